@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "runtime/ini/IniFile.h"
+#include "runtime/testsupport/Sandbox.h"
+
+using rt::Ini;
+
+namespace {
+const QString kFile = QStringLiteral(".\\POSITION.INI");
+}
+
+TEST(Ini, KeysAndValuesWithSpecialCharactersRoundTrip) {
+  rt::test::Sandbox box;
+  struct Case { QString section, key, value; };
+  const Case cases[] = {
+      {"Browse", "SRCF?Browse:1", "80L(2)|M~Artist~L(2)@s50@#1#"},
+      {"Global Settings", "GLO:Delimiter", ")"},
+      {"XploreSongs", "XploreOrigFormatString-?Browse", "75L(2)M|~Artist~L@s50@#1#|~x~@d2@"},
+      {"Settings", "Odd;Key", "value ; not a comment"},
+  };
+  for (const auto& c : cases) ASSERT_TRUE(Ini::put(c.section, c.key, c.value, kFile));
+  for (const auto& c : cases) {
+    EXPECT_EQ(Ini::get(c.section, c.key, "none", kFile), c.value) << c.key.toStdString();
+    EXPECT_EQ(Ini::get(c.section.toUpper(), c.key.toLower(), "none", kFile), c.value) << c.key.toStdString();
+  }
+  EXPECT_TRUE(QFile::exists(box.path("POSITION.INI")));
+}
+
+TEST(Ini, MissingKeysGiveDefaultAndNumbersReadFromText) {
+  rt::test::Sandbox box;
+  box.writeFile("POSITION.INI", "[Main]\nXPosit=120\nBlank=\nWord=abc\n");
+  EXPECT_EQ(Ini::get("Main", "Nothing", "dflt", kFile), "dflt");
+  EXPECT_EQ(Ini::get("Nothing", "XPosit", "dflt", kFile), "dflt");
+  EXPECT_EQ(Ini::get("main", "blank", "dflt", kFile), "");
+  EXPECT_EQ(Ini::getNumber("Main", "XPosit", 7, kFile), 120);
+  EXPECT_EQ(Ini::getNumber("Main", "Blank", 7, kFile), 7);
+  EXPECT_EQ(Ini::getNumber("Main", "Word", 7, kFile), 0);
+  EXPECT_EQ(Ini::getNumber("Main", "Missing", 7, kFile), 7);
+}
+
+TEST(Ini, WritesKeepCommentsOrderAndOtherSections) {
+  rt::test::Sandbox box;
+  box.writeFile("POSITION.INI",
+                "; kept comment\r\n[First]\r\nA=1\r\n\r\n[Second]\r\nB=2\r\n; inner comment\r\nC=3\r\n");
+  ASSERT_TRUE(Ini::put("second", "b", "20", kFile));
+  ASSERT_TRUE(Ini::put("First", "New", "x", kFile));
+  ASSERT_TRUE(Ini::put("Third", "D", "4", kFile));
+  ASSERT_TRUE(Ini::remove("Second", "C", kFile));
+  EXPECT_EQ(QString::fromUtf8(box.readFile("POSITION.INI")),
+            "; kept comment\n[First]\nA=1\nNew=x\n\n[Second]\nB=20\n; inner comment\n\n[Third]\nD=4\n");
+  EXPECT_EQ(Ini::keys("second", kFile), QStringList{"B"});
+  EXPECT_EQ(Ini::sections(kFile), (QStringList{"First", "Second", "Third"}));
+}
+
+TEST(Ini, BareNamesLiveInTheConfigurationDirectory) {
+  rt::test::Sandbox box;
+  ASSERT_TRUE(Ini::put("Settings", "UseLog", "1", "RAVir98.INI"));
+  EXPECT_TRUE(QFile::exists(box.configDir() + "/RAVir98.INI"));
+  EXPECT_FALSE(QFile::exists(box.path("RAVir98.INI")));
+}
+
+TEST(Ini, TwoProcessesWritingInTurnLoseNeither) {
+  rt::test::Sandbox box;
+  ASSERT_TRUE(Ini::put("Settings", "Parent1", "a", kFile));
+  EXPECT_EQ(Ini::get("Settings", "Parent1", "", kFile), "a");  // primes this process's cache
+  for (int round = 0; round < 3; ++round) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const bool ok = Ini::put("Settings", QStringLiteral("Child%1").arg(round), "c", kFile);
+      _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(Ini::put("Settings", QStringLiteral("Parent%1").arg(round + 2), "p", kFile));
+  }
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(Ini::get("Settings", QStringLiteral("Child%1").arg(round), "", kFile), "c");
+    EXPECT_EQ(Ini::get("Settings", QStringLiteral("Parent%1").arg(round + 2), "", kFile), "p");
+  }
+}
+
+TEST(Ini, UnreadableOrDamagedFileReadsAsDefaults) {
+  rt::test::Sandbox box;
+  QDir(box.dataDir()).mkdir("POSITION.INI");  // a directory where the file should be
+  EXPECT_EQ(Ini::get("Main", "XPosit", "d", kFile), "d");
+  EXPECT_FALSE(Ini::put("Main", "XPosit", "1", kFile));
+
+  box.writeFile("BAD.INI", QByteArray("\xff\xfe[Main\n=\n\x01\x02garbage\n[Ok]\nK=\xe9t\xe9\n"));
+  EXPECT_EQ(Ini::get("Main", "", "d", ".\\BAD.INI"), "d");
+  EXPECT_EQ(Ini::get("Ok", "K", "d", ".\\BAD.INI"), QString::fromLatin1("\xe9t\xe9"));
+}

@@ -1,0 +1,132 @@
+#include "runtime/ui/QtPrompts.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <cstdlib>
+
+#include "runtime/values/Paths.h"
+
+namespace rt {
+namespace {
+
+QMessageBox::Icon qtIcon(Icon icon) {
+  switch (icon) {
+    case Icon::Exclamation: return QMessageBox::Warning;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Hand: return QMessageBox::Critical;
+    case Icon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QWidget* parentWindow() { return QApplication::activeWindow(); }
+
+QString startDir(const QString& dir) { return dir.isEmpty() ? Paths::dataDir() : Paths::dataFile(dir); }
+
+std::unique_ptr<Prompts>& current() {
+  static std::unique_ptr<Prompts> p = std::make_unique<QtPrompts>();
+  return p;
+}
+
+}  // namespace
+
+QString qtFileFilter(const QString& filter) {
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    out << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+  }
+  return out.join(QStringLiteral(";;"));
+}
+
+int QtPrompts::message(const Message& m) {
+  QMessageBox box(qtIcon(m.icon), m.caption, m.text, QMessageBox::NoButton, parentWindow());
+  struct { int value; QMessageBox::StandardButton qt; } const map[] = {
+      {ButtonOk, QMessageBox::Ok}, {ButtonYes, QMessageBox::Yes}, {ButtonNo, QMessageBox::No},
+      {ButtonRetry, QMessageBox::Retry}, {ButtonCancel, QMessageBox::Cancel}};
+  for (const auto& b : map) {
+    if (!(m.buttons & b.value)) continue;
+    box.addButton(b.qt);
+    if (m.defaultButton == b.value) box.setDefaultButton(b.qt);
+  }
+  if (box.buttons().isEmpty()) box.addButton(QMessageBox::Ok);
+  const int pressed = box.exec();
+  for (const auto& b : map)
+    if (pressed == b.qt) return b.value;
+  return (m.buttons & ButtonCancel) ? ButtonCancel : m.defaultButton;
+}
+
+int QtPrompts::choose(const QString& caption, const QString& text, Icon icon, const QStringList& buttons,
+                      int defaultButton) {
+  QMessageBox box(qtIcon(icon), caption, text, QMessageBox::NoButton, parentWindow());
+  QList<QPushButton*> pushed;
+  for (int i = 0; i < buttons.size(); ++i) {
+    auto* b = box.addButton(buttons[i], QMessageBox::ActionRole);
+    pushed << b;
+    if (i + 1 == defaultButton) box.setDefaultButton(b);
+  }
+  box.exec();
+  return int(pushed.indexOf(qobject_cast<QPushButton*>(box.clickedButton()))) + 1;
+}
+
+QString QtPrompts::openFile(const FileRequest& r) {
+  return QFileDialog::getOpenFileName(parentWindow(), r.caption,
+                                      startDir(r.directory) + QLatin1Char('/') + r.defaultName,
+                                      qtFileFilter(r.filter));
+}
+
+QString QtPrompts::saveFile(const FileRequest& r) {
+  return QFileDialog::getSaveFileName(parentWindow(), r.caption,
+                                      startDir(r.directory) + QLatin1Char('/') + r.defaultName,
+                                      qtFileFilter(r.filter));
+}
+
+QString QtPrompts::chooseDirectory(const QString& caption, const QString& directory) {
+  return QFileDialog::getExistingDirectory(parentWindow(), caption, startDir(directory));
+}
+
+bool QtPrompts::chooseFont(QFont& font, QColor& colour) {
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, font, parentWindow());
+  if (ok) font = chosen;
+  return ok;
+}
+
+bool QtPrompts::chooseColour(QColor& colour) {
+  const QColor c = QColorDialog::getColor(colour, parentWindow());
+  if (!c.isValid()) return false;
+  colour = c;
+  return true;
+}
+
+bool QtPrompts::printerSetup(QPrinter& printer) {
+  QPrintDialog dialog(&printer, parentWindow());
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void QtPrompts::halt(const QString& text, int exitCode) {
+  if (!text.isEmpty()) QMessageBox::critical(parentWindow(), QStringLiteral("Halt"), text);
+  std::exit(exitCode);
+}
+
+Prompts& prompts() { return *current(); }
+
+std::unique_ptr<Prompts> installPrompts(std::unique_ptr<Prompts> p) {
+  std::swap(current(), p);
+  return p;
+}
+
+int messageBox(const QString& caption, const QString& text, Icon icon, int buttons, int defaultButton) {
+  return prompts().message(Message{caption, text, icon, buttons, defaultButton});
+}
+
+}  // namespace rt

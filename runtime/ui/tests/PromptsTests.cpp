@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include "runtime/testsupport/ScriptedPrompts.h"
+#include "runtime/ui/QtPrompts.h"
+#include "runtime/ui/Thread.h"
+
+TEST(Prompts, ScriptAnswersInOrderAndRecordsWhatWasShown) {
+  rt::test::ScriptedPrompts script;
+  script.answer(rt::ButtonNo).answer(2).answerFile("/tmp/a.csv");
+  EXPECT_EQ(rt::messageBox("Confirm", "Sure?", rt::Icon::Question, rt::ButtonYes | rt::ButtonNo, rt::ButtonYes),
+            rt::ButtonNo);
+  EXPECT_EQ(rt::prompts().choose("Cascade", "How?", rt::Icon::Question, {"&Single Artist", "&Compilation", "Cancel"}, 3),
+            2);
+  EXPECT_EQ(rt::prompts().openFile({"Choose a File", {}, "All Files|*.*", {}}), "/tmp/a.csv");
+  EXPECT_TRUE(script.done());
+  EXPECT_EQ(script.captions(), (QStringList{"Confirm", "Cascade", "Choose a File"}));
+  EXPECT_THROW(rt::prompts().halt("Disk Error", 1), rt::Halted);
+}
+
+TEST(Prompts, FileFilterInQtForm) {
+  EXPECT_EQ(rt::qtFileFilter("Text Files|*.txt;*.csv|All Files|*.*"), "Text Files (*.txt *.csv);;All Files (*.*)");
+}
+
+TEST(Thread, PerThreadDataIsSeparateAndScopesNest) {
+  struct Counter { int n = 0; };
+  rt::Thread& first = rt::Thread::current();
+  first.local<Counter>().n = 5;
+  auto second = rt::Thread::create();
+  EXPECT_NE(second->number(), first.number());
+  {
+    rt::Thread::Scope in(*second);
+    EXPECT_EQ(&rt::Thread::current(), second.get());
+    EXPECT_EQ(rt::Thread::current().local<Counter>().n, 0);
+    rt::Thread::current().local<Counter>().n = 9;
+  }
+  EXPECT_EQ(&rt::Thread::current(), &first);
+  EXPECT_EQ(first.local<Counter>().n, 5);
+  EXPECT_EQ(rt::Thread::find(second->number()), second.get());
+  const int n = second->number();
+  second.reset();
+  EXPECT_EQ(rt::Thread::find(n), nullptr);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Text rules shared by records, keys, expressions and windows.
+//
+// Every text field is fixed-width: assignment cuts to the width and trailing blanks carry no meaning.
+// Text comparisons that ignore letter case (keys, UPPER(), locators, thumbs) all go through fold(),
+// so that a key order and a typed locator can never disagree.
+#include <QString>
+
+namespace rt {
+
+// The one case folding of the system (Unicode-aware upper-casing).
+QString fold(const QString& s);
+
+// Trailing blanks removed.
+QString clip(const QString& s);
+
+// Leading and trailing blanks removed.
+QString trimmed(const QString& s);
+
+// What a STRING(width) keeps of an assigned text: at most width characters.
+QString cut(const QString& s, int width);
+
+// Cut to width and padded with blanks to exactly width characters.
+QString pad(const QString& s, int width);
+
+// Empty or only blanks.
+bool isBlank(const QString& s);
+
+// Compares as keys do: case-blind and ignoring trailing blanks. Returns <0, 0, >0.
+int compareFolded(const QString& a, const QString& b);
+
+// Compares letter for letter, ignoring only trailing blanks.
+int compareExact(const QString& a, const QString& b);
+
+}  // namespace rt

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "runtime/values/Paths.h"
+#include "runtime/values/Text.h"
+#include "runtime/values/Value.h"
+
+using namespace rt;
+
+TEST(Text, FixedWidthRules) {
+  EXPECT_EQ(cut(QStringLiteral("Abcdef"), 3), QStringLiteral("Abc"));
+  EXPECT_EQ(cut(QStringLiteral("Ab"), 3), QStringLiteral("Ab"));
+  EXPECT_EQ(pad(QStringLiteral("Ab"), 4), QStringLiteral("Ab  "));
+  EXPECT_EQ(clip(QStringLiteral(" a b  ")), QStringLiteral(" a b"));
+  EXPECT_EQ(trimmed(QStringLiteral("  a b  ")), QStringLiteral("a b"));
+  EXPECT_TRUE(isBlank(QString()));
+  EXPECT_TRUE(isBlank(QStringLiteral("   ")));
+  EXPECT_FALSE(isBlank(QStringLiteral("  x")));
+}
+
+TEST(Text, FoldedComparisonIgnoresCaseAndTrailingBlanks) {
+  EXPECT_EQ(compareFolded(QStringLiteral("abc  "), QStringLiteral("ABC")), 0);
+  EXPECT_EQ(compareFolded(QStringLiteral("émile"), QStringLiteral("ÉMILE")), 0);
+  EXPECT_LT(compareFolded(QStringLiteral("abc"), QStringLiteral("ABD")), 0);
+  EXPECT_NE(compareExact(QStringLiteral("cd"), QStringLiteral("CD")), 0);
+  EXPECT_EQ(compareExact(QStringLiteral("CD "), QStringLiteral("CD")), 0);
+}
+
+TEST(Value, NumbersFromText) {
+  struct Case { const char* text; qint64 whole; bool numeric; };
+  const Case cases[] = {
+      {"", 0, false}, {"   ", 0, false}, {"12", 12, true}, {" 12 ", 12, true}, {"-7", -7, true},
+      {"3abc", 3, false}, {"abc", 0, false}, {"2.75", 2, true}, {".", 0, false},
+  };
+  for (const auto& c : cases) {
+    bool ok = true;
+    numberFromText(QString::fromUtf8(c.text), &ok);
+    EXPECT_EQ(Value(QString::fromUtf8(c.text)).toInt(), c.whole) << c.text;
+    EXPECT_EQ(ok, c.numeric) << c.text;
+  }
+  EXPECT_EQ(Value(2.5).toText(), QStringLiteral("2.5"));
+  EXPECT_EQ(Value(4.0).toText(), QStringLiteral("4"));
+  EXPECT_TRUE(Value(QStringLiteral(" x")).truth());
+  EXPECT_FALSE(Value(QStringLiteral("  ")).truth());
+}
+
+TEST(Paths, PlacementOfNames) {
+  Paths::setDataDir(QStringLiteral("/tmp/data"));
+  Paths::setConfigDir(QStringLiteral("/tmp/conf"));
+  EXPECT_EQ(Paths::dataFile(QStringLiteral("tvpdata.tps")), QStringLiteral("/tmp/data/tvpdata.tps"));
+  EXPECT_EQ(Paths::dataFile(QStringLiteral(".\\POSITION.INI")), QStringLiteral("/tmp/data/POSITION.INI"));
+  EXPECT_EQ(Paths::iniFile(QStringLiteral("RAVir98.INI")), QStringLiteral("/tmp/conf/RAVir98.INI"));
+  EXPECT_EQ(Paths::iniFile(QStringLiteral(".\\CDLOOKUP.INI")), QStringLiteral("/tmp/data/CDLOOKUP.INI"));
+  EXPECT_EQ(Paths::iniFile(QStringLiteral("..\\DELETE.INI")), QStringLiteral("/tmp/DELETE.INI"));
+  EXPECT_EQ(Paths::iniFile(QStringLiteral("/abs/x.ini")), QStringLiteral("/abs/x.ini"));
+}
