@@ -55,6 +55,17 @@ QPen pen(const QColor& colour, Mils width, double dpi) {
 struct Painter {
   QPainter& p;
   double dpi;
+  // Consecutive items mostly share a font; building a QFont is the dearest step of painting text.
+  std::optional<ReportFont> lastFont;
+  QFont qfont;
+
+  const QFont& font(const ReportFont& f) {
+    if (!lastFont || !(*lastFont == f)) {
+      lastFont = f;
+      qfont = toQFont(f);
+    }
+    return qfont;
+  }
 
   void clipTo(const std::optional<MilRect>& clip) {
     if (clip) p.setClipRect(deviceRect(*clip, dpi), Qt::IntersectClip);
@@ -67,7 +78,7 @@ struct Painter {
     if (r.h <= Mils(0)) r.h = lineHeight(t.font);
     QRectF box = deviceRect(r, dpi);
     if (t.background.isValid()) p.fillRect(box, t.background);
-    p.setFont(toQFont(t.font));
+    p.setFont(font(t.font));
     p.setPen(t.font.colour.isValid() ? t.font.colour : QColor(Qt::black));
     if (t.rotation == 90 || t.rotation == 270) {
       if (t.rotation == 90) {
@@ -130,7 +141,7 @@ struct Painter {
       p.drawPolyline(tick, 3);
     }
     if (!c.label.isEmpty()) {
-      p.setFont(toQFont(c.font));
+      p.setFont(font(c.font));
       p.setPen(c.font.colour);
       const QRectF text = deviceRect(MilRect(c.rect.x + side + Mils(40), c.rect.y, c.rect.w - side - Mils(40),
                                              c.rect.h > Mils(0) ? c.rect.h : lineHeight(c.font)),
@@ -147,7 +158,7 @@ void paintPage(QPainter& painter, const Page& page, double dpi) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  Painter visitor{painter, dpi};
+  Painter visitor{painter, dpi, std::nullopt, QFont()};
   for (const Item& item : page.items) std::visit(visitor, item);
 }
 
