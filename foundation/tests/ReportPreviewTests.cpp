@@ -15,6 +15,7 @@
 #include "foundation/ReportPreviewState.h"
 #include "foundation/ReportPreviewWindow.h"
 #include "runtime/report/Printout.h"
+#include "runtime/testsupport/OnModal.h"
 
 using tvp::PreviewZoom;
 using tvp::ReportPreviewState;
@@ -22,6 +23,8 @@ using tvp::ReportPreviewState;
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 QT_END_NAMESPACE
+
+using rt::test::onModal;
 
 namespace {
 
@@ -169,18 +172,6 @@ TEST(ReportPreviewState, ZoomFactorsAndPopup) {
 }
 
 namespace {
-
-void onModal(std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    if (QWidget* w = QApplication::activeModalWidget()) {
-      timer->stop();
-      timer->deleteLater();
-      act(w);
-    }
-  });
-  timer->start(10);
-}
 
 rt::report::PageQueue pages(int n) {
   rt::report::Report report;

@@ -10,24 +10,14 @@
 #include "runtime/ini/IniFile.h"
 #include "runtime/report/PrintPreview.h"
 #include "runtime/report/Printout.h"
+#include "runtime/testsupport/OnModal.h"
 #include "runtime/testsupport/Sandbox.h"
 
 using namespace rt::report;
 
-namespace {
+using rt::test::onModal;
 
-// Runs the action on the next modal window once it is shown.
-void onModal(std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    if (QWidget* w = QApplication::activeModalWidget()) {
-      timer->stop();
-      timer->deleteLater();
-      act(w);
-    }
-  });
-  timer->start(10);
-}
+namespace {
 
 void trigger(QWidget* w, const char* name) { w->findChild<QAction*>(name)->trigger(); }
 

@@ -110,6 +110,32 @@ TEST(Renderer, PreviewImageShowsBoxesTextAndCutsAClippedBand) {
   EXPECT_EQ(image.pixelColor(150, 270), QColor(Qt::white)) << "the box below the printing area is cut";
 }
 
+TEST(Renderer, LineTextIsCutAtItsBoxAndTurnedTextStaysInsideIt) {
+  auto darkIn = [](const QImage& image, QRect r) {
+    int dark = 0;
+    for (int x = r.left(); x <= r.right(); ++x)
+      for (int y = r.top(); y <= r.bottom(); ++y) dark += qGray(image.pixel(x, y)) < 128;
+    return dark;
+  };
+  Report report;
+  Band& band = report.detail(5000);
+  // A title followed by dots, cut at the right of its column: a dotted leader up to the next column.
+  band.text({1000, 1000, 2000, 200}, QStringLiteral("Title ") + QString(200, QLatin1Char('.'))).font =
+      ReportFont("Arial", 12, true);
+  Control& spine = band.text({5000, 1000, 400, 3000}, QStringLiteral("SPINE TEXT RUNS UP"));
+  spine.rotation = 90;
+  spine.font = ReportFont("Arial", 14, true);
+  Printout out(report);
+  out.print(band);
+  out.endPage();
+  const QImage image = renderPage(out.pageQueue().page(0), 100);
+  EXPECT_GT(darkIn(image, QRect(250, 100, 48, 20)), 5) << "dots reach the end of the box";
+  EXPECT_EQ(darkIn(image, QRect(302, 95, 150, 30)), 0) << "nothing beyond it";
+  EXPECT_GT(darkIn(image, QRect(500, 100, 40, 300)), 100) << "the turned text fills its tall box";
+  EXPECT_EQ(darkIn(image, QRect(545, 95, 200, 310)), 0);
+  EXPECT_EQ(darkIn(image, QRect(500, 410, 40, 100)), 0);
+}
+
 TEST(Renderer, LayoutFacesResolveToMetricCompatibleInstalledFaces) {
   struct Case {
     const char* face;
