@@ -4,6 +4,7 @@
 
 #include "runtime/report/PageRenderer.h"
 #include "runtime/values/Paths.h"
+#include "runtime/values/Picture.h"
 #include "runtime/values/Text.h"
 
 namespace rt::report {
@@ -131,11 +132,11 @@ void Printout::place(const Control& c, Mils x, Mils y, const std::optional<MilRe
       t.rect = r;
       t.font = c.font.value_or(report_.font);
       if (c.showsPageNumber)
-        t.text = formatForPrint(Value(qint64(pageNumber_)), c.picture);
+        t.text = formatPicture(Value(qint64(pageNumber_)), c.picture);
       else if (c.tally != Tally::None)
-        t.text = formatForPrint(Value(totals_[&c]), c.picture);
+        t.text = formatPicture(Value(totals_[&c]), c.picture);
       else if (c.source)
-        t.text = formatForPrint(c.source(), c.picture);
+        t.text = formatPicture(c.source(), c.picture);
       else
         t.text = c.text;
       t.align = c.align;

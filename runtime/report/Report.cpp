@@ -5,11 +5,6 @@
 namespace rt::report {
 namespace {
 
-PictureFormatter& formatter() {
-  static PictureFormatter f;
-  return f;
-}
-
 Control make(Control::Kind kind, MilRect r) {
   Control c;
   c.kind = kind;
@@ -126,13 +121,6 @@ Control* Report::control(int number) {
 void Report::forEachControl(const std::function<void(Control&)>& fn) {
   for (Band& band : bands_)
     for (Control& c : band.controls()) fn(c);
-}
-
-void setPictureFormatter(PictureFormatter f) { formatter() = std::move(f); }
-
-QString formatForPrint(const Value& value, const QString& picture) {
-  if (picture.isEmpty() || !formatter()) return value.toText();
-  return formatter()(value, picture);
 }
 
 }  // namespace rt::report

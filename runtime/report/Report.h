@@ -158,10 +158,4 @@ class Report {
   std::vector<Group> groups_;
 };
 
-// Formats a value through a display picture for printing. The picture engine is installed here at
-// program start; until then a value prints as its own text.
-using PictureFormatter = std::function<QString(const Value& value, const QString& picture)>;
-void setPictureFormatter(PictureFormatter formatter);
-QString formatForPrint(const Value& value, const QString& picture);
-
 }  // namespace rt::report

@@ -2,6 +2,9 @@
 
 #include "runtime/report/Printout.h"
 
+#include <QImage>
+#include <QTemporaryDir>
+
 using namespace rt::report;
 using rt::Value;
 
@@ -224,22 +227,21 @@ TEST(Printout, LandscapePaperAndFixedBandsAtTheirOwnPosition) {
   EXPECT_EQ(std::get<LineItem>(page.items[1]).rect, MilRect(500, 1125, 9999, 0));
 }
 
-TEST(Printout, FieldsAreFormattedThroughTheInstalledPictureEngineAtPrintTime) {
+TEST(Printout, ValuesAreFormattedThroughTheirPicturesWhenTheBandPrints) {
   Report report;
   QString value = "first";
   Band& band = report.detail(100);
   band.field({0, 0, 10, 10}, "@s3", [&] { return Value(value); });
+  band.field({0, 0, 10, 10}, "@n3b", [&] { return Value(value.size() - 5); });
   band.text({0, 0, 10, 10}, "@s3");
-  setPictureFormatter([](const Value& v, const QString& picture) {
-    return v.toText().left(picture.mid(2).toInt());
-  });
+  band.pageNumber({0, 0, 10, 10}, "@pPage <<<#p");
   Printout out(report);
   out.print(band);
   value = "second";
   out.print(band);
   out.endPage();
-  setPictureFormatter(nullptr);
-  EXPECT_EQ(out.pageQueue().page(0).texts(), (QStringList{"fir", "@s3", "sec", "@s3"}));
+  EXPECT_EQ(out.pageQueue().page(0).texts(),
+            (QStringList{"fir", "", "@s3", "Page    1", "sec", "  1", "@s3", "Page    1"}));
 }
 
 TEST(Printout, InvisibleControlsAndBandsPrintNothing) {
@@ -255,4 +257,25 @@ TEST(Printout, InvisibleControlsAndBandsPrintNothing) {
   out.print(off);
   out.endPage();
   EXPECT_EQ(out.pageQueue().page(0).texts(), QStringList{"shown"});
+}
+
+TEST(Printout, PicturesTakeTheirOwnSizeWhereTheControlGivesNoneAndBlankNamesPrintNothing) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("logo.png");
+  QImage(96, 48, QImage::Format_RGB32).save(file);  // one inch by half an inch at 96 dots per inch
+  QString name = file;
+  Report report;
+  Band& band = report.detail(100);
+  band.image({100, 200, 0, 0}, file);
+  band.image({100, 200, 300, 0}, file);
+  band.image({0, 0, 0, 0}, QString()).source = [&] { return Value(name); };
+  Printout out(report);
+  out.print(band);
+  name = "   ";
+  out.print(band);
+  out.endPage();
+  std::vector<MilRect> rects;
+  for (const Item& item : out.pageQueue().page(0).items) rects.push_back(std::get<ImageItem>(item).rect);
+  EXPECT_EQ(rects, (std::vector<MilRect>{{100, 200, 1000, 500}, {100, 200, 300, 500}, {0, 0, 1000, 500},
+                                         {100, 300, 1000, 500}, {100, 300, 300, 500}}));
 }

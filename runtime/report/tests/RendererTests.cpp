@@ -45,8 +45,7 @@ struct SongList {
     detail->field({2000, 21, 1900, 135}, "@s50", [this] { return Value(QStringLiteral("Title %1").arg(song)); });
     detail->field({21, 167, 1000, 135}, "@s20", [this] { return Value(QStringLiteral("File %1").arg(song % 7)); });
     Band& foot = report.pageFooter({490, 9000, 7010, 219});
-    foot.text({5800, 0, 400, 135}, "Page");
-    foot.pageNumber({6281, 0, 700, 135}, QString());
+    foot.pageNumber({6281, 0, 700, 135}, "@pPage <<<#p").font = ReportFont("Arial", 8);
   }
 
   PageQueue& print(Printout& out, int songs) {
