@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -225,6 +226,33 @@ TEST(ReportPreviewWindow, ZoomMenuAndPageClicksSwitchBetweenGridAndPage) {
   });
   tvp::ReportPreviewWindow(three);
   EXPECT_EQ(seen, (QStringList{"Zoom (200%)", "1", "Page 3 of 3", "No Zoom", "0"}));
+}
+
+TEST(ReportPreviewWindow, ThumbnailClickJumpAndChangeDisplayDriveTheView) {
+  const rt::report::PageQueue ten = pages(10);
+  QStringList seen;
+  onModal([&](QWidget* w) {
+    onModal([](QWidget* jump) {
+      jump->findChild<QSpinBox*>("Page")->setValue(5);
+      jump->findChild<QPushButton*>("OK")->click();
+    });
+    trigger(w, "Jump");
+    onModal([](QWidget* change) {
+      change->findChild<QSpinBox*>("Across")->setValue(2);
+      change->findChild<QSpinBox*>("Down")->setValue(2);
+      change->findChild<QPushButton*>("OK")->click();
+    });
+    trigger(w, "ChangeDisplay");
+    seen << text(w, "PageText");
+    auto* third = w->findChild<QLabel*>("Thumbnail3");
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), third->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(third, &press);
+    seen << text(w, "PageText") << text(w, "ZoomText");
+    trigger(w, "Exit");
+  });
+  tvp::ReportPreviewWindow(ten);
+  EXPECT_EQ(seen, (QStringList{"Pages 5-8 of 10", "Page 7 of 10", "Zoom (Page Width)"}));
 }
 
 TEST(ReportPreviewWindow, OnePageDisablesTheViewMenuAndTheSpins) {
