@@ -1,6 +1,7 @@
 #include "runtime/report/Printout.h"
 
 #include <QImageReader>
+#include <QPrinter>
 
 #include "runtime/report/PageRenderer.h"
 #include "runtime/values/Paths.h"
@@ -23,7 +24,12 @@ Printout::Printout(Report& report) : report_(report), groupKeys_(report.groups()
 
 Printout::~Printout() = default;
 
-void Printout::printStraight(QPrinter& printer) { printer_ = std::make_unique<PrinterSink>(printer); }
+void Printout::printStraight(QPrinter& printer) {
+  // Straight output leaves the report's copies to the printer, which makes them itself.
+  printer.setCopyCount(std::max(1, report_.copies));
+  printer.setCollateCopies(report_.collate);
+  printer_ = std::make_unique<PrinterSink>(printer);
+}
 
 void Printout::print(Band& band) {
   if (band.kind() == Band::Kind::Detail) {

@@ -32,7 +32,8 @@ class Printout {
   Printout(const Printout&) = delete;
   Printout& operator=(const Printout&) = delete;
 
-  // Pages go straight to the printer as they end instead of into the page queue.
+  // Pages go straight to the printer as they end instead of into the page queue; the printer is given the
+  // report's copies and collation.
   void printStraight(QPrinter& printer);
 
   // Places a band. A detail band first closes the groups whose key changed (their footers) and opens the
