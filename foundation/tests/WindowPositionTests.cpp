@@ -112,7 +112,9 @@ TEST(WindowPosition, MissingOrZeroValuesLeaveTheDesignedPlace) {
     if (c.fixedSize) w->setFixedSize(kDesign.size());
     tvp::RestoreWindowPosition(w.get(), QStringLiteral("UpdateSong"), kIni);
     EXPECT_EQ(w->isMaximized(), c.maximised);
-    if (!c.maximised) EXPECT_EQ(w->geometry(), c.expected);
+    if (!c.maximised) {
+      EXPECT_EQ(w->geometry(), c.expected);
+    }
   }
 }
 

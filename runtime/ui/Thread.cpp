@@ -37,6 +37,8 @@ Thread::Thread(int number) : number_(number) { registry()[number] = this; }
 
 Thread::~Thread() {
   registry().erase(number_);
+  // Only a thread made without create() can end while windows still name it.
+  for (auto it = owners().begin(); it != owners().end();) it = it->second.thread == this ? owners().erase(it) : ++it;
   if (currentRef() == this) currentRef() = nullptr;
 }
 

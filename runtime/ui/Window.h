@@ -100,7 +100,7 @@ int openWindow(Invocation how, A&&... args) {
   return result;
 }
 
-// Control numbers: buttons, menu items, entries and lists carry the number by which the Parts name them
+// Control numbers: buttons, menu items, entries and lists carry the number the windows know them by
 // (menu items of the frame have negative numbers).
 void setControlNumber(QObject* control, int number);
 int controlNumber(const QObject* control);  // 0 when it has none
