@@ -1,12 +1,12 @@
 #include "runtime/ui/Help.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QUrl>
 
+#include "runtime/devices/DesktopOpen.h"
 #include "runtime/values/Paths.h"
+#include "runtime/values/Text.h"
 
 namespace rt {
 namespace {
@@ -22,18 +22,6 @@ State& state() {
   return s;
 }
 
-QString existingHelpFile() {
-  const QString name = state().file;
-  if (name.isEmpty()) return {};
-  const QStringList candidates = {QDir(QCoreApplication::applicationDirPath()).filePath(Paths::normalise(name)),
-                                  Paths::dataFile(name)};
-  for (const QString& c : candidates) {
-    const QFileInfo info(c);
-    if (info.exists() && info.isFile() && !info.isExecutable()) return info.absoluteFilePath();
-  }
-  return {};
-}
-
 }  // namespace
 
 void Help::setFile(const QString& name) { state().file = name; }
@@ -41,8 +29,10 @@ QString Help::file() { return state().file; }
 
 bool Help::show(const QString& topic) {
   state().topics << topic;
-  const QString path = existingHelpFile();
-  return !path.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  const QString name = state().file;
+  if (isBlank(name)) return false;
+  const QString besideProgram = QDir(QCoreApplication::applicationDirPath()).filePath(Paths::normalise(name));
+  return openWithDesktop(QStringLiteral("open"), QFileInfo::exists(besideProgram) ? besideProgram : name).opened;
 }
 
 QStringList Help::topicsShown() { return state().topics; }

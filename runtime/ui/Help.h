@@ -1,9 +1,9 @@
 #pragma once
 // The help service behind F1 and the Help buttons, and the beep of a rejected entry.
 //
-// Help topics are recorded in the order asked for. The help file is opened only when it exists as a
-// regular, non-executable file in the program's directory or the data directory; otherwise nothing is
-// opened.
+// Help topics are recorded in the order asked for. The help file, looked for in the program's directory
+// and then in the data directory, is handed to the desktop only when it exists as a regular file that is
+// not a program; otherwise nothing is opened.
 #include <QString>
 #include <QStringList>
 

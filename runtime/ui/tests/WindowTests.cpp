@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "runtime/devices/ScriptedDesktop.h"
+#include "runtime/testsupport/Sandbox.h"
 #include "runtime/ui/DialogUnits.h"
 #include "runtime/ui/Help.h"
 #include "runtime/ui/Window.h"
@@ -54,14 +56,21 @@ TEST(Window, PlacesControlsInDialogUnitsAndNumbersThem) {
   EXPECT_EQ(w.minimumSize(), w.maximumSize());
 }
 
-TEST(Window, F1RecordsTheHelpTopicAndOpensNoMissingFile) {
+TEST(Window, F1RecordsTheHelpTopicAndOpensOnlyAHelpFileThatExists) {
+  rt::test::Sandbox sandbox;
+  rt::test::ScriptedDesktop desktop;
   rt::Help::setFile(QStringLiteral("TVP.HLP"));
   rt::Window w(QStringLiteral("BrowseCategories"));
   w.setHelpTopic(QStringLiteral("BrowseCategories"));
   QTest::keyClick(&w, Qt::Key_F1);
   EXPECT_EQ(rt::Help::topicsShown().last(), "BrowseCategories");
-  EXPECT_FALSE(rt::Help::show(QStringLiteral("Tips")));
+  EXPECT_TRUE(desktop.opened.isEmpty());
+
+  sandbox.writeFile(QStringLiteral("TVP.HLP"), "help");
+  EXPECT_TRUE(rt::Help::show(QStringLiteral("Tips")));
   EXPECT_EQ(rt::Help::topicsShown().last(), "Tips");
+  ASSERT_EQ(desktop.opened.size(), 1);
+  EXPECT_TRUE(desktop.opened[0].toLocalFile().endsWith(QStringLiteral("/TVP.HLP")));
 }
 
 }  // namespace
