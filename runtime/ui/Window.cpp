@@ -33,7 +33,6 @@ Window::Window(const QString& procedure, QWidget* parent)
       units_(windowFont()) {
   setObjectName(procedure);
   setFont(windowFont());
-  setSizeGripEnabled(false);
   thread_->attachWindow(this);
 }
 
