@@ -16,7 +16,9 @@
 #include "foundation/ReportPreviewState.h"
 #include "foundation/ReportPreviewWindow.h"
 #include "runtime/report/Printout.h"
-#include "runtime/testsupport/OnModal.h"
+#include <QDialog>
+
+#include "runtime/testsupport/Modal.h"
 
 using tvp::PreviewZoom;
 using tvp::ReportPreviewState;
@@ -25,7 +27,7 @@ QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 QT_END_NAMESPACE
 
-using rt::test::onModal;
+using rt::test::onNextModal;
 
 namespace {
 
@@ -193,7 +195,7 @@ void trigger(QWidget* w, const char* name) { w->findChild<QAction*>(name)->trigg
 TEST(ReportPreviewWindow, PrintAnswersOneAndExitOrCloseAnswersTwo) {
   const rt::report::PageQueue ten = pages(10);
   QStringList seen;
-  onModal([&](QWidget* w) {
+  onNextModal([&](QDialog* w) {
     seen << w->windowTitle() << text(w, "PageText") << text(w, "ZoomText");
     w->findChild<QSpinBox*>("Across")->setValue(2);
     w->findChild<QSpinBox*>("Down")->setValue(2);
@@ -206,16 +208,16 @@ TEST(ReportPreviewWindow, PrintAnswersOneAndExitOrCloseAnswersTwo) {
   EXPECT_EQ(tvp::ReportPreviewWindow(ten), 1);
   EXPECT_EQ(seen, (QStringList{"Report Preview", "Page 1 of 10", "No Zoom", "Pages 1-4 of 10", "Pages 9-10 of 10", "0"}));
 
-  onModal([&](QWidget* w) { trigger(w, "Exit"); });
+  onNextModal([&](QDialog* w) { trigger(w, "Exit"); });
   EXPECT_EQ(tvp::ReportPreviewWindow(ten), 2);
-  onModal([&](QWidget* w) { w->close(); });
+  onNextModal([&](QDialog* w) { w->close(); });
   EXPECT_EQ(tvp::ReportPreviewWindow(ten), 2);
 }
 
 TEST(ReportPreviewWindow, ZoomMenuAndPageClicksSwitchBetweenGridAndPage) {
   const rt::report::PageQueue three = pages(3);
   QStringList seen;
-  onModal([&](QWidget* w) {
+  onNextModal([&](QDialog* w) {
     trigger(w, "Zoom 200%");
     seen << text(w, "ZoomText") << QString::number(w->findChild<QWidget*>("ZoomedPage") != nullptr);
     w->findChild<QSpinBox*>("Page")->setValue(3);
@@ -231,13 +233,13 @@ TEST(ReportPreviewWindow, ZoomMenuAndPageClicksSwitchBetweenGridAndPage) {
 TEST(ReportPreviewWindow, ThumbnailClickJumpAndChangeDisplayDriveTheView) {
   const rt::report::PageQueue ten = pages(10);
   QStringList seen;
-  onModal([&](QWidget* w) {
-    onModal([](QWidget* jump) {
+  onNextModal([&](QDialog* w) {
+    onNextModal([](QDialog* jump) {
       jump->findChild<QSpinBox*>("Page")->setValue(5);
       jump->findChild<QPushButton*>("OK")->click();
     });
     trigger(w, "Jump");
-    onModal([](QWidget* change) {
+    onNextModal([](QDialog* change) {
       change->findChild<QSpinBox*>("Across")->setValue(2);
       change->findChild<QSpinBox*>("Down")->setValue(2);
       change->findChild<QPushButton*>("OK")->click();
@@ -258,7 +260,7 @@ TEST(ReportPreviewWindow, ThumbnailClickJumpAndChangeDisplayDriveTheView) {
 TEST(ReportPreviewWindow, OnePageDisablesTheViewMenuAndTheSpins) {
   const rt::report::PageQueue one = pages(1);
   bool viewEnabled = true, spinEnabled = true;
-  onModal([&](QWidget* w) {
+  onNextModal([&](QDialog* w) {
     viewEnabled = w->findChild<QMenu*>("View")->isEnabled();
     spinEnabled = w->findChild<QSpinBox*>("Page")->isEnabled();
     trigger(w, "Exit");
@@ -269,13 +271,13 @@ TEST(ReportPreviewWindow, OnePageDisablesTheViewMenuAndTheSpins) {
 }
 
 TEST(ReportPreviewWindow, JumpTakesATypedPageClampedAndCancelKeepsTheCurrentOne) {
-  onModal([](QWidget* w) {
+  onNextModal([](QDialog* w) {
     auto* spin = w->findChild<QSpinBox*>("Page");
     spin->findChild<QLineEdit*>()->setText("50");
     w->findChild<QPushButton*>("OK")->click();
   });
   EXPECT_EQ(tvp::JumpToReportPage(3, 10), 10);
-  onModal([](QWidget* w) {
+  onNextModal([](QDialog* w) {
     w->findChild<QSpinBox*>("Page")->setValue(7);
     w->findChild<QPushButton*>("Cancel")->click();
   });
@@ -284,7 +286,7 @@ TEST(ReportPreviewWindow, JumpTakesATypedPageClampedAndCancelKeepsTheCurrentOne)
 
 TEST(ReportPreviewWindow, ChangeDisplayChangesTheCountsInPlace) {
   int across = 1, down = 1;
-  onModal([](QWidget* w) {
+  onNextModal([](QDialog* w) {
     w->findChild<QSpinBox*>("Across")->setValue(3);
     w->findChild<QSpinBox*>("Down")->findChild<QLineEdit*>()->setText("99");
     w->findChild<QPushButton*>("OK")->click();

@@ -10,12 +10,14 @@
 #include "runtime/ini/IniFile.h"
 #include "runtime/report/PrintPreview.h"
 #include "runtime/report/Printout.h"
-#include "runtime/testsupport/OnModal.h"
+#include <QDialog>
+
+#include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
 
 using namespace rt::report;
 
-using rt::test::onModal;
+using rt::test::onNextModal;
 
 namespace {
 
@@ -39,7 +41,7 @@ TEST(PrintPreview, PrintAnswersOneAfterPagingAndCloseAnswersZero) {
   rt::test::Sandbox sandbox;
   PageQueue pages = threePages();
   QString seen;
-  onModal([&](QWidget* w) {
+  onNextModal([&](QDialog* w) {
     trigger(w, "Next");
     trigger(w, "Next");
     trigger(w, "Next");  // stays on the last page
@@ -49,7 +51,7 @@ TEST(PrintPreview, PrintAnswersOneAfterPagingAndCloseAnswersZero) {
   EXPECT_EQ(PRINTPREVIEW(pages, 100, "CPCSRPTS.INI"), 1);
   EXPECT_EQ(seen, "Page 3 of 3 / Print Preview");
 
-  onModal([&](QWidget* w) {
+  onNextModal([&](QDialog* w) {
     w->findChild<QSpinBox*>("Page")->setValue(2);
     seen = w->findChild<QLabel*>("PageText")->text();
     trigger(w, "Close");
@@ -64,7 +66,7 @@ TEST(PrintPreview, WindowTextsComeFromTheReportIni) {
   rt::Ini::put("DISPLAY STRINGS 2.0", "PrvwPageOfText", "Seite %1 von %2", "CPCSRPTS.INI");
   PageQueue pages = threePages();
   QString seen;
-  onModal([&](QWidget* w) {
+  onNextModal([&](QDialog* w) {
     seen = w->windowTitle() + " / " + w->findChild<QLabel*>("PageText")->text();
     w->close();
   });
