@@ -150,6 +150,17 @@ TEST(SqlTranslation, LeavesToTheEvaluatorWhatSqlCannotSayExactly) {
   EXPECT_FALSE(sqlOrder(parseOrder(q("TUN:Side * 2")).value(), folded).has_value());
 }
 
+// Comparing a folded column with an already folded value through the folding collation is exact only if
+// folding twice changes nothing and never adds trailing blanks.
+TEST(SqlTranslation, FoldingIsStableForEveryCharacter) {
+  for (char32_t c = 1; c < 0x110000; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    const QString once = fold(QString::fromUcs4(&c, 1));
+    ASSERT_EQ(fold(once), once) << std::hex << unsigned(c);
+    ASSERT_TRUE(c == U' ' || !once.endsWith(QLatin1Char(' '))) << std::hex << unsigned(c);
+  }
+}
+
 // The translated SQL, run by SQLite over a table, selects and orders exactly the rows the evaluator does.
 class SqlAgainstEvaluator : public ::testing::Test {
  protected:
