@@ -1,5 +1,7 @@
 #include "foundation/ReportPreviewWindow.h"
 
+#include "runtime/ui/Procedure.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -55,10 +57,14 @@ struct ReportPreviewDialog::Place {
 };
 
 int ReportPreviewWindow(const rt::report::PageQueue& pageQueue) {
-  if (pageQueue.isEmpty()) return 2;
-  ReportPreviewDialog window(pageQueue, QApplication::activeWindow());
-  window.exec();
-  return window.printChosen() ? 1 : 2;
+  int response = 2;
+  if (!pageQueue.isEmpty()) {
+    ReportPreviewDialog window(pageQueue, QApplication::activeWindow());
+    window.exec();
+    if (window.printChosen()) response = 1;
+  }
+  rt::ResponseCode() = response;
+  return response;
 }
 
 ReportPreviewDialog::ReportPreviewDialog(const rt::report::PageQueue& pages, QWidget* parent)

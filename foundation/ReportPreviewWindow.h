@@ -21,8 +21,8 @@ class QToolBar;
 namespace tvp {
 
 // Shows the pages modally on the caller's logical thread and returns the response: 1 when the user chose
-// Print, 2 when the window was left otherwise. It prints nothing itself. The caller stores the response in
-// its thread's ResponseCode.
+// Print, 2 when the window was left otherwise, and leaves the same answer in the thread's ResponseCode. It
+// prints nothing itself.
 int ReportPreviewWindow(const rt::report::PageQueue& pageQueue);
 
 class ReportPreviewDialog : public QDialog {

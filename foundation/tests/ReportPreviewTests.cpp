@@ -19,6 +19,7 @@
 #include <QDialog>
 
 #include "runtime/testsupport/Modal.h"
+#include "runtime/ui/Procedure.h"
 
 using tvp::PreviewZoom;
 using tvp::ReportPreviewState;
@@ -206,10 +207,12 @@ TEST(ReportPreviewWindow, PrintAnswersOneAndExitOrCloseAnswersTwo) {
     trigger(w, "Print");
   });
   EXPECT_EQ(tvp::ReportPreviewWindow(ten), 1);
+  EXPECT_EQ(rt::ResponseCode(), 1);
   EXPECT_EQ(seen, (QStringList{"Report Preview", "Page 1 of 10", "No Zoom", "Pages 1-4 of 10", "Pages 9-10 of 10", "0"}));
 
   onNextModal([&](QDialog* w) { trigger(w, "Exit"); });
   EXPECT_EQ(tvp::ReportPreviewWindow(ten), 2);
+  EXPECT_EQ(rt::ResponseCode(), 2);
   onNextModal([&](QDialog* w) { w->close(); });
   EXPECT_EQ(tvp::ReportPreviewWindow(ten), 2);
 }
