@@ -13,7 +13,8 @@
 // store, expressions and exchange use. RT_LAYOUT(MediaRecord, TVP_MEDIA) in one .cpp gives the Layout
 // (field list, keys, accessors) from which the store derives the SQLite schema and key indexes. The
 // table itself (label, prefix, file name, structure version) is an rt::Table built on the layout, and
-// RT_RECORD_TABLE(MediaRecord, someTable) names the table a default-constructed record belongs to. Two
+// RT_RECORD_TABLE(MediaRecord, someTable) names the table a default-constructed record belongs to
+// (MediaRecord::defaultTable()); rec.table() is the table a buffer belongs to. Two
 // tables may share one layout (a catalogue and its import twin).
 //
 // Member types: STRING(n) is rt::Str<n> (assignment cuts to n characters; trailing blanks are dropped, so
@@ -257,12 +258,12 @@ Access makeAccess() {
   struct Type final : ::rt::Record {                                                           \
     LIST(RT_RECORD_FIELD, RT_RECORD_MEMO, RT_SKIP)                                             \
     enum Key : int { LIST(RT_SKIP, RT_SKIP, RT_RECORD_KEYENUM) };                              \
-    Type() : ::rt::Record(table()) {}                                                          \
+    Type() : ::rt::Record(defaultTable()) {}                                                   \
     explicit Type(::rt::Table& t) : ::rt::Record(t) {}                                         \
     Type(const Type&) = default;                                                               \
     Type& operator=(const Type&) = default;                                                    \
     static const ::rt::Layout& layout();                                                       \
-    static ::rt::Table& table();                                                               \
+    static ::rt::Table& defaultTable();                                                        \
     std::unique_ptr<::rt::Record> clone() const override { return std::make_unique<Type>(*this); } \
     void assign(const ::rt::Record& o) override { *this = static_cast<const Type&>(o); }      \
     void clear() override { *this = Type(this->table()); }                                     \
@@ -291,4 +292,4 @@ Access makeAccess() {
   }
 
 #define RT_RECORD_TABLE(Type, tableObject) \
-  ::rt::Table& Type::table() { return tableObject; }
+  ::rt::Table& Type::defaultTable() { return tableObject; }

@@ -10,8 +10,7 @@
 
 namespace rt {
 namespace {
-const QString kRecords = QStringLiteral("records");
-const QByteArray kCheck = QByteArrayLiteral("owner-check");
+QByteArray checkText() { return QByteArrayLiteral("owner-check"); }
 
 QString joined(const QStringList& l) { return l.join(QStringLiteral(", ")); }
 }  // namespace
@@ -30,7 +29,7 @@ Table::~Table() = default;
 void Table::setFileName(const QString& name) {
   const int bang = name.indexOf(QStringLiteral("\\!"));
   fileName_ = bang < 0 ? name : name.left(bang);
-  sqlTable_ = bang < 0 ? kRecords : name.mid(bang + 2);
+  sqlTable_ = bang < 0 ? QStringLiteral("records") : name.mid(bang + 2);
 }
 
 void Table::setOwner(const QString& password) { owner_ = password; }
@@ -208,7 +207,7 @@ bool Table::checkStored(Connection& c) {
   if (encrypted()) {
     sealer_ = Sealer::derive(owner_, st.blob(2));
     QByteArray plain;
-    if (!sealer_ || !sealer_->open(st.blob(3), plain) || plain != kCheck) {
+    if (!sealer_ || !sealer_->open(st.blob(3), plain) || plain != checkText()) {
       sealer_.reset();
       return failHere(err::InvalidFile);
     }
@@ -291,7 +290,7 @@ bool Table::create() {
     salt = Sealer::newSalt();
     auto s = Sealer::derive(owner_, salt);
     if (!s) return abort();
-    check = s->seal(kCheck);
+    check = s->seal(checkText());
   }
   {
     Statement st(*c, QStringLiteral("INSERT INTO _tables(name, version, layout, salt, \"check\") VALUES(?, ?, ?, ?, ?)"));
