@@ -116,6 +116,7 @@ class Table {
   // The next `times` calls of op fail with the error (code 90 with driver code and text when given).
   void inject(Op op, const StoreError& e, int times = 1);
   void inject(Op op, int code, int times = 1) { inject(op, StoreError{code, errorText(code), {}, {}, {}, {}}, times); }
+  void clearInjections() { injections_.clear(); }
 
   // Raised by every write through this process; cursors drop rows read ahead when it moved.
   quint64 generation() const { return generation_; }
