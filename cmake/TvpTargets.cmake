@@ -37,6 +37,8 @@ function(tvp_test target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} tvp_testsupport GTest::gtest GTest::gmock)
+  # EXPECT_* inside an unbraced if/else is idiomatic in table tests.
+  target_compile_options(${target} PRIVATE -Wno-dangling-else)
   target_compile_definitions(${target} PRIVATE
     TVP_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     TVP_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")

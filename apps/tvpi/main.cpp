@@ -1,9 +1,9 @@
-#include <QApplication>
+#include "runtime/ui/Application.h"
 #include <QMainWindow>
 #include <QMdiArea>
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  rt::Application app(argc, argv);
   QMainWindow frame;
   frame.setObjectName(QStringLiteral("Main"));
   frame.setWindowTitle(QStringLiteral("Tunavist Pro"));

@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QDir>
 #include <unistd.h>
+
+#include "runtime/testsupport/Modal.h"
+#include "runtime/ui/Application.h"
+
+namespace {
+// Actions a test queued for modal windows that never came must not act on the next test's windows.
+class ClearModalActions : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { rt::test::clearModalActions(); }
+};
+}  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -12,7 +21,9 @@ int main(int argc, char** argv) {
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", dir.toLocal8Bit());
   }
-  QApplication app(argc, argv);
+  rt::Application app(argc, argv);
+  rt::test::installModalWatcher();
   ::testing::InitGoogleTest(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ClearModalActions);
   return RUN_ALL_TESTS();
 }

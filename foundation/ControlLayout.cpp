@@ -1,0 +1,187 @@
+#include "foundation/ControlLayout.h"
+
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <algorithm>
+
+#include "runtime/ui/Window.h"
+
+namespace tvp {
+namespace {
+
+constexpr qint64 kOne = 10000;  // ratios are kept to four decimal places
+
+qint64 ratio(int now, int reference) {
+  if (reference <= 0) return kOne;
+  return (qint64(now) * kOne * 2 + reference) / (qint64(reference) * 2);
+}
+
+// value × ratio with the fraction dropped.
+int scaled(int value, qint64 r) { return int(qint64(value) * r / kOne); }
+
+// One axis of the re-layout: position p and extent e of the control, window extent before (ref) and now.
+struct Axis {
+  int p, e, ref, now;
+  qint64 r;
+  bool keepExtent;
+};
+
+int place(const Axis& a, quint16 strategy) {
+  switch (strategy) {
+    case KeepX:
+      return a.p;
+    case FromRight: {
+      const qint64 distance = a.keepExtent ? qint64(a.ref - a.p) * kOne : qint64(a.ref - a.p) * a.r;
+      return int((qint64(a.now) * kOne - distance) / kOne);
+    }
+    case FromLeft:
+      return a.keepExtent ? a.p : scaled(a.p, a.r);
+    case FromCentreX: {
+      // now / 2 + offset from the centre, in halves to keep the exact result until the fraction is dropped
+      const qint64 offset = a.keepExtent ? qint64(2 * a.p - a.ref) * kOne : qint64(2 * a.p - a.ref) * a.r;
+      return int((qint64(a.now) * kOne + offset) / (2 * kOne));
+    }
+    default:
+      return scaled(a.p, a.r);
+  }
+}
+
+int kindOf(const QWidget* w) {
+  if (qobject_cast<const QLineEdit*>(w)) return KindEntry;
+  if (qobject_cast<const QComboBox*>(w)) return KindCombo;
+  if (qobject_cast<const QAbstractSpinBox*>(w)) return KindSpin;
+  if (qobject_cast<const QCheckBox*>(w)) return KindCheck;
+  if (qobject_cast<const QRadioButton*>(w)) return KindRadio;
+  if (qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w)) return KindButton;
+  if (qobject_cast<const QLabel*>(w)) return KindText;
+  return KindOther;
+}
+
+void setStrategy(ControlRecord& r, int mode) {
+  if (mode != 2) return;
+  switch (r.kind) {
+    case KindEntry:
+    case KindCombo:
+    case KindSpin:
+      r.flags = KeepHeight;
+      break;
+    case KindButton:
+      r.strategy = NearerSideX | NearerSideY;
+      r.flags = KeepWidth | KeepHeight;
+      break;
+    case KindCheck:
+    case KindRadio:
+      r.flags = KeepWidth | KeepHeight;
+      break;
+    default:
+      break;
+  }
+}
+
+int depth(const QWidget* w, const QWidget* top) {
+  int d = 0;
+  for (const QWidget* p = w; p && p != top; p = p->parentWidget()) ++d;
+  return d;
+}
+
+class Follower : public QObject {
+ public:
+  explicit Follower(ControlLayout& snapshot) : snapshot_(snapshot) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize && watched == snapshot_.window) ResizeControls(snapshot_);
+    return false;
+  }
+
+ private:
+  ControlLayout& snapshot_;
+};
+
+}  // namespace
+
+QRect relaidRect(const ControlRecord& record, const QSize& reference, const QSize& now) {
+  const qint64 xr = ratio(now.width(), reference.width());
+  const qint64 yr = ratio(now.height(), reference.height());
+  const QRect& c = record.rect;
+  const Axis h{c.x(), c.width(), reference.width(), now.width(), xr, bool(record.flags & KeepWidth)};
+  const Axis v{c.y(), c.height(), reference.height(), now.height(), yr, bool(record.flags & KeepHeight)};
+
+  quint16 hs = record.strategy & 0x00FF;
+  quint16 vs = (record.strategy & 0xFF00) >> 8;
+  if (hs == NearerSideX) hs = (h.ref - h.p - h.e < h.p) ? FromRight : FromLeft;
+  if (vs == (NearerSideY >> 8)) vs = (v.ref - v.p - v.e < v.p) ? FromRight : FromLeft;
+
+  const int x = xr != kOne ? place(h, hs) : scaled(h.p, xr);
+  const int y = yr != kOne ? place(v, vs) : scaled(v.p, yr);
+  const int w = h.keepExtent ? h.e : scaled(h.e, xr);
+  const int ht = v.keepExtent ? v.e : scaled(v.e, yr);
+  return {x, y, w, ht};
+}
+
+void SaveControlLayout(ControlLayout& snapshot, QWidget* window, int mode) {
+  FreeControlLayout(snapshot);
+  snapshot.window = window;
+  snapshot.reference = snapshot.last = window->geometry();
+  const auto children = window->findChildren<QWidget*>();
+  for (QWidget* w : children) {
+    const int number = rt::controlNumber(w);
+    if (number <= 0) continue;
+    ControlRecord r;
+    r.number = number;
+    r.kind = kindOf(w);
+    r.rect = QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+    r.control = w;
+    setStrategy(r, mode);
+    snapshot.controls.push_back(r);
+  }
+  std::sort(snapshot.controls.begin(), snapshot.controls.end(),
+            [](const ControlRecord& a, const ControlRecord& b) { return a.number < b.number; });
+  snapshot.follower = std::make_unique<Follower>(snapshot);
+  window->installEventFilter(snapshot.follower.get());
+}
+
+void ResizeControls(ControlLayout& snapshot) {
+  QWidget* window = snapshot.window;
+  if (!window) return;
+  const QRect now = window->geometry();
+  if (now.size() == snapshot.last.size()) return;
+  snapshot.last = now;
+
+  struct Move {
+    QWidget* control;
+    QRect target;
+    int depth;
+  };
+  std::vector<Move> moves;
+  for (const ControlRecord& r : snapshot.controls) {
+    if (!r.control) continue;
+    QRect target = relaidRect(r, snapshot.reference.size(), now.size());
+    if (r.kind == KindText && r.control->property("rtNaturalWidth").toBool())
+      target.setWidth(r.control->sizeHint().width());
+    moves.push_back({r.control, target, depth(r.control, window)});
+  }
+  // Containers move before what they hold, so each control is placed against its parent's new place.
+  std::stable_sort(moves.begin(), moves.end(), [](const Move& a, const Move& b) { return a.depth < b.depth; });
+  const bool updates = window->updatesEnabled();
+  window->setUpdatesEnabled(false);
+  for (const Move& m : moves) {
+    QWidget* parent = m.control->parentWidget();
+    const QPoint origin = parent == window ? QPoint(0, 0) : parent->mapTo(window, QPoint(0, 0));
+    m.control->setGeometry(m.target.translated(-origin));
+  }
+  window->setUpdatesEnabled(updates);
+}
+
+void FreeControlLayout(ControlLayout& snapshot) {
+  snapshot.follower.reset();
+  snapshot.controls.clear();
+  snapshot.window = nullptr;
+}
+
+}  // namespace tvp

@@ -1,0 +1,60 @@
+#pragma once
+// Controls that follow their window's size.
+//
+// SaveControlLayout records, right after a window opens, the window's size and every numbered control's
+// place (see rt::Window::place); ResizeControls moves and sizes each control again from those records and
+// the ratio of the window's new size to the recorded one, and runs by itself on every resize of the window
+// from then on; FreeControlLayout drops the records when the window closes. In mode 1 (lists) everything
+// scales; in mode 2 (forms) buttons, check boxes and radio buttons keep their size, entries, combo boxes
+// and spin boxes keep their height, and buttons keep their distance from the nearer window edges.
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+namespace tvp {
+
+enum ControlKind : int { KindOther, KindEntry, KindCombo, KindSpin, KindButton, KindCheck, KindRadio, KindText };
+
+// Horizontal strategies (low byte) and vertical ones (high byte).
+enum ResizeStrategy : quint16 {
+  ResizeScale = 0,
+  KeepX = 1,
+  FromRight = 2,
+  FromLeft = 4,
+  FromCentreX = 8,
+  NearerSideX = 16,
+  KeepY = 256,
+  FromBottom = 512,
+  FromTop = 1024,
+  FromCentreY = 2048,
+  NearerSideY = 4096,
+};
+enum ResizeFlag : quint16 { KeepWidth = 1, KeepHeight = 2 };
+
+struct ControlRecord {
+  int number = 0;
+  int kind = KindOther;
+  quint16 strategy = ResizeScale;
+  quint16 flags = 0;
+  QRect rect;  // in the window's coordinates when the snapshot was taken
+  QPointer<QWidget> control;
+};
+
+struct ControlLayout {
+  QPointer<QWidget> window;
+  QRect reference;  // the window when the snapshot was taken
+  QRect last;       // the window at the last re-layout
+  std::vector<ControlRecord> controls;  // in control-number order
+  std::unique_ptr<QObject> follower;    // re-lays the controls on every resize of the window
+};
+
+// Where a recorded control goes when a window designed at `reference` size now has size `now`.
+QRect relaidRect(const ControlRecord& record, const QSize& reference, const QSize& now);
+
+void SaveControlLayout(ControlLayout& snapshot, QWidget* window, int mode);
+void ResizeControls(ControlLayout& snapshot);
+void FreeControlLayout(ControlLayout& snapshot);
+
+}  // namespace tvp

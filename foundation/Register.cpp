@@ -1,0 +1,9 @@
+#include "foundation/Register.h"
+
+#include "runtime/ui/Procedure.h"
+
+namespace tvp {
+
+void registerFoundationProcedures() {}
+
+}  // namespace tvp

@@ -1,0 +1,72 @@
+#include "foundation/WindowPosition.h"
+
+#include <QMdiSubWindow>
+#include <QWidget>
+
+#include "runtime/ini/IniFile.h"
+#include "runtime/ui/Thread.h"
+#include "runtime/ui/Window.h"
+
+namespace tvp {
+namespace {
+
+bool isMaximised(const QWidget* w) { return w->windowState() & Qt::WindowMaximized; }
+
+void setMaximised(QWidget* w, bool on) {
+  if (isMaximised(w) == on) return;
+  if (!w->isWindow()) {
+    if (on) w->showMaximized();
+    else w->showNormal();
+    return;
+  }
+  w->setWindowState(on ? (w->windowState() | Qt::WindowMaximized) : (w->windowState() & ~Qt::WindowMaximized));
+}
+
+bool isResizable(const QWidget* window) { return window->minimumSize() != window->maximumSize(); }
+
+}  // namespace
+
+void SaveWindowPosition(QWidget* window, const QString& section, const QString& iniName) {
+  QWidget* w = rt::outerWindow(window);
+  const bool maximised = isMaximised(w);
+  // A top-level window remembers its normal geometry while maximised; an MDI child returns to it at once.
+  const QRect normalTopLevel = w->isWindow() && maximised ? w->normalGeometry() : QRect();
+  setMaximised(w, false);
+  if (w->windowState() & Qt::WindowMinimized) return;
+  const QRect r = normalTopLevel.isValid() ? normalTopLevel : w->geometry();
+  rt::Ini::put(section, QStringLiteral("Maximize"), maximised ? QStringLiteral("Yes") : QStringLiteral("No"),
+               iniName);
+  rt::Ini::putNumber(section, QStringLiteral("XPosit"), r.x(), iniName);
+  rt::Ini::putNumber(section, QStringLiteral("YPosit"), r.y(), iniName);
+  rt::Ini::putNumber(section, QStringLiteral("Width"), r.width(), iniName);
+  rt::Ini::putNumber(section, QStringLiteral("Height"), r.height(), iniName);
+}
+
+void RestoreWindowPosition(QWidget* window, const QString& section, const QString& iniName) {
+  const int x = int(rt::Ini::getNumber(section, QStringLiteral("XPosit"), 0, iniName));
+  if (x == 0) return;
+  QWidget* w = rt::outerWindow(window);
+  if (!isMaximised(w)) {
+    const int y = int(rt::Ini::getNumber(section, QStringLiteral("YPosit"), 0, iniName));
+    if (y != 0) {
+      if (isResizable(window)) {
+        const int width = int(rt::Ini::getNumber(section, QStringLiteral("Width"), 0, iniName));
+        const int height = int(rt::Ini::getNumber(section, QStringLiteral("Height"), 0, iniName));
+        if (width != 0 && height != 0) w->setGeometry(x, y, width, height);
+      } else {
+        w->setGeometry(x, y, w->width(), w->height());
+      }
+    }
+  }
+  setMaximised(w, rt::Ini::get(section, QStringLiteral("Maximize"), QString(), iniName) == QLatin1String("Yes"));
+}
+
+void SaveWindowPosition(const QString& section, const QString& iniName) {
+  if (QWidget* w = rt::Thread::current().window()) SaveWindowPosition(w, section, iniName);
+}
+
+void RestoreWindowPosition(const QString& section, const QString& iniName) {
+  if (QWidget* w = rt::Thread::current().window()) RestoreWindowPosition(w, section, iniName);
+}
+
+}  // namespace tvp

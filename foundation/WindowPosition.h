@@ -1,0 +1,24 @@
+#pragma once
+// Windows that reopen where the user left them: the state of a window in its own section of the
+// window-state file (".\POSITION.INI"), keys "Maximize" ("Yes"/"No"), "XPosit", "YPosit", "Width" and
+// "Height". Positions and sizes are in pixels: the client area of a top-level window on the screen, or
+// the MDI subwindow inside the frame.
+#include <QString>
+
+class QWidget;
+
+namespace tvp {
+
+// Writes the window's normal position and size and whether it is maximised; a minimised window writes
+// nothing. Takes a maximised window out of that state first.
+void SaveWindowPosition(QWidget* window, const QString& section, const QString& iniName);
+// Applies a saved state: nothing when XPosit is missing or 0; otherwise the position (and, for a
+// resizable window, the size) when X, Y, width and height are all there and the window is not
+// maximised, then the saved maximised state.
+void RestoreWindowPosition(QWidget* window, const QString& section, const QString& iniName);
+
+// The same, acting on the calling logical thread's window.
+void SaveWindowPosition(const QString& section, const QString& iniName);
+void RestoreWindowPosition(const QString& section, const QString& iniName);
+
+}  // namespace tvp

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "foundation/WindowPosition.h"
+#include "runtime/ini/IniFile.h"
+#include "runtime/testsupport/Modal.h"
+#include "runtime/testsupport/Sandbox.h"
+#include "runtime/ui/Window.h"
+
+namespace {
+
+const QString kIni = QStringLiteral(".\\POSITION.INI");
+
+QString read(const QString& section, const char* key) {
+  return rt::Ini::get(section, QString::fromLatin1(key), QStringLiteral("<none>"), kIni);
+}
+
+void write(const QString& section, const QString& maximize, int x, int y, int w, int h) {
+  rt::Ini::put(section, QStringLiteral("Maximize"), maximize, kIni);
+  rt::Ini::putNumber(section, QStringLiteral("XPosit"), x, kIni);
+  rt::Ini::putNumber(section, QStringLiteral("YPosit"), y, kIni);
+  rt::Ini::putNumber(section, QStringLiteral("Width"), w, kIni);
+  rt::Ini::putNumber(section, QStringLiteral("Height"), h, kIni);
+}
+
+const QRect kDesign(30, 40, 320, 200);
+
+// A window opened at its designed place, as a window procedure opens it.
+std::unique_ptr<rt::Window> openWindow(const QString& name) {
+  auto w = std::make_unique<rt::Window>(name);
+  w->setGeometry(kDesign);
+  w->show();
+  return w;
+}
+
+TEST(WindowPosition, SavedStateIsWrittenInOrderAndReopensThere) {
+  rt::test::Sandbox sandbox;
+  {
+    auto w = openWindow(QStringLiteral("BrowseSongs"));
+    w->setGeometry(110, 120, 400, 250);
+    tvp::SaveWindowPosition(w.get(), QStringLiteral("BrowseSongs"), kIni);
+  }
+  EXPECT_EQ(rt::Ini::keys(QStringLiteral("BrowseSongs"), kIni),
+            (QStringList{"Maximize", "XPosit", "YPosit", "Width", "Height"}));
+  EXPECT_EQ(read(QStringLiteral("BrowseSongs"), "Maximize"), "No");
+  EXPECT_EQ(read(QStringLiteral("BrowseSongs"), "XPosit"), "110");
+  EXPECT_TRUE(sandbox.readFile(QStringLiteral("POSITION.INI")).contains("[BrowseSongs]"));
+
+  auto again = openWindow(QStringLiteral("BrowseSongs"));
+  tvp::RestoreWindowPosition(again.get(), QStringLiteral("BrowseSongs"), kIni);
+  EXPECT_EQ(again->geometry(), QRect(110, 120, 400, 250));
+  EXPECT_FALSE(again->isMaximized());
+}
+
+TEST(WindowPosition, MaximisedWindowReopensMaximisedAndReturnsToItsNormalSize) {
+  rt::test::Sandbox sandbox;
+  {
+    auto w = openWindow(QStringLiteral("UpdateAlbum"));
+    w->setGeometry(60, 70, 380, 260);
+    w->showMaximized();
+    ASSERT_TRUE(rt::test::waitUntil([&] { return w->geometry().width() > 380; }));
+    tvp::SaveWindowPosition(w.get(), QStringLiteral("UpdateAlbum"), kIni);
+    EXPECT_FALSE(w->isMaximized());
+  }
+  EXPECT_EQ(read(QStringLiteral("UpdateAlbum"), "Maximize"), "Yes");
+  EXPECT_EQ(read(QStringLiteral("UpdateAlbum"), "Width"), "380");
+
+  auto again = openWindow(QStringLiteral("UpdateAlbum"));
+  tvp::RestoreWindowPosition(again.get(), QStringLiteral("UpdateAlbum"), kIni);
+  EXPECT_TRUE(again->isMaximized());
+  again->showNormal();
+  EXPECT_TRUE(rt::test::waitUntil([&] { return again->geometry() == QRect(60, 70, 380, 260); }))
+      << again->geometry().x() << "," << again->geometry().y() << " " << again->width() << "x" << again->height();
+}
+
+TEST(WindowPosition, MinimisedWindowKeepsTheValuesOfItsPreviousClose) {
+  rt::test::Sandbox sandbox;
+  write(QStringLiteral("BrowseMedia"), QStringLiteral("No"), 15, 25, 300, 180);
+  auto w = openWindow(QStringLiteral("BrowseMedia"));
+  w->setGeometry(200, 210, 350, 220);
+  w->showMinimized();
+  tvp::SaveWindowPosition(w.get(), QStringLiteral("BrowseMedia"), kIni);
+  EXPECT_EQ(read(QStringLiteral("BrowseMedia"), "XPosit"), "15");
+  EXPECT_EQ(read(QStringLiteral("BrowseMedia"), "Width"), "300");
+}
+
+TEST(WindowPosition, MissingOrZeroValuesLeaveTheDesignedPlace) {
+  struct Case {
+    const char* what;
+    bool written;
+    QString maximize;
+    int x, y, w, h;
+    bool fixedSize;
+    QRect expected;
+    bool maximised;
+  } const cases[] = {
+      {"first start, no section", false, "Yes", 0, 0, 0, 0, false, kDesign, false},
+      {"left edge 0 ignores even Maximize", true, "Yes", 0, 90, 300, 200, false, kDesign, false},
+      {"top edge 0 keeps the design but maximises", true, "Yes", 90, 0, 300, 200, false, kDesign, true},
+      {"width 0 keeps the design", true, "No", 90, 80, 0, 200, false, kDesign, false},
+      {"height 0 keeps the design", true, "No", 90, 80, 300, 0, false, kDesign, false},
+      {"a fixed-size window only moves", true, "No", 90, 80, 500, 400, true, QRect(90, 80, 320, 200), false},
+      {"a complete entry moves and sizes", true, "No", 90, 80, 500, 400, false, QRect(90, 80, 500, 400), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rt::test::Sandbox sandbox;
+    if (c.written) write(QStringLiteral("UpdateSong"), c.maximize, c.x, c.y, c.w, c.h);
+    auto w = openWindow(QStringLiteral("UpdateSong"));
+    if (c.fixedSize) w->setFixedSize(kDesign.size());
+    tvp::RestoreWindowPosition(w.get(), QStringLiteral("UpdateSong"), kIni);
+    EXPECT_EQ(w->isMaximized(), c.maximised);
+    if (!c.maximised) {
+      EXPECT_EQ(w->geometry(), c.expected);
+    }
+  }
+}
+
+TEST(WindowPosition, WindowMaximisedAtRestoreOnlyTakesTheSavedState) {
+  rt::test::Sandbox sandbox;
+  write(QStringLiteral("Main"), QStringLiteral("No"), 90, 80, 500, 400);
+  auto w = openWindow(QStringLiteral("Main"));
+  w->showMaximized();
+  tvp::RestoreWindowPosition(w.get(), QStringLiteral("Main"), kIni);
+  EXPECT_FALSE(w->isMaximized());
+  EXPECT_TRUE(rt::test::waitUntil([&] { return w->geometry() == kDesign; }));
+}
+
+TEST(WindowPosition, FrameChildrenAndTheThreadsOwnWindowKeepTheirPlace) {
+  rt::test::Sandbox sandbox;
+  QMdiArea area;
+  area.resize(700, 500);
+  area.show();
+  auto* list = new rt::Window(QStringLiteral("BrowseAlbums"));
+  QMdiSubWindow* sub = area.addSubWindow(list);
+  sub->setGeometry(20, 30, 300, 200);
+  sub->show();
+  sub->showMaximized();
+  tvp::SaveWindowPosition(list, QStringLiteral("BrowseAlbums"), kIni);
+  EXPECT_EQ(read(QStringLiteral("BrowseAlbums"), "Maximize"), "Yes");
+  EXPECT_EQ(read(QStringLiteral("BrowseAlbums"), "XPosit"), "20");
+  EXPECT_EQ(read(QStringLiteral("BrowseAlbums"), "Height"), "200");
+
+  sub->setGeometry(5, 5, 100, 100);
+  tvp::RestoreWindowPosition(QStringLiteral("BrowseAlbums"), kIni);
+  EXPECT_TRUE(sub->isMaximized()) << "the calling thread's window is the list";
+  sub->showNormal();
+  EXPECT_EQ(sub->geometry(), QRect(20, 30, 300, 200));
+}
+
+}  // namespace

@@ -1,0 +1,9 @@
+#include "reports/Register.h"
+
+#include "runtime/ui/Procedure.h"
+
+namespace tvp {
+
+void registerReportsProcedures() {}
+
+}  // namespace tvp

@@ -1,0 +1,19 @@
+#include "runtime/report/Page.h"
+
+namespace rt::report {
+
+QStringList Page::texts() const {
+  QStringList out;
+  for (const Item& item : items)
+    if (const auto* t = std::get_if<TextItem>(&item)) out << t->text;
+  return out;
+}
+
+std::vector<const TextItem*> Page::find(const QString& text) const {
+  std::vector<const TextItem*> out;
+  for (const Item& item : items)
+    if (const auto* t = std::get_if<TextItem>(&item); t && t->text == text) out.push_back(t);
+  return out;
+}
+
+}  // namespace rt::report

@@ -1,0 +1,104 @@
+#pragma once
+// The page model: what a report produced, as pages of items placed in thousandths of an inch from the
+// top left corner of the paper. Renderers turn it into preview images, PDF and printer output; tests read
+// it directly.
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "runtime/report/ReportFont.h"
+#include "runtime/report/Units.h"
+
+namespace rt::report {
+
+enum class Align { Left, Center, Right };
+
+struct TextItem {
+  MilRect rect;                 // a height of 0 means one line of the font
+  QString text;
+  ReportFont font;
+  Align align = Align::Left;
+  bool multiLine = false;       // word-wrapped and cut at the rectangle's bottom; otherwise one line cut at its right
+  int rotation = 0;             // 0, 90 (runs upward) or 270 (runs downward)
+  QColor background;            // invalid: transparent
+  std::optional<MilRect> clip;  // set when the band was cut at the bottom of the detail area
+};
+
+struct BoxItem {
+  MilRect rect;
+  QColor line = Qt::black;      // invalid: no outline
+  QColor fill;                  // invalid: not filled
+  bool rounded = false;
+  Mils lineWidth{10};
+  std::optional<MilRect> clip;
+};
+
+struct LineItem {
+  MilRect rect;                 // from (x, y) to (x + w, y + h)
+  QColor colour = Qt::black;
+  Mils lineWidth{10};
+  std::optional<MilRect> clip;
+};
+
+struct ImageItem {
+  MilRect rect;
+  QString fileName;
+  std::optional<MilRect> clip;
+};
+
+struct CheckItem {
+  MilRect rect;
+  bool checked = false;
+  QString label;
+  ReportFont font;
+  std::optional<MilRect> clip;
+};
+
+using Item = std::variant<TextItem, BoxItem, LineItem, ImageItem, CheckItem>;
+
+struct Page {
+  int number = 0;
+  MilSize size;                 // the paper as placed: width and height swap for landscape
+  bool landscape = false;
+  std::vector<Item> items;
+
+  // Every text on the page in the order it was placed.
+  QStringList texts() const;
+  // The text items whose text is exactly the given one.
+  std::vector<const TextItem*> find(const QString& text) const;
+};
+
+// Where finished pages go.
+class PageSink {
+ public:
+  virtual ~PageSink() = default;
+  virtual void take(Page&& page) = 0;
+};
+
+// The pages of a report kept for a preview or for printing later, with the copies they are to be printed in.
+class PageQueue : public PageSink {
+ public:
+  void take(Page&& page) override { pages_.push_back(std::move(page)); }
+
+  int count() const { return int(pages_.size()); }
+  bool isEmpty() const { return pages_.empty(); }
+  const Page& page(int index) const { return pages_.at(size_t(index)); }
+  const std::vector<Page>& pages() const { return pages_; }
+  void clear() { pages_.clear(); }
+
+  int copies() const { return copies_; }
+  void setCopies(int copies) { copies_ = copies < 1 ? 1 : copies; }
+  // Collated copies print the whole set again for each copy; otherwise each page is repeated in place.
+  bool collate() const { return collate_; }
+  void setCollate(bool collate) { collate_ = collate; }
+
+ private:
+  std::vector<Page> pages_;
+  int copies_ = 1;
+  bool collate_ = true;
+};
+
+}  // namespace rt::report

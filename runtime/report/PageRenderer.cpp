@@ -1,0 +1,243 @@
+#include "runtime/report/PageRenderer.h"
+
+#include <QCache>
+#include <QImageReader>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QPrinter>
+
+namespace rt::report {
+namespace {
+
+constexpr double kPdfDpi = 1200;
+
+QPageLayout layoutOf(const Page& page) {
+  const MilSize s = page.size;
+  const QSizeF portrait = page.landscape ? QSizeF(s.h.value() / 1000.0, s.w.value() / 1000.0)
+                                         : QSizeF(s.w.value() / 1000.0, s.h.value() / 1000.0);
+  return QPageLayout(QPageSize(portrait, QPageSize::Inch), page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                     QMarginsF(0, 0, 0, 0));
+}
+
+// Report pictures repeat on every page (logos, frames), so decoded images are kept.
+const QImage& picture(const QString& path) {
+  static QCache<QString, QImage> cache(64);
+  static const QImage none;
+  if (QImage* hit = cache.object(path)) return *hit;
+  QImageReader reader(path);
+  auto* image = new QImage(reader.read());
+  if (image->isNull()) {
+    delete image;
+    return none;
+  }
+  cache.insert(path, image);
+  return *cache.object(path);
+}
+
+QRectF deviceRect(const MilRect& r, double dpi) { return r.toDevice(dpi); }
+
+int qtAlign(Align a) {
+  switch (a) {
+    case Align::Center: return Qt::AlignHCenter;
+    case Align::Right: return Qt::AlignRight;
+    case Align::Left: break;
+  }
+  return Qt::AlignLeft;
+}
+
+QPen pen(const QColor& colour, Mils width, double dpi) {
+  if (!colour.isValid()) return Qt::NoPen;
+  QPen p(colour);
+  p.setWidthF(std::max(width.toDevice(dpi), 0.5));
+  return p;
+}
+
+struct Painter {
+  QPainter& p;
+  double dpi;
+  // Consecutive items mostly share a font; building a QFont is the dearest step of painting text.
+  std::optional<ReportFont> lastFont;
+  QFont qfont;
+
+  const QFont& font(const ReportFont& f) {
+    if (!lastFont || !(*lastFont == f)) {
+      lastFont = f;
+      qfont = toQFont(f);
+    }
+    return qfont;
+  }
+
+  void clipTo(const std::optional<MilRect>& clip) {
+    if (clip) p.setClipRect(deviceRect(*clip, dpi), Qt::IntersectClip);
+  }
+
+  void operator()(const TextItem& t) {
+    p.save();
+    clipTo(t.clip);
+    MilRect r = t.rect;
+    if (r.h <= Mils(0)) r.h = lineHeight(t.font);
+    QRectF box = deviceRect(r, dpi);
+    if (t.background.isValid()) p.fillRect(box, t.background);
+    p.setFont(font(t.font));
+    p.setPen(t.font.colour.isValid() ? t.font.colour : QColor(Qt::black));
+    if (t.rotation == 90 || t.rotation == 270) {
+      if (t.rotation == 90) {
+        p.translate(box.left(), box.bottom());
+        p.rotate(-90);
+      } else {
+        p.translate(box.right(), box.top());
+        p.rotate(90);
+      }
+      box = QRectF(0, 0, box.height(), box.width());
+    }
+    const int flags = qtAlign(t.align) | Qt::AlignTop | (t.multiLine ? Qt::TextWordWrap : Qt::TextSingleLine);
+    p.drawText(box, flags, t.text);
+    p.restore();
+  }
+
+  void operator()(const BoxItem& b) {
+    p.save();
+    clipTo(b.clip);
+    p.setPen(pen(b.line, b.lineWidth, dpi));
+    p.setBrush(b.fill.isValid() ? QBrush(b.fill) : QBrush(Qt::NoBrush));
+    const QRectF r = deviceRect(b.rect, dpi);
+    if (b.rounded) {
+      const double radius = std::min(r.width(), r.height()) / 8;
+      p.drawRoundedRect(r, radius, radius);
+    } else {
+      p.drawRect(r);
+    }
+    p.restore();
+  }
+
+  void operator()(const LineItem& l) {
+    p.save();
+    clipTo(l.clip);
+    p.setPen(pen(l.colour, l.lineWidth, dpi));
+    const QRectF r = deviceRect(l.rect, dpi);
+    p.drawLine(QPointF(r.left(), r.top()), QPointF(r.left() + r.width(), r.top() + r.height()));
+    p.restore();
+  }
+
+  void operator()(const ImageItem& i) {
+    const QImage& image = picture(i.fileName);
+    if (image.isNull()) return;
+    p.save();
+    clipTo(i.clip);
+    p.drawImage(deviceRect(i.rect, dpi), image);
+    p.restore();
+  }
+
+  void operator()(const CheckItem& c) {
+    p.save();
+    clipTo(c.clip);
+    const Mils side = std::min(c.rect.h > Mils(0) ? c.rect.h : lineHeight(c.font), lineHeight(c.font));
+    const QRectF mark = deviceRect(MilRect(c.rect.x, c.rect.y, side, side), dpi);
+    if (c.checked) {
+      p.setPen(pen(c.font.colour, Mils(15), dpi));
+      const QPointF tick[] = {{mark.left() + mark.width() * 0.15, mark.top() + mark.height() * 0.55},
+                              {mark.left() + mark.width() * 0.4, mark.top() + mark.height() * 0.85},
+                              {mark.left() + mark.width() * 0.85, mark.top() + mark.height() * 0.15}};
+      p.drawPolyline(tick, 3);
+    }
+    if (!c.label.isEmpty()) {
+      p.setFont(font(c.font));
+      p.setPen(c.font.colour);
+      const QRectF text = deviceRect(MilRect(c.rect.x + side + Mils(40), c.rect.y, c.rect.w - side - Mils(40),
+                                             c.rect.h > Mils(0) ? c.rect.h : lineHeight(c.font)),
+                                     dpi);
+      p.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, c.label);
+    }
+    p.restore();
+  }
+};
+
+}  // namespace
+
+void paintPage(QPainter& painter, const Page& page, double dpi) {
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  Painter visitor{painter, dpi, std::nullopt, QFont()};
+  for (const Item& item : page.items) std::visit(visitor, item);
+}
+
+QImage renderPage(const Page& page, double dpi) {
+  const QSize size(int(std::ceil(page.size.w.toDevice(dpi))), int(std::ceil(page.size.h.toDevice(dpi))));
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  const int dotsPerMeter = int(std::lround(dpi / 0.0254));
+  image.setDotsPerMeterX(dotsPerMeter);
+  image.setDotsPerMeterY(dotsPerMeter);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  paintPage(painter, page, dpi);
+  return image;
+}
+
+bool writePdf(const PageQueue& pages, const QString& path, QString* error) {
+  QPdfWriter writer(path);
+  writer.setResolution(int(kPdfDpi));
+  writer.setCreator(QStringLiteral("Tunavist"));
+  if (!pages.isEmpty()) writer.setPageLayout(layoutOf(pages.page(0)));
+  QPainter painter;
+  if (!painter.begin(&writer)) {
+    if (error) *error = QStringLiteral("Cannot write %1").arg(path);
+    return false;
+  }
+  for (int i = 0; i < pages.count(); ++i) {
+    if (i > 0) {
+      writer.setPageLayout(layoutOf(pages.page(i)));
+      writer.newPage();
+    }
+    paintPage(painter, pages.page(i), kPdfDpi);
+  }
+  return painter.end();
+}
+
+PrinterSink::PrinterSink(QPrinter& printer) : printer_(printer) {}
+
+PrinterSink::~PrinterSink() { finish(); }
+
+void PrinterSink::take(Page&& page) {
+  if (failed_) return;
+  printer_.setFullPage(true);
+  printer_.setPageLayout(layoutOf(page));
+  if (!started_) {
+    started_ = true;
+    if (!painter_.begin(&printer_)) {
+      failed_ = true;
+      return;
+    }
+  } else if (!printer_.newPage()) {
+    failed_ = true;
+    return;
+  }
+  paintPage(painter_, page, printer_.resolution());
+}
+
+bool PrinterSink::finish() {
+  if (painter_.isActive()) painter_.end();
+  return !failed_;
+}
+
+bool printPages(const PageQueue& pages, QPrinter& printer) {
+  const int copies = pages.copies();
+  const int savedCopies = printer.copyCount();
+  printer.setCopyCount(1);
+  PrinterSink sink(printer);
+  const int n = pages.count();
+  for (int k = 0; k < copies * n; ++k) {
+    const int index = pages.collate() ? k % n : k / copies;
+    sink.take(Page(pages.page(index)));
+  }
+  const bool ok = sink.finish();
+  printer.setCopyCount(savedCopies);
+  return ok;
+}
+
+QPrinter& printer() {
+  static QPrinter shared(QPrinter::HighResolution);
+  return shared;
+}
+
+}  // namespace rt::report

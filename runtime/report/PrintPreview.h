@@ -1,0 +1,67 @@
+#pragma once
+// Our print-preview library: the calls the reports make once their pages are queued.
+//
+//   if (PRINTPREVIEW(out.pageQueue(), 100, "CPCSRPTS.INI") == 1) {   // the user chose Print
+//     HANDLECOPIES(out.pageQueue(), report.copies);
+//     out.sendQueuedPagesOnClose();
+//   }
+//   out.close();
+//
+// The window's texts come from section "DISPLAY STRINGS 2.0" of the INI file the caller names, each with a
+// built-in default, so an installer can reword them as it rewords the reports' own texts.
+#include <QDialog>
+#include <QString>
+#include <vector>
+
+#include "runtime/report/Page.h"
+
+class QComboBox;
+class QLabel;
+class QScrollArea;
+class QSpinBox;
+class QAction;
+
+namespace rt::report {
+
+// Shows the queued pages; 1 when the user asked to print them, 0 when the window was closed otherwise.
+int PRINTPREVIEW(PageQueue& queue, int initialZoom, const QString& iniName);
+// Prepares the queued pages to print in that many copies (collated as the queue says).
+void HANDLECOPIES(PageQueue& queue, int copies);
+// 1 when the printer makes several copies of a job itself, 0 when the copies must be sent one by one.
+int SUPPORTED();
+
+struct PreviewTexts {
+  QString title, print, close, first, previous, next, last, pageLabel, pageOf, zoomLabel, pageWidth, wholePage;
+  static PreviewTexts load(const QString& iniName);
+};
+
+class PrintPreviewWindow : public QDialog {
+  Q_OBJECT
+ public:
+  PrintPreviewWindow(const PageQueue& queue, int initialZoom, const PreviewTexts& texts, QWidget* parent = nullptr);
+
+  int currentPage() const { return current_; }
+  void showPage(int page);
+  // A zoom in percent; 0 fits the page width, -1 the whole page.
+  void setZoom(int zoom);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void redraw();
+  double dpi() const;
+
+  const PageQueue& queue_;
+  PreviewTexts texts_;
+  int current_ = 1;
+  int zoom_ = 100;
+  QSpinBox* page_;
+  QComboBox* zoomBox_;
+  QLabel* image_;
+  QLabel* status_;
+  QScrollArea* scroll_;
+  QAction *first_, *previous_, *next_, *last_;
+};
+
+}  // namespace rt::report

@@ -1,0 +1,204 @@
+#include "runtime/report/Printout.h"
+
+#include <QImageReader>
+#include <QPrinter>
+
+#include "runtime/report/PageRenderer.h"
+#include "runtime/values/Paths.h"
+#include "runtime/values/Picture.h"
+#include "runtime/values/Text.h"
+
+namespace rt::report {
+namespace {
+
+// Pictures without a resolution of their own are taken at the screen's 96 dots per inch.
+Mils fromPixels(int px) { return Mils(int(std::lround(px * 1000.0 / 96.0))); }
+
+QString keyText(const Value& v) { return clip(v.toText()); }
+
+}  // namespace
+
+Printout::Printout(Report& report) : report_(report), groupKeys_(report.groups().size()) {
+  queue_.setCollate(report.collate);
+}
+
+Printout::~Printout() = default;
+
+void Printout::printStraight(QPrinter& printer) {
+  // Straight output leaves the report's copies to the printer, which makes them itself.
+  printer.setCopyCount(std::max(1, report_.copies));
+  printer.setCollateCopies(report_.collate);
+  printer_ = std::make_unique<PrinterSink>(printer);
+}
+
+void Printout::print(Band& band) {
+  if (band.kind() == Band::Kind::Detail) {
+    openGroups();
+    flow(band);
+    tally();
+    return;
+  }
+  if (band.kind() == Band::Kind::Closing) closeGroups(0);
+  flow(band);
+}
+
+void Printout::openGroups() {
+  const auto& groups = report_.groups();
+  std::vector<QString> keys;
+  keys.reserve(groups.size());
+  for (const auto& g : groups) keys.push_back(g.key ? keyText(g.key()) : QString());
+  size_t first = 0;
+  while (first < groups.size() && groupKeys_[first] && compareExact(*groupKeys_[first], keys[first]) == 0) ++first;
+  if (first == groups.size()) return;
+  closeGroups(int(first));
+  for (size_t level = first; level < groups.size(); ++level) {
+    groupKeys_[level] = keys[level];
+    if (groups[level].header) flow(*groups[level].header);
+  }
+}
+
+void Printout::closeGroups(int fromLevel) {
+  const auto& groups = report_.groups();
+  for (int level = int(groups.size()) - 1; level >= fromLevel; --level) {
+    if (!groupKeys_[size_t(level)]) continue;
+    if (groups[size_t(level)].footer) flow(*groups[size_t(level)].footer);
+    resetTallies(TallyReset::Group, level);
+    groupKeys_[size_t(level)].reset();
+  }
+}
+
+void Printout::flow(Band& band) {
+  if (!band.visible) return;
+  const Mils h = band.height();
+  const MilRect& area = report_.detailArea;
+  if (!page_) {
+    beginPage();
+  } else if (breakPending_ || (pageHasFlow_ && (band.pageBefore || (!band.absolute && cursor_ + h > areaBottom())))) {
+    closePage();
+    beginPage();
+  }
+  const Mils x = area.x + band.rect.x;
+  if (band.absolute) {
+    placeControls(band, x, area.y + band.rect.y, std::nullopt);
+  } else {
+    const bool cut = cursor_ + h > areaBottom();
+    placeControls(band, x, cursor_, cut ? std::optional<MilRect>(area) : std::nullopt);
+    cursor_ = cut ? areaBottom() : cursor_ + h;
+    pageHasFlow_ = true;
+  }
+  if (band.pageAfter) breakPending_ = true;
+}
+
+void Printout::beginPage() {
+  ++pageNumber_;
+  Page page;
+  page.number = pageNumber_;
+  page.size = report_.paperSize();
+  page.landscape = report_.landscape;
+  page_ = std::move(page);
+  cursor_ = report_.detailArea.y;
+  pageHasFlow_ = false;
+  breakPending_ = false;
+  resetTallies(TallyReset::Page, 0);
+  placeFixed(report_.pageFormBand());
+  placeFixed(report_.pageHeaderBand());
+}
+
+void Printout::endPage() {
+  closeGroups(0);
+  closePage();
+}
+
+void Printout::closePage() {
+  if (!page_) return;
+  placeFixed(report_.pageFooterBand());
+  Page page = std::move(*page_);
+  page_.reset();
+  if (printer_)
+    printer_->take(std::move(page));
+  else
+    queue_.take(std::move(page));
+}
+
+void Printout::placeFixed(const Band* band) {
+  if (band && band->visible) placeControls(*band, band->rect.x, band->rect.y, std::nullopt);
+}
+
+void Printout::placeControls(const Band& band, Mils x, Mils y, const std::optional<MilRect>& clip) {
+  for (const Control& c : band.controls())
+    if (c.visible) place(c, x, y, clip);
+}
+
+void Printout::place(const Control& c, Mils x, Mils y, const std::optional<MilRect>& clip) {
+  MilRect r = c.rect.translated(x, y);
+  auto& items = page_->items;
+  switch (c.kind) {
+    case Control::Kind::Text: {
+      TextItem t;
+      t.rect = r;
+      t.font = c.font.value_or(report_.font);
+      if (c.showsPageNumber)
+        t.text = formatPicture(Value(qint64(pageNumber_)), c.picture);
+      else if (c.tally != Tally::None)
+        t.text = formatPicture(Value(totals_[&c]), c.picture);
+      else if (c.source)
+        t.text = formatPicture(c.source(), c.picture);
+      else
+        t.text = c.text;
+      t.align = c.align;
+      t.multiLine = c.multiLine;
+      t.rotation = c.rotation;
+      t.background = c.background;
+      t.clip = clip;
+      items.emplace_back(std::move(t));
+      break;
+    }
+    case Control::Kind::Box:
+      items.emplace_back(BoxItem{r, c.lineColour, c.fillColour, c.rounded, c.lineWidth, clip});
+      break;
+    case Control::Kind::Line:
+      items.emplace_back(LineItem{r, c.lineColour, c.lineWidth, clip});
+      break;
+    case Control::Kind::Image: {
+      const QString name = rt::clip(c.source ? c.source().toText() : c.text);
+      if (name.isEmpty()) break;
+      const QString path = Paths::dataFile(name);
+      if (r.w <= Mils(0) || r.h <= Mils(0)) {
+        const QSize natural = QImageReader(path).size();
+        if (r.w <= Mils(0)) r.w = fromPixels(natural.width());
+        if (r.h <= Mils(0)) r.h = fromPixels(natural.height());
+      }
+      items.emplace_back(ImageItem{r, path, clip});
+      break;
+    }
+    case Control::Kind::Check:
+      items.emplace_back(CheckItem{r, c.source && c.source().truth(), c.text, c.font.value_or(report_.font), clip});
+      break;
+  }
+}
+
+void Printout::tally() {
+  report_.forEachControl([this](Control& c) {
+    if (c.tally == Tally::Sum)
+      totals_[&c] += c.source ? c.source().toReal() : 0.0;
+    else if (c.tally == Tally::Count)
+      totals_[&c] += 1;
+  });
+}
+
+void Printout::resetTallies(TallyReset reset, int level) {
+  for (auto& [control, total] : totals_)
+    if (control->tallyReset == reset && (reset != TallyReset::Group || control->tallyGroup == level)) total = 0;
+}
+
+bool Printout::close() {
+  if (closed_) return true;
+  closed_ = true;
+  endPage();
+  bool ok = true;
+  if (printer_) ok = printer_->finish();
+  if (sendQueue_ && !queue_.isEmpty()) ok = printPages(queue_, printer()) && ok;
+  return ok;
+}
+
+}  // namespace rt::report

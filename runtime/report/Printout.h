@@ -1,0 +1,86 @@
+#pragma once
+// A report being printed: bands placed on pages, with page and group bands added where they belong.
+//
+//   Printout out(report);                  // open the report; pages collect in out.pageQueue()
+//   out.print(detail);                     // for each record
+//   out.print(closingBand);                // optional, once
+//   out.endPage();                         // finish the last page
+//   writePdf(out.pageQueue(), path);       // or PRINTPREVIEW / HANDLECOPIES, or ReportPreviewWindow
+//
+// A band that does not fit below what the page holds starts a new page; a band taller than the whole
+// printing area is placed on a page of its own and cut at the area's bottom, so every page takes at least
+// one band and a report of n bands never has more than n pages.
+#include <QString>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/report/Page.h"
+#include "runtime/report/Report.h"
+
+class QPrinter;
+
+namespace rt::report {
+
+class PrinterSink;
+
+class Printout {
+ public:
+  explicit Printout(Report& report);
+  ~Printout();
+  Printout(const Printout&) = delete;
+  Printout& operator=(const Printout&) = delete;
+
+  // Pages go straight to the printer as they end instead of into the page queue; the printer is given the
+  // report's copies and collation.
+  void printStraight(QPrinter& printer);
+
+  // Places a band. A detail band first closes the groups whose key changed (their footers) and opens the
+  // new ones (their headers); a closing band first closes every open group.
+  void print(Band& band);
+  // Ends the output so far: the footers of open groups, then the page footer. The next band starts a new
+  // page (and opens its groups again).
+  void endPage();
+
+  // The number of the page being filled, or of the last one ended; 0 before the first band.
+  int pageNumber() const { return pageNumber_; }
+  bool pageOpen() const { return page_.has_value(); }
+
+  PageQueue& pageQueue() { return queue_; }
+
+  // The queued pages are printed when the report closes (after HANDLECOPIES set their copies).
+  void sendQueuedPagesOnClose() { sendQueue_ = true; }
+
+  // Closes open groups and ends the page, then completes straight printing or sends the queued pages when
+  // asked to. Returns false when the printer could not take the pages.
+  bool close();
+
+ private:
+  void openGroups();
+  void closeGroups(int fromLevel);
+  void flow(Band& band);
+  void beginPage();
+  void closePage();
+  void placeFixed(const Band* band);
+  void placeControls(const Band& band, Mils x, Mils y, const std::optional<MilRect>& clip);
+  void place(const Control& c, Mils x, Mils y, const std::optional<MilRect>& clip);
+  void tally();
+  void resetTallies(TallyReset reset, int level);
+  Mils areaBottom() const { return report_.detailArea.bottom(); }
+
+  Report& report_;
+  PageQueue queue_;
+  std::unique_ptr<PrinterSink> printer_;
+  std::optional<Page> page_;
+  int pageNumber_ = 0;
+  Mils cursor_;
+  bool pageHasFlow_ = false;
+  bool breakPending_ = false;
+  bool sendQueue_ = false;
+  bool closed_ = false;
+  std::vector<std::optional<QString>> groupKeys_;
+  std::unordered_map<const Control*, double> totals_;
+};
+
+}  // namespace rt::report

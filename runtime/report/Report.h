@@ -1,0 +1,161 @@
+#pragma once
+// A report structure: paper, printing area, default font, and bands that hold controls.
+//
+// A report procedure declares its bands once and prints them through a Printout:
+//
+//   Report r;                                       // Letter, portrait, Arial 10
+//   r.detailArea = {490, 1708, 7010, 7292};
+//   r.font = {"MS Sans Serif", 8};
+//   Band& head = r.pageHeader({490, 1000, 7010, 719});
+//   head.text({0, 0, 7010, 219}, "Songs by Artist").align = Align::Center;
+//   head.box({10, 271, 7000, 450}).fillColour = QColor(192, 192, 192);
+//   Band& line = r.detail(344);
+//   line.field({21, 21, 2000, 135}, "@s50", [&] { return rt::Value(song.Artist); });
+//   r.pageFooter({490, 9000, 7010, 219}).pageNumber({6281, 0, 700, 135}, "@pPage <<<#p");
+//
+// Positions are thousandths of an inch. The page form, page header and page footer are placed on the page
+// as their rectangles say; every other band flows down the printing area, its x taken from the area's left.
+#include <QPageSize>
+#include <QString>
+#include <functional>
+#include <list>
+#include <optional>
+#include <vector>
+
+#include "runtime/report/Page.h"
+#include "runtime/report/ReportFont.h"
+#include "runtime/report/Units.h"
+#include "runtime/values/Value.h"
+
+namespace rt::report {
+
+// A running total kept by a text control: summed or counted over every detail band printed, and started
+// again with each page, each group of a level, or never.
+enum class Tally { None, Sum, Count };
+enum class TallyReset { Report, Page, Group };
+
+struct Control {
+  enum class Kind { Text, Box, Line, Image, Check };
+
+  Kind kind = Kind::Text;
+  int number = 0;               // the control number a designer or binder refers to it by
+  QString name;
+  MilRect rect;                 // inside its band
+  bool visible = true;
+
+  // Text: the fixed text, or what is formatted from `source` through `picture` when a source is set.
+  // Image: the picture file name (from `source` when set). Check: the label; `source` gives the tick.
+  QString text;
+  QString picture;
+  std::function<Value()> source;
+  bool showsPageNumber = false;
+  Align align = Align::Left;
+  std::optional<ReportFont> font;  // the report's font when unset
+  QColor background;               // invalid: transparent
+  bool multiLine = false;
+  int rotation = 0;
+
+  Tally tally = Tally::None;
+  TallyReset tallyReset = TallyReset::Report;
+  int tallyGroup = 0;              // the group level whose change resets it
+
+  // Box and line.
+  QColor lineColour = Qt::black;
+  QColor fillColour;
+  bool rounded = false;
+  Mils lineWidth{10};
+};
+
+class Band {
+ public:
+  enum class Kind { PageForm, PageHeader, PageFooter, Detail, GroupHeader, GroupFooter, Closing };
+
+  Band(Kind kind, MilRect r) : rect(r), kind_(kind) {}
+
+  Kind kind() const { return kind_; }
+  MilRect rect;
+  bool pageBefore = false;      // starts a new page unless the page has nothing in its printing area yet
+  bool pageAfter = false;       // the next band starts a new page
+  bool absolute = false;        // placed at its own y in the printing area, without moving the flow on
+  bool visible = true;
+
+  // A stored negative height counts as none.
+  Mils height() const { return rect.h < Mils(0) ? Mils(0) : rect.h; }
+
+  Control& add(Control control);
+  Control& text(MilRect r, const QString& text);
+  Control& field(MilRect r, const QString& picture, std::function<Value()> source);
+  Control& pageNumber(MilRect r, const QString& picture);
+  Control& box(MilRect r);
+  Control& line(MilRect r);
+  Control& image(MilRect r, const QString& fileName);
+  Control& check(MilRect r, const QString& label, std::function<Value()> source);
+
+  std::list<Control>& controls() { return controls_; }
+  const std::list<Control>& controls() const { return controls_; }
+  Control* control(int number);
+  bool remove(int number);
+
+ private:
+  Kind kind_;
+  std::list<Control> controls_;
+};
+
+class Report {
+ public:
+  Report();
+  Report(const Report&) = delete;
+  Report& operator=(const Report&) = delete;
+
+  QPageSize::PageSizeId paper = QPageSize::Letter;
+  bool landscape = false;
+  MilRect detailArea;           // the printing area; the whole paper until set
+  ReportFont font;
+  int copies = 1;
+  bool collate = false;
+
+  // The paper as placed (width and height swapped when landscape).
+  MilSize paperSize() const;
+  // Sets the paper and makes the printing area the whole sheet.
+  void setPaper(QPageSize::PageSizeId id, bool landscape);
+
+  Band& pageForm(MilRect r);
+  Band& pageHeader(MilRect r);
+  Band& pageFooter(MilRect r);
+  Band& detail(int height);  // a band as wide as the printing area
+  Band& detail(MilRect r);
+  Band& closing(MilRect r);
+
+  // Group breaks, outermost first. A group's header prints before the first detail band printed for a new
+  // value of its key, its footer after the last one (when the key changes, before a closing band, and at
+  // the end of the report).
+  int addGroup(std::function<Value()> key);
+  Band& groupHeader(int level, MilRect r);
+  Band& groupFooter(int level, MilRect r);
+
+  struct Group {
+    std::function<Value()> key;
+    Band* header = nullptr;
+    Band* footer = nullptr;
+  };
+  const std::vector<Group>& groups() const { return groups_; }
+
+  Band* pageFormBand() const { return pageForm_; }
+  Band* pageHeaderBand() const { return pageHeader_; }
+  Band* pageFooterBand() const { return pageFooter_; }
+  std::list<Band>& bands() { return bands_; }
+
+  Control* control(int number);
+  void forEachControl(const std::function<void(Control&)>& fn);
+
+ private:
+  Band& addBand(Band::Kind kind, MilRect r);
+
+  std::list<Band> bands_;
+  Band* pageForm_ = nullptr;
+  Band* pageHeader_ = nullptr;
+  Band* pageFooter_ = nullptr;
+  std::vector<Group> groups_;
+};
+
+}  // namespace rt::report

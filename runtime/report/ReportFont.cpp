@@ -1,0 +1,100 @@
+#include "runtime/report/ReportFont.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+
+#include "runtime/values/Text.h"
+
+namespace rt::report {
+namespace {
+
+constexpr int kItalic = 4096;
+constexpr int kUnderline = 8192;
+constexpr int kStrikeOut = 16384;
+
+// Layout faces and their installed stand-ins: the metric-compatible Liberation faces where one exists,
+// the nearest of them for the bitmap faces that have none.
+struct FaceEntry {
+  const char* face;
+  const char* installed;
+};
+constexpr FaceEntry kFaces[] = {
+    {"ARIAL", "Liberation Sans"},
+    {"HELVETICA", "Liberation Sans"},
+    {"ARIAL NARROW", "Liberation Sans Narrow"},
+    {"TIMES NEW ROMAN", "Liberation Serif"},
+    {"TIMES", "Liberation Serif"},
+    {"COURIER NEW", "Liberation Mono"},
+    {"COURIER", "Liberation Mono"},
+    {"MS SANS SERIF", "Liberation Sans"},
+    {"MICROSOFT SANS SERIF", "Liberation Sans"},
+    {"SMALL FONTS", "Liberation Sans"},
+    {"MS SERIF", "Liberation Serif"},
+};
+
+// Measuring happens at 1000 dots per inch, where a device pixel is one mil.
+const QImage& measuringDevice() {
+  static const QImage device = [] {
+    QImage image(1, 1, QImage::Format_ARGB32);
+    const int dotsPerMeter = int(std::lround(1000.0 / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    return image;
+  }();
+  return device;
+}
+
+}  // namespace
+
+int ReportFont::styleCode() const {
+  return (bold ? 700 : 400) + (italic ? kItalic : 0) + (underline ? kUnderline : 0) + (strikeOut ? kStrikeOut : 0);
+}
+
+void ReportFont::setStyleCode(int style) {
+  const int weight = style & 0xFFF;
+  bold = weight >= 600;
+  italic = style & kItalic;
+  underline = style & kUnderline;
+  strikeOut = style & kStrikeOut;
+}
+
+QString installedFace(const QString& face) {
+  const QString key = fold(trimmed(face));
+  for (const auto& entry : kFaces)
+    if (key == QLatin1String(entry.face)) return QString::fromLatin1(entry.installed);
+  return trimmed(face);
+}
+
+QFont toQFont(const ReportFont& font) {
+  QFont f(installedFace(font.face));
+  f.setPointSizeF(font.size > 0 ? font.size : 10);
+  f.setBold(font.bold);
+  f.setItalic(font.italic);
+  f.setUnderline(font.underline);
+  f.setStrikeOut(font.strikeOut);
+  f.setHintingPreference(QFont::PreferNoHinting);
+  f.setKerning(true);
+  return f;
+}
+
+Mils textWidth(const QString& text, const ReportFont& font) {
+  const QFontMetricsF metrics(toQFont(font), &measuringDevice());
+  return Mils(int(std::ceil(metrics.horizontalAdvance(text))));
+}
+
+Mils lineHeight(const ReportFont& font) {
+  const QFontMetricsF metrics(toQFont(font), &measuringDevice());
+  return Mils(int(std::ceil(metrics.height())));
+}
+
+QColor colourFromCode(qint64 code) {
+  if (code < 0) return QColor();
+  return QColor(int(code & 0xFF), int((code >> 8) & 0xFF), int((code >> 16) & 0xFF));
+}
+
+qint64 colourCode(const QColor& colour) {
+  if (!colour.isValid()) return -1;
+  return qint64(colour.red()) | (qint64(colour.green()) << 8) | (qint64(colour.blue()) << 16);
+}
+
+}  // namespace rt::report

@@ -1,0 +1,50 @@
+#pragma once
+// Fonts and colours of report controls.
+//
+// Layouts name the faces of the original platform ("Arial", "MS Sans Serif", ...). They resolve to installed
+// faces with the same metrics where one exists, so that a text measured for a layout fits as designed.
+// Sizes are points; styles and colours are also read and written in the platform's numeric forms, which
+// settings files and stored designs hold (style = weight + 4096 italic + 8192 underline + 16384 strike-out,
+// colour = red in the low byte).
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include "runtime/report/Units.h"
+
+namespace rt::report {
+
+struct ReportFont {
+  QString face = QStringLiteral("Arial");
+  double size = 10;
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool strikeOut = false;
+  QColor colour = Qt::black;
+
+  ReportFont() = default;
+  ReportFont(const QString& f, double s, bool b = false) : face(f), size(s), bold(b) {}
+
+  // The numeric style: weight (400 regular, 700 bold, others as given) plus the flags above.
+  int styleCode() const;
+  void setStyleCode(int style);
+
+  bool operator==(const ReportFont&) const = default;
+};
+
+// The face that renders a layout's face name on this system.
+QString installedFace(const QString& face);
+
+// The Qt font for a report font, unhinted so that widths scale linearly with the resolution.
+QFont toQFont(const ReportFont& font);
+
+// Width of a single line of text in the font, and the height of one line.
+Mils textWidth(const QString& text, const ReportFont& font);
+Mils lineHeight(const ReportFont& font);
+
+// Colours as settings and designs store them: red in the low byte, blue in the high byte; -1 is none.
+QColor colourFromCode(qint64 code);
+qint64 colourCode(const QColor& colour);
+
+}  // namespace rt::report

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTimer>
+#include <functional>
+
+#include "runtime/ini/IniFile.h"
+#include "runtime/report/PrintPreview.h"
+#include "runtime/report/Printout.h"
+#include <QDialog>
+
+#include "runtime/testsupport/Modal.h"
+#include "runtime/testsupport/Sandbox.h"
+
+using namespace rt::report;
+
+using rt::test::onNextModal;
+
+namespace {
+
+void trigger(QWidget* w, const char* name) { w->findChild<QAction*>(name)->trigger(); }
+
+PageQueue threePages() {
+  Report report;
+  report.detailArea = {500, 500, 7500, 1000};
+  int n = 0;
+  Band& band = report.detail(1000);
+  band.field({0, 0, 2000, 200}, QString(), [&] { return rt::Value(++n); });
+  Printout out(report);
+  for (int i = 0; i < 3; ++i) out.print(band);
+  out.endPage();
+  return std::move(out.pageQueue());
+}
+
+}  // namespace
+
+TEST(PrintPreview, PrintAnswersOneAfterPagingAndCloseAnswersZero) {
+  rt::test::Sandbox sandbox;
+  PageQueue pages = threePages();
+  QString seen;
+  onNextModal([&](QDialog* w) {
+    trigger(w, "Next");
+    trigger(w, "Next");
+    trigger(w, "Next");  // stays on the last page
+    seen = w->findChild<QLabel*>("PageText")->text() + " / " + w->windowTitle();
+    trigger(w, "Print");
+  });
+  EXPECT_EQ(PRINTPREVIEW(pages, 100, "CPCSRPTS.INI"), 1);
+  EXPECT_EQ(seen, "Page 3 of 3 / Print Preview");
+
+  onNextModal([&](QDialog* w) {
+    w->findChild<QSpinBox*>("Page")->setValue(2);
+    seen = w->findChild<QLabel*>("PageText")->text();
+    trigger(w, "Close");
+  });
+  EXPECT_EQ(PRINTPREVIEW(pages, 0, "CPCSRPTS.INI"), 0);
+  EXPECT_EQ(seen, "Page 2 of 3");
+}
+
+TEST(PrintPreview, WindowTextsComeFromTheReportIni) {
+  rt::test::Sandbox sandbox;
+  rt::Ini::put("DISPLAY STRINGS 2.0", "PrvwWinTitle", "Vorschau", "CPCSRPTS.INI");
+  rt::Ini::put("DISPLAY STRINGS 2.0", "PrvwPageOfText", "Seite %1 von %2", "CPCSRPTS.INI");
+  PageQueue pages = threePages();
+  QString seen;
+  onNextModal([&](QDialog* w) {
+    seen = w->windowTitle() + " / " + w->findChild<QLabel*>("PageText")->text();
+    w->close();
+  });
+  EXPECT_EQ(PRINTPREVIEW(pages, 100, "CPCSRPTS.INI"), 0);
+  EXPECT_EQ(seen, "Vorschau / Seite 1 von 3");
+}
+
+TEST(PrintPreview, EmptyQueueShowsNothingAndCopiesAreKeptOnTheQueue) {
+  PageQueue empty;
+  EXPECT_EQ(PRINTPREVIEW(empty, 100, "CPCSRPTS.INI"), 0);
+  HANDLECOPIES(empty, 3);
+  EXPECT_EQ(empty.copies(), 3);
+  HANDLECOPIES(empty, 0);
+  EXPECT_EQ(empty.copies(), 1);
+}

@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include "runtime/report/Printout.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+using namespace rt::report;
+using rt::Value;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+// A small report: printing area 1000..2000 down, header at the top of the paper, footer below the area
+// with the page number; detail bands of 300 fit three to a page.
+struct Fixture {
+  Report report;
+  Band* detail = nullptr;
+  QString row;
+
+  Fixture() {
+    report.detailArea = {500, 1000, 7000, 1000};
+    report.pageHeader({500, 200, 7000, 300}).text({0, 0, 3000, 200}, "Head");
+    report.pageFooter({500, 2500, 7000, 200}).pageNumber({6000, 0, 1000, 200}, QString());
+    detail = &report.detail(300);
+    detail->field({0, 0, 3000, 200}, QString(), [this] { return Value(row); });
+  }
+
+  PageQueue& run(const QStringList& rows) {
+    out = std::make_unique<Printout>(report);
+    for (const QString& r : rows) {
+      row = r;
+      out->print(*detail);
+    }
+    out->endPage();
+    return out->pageQueue();
+  }
+
+  std::unique_ptr<Printout> out;
+};
+
+QStringList rows(int n) {
+  QStringList out;
+  for (int i = 1; i <= n; ++i) out << QStringLiteral("r%1").arg(i);
+  return out;
+}
+
+int yOf(const Page& page, const QString& text) {
+  const auto found = page.find(text);
+  return found.empty() ? -1 : found.front()->rect.y.value();
+}
+
+}  // namespace
+
+TEST(Printout, HeaderAndFooterOnEveryPageAndDetailsFlowThreeToAPage) {
+  Fixture f;
+  const PageQueue& pages = f.run(rows(10));
+  ASSERT_EQ(pages.count(), 4);
+  for (int i = 0; i < pages.count(); ++i) {
+    const Page& page = pages.page(i);
+    EXPECT_EQ(page.number, i + 1);
+    EXPECT_EQ(yOf(page, "Head"), 200);
+    EXPECT_EQ(yOf(page, QString::number(i + 1)), 2500) << "page number in the footer";
+    EXPECT_EQ(page.size, (MilSize{Mils(8500), Mils(11000)}));
+  }
+  EXPECT_EQ(pages.page(0).texts(), (QStringList{"Head", "r1", "r2", "r3", "1"}));
+  EXPECT_EQ(yOf(pages.page(1), "r4"), 1000);
+  EXPECT_EQ(yOf(pages.page(1), "r5"), 1300);
+  EXPECT_EQ(yOf(pages.page(1), "r6"), 1600);
+  EXPECT_EQ(pages.page(3).texts(), (QStringList{"Head", "r10", "4"}));
+}
+
+TEST(Printout, BandThatExactlyFillsTheAreaStaysOnThePage) {
+  Fixture f;
+  f.detail->rect.h = Mils(250);
+  EXPECT_EQ(f.run(rows(4)).count(), 1);
+  EXPECT_EQ(f.run(rows(5)).count(), 2);
+}
+
+TEST(Printout, BandTallerThanTheAreaIsCutOnAPageOfItsOwn) {
+  Fixture f;
+  f.detail->rect.h = Mils(5000);
+  const PageQueue& pages = f.run(rows(3));
+  ASSERT_EQ(pages.count(), 3);
+  for (const Page& page : pages.pages()) {
+    const auto found = page.find(QStringLiteral("r%1").arg(page.number));
+    ASSERT_EQ(found.size(), 1u);
+    ASSERT_TRUE(found.front()->clip.has_value());
+    EXPECT_EQ(*found.front()->clip, f.report.detailArea);
+  }
+  // A normal band after a cut one starts the next page.
+  Band& small = f.report.detail(100);
+  small.text({0, 0, 100, 100}, "after");
+  Printout out(f.report);
+  out.print(*f.detail);
+  out.print(small);
+  out.endPage();
+  EXPECT_EQ(out.pageQueue().count(), 2);
+  EXPECT_FALSE(out.pageQueue().page(1).find("after").front()->clip.has_value());
+}
+
+TEST(Printout, NothingPrintedGivesNoPage) {
+  Fixture f;
+  EXPECT_TRUE(f.run({}).isEmpty());
+  EXPECT_EQ(f.out->pageNumber(), 0);
+}
+
+TEST(Printout, GroupHeaderBeforeFirstRowOfARunAndFooterAfterTheLast) {
+  Fixture f;
+  const int level = f.report.addGroup([&] { return Value(f.row.left(1)); });
+  f.report.groupHeader(level, {0, 0, 7000, 100}).field({0, 0, 2000, 100}, QString(), [&] {
+    return Value(QStringLiteral("H:") + f.row.left(1));
+  });
+  f.report.groupFooter(level, {0, 0, 7000, 100}).text({0, 0, 2000, 100}, "F");
+  Band& closing = f.report.closing({0, 0, 7000, 100});
+  closing.text({0, 0, 2000, 100}, "End");
+  f.detail->rect.h = Mils(100);
+  f.report.detailArea.h = Mils(5000);
+
+  Printout out(f.report);
+  for (const char* r : {"a1", "a2", "b1", "c1", "c2", "c3"}) {
+    f.row = r;
+    out.print(*f.detail);
+  }
+  out.print(closing);
+  out.endPage();
+  QStringList all;
+  for (const Page& page : out.pageQueue().pages()) all << page.texts();
+  all.removeAll("Head");
+  all.removeAll("1");
+  EXPECT_EQ(all, (QStringList{"H:a", "a1", "a2", "F", "H:b", "b1", "F", "H:c", "c1", "c2", "c3", "F", "End"}));
+}
+
+TEST(Printout, NestedGroupsCloseInnerBeforeOuterAndOpenOuterBeforeInner) {
+  Report report;
+  QString key;
+  Band& detail = report.detail(10);
+  detail.field({0, 0, 10, 10}, QString(), [&] { return Value(key); });
+  const int outer = report.addGroup([&] { return Value(key.left(1)); });
+  const int inner = report.addGroup([&] { return Value(key.left(2)); });
+  report.groupHeader(outer, {0, 0, 10, 10}).text({0, 0, 10, 10}, "<O");
+  report.groupFooter(outer, {0, 0, 10, 10}).text({0, 0, 10, 10}, "O>");
+  report.groupHeader(inner, {0, 0, 10, 10}).text({0, 0, 10, 10}, "<I");
+  report.groupFooter(inner, {0, 0, 10, 10}).text({0, 0, 10, 10}, "I>");
+  Printout out(report);
+  for (const char* k : {"aa1", "ab1", "ab2", "ba1"}) {
+    key = k;
+    out.print(detail);
+  }
+  out.endPage();
+  ASSERT_EQ(out.pageQueue().count(), 1);
+  EXPECT_EQ(out.pageQueue().page(0).texts(),
+            (QStringList{"<O", "<I", "aa1", "I>", "<I", "ab1", "ab2", "I>", "O>", "<O", "<I", "ba1", "I>", "O>"}));
+}
+
+TEST(Printout, PageBreakBeforeAndAfterBands) {
+  Fixture f;
+  Band& heading = f.report.detail(100);
+  heading.pageBefore = true;
+  heading.text({0, 0, 100, 100}, "Heading");
+  f.detail->rect.h = Mils(100);
+  Printout out(f.report);
+  out.print(heading);  // the first page is empty: no break
+  out.print(*f.detail);
+  out.print(heading);  // room left, but it breaks all the same
+  out.print(*f.detail);
+  f.detail->pageAfter = true;
+  out.print(*f.detail);
+  out.print(*f.detail);
+  out.endPage();
+  ASSERT_EQ(out.pageQueue().count(), 3);
+  EXPECT_EQ(yOf(out.pageQueue().page(0), "Heading"), 1000);
+  EXPECT_EQ(yOf(out.pageQueue().page(1), "Heading"), 1000);
+  EXPECT_EQ(out.pageQueue().page(1).texts().count(""), 3 - 1) << "two rows after the second heading";
+  EXPECT_EQ(out.pageQueue().page(2).texts().count(""), 1);
+}
+
+TEST(Printout, TalliesSumAndCountWithTheirResets) {
+  Report report;
+  report.detailArea = {0, 0, 1000, 200};  // two rows of 100 per page
+  int amount = 0;
+  Band& detail = report.detail(100);
+  detail.field({0, 0, 10, 10}, QString(), [&] { return Value(amount); });
+  const int level = report.addGroup([&] { return Value(amount >= 30 ? 1 : 0); });
+  Band& footer = report.groupFooter(level, {0, 0, 0, 0});
+  struct Case {
+    Tally tally;
+    TallyReset reset;
+  };
+  for (const Case& c : {Case{Tally::Sum, TallyReset::Report}, Case{Tally::Sum, TallyReset::Group},
+                        Case{Tally::Count, TallyReset::Page}}) {
+    Control& total = footer.field({0, 0, 10, 10}, QString(), [&] { return Value(amount); });
+    total.tally = c.tally;
+    total.tallyReset = c.reset;
+  }
+  Printout out(report);
+  for (int a : {10, 20, 30, 40}) {
+    amount = a;
+    out.print(detail);
+  }
+  out.endPage();
+  // The group of 10 and 20 closes on page 1 (its footer takes no room); 30 and 40 fill page 2.
+  QStringList all;
+  for (const Page& p : out.pageQueue().pages()) all << p.texts() << "|";
+  EXPECT_EQ(all, (QStringList{"10", "20", "30", "30", "2", "|", "30", "40", "100", "70", "2", "|"}));
+}
+
+TEST(Printout, LandscapePaperAndFixedBandsAtTheirOwnPosition) {
+  Report report;
+  report.setPaper(QPageSize::Letter, true);
+  EXPECT_EQ(report.paperSize(), (MilSize{Mils(11000), Mils(8500)}));
+  EXPECT_EQ(report.detailArea, MilRect(0, 0, 11000, 8500));
+  report.detailArea = {500, 500, 10500, 8000};
+  report.pageForm({500, 500, 4750, 4750}).box({0, 0, 4750, 4750});
+  Band& band = report.detail(MilRect(0, 0, 0, 604));
+  band.line({0, 625, 9999, 0});
+  Printout out(report);
+  out.print(band);
+  out.endPage();
+  const Page& page = out.pageQueue().page(0);
+  EXPECT_TRUE(page.landscape);
+  ASSERT_EQ(page.items.size(), 2u);
+  EXPECT_EQ(std::get<BoxItem>(page.items[0]).rect, MilRect(500, 500, 4750, 4750));
+  EXPECT_EQ(std::get<LineItem>(page.items[1]).rect, MilRect(500, 1125, 9999, 0));
+}
+
+TEST(Printout, ValuesAreFormattedThroughTheirPicturesWhenTheBandPrints) {
+  Report report;
+  QString value = "first";
+  Band& band = report.detail(100);
+  band.field({0, 0, 10, 10}, "@s3", [&] { return Value(value); });
+  band.field({0, 0, 10, 10}, "@n3b", [&] { return Value(value.size() - 5); });
+  band.text({0, 0, 10, 10}, "@s3");
+  band.pageNumber({0, 0, 10, 10}, "@pPage <<<#p");
+  Printout out(report);
+  out.print(band);
+  value = "second";
+  out.print(band);
+  out.endPage();
+  EXPECT_EQ(out.pageQueue().page(0).texts(),
+            (QStringList{"fir", "", "@s3", "Page    1", "sec", "  1", "@s3", "Page    1"}));
+}
+
+TEST(Printout, InvisibleControlsAndBandsPrintNothing) {
+  Report report;
+  Band& band = report.detail(100);
+  band.text({0, 0, 10, 10}, "shown");
+  band.text({0, 0, 10, 10}, "hidden").visible = false;
+  Band& off = report.detail(100);
+  off.text({0, 0, 10, 10}, "band off");
+  off.visible = false;
+  Printout out(report);
+  out.print(band);
+  out.print(off);
+  out.endPage();
+  EXPECT_EQ(out.pageQueue().page(0).texts(), QStringList{"shown"});
+}
+
+TEST(Printout, PicturesTakeTheirOwnSizeWhereTheControlGivesNoneAndBlankNamesPrintNothing) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("logo.png");
+  QImage(96, 48, QImage::Format_RGB32).save(file);  // one inch by half an inch at 96 dots per inch
+  QString name = file;
+  Report report;
+  Band& band = report.detail(100);
+  band.image({100, 200, 0, 0}, file);
+  band.image({100, 200, 300, 0}, file);
+  band.image({0, 0, 0, 0}, QString()).source = [&] { return Value(name); };
+  Printout out(report);
+  out.print(band);
+  name = "   ";
+  out.print(band);
+  out.endPage();
+  std::vector<MilRect> rects;
+  for (const Item& item : out.pageQueue().page(0).items) rects.push_back(std::get<ImageItem>(item).rect);
+  EXPECT_EQ(rects, (std::vector<MilRect>{{100, 200, 1000, 500}, {100, 200, 300, 500}, {0, 0, 1000, 500},
+                                         {100, 300, 1000, 500}, {100, 300, 300, 500}}));
+}

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "runtime/report/PageRenderer.h"
+#include "runtime/report/Printout.h"
+
+using namespace rt::report;
+using rt::Value;
+
+namespace {
+
+// The text of each page of a PDF file, as pdftotext reads it.
+QStringList pdfPages(const QString& path) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+  p.waitForFinished(30000);
+  QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+  if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+  return pages;
+}
+
+// A song list as the list reports lay it out: title and grey caption box in the page header, two-line
+// detail bands, run date and page number in the footer.
+struct SongList {
+  Report report;
+  Band* detail;
+  int song = 0;
+
+  SongList() {
+    report.detailArea = {490, 1708, 7010, 7292};
+    report.font = {"MS Sans Serif", 8};
+    Band& head = report.pageHeader({490, 1000, 7010, 719});
+    Control& title = head.text({0, 0, 7010, 219}, "Songs by Artist");
+    title.align = Align::Center;
+    title.font = ReportFont("MS Sans Serif", 8, true);
+    head.box({10, 271, 7000, 450}).fillColour = QColor(192, 192, 192);
+    head.text({21, 313, 1500, 135}, "Artist");
+    head.text({2000, 313, 1500, 135}, "Title");
+    detail = &report.detail(344);
+    detail->field({21, 21, 1900, 135}, "@s50", [this] { return Value(QStringLiteral("Artist %1").arg(song, 3, 10, QLatin1Char('0'))); });
+    detail->field({2000, 21, 1900, 135}, "@s50", [this] { return Value(QStringLiteral("Title %1").arg(song)); });
+    detail->field({21, 167, 1000, 135}, "@s20", [this] { return Value(QStringLiteral("File %1").arg(song % 7)); });
+    Band& foot = report.pageFooter({490, 9000, 7010, 219});
+    foot.pageNumber({6281, 0, 700, 135}, "@pPage <<<#p").font = ReportFont("Arial", 8);
+  }
+
+  PageQueue& print(Printout& out, int songs) {
+    for (song = 1; song <= songs; ++song) out.print(*detail);
+    out.endPage();
+    return out.pageQueue();
+  }
+};
+
+}  // namespace
+
+TEST(Renderer, SampleReportWrittenToPdfHasItsPagesAndTexts) {
+  QTemporaryDir dir;
+  SongList list;
+  Printout out(list.report);
+  const PageQueue& pages = list.print(out, 50);  // 21 two-line songs a page
+  ASSERT_EQ(pages.count(), 3);
+  const QString path = dir.filePath("songs.pdf");
+  QString error;
+  ASSERT_TRUE(writePdf(pages, path, &error)) << error.toStdString();
+
+  const QStringList text = pdfPages(path);
+  ASSERT_EQ(text.size(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(text[i].contains("Songs by Artist")) << i;
+    EXPECT_TRUE(text[i].contains(QRegularExpression(QStringLiteral("Page\\s+%1").arg(i + 1)))) << i;
+  }
+  EXPECT_TRUE(text[0].contains("Artist 001"));
+  EXPECT_TRUE(text[0].contains("Artist 021"));
+  EXPECT_FALSE(text[0].contains("Artist 022"));
+  EXPECT_TRUE(text[1].contains("Artist 022"));
+  EXPECT_TRUE(text[2].contains("Artist 050"));
+  EXPECT_TRUE(text[2].contains("Title 50"));
+}
+
+TEST(Renderer, PdfToAPlaceThatCannotBeWrittenFails) {
+  SongList list;
+  Printout out(list.report);
+  QString error;
+  EXPECT_FALSE(writePdf(list.print(out, 1), "/nonexistent-dir/x.pdf", &error));
+  EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(Renderer, PreviewImageShowsBoxesTextAndCutsAClippedBand) {
+  Report report;
+  report.detailArea = {1000, 1000, 6000, 1000};
+  Band& tall = report.detail(3000);
+  tall.box({0, 0, 2000, 500}).fillColour = QColor(192, 192, 192);
+  tall.text({0, 600, 3000, 300}, "MMMMMMMM").font = ReportFont("Arial", 20, true);
+  tall.box({0, 1500, 2000, 500}).fillColour = Qt::black;  // below the area: cut off
+  Printout out(report);
+  out.print(tall);
+  out.endPage();
+  const QImage image = renderPage(out.pageQueue().page(0), 100);
+  EXPECT_EQ(image.size(), QSize(850, 1100));
+  EXPECT_EQ(image.pixelColor(150, 120), QColor(192, 192, 192));
+  int dark = 0;
+  for (int x = 100; x < 400; ++x)
+    for (int y = 160; y < 190; ++y) dark += qGray(image.pixel(x, y)) < 100;
+  EXPECT_GT(dark, 500) << "the bold text is drawn";
+  EXPECT_EQ(image.pixelColor(150, 270), QColor(Qt::white)) << "the box below the printing area is cut";
+}
+
+TEST(Renderer, LineTextIsCutAtItsBoxAndTurnedTextStaysInsideIt) {
+  auto darkIn = [](const QImage& image, QRect r) {
+    int dark = 0;
+    for (int x = r.left(); x <= r.right(); ++x)
+      for (int y = r.top(); y <= r.bottom(); ++y) dark += qGray(image.pixel(x, y)) < 128;
+    return dark;
+  };
+  Report report;
+  Band& band = report.detail(5000);
+  // A title followed by dots, cut at the right of its column: a dotted leader up to the next column.
+  band.text({1000, 1000, 2000, 200}, QStringLiteral("Title ") + QString(200, QLatin1Char('.'))).font =
+      ReportFont("Arial", 12, true);
+  Control& spine = band.text({5000, 1000, 400, 3000}, QStringLiteral("SPINE TEXT RUNS UP"));
+  spine.rotation = 90;
+  spine.font = ReportFont("Arial", 14, true);
+  Printout out(report);
+  out.print(band);
+  out.endPage();
+  const QImage image = renderPage(out.pageQueue().page(0), 100);
+  EXPECT_GT(darkIn(image, QRect(250, 100, 48, 20)), 5) << "dots reach the end of the box";
+  EXPECT_EQ(darkIn(image, QRect(302, 95, 150, 30)), 0) << "nothing beyond it";
+  EXPECT_GT(darkIn(image, QRect(500, 100, 40, 300)), 100) << "the turned text fills its tall box";
+  EXPECT_EQ(darkIn(image, QRect(545, 95, 200, 310)), 0);
+  EXPECT_EQ(darkIn(image, QRect(500, 410, 40, 100)), 0);
+}
+
+TEST(Renderer, LayoutFacesResolveToMetricCompatibleInstalledFaces) {
+  struct Case {
+    const char* face;
+    const char* installed;
+  } const cases[] = {{"Arial", "Liberation Sans"},          {"arial", "Liberation Sans"},
+                     {"Times New Roman", "Liberation Serif"}, {"Courier New", "Liberation Mono"},
+                     {"MS Sans Serif", "Liberation Sans"},    {"Small Fonts", "Liberation Sans"},
+                     {"DejaVu Serif", "DejaVu Serif"}};
+  for (const Case& c : cases) EXPECT_EQ(installedFace(c.face), QString(c.installed)) << c.face;
+
+  const QString heading = QStringLiteral("An Album Title - An Artist");
+  const ReportFont arial("Arial", 30, true);
+  EXPECT_EQ(textWidth(heading, arial), textWidth(heading, ReportFont("Liberation Sans", 30, true)));
+  EXPECT_GT(textWidth(heading, arial), textWidth(heading, ReportFont("Arial", 30)));
+  const int at30 = textWidth(heading, arial).value(), at15 = textWidth(heading, ReportFont("Arial", 15, true)).value();
+  EXPECT_NEAR(at30, 2 * at15, 20) << "widths scale with the size";
+  // Arial's digits are 0.556 em wide: ten of them at 10 points take 10 * 0.556 * 10 / 72 inch.
+  EXPECT_NEAR(textWidth("0123456789", ReportFont("Arial", 10)).value(), 772, 3);
+}
+
+TEST(Renderer, StoredColourAndStyleCodes) {
+  EXPECT_EQ(colourFromCode(0x0000FF), QColor(255, 0, 0));
+  EXPECT_EQ(colourFromCode(0x800000), QColor(0, 0, 128));
+  EXPECT_EQ(colourFromCode(0xC0C0C0), QColor(192, 192, 192));
+  EXPECT_FALSE(colourFromCode(-1).isValid());
+  EXPECT_EQ(colourCode(QColor(0, 128, 128)), 0x808000);
+  EXPECT_EQ(colourCode(QColor()), -1);
+
+  ReportFont f;
+  f.setStyleCode(700 + 4096);
+  EXPECT_TRUE(f.bold);
+  EXPECT_TRUE(f.italic);
+  EXPECT_FALSE(f.underline);
+  EXPECT_EQ(f.styleCode(), 4796);
+  f.setStyleCode(400 + 8192);
+  EXPECT_FALSE(f.bold);
+  EXPECT_EQ(f.styleCode(), 8592);
+}
+
+TEST(Renderer, PrinterGetsTheQueueInItsCopiesCollatedOrPageByPage) {
+  QTemporaryDir dir;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  SongList list;
+  Printout out(list.report);
+  PageQueue& pages = list.print(out, 30);  // two pages
+  ASSERT_EQ(pages.count(), 2);
+  pages.setCopies(2);
+
+  struct Case {
+    bool collate;
+    QList<int> order;
+  } const cases[] = {{true, {1, 2, 1, 2}}, {false, {1, 1, 2, 2}}};
+  for (const Case& c : cases) {
+    pages.setCollate(c.collate);
+    const QString path = dir.filePath(QStringLiteral("printed%1.pdf").arg(c.collate));
+    printer.setOutputFileName(path);
+    ASSERT_TRUE(printPages(pages, printer));
+    const QStringList text = pdfPages(path);
+    ASSERT_EQ(text.size(), 4);
+    for (int i = 0; i < 4; ++i)
+      EXPECT_TRUE(text[i].contains(QRegularExpression(QStringLiteral("Page\\s+%1").arg(c.order[i])))) << i;
+  }
+}
+
+TEST(Renderer, StraightPrintingSendsEachPageAsItEnds) {
+  QTemporaryDir dir;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(dir.filePath("straight.pdf"));
+  SongList list;
+  Printout out(list.report);
+  out.printStraight(printer);
+  list.print(out, 30);
+  EXPECT_TRUE(out.pageQueue().isEmpty());
+  EXPECT_TRUE(out.close());
+  EXPECT_EQ(pdfPages(dir.filePath("straight.pdf")).size(), 2);
+}

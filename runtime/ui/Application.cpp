@@ -1,0 +1,21 @@
+#include "runtime/ui/Application.h"
+
+#include <QThread>
+
+#include "runtime/ui/Thread.h"
+
+namespace rt {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+  if (QThread::currentThread() == thread()) {
+    if (Thread* owner = Thread::owner(receiver)) {
+      Thread::Scope in(*owner);
+      return QApplication::notify(receiver, event);
+    }
+  }
+  return QApplication::notify(receiver, event);
+}
+
+}  // namespace rt

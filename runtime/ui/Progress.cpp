@@ -1,0 +1,140 @@
+#include "runtime/ui/Progress.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace rt {
+
+void TickedJob::setup(qint64 toProcess, int recordsPerTick, std::function<bool()> fetch,
+                      std::function<void()> work) {
+  toProcess_ = toProcess;
+  perTick_ = recordsPerTick;
+  fetch_ = std::move(fetch);
+  work_ = std::move(work);
+  processed_ = 0;
+  percent_ = 0;
+  state_ = State::Waiting;
+}
+
+bool TickedJob::fetch() {
+  if (!fetch_ || !fetch_()) return false;
+  ++processed_;
+  if (percent_ < 100) {
+    const qint64 p = toProcess_ > 0 ? processed_ * 100 / toProcess_ : 100;
+    percent_ = int(qBound(qint64(percent_), p, qint64(100)));
+  }
+  return true;
+}
+
+bool TickedJob::begin() {
+  if (state_ != State::Waiting) return !over();
+  state_ = fetch() ? State::Running : State::Empty;
+  return state_ == State::Running;
+}
+
+bool TickedJob::tick() {
+  if (state_ == State::Waiting) begin();
+  for (int i = 0; i < perTick_ && state_ == State::Running; ++i) {
+    if (work_) work_();
+    if (state_ == State::Running && !fetch()) state_ = State::Completed;
+  }
+  return !over();
+}
+
+void TickedJob::cancel() {
+  if (!over()) state_ = State::Cancelled;
+}
+
+QString TickedJob::percentText(const QString& suffix) const {
+  return QStringLiteral("%1").arg(percent_, 3) + suffix;
+}
+
+ProgressWindow::ProgressWindow(const QString& procedure, const QString& title, const QString& line)
+    : Window(procedure) {
+  setWindowTitle(title);
+  setDesignSize(162, 64);
+  line_ = new QLabel(line, this);
+  line_->setObjectName(QStringLiteral("Line"));
+  line_->setAlignment(Qt::AlignCenter);
+  place(line_, 0, 3, 161, 10);
+  bar_ = new QProgressBar(this);
+  bar_->setObjectName(QStringLiteral("Progress"));
+  bar_->setRange(0, 100);
+  bar_->setValue(0);
+  bar_->setTextVisible(false);
+  place(bar_, 25, 15, 111, 12);
+  percentLine_ = new QLabel(this);
+  percentLine_->setObjectName(QStringLiteral("Percent"));
+  percentLine_->setAlignment(Qt::AlignCenter);
+  place(percentLine_, 0, 30, 161, 10);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  cancel->setObjectName(QStringLiteral("Cancel"));
+  cancel->setAutoDefault(false);
+  place(cancel, 55, 42, 50, 15);
+  connect(cancel, &QPushButton::clicked, this, &ProgressWindow::reject);
+  timer_ = new QTimer(this);
+  timer_->setInterval(10);
+  connect(timer_, &QTimer::timeout, this, &ProgressWindow::tick);
+  // Runs to its end by itself: the test helper for modal windows passes it by.
+  setProperty("rtRunsByItself", true);
+  showPercent();
+}
+
+void ProgressWindow::setPercentSuffix(const QString& suffix) {
+  suffix_ = suffix;
+  showPercent();
+}
+
+void ProgressWindow::setTimerInterval(int hundredths) { timer_->setInterval(qMax(1, hundredths) * 10); }
+
+void ProgressWindow::showEvent(QShowEvent* event) {
+  Window::showEvent(event);
+  if (begun_) return;
+  begun_ = true;
+  // The first record is read once the window is up, as the jobs' open step does.
+  QMetaObject::invokeMethod(this, [this]() {
+    if (!job_.begin()) {
+      finish();
+      return;
+    }
+    showPercent();
+    timer_->start();
+  }, Qt::QueuedConnection);
+}
+
+void ProgressWindow::tick() {
+  const int before = job_.percent();
+  const bool more = job_.tick();
+  if (job_.percent() != before) showPercent();
+  if (!more) finish();
+}
+
+void ProgressWindow::showPercent() {
+  bar_->setValue(job_.percent());
+  percentLine_->setText(job_.percentText(suffix_));
+}
+
+void ProgressWindow::finish() {
+  timer_->stop();
+  if (job_.state() == TickedJob::State::Completed) {
+    setResponse(ResponseCompleted);
+    if (!completedText_.isEmpty()) percentLine_->setText(completedText_);
+  } else {
+    setResponse(ResponseCancelled);
+  }
+  if (isVisible()) Window::done(job_.state() == TickedJob::State::Completed ? Accepted : Rejected);
+}
+
+void ProgressWindow::reject() {
+  if (job_.over()) {
+    Window::reject();
+    return;
+  }
+  if (askCancel_ && !askCancel_()) return;
+  job_.cancel();
+  finish();
+}
+
+}  // namespace rt

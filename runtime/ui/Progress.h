@@ -1,0 +1,94 @@
+#pragma once
+// Batch work done in timer ticks: a fixed number of records per tick, the percentage done, and Cancel.
+//
+// TickedJob holds the counting and needs no window; ProgressWindow shows it (a line of text, a bar, the
+// percentage line and a Cancel button) and drives it from a timer.
+//
+//   rt::ProgressWindow w("CreateArtistDatabase", "Processing Records", "Creating Artist Database");
+//   w.setDesignSize(142, 59);
+//   w.job().setup(songCount, 25, [&] { return readNextSong(); }, [&] { addArtist(); });
+//   w.setCompletedText("Process Completed");
+//   w.run(how);          // 1 when the records ran out, 2 when cancelled or there were none
+#include <QString>
+#include <functional>
+
+#include "runtime/ui/Window.h"
+
+class QLabel;
+class QProgressBar;
+class QTimer;
+
+namespace rt {
+
+class TickedJob {
+ public:
+  enum class State { Waiting, Running, Completed, Empty, Cancelled };
+
+  // fetch reads the next record (false when there is none left); work handles the record just read.
+  void setup(qint64 toProcess, int recordsPerTick, std::function<bool()> fetch, std::function<void()> work);
+  void setRecordsPerTick(int n) { perTick_ = n; }
+
+  // Fetches the first record; false (state Empty) when there is none.
+  bool begin();
+  // Works up to the records per tick, fetching the next record after each; false once the job is over.
+  bool tick();
+  void cancel();
+
+  State state() const { return state_; }
+  bool over() const { return state_ != State::Waiting && state_ != State::Running; }
+  qint64 processed() const { return processed_; }
+  // processed × 100 / records to process, fraction dropped, never above 100 and never going back.
+  int percent() const { return percent_; }
+  // The percent right-aligned in three places followed by the suffix ("  7% Completed").
+  QString percentText(const QString& suffix) const;
+
+ private:
+  bool fetch();
+
+  std::function<bool()> fetch_;
+  std::function<void()> work_;
+  qint64 toProcess_ = 0;
+  int perTick_ = 1;
+  qint64 processed_ = 0;
+  int percent_ = 0;
+  State state_ = State::Waiting;
+};
+
+class ProgressWindow : public Window {
+  Q_OBJECT
+
+ public:
+  ProgressWindow(const QString& procedure, const QString& title, const QString& line);
+
+  TickedJob& job() { return job_; }
+  // Follows the percent on the percentage line ("% Completed" by default).
+  void setPercentSuffix(const QString& suffix);
+  // Shown on the percentage line once the job has completed.
+  void setCompletedText(const QString& text) { completedText_ = text; }
+  // Asked on Cancel or Esc: true stops the job (the default when none is set).
+  void setCancelQuestion(std::function<bool()> ask) { askCancel_ = std::move(ask); }
+  // Tick interval in hundredths of a second (1 by default).
+  void setTimerInterval(int hundredths);
+
+  void reject() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void tick();
+  void showPercent();
+  void finish();
+
+  TickedJob job_;
+  QLabel* line_;
+  QProgressBar* bar_;
+  QLabel* percentLine_;
+  QTimer* timer_;
+  QString suffix_ = QStringLiteral("% Completed");
+  QString completedText_;
+  std::function<bool()> askCancel_;
+  bool begun_ = false;
+};
+
+}  // namespace rt

@@ -1,0 +1,147 @@
+#include "runtime/ui/Window.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include "runtime/ui/Help.h"
+
+namespace rt {
+namespace {
+
+const char* const kControlProperty = "rtControl";
+
+QPointer<QMdiArea>& frameArea() {
+  static QPointer<QMdiArea> area;
+  return area;
+}
+
+}  // namespace
+
+Window::Window(const QString& procedure, QWidget* parent)
+    : QDialog(parent),
+      thread_(&Thread::current()),
+      keepThread_(thread_->weak_from_this().lock()),
+      units_(windowFont()) {
+  setObjectName(procedure);
+  setFont(windowFont());
+  thread_->attachWindow(this);
+}
+
+Window::~Window() {
+  procedure_.end();
+  thread_->detachWindow(this);
+}
+
+void Window::setDesignSize(int width, int height) { resize(units_.toPixels(QSize(width, height))); }
+
+void Window::setMinimumDesignSize(int width, int height) {
+  setMinimumSize(units_.toPixels(QSize(width, height)));
+}
+
+void Window::setFixedDesignSize(int width, int height) { setFixedSize(units_.toPixels(QSize(width, height))); }
+
+int Window::place(QWidget* control, int x, int y, int width, int height, int number) {
+  const QRect r = units_.toPixels(QRect(x, y, width, height));
+  control->setGeometry(r);
+  if (width <= 1 && qobject_cast<QLabel*>(control)) {
+    control->setProperty("rtNaturalWidth", true);
+    control->resize(control->sizeHint().width(), r.height());
+  }
+  if (number == 0) number = lastControl_ + 1;
+  lastControl_ = qMax(lastControl_, number);
+  setControlNumber(control, number);
+  return number;
+}
+
+void Window::showHelp() const { Help::show(helpTopic_); }
+
+int Window::run(Invocation how) {
+  if (how == Invocation::Started) {
+    started_ = true;
+    setAttribute(Qt::WA_DeleteOnClose);
+    if (QMdiArea* area = frameArea(); area && !topLevel_) {
+      QMdiSubWindow* sub = area->addSubWindow(this);
+      sub->show();
+    } else {
+      show();
+    }
+    return 0;
+  }
+  setWindowModality(Qt::ApplicationModal);
+  exec();
+  return response() ? response() : int(ResponseCancelled);
+}
+
+void Window::setFrameArea(QMdiArea* area) { frameArea() = area; }
+
+void Window::done(int result) {
+  procedure_.end();
+  thread_->detachWindow(this);
+  QDialog::done(result);
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    QMetaObject::invokeMethod(sub, &QWidget::close, Qt::QueuedConnection);
+}
+
+void Window::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+    showHelp();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void setControlNumber(QObject* control, int number) { control->setProperty(kControlProperty, number); }
+
+int controlNumber(const QObject* control) { return control->property(kControlProperty).toInt(); }
+
+QObject* findControl(const QWidget* window, int number) {
+  if (!window || number == 0) return nullptr;
+  const auto children = window->findChildren<QObject*>();
+  for (QObject* o : children)
+    if (controlNumber(o) == number) return o;
+  return nullptr;
+}
+
+void acceptControl(QObject* control) {
+  if (auto* action = qobject_cast<QAction*>(control)) {
+    action->trigger();
+  } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+    button->click();
+  } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+    emit combo->activated(combo->currentIndex());
+  } else if (auto* entry = qobject_cast<QLineEdit*>(control)) {
+    emit entry->editingFinished();
+  }
+}
+
+bool postAccepted(int thread, int control) {
+  return Thread::post(thread, [control]() {
+    if (QObject* c = findControl(Thread::current().window(), control)) acceptControl(c);
+  });
+}
+
+void whenNoModal(QObject* context, std::function<void()> call) {
+  if (!QApplication::activeModalWidget()) {
+    call();
+    return;
+  }
+  QTimer::singleShot(50, context, Thread::current().bind([context, call = std::move(call)]() {
+    whenNoModal(context, call);
+  }));
+}
+
+QWidget* outerWindow(QWidget* window) {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) return sub;
+  return window;
+}
+
+}  // namespace rt

@@ -1,0 +1,122 @@
+#pragma once
+// The window of a window procedure.
+//
+// A Window follows the window-procedure conventions (see WindowProcedure), belongs to the logical thread it
+// was made on, is designed in dialog units in the window font, and runs either called (application-modal
+// on the caller's thread, returning its response when it closes) or started (not modal, an MDI child of
+// the frame unless it is a top-level window, returning at once; it deletes itself when it closes and its
+// thread ends with it).
+//
+//   class UpdateThing : public rt::Window {
+//    public:
+//     UpdateThing() : Window("UpdateThing") {
+//       setDesignSize(200, 120);
+//       auto* ok = new QPushButton("&OK", this);
+//       ok->setObjectName("OK");
+//       place(ok, 140, 100, 45, 14);
+//       connect(ok, &QPushButton::clicked, this, [this] { setResponse(rt::ResponseCompleted); accept(); });
+//     }
+//   };
+//   rt::openWindow<UpdateThing>(rt::Invocation::Called);     // from a list's handler
+//   rt::Procedures::add("BrowseThings", [](rt::Invocation how) { rt::openWindow<BrowseThings>(how); });
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "runtime/ui/DialogUnits.h"
+#include "runtime/ui/Procedure.h"
+#include "runtime/ui/Thread.h"
+
+class QMdiArea;
+
+namespace rt {
+
+class Window : public QDialog {
+  Q_OBJECT
+
+ public:
+  // The procedure's name is the window's objectName and the section of its saved position.
+  explicit Window(const QString& procedure, QWidget* parent = nullptr);
+  ~Window() override;
+
+  // The window-procedure bookkeeping: own request, own response, PositionIniName, CompileInfo.
+  WindowProcedure& procedure() { return procedure_; }
+  int request() const { return procedure_.request(); }
+  int response() const { return procedure_.response(); }
+  void setResponse(int response) { procedure_.setResponse(response); }
+  const QString& positionIniName() const { return procedure_.positionIniName(); }
+
+  Thread& thread() const { return *thread_; }
+  const DialogUnits& units() const { return units_; }
+
+  // Client size and minimum size in dialog units; a fixed size makes the window not resizable.
+  void setDesignSize(int width, int height);
+  void setMinimumDesignSize(int width, int height);
+  void setFixedDesignSize(int width, int height);
+  // Places a control at x, y (in its parent, dialog units) with the given size and gives it a control
+  // number: the next one when number is 0. A text label placed with width 0 or 1 keeps its natural width.
+  // Returns the number.
+  int place(QWidget* control, int x, int y, int width, int height, int number = 0);
+
+  // F1 and the Help button show this topic.
+  void setHelpTopic(const QString& topic) { helpTopic_ = topic; }
+  const QString& helpTopic() const { return helpTopic_; }
+  void showHelp() const;
+
+  // A started window opens as a window of its own rather than inside the frame.
+  void setTopLevel(bool topLevel) { topLevel_ = topLevel; }
+
+  // Opens the window as the invocation says. Called: modal, returns the response when the window has
+  // closed. Started: shows the window and returns 0 at once (the window must have been made with new).
+  int run(Invocation how = Invocation::Called);
+  bool isStarted() const { return started_; }
+
+  // The frame's MDI area, where started windows open; none (the default) opens them as top-level windows.
+  static void setFrameArea(QMdiArea* area);
+
+  void done(int result) override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  WindowProcedure procedure_;
+  Thread* thread_;
+  std::shared_ptr<Thread> keepThread_;
+  DialogUnits units_;
+  QString helpTopic_;
+  int lastControl_ = 0;
+  bool topLevel_ = false;
+  bool started_ = false;
+};
+
+// Makes a window of type W and runs it; a called window is deleted when it has closed.
+template <class W, class... A>
+int openWindow(Invocation how, A&&... args) {
+  auto* w = new W(std::forward<A>(args)...);
+  const int result = w->run(how);
+  if (how == Invocation::Called) delete w;
+  return result;
+}
+
+// Control numbers: buttons, menu items, entries and lists carry the number the windows know them by
+// (menu items of the frame have negative numbers).
+void setControlNumber(QObject* control, int number);
+int controlNumber(const QObject* control);  // 0 when it has none
+QObject* findControl(const QWidget* window, int number);
+
+// Acts on a control as the user's choice of it would: a button is clicked, a menu item triggered, a combo
+// box's current item chosen, an entry's text accepted.
+void acceptControl(QObject* control);
+// Posts an accepted-event for a control number to the window of a logical thread; the control is looked
+// up and accepted when the event arrives. False when the thread has no window.
+bool postAccepted(int thread, int control);
+
+// Runs the call now when no modal window is open, else as soon as none is (on the current logical thread).
+void whenNoModal(QObject* context, std::function<void()> call);
+
+// The widget that carries a window's position and state: its MDI subwindow, or the window itself.
+QWidget* outerWindow(QWidget* window);
+
+}  // namespace rt

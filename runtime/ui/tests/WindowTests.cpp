@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "runtime/devices/ScriptedDesktop.h"
+#include "runtime/testsupport/Sandbox.h"
+#include "runtime/ui/DialogUnits.h"
+#include "runtime/ui/Help.h"
+#include "runtime/ui/Window.h"
+
+namespace {
+
+TEST(DialogUnits, ConvertFromTheFontAndBackWithoutDrift) {
+  const rt::DialogUnits du(rt::windowFont());
+  EXPECT_GT(du.baseX(), 2);
+  EXPECT_GT(du.baseY(), du.baseX());
+  EXPECT_EQ(du.toPixelsX(4), du.baseX());
+  EXPECT_EQ(du.toPixelsY(8), du.baseY());
+  EXPECT_EQ(du.toPixelsX(-4), -du.baseX());
+  for (int units = 0; units <= 600; ++units) {
+    ASSERT_EQ(du.fromPixelsX(du.toPixelsX(units)), units);
+    ASSERT_EQ(du.fromPixelsY(du.toPixelsY(units)), units);
+  }
+  QFont big = rt::windowFont();
+  big.setPointSize(16);
+  EXPECT_GT(rt::DialogUnits(big).baseX(), du.baseX());
+}
+
+TEST(Window, PlacesControlsInDialogUnitsAndNumbersThem) {
+  rt::Window w(QStringLiteral("BrowseMedia"));
+  w.setDesignSize(258, 102);
+  w.setMinimumDesignSize(50, 50);
+  const rt::DialogUnits& du = w.units();
+  EXPECT_EQ(w.objectName(), "BrowseMedia");
+  EXPECT_EQ(w.size(), QSize(du.toPixelsX(258), du.toPixelsY(102)));
+  EXPECT_EQ(w.minimumSize(), QSize(du.toPixelsX(50), du.toPixelsY(50)));
+
+  auto* entry = new QLineEdit(&w);
+  auto* ok = new QPushButton(QStringLiteral("&OK"), &w);
+  auto* prompt = new QLabel(QStringLiteral("A rather long prompt text"), &w);
+  EXPECT_EQ(w.place(entry, 10, 20, 100, 12), 1);
+  EXPECT_EQ(w.place(ok, 200, 80, 45, 14, 9), 9);
+  EXPECT_EQ(w.place(prompt, 10, 5, 1, 10), 10);
+  EXPECT_EQ(entry->geometry(), du.toPixels(QRect(10, 20, 100, 12)));
+  EXPECT_EQ(ok->geometry(), du.toPixels(QRect(200, 80, 45, 14)));
+  EXPECT_EQ(prompt->width(), prompt->sizeHint().width());
+  EXPECT_EQ(rt::findControl(&w, 9), ok);
+  EXPECT_EQ(rt::controlNumber(entry), 1);
+  EXPECT_EQ(rt::findControl(&w, 2), nullptr);
+
+  w.setFixedDesignSize(100, 60);
+  EXPECT_EQ(w.minimumSize(), w.maximumSize());
+}
+
+TEST(Window, F1RecordsTheHelpTopicAndOpensOnlyAHelpFileThatExists) {
+  rt::test::Sandbox sandbox;
+  rt::test::ScriptedDesktop desktop;
+  rt::Help::setFile(QStringLiteral("TVP.HLP"));
+  rt::Window w(QStringLiteral("BrowseCategories"));
+  w.setHelpTopic(QStringLiteral("BrowseCategories"));
+  QTest::keyClick(&w, Qt::Key_F1);
+  EXPECT_EQ(rt::Help::topicsShown().last(), "BrowseCategories");
+  EXPECT_TRUE(desktop.opened.isEmpty());
+
+  sandbox.writeFile(QStringLiteral("TVP.HLP"), "help");
+  EXPECT_TRUE(rt::Help::show(QStringLiteral("Tips")));
+  EXPECT_EQ(rt::Help::topicsShown().last(), "Tips");
+  ASSERT_EQ(desktop.opened.size(), 1);
+  EXPECT_TRUE(desktop.opened[0].toLocalFile().endsWith(QStringLiteral("/TVP.HLP")));
+}
+
+}  // namespace
