@@ -47,6 +47,13 @@ class Str {
     return *this;
   }
   Str& operator=(const char* s) { return *this = QString::fromUtf8(s); }
+  // Takes a text as stored (already cut and clipped when the store wrote it) without copying it again.
+  void setStored(QString&& s) {
+    if (s.size() > N || (!s.isEmpty() && s.back() == QLatin1Char(' ')))
+      s_ = clip(cut(s, N));
+    else
+      s_ = std::move(s);
+  }
   operator const QString&() const { return s_; }
   const QString& text() const { return s_; }
   bool isBlank() const { return s_.isEmpty() || rt::isBlank(s_); }
@@ -211,7 +218,7 @@ struct Member<Str<N>> {
   static Value get(const Str<N>& m) { return Value(m.text()); }
   static void set(Str<N>& m, const Value& v) { m = v.toText(); }
   static void load(Str<N>& m, sqlite3_stmt* st, int c) {
-    m = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+    m.setStored(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c)));
   }
   static void bind(const Str<N>& m, sqlite3_stmt* st, int p) {
     const QByteArray u = m.text().toUtf8();
