@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTimer>
 #include <QToolBar>
 #include <csignal>
@@ -199,6 +201,22 @@ TEST_F(FrameTest, CloseDownExitAndTerminationRunTheCloseSequence) {
   struct sigaction now {};
   sigaction(SIGTERM, nullptr, &now);
   EXPECT_EQ(now.sa_handler, SIG_DFL) << "the previous termination handling is back";
+}
+
+TEST_F(FrameTest, StartedWindowsOpenInsideTheFrameAndCloseWithIt) {
+  static QPointer<rt::Window> list;
+  rt::Procedures::add(QStringLiteral("BrowseArtists"), [](rt::Invocation how) {
+    list = new rt::Window(QStringLiteral("BrowseArtists"));
+    list->run(how);
+  });
+  QTimer::singleShot(0, [] {
+    ASSERT_TRUE(rt::postAccepted(tvp::FrameThread, -25));
+    ASSERT_TRUE(rt::test::waitUntil([] { return list && list->isVisible(); }));
+    EXPECT_TRUE(qobject_cast<QMdiSubWindow*>(list->parentWidget())) << "an MDI child of the frame";
+    tvp::PostCloseDown();
+  });
+  tvp::Main();
+  EXPECT_TRUE(rt::test::waitUntil([] { return list.isNull(); }));
 }
 
 TEST_F(FrameTest, ProgramStartPreparesTheProcessAndRunsTheFrame) {
