@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QMdiArea>
 #include <QMetaObject>
+#include <QPointer>
 #include <QWidget>
 
 #include "foundation/CatalogueNames.h"
@@ -129,7 +130,7 @@ void Frame::offerAlbumBuilding() {
 }
 
 void Frame::firstEvent() {
-  if (initialised_ || !window_) return;
+  if (initialised_ || !windowOpened_) return;
   initialised_ = true;
   if (rt::Procedures::has(kSplash)) {
     const int number = rt::Procedures::start(kSplash);
