@@ -4,6 +4,7 @@
 #include "runtime/testsupport/Modal.h"
 #include "runtime/values/Date.h"
 #include "tools/Housekeeping.h"
+#include "tools/Register.h"
 #include "tools/tests/JobTesting.h"
 
 namespace {
@@ -184,6 +185,17 @@ TEST_F(Housekeeping, TheWindowRunsTheJobToItsEndOrUntilCancelKeepingWhatWasDone)
   EXPECT_GT(fixed, 0);
   EXPECT_LT(fixed, 150);
   EXPECT_EQ(tvp::FileUseCount(tvp::Tunavist), 1);
+}
+
+TEST_F(Housekeeping, AJobStartedByNameRunsOnAThreadOfItsOwnAndEndsWithItsWindow) {
+  tvp::registerToolsProcedures();
+  addSongs(10);
+  const int thread = rt::Procedures::start(QStringLiteral("FixSongSides"));
+  EXPECT_GT(thread, 1);
+  EXPECT_EQ(tvp::FileUseCount(tvp::Tunavist), 1);
+  EXPECT_TRUE(rt::test::waitUntil([] { return tvp::FileUseCount(tvp::Tunavist) == 1 && songs().front().Side == 1; }));
+  EXPECT_TRUE(rt::test::waitUntil([&] { return rt::Thread::find(thread) == nullptr; }));
+  for (const TunavistRecord& s : songs()) EXPECT_EQ(s.Side, 1);
 }
 
 TEST_F(Housekeeping, AWriteRefusedByAnotherStationStopsTheJobAfterTheWarning) {
