@@ -155,7 +155,8 @@ class Record {
   const Layout& layout() const;
 
   virtual std::unique_ptr<Record> clone() const = 0;
-  // Copies values and identity from a record of the same layout.
+  // Copies the values of a record of the same layout (and which stored record it is, when both belong to
+  // the same table); this buffer keeps its table.
   virtual void assign(const Record& other) = 0;
   // Blanks, zeros, empty memos, and no current record.
   virtual void clear() = 0;
@@ -177,7 +178,15 @@ class Record {
 
  protected:
   Record(const Record&) = default;
-  Record& operator=(const Record&) = default;
+  // A buffer stays the buffer of its table: assignment takes the values, and the stored record only when
+  // both buffers belong to the same table.
+  Record& operator=(const Record& o) {
+    const bool same = table_ == o.table_;
+    row_ = same ? o.row_ : 0;
+    version_ = same ? o.version_ : 0;
+    watched_ = same && o.watched_;
+    return *this;
+  }
 
  private:
   friend class Table;
