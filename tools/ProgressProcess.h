@@ -67,7 +67,8 @@ class ProgressProcess {
 
   // Hands the reading and the job's step to a ticked job (the progress window's, or a test's).
   void attach(rt::TickedJob& job);
-  // Ends the run: quick scan off, the tables released, ResponseCode set. Runs at most once.
+  // Ends the run: the job's ended(), quick scan off, the tables released, ResponseCode set. Runs at most
+  // once; the destructor ends a run not yet ended, but without the derived job's ended().
   void end();
 
   qint64 total() const { return total_; }
