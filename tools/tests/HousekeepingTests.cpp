@@ -3,6 +3,7 @@
 #include "runtime/store/Connection.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/values/Date.h"
+#include "tools/AlbumLinking.h"
 #include "tools/Housekeeping.h"
 #include "tools/Register.h"
 #include "tools/tests/JobTesting.h"
@@ -149,7 +150,8 @@ TEST_F(Housekeeping, AlbumTimesAreFilledOnlyWhereMissingAndTheSongsAddUp) {
 TEST_F(Housekeeping, EveryJobOnAnEmptyTableEndsAtOnceWithNothingRead) {
   const std::function<std::unique_ptr<tvp::ProgressProcess>()> jobs[] = {
       tvp::SongSidesProcess,       tvp::AlbumDatesProcess,       tvp::SongDatesProcess,
-      tvp::SongFileNumbersProcess, tvp::AlbumFileNumbersProcess, tvp::AlbumTimesProcess};
+      tvp::SongFileNumbersProcess, tvp::AlbumFileNumbersProcess, tvp::AlbumTimesProcess,
+      tvp::AlbumsFromSongsProcess, tvp::LinkIntegrityProcess};
   for (const auto& job : jobs) {
     rt::ResponseCode() = rt::ResponseCompleted;
     const auto run = drive(job());
