@@ -1,13 +1,12 @@
 #include "runtime/view/ViewQuery.h"
 
 #include <QFile>
-#include <QHash>
 #include <sys/stat.h>
 
 #include "runtime/expr/Compare.h"
 #include "runtime/expr/Parser.h"
 #include "runtime/expr/SqlTranslation.h"
-#include "runtime/store/Connection.h"
+#include "runtime/store/Query.h"
 #include "runtime/store/Error.h"
 #include "runtime/store/Table.h"
 #include "runtime/values/Text.h"
@@ -163,34 +162,25 @@ bool ViewQuery::connect(ViewError& error) {
   // range or query): a new one costs a millisecond and a cold page cache. It is made anew when a file
   // was replaced meanwhile.
   QStringList files;
-  for (const Source& s : tables_) files << s.table->physicalName() + QLatin1Char('|') + fileIdentity(s.table->physicalName());
-  const bool reuse = conn_ && files == files_;
-  if (!reuse) {
+  std::vector<const Table*> tables;
+  for (const Source& s : tables_) {
+    files << s.table->physicalName() + QLatin1Char('|') + fileIdentity(s.table->physicalName());
+    tables.push_back(s.table);
+  }
+  if (!query_ || files != files_) {
     files_.clear();
-    conn_ = Connection::open(table(0).physicalName(), Connection::Mode::ReadOnly);
-    if (!conn_) return tableError(storeErrorText(), errorCode());
-    if (!registerCollations(conn_->handle())) {
-      conn_->failWith(SQLITE_ERROR);
-      conn_.reset();
+    query_ = std::make_unique<Query>(tables);
+    if (!query_->ok() || !registerCollations(query_->connection().handle())) {
+      if (query_->ok()) query_->connection().failWith(SQLITE_ERROR);
+      query_.reset();
       return tableError(storeErrorText(), errorCode());
     }
   }
-  QHash<QString, QString> schemas{{table(0).physicalName(), QStringLiteral("main")}};
   QStringList select;
   int columns = 0;
   for (size_t i = 0; i < tables_.size(); ++i) {
     Source& s = tables_[i];
-    const QString path = s.table->physicalName();
-    QString schema = schemas.value(path);
-    if (schema.isEmpty()) {
-      schema = QStringLiteral("v%1").arg(i);
-      if (!reuse && s.table->attachTo(*conn_, schema).isEmpty()) {
-        conn_.reset();
-        return tableError(storeErrorText(), errorCode());
-      }
-      schemas.insert(path, schema);
-    }
-    s.sqlName = quoted(schema) + QLatin1Char('.') + quoted(s.table->sqlTable());
+    s.sqlName = query_->table(int(i));
     s.firstColumn = columns;
     columns += s.table->selectWidth();
     select << s.table->selectList(s.alias);
@@ -539,7 +529,7 @@ bool ViewQuery::run(const Anchor& from, bool up, int limit, const std::function<
     }
   }
   const Sql& q = statement(shape, up);
-  Statement st(*conn_, q.text);
+  Statement st(query_->connection(), q.text);
   if (!st.ok()) return false;
   bind(st.get(), q.params, &from.values, limit);
   while (st.step())
@@ -559,7 +549,7 @@ void ViewQuery::loadTested(Row& row, sqlite3_stmt* st) const {
 }
 
 qint64 ViewQuery::count() {
-  Statement st(*conn_, count_.text);
+  Statement st(query_->connection(), count_.text);
   if (!st.ok()) return -1;
   bind(st.get(), count_.params, nullptr, 0);
   if (!st.step()) return -1;
@@ -572,7 +562,7 @@ bool ViewQuery::get(const std::vector<qint64>& rows) {
   if (int(rows.size()) != expected || rows.front() <= 0) return fail(err::RecordNotFound, table(0).physicalName());
   if (!table(0).get(buffer(0), Position(rows.front()))) return false;
   const std::vector<Value> ids(rows.begin(), rows.end());
-  Statement st(*conn_, byRow_.text);
+  Statement st(query_->connection(), byRow_.text);
   if (!st.ok()) return false;
   bind(st.get(), byRow_.params, &ids, 0);
   const bool found = st.step();

@@ -20,7 +20,7 @@
 
 namespace rt {
 
-class Connection;
+class Query;
 
 class ViewQuery {
  public:
@@ -137,8 +137,8 @@ class ViewQuery {
 
   std::vector<Source> tables_;
   RecordNames names_;
-  std::unique_ptr<Connection> conn_;
-  QStringList files_;  // the files conn_ reads: path and identity
+  std::unique_ptr<Query> query_;
+  QStringList files_;  // the files query_ reads: path and identity
   std::vector<Conjunct> conjuncts_;
   std::vector<Expression> residual_;
   std::vector<RecordNames::Field> tested_;  // the fields residual_ reads
