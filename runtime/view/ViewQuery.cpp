@@ -6,8 +6,8 @@
 #include "runtime/expr/Compare.h"
 #include "runtime/expr/Parser.h"
 #include "runtime/expr/SqlTranslation.h"
-#include "runtime/store/Query.h"
 #include "runtime/store/Error.h"
+#include "runtime/store/Query.h"
 #include "runtime/store/Table.h"
 #include "runtime/values/Text.h"
 #include "runtime/view/Collations.h"
@@ -181,6 +181,7 @@ bool ViewQuery::connect(ViewError& error) {
       const QString& t = query_->table(int(i));
       query_->connection().exec(QStringLiteral("PRAGMA ") + t.left(t.indexOf(QLatin1Char('.'))) + QStringLiteral(".mmap_size = 268435456"));
     }
+    clearError();  // without the map, pages are copied: slower, not wrong
   }
   QStringList select;
   int columns = 0;
