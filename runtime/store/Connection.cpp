@@ -80,7 +80,9 @@ std::unique_ptr<Connection> Connection::open(const QString& path, Mode mode) {
     sqlite3_close_v2(db);
     return nullptr;
   }
-  return std::unique_ptr<Connection>(new Connection(db, path));
+  auto c = std::unique_ptr<Connection>(new Connection(db, path));
+  c->mapPages(QStringLiteral("main"));
+  return c;
 }
 
 int Connection::onBusy(void* p, int count) {
@@ -98,10 +100,17 @@ void Connection::setDeadline(int ms) { deadline_ = clock_.elapsed() + ms; }
 bool Connection::failWith(int rc) { return mapError(rc, db_, path_); }
 
 sqlite3_stmt* Connection::prepare(const QString& sql) {
+  auto quick = byAddress_.constFind(&sql);
+  if (quick != byAddress_.constEnd() && quick->sql.constData() == sql.constData()) {
+    sqlite3_reset(quick->st);
+    sqlite3_clear_bindings(quick->st);
+    return quick->st;
+  }
   auto it = statements_.constFind(sql);
   if (it != statements_.constEnd()) {
     sqlite3_reset(*it);
     sqlite3_clear_bindings(*it);
+    byAddress_.insert(&sql, ByAddress{sql, *it});
     return *it;
   }
   sqlite3_stmt* st = nullptr;
@@ -112,6 +121,7 @@ sqlite3_stmt* Connection::prepare(const QString& sql) {
     return nullptr;
   }
   statements_.insert(sql, st);
+  byAddress_.insert(&sql, ByAddress{sql, st});
   return st;
 }
 
@@ -127,7 +137,16 @@ bool Connection::attach(const QString& path, const QString& schema) {
   if (!st.ok()) return false;
   st.bind(1, path);
   st.step();
-  return st.done();
+  if (!st.done()) return false;
+  mapPages(schema);
+  return true;
+}
+
+void Connection::mapPages(const QString& schema) {
+  // Pages are read through a memory map (set without reading the schema, so no lock is taken): reads
+  // cost alike from 10k to 1M records, and the OS can take the memory back at any time.
+  sqlite3_int64 size = 256 << 20;
+  sqlite3_file_control(db_, schema.toUtf8().constData(), SQLITE_FCNTL_MMAP_SIZE, &size);
 }
 
 bool Statement::step() {
