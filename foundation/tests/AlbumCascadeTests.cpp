@@ -5,7 +5,6 @@
 #include <QRandomGenerator>
 #include <csignal>
 #include <optional>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include "foundation/CascadeAlbumChanges.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"
+#include "foundation/tests/FileFaults.h"
 #include "foundation/tests/QtPrinting.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/testsupport/Sandbox.h"
@@ -168,14 +168,7 @@ TEST_F(Cascade, CancelClosingTheQuestionOrAnAlbumWithoutNumberChangeNothing) {
 
 TEST_F(Cascade, AFailedWriteLeavesEverySongAsItWasAndIsReported) {
   const QStringList before = other->rows();
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(box.path("tvpdata.tps").toUtf8().constData(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db,
-                         "CREATE TRIGGER protect BEFORE UPDATE ON records WHEN old.ID = 201 "
-                         "BEGIN SELECT RAISE(ABORT, 'song is protected'); END",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(db);
+  protectRecords(box.path("tvpdata.tps"), "UPDATE", "old.ID = 201");
 
   prompts.answer(1).answer(rt::ButtonOk);
   CascadeAlbumChanges();

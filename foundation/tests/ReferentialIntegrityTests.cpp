@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "foundation/OpenDataFile.h"
 #include "foundation/ReferentialIntegrity.h"
 #include "foundation/Tables.h"
+#include "foundation/tests/FileFaults.h"
 #include "foundation/tests/QtPrinting.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Transaction.h"
@@ -119,34 +119,13 @@ struct Integrity : ::testing::Test {
   std::unique_ptr<OtherStation> other;
 };
 
-// A trigger the other station puts into a file, so that deleting one chosen record fails half way.
-void protectEntry(const QString& file, int seq) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
-  const QByteArray sql = QStringLiteral("CREATE TRIGGER protect BEFORE DELETE ON records WHEN old.PlaylistSeq = %1 "
-                                        "BEGIN SELECT RAISE(ABORT, 'entry is protected'); END")
-                             .arg(seq)
-                             .toUtf8();
-  char* message = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message), SQLITE_OK) << message;
-  sqlite3_free(message);
-  sqlite3_close(db);
-}
-
-void unprotect(const QString& file) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(db, "DROP TRIGGER protect", nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(db);
-}
-
 TEST_F(Integrity, DeletingAPlaylistRemovesAllItsEntriesOrNone) {
   other->addPlaylist(1, {11, 12, 13});
   other->addPlaylist(2, {11});
   PLD().PlaylistID = 1;
   load(PlaylistMaster, PLD(), PlaylistMasterRecord::KeyPlaylistID);
 
-  protectEntry(box.path("tvppldet.tps"), 2);
+  protectRecords(box.path("tvppldet.tps"), "DELETE", "old.PlaylistSeq = 2");
   prompts.answer(rt::ButtonOk);
   EXPECT_EQ(RIDeletePlaylistMaster(), RIFailed);
   ASSERT_EQ(prompts.shown().size(), 1u);
@@ -155,7 +134,7 @@ TEST_F(Integrity, DeletingAPlaylistRemovesAllItsEntriesOrNone) {
   EXPECT_EQ(other->playlists.records(), 2);
   EXPECT_EQ(other->entryLists(), (QStringList{"1", "1", "1", "2"})) << "the first entry's delete was rolled back";
 
-  unprotect(box.path("tvppldet.tps"));
+  unprotectRecords(box.path("tvppldet.tps"));
   EXPECT_EQ(RIDeletePlaylistMaster(), RIDone);
   EXPECT_EQ(other->values(other->playlists, PlaylistMasterRecord::KeyPlaylistID, "PlaylistID"), QStringList{"2"});
   EXPECT_EQ(other->entryLists(), QStringList{"2"});
@@ -224,6 +203,12 @@ TEST_F(Integrity, RenamingAMediumRewritesEverySongOfItInAnyLetterCase) {
   other->addMedium("DVD");
   MED().Media = "DVD";
   load(Media, MED(), MediaRecord::KeyMedia);
+  protectRecords(box.path("tvpmedia.tps"), "DELETE", "old.Media = 'DVD'");
+  prompts.answer(rt::ButtonOk);
+  EXPECT_EQ(RIDeleteMedia(), RIFailed);
+  EXPECT_EQ(prompts.shown().back().caption, "Delete Operation Error");
+  EXPECT_TRUE(prompts.shown().back().text.endsWith("from the file Media."));
+  unprotectRecords(box.path("tvpmedia.tps"));
   EXPECT_EQ(RIDeleteMedia(), RIDone);
   EXPECT_EQ(other->values(other->media, MediaRecord::KeyMedia, "Media"), (QStringList{"Compact Disc", "LP", "Tape"}));
 }
@@ -277,7 +262,7 @@ TEST_F(Integrity, ACategoryAlbumsUseKeepsItsNumberAndOneOnlySongsUseCarriesItsNe
   EXPECT_EQ(other->categories.records(), 2);
 }
 
-TEST_F(Integrity, AnAlbumsNewNumberGoesToItsSongsOnly) {
+TEST_F(Integrity, AnAlbumsNewNumberGoesToItsSongsTogetherWithTheAlbumOrNotAtAll) {
   other->addAlbum(5);
   other->addSong(1, 5, "CD", 0, 1);
   other->addSong(2, 5, "CD", 0, 2);
@@ -286,7 +271,27 @@ TEST_F(Integrity, AnAlbumsNewNumberGoesToItsSongsOnly) {
   load(Album, ALB(), AlbumRecord::KeyAlbumID);
   RIKeySnapshot key = RISaveKeyAlbum();
   ALB().AlbumID = 9;
+
+  protectRecords(box.path("tvpdata.tps"), "UPDATE", "old.ID = 2");
+  prompts.answer(rt::ButtonOk);
+  EXPECT_EQ(RIUpdateAlbum(key, true), RIFailed);
+  EXPECT_EQ(prompts.captions(), QStringList{"Update Operation Error"});
+  EXPECT_TRUE(prompts.shown()[0].text.endsWith("Probable Cause: Tunavist.")) << prompts.shown()[0].text.toStdString();
+  EXPECT_EQ(other->values(other->albums, AlbumRecord::KeyAlbumID, "AlbumID"), QStringList{"5"});
+  EXPECT_EQ(other->values(other->songs, TunavistRecord::KeyID, "AlbumID"), (QStringList{"5", "5", "6"}));
+  EXPECT_EQ(ALB().AlbumID, 9) << "the form keeps the user's number for a retry";
+
+  unprotectRecords(box.path("tvpdata.tps"));
   EXPECT_EQ(RIUpdateAlbum(key, true), RIDone);
+  EXPECT_EQ(other->values(other->albums, AlbumRecord::KeyAlbumID, "AlbumID"), QStringList{"9"});
+  EXPECT_EQ(other->values(other->songs, TunavistRecord::KeyID, "AlbumID"), (QStringList{"9", "9", "6"}));
+
+  // A number another album has is refused by the album's own key; nothing moves.
+  other->addAlbum(12);
+  ALB().AlbumID = 12;
+  prompts.answer(rt::ButtonOk);
+  EXPECT_EQ(RIUpdateAlbum(key, true), RIFailed);
+  EXPECT_EQ(prompts.shown().back().caption, "Update Operation Error");
   EXPECT_EQ(other->values(other->songs, TunavistRecord::KeyID, "AlbumID"), (QStringList{"9", "9", "6"}));
 }
 
