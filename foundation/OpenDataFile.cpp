@@ -1,0 +1,107 @@
+#include "foundation/OpenDataFile.h"
+
+#include <QHash>
+
+#include "foundation/StandardWarning.h"
+#include "foundation/Tables.h"
+#include "runtime/store/Upgrade.h"
+#include "runtime/ui/Prompts.h"
+
+namespace tvp {
+namespace {
+bool opened() { return rt::errorCode() == 0 || rt::errorCode() == rt::err::AlreadyOpen; }
+
+[[noreturn]] void diskError(const QString& name) {
+  StandardWarning(30, name);
+  rt::prompts().halt(QStringLiteral("Disk Error"), HaltExitCode);
+}
+}  // namespace
+
+int& FileUseCount(const rt::Table& t) {
+  Q_ASSERT_X(&t != &Configuration, "FileUseCount", "Configuration has no use count");
+  static QHash<const rt::Table*, int> counts;
+  return counts[&t];
+}
+
+void UseTable(rt::Table& t) {
+  int& n = FileUseCount(t);
+  if (n == 0) OpenDataFile(t);
+  ++n;
+}
+
+void ReleaseTable(rt::Table& t) {
+  int& n = FileUseCount(t);
+  if (n <= 0) return;
+  if (--n == 0) t.close();
+}
+
+TableUse::TableUse(std::initializer_list<rt::Table*> tables) {
+  for (rt::Table* t : tables) {
+    UseTable(*t);
+    tables_.push_back(t);
+  }
+}
+
+TableUse::~TableUse() {
+  for (rt::Table* t : tables_) ReleaseTable(*t);
+}
+
+void OpenDataFile(rt::Table& t) {
+  const int access = rt::SharedAccess;
+  t.open(access);
+  if (rt::errorCode() == rt::err::Locked) {
+    t.send(QStringLiteral("Recover=10"));
+    t.open(access);
+  }
+  const QString name = t.physicalName();
+  switch (rt::errorCode()) {
+    case 0:
+    case rt::err::AlreadyOpen:
+      return;
+    case rt::err::NotFound:
+      rt::ds_UpGradeFile(t);
+      if (t.open(access) || opened()) return;
+      CreateDataFile(t, access);
+      return;
+    case rt::err::KeysInvalid:
+      StandardWarning(2, name);
+      if (!t.rebuildKeys()) StandardWarning(3, name);
+      t.open(access);
+      break;
+    case rt::err::LayoutDiffers:
+      rt::ds_UpGradeFile(t);
+      if (t.open(access) || opened()) return;
+      StandardWarning(1, name);
+      return;
+    default:
+      break;
+  }
+  if (opened()) return;
+  const int code = rt::errorCode();
+  if (code == rt::err::InvalidFile || code == rt::err::InvalidKeyLength || code == rt::err::FileSystem) {
+    rt::ds_UpGradeFile(t);
+    if (t.open(access) || opened()) return;
+  }
+  diskError(name);
+}
+
+void CreateDataFile(rt::Table& t, int access) {
+  if (!t.create()) StandardWarning(4, t.physicalName());
+  if (!t.open(access)) StandardWarning(5, t.physicalName());
+}
+
+void OpenDataFile(rt::LineFile& f) {
+  if (f.open() || opened()) return;
+  if (rt::errorCode() == rt::err::NotFound) {
+    CreateDataFile(f);
+    return;
+  }
+  diskError(f.physicalName());
+}
+
+void CreateDataFile(rt::LineFile& f) {
+  if (!f.create()) StandardWarning(4, f.physicalName());
+  if (!f.open()) StandardWarning(5, f.physicalName());
+}
+
+}  // namespace tvp

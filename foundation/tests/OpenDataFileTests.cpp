@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "foundation/LineFiles.h"
+#include "foundation/OpenDataFile.h"
+#include "foundation/Tables.h"
+#include "runtime/testsupport/Sandbox.h"
+#include "runtime/testsupport/ScriptedPrompts.h"
+
+namespace {
+
+using Op = rt::Table::Op;
+
+struct Injection {
+  Op op;
+  int code;
+  int times;
+};
+
+struct Case {
+  const char* name;
+  bool fileExists;
+  std::vector<Injection> inject;
+  std::vector<int> answers;
+  QStringList shown;   // captions of the messages, in order
+  const char* halt;    // halt text, or null when OpenDataFile returns with the table open
+};
+
+const Case kCases[] = {
+    {"locked once: recovered", true, {{Op::Open, 32, 1}}, {}, {}, nullptr},
+    {"locked twice", true, {{Op::Open, 32, 2}}, {rt::ButtonOk}, {"File Access Error"}, "Disk Error"},
+    {"missing: created", false, {}, {}, {}, nullptr},
+    {"missing, creation fails", false, {{Op::Create, 90, 1}}, {rt::ButtonOk}, {"File Creation Error"}, "File Creation Error!"},
+    {"missing, created file does not open", false, {{Op::Open, 2, 2}, {Op::Open, 36, 1}}, {rt::ButtonOk},
+     {"File Creation Error"}, "File Creation Error!"},
+    {"keys invalid: rebuilt", true, {{Op::Open, 46, 1}}, {rt::ButtonYes}, {"Invalid Key"}, nullptr},
+    {"keys invalid: no rebuild", true, {{Op::Open, 46, 1}}, {rt::ButtonNo}, {"Invalid Key"}, "Invalid Key!"},
+    {"keys invalid, rebuild fails", true, {{Op::Open, 46, 1}, {Op::Rebuild, 90, 1}}, {rt::ButtonYes, rt::ButtonOk},
+     {"Invalid Key", "Key Rebuild Error"}, "Error Rebuilding Key!"},
+    {"layout differs: upgraded", true, {{Op::Open, 47, 1}}, {}, {}, nullptr},
+    {"layout differs after upgrade", true, {{Op::Open, 47, 2}}, {rt::ButtonOk}, {"Invalid File"}, "Invalid File!"},
+    {"upgrade fails", true, {{Op::Open, 47, 1}, {Op::Upgrade, 47, 1}, {Op::Open, 47, 1}}, {rt::ButtonOk}, {"Invalid File"},
+     "Invalid File!"},
+    {"invalid data file: upgraded", true, {{Op::Open, 36, 1}}, {}, {}, nullptr},
+    {"invalid key length twice", true, {{Op::Open, 88, 2}}, {rt::ButtonOk}, {"File Access Error"}, "Disk Error"},
+    {"file-system error twice", true, {{Op::Open, 90, 2}}, {rt::ButtonOk}, {"File Access Error"}, "Disk Error"},
+    {"any other error: no second try", true, {{Op::Open, 5, 1}}, {rt::ButtonOk}, {"File Access Error"}, "Disk Error"},
+};
+
+TEST(OpenDataFile, FollowsTheFailureTableForEveryInjectedError) {
+  tvp::RegisterTables();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    rt::test::Sandbox box;
+    if (c.fileExists) ASSERT_TRUE(tvp::Album.create());
+    for (const Injection& i : c.inject) {
+      rt::StoreError e{i.code, rt::errorText(i.code), {}, {}, {}, {}};
+      if (i.code == 90) e = rt::StoreError{90, rt::errorText(90), "28", "No space left on device", {}, {}};
+      tvp::Album.inject(i.op, e, i.times);
+    }
+    rt::test::ScriptedPrompts prompts;
+    for (int a : c.answers) prompts.answer(a);
+    bool halted = false;
+    try {
+      tvp::OpenDataFile(tvp::Album);
+    } catch (const rt::Halted& h) {
+      halted = true;
+      EXPECT_EQ(h.text, c.halt ? c.halt : "");
+      EXPECT_EQ(h.exitCode, 1) << "a halt must not report success";
+    }
+    EXPECT_EQ(halted, c.halt != nullptr);
+    EXPECT_EQ(tvp::Album.isOpen(), c.halt == nullptr);
+    QStringList captions;
+    for (const auto& s : prompts.shown())
+      if (s.kind == "message") captions << s.caption;
+    EXPECT_EQ(captions, c.shown);
+    EXPECT_TRUE(prompts.done());
+    tvp::Album.close();
+    tvp::Album.clearInjections();
+  }
+}
+
+TEST(OpenDataFile, WarningsNameTheFileAndTheDriversError) {
+  rt::test::Sandbox box;
+  tvp::RegisterTables();
+  ASSERT_TRUE(tvp::Tunavist.create());
+  tvp::Tunavist.inject(Op::Open, rt::StoreError{90, rt::errorText(90), "28", "No space left on device", {}, {}}, 2);
+  rt::test::ScriptedPrompts prompts;
+  prompts.answer(rt::ButtonOk);
+  EXPECT_THROW(tvp::OpenDataFile(tvp::Tunavist), rt::Halted);
+  ASSERT_FALSE(prompts.shown().empty());
+  EXPECT_EQ(prompts.shown()[0].text,
+            "File (" + box.path("tvpdata.tps") + ") could not be opened.  Error: No space left on device (28).");
+}
+
+TEST(OpenDataFile, AMissingEventLogIsCreated) {
+  rt::test::Sandbox box;
+  rt::test::ScriptedPrompts prompts;
+  tvp::OpenDataFile(tvp::EventLog());
+  tvp::EventLogRecord e;
+  e.LogDate = "DEC 14,2026";
+  e.LogTime = "10:00";
+  e.LogLabel = "Start";
+  e.LogData = "text";
+  ASSERT_TRUE(tvp::EventLog().append(e.line()));
+  tvp::EventLog().close();
+  const QByteArray log = box.readFile("TVPEvent.LOG");
+  EXPECT_EQ(log.size(), 102 + 2);
+  EXPECT_TRUE(log.startsWith("DEC 14,2026 10:00     Start"));
+}
+
+}  // namespace

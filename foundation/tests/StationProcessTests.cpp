@@ -1,0 +1,195 @@
+// Other stations as other processes: change detection, the wait of a transaction's begin, and kills in
+// the middle of transactions.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "foundation/OpenDataFile.h"
+#include "foundation/Tables.h"
+#include "runtime/store/Cursor.h"
+#include "runtime/store/Transaction.h"
+#include "runtime/testsupport/Sandbox.h"
+#include "runtime/testsupport/ScriptedPrompts.h"
+
+namespace {
+
+// Runs f in a child process that shares nothing open with this one; returns its pid.
+template <class F>
+pid_t station(F f) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // The child's own tables: the parent's are open on connections the child must not touch.
+    rt::Table songs("Tunavist", "TUN", "tvpdata", 8, tvp::TunavistRecord::layout());
+    rt::Table albums("Album", "ALB", "tvpalbum", 4, tvp::AlbumRecord::layout());
+    _exit(songs.open() && albums.open() && f(songs, albums) ? 0 : 1);
+  }
+  return pid;
+}
+
+int exitOf(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Stations : ::testing::Test {
+  void SetUp() override {
+    tvp::RegisterTables();
+    tvp::UseTable(tvp::Tunavist);
+    tvp::UseTable(tvp::Album);
+  }
+  void TearDown() override {
+    rt::rollbackTransaction();
+    tvp::ReleaseTable(tvp::Tunavist);
+    tvp::ReleaseTable(tvp::Album);
+  }
+  rt::test::Sandbox box;
+  rt::test::ScriptedPrompts prompts;
+};
+
+TEST_F(Stations, AWriteOverARecordAnotherProcessChangedFailsWith89) {
+  tvp::TunavistRecord& tun = tvp::TUN();
+  tun.ID = 1;
+  tun.Title = "original";
+  ASSERT_TRUE(tvp::Tunavist.add(tun));
+  tvp::Tunavist.watch();
+  ASSERT_TRUE(tvp::Tunavist.get(tun, tvp::TunavistRecord::KeyID));
+
+  const pid_t other = station([](rt::Table& songs, rt::Table&) {
+    tvp::TunavistRecord r(songs);
+    r.ID = 1;
+    if (!songs.get(r, tvp::TunavistRecord::KeyID)) return false;
+    r.Title = "changed by the other station";
+    return songs.put(r);
+  });
+  ASSERT_EQ(exitOf(other), 0);
+
+  tun.Title = "mine";
+  EXPECT_FALSE(tvp::Tunavist.put(tun));
+  EXPECT_EQ(rt::errorCode(), rt::err::ChangedByOther);
+  ASSERT_TRUE(tvp::Tunavist.get(tun, tun.position()));
+  EXPECT_EQ(tun.Title.text(), "changed by the other station");
+}
+
+TEST_F(Stations, ATransactionThatCannotBeginWithinTwoSecondsFails) {
+  int ready[2], release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t other = station([&](rt::Table& songs, rt::Table& albums) {
+    if (!rt::beginTransaction({&albums, &songs})) return false;
+    tvp::AlbumRecord a(albums);
+    a.AlbumID = 9;
+    if (!albums.add(a)) return false;
+    char c = 1;
+    if (write(ready[1], &c, 1) != 1 || read(release[0], &c, 1) != 1) return false;
+    return rt::commitTransaction();
+  });
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(rt::beginTransaction({&tvp::Album, &tvp::Tunavist}));
+  const qint64 waited = clock.elapsed();
+  EXPECT_EQ(rt::errorCode(), rt::err::Locked);
+  EXPECT_GE(waited, 1900);
+  EXPECT_LT(waited, 4000);
+  EXPECT_EQ(tvp::Album.records(), 0) << "the other station's transaction is not visible before its commit";
+
+  ASSERT_EQ(write(release[1], &c, 1), 1);
+  ASSERT_EQ(exitOf(other), 0);
+  ASSERT_TRUE(rt::beginTransaction({&tvp::Album, &tvp::Tunavist}));
+  rt::rollbackTransaction();
+  EXPECT_EQ(tvp::Album.records(), 1);
+  for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+}
+
+// Each transaction adds album n with three songs and renames the songs of album n-1: a file holding some
+// but not all of one transaction's changes shows up as an album without exactly three songs or as songs
+// whose names disagree with their album's count.
+bool writeForever(rt::Table& songs, rt::Table& albums) {
+  tvp::AlbumRecord last(albums);
+  rt::Cursor c(albums, tvp::AlbumRecord::KeyAlbumID);
+  c.setEnd();
+  int n = c.previous(last) ? last.AlbumID + 1 : 1;
+  for (;; ++n) {
+    if (!rt::beginTransaction({&albums, &songs})) continue;
+    tvp::AlbumRecord a(albums);
+    a.AlbumID = n;
+    a.Album = QString::number(n);
+    bool ok = albums.add(a);
+    for (int t = 1; ok && t <= 3; ++t) {
+      tvp::TunavistRecord s(songs);
+      s.ID = n * 10 + t;
+      s.AlbumID = n;
+      s.TrackNumber = quint8(t);
+      s.Title = QStringLiteral("new");
+      ok = songs.add(s);
+    }
+    rt::Cursor prev(songs, tvp::TunavistRecord::KeyAlbumID);
+    tvp::TunavistRecord s(songs);
+    s.AlbumID = n - 1;
+    prev.set(s);
+    while (ok && prev.next(s) && s.AlbumID == n - 1) {
+      s.Title = QStringLiteral("renamed");
+      ok = songs.put(s);
+    }
+    if (ok && !rt::commitTransaction()) return false;
+    if (!ok) rt::rollbackTransaction();
+  }
+}
+
+TEST_F(Stations, AKillInsideATransactionLeavesAllOrNoneOfItsChanges) {
+  tvp::ReleaseTable(tvp::Tunavist);
+  tvp::ReleaseTable(tvp::Album);
+  QRandomGenerator g(11);
+  int albumsSeen = 0, interrupted = 0;
+  for (int round = 0; round < 25; ++round) {
+    SCOPED_TRACE(round);
+    const pid_t child = station(writeForever);
+    usleep(useconds_t(5000 + g.bounded(60000)));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    if (QFile::exists(box.path("tvpalbum.tps-journal")) || QFile::exists(box.path("tvpdata.tps-journal"))) ++interrupted;
+
+    tvp::UseTable(tvp::Album);  // the files open cleanly: no prompt is scripted
+    tvp::UseTable(tvp::Tunavist);
+    rt::Cursor albums(tvp::Album, tvp::AlbumRecord::KeyAlbumID);
+    albums.setStart();
+    tvp::AlbumRecord a;
+    int last = 0, count = 0;
+    while (albums.next(a)) {
+      ++count;
+      EXPECT_EQ(a.AlbumID, ++last) << "albums are added one per transaction, in order";
+      rt::Cursor songs(tvp::Tunavist, tvp::TunavistRecord::KeyAlbumID);
+      tvp::TunavistRecord s;
+      s.AlbumID = a.AlbumID;
+      songs.set(s);
+      QStringList titles;
+      while (songs.next(s) && s.AlbumID == a.AlbumID) titles << s.Title.text();
+      EXPECT_EQ(titles.size(), 3) << "album " << a.AlbumID;
+    }
+    EXPECT_EQ(tvp::Tunavist.records(), 3 * count);
+    // Every album but the newest was renamed by the transaction that added the next one.
+    tvp::TunavistRecord s;
+    rt::Cursor all(tvp::Tunavist, tvp::TunavistRecord::KeyAlbumID);
+    all.setStart();
+    while (all.next(s)) EXPECT_EQ(s.Title.text(), s.AlbumID == last ? "new" : "renamed") << "song " << s.ID;
+    albumsSeen = count;
+    tvp::ReleaseTable(tvp::Tunavist);
+    tvp::ReleaseTable(tvp::Album);
+  }
+  EXPECT_GT(albumsSeen, 5) << "the writer committed transactions between the kills";
+  EXPECT_GT(interrupted, 0) << "no kill landed inside a transaction";
+  tvp::UseTable(tvp::Tunavist);
+  tvp::UseTable(tvp::Album);
+}
+
+}  // namespace

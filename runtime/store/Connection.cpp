@@ -1,0 +1,141 @@
+#include "runtime/store/Connection.h"
+
+#include <QFileInfo>
+#include <QThread>
+
+#include "runtime/store/Error.h"
+#include "runtime/values/Text.h"
+
+namespace rt {
+namespace {
+
+void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                                      sqlite3_value_bytes(argv[0]));
+  const QByteArray u = fold(clip(s)).toUtf8();
+  sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
+void clipFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                                      sqlite3_value_bytes(argv[0]));
+  const QByteArray u = clip(s).toUtf8();
+  sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
+bool mapError(int rc, sqlite3* db, const QString& file) {
+  const int primary = rc & 0xff;
+  switch (primary) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return fail(err::Locked, file);
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT: return fail(err::InvalidFile, file);
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_AUTH: return fail(err::AccessDenied, file);
+    default: break;
+  }
+  const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+  return failDriver(QString::number(rc), msg, file);
+}
+
+}  // namespace
+
+QString quoted(const QString& name) {
+  QString q = name;
+  q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+Connection::Connection(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {
+  clock_.start();
+  sqlite3_busy_handler(db_, &Connection::onBusy, this);
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_create_function(db_, "rt_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, foldFunction, nullptr,
+                          nullptr);
+  sqlite3_create_function(db_, "rt_clip", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, clipFunction, nullptr,
+                          nullptr);
+}
+
+Connection::~Connection() {
+  for (sqlite3_stmt* st : std::as_const(statements_)) sqlite3_finalize(st);
+  sqlite3_close_v2(db_);
+}
+
+std::unique_ptr<Connection> Connection::open(const QString& path, Mode mode) {
+  int flags = SQLITE_OPEN_NOMUTEX;
+  switch (mode) {
+    case Mode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
+    case Mode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+    case Mode::Create: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+  }
+  if (mode != Mode::Create && !QFileInfo::exists(path)) {
+    fail(err::NotFound, path);
+    return nullptr;
+  }
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    mapError(rc, db, path);
+    sqlite3_close_v2(db);
+    return nullptr;
+  }
+  return std::unique_ptr<Connection>(new Connection(db, path));
+}
+
+int Connection::onBusy(void* p, int count) {
+  auto* self = static_cast<Connection*>(p);
+  const qint64 now = self->clock_.elapsed();
+  if (count == 0) self->busySince_ = now;
+  const qint64 until = self->deadline_ >= 0 ? self->deadline_ : self->busySince_ + self->waitMs_;
+  if (now >= until) return 0;
+  QThread::msleep(ulong(qMin<qint64>(count < 5 ? 1 : 10, until - now)));
+  return 1;
+}
+
+void Connection::setDeadline(int ms) { deadline_ = clock_.elapsed() + ms; }
+
+bool Connection::failWith(int rc) { return mapError(rc, db_, path_); }
+
+sqlite3_stmt* Connection::prepare(const QString& sql) {
+  auto it = statements_.constFind(sql);
+  if (it != statements_.constEnd()) {
+    sqlite3_reset(*it);
+    sqlite3_clear_bindings(*it);
+    return *it;
+  }
+  sqlite3_stmt* st = nullptr;
+  const QByteArray u = sql.toUtf8();
+  const int rc = sqlite3_prepare_v3(db_, u.constData(), int(u.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+  if (rc != SQLITE_OK) {
+    failWith(rc);
+    return nullptr;
+  }
+  statements_.insert(sql, st);
+  return st;
+}
+
+bool Connection::exec(const QString& sql) {
+  char* msg = nullptr;
+  const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &msg);
+  sqlite3_free(msg);
+  return rc == SQLITE_OK || failWith(rc);
+}
+
+bool Connection::attach(const QString& path, const QString& schema) {
+  Statement st(*this, QStringLiteral("ATTACH DATABASE ? AS ") + quoted(schema));
+  if (!st.ok()) return false;
+  st.bind(1, path);
+  st.step();
+  return st.done();
+}
+
+bool Statement::step() {
+  if (!st_) return false;
+  rc_ = sqlite3_step(st_);
+  if (rc_ == SQLITE_ROW) return true;
+  if (rc_ != SQLITE_DONE) c_->failWith(rc_);
+  return false;
+}
+
+}  // namespace rt

@@ -1,0 +1,102 @@
+#pragma once
+// A SQLite connection as the store uses it: prepared statements cached by their text, a busy handler
+// that waits up to a given time (or until a fixed moment) for another station's lock, and errors mapped
+// onto the store's codes.
+//
+// Readers that build their own SQL (views joining several tables) open a Connection with the tables'
+// files attached (Table::attachTo) and read rows into record buffers with Table::load. All SQL is made
+// of names from the declarations; every value goes in as a bound parameter.
+#include <QElapsedTimer>
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <sqlite3.h>
+
+namespace rt {
+
+class Connection {
+ public:
+  enum class Mode { ReadWrite, ReadOnly, Create };
+  // Opens a database file; on failure sets the current error (2, 36, 90 ...) and returns null.
+  static std::unique_ptr<Connection> open(const QString& path, Mode mode);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  sqlite3* handle() const { return db_; }
+  const QString& path() const { return path_; }
+
+  // A cached prepared statement, reset and with its bindings cleared; null (and the error set) on failure.
+  sqlite3_stmt* prepare(const QString& sql);
+  // Runs statements without results; false (and the error set) on failure.
+  bool exec(const QString& sql);
+  // Attaches another file under a schema name.
+  bool attach(const QString& path, const QString& schema);
+
+  // How long one lock attempt waits for another station.
+  void setWait(int ms) { waitMs_ = ms; deadline_ = -1; }
+  // Every lock attempt until the moment now+ms gives up then (a transaction's begin).
+  void setDeadline(int ms);
+
+  // Sets the current error from a SQLite result code (and this connection's message) and returns false.
+  bool failWith(int rc);
+
+ private:
+  Connection(sqlite3* db, QString path);
+  static int onBusy(void* self, int count);
+  sqlite3* db_;
+  QString path_;
+  QHash<QString, sqlite3_stmt*> statements_;
+  int waitMs_ = 5000;
+  qint64 deadline_ = -1;
+  QElapsedTimer clock_;
+  qint64 busySince_ = 0;
+};
+
+// A statement taken from a connection's cache for one use: reset (releasing its read lock) when it ends.
+class Statement {
+ public:
+  Statement(Connection& c, const QString& sql) : c_(&c), st_(c.prepare(sql)) {}
+  ~Statement() {
+    if (st_) sqlite3_reset(st_);
+  }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  bool ok() const { return st_ != nullptr; }
+  sqlite3_stmt* get() const { return st_; }
+  Statement& bind(int p, qint64 v) {
+    sqlite3_bind_int64(st_, p, v);
+    return *this;
+  }
+  Statement& bind(int p, const QString& v) {
+    const QByteArray u = v.toUtf8();
+    sqlite3_bind_text(st_, p, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  Statement& bind(int p, const QByteArray& blob) {
+    sqlite3_bind_blob(st_, p, blob.constData(), int(blob.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  // True for a row; false at the end or on an error (then rc() tells which, and the error is set).
+  bool step();
+  int rc() const { return rc_; }
+  bool done() const { return rc_ == SQLITE_DONE; }
+  qint64 integer(int c) const { return sqlite3_column_int64(st_, c); }
+  QString text(int c) const {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st_, c)), sqlite3_column_bytes(st_, c));
+  }
+  QByteArray blob(int c) const {
+    return QByteArray(static_cast<const char*>(sqlite3_column_blob(st_, c)), sqlite3_column_bytes(st_, c));
+  }
+
+ private:
+  Connection* c_;
+  sqlite3_stmt* st_;
+  int rc_ = SQLITE_OK;
+};
+
+// A name as a quoted SQL identifier.
+QString quoted(const QString& name);
+
+}  // namespace rt

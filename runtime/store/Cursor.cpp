@@ -1,0 +1,102 @@
+#include "runtime/store/Cursor.h"
+
+#include "runtime/store/Table.h"
+
+namespace rt {
+
+Cursor::Cursor(Table& t, int key) : table_(&t), key_(key) {}
+Cursor::~Cursor() = default;
+
+void Cursor::setStart() {
+  anchor_ = Anchor::Start;
+  have_ = at_ = 0;
+  batch_ = 0;
+}
+
+void Cursor::setEnd() {
+  anchor_ = Anchor::End;
+  have_ = at_ = 0;
+  batch_ = 0;
+}
+
+void Cursor::set(const Record& values) {
+  values_ = values.clone();
+  anchor_ = Anchor::Values;
+  have_ = at_ = 0;
+  batch_ = 0;
+}
+
+bool Cursor::setAt(const Position& p) {
+  auto r = table_->layout().make(*table_);
+  if (!table_->get(*r, p)) return false;
+  values_ = std::move(r);
+  anchor_ = Anchor::AtRow;
+  have_ = at_ = 0;
+  batch_ = 0;
+  return true;
+}
+
+bool Cursor::next(Record& r) { return read(r, true); }
+bool Cursor::previous(Record& r) { return read(r, false); }
+
+bool Cursor::read(Record& r, bool up) {
+  clearError();
+  if (!table_->isOpen()) return fail(err::NotOpen, table_->physicalName());
+  if (up != up_ || at_ >= have_ || generation_ != table_->generation()) {
+    if (up != up_) batch_ = 0;
+    up_ = up;
+    if (!fetch(up)) return false;
+  }
+  Record& row = *rows_[at_++];
+  r.assign(row);
+  r.watched_ = table_->watchNext_;
+  table_->watchNext_ = false;
+  if (!values_) values_ = row.clone();
+  else values_->assign(row);
+  anchor_ = Anchor::AfterRow;
+  return true;
+}
+
+bool Cursor::fetch(bool up) {
+  have_ = at_ = 0;
+  Table::Scan scan = Table::FirstUp;
+  switch (anchor_) {
+    case Anchor::Start:
+      if (!up) return fail(err::NoRecord, table_->physicalName());
+      scan = Table::FirstUp;
+      break;
+    case Anchor::End:
+      if (up) return fail(err::NoRecord, table_->physicalName());
+      scan = Table::FirstDown;
+      break;
+    case Anchor::Values: scan = up ? Table::ValuesUp : Table::ValuesDown; break;
+    case Anchor::AtRow: scan = up ? Table::AtRowUp : Table::AtRowDown; break;
+    case Anchor::AfterRow: scan = up ? Table::AfterRowUp : Table::AfterRowDown; break;
+  }
+  if (readAhead_ > 0)
+    batch_ = readAhead_;
+  else
+    batch_ = batch_ == 0 ? 4 : qMin(batch_ * 2, table_->quickScan() ? 256 : 64);
+
+  const Table::Route rt = table_->route();
+  const KeyDef& k = table_->layout().keys()[size_t(key_)];
+  Statement st(*rt.conn, table_->sql(rt.table).scan[size_t(key_)][scan]);
+  if (!st.ok()) return false;
+  int p = 1;
+  if (scan != Table::FirstUp && scan != Table::FirstDown) {
+    for (int f : k.parts) table_->bindKeyPart(*values_, f, st.get(), p++);
+    if (anchor_ != Anchor::Values && !k.unique()) st.bind(p++, values_->position().row());
+  }
+  st.bind(p, qint64(batch_));
+  while (st.step()) {
+    if (rows_.size() <= have_) rows_.push_back(table_->layout().make(*table_));
+    table_->loadValues(*rows_[have_], st.get(), 0);
+    ++have_;
+  }
+  if (!st.done()) return false;
+  generation_ = table_->generation();
+  if (have_ == 0) return fail(err::NoRecord, table_->physicalName());
+  return true;
+}
+
+}  // namespace rt

@@ -1,0 +1,64 @@
+#pragma once
+// Reading a table in the order of one of its keys.
+//
+//   rt::Cursor c(songs, TunavistRecord::SongsByArtist);
+//   rec.Artist = "Abba";  rec.Title = "";  rec.Mix = "";
+//   c.set(rec);                       // NEXT gives the first record at or after, PREVIOUS the last at or before
+//   while (c.next(rec)) ...           // false with error 33 at the end of the key
+//
+// SET to the start (NEXT gives the first record), to the end (PREVIOUS gives the last), to the key values
+// in a buffer, or at a record's position (NEXT and PREVIOUS both give that record first). After a record
+// is read, NEXT gives the one after it and PREVIOUS the one before it. Every read is a keyset query on the
+// key's index ("after these key values and this row id"), fetched a few rows ahead; a write to the table
+// through this process drops the rows read ahead, so a cursor never returns a stale record of its own
+// process. Records of other stations are as fresh as the last fetch.
+#include <memory>
+#include <vector>
+
+#include "runtime/store/Record.h"
+
+namespace rt {
+
+class Table;
+
+class Cursor {
+ public:
+  Cursor(Table& t, int key);
+  ~Cursor();
+  Cursor(const Cursor&) = delete;
+  Cursor& operator=(const Cursor&) = delete;
+
+  Table& table() const { return *table_; }
+  int key() const { return key_; }
+
+  void setStart();
+  void setEnd();
+  void set(const Record& values);
+  // False (error 35) when the record no longer exists.
+  bool setAt(const Position& p);
+
+  bool next(Record& r);
+  bool previous(Record& r);
+
+  // Rows fetched by one query (a list's page). 0 returns to the default: a few rows, growing while reading
+  // on, and large batches while the table is in quick-scan mode.
+  void readAhead(int rows) { readAhead_ = rows; }
+
+ private:
+  enum class Anchor { Start, End, Values, AtRow, AfterRow };
+  bool read(Record& r, bool up);
+  bool fetch(bool up);
+
+  Table* table_;
+  int key_;
+  Anchor anchor_ = Anchor::Start;
+  std::unique_ptr<Record> values_;             // key values of the anchor
+  std::vector<std::unique_ptr<Record>> rows_;  // read ahead
+  size_t have_ = 0, at_ = 0;
+  bool up_ = true;
+  quint64 generation_ = 0;
+  int readAhead_ = 0;
+  int batch_ = 0;
+};
+
+}  // namespace rt

@@ -1,0 +1,37 @@
+#pragma once
+// Line files: one record a line, no keys. Lines are written UTF-8 with CR LF ends; reading accepts LF,
+// CR LF and a last line without an end, and cuts a line longer than the record to the record's width.
+#include <QFile>
+#include <QString>
+#include <memory>
+
+namespace rt {
+
+class LineFile {
+ public:
+  // name: as the programs write it, resolved against the data directory; width: the record's characters.
+  LineFile(QString name, int width);
+  ~LineFile();
+
+  void setName(const QString& name) { name_ = name; }
+  const QString& name() const { return name_; }
+  int width() const { return width_; }
+  QString physicalName() const;
+
+  bool create();   // an empty file (an existing one is emptied); leaves it closed
+  bool open();     // 2 when missing, 52 when already open
+  bool isOpen() const { return file_ != nullptr; }
+  void close();
+  bool remove();   // deletes the file (closing it first)
+
+  bool append(const QString& line);  // adds one line at the end, cut to the width
+  bool next(QString& line);          // the next line from the start; 33 at the end
+  void setStart();                   // reading starts again at the first line
+
+ private:
+  QString name_;
+  int width_;
+  std::unique_ptr<QFile> file_;
+};
+
+}  // namespace rt

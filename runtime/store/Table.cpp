@@ -1,0 +1,671 @@
+#include "runtime/store/Table.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <algorithm>
+
+#include "runtime/store/Sealer.h"
+#include "runtime/store/Transaction.h"
+#include "runtime/values/Paths.h"
+
+namespace rt {
+namespace {
+QByteArray checkText() { return QByteArrayLiteral("owner-check"); }
+
+QString joined(const QStringList& l) { return l.join(QStringLiteral(", ")); }
+}  // namespace
+
+Table::Table(QString label, QString prefix, QString fileName, int version, const Layout& layout, int attributes)
+    : label_(std::move(label)), prefix_(std::move(prefix)), version_(version), layout_(layout), attributes_(attributes) {
+  setFileName(fileName);
+  for (const KeyDef& k : layout_.keys())
+    for (int p : k.parts)
+      if (keyColumn(p) != layout_.fields()[size_t(p)].column() && std::find(shadow_.begin(), shadow_.end(), p) == shadow_.end())
+        shadow_.push_back(p);
+}
+
+Table::~Table() = default;
+
+void Table::setFileName(const QString& name) {
+  const int bang = name.indexOf(QStringLiteral("\\!"));
+  fileName_ = bang < 0 ? name : name.left(bang);
+  sqlTable_ = bang < 0 ? QStringLiteral("records") : name.mid(bang + 2);
+}
+
+void Table::setOwner(const QString& password) { owner_ = password; }
+
+int Table::field(const QString& name) const {
+  QString n = name.trimmed();
+  const int colon = n.indexOf(QLatin1Char(':'));
+  if (colon >= 0) {
+    if (n.left(colon).compare(prefix_, Qt::CaseInsensitive) != 0) return -1;
+    n = n.mid(colon + 1);
+  }
+  return layout_.find(n);
+}
+
+int Table::key(const QString& name) const {
+  QString n = name.trimmed();
+  const int colon = n.indexOf(QLatin1Char(':'));
+  if (colon >= 0) {
+    if (n.left(colon).compare(prefix_, Qt::CaseInsensitive) != 0) return -1;
+    n = n.mid(colon + 1);
+  }
+  return layout_.findKey(n);
+}
+
+QString Table::physicalName() const {
+  const QString n = Paths::normalise(fileName_);
+  const QString base = n.mid(n.lastIndexOf(QLatin1Char('/')) + 1);
+  return Paths::dataFile(base.contains(QLatin1Char('.')) ? n : n + QStringLiteral(".tps"));
+}
+
+QString Table::keyColumn(int f) const {
+  const FieldDef& d = layout_.fields()[size_t(f)];
+  return (d.isText() || encrypted()) ? QStringLiteral("_f_") + d.name : d.name;
+}
+
+// ---------------------------------------------------------------------------------------------- schema
+
+QString Table::schemaSql(const QString& table) const {
+  QStringList cols{QStringLiteral("\"_id\" INTEGER PRIMARY KEY"), QStringLiteral("\"_version\" INTEGER NOT NULL DEFAULT 1")};
+  for (const FieldDef& f : layout_.fields()) {
+    if (encrypted())
+      cols << quoted(f.column()) + QStringLiteral(" BLOB");
+    else
+      cols << quoted(f.column()) + (f.isText() ? QStringLiteral(" TEXT NOT NULL DEFAULT ''")
+                                               : QStringLiteral(" INTEGER NOT NULL DEFAULT 0"));
+  }
+  for (int p : shadowFields())
+    cols << quoted(keyColumn(p)) + (encrypted() ? QStringLiteral(" BLOB NOT NULL DEFAULT x''")
+                                                : QStringLiteral(" TEXT NOT NULL DEFAULT ''"));
+  return QStringLiteral("CREATE TABLE ") + quoted(table) + QLatin1Char('(') + joined(cols) + QLatin1Char(')');
+}
+
+QString Table::emptyTest(const KeyDef& k, const QString& prefix) const {
+  QStringList any;
+  for (int p : k.parts) {
+    const QString c = prefix + quoted(keyColumn(p));
+    if (encrypted())
+      any << c + QStringLiteral(" <> x''");
+    else
+      any << c + (layout_.fields()[size_t(p)].isText() ? QStringLiteral(" <> ''") : QStringLiteral(" <> 0"));
+  }
+  return QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+std::vector<QString> Table::indexSql(const QString& table, const QString& indexPrefix) const {
+  std::vector<QString> out;
+  for (const KeyDef& k : layout_.keys()) {
+    QStringList cols;
+    for (int p : k.parts) cols << quoted(keyColumn(p));
+    if (!k.unique()) cols << QStringLiteral("\"_id\"");
+    QString sql = QStringLiteral("CREATE ") + (k.unique() ? QStringLiteral("UNIQUE ") : QString()) +
+                  QStringLiteral("INDEX ") + quoted(indexPrefix + QLatin1Char('_') + k.name) + QStringLiteral(" ON ") +
+                  quoted(table) + QLatin1Char('(') + joined(cols) + QLatin1Char(')');
+    if (k.noEmpty()) sql += QStringLiteral(" WHERE ") + emptyTest(k, QString());
+    out.push_back(sql);
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------- values
+
+void Table::bindKeyPart(const Record& r, int f, sqlite3_stmt* st, int p) const {
+  if (!encrypted()) {
+    layout_.access(f).bindKey(r, st, p);
+    return;
+  }
+  const Value v = r.get(f);
+  const QByteArray plain = v.isText() ? fold(clip(v.toText())).toUtf8()
+                                      : (v.toInt() == 0 ? QByteArray() : QByteArray::number(v.toInt()));
+  const QByteArray t = sealer_ ? sealer_->tag(plain) : QByteArray();
+  sqlite3_bind_blob(st, p, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+}
+
+// Binds every field and memo, then every shadow key column, from parameter `first` on.
+void Table::bindRecord(const Record& r, sqlite3_stmt* st, int first) const {
+  const auto& fields = layout_.fields();
+  int p = first;
+  for (size_t i = 0; i < fields.size(); ++i, ++p) {
+    if (!encrypted()) {
+      layout_.access(int(i)).bind(r, st, p);
+      continue;
+    }
+    const QByteArray s = sealer_->seal(r.get(int(i)).toText().toUtf8());
+    sqlite3_bind_blob(st, p, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+  }
+  for (int f : shadowFields()) bindKeyPart(r, f, st, p++);
+}
+
+void Table::loadValues(Record& r, sqlite3_stmt* st, int first) const {
+  r.row_ = sqlite3_column_int64(st, first);
+  r.version_ = sqlite3_column_int64(st, first + 1);
+  const int n = int(layout_.fields().size());
+  for (int i = 0; i < n; ++i) {
+    if (!encrypted()) {
+      layout_.access(i).load(r, st, first + 2 + i);
+      continue;
+    }
+    QByteArray plain;
+    const QByteArray sealed(static_cast<const char*>(sqlite3_column_blob(st, first + 2 + i)),
+                            sqlite3_column_bytes(st, first + 2 + i));
+    if (sealer_ && sealer_->open(sealed, plain))
+      r.set(i, layout_.fields()[size_t(i)].isText() ? Value(QString::fromUtf8(plain)) : Value(plain.toLongLong()));
+  }
+}
+
+void Table::load(Record& r, sqlite3_stmt* st, int first) const {
+  if (sqlite3_column_type(st, first) == SQLITE_NULL) {
+    r.clear();
+    return;
+  }
+  loadValues(r, st, first);
+  r.watched_ = false;
+}
+
+QString Table::selectList(const QString& alias) const {
+  const QString a = alias.isEmpty() ? QString() : quoted(alias) + QLatin1Char('.');
+  QStringList cols{a + QStringLiteral("\"_id\""), a + QStringLiteral("\"_version\"")};
+  for (const FieldDef& f : layout_.fields()) cols << a + quoted(f.column());
+  return joined(cols);
+}
+
+QString Table::attachTo(Connection& c, const QString& schema) const {
+  if (!c.attach(physicalName(), schema)) return {};
+  return quoted(schema) + QLatin1Char('.') + quoted(sqlTable_);
+}
+
+// ---------------------------------------------------------------------------------------------- file
+
+void Table::inject(Op op, const StoreError& e, int times) { injections_.push_back({op, e, times}); }
+
+bool Table::injected(Op op) {
+  for (auto it = injections_.begin(); it != injections_.end(); ++it) {
+    if (it->op != op) continue;
+    StoreError e = it->error;
+    e.file = physicalName();
+    if (e.message.isEmpty()) e.message = errorText(e.code);
+    if (--it->times <= 0) injections_.erase(it);
+    setError(e);
+    return true;
+  }
+  return false;
+}
+
+bool Table::checkStored(Connection& c) {
+  {
+    Statement st(c, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = '_tables'"));
+    if (!st.ok() || !st.step()) return false;
+    if (st.integer(0) == 0) return failHere(err::InvalidFile);
+  }
+  Statement st(c, QStringLiteral("SELECT version, layout, salt, \"check\" FROM _tables WHERE name = ?"));
+  if (!st.ok()) return false;
+  st.bind(1, sqlTable_);
+  if (!st.step()) return st.done() ? failHere(err::NotFound) : false;
+  if (st.integer(0) != version_ || st.text(1) != layout_.signature()) return failHere(err::LayoutDiffers);
+  if (encrypted()) {
+    sealer_ = Sealer::derive(owner_, st.blob(2));
+    QByteArray plain;
+    if (!sealer_ || !sealer_->open(st.blob(3), plain) || plain != checkText()) {
+      sealer_.reset();
+      return failHere(err::InvalidFile);
+    }
+  }
+
+  QSet<QString> stored, expected;
+  Statement ix(c, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL"));
+  if (!ix.ok()) return false;
+  ix.bind(1, sqlTable_);
+  while (ix.step()) stored.insert(ix.text(0));
+  if (!ix.done()) return false;
+  for (const QString& s : indexSql(sqlTable_, sqlTable_)) expected.insert(s);
+  if (stored != expected) return failHere(err::KeysInvalid);
+  return true;
+}
+
+bool Table::open(int access) {
+  clearError();
+  if (conn_) return failHere(err::AlreadyOpen);
+  if (injected(Op::Open)) return false;
+  const QString path = physicalName();
+  const bool readOnly = (access & 0x0f) == 0;
+  auto c = Connection::open(path, readOnly ? Connection::Mode::ReadOnly : Connection::Mode::ReadWrite);
+  if (!c) return false;
+  c->setWait(recoverSeconds_ > 0 ? recoverSeconds_ * 1000 : 2000);
+  recoverSeconds_ = 0;
+  if (!checkStored(*c)) return false;
+  if ((access & 0xf0) == 0x10) {
+    // Exclusive: hold the file's lock until it closes.
+    if (!c->exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT"))) {
+      if (errorCode() == err::Locked) return failHere(err::Locked);
+      return false;
+    }
+  }
+  c->setWait(5000);
+  conn_ = std::move(c);
+  touched();
+  return true;
+}
+
+void Table::close() {
+  if (TransactionState::routeFor(this)) rollbackTransaction();
+  conn_.reset();
+  sealer_.reset();
+  watchNext_ = false;
+  touched();
+}
+
+bool Table::create() {
+  clearError();
+  if (injected(Op::Create)) return false;
+  auto c = Connection::open(physicalName(), Connection::Mode::Create);
+  if (!c) return false;
+  if (!c->exec(QStringLiteral("BEGIN IMMEDIATE"))) return false;
+  auto abort = [&] {
+    const StoreError e = lastError();
+    c->exec(QStringLiteral("ROLLBACK"));
+    setError(e);
+    return false;
+  };
+  if (!c->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS _tables(name TEXT PRIMARY KEY, version INTEGER NOT NULL, "
+                              "layout TEXT NOT NULL, salt BLOB, \"check\" BLOB)")))
+    return abort();
+  {
+    Statement st(*c, QStringLiteral("SELECT count(*) FROM _tables WHERE name = ?"));
+    if (!st.ok()) return abort();
+    st.bind(1, sqlTable_);
+    if (!st.step()) return abort();
+    if (st.integer(0) > 0) {
+      sqlite3_reset(st.get());
+      c->exec(QStringLiteral("ROLLBACK"));
+      return true;
+    }
+  }
+  if (!c->exec(schemaSql(sqlTable_))) return abort();
+  for (const QString& s : indexSql(sqlTable_, sqlTable_))
+    if (!c->exec(s)) return abort();
+  QByteArray salt, check;
+  if (encrypted()) {
+    salt = Sealer::newSalt();
+    auto s = Sealer::derive(owner_, salt);
+    if (!s) return abort();
+    check = s->seal(checkText());
+  }
+  {
+    Statement st(*c, QStringLiteral("INSERT INTO _tables(name, version, layout, salt, \"check\") VALUES(?, ?, ?, ?, ?)"));
+    if (!st.ok()) return abort();
+    st.bind(1, sqlTable_).bind(2, qint64(version_)).bind(3, layout_.signature());
+    if (encrypted()) st.bind(4, salt).bind(5, check);
+    st.step();
+    if (!st.done()) return abort();
+  }
+  return c->exec(QStringLiteral("COMMIT")) || abort();
+}
+
+bool Table::rebuildKeys() {
+  clearError();
+  if (injected(Op::Rebuild)) return false;
+  std::unique_ptr<Connection> own;
+  Connection* c = conn_.get();
+  if (!c) {
+    own = Connection::open(physicalName(), Connection::Mode::ReadWrite);
+    if (!own) return false;
+    c = own.get();
+  }
+  if (!c->exec(QStringLiteral("BEGIN IMMEDIATE"))) return false;
+  auto abort = [&] {
+    const StoreError e = lastError();
+    c->exec(QStringLiteral("ROLLBACK"));
+    setError(e);
+    return false;
+  };
+  QStringList names;
+  {
+    Statement ix(*c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL"));
+    if (!ix.ok()) return abort();
+    ix.bind(1, sqlTable_);
+    while (ix.step()) names << ix.text(0);
+  }
+  for (const QString& n : names)
+    if (!c->exec(QStringLiteral("DROP INDEX ") + quoted(n))) return abort();
+  if (!encrypted()) {
+    QStringList sets;
+    for (int p : shadowFields())
+      sets << quoted(keyColumn(p)) + QStringLiteral(" = rt_fold(") + quoted(layout_.fields()[size_t(p)].column()) + QLatin1Char(')');
+    if (!sets.isEmpty() && !c->exec(QStringLiteral("UPDATE ") + quoted(sqlTable_) + QStringLiteral(" SET ") + joined(sets)))
+      return abort();
+  }
+  for (const QString& s : indexSql(sqlTable_, sqlTable_))
+    if (!c->exec(s)) return abort();
+  if (!c->exec(QStringLiteral("COMMIT"))) return abort();
+  if (fullBuild_ && !c->exec(QStringLiteral("VACUUM"))) return false;
+  touched();
+  return true;
+}
+
+namespace {
+struct StoredField {
+  QString name;
+  QString type;
+  int width;
+};
+
+std::vector<StoredField> parseSignature(const QString& sig) {
+  std::vector<StoredField> out;
+  for (const QString& part : sig.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    const QStringList p = part.split(QLatin1Char(':'));
+    if (p.size() == 3) out.push_back({p[0], p[1], p[2].toInt()});
+  }
+  return out;
+}
+}  // namespace
+
+bool Table::upgrade() {
+  clearError();
+  if (injected(Op::Upgrade)) return false;
+  if (conn_) return failHere(err::AlreadyOpen);
+  auto c = Connection::open(physicalName(), Connection::Mode::ReadWrite);
+  if (!c) return false;
+  int stored = 0;
+  QString layout;
+  {
+    Statement st(*c, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = '_tables'"));
+    if (!st.ok() || !st.step()) return false;
+    if (st.integer(0) == 0) return failHere(err::InvalidFile);
+  }
+  {
+    Statement st(*c, QStringLiteral("SELECT version, layout FROM _tables WHERE name = ?"));
+    if (!st.ok()) return false;
+    st.bind(1, sqlTable_);
+    if (!st.step()) return st.done() ? failHere(err::NotFound) : false;
+    stored = int(st.integer(0));
+    layout = st.text(1);
+  }
+  if (stored == version_ && layout == layout_.signature()) return true;
+  if (stored >= version_) return failHere(err::LayoutDiffers);
+
+  const std::vector<StoredField> old = parseSignature(layout);
+  auto oldField = [&](const QString& name) -> const StoredField* {
+    for (const StoredField& f : old)
+      if (f.name.compare(name, Qt::CaseInsensitive) == 0) return &f;
+    return nullptr;
+  };
+  const QString fresh = sqlTable_ + QStringLiteral("__new");
+  QStringList into{QStringLiteral("\"_id\""), QStringLiteral("\"_version\"")};
+  QStringList from{QStringLiteral("\"_id\""), QStringLiteral("\"_version\"")};
+  QHash<int, QString> valueOf;
+  for (size_t i = 0; i < layout_.fields().size(); ++i) {
+    const FieldDef& f = layout_.fields()[i];
+    const StoredField* o = oldField(f.name);
+    if (!o) continue;
+    const QString col = quoted(o->name);
+    const bool oldText = o->type == QLatin1String("STRING") || o->type == QLatin1String("MEMO");
+    QString e;
+    if (encrypted())
+      e = col;
+    else if (f.isText())
+      e = QStringLiteral("rt_clip(substr(CAST(%1 AS TEXT), 1, %2))").arg(col).arg(f.width);
+    else if (f.type == FieldType::BYTE)
+      e = QStringLiteral("(CAST(%1 AS INTEGER) & 255)").arg(col);
+    else
+      e = oldText ? QStringLiteral("CAST(%1 AS INTEGER)").arg(col) : col;
+    into << quoted(f.column());
+    from << e;
+    valueOf.insert(int(i), e);
+  }
+  if (!encrypted())
+    for (int p : shadowFields())
+      if (valueOf.contains(p)) {
+        into << quoted(keyColumn(p));
+        from << QStringLiteral("rt_fold(") + valueOf.value(p) + QLatin1Char(')');
+      }
+  if (!c->exec(QStringLiteral("BEGIN IMMEDIATE"))) return false;
+  auto abort = [&] {
+    const StoreError e = lastError();
+    c->exec(QStringLiteral("ROLLBACK"));
+    setError(e);
+    return false;
+  };
+  if (!c->exec(schemaSql(fresh))) return abort();
+  if (!c->exec(QStringLiteral("INSERT INTO ") + quoted(fresh) + QLatin1Char('(') + joined(into) + QStringLiteral(") SELECT ") +
+               joined(from) + QStringLiteral(" FROM ") + quoted(sqlTable_)))
+    return abort();
+  if (!c->exec(QStringLiteral("DROP TABLE ") + quoted(sqlTable_))) return abort();
+  if (!c->exec(QStringLiteral("ALTER TABLE ") + quoted(fresh) + QStringLiteral(" RENAME TO ") + quoted(sqlTable_))) return abort();
+  for (const QString& s : indexSql(sqlTable_, sqlTable_))
+    if (!c->exec(s)) return abort();
+  {
+    Statement st(*c, QStringLiteral("UPDATE _tables SET version = ?, layout = ? WHERE name = ?"));
+    if (!st.ok()) return abort();
+    st.bind(1, qint64(version_)).bind(2, layout_.signature()).bind(3, sqlTable_);
+    st.step();
+    if (!st.done()) return abort();
+  }
+  return c->exec(QStringLiteral("COMMIT")) || abort();
+}
+
+QString Table::send(const QString& command) {
+  const int eq = command.indexOf(QLatin1Char('='));
+  const QString name = command.left(eq < 0 ? command.size() : eq).trimmed().toUpper();
+  const QString value = eq < 0 ? QString() : command.mid(eq + 1).trimmed();
+  const bool on = value.compare(QLatin1String("on"), Qt::CaseInsensitive) == 0;
+  auto flag = [&](bool& f) {
+    if (eq >= 0) f = on;
+    return f ? QStringLiteral("on") : QStringLiteral("off");
+  };
+  if (name == QLatin1String("RECOVER")) {
+    if (eq >= 0) recoverSeconds_ = qMax(0, value.toInt());
+    return QString::number(recoverSeconds_);
+  }
+  if (name == QLatin1String("QUICKSCAN")) return flag(quickScan_);
+  if (name == QLatin1String("FULLBUILD")) return flag(fullBuild_);
+  if (name == QLatin1String("IGNORESTATUS")) return flag(ignoreStatus_);
+  if (name == QLatin1String("HELD")) return QStringLiteral("off");
+  return {};
+}
+
+qint64 Table::records() {
+  clearError();
+  if (!conn_) return failHere(err::NotOpen), -1;
+  const Route r = route();
+  Statement st(*r.conn, sql(r.table).count);
+  if (!st.ok() || !st.step()) return -1;
+  return st.integer(0);
+}
+
+// ---------------------------------------------------------------------------------------------- records
+
+Table::Route Table::route() const {
+  if (const Route* t = TransactionState::routeFor(this)) return *t;
+  return Route{conn_.get(), QStringLiteral("main.") + quoted(sqlTable_)};
+}
+
+const Table::Sql& Table::sql(const QString& table) const {
+  auto it = sql_.constFind(table);
+  if (it == sql_.constEnd()) it = sql_.insert(table, std::make_shared<Sql>(buildSql(table)));
+  return **it;
+}
+
+Table::Sql Table::buildSql(const QString& table) const {
+  Sql q;
+  QStringList cols{QStringLiteral("\"_version\"")}, marks{QStringLiteral("1")}, sets;
+  for (const FieldDef& f : layout_.fields()) cols << quoted(f.column());
+  for (int p : shadowFields()) cols << quoted(keyColumn(p));
+  for (int i = 1; i < cols.size(); ++i) {
+    marks << QStringLiteral("?");
+    sets << cols[i] + QStringLiteral(" = ?");
+  }
+  const QString select = QStringLiteral("SELECT ") + selectList({}) + QStringLiteral(" FROM ") + table;
+  q.insert = QStringLiteral("INSERT INTO ") + table + QLatin1Char('(') + joined(cols) + QStringLiteral(") VALUES(") +
+             joined(marks) + QLatin1Char(')');
+  const int id = int(sets.size()) + 1;
+  q.update = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + joined(sets) +
+             QStringLiteral(", \"_version\" = \"_version\" + 1 WHERE \"_id\" = ?%1").arg(id);
+  q.updateWatched = q.update + QStringLiteral(" AND \"_version\" = ?%1 RETURNING \"_version\"").arg(id + 1);
+  q.update += QStringLiteral(" RETURNING \"_version\"");
+  q.remove = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE \"_id\" = ?1");
+  q.removeWatched = q.remove + QStringLiteral(" AND \"_version\" = ?2");
+  q.byRow = select + QStringLiteral(" WHERE \"_id\" = ?");
+  q.count = QStringLiteral("SELECT count(*) FROM ") + table;
+  for (const KeyDef& k : layout_.keys()) {
+    QStringList eq, keyCols;
+    for (int p : k.parts) {
+      eq << quoted(keyColumn(p)) + QStringLiteral(" = ?");
+      keyCols << quoted(keyColumn(p));
+    }
+    const QString notEmpty = k.noEmpty() ? emptyTest(k, QString()) : QStringLiteral("1");
+    QStringList up = keyCols, down;
+    up << QStringLiteral("\"_id\"");
+    for (const QString& c : up) down << c + QStringLiteral(" DESC");
+    const QString orderUp = QStringLiteral(" ORDER BY ") + joined(up), orderDown = QStringLiteral(" ORDER BY ") + joined(down);
+    q.byKey.push_back(select + QStringLiteral(" WHERE ") + eq.join(QStringLiteral(" AND ")) + QStringLiteral(" AND ") + notEmpty +
+                      orderUp + QStringLiteral(" LIMIT 1"));
+    q.duplicate.push_back(QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE ") + eq.join(QStringLiteral(" AND ")) +
+                          QStringLiteral(" AND \"_id\" <> ? AND ") + notEmpty + QStringLiteral(" LIMIT 1"));
+    QStringList valueMarks, rowMarks;
+    for (size_t i = 0; i < k.parts.size(); ++i) valueMarks << QStringLiteral("?");
+    QStringList rowCols = keyCols;
+    rowMarks = valueMarks;
+    if (!k.unique()) {
+      rowCols << QStringLiteral("\"_id\"");
+      rowMarks << QStringLiteral("?");
+    }
+    const QString values = QLatin1Char('(') + joined(keyCols) + QLatin1Char(')');
+    const QString valueArgs = QLatin1Char('(') + joined(valueMarks) + QLatin1Char(')');
+    const QString row = QLatin1Char('(') + joined(rowCols) + QLatin1Char(')');
+    const QString rowArgs = QLatin1Char('(') + joined(rowMarks) + QLatin1Char(')');
+    auto where = [&](const QString& cond) { return select + QStringLiteral(" WHERE ") + cond + QStringLiteral(" AND ") + notEmpty; };
+    std::vector<QString> scans(ScanKinds);
+    const QString limit = QStringLiteral(" LIMIT ?");
+    scans[FirstUp] = where(QStringLiteral("1")) + orderUp + limit;
+    scans[FirstDown] = where(QStringLiteral("1")) + orderDown + limit;
+    scans[ValuesUp] = where(values + QStringLiteral(" >= ") + valueArgs) + orderUp + limit;
+    scans[ValuesDown] = where(values + QStringLiteral(" <= ") + valueArgs) + orderDown + limit;
+    scans[AtRowUp] = where(row + QStringLiteral(" >= ") + rowArgs) + orderUp + limit;
+    scans[AtRowDown] = where(row + QStringLiteral(" <= ") + rowArgs) + orderDown + limit;
+    scans[AfterRowUp] = where(row + QStringLiteral(" > ") + rowArgs) + orderUp + limit;
+    scans[AfterRowDown] = where(row + QStringLiteral(" < ") + rowArgs) + orderDown + limit;
+    q.scan.push_back(std::move(scans));
+  }
+  return q;
+}
+
+bool Table::duplicate(const Record& r, int key) {
+  const KeyDef& k = layout_.keys()[size_t(key)];
+  if (!conn_ || !k.unique()) return false;
+  const Route rt = route();
+  Statement st(*rt.conn, sql(rt.table).duplicate[size_t(key)]);
+  if (!st.ok()) return false;
+  int p = 1;
+  for (int f : k.parts) bindKeyPart(r, f, st.get(), p++);
+  st.bind(p, r.row_);
+  return st.step();
+}
+
+bool Table::add(Record& r) {
+  clearError();
+  if (!conn_) return failHere(err::NotOpen);
+  const Route rt = route();
+  Statement st(*rt.conn, sql(rt.table).insert);
+  if (!st.ok()) return false;
+  bindRecord(r, st.get(), 1);
+  st.step();
+  if (!st.done()) {
+    if ((st.rc() & 0xff) == SQLITE_CONSTRAINT) {
+      sqlite3_reset(st.get());
+      const qint64 keep = r.row_;
+      r.row_ = 0;
+      for (size_t k = 0; k < layout_.keys().size(); ++k)
+        if (duplicate(r, int(k))) {
+          r.row_ = keep;
+          return fail(err::DuplicateKey, physicalName(), keyName(int(k)));
+        }
+      r.row_ = keep;
+    }
+    return false;
+  }
+  r.row_ = sqlite3_last_insert_rowid(rt.conn->handle());
+  r.version_ = 1;
+  r.watched_ = false;
+  touched();
+  return true;
+}
+
+bool Table::put(Record& r) {
+  clearError();
+  if (!conn_) return failHere(err::NotOpen);
+  if (r.row_ <= 0) return failHere(err::NoRecord);
+  const Route rt = route();
+  const Sql& q = sql(rt.table);
+  Statement st(*rt.conn, r.watched_ ? q.updateWatched : q.update);
+  if (!st.ok()) return false;
+  bindRecord(r, st.get(), 1);
+  const int id = int(layout_.fields().size() + shadowFields().size()) + 1;
+  st.bind(id, r.row_);
+  if (r.watched_) st.bind(id + 1, r.version_);
+  if (st.step()) {
+    const qint64 v = st.integer(0);
+    st.step();
+    r.version_ = v;
+    touched();
+    return true;
+  }
+  if (st.done()) return failHere(r.watched_ ? err::ChangedByOther : err::NoRecord);
+  if ((st.rc() & 0xff) == SQLITE_CONSTRAINT) {
+    sqlite3_reset(st.get());
+    for (size_t k = 0; k < layout_.keys().size(); ++k)
+      if (duplicate(r, int(k))) return fail(err::DuplicateKey, physicalName(), keyName(int(k)));
+  }
+  return false;
+}
+
+bool Table::remove(Record& r) {
+  clearError();
+  if (!conn_) return failHere(err::NotOpen);
+  if (r.row_ <= 0) return failHere(err::NoRecord);
+  const Route rt = route();
+  Statement st(*rt.conn, r.watched_ ? sql(rt.table).removeWatched : sql(rt.table).remove);
+  if (!st.ok()) return false;
+  st.bind(1, r.row_);
+  if (r.watched_) st.bind(2, r.version_);
+  st.step();
+  if (!st.done()) return false;
+  if (sqlite3_changes(rt.conn->handle()) == 0) return failHere(r.watched_ ? err::ChangedByOther : err::NoRecord);
+  r.forget();
+  touched();
+  return true;
+}
+
+bool Table::get(Record& r, int key) {
+  clearError();
+  if (!conn_) return failHere(err::NotOpen);
+  const KeyDef& k = layout_.keys()[size_t(key)];
+  const Route rt = route();
+  Statement st(*rt.conn, sql(rt.table).byKey[size_t(key)]);
+  if (!st.ok()) return false;
+  int p = 1;
+  for (int f : k.parts) bindKeyPart(r, f, st.get(), p++);
+  if (!st.step()) return st.done() ? failHere(err::RecordNotFound) : false;
+  loadValues(r, st.get(), 0);
+  r.watched_ = watchNext_;
+  watchNext_ = false;
+  return true;
+}
+
+bool Table::get(Record& r, const Position& pos) {
+  clearError();
+  if (!conn_) return failHere(err::NotOpen);
+  if (!pos.isValid()) return failHere(err::RecordNotFound);
+  const Route rt = route();
+  Statement st(*rt.conn, sql(rt.table).byRow);
+  if (!st.ok()) return false;
+  st.bind(1, pos.row());
+  if (!st.step()) return st.done() ? failHere(err::RecordNotFound) : false;
+  loadValues(r, st.get(), 0);
+  r.watched_ = watchNext_;
+  watchNext_ = false;
+  return true;
+}
+
+}  // namespace rt

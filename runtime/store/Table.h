@@ -1,0 +1,180 @@
+#pragma once
+// A declared table and, while it is open, its file.
+//
+// The file is a SQLite database at the table's file name plus ".tps" (a name with an extension is taken
+// as it stands), resolved against the data directory. A file holds one table (SQL table "records"), or
+// several when the name is written "file\!table". Each row carries its row id (the record's position),
+// a version that every write raises (change detection between stations), one column per field and memo,
+// and for each text field in a key a folded shadow column ("_f_Artist") that the key indexes use, so
+// keys compare without regard to case through plain indexes. The table "_tables" records each table's
+// structure version and layout.
+//
+//   rt::Table songs("Tunavist", "TUN", "tvpdata", 8, TunavistRecord::layout());
+//   songs.open();                         // 0x42: shared read/write
+//   TunavistRecord r(songs);  r.ID = 7;
+//   if (!songs.get(r, TunavistRecord::KeyID)) ... rt::errorCode() == 35
+//   r.Title = "x";  songs.put(r);         // 89 when watched and changed by another station since
+//
+// Operations return true on success and leave rt::lastError() (Error.h) set on failure.
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "runtime/store/Connection.h"
+#include "runtime/store/Error.h"
+#include "runtime/store/Record.h"
+
+namespace rt {
+
+class Cursor;
+class Sealer;
+
+enum OpenAccess : int {
+  ReadOnlyShared = 0x40,
+  SharedAccess = 0x42,     // read/write, deny none
+  ExclusiveAccess = 0x12,  // read/write, deny all (other stations get 32 until it closes)
+};
+
+class Table {
+ public:
+  enum Attribute : int { Encrypted = 1 };
+  // The operations a test can make fail with a chosen error.
+  enum class Op { Open, Create, Rebuild, Upgrade };
+
+  Table(QString label, QString prefix, QString fileName, int version, const Layout& layout, int attributes = 0);
+  ~Table();
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  // --- declaration
+  const QString& label() const { return label_; }
+  const QString& prefix() const { return prefix_; }
+  const QString& fileName() const { return fileName_; }
+  void setFileName(const QString& name);  // for tables named at run time; takes effect at the next open
+  int version() const { return version_; }
+  const Layout& layout() const { return layout_; }
+  bool encrypted() const { return attributes_ & Encrypted; }
+  // The owner password an encrypted table is stored under; set before it is created or opened.
+  void setOwner(const QString& password);
+  // "TUN:Artist", "TUN:SongsByArtist" (upper-case prefix as declared).
+  QString fieldName(int field) const { return prefix_ + QLatin1Char(':') + layout_.fields()[size_t(field)].name; }
+  QString keyName(int key) const { return prefix_ + QLatin1Char(':') + layout_.keys()[size_t(key)].name; }
+  // A field or memo by full or bare name, a key by full or bare name; -1 when unknown.
+  int field(const QString& name) const;
+  int key(const QString& name) const;
+  // The file as the driver names it (absolute path with extension).
+  QString physicalName() const;
+  // SQL names for readers: the table in its file, the column a key compares on for a field.
+  QString sqlTable() const { return sqlTable_; }
+  QString keyColumn(int field) const;
+
+  // --- file
+  bool isOpen() const { return conn_ != nullptr; }
+  // Error 2 when the file (or the table in it) is missing, 52 when already open, 32 when another station
+  // holds it exclusively, 36 when it is no data file, 47 when its structure differs from the declaration,
+  // 46 when its key indexes do not match, 90 for other file-system errors.
+  bool open(int access = SharedAccess);
+  // Creates the file (or adds the table to an existing file) empty; leaves it closed. True when it exists.
+  bool create();
+  void close();
+  // Converts a file of an older structure version to the declared one by field name (new fields blank or
+  // zero, removed fields dropped, text cut to its new width), keeping positions and versions.
+  bool upgrade();
+  // Drops and rebuilds every key index from the records.
+  bool rebuildKeys();
+  // Driver commands: "Recover=n" (the next open waits up to n seconds for a lock and rolls back an
+  // interrupted write), "QUICKSCAN=on|off" (cursors read ahead in large batches), "FULLBUILD=on|off"
+  // (a key rebuild also rebuilds the file), "IGNORESTATUS=on|off" and "HELD" (accepted; nothing to do in
+  // this store). Returns the setting's value afterwards; an unknown command returns an empty text.
+  QString send(const QString& command);
+  // Number of records; -1 on error.
+  qint64 records();
+
+  // --- records (the record must belong to a table of this layout)
+  bool add(Record& r);                 // 40 names the first unique key it would duplicate
+  bool put(Record& r);                 // 33 when the buffer holds no stored record; 89 (watched) when changed
+  bool remove(Record& r);              // DELETE of the record the buffer was read from
+  bool get(Record& r, int key);        // first record whose key equals the buffer's key values; 35 if none
+  bool get(Record& r, const Position& p);  // 35 when the record no longer exists
+  // Arms change detection for the next record read from this table.
+  void watch() { watchNext_ = true; }
+  // True when another record already holds r's values of a unique key.
+  bool duplicate(const Record& r, int key);
+
+  // --- readers with their own SQL
+  // Attaches this table's file to c under the schema name and returns the qualified SQL table.
+  QString attachTo(Connection& c, const QString& schema) const;
+  // "s"."_id", "s"."_version", "s"."Artist", ... : the columns Table::load reads, for a table aliased s.
+  QString selectList(const QString& alias) const;
+  int selectWidth() const { return int(layout_.fields().size()) + 2; }
+  // Fills r from the columns of st starting at column `first` (a selectList); a NULL row id (an outer
+  // join that found nothing) clears r.
+  void load(Record& r, sqlite3_stmt* st, int first) const;
+
+  // --- tests
+  // The next `times` calls of op fail with the error (code 90 with driver code and text when given).
+  void inject(Op op, const StoreError& e, int times = 1);
+  void inject(Op op, int code, int times = 1) { inject(op, StoreError{code, errorText(code), {}, {}, {}, {}}, times); }
+  void clearInjections() { injections_.clear(); }
+
+  // Raised by every write through this process; cursors drop rows read ahead when it moved.
+  quint64 generation() const { return generation_; }
+  bool quickScan() const { return quickScan_; }
+
+ public:
+  // Where this table's statements go now: its own connection, or the running transaction's.
+  struct Route {
+    Connection* conn;
+    QString table;  // schema-qualified SQL table
+  };
+
+ private:
+  friend class Cursor;
+  friend class TransactionState;
+  // SQL of every operation for one schema-qualified table, built once.
+  struct Sql {
+    QString insert, update, updateWatched, remove, removeWatched, byRow, count;
+    std::vector<QString> byKey, duplicate;
+    std::vector<std::vector<QString>> scan;  // per key, per Scan
+  };
+  enum Scan { FirstUp, FirstDown, ValuesUp, ValuesDown, AtRowUp, AtRowDown, AfterRowUp, AfterRowDown, ScanKinds };
+  Route route() const;
+  const Sql& sql(const QString& table) const;
+  Sql buildSql(const QString& table) const;
+  const std::vector<int>& shadowFields() const { return shadow_; }
+  bool injected(Op op);
+  QString schemaSql(const QString& table) const;
+  std::vector<QString> indexSql(const QString& table, const QString& schema) const;
+  QString emptyTest(const KeyDef& k, const QString& prefix) const;
+  bool checkStored(Connection& c);
+  bool failHere(int code) { return fail(code, physicalName()); }
+  void bindRecord(const Record& r, sqlite3_stmt* st, int first) const;
+  void bindKeyPart(const Record& r, int field, sqlite3_stmt* st, int p) const;
+  void loadValues(Record& r, sqlite3_stmt* st, int first) const;
+  void touched() { ++generation_; }
+
+  QString label_, prefix_, fileName_, sqlTable_;
+  int version_;
+  const Layout& layout_;
+  int attributes_;
+  QString owner_;
+  std::unique_ptr<Connection> conn_;
+  std::unique_ptr<Sealer> sealer_;
+  bool watchNext_ = false;
+  bool quickScan_ = false;
+  bool fullBuild_ = false;
+  bool ignoreStatus_ = false;
+  int recoverSeconds_ = 0;
+  quint64 generation_ = 0;
+  struct Injection {
+    Op op;
+    StoreError error;
+    int times;
+  };
+  std::vector<Injection> injections_;
+  mutable QHash<QString, std::shared_ptr<Sql>> sql_;
+  std::vector<int> shadow_;  // fields with a key column of their own
+};
+
+}  // namespace rt

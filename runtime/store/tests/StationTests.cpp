@@ -1,0 +1,202 @@
+// Two stations on the same files (two tables over one file, each with its own connection), transactions
+// and structure upgrades.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include "runtime/store/Cursor.h"
+#include "runtime/store/Transaction.h"
+#include "runtime/store/Upgrade.h"
+#include "runtime/store/tests/StoreFixture.h"
+#include "runtime/testsupport/Sandbox.h"
+
+namespace {
+
+#define T_NOTE(F, M, K) F(Key, STRING, 10) F(Text, STRING, 40) K(KeyKey, Primary | NoEmpty, Key)
+RT_RECORD(NoteRec, T_NOTE)
+RT_LAYOUT(NoteRec, T_NOTE)
+rt::Table& notes() {
+  static rt::Table t("Notes", "NOT", "notes", 1, NoteRec::layout());
+  return t;
+}
+RT_RECORD_TABLE(NoteRec, notes())
+
+rt::Table& secret() {
+  static rt::Table t("Secret", "SEC", "secret", 1, NoteRec::layout(), rt::Table::Encrypted);
+  return t;
+}
+
+class Stations : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (rt::Table* t : {&songs(), &notes()}) {
+      ASSERT_TRUE(t->create());
+      ASSERT_TRUE(t->open());
+    }
+    ASSERT_TRUE(other.open());
+  }
+  void TearDown() override {
+    rt::rollbackTransaction();
+    for (rt::Table* t : {&songs(), &notes(), &secret(), &songsV1()}) t->close();
+  }
+  rt::test::Sandbox box;
+  rt::Table other{"Songs", "SNG", "songs", 2, SongRec::layout()};
+};
+
+SongRec songNumber(int id, rt::Table& t = songs()) {
+  SongRec r(t);
+  r.ID = id;
+  r.Title = QString::number(id);
+  return r;
+}
+
+TEST_F(Stations, WriteOverARecordChangedElsewhereFailsWith89OnlyWhenWatched) {
+  SongRec mine = songNumber(1);
+  ASSERT_TRUE(songs().add(mine));
+
+  SongRec theirs(other);
+  theirs.ID = 1;
+  ASSERT_TRUE(other.get(theirs, SongRec::KeyID));
+
+  songs().watch();
+  ASSERT_TRUE(songs().get(mine, SongRec::KeyID));
+  theirs.Artist = "changed there";
+  ASSERT_TRUE(other.put(theirs));
+
+  mine.Artist = "changed here";
+  EXPECT_FALSE(songs().put(mine));
+  EXPECT_EQ(rt::errorCode(), rt::err::ChangedByOther);
+  EXPECT_FALSE(songs().remove(mine));
+  EXPECT_EQ(rt::errorCode(), rt::err::ChangedByOther);
+
+  songs().watch();
+  ASSERT_TRUE(songs().get(mine, mine.position()));  // re-read brings the other station's version
+  EXPECT_EQ(mine.Artist.text(), "changed there");
+  mine.Artist = "mine again";
+  EXPECT_TRUE(songs().put(mine));
+  EXPECT_TRUE(songs().put(mine));  // our own write does not count as a change by another station
+
+  ASSERT_TRUE(other.get(theirs, SongRec::KeyID));  // read without watch: a later write simply wins
+  ASSERT_TRUE(songs().put(mine));
+  EXPECT_TRUE(other.put(theirs));
+}
+
+TEST_F(Stations, TransactionIsAllOrNoneAcrossFilesAndRollbackIsIdempotent) {
+  ASSERT_TRUE(rt::beginTransaction({&songs(), &notes()}));
+  EXPECT_TRUE(rt::inTransaction());
+  SongRec s = songNumber(7);
+  NoteRec n;
+  n.Key = "k";
+  ASSERT_TRUE(songs().add(s));
+  ASSERT_TRUE(notes().add(n));
+  SongRec seen;
+  seen.ID = 7;
+  EXPECT_TRUE(songs().get(seen, SongRec::KeyID));  // inside, the transaction sees its own writes
+  EXPECT_FALSE(rt::beginTransaction({&songs()}));
+  EXPECT_EQ(rt::errorCode(), rt::err::TransactionActive);
+  rt::rollbackTransaction();
+  rt::rollbackTransaction();
+  EXPECT_FALSE(rt::inTransaction());
+  EXPECT_EQ(songs().records(), 0);
+  EXPECT_EQ(notes().records(), 0);
+
+  ASSERT_TRUE(rt::beginTransaction({&songs(), &notes()}));
+  ASSERT_TRUE(songs().add(s));
+  ASSERT_TRUE(notes().add(n));
+  ASSERT_TRUE(rt::commitTransaction());
+  EXPECT_EQ(other.records(), 1);
+  EXPECT_EQ(notes().records(), 1);
+}
+
+TEST_F(Stations, BeginGivesUpAfterTheWaitWhileAnotherStationHoldsATransaction) {
+  auto held = rt::Connection::open(box.path("songs.tps"), rt::Connection::Mode::ReadWrite);
+  ASSERT_TRUE(held->exec(QStringLiteral("BEGIN IMMEDIATE")));
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(rt::beginTransaction({&notes(), &songs()}, 300));
+  EXPECT_EQ(rt::errorCode(), rt::err::Locked);
+  EXPECT_GE(clock.elapsed(), 250);
+  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_FALSE(rt::inTransaction());
+  SongRec r;
+  EXPECT_TRUE(rt::Cursor(songs(), SongRec::KeyID).next(r) == false && rt::errorCode() == rt::err::NoRecord)
+      << "reading stays possible while another station writes";
+  ASSERT_TRUE(held->exec(QStringLiteral("ROLLBACK")));
+  EXPECT_TRUE(rt::beginTransaction({&notes(), &songs()}, 300));
+  rt::rollbackTransaction();
+}
+
+TEST_F(Stations, OlderStructureIsConvertedByFieldNameKeepingPositions) {
+  songs().close();
+  other.close();
+  songsV1().setFileName("old");
+  ASSERT_TRUE(songsV1().create());
+  ASSERT_TRUE(songsV1().open());
+  SongRecV1 r;
+  r.Artist = "An artist name of more than twenty";
+  r.Title = "Title";
+  r.ID = 5;
+  r.Side = "12";
+  r.Dropped = "gone";
+  ASSERT_TRUE(songsV1().add(r));
+  const rt::Position pos = r.position();
+  songsV1().close();
+
+  songs().setFileName("old");
+  EXPECT_FALSE(songs().open());
+  EXPECT_EQ(rt::errorCode(), rt::err::LayoutDiffers);
+  EXPECT_FALSE(rt::ds_UpGradeFile(songs()));  // not registered
+  rt::ds_UsingFile(songs(), "SNG", "Songs", 2);
+  ASSERT_TRUE(rt::ds_UpGradeFile(songs())) << rt::errorMessage().toStdString();
+  ASSERT_TRUE(songs().open());
+  SongRec now;
+  ASSERT_TRUE(songs().get(now, pos));
+  EXPECT_EQ(now.Artist.text(), "An artist name of mo");
+  EXPECT_EQ(now.Side, 12);
+  EXPECT_EQ(now.Cat, 0);
+  now.ID = 5;
+  EXPECT_TRUE(songs().get(now, SongRec::KeyID));
+  EXPECT_TRUE(songs().upgrade() == false && rt::errorCode() == rt::err::AlreadyOpen);
+  songs().close();
+  EXPECT_FALSE(songsV1().open());  // a newer file is never converted back
+  EXPECT_FALSE(songsV1().upgrade());
+  EXPECT_EQ(rt::errorCode(), rt::err::LayoutDiffers);
+  songs().setFileName("songs");
+  songsV1().setFileName("songs");
+}
+
+TEST_F(Stations, EncryptedTableKeepsNothingReadableAndNeedsItsOwner) {
+  secret().setOwner("pa55");
+  ASSERT_TRUE(secret().create());
+  ASSERT_TRUE(secret().open());
+  NoteRec n(secret());
+  n.Key = "DataType";
+  n.Text = "a value nobody should read";
+  ASSERT_TRUE(secret().add(n));
+  NoteRec blank(secret()), blank2(secret());
+  ASSERT_TRUE(secret().add(blank));
+  ASSERT_TRUE(secret().add(blank2));  // no-empty keys admit many blanks here too
+  NoteRec dup(secret());
+  dup.Key = "datatype";
+  EXPECT_FALSE(secret().add(dup));
+  EXPECT_EQ(rt::errorCode(), rt::err::DuplicateKey);
+  NoteRec found(secret());
+  found.Key = "DATATYPE";
+  ASSERT_TRUE(secret().get(found, NoteRec::KeyKey));
+  EXPECT_EQ(found.Text.text(), "a value nobody should read");
+  secret().close();
+
+  const QByteArray raw = box.readFile("secret.tps");
+  EXPECT_FALSE(raw.contains("nobody")) << "value stored in the clear";
+  EXPECT_FALSE(raw.contains("DataType"));
+  EXPECT_FALSE(raw.contains("pa55"));
+
+  secret().setOwner("wrong");
+  EXPECT_FALSE(secret().open());
+  EXPECT_EQ(rt::errorCode(), rt::err::InvalidFile);
+  secret().setOwner("pa55");
+  ASSERT_TRUE(secret().open());
+  EXPECT_EQ(secret().records(), 3);
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "runtime/store/Cursor.h"
+#include "runtime/store/tests/StoreFixture.h"
+#include "runtime/testsupport/Sandbox.h"
+
+namespace {
+
+class Store : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(songs().create()) << rt::errorMessage().toStdString();
+    ASSERT_TRUE(songs().open()) << rt::errorMessage().toStdString();
+  }
+  void TearDown() override {
+    songs().close();
+    songsV1().close();
+  }
+  static SongRec song(const QString& artist, const QString& title, int id, int cat = 0, int side = 0) {
+    SongRec r;
+    r.Artist = artist;
+    r.Title = title;
+    r.ID = id;
+    r.Cat = cat;
+    r.Side = quint8(side);
+    return r;
+  }
+  static void add(std::initializer_list<SongRec> rs) {
+    for (SongRec r : rs) ASSERT_TRUE(songs().add(r)) << rt::errorMessage().toStdString();
+  }
+  static QStringList titles(int key, bool up = true) {
+    rt::Cursor c(songs(), key);
+    up ? c.setStart() : c.setEnd();
+    QStringList out;
+    SongRec r;
+    while (up ? c.next(r) : c.previous(r)) out << r.Title.text();
+    EXPECT_EQ(rt::errorCode(), rt::err::NoRecord);
+    return out;
+  }
+  rt::test::Sandbox box;
+};
+
+TEST(StoreRecord, FieldsCutConvertAndCompare) {
+  rt::test::Sandbox box;
+  SongRec r;
+  r.Artist = "A name much longer than twenty   ";
+  EXPECT_EQ(r.Artist.text(), "A name much longer t");
+  r.Title = "Padded   ";
+  EXPECT_EQ(r.Title.text(), "Padded");
+  EXPECT_TRUE(r.Title == "Padded ");
+  EXPECT_FALSE(r.Title == "padded");
+
+  EXPECT_TRUE(r.set("SNG:Side", 257));  // a byte keeps its low 8 bits
+  EXPECT_EQ(r.Side, 1);
+  EXPECT_TRUE(r.set("sng:cat", "42"));
+  EXPECT_EQ(r.Cat, 42);
+  EXPECT_TRUE(r.set("Notes", "memo"));
+  EXPECT_EQ(r.get("SNG:NOTES").toText(), "memo");
+  EXPECT_FALSE(r.set("ALB:Artist", "x"));
+  EXPECT_EQ(r.index("SNG:Bogus"), -1);
+
+  SongRec copy = r;
+  EXPECT_TRUE(copy.sameData(r));
+  copy.Artist = "a name much longer t";  // letter case counts as a change
+  EXPECT_FALSE(copy.sameData(r));
+  copy.clear();
+  EXPECT_TRUE(copy.Artist.isBlank());
+  EXPECT_EQ(copy.ID, 0);
+  EXPECT_TRUE(copy.Notes.isBlank());
+
+  EXPECT_EQ(SongRec::layout().recordSize(), 20 + 20 + 4 + 1 + 6);
+  EXPECT_EQ(rt::compareKeyValues(rt::Value(qint64(3)), rt::Value(QStringLiteral("3"))), 0);
+  EXPECT_LT(rt::compareKeyValues(rt::Value(qint64(9)), rt::Value(qint64(10))), 0);
+  EXPECT_EQ(rt::compareKeyValues(rt::Value("abc  "), rt::Value("ABC")), 0);
+}
+
+TEST_F(Store, KeysOrderCaseBlindNumericallyAndDuplicatesByArrival) {
+  add({song("beta", "t1", 1, 10), song("Alpha", "t2", 2, 9), song("ALPHA ", "t3", 3, 100), song("alpha", "t0", 4, 9),
+       song("", "t4", 5)});
+  // Artist then Title, case-blind, trailing blanks ignored, blank first.
+  EXPECT_EQ(titles(SongRec::ByArtist), QStringList({"t4", "t0", "t2", "t3", "t1"}));
+  EXPECT_EQ(titles(SongRec::ByArtist, false), QStringList({"t1", "t3", "t2", "t0", "t4"}));
+  // Numbers numerically (9 < 10 < 100), equal keys in arrival order; the record with Cat 0 and blank artist is left out (no empty).
+  EXPECT_EQ(titles(SongRec::ByCat), QStringList({"t2", "t0", "t1", "t3"}));
+
+  SongRec dup = song("same", "d1", 6), dup2 = song("SAME", "d1 ", 7);
+  ASSERT_TRUE(songs().add(dup));
+  EXPECT_FALSE(songs().add(dup2));  // ByTitle is unique and compares case-blind
+  EXPECT_EQ(rt::errorCode(), rt::err::DuplicateKey);
+  EXPECT_EQ(rt::lastError().key, "SNG:ByTitle");
+  dup2.Title = "d2";
+  dup2.ID = 6;
+  EXPECT_FALSE(songs().add(dup2));
+  EXPECT_EQ(rt::lastError().key, "SNG:KeyID");
+
+  // Equal keys keep the order they were added in, reading forward and back.
+  SongRec a = song("x", "", 20), b = song("X", "", 21), c = song("x ", "", 22);
+  for (SongRec* r : {&a, &b, &c}) ASSERT_TRUE(songs().add(*r));
+  rt::Cursor cur(songs(), SongRec::ByArtist);
+  SongRec probe;
+  probe.Artist = "x";
+  cur.set(probe);
+  QList<int> ids;
+  SongRec r;
+  while (cur.next(r) && r.Artist.text().compare("x", Qt::CaseInsensitive) == 0) ids << r.ID;
+  EXPECT_EQ(ids, QList<int>({20, 21, 22}));
+  cur.setEnd();
+  ids.clear();
+  while (cur.previous(r) && r.Artist.text().compare("x", Qt::CaseInsensitive) == 0) ids << r.ID;
+  EXPECT_EQ(ids, QList<int>({22, 21, 20}));
+}
+
+TEST_F(Store, SetFindsAtOrAfterAndAtOrBefore) {
+  add({song("a", "1", 1), song("c", "2", 2), song("e", "3", 3)});
+  rt::Cursor c(songs(), SongRec::ByArtist);
+  SongRec probe, r;
+  struct Case {
+    const char* artist;
+    const char* next;
+    const char* previous;
+  } cases[] = {{"A", "1", nullptr}, {"b", "2", "1"}, {"c", "2", "1"}, {"z", nullptr, "3"}, {"", "1", nullptr}};
+  for (const Case& k : cases) {
+    probe.Artist = k.artist;
+    probe.Title = k.artist == QString("c") ? "9" : "";  // "c","9" lies after ("c","2")
+    c.set(probe);
+    if (k.next) {
+      ASSERT_TRUE(c.next(r)) << k.artist;
+      EXPECT_EQ(r.Title.text(), k.artist == QString("c") ? "3" : k.next) << k.artist;
+    } else {
+      EXPECT_FALSE(c.next(r)) << k.artist;
+      EXPECT_EQ(rt::errorCode(), rt::err::NoRecord);
+    }
+    c.set(probe);
+    if (k.previous) {
+      ASSERT_TRUE(c.previous(r)) << k.artist;
+      EXPECT_EQ(r.Title.text(), k.artist == QString("c") ? "2" : k.previous) << k.artist;
+    } else {
+      EXPECT_FALSE(c.previous(r)) << k.artist;
+    }
+  }
+  // Turning round after a read gives the neighbour on the other side.
+  c.setStart();
+  ASSERT_TRUE(c.next(r));
+  ASSERT_TRUE(c.next(r));
+  EXPECT_EQ(r.Title.text(), "2");
+  ASSERT_TRUE(c.previous(r));
+  EXPECT_EQ(r.Title.text(), "1");
+  EXPECT_FALSE(c.previous(r));
+}
+
+TEST_F(Store, GetByKeyAndByPositionAfterOtherChanges) {
+  add({song("a", "one", 1), song("b", "two", 2), song("c", "three", 3)});
+  SongRec r;
+  r.ID = 2;
+  ASSERT_TRUE(songs().get(r, SongRec::KeyID));
+  EXPECT_EQ(r.Title.text(), "two");
+  const QString pos = r.position().toText();
+
+  SongRec other;
+  other.ID = 1;
+  ASSERT_TRUE(songs().get(other, SongRec::KeyID));
+  ASSERT_TRUE(songs().remove(other));
+  add({song("0", "zero", 10)});
+  other.ID = 3;
+  ASSERT_TRUE(songs().get(other, SongRec::KeyID));
+  other.Artist = "aa";
+  ASSERT_TRUE(songs().put(other));
+
+  SongRec back;
+  ASSERT_TRUE(songs().get(back, rt::Position::fromText(pos)));
+  EXPECT_EQ(back.ID, 2);
+  rt::Cursor c(songs(), SongRec::ByArtist);
+  ASSERT_TRUE(c.setAt(back.position()));
+  ASSERT_TRUE(c.previous(back));  // a position gives its own record first, in either direction
+  EXPECT_EQ(back.ID, 2);
+  ASSERT_TRUE(c.previous(back));
+  EXPECT_EQ(back.ID, 3);  // "aa" now, before "b"
+  EXPECT_EQ(songs().records(), 3);
+
+  SongRec gone;
+  gone.ID = 2;
+  ASSERT_TRUE(songs().get(gone, SongRec::KeyID));
+  ASSERT_TRUE(songs().remove(gone));
+  EXPECT_FALSE(songs().get(gone, rt::Position::fromText(pos)));
+  EXPECT_EQ(rt::errorCode(), rt::err::RecordNotFound);
+  EXPECT_FALSE(c.setAt(rt::Position::fromText(pos)));
+  EXPECT_FALSE(songs().put(gone));  // the buffer no longer holds a stored record
+  EXPECT_EQ(rt::errorCode(), rt::err::NoRecord);
+}
+
+TEST_F(Store, CursorSeesItsOwnWritesBetweenReads) {
+  add({song("a", "1", 1), song("b", "2", 2), song("d", "4", 4)});
+  rt::Cursor c(songs(), SongRec::ByArtist);
+  c.setStart();
+  SongRec r;
+  ASSERT_TRUE(c.next(r));
+  add({song("c", "3", 3)});
+  QStringList seen;
+  while (c.next(r)) seen << r.Title.text();
+  EXPECT_EQ(seen, QStringList({"2", "3", "4"}));
+}
+
+TEST_F(Store, OpenReportsEachConditionOfTheFile) {
+  EXPECT_FALSE(songs().open());
+  EXPECT_EQ(rt::errorCode(), rt::err::AlreadyOpen);
+  songs().close();
+
+  songs().setFileName("missing");
+  EXPECT_FALSE(songs().open());
+  EXPECT_EQ(rt::errorCode(), rt::err::NotFound);
+  EXPECT_TRUE(rt::lastError().file.endsWith("/missing.tps"));
+
+  box.writeFile("junk.tps", QByteArray(5000, 'x'));
+  songs().setFileName("junk");
+  EXPECT_FALSE(songs().open());
+  EXPECT_EQ(rt::errorCode(), rt::err::InvalidFile);
+
+  songs().setFileName("songs");
+  EXPECT_FALSE(songsV1().open());  // same file, another declaration
+  EXPECT_EQ(rt::errorCode(), rt::err::LayoutDiffers);
+
+  {
+    auto c = rt::Connection::open(box.path("songs.tps"), rt::Connection::Mode::ReadWrite);
+    ASSERT_TRUE(c->exec(QStringLiteral("DROP INDEX records_ByTitle")));
+  }
+  EXPECT_FALSE(songs().open());
+  EXPECT_EQ(rt::errorCode(), rt::err::KeysInvalid);
+  ASSERT_TRUE(songs().rebuildKeys());
+  ASSERT_TRUE(songs().open());
+
+  songs().inject(rt::Table::Op::Open, rt::StoreError{rt::err::FileSystem, {}, "28", "No space left on device", {}, {}});
+  songs().close();
+  EXPECT_FALSE(songs().open());
+  EXPECT_EQ(rt::lastError().driverCode, "28");
+  EXPECT_EQ(rt::lastError().driverMessage, "No space left on device");
+  EXPECT_TRUE(songs().open());  // the injection was used up
+}
+
+TEST_F(Store, ExclusiveOpenLocksOutOtherStations) {
+  songs().close();
+  ASSERT_TRUE(songs().open(rt::ExclusiveAccess));
+  rt::Table other("Songs", "SNG", "songs", 2, SongRec::layout());
+  other.send("Recover=1");
+  EXPECT_FALSE(other.open());
+  EXPECT_EQ(rt::errorCode(), rt::err::Locked);
+  songs().close();
+  EXPECT_TRUE(other.open());
+}
+
+TEST_F(Store, DriverCommandsAreAccepted) {
+  EXPECT_EQ(songs().send("QUICKSCAN=on"), "on");
+  EXPECT_TRUE(songs().quickScan());
+  EXPECT_EQ(songs().send("quickscan=OFF"), "off");
+  EXPECT_EQ(songs().send("Recover=10"), "10");
+  EXPECT_EQ(songs().send("FULLBUILD=on"), "on");
+  EXPECT_EQ(songs().send("IGNORESTATUS=ON"), "on");
+  EXPECT_EQ(songs().send("HELD"), "off");
+  add({song("a", "1", 1)});
+  songs().close();
+  ASSERT_TRUE(songs().rebuildKeys());  // with FULLBUILD the file is rebuilt as well
+  ASSERT_TRUE(songs().open());
+  EXPECT_EQ(songs().records(), 1);
+}
+
+}  // namespace
