@@ -5,7 +5,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,7 +115,8 @@ TEST_F(Stations, ATransactionThatCannotBeginWithinTwoSecondsFails) {
 // Each transaction adds album n with three songs and renames the songs of album n-1: a file holding some
 // but not all of one transaction's changes shows up as an album without exactly three songs or as songs
 // whose names disagree with their album's count.
-bool writeForever(rt::Table& songs, rt::Table& albums) {
+// Writes a byte to `committed` after each commit.
+bool writeForever(rt::Table& songs, rt::Table& albums, int committed) {
   tvp::AlbumRecord last(albums);
   rt::Cursor c(albums, tvp::AlbumRecord::KeyAlbumID);
   c.setEnd();
@@ -141,6 +145,8 @@ bool writeForever(rt::Table& songs, rt::Table& albums) {
     }
     if (ok && !rt::commitTransaction()) return false;
     if (!ok) rt::rollbackTransaction();
+    const char c = 1;
+    if (ok && write(committed, &c, 1) < 0 && errno != EAGAIN) return false;
   }
 }
 
@@ -151,12 +157,18 @@ TEST_F(Stations, AKillInsideATransactionLeavesAllOrNoneOfItsChanges) {
   int albumsSeen = 0, interrupted = 0;
   for (int round = 0; round < 25; ++round) {
     SCOPED_TRACE(round);
-    const pid_t child = station(writeForever);
-    usleep(useconds_t(5000 + g.bounded(60000)));
+    int committed[2];
+    ASSERT_EQ(pipe2(committed, O_NONBLOCK), 0);
+    const pid_t child = station([&](rt::Table& songs, rt::Table& albums) { return writeForever(songs, albums, committed[1]); });
+    pollfd first{committed[0], POLLIN, 0};
+    ASSERT_EQ(poll(&first, 1, 20000), 1) << "the writer never committed";
+    usleep(useconds_t(g.bounded(30000)));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
+    close(committed[0]);
+    close(committed[1]);
     if (QFile::exists(box.path("tvpalbum.tps-journal")) || QFile::exists(box.path("tvpdata.tps-journal"))) ++interrupted;
 
     tvp::UseTable(tvp::Album);  // the files open cleanly: no prompt is scripted
@@ -186,7 +198,7 @@ TEST_F(Stations, AKillInsideATransactionLeavesAllOrNoneOfItsChanges) {
     tvp::ReleaseTable(tvp::Tunavist);
     tvp::ReleaseTable(tvp::Album);
   }
-  EXPECT_GT(albumsSeen, 5) << "the writer committed transactions between the kills";
+  EXPECT_GE(albumsSeen, 25) << "the writer committed in every round";
   EXPECT_GT(interrupted, 0) << "no kill landed inside a transaction";
   tvp::UseTable(tvp::Tunavist);
   tvp::UseTable(tvp::Album);

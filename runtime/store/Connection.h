@@ -47,6 +47,13 @@ class Connection {
   sqlite3* db_;
   QString path_;
   QHash<QString, sqlite3_stmt*> statements_;
+  // The same statements by the address of the text they were asked for with; a hit counts only while that
+  // text still shares its data with the one the statement was made from (the table keeps its SQL texts).
+  struct ByAddress {
+    QString sql;
+    sqlite3_stmt* st;
+  };
+  QHash<const QString*, ByAddress> byAddress_;
   int waitMs_ = 5000;
   qint64 deadline_ = -1;
   QElapsedTimer clock_;

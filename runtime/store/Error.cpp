@@ -30,7 +30,9 @@ QString errorText(int code) {
 const StoreError& lastError() { return current; }
 int errorCode() { return current.code; }
 QString errorMessage() { return current.message; }
-void clearError() { current = StoreError{}; }
+void clearError() {
+  if (current.code != 0 || !current.file.isEmpty()) current = StoreError{};
+}
 
 void setError(const StoreError& e) { current = e; }
 

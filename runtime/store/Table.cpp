@@ -30,6 +30,7 @@ void Table::setFileName(const QString& name) {
   const int bang = name.indexOf(QStringLiteral("\\!"));
   fileName_ = bang < 0 ? name : name.left(bang);
   sqlTable_ = bang < 0 ? QStringLiteral("records") : name.mid(bang + 2);
+  ownTable_ = QStringLiteral("main.") + quoted(sqlTable_);
 }
 
 void Table::setOwner(const QString& password) { owner_ = password; }
@@ -478,7 +479,7 @@ qint64 Table::records() {
 
 Table::Route Table::route() const {
   if (const Route* t = TransactionState::routeFor(this)) return *t;
-  return Route{conn_.get(), QStringLiteral("main.") + quoted(sqlTable_)};
+  return Route{conn_.get(), ownTable_};
 }
 
 const Table::Sql& Table::sql(const QString& table) const {

@@ -154,7 +154,7 @@ class Table {
   void loadValues(Record& r, sqlite3_stmt* st, int first) const;
   void touched() { ++generation_; }
 
-  QString label_, prefix_, fileName_, sqlTable_;
+  QString label_, prefix_, fileName_, sqlTable_, ownTable_;
   int version_;
   const Layout& layout_;
   int attributes_;

@@ -1,0 +1,232 @@
+// The record store beside the raw SQLite statements doing the same work, on generated song catalogues:
+// (a) a page of 30 songs read forward from a random position of TUN:SongsByArtist, (b) 30 reads by
+// TUN:KeyID, (c) 100k adds in one transaction. Both sides turn every column into a QString or an integer,
+// as a record read has to, and both connections use the same page cache and memory map. Peak memory is reported with each result.
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <array>
+#include <sqlite3.h>
+#include <vector>
+
+#include "bench/support/SongGenerator.h"
+#include "foundation/Tables.h"
+#include "runtime/store/Cursor.h"
+#include "runtime/store/Transaction.h"
+#include "runtime/values/Paths.h"
+
+namespace {
+
+constexpr int kProbes = 1024;
+using Tun = tvp::TunavistRecord;
+
+quint32 next(quint32& seed) { return seed = seed * 1664525u + 1013904223u; }
+
+// The raw side: one connection on the same file, and the values of a row as a record read would keep them.
+struct Raw {
+  explicit Raw(const QString& file) {
+    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "PRAGMA mmap_size = 268435456; PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
+  }
+  ~Raw() {
+    for (sqlite3_stmt* s : statements) sqlite3_finalize(s);
+    sqlite3_close(db);
+  }
+  sqlite3_stmt* prepare(const QString& sql) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr);
+    statements.push_back(s);
+    return s;
+  }
+  sqlite3* db = nullptr;
+  std::vector<sqlite3_stmt*> statements;
+};
+
+struct RawRow {
+  std::array<QString, 40> text;
+  std::array<qint64, 40> number;
+};
+
+void readRow(sqlite3_stmt* s, RawRow& row) {
+  const auto& fields = Tun::layout().fields();
+  row.number[0] = sqlite3_column_int64(s, 0);
+  row.number[1] = sqlite3_column_int64(s, 1);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const int c = int(i) + 2;
+    if (fields[i].isText())
+      row.text[i] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
+    else
+      row.number[i] = sqlite3_column_int64(s, c);
+  }
+}
+
+QString columns() { return tvp::Tunavist.selectList({}); }
+
+void bindText(sqlite3_stmt* s, int p, const QString& v) {
+  const QByteArray u = v.toUtf8();
+  sqlite3_bind_text(s, p, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
+std::vector<Tun> probes(int rows) {
+  std::vector<Tun> out(kProbes);
+  quint32 seed = 99;
+  for (Tun& t : out) bench::makeSong(rows, int(next(seed) % quint32(rows)), t);
+  return out;
+}
+
+void PageBySongsByArtist_Store(benchmark::State& st) {
+  const int rows = int(st.range(0));
+  bench::useCatalogue(rows);
+  tvp::Tunavist.open();
+  const std::vector<Tun> at = probes(rows);
+  rt::Cursor c(tvp::Tunavist, Tun::SongsByArtist);
+  c.readAhead(30);
+  Tun r;
+  size_t i = 0;
+  for (auto _ : st) {
+    c.set(at[i++ % at.size()]);
+    for (int k = 0; k < 30 && c.next(r); ++k) benchmark::DoNotOptimize(r.ID);
+  }
+  tvp::Tunavist.close();
+  st.counters["peak_MiB"] = bench::peakMemoryMiB();
+}
+
+void PageBySongsByArtist_Raw(benchmark::State& st) {
+  const int rows = int(st.range(0));
+  Raw raw(bench::useCatalogue(rows) + "/tvpdata.tps");
+  sqlite3_stmt* page = raw.prepare("SELECT " + columns() +
+                                   " FROM records WHERE (_f_Artist, _f_Title, _f_Mix) >= (?, ?, ?)"
+                                   " ORDER BY _f_Artist, _f_Title, _f_Mix, _id LIMIT 30");
+  std::vector<std::array<QString, 3>> at;
+  for (const Tun& t : probes(rows)) at.push_back({rt::fold(t.Artist), rt::fold(t.Title), rt::fold(t.Mix)});
+  RawRow row;
+  size_t i = 0;
+  for (auto _ : st) {
+    const auto& k = at[i++ % at.size()];
+    for (int p = 0; p < 3; ++p) bindText(page, p + 1, k[size_t(p)]);
+    while (sqlite3_step(page) == SQLITE_ROW) readRow(page, row);
+    sqlite3_reset(page);
+    benchmark::DoNotOptimize(row.number[0]);
+  }
+  st.counters["peak_MiB"] = bench::peakMemoryMiB();
+}
+
+void ThirtyReadsByKeyID_Store(benchmark::State& st) {
+  const int rows = int(st.range(0));
+  bench::useCatalogue(rows);
+  tvp::Tunavist.open();
+  Tun r;
+  quint32 seed = 5;
+  for (auto _ : st)
+    for (int k = 0; k < 30; ++k) {
+      r.ID = int(next(seed) % quint32(rows)) + 1;
+      tvp::Tunavist.get(r, Tun::KeyID);
+      benchmark::DoNotOptimize(r.Title);
+    }
+  tvp::Tunavist.close();
+  st.counters["peak_MiB"] = bench::peakMemoryMiB();
+}
+
+void ThirtyReadsByKeyID_Raw(benchmark::State& st) {
+  const int rows = int(st.range(0));
+  Raw raw(bench::useCatalogue(rows) + "/tvpdata.tps");
+  sqlite3_stmt* get = raw.prepare("SELECT " + columns() + " FROM records WHERE ID = ? AND ID <> 0");
+  RawRow row;
+  quint32 seed = 5;
+  for (auto _ : st)
+    for (int k = 0; k < 30; ++k) {
+      sqlite3_bind_int64(get, 1, qint64(next(seed) % quint32(rows)) + 1);
+      if (sqlite3_step(get) == SQLITE_ROW) readRow(get, row);
+      sqlite3_reset(get);
+      benchmark::DoNotOptimize(row.text[1]);
+    }
+  st.counters["peak_MiB"] = bench::peakMemoryMiB();
+}
+
+constexpr int kAdds = 100000;
+
+QString freshSongsFile() {
+  const QString dir = QDir::tempPath() + "/tvp-bench/adds";
+  QDir().mkpath(dir);
+  rt::Paths::setDataDir(dir);
+  QFile::remove(dir + "/tvpdata.tps");
+  tvp::Tunavist.create();
+  return dir + "/tvpdata.tps";
+}
+
+void HundredThousandAddsInOneTransaction_Store(benchmark::State& st) {
+  Tun s;
+  for (auto _ : st) {
+    st.PauseTiming();
+    freshSongsFile();
+    tvp::Tunavist.open();
+    st.ResumeTiming();
+    rt::beginTransaction({&tvp::Tunavist});
+    for (int i = 0; i < kAdds; ++i) {
+      bench::makeSong(kAdds, i, s);
+      tvp::Tunavist.add(s);
+    }
+    rt::commitTransaction();
+    st.PauseTiming();
+    tvp::Tunavist.close();
+    st.ResumeTiming();
+  }
+  st.counters["peak_MiB"] = bench::peakMemoryMiB();
+}
+
+void HundredThousandAddsInOneTransaction_Raw(benchmark::State& st) {
+  const auto& fields = Tun::layout().fields();
+  QStringList cols, marks;
+  for (const auto& f : fields) cols << '"' + f.name + '"';
+  std::vector<int> shadows;
+  for (size_t i = 0; i < fields.size(); ++i)
+    if (fields[i].isText() && tvp::Tunavist.keyColumn(int(i)) != fields[i].name) {
+      cols << '"' + tvp::Tunavist.keyColumn(int(i)) + '"';
+      shadows.push_back(int(i));
+    }
+  for (int i = 0; i < cols.size(); ++i) marks << "?";
+  Tun s;
+  for (auto _ : st) {
+    st.PauseTiming();
+    auto raw = std::make_unique<Raw>(freshSongsFile());
+    sqlite3_stmt* insert = raw->prepare("INSERT INTO records(" + cols.join(',') + ") VALUES(" + marks.join(',') + ")");
+    st.ResumeTiming();
+    sqlite3_exec(raw->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (int i = 0; i < kAdds; ++i) {
+      bench::makeSong(kAdds, i, s);
+      int p = 1;
+      for (size_t f = 0; f < fields.size(); ++f, ++p) {
+        const rt::Value v = s.get(int(f));
+        if (fields[f].isText())
+          bindText(insert, p, v.toText());
+        else
+          sqlite3_bind_int64(insert, p, v.toInt());
+      }
+      for (int f : shadows) bindText(insert, p++, rt::fold(s.get(f).toText()));
+      sqlite3_step(insert);
+      sqlite3_reset(insert);
+    }
+    sqlite3_exec(raw->db, "COMMIT", nullptr, nullptr, nullptr);
+    st.PauseTiming();
+    raw.reset();
+    st.ResumeTiming();
+  }
+  st.counters["peak_MiB"] = bench::peakMemoryMiB();
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+  for (int n : {10000, 100000, 1000000}) b->Arg(n);
+  b->Unit(benchmark::kMicrosecond);
+}
+
+}  // namespace
+
+BENCHMARK(PageBySongsByArtist_Store)->Apply(sizes);
+BENCHMARK(PageBySongsByArtist_Raw)->Apply(sizes);
+BENCHMARK(ThirtyReadsByKeyID_Store)->Apply(sizes);
+BENCHMARK(ThirtyReadsByKeyID_Raw)->Apply(sizes);
+BENCHMARK(HundredThousandAddsInOneTransaction_Store)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(HundredThousandAddsInOneTransaction_Raw)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+BENCHMARK_MAIN();
