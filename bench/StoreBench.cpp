@@ -1,11 +1,12 @@
 // The record store beside the raw SQLite statements doing the same work, on generated song catalogues:
 // (a) a page of 30 songs read forward from a random position of TUN:SongsByArtist, (b) 30 reads by
 // TUN:KeyID, (c) 100k adds in one transaction. Both sides turn every column into a QString or an integer,
-// as a record read has to, and both connections use the same page cache and memory map. Peak memory is reported with each result.
+// as a record read has to, and both connections read pages through the same memory map. Peak memory is reported with each result.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <array>
 #include <sqlite3.h>
 #include <vector>
@@ -27,7 +28,8 @@ quint32 next(quint32& seed) { return seed = seed * 1664525u + 1013904223u; }
 struct Raw {
   explicit Raw(const QString& file) {
     sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(db, "PRAGMA mmap_size = 268435456; PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
+    sqlite3_int64 size = 256 << 20;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_MMAP_SIZE, &size);
   }
   ~Raw() {
     for (sqlite3_stmt* s : statements) sqlite3_finalize(s);
@@ -162,7 +164,7 @@ void HundredThousandAddsInOneTransaction_Store(benchmark::State& st) {
     freshSongsFile();
     tvp::Tunavist.open();
     st.ResumeTiming();
-    rt::beginTransaction({&tvp::Tunavist});
+    if (!rt::beginTransaction({&tvp::Tunavist})) st.SkipWithError(rt::errorMessage().toUtf8().constData());
     for (int i = 0; i < kAdds; ++i) {
       bench::makeSong(kAdds, i, s);
       tvp::Tunavist.add(s);
@@ -179,12 +181,13 @@ void HundredThousandAddsInOneTransaction_Raw(benchmark::State& st) {
   const auto& fields = Tun::layout().fields();
   QStringList cols, marks;
   for (const auto& f : fields) cols << '"' + f.name + '"';
-  std::vector<int> shadows;
-  for (size_t i = 0; i < fields.size(); ++i)
-    if (fields[i].isText() && tvp::Tunavist.keyColumn(int(i)) != fields[i].name) {
-      cols << '"' + tvp::Tunavist.keyColumn(int(i)) + '"';
-      shadows.push_back(int(i));
-    }
+  std::vector<int> shadows;  // the text fields of the keys, in the order the schema has their key columns
+  for (const rt::KeyDef& k : Tun::layout().keys())
+    for (int p : k.parts)
+      if (fields[size_t(p)].isText() && std::find(shadows.begin(), shadows.end(), p) == shadows.end()) {
+        cols << '"' + tvp::Tunavist.keyColumn(p) + '"';
+        shadows.push_back(p);
+      }
   for (int i = 0; i < cols.size(); ++i) marks << "?";
   Tun s;
   for (auto _ : st) {
@@ -192,7 +195,7 @@ void HundredThousandAddsInOneTransaction_Raw(benchmark::State& st) {
     auto raw = std::make_unique<Raw>(freshSongsFile());
     sqlite3_stmt* insert = raw->prepare("INSERT INTO records(" + cols.join(',') + ") VALUES(" + marks.join(',') + ")");
     st.ResumeTiming();
-    sqlite3_exec(raw->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_exec(raw->db, "BEGIN IMMEDIATE; PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     for (int i = 0; i < kAdds; ++i) {
       bench::makeSong(kAdds, i, s);
       int p = 1;

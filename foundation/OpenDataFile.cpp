@@ -13,7 +13,7 @@ bool opened() { return rt::errorCode() == 0 || rt::errorCode() == rt::err::Alrea
 
 [[noreturn]] void diskError(const QString& name) {
   StandardWarning(30, name);
-  rt::prompts().halt(QStringLiteral("Disk Error"), HaltExitCode);
+  rt::halt(QStringLiteral("Disk Error"), HaltExitCode);
 }
 }  // namespace
 

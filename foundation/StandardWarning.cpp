@@ -173,7 +173,7 @@ int StandardWarning(int id, const QString& text1, const QString& text2) {
   text.replace(QStringLiteral("{1}"), t1).replace(QStringLiteral("{2}"), t2);
   const int answer = rt::prompts().message(
       rt::Message{QString::fromUtf8(holds ? w->caption : w->otherCaption), text, w->icon, w->buttons, w->defaultButton});
-  if (w->halt && (id != 2 || answer == rt::ButtonNo)) rt::prompts().halt(QString::fromUtf8(w->halt), HaltExitCode);
+  if (w->halt && (id != 2 || answer == rt::ButtonNo)) rt::halt(QString::fromUtf8(w->halt), HaltExitCode);
   return answer;
 }
 

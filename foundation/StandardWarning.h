@@ -7,7 +7,7 @@
 //
 // Messages about a failed operation include the error text: the error RISaveError kept on this logical
 // thread, else the store's current error. Messages 1, 3, 4, 5 and 22 (and 2 when answered No) end the
-// program through rt::prompts().halt with exit code HaltExitCode.
+// program through rt::halt with exit code HaltExitCode.
 #include <QString>
 
 namespace tvp {

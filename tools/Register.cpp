@@ -1,9 +1,22 @@
 #include "tools/Register.h"
 
 #include "runtime/ui/Procedure.h"
+#include "tools/AlbumLinking.h"
+#include "tools/FileManager.h"
+#include "tools/Housekeeping.h"
 
 namespace tvp {
 
-void registerToolsProcedures() {}
+void registerToolsProcedures() {
+  rt::Procedures::add(QStringLiteral("FixSongSides"), FixSongSides);
+  rt::Procedures::add(QStringLiteral("ConvertAlbumDates"), ConvertAlbumDates);
+  rt::Procedures::add(QStringLiteral("ConvertSongDates"), ConvertSongDates);
+  rt::Procedures::add(QStringLiteral("FixSongFileNumbers"), FixSongFileNumbers);
+  rt::Procedures::add(QStringLiteral("FixAlbumFileNumbers"), FixAlbumFileNumbers);
+  rt::Procedures::add(QStringLiteral("CalculateAlbumTimes"), CalculateAlbumTimes);
+  rt::Procedures::add(QStringLiteral("CreateAlbumsFromSongs"), CreateAlbumsFromSongs);
+  rt::Procedures::add(QStringLiteral("TestLinkIntegrity"), TestLinkIntegrity);
+  rt::Procedures::add(QStringLiteral("FileManager"), FileManager);
+}
 
 }  // namespace tvp

@@ -1,14 +1,41 @@
+#include <QDate>
+#include <QTime>
+
+#include "catalogue/Register.h"
+#include "disc/Register.h"
+#include "foundation/ProgramStart.h"
+#include "foundation/Register.h"
+#include "labels/Register.h"
+#include "reports/Register.h"
 #include "runtime/ui/Application.h"
-#include <QMainWindow>
-#include <QMdiArea>
+#include "runtime/ui/Procedure.h"
+#include "runtime/values/Date.h"
+#include "tools/Register.h"
+
+namespace {
+
+// The build's own stamp: the day and time this file was compiled.
+rt::CompileInfo buildStamp() {
+  const QDate day = QDate::fromString(QString::fromLatin1(__DATE__).simplified(), QStringLiteral("MMM d yyyy"));
+  const QTime time = QTime::fromString(QStringLiteral(__TIME__), QStringLiteral("hh:mm:ss"));
+  rt::CompileInfo info;
+  info.application = QStringLiteral("tvpi");
+  info.creationDate = info.changeDate = rt::dayNumber(day);
+  info.creationTime = info.changeTime = rt::timeValue(time.hour(), time.minute(), time.second());
+  return info;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   rt::Application app(argc, argv);
-  QMainWindow frame;
-  frame.setObjectName(QStringLiteral("Main"));
-  frame.setWindowTitle(QStringLiteral("Tunavist Pro"));
-  frame.setCentralWidget(new QMdiArea(&frame));
-  frame.resize(800, 600);
-  frame.show();
-  return app.exec();
+  rt::setCompileInfo(buildStamp());
+  tvp::registerFoundationProcedures();
+  tvp::registerCatalogueProcedures();
+  tvp::registerDiscProcedures();
+  tvp::registerReportsProcedures();
+  tvp::registerLabelsProcedures();
+  tvp::registerToolsProcedures();
+  tvp::ProgramStart();
+  return 0;
 }

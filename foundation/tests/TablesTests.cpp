@@ -187,6 +187,10 @@ TEST_F(Catalogue, EachLogicalThreadHasItsOwnBuffers) {
   EXPECT_EQ(tvp::TUN().Artist.text(), "frame");
   EXPECT_EQ(&tvp::Buffers().of(tvp::ImportSongs), &tvp::IS());
   EXPECT_EQ(&tvp::IS().table(), &tvp::ImportSongs);
+  tvp::IS() = tvp::TUN();  // a transfer copies the values; each buffer stays with its table
+  EXPECT_EQ(tvp::IS().Artist.text(), "frame");
+  EXPECT_EQ(&tvp::IS().table(), &tvp::ImportSongs);
+  tvp::IS().clear();
   tvp::TUN().clear();
 }
 

@@ -81,10 +81,7 @@ std::unique_ptr<Connection> Connection::open(const QString& path, Mode mode) {
     return nullptr;
   }
   auto c = std::unique_ptr<Connection>(new Connection(db, path));
-  // Pages are read through a memory map and kept in a larger cache: reads cost the same from 10k to
-  // 1M records, and nothing is held beyond what the OS can take back.
-  c->exec(QStringLiteral("PRAGMA mmap_size = 268435456; PRAGMA cache_size = -16384"));
-  clearError();
+  c->mapPages(QStringLiteral("main"));
   return c;
 }
 
@@ -140,7 +137,16 @@ bool Connection::attach(const QString& path, const QString& schema) {
   if (!st.ok()) return false;
   st.bind(1, path);
   st.step();
-  return st.done();
+  if (!st.done()) return false;
+  mapPages(schema);
+  return true;
+}
+
+void Connection::mapPages(const QString& schema) {
+  // Pages are read through a memory map (set without reading the schema, so no lock is taken): reads
+  // cost alike from 10k to 1M records, and the OS can take the memory back at any time.
+  sqlite3_int64 size = 256 << 20;
+  sqlite3_file_control(db_, schema.toUtf8().constData(), SQLITE_FCNTL_MMAP_SIZE, &size);
 }
 
 bool Statement::step() {

@@ -43,6 +43,7 @@ class Connection {
 
  private:
   Connection(sqlite3* db, QString path);
+  void mapPages(const QString& schema);
   static int onBusy(void* self, int count);
   sqlite3* db_;
   QString path_;

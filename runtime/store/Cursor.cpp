@@ -47,12 +47,10 @@ bool Cursor::read(Record& r, bool up) {
     up_ = up;
     if (!fetch(up)) return false;
   }
-  Record& row = *rows_[at_++];
-  r.assign(row);
+  last_ = at_++;
+  r.assign(*rows_[last_]);
   r.watched_ = table_->watchNext_;
   table_->watchNext_ = false;
-  if (!values_) values_ = row.clone();
-  else values_->assign(row);
   anchor_ = Anchor::AfterRow;
   return true;
 }
@@ -83,9 +81,11 @@ bool Cursor::fetch(bool up) {
   Statement st(*rt.conn, table_->sql(rt.table).scan[size_t(key_)][scan]);
   if (!st.ok()) return false;
   int p = 1;
+  // Bound before the rows are loaded: binding copies the values, so the anchor's row may be overwritten.
   if (scan != Table::FirstUp && scan != Table::FirstDown) {
-    for (int f : k.parts) table_->bindKeyPart(*values_, f, st.get(), p++);
-    if (anchor_ != Anchor::Values && !k.unique()) st.bind(p++, values_->position().row());
+    const Record& from = anchor();
+    for (int f : k.parts) table_->bindKeyPart(from, f, st.get(), p++);
+    if (anchor_ != Anchor::Values && !k.unique()) st.bind(p++, from.position().row());
   }
   st.bind(p, qint64(batch_));
   while (st.step()) {

@@ -52,8 +52,11 @@ class Cursor {
   Table* table_;
   int key_;
   Anchor anchor_ = Anchor::Start;
-  std::unique_ptr<Record> values_;             // key values of the anchor
-  std::vector<std::unique_ptr<Record>> rows_;  // read ahead
+  const Record& anchor() const { return anchor_ == Anchor::AfterRow ? *rows_[last_] : *values_; }
+
+  std::unique_ptr<Record> values_;             // key values of a Values or AtRow anchor
+  std::vector<std::unique_ptr<Record>> rows_;  // read ahead; rows_[last_] is the record read last
+  size_t last_ = 0;
   size_t have_ = 0, at_ = 0;
   bool up_ = true;
   quint64 generation_ = 0;

@@ -47,6 +47,13 @@ class Str {
     return *this;
   }
   Str& operator=(const char* s) { return *this = QString::fromUtf8(s); }
+  // Takes a text as stored (already cut and clipped when the store wrote it) without copying it again.
+  void setStored(QString&& s) {
+    if (s.size() > N || (!s.isEmpty() && s.back() == QLatin1Char(' ')))
+      s_ = clip(cut(s, N));
+    else
+      s_ = std::move(s);
+  }
   operator const QString&() const { return s_; }
   const QString& text() const { return s_; }
   bool isBlank() const { return s_.isEmpty() || rt::isBlank(s_); }
@@ -155,7 +162,8 @@ class Record {
   const Layout& layout() const;
 
   virtual std::unique_ptr<Record> clone() const = 0;
-  // Copies values and identity from a record of the same layout.
+  // Copies the values of a record of the same layout (and which stored record it is, when both belong to
+  // the same table); this buffer keeps its table.
   virtual void assign(const Record& other) = 0;
   // Blanks, zeros, empty memos, and no current record.
   virtual void clear() = 0;
@@ -177,7 +185,15 @@ class Record {
 
  protected:
   Record(const Record&) = default;
-  Record& operator=(const Record&) = default;
+  // A buffer stays the buffer of its table: assignment takes the values, and the stored record only when
+  // both buffers belong to the same table.
+  Record& operator=(const Record& o) {
+    const bool same = table_ == o.table_;
+    row_ = same ? o.row_ : 0;
+    version_ = same ? o.version_ : 0;
+    watched_ = same && o.watched_;
+    return *this;
+  }
 
  private:
   friend class Table;
@@ -202,7 +218,7 @@ struct Member<Str<N>> {
   static Value get(const Str<N>& m) { return Value(m.text()); }
   static void set(Str<N>& m, const Value& v) { m = v.toText(); }
   static void load(Str<N>& m, sqlite3_stmt* st, int c) {
-    m = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+    m.setStored(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c)));
   }
   static void bind(const Str<N>& m, sqlite3_stmt* st, int p) {
     const QByteArray u = m.text().toUtf8();

@@ -66,6 +66,11 @@ bool beginTransaction(const std::vector<Table*>& tables, int waitMs) {
     return false;
   }
   run->conn->setWait(10000);
+  // A large transaction keeps its changed pages in memory instead of spilling them into the files
+  // before the commit.
+  for (size_t i = 0; i < tables.size(); ++i)
+    run->conn->exec(QStringLiteral("PRAGMA %1.cache_size = -65536").arg(i == 0 ? QStringLiteral("main") : QStringLiteral("t%1").arg(i)));
+  clearError();
   running() = run.release();
   return true;
 }

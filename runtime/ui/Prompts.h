@@ -65,6 +65,9 @@ Prompts& prompts();
 // Installs a service (the previous one is returned so a test can put it back).
 std::unique_ptr<Prompts> installPrompts(std::unique_ptr<Prompts> p);
 
+// Ends the program through the installed service (tests throw Halted instead).
+[[noreturn]] void halt(const QString& text, int exitCode);
+
 // Convenience for the common forms.
 int messageBox(const QString& caption, const QString& text, Icon icon = Icon::None, int buttons = ButtonOk,
                int defaultButton = ButtonOk);

@@ -125,6 +125,11 @@ std::unique_ptr<Prompts> installPrompts(std::unique_ptr<Prompts> p) {
   return p;
 }
 
+void halt(const QString& text, int exitCode) {
+  prompts().halt(text, exitCode);
+  std::abort();  // a service that returns from halt must not let the caller carry on
+}
+
 int messageBox(const QString& caption, const QString& text, Icon icon, int buttons, int defaultButton) {
   return prompts().message(Message{caption, text, icon, buttons, defaultButton});
 }

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 
 #include "runtime/store/Cursor.h"
+#include "runtime/store/Query.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/store/Upgrade.h"
 #include "runtime/store/tests/StoreFixture.h"
@@ -197,6 +198,42 @@ TEST_F(Stations, EncryptedTableKeepsNothingReadableAndNeedsItsOwner) {
   secret().setOwner("pa55");
   ASSERT_TRUE(secret().open());
   EXPECT_EQ(secret().records(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Stations, AQueryJoinsTablesOfSeveralFilesWithBoundValuesOnly) {
+  SongRec a = songNumber(1), b = songNumber(2);
+  a.Artist = "Zed";
+  b.Artist = "abba";
+  ASSERT_TRUE(songs().add(a));
+  ASSERT_TRUE(songs().add(b));
+  NoteRec n;
+  n.Key = "1";
+  n.Text = "note of song 1";
+  ASSERT_TRUE(notes().add(n));
+
+  rt::Query q({&songs(), &notes()});
+  ASSERT_TRUE(q.ok());
+  const int artist = songs().field("SNG:Artist");
+  rt::Statement st(q.connection(), "SELECT " + songs().selectList("s") + ", " + notes().selectList("n") + " FROM " +
+                                       q.table(0) + " s LEFT JOIN " + q.table(1) + " n ON n.\"Key\" = s.\"Title\" WHERE s." +
+                                       rt::quoted(songs().keyColumn(artist)) + " >= ? ORDER BY s." +
+                                       rt::quoted(songs().keyColumn(artist)) + ", s.\"_id\"");
+  st.bind(1, rt::fold("A' OR 1=1 --"));
+  SongRec s;
+  NoteRec joined;
+  QStringList rows;
+  while (st.step()) {
+    songs().load(s, st.get(), 0);
+    notes().load(joined, st.get(), songs().selectWidth());
+    rows << s.Artist.text() + "|" + joined.Text.text();
+  }
+  EXPECT_EQ(rows, QStringList({"abba|", "Zed|note of song 1"}));
+  ASSERT_TRUE(songs().get(s, s.position()));  // a loaded record is a stored record of its table
+  EXPECT_EQ(s.Artist.text(), "Zed");
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+#include "catalogue/CreateArtistDatabase.h"
+
+#include "foundation/OpenDataFile.h"
+#include "foundation/StandardWarning.h"
+#include "foundation/Tables.h"
+
+namespace tvp {
+
+ArtistDatabaseBuild::ArtistDatabaseBuild() : song_(TUN()), songs_(Tunavist, TunavistRecord::SongsByArtist) {
+  UseTable(Artists);
+  UseTable(Tunavist);
+  Tunavist.send(QStringLiteral("QUICKSCAN=on"));
+}
+
+ArtistDatabaseBuild::~ArtistDatabaseBuild() {
+  Tunavist.send(QStringLiteral("QUICKSCAN=off"));
+  ReleaseTable(Tunavist);
+  ReleaseTable(Artists);
+}
+
+void ArtistDatabaseBuild::attach(rt::TickedJob& job) {
+  job.setup(qMax<qint64>(0, Tunavist.records()), SongsPerTick, [this] { return next(); }, [this] { add(); });
+}
+
+bool ArtistDatabaseBuild::next() {
+  if (!begun_) {
+    begun_ = true;
+    songs_.setStart();
+  }
+  if (songs_.next(song_)) return true;
+  if (rt::errorCode() != rt::err::NoRecord) StandardWarning(35, QStringLiteral("Tunavist"));
+  return false;
+}
+
+// The artist key is unique without regard to case, so the first song of a name (in artist order) gives
+// the row and the others are refused. A song without artist gives none: auto-completion has nothing to
+// offer from it.
+void ArtistDatabaseBuild::add() {
+  if (song_.Artist.isBlank()) return;
+  ArtistsRecord& artist = ART();
+  artist.clear();
+  artist.Artist = song_.Artist;
+  artist.CategoryID = song_.CategoryID;
+  Artists.add(artist);
+}
+
+void CreateArtistDatabase() {
+  ArtistDatabaseBuild build;
+  rt::ProgressWindow w(QStringLiteral("CreateArtistDatabase"), QStringLiteral("Processing Records"),
+                       QStringLiteral("Creating Artist Database"));
+  w.setDesignSize(142, 59);
+  w.setCompletedText(QStringLiteral("Process Completed"));
+  build.attach(w.job());
+  w.run();
+}
+
+}  // namespace tvp

@@ -1,0 +1,132 @@
+#include "foundation/FrameWindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "foundation/FrameCommandTable.h"
+#include "runtime/ui/DialogUnits.h"
+#include "runtime/ui/Window.h"
+#include "runtime/values/Paths.h"
+
+namespace tvp {
+namespace {
+
+constexpr int kPictureHeight = 32;
+
+// Stand-ins for the toolbar's icon files.
+QIcon toolIcon(int control, const QStyle* style) {
+  switch (control) {
+    case -77: return style->standardIcon(QStyle::SP_FileDialogDetailedView);
+    case -78: return style->standardIcon(QStyle::SP_MediaVolume);
+    case -81: return style->standardIcon(QStyle::SP_DriveCDIcon);
+    default: return QIcon();
+  }
+}
+
+void setTip(QAction* action, const char* tip) {
+  const QString text = QString::fromUtf8(tip);
+  action->setStatusTip(text);
+  if (!text.isEmpty()) action->setToolTip(text);
+}
+
+}  // namespace
+
+FrameWindow::FrameWindow() : area_(new QMdiArea(this)) {
+  setObjectName(QStringLiteral("Main"));
+  setWindowTitle(QStringLiteral("Tunavist Pro"));
+  setFont(rt::windowFont());
+  area_->setObjectName(QStringLiteral("Area"));
+  setCentralWidget(area_);
+  statusBar();
+  build();
+  resize(800, 600);
+}
+
+void FrameWindow::build() {
+  QHash<int, QMenu*> menus;
+  QToolBar* tools = addToolBar(QStringLiteral("Toolbar"));
+  tools->setObjectName(QStringLiteral("Toolbar"));
+  tools->setMovable(false);
+  tools->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+
+  for (const FrameCommand& c : FrameCommandTable()) {
+    const QString text = QString::fromUtf8(c.text);
+    if (c.action == FrameAction::None) {
+      pictureLabel_ = new QLabel(tools);
+      pictureLabel_->setObjectName(QStringLiteral("Picture"));
+      rt::setControlNumber(pictureLabel_, c.control);
+      tools->addWidget(pictureLabel_);
+      setPicture(text);
+      continue;
+    }
+    if (c.action == FrameAction::Menu) {
+      QMenu* menu = c.place == MenuBar ? menuBar()->addMenu(text) : menus.value(c.place)->addMenu(text);
+      menus.insert(c.control, menu);
+      setTip(menu->menuAction(), c.tip);
+      if (c.control < 0) rt::setControlNumber(menu->menuAction(), c.control);
+    } else {
+      QAction* action = new QAction(text, this);
+      action->setShortcut(QKeySequence(QString::fromLatin1(c.key)));
+      setTip(action, c.tip);
+      rt::setControlNumber(action, c.control);
+      action->setEnabled(FrameCommandAvailable(c));
+      const int control = c.control;
+      connect(action, &QAction::triggered, this, [this, control] { emit chosen(control); });
+      if (c.place == ToolBar) {
+        action->setIcon(toolIcon(c.control, style()));
+        tools->addAction(action);
+        tools->widgetForAction(action)->setObjectName(text);
+      } else {
+        menus.value(c.place)->addAction(action);
+      }
+    }
+    if (c.separatorAfter) menus.value(c.place)->addSeparator();
+  }
+}
+
+void FrameWindow::setPicture(const QString& file) {
+  picture_ = file;
+  // A bare name that is not in the data directory is one of the program's own pictures.
+  QString path = rt::Paths::dataFile(file);
+  if (!QFileInfo(path).isFile())
+    path = QDir(QCoreApplication::applicationDirPath()).filePath(rt::Paths::normalise(file));
+  QPixmap pixmap(path);
+  if (pixmap.height() > kPictureHeight) pixmap = pixmap.scaledToHeight(kPictureHeight, Qt::SmoothTransformation);
+  pictureLabel_->setPixmap(pixmap);
+}
+
+void FrameWindow::arrangeIcons() {
+  int x = 0;
+  const int bottom = area_->viewport()->height();
+  for (QMdiSubWindow* sub : area_->subWindowList()) {
+    if (!sub->isMinimized()) continue;
+    sub->move(x, bottom - sub->height());
+    x += sub->width();
+  }
+}
+
+void FrameWindow::closeEvent(QCloseEvent* event) {
+  area_->closeAllSubWindows();
+  for (QMdiSubWindow* sub : area_->subWindowList()) {
+    if (sub->isVisible()) {
+      event->ignore();
+      return;
+    }
+  }
+  QMainWindow::closeEvent(event);
+  emit closed();
+}
+
+}  // namespace tvp

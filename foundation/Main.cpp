@@ -1,0 +1,278 @@
+#include "foundation/Main.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMdiArea>
+#include <QMetaObject>
+#include <QPointer>
+#include <QWidget>
+
+#include "foundation/CatalogueNames.h"
+#include "foundation/FrameCommandTable.h"
+#include "foundation/FrameWindow.h"
+#include "foundation/OpenDataFile.h"
+#include "foundation/SessionEnd.h"
+#include "foundation/Settings.h"
+#include "foundation/Tables.h"
+#include "foundation/WindowPosition.h"
+#include "runtime/devices/Processes.h"
+#include "runtime/ini/IniFile.h"
+#include "runtime/report/PageRenderer.h"
+#include "runtime/ui/Help.h"
+#include "runtime/ui/Prompts.h"
+#include "runtime/ui/Window.h"
+#include "runtime/values/Text.h"
+#include "runtime/values/Value.h"
+
+namespace tvp {
+
+QString VersionText;
+int FrameThread = 0;
+std::array<int, 26> FrameCommands{};
+
+namespace {
+
+const std::array<int, 26> kFrameCommands = {-26, -7,  -8,  -27, -28, -29, -30, -32, -43, -31, -41, -42, -45,
+                                            -47, -48, -49, -50, -51, -65, -69, -70, -71, -72, -73, -74, -76};
+
+const char* const kStandardMedia[] = {
+    "CD",  "LP", "EP", "7\" Single", "CD Single", "Cassette (Dolby B)", "Cassette (Dolby C)", "Cassette (Dolby S)",
+    "Cassette (DBX)", "Cassette (HX Pro)", "Cassette (Prerecorded)", "Other",
+};
+
+const QString kFrameSection = QStringLiteral("Main");
+const QString kSplash = QStringLiteral("SplashWindow");
+
+rt::Table* const kCoreTables[] = {&Album, &Artists, &Media, &Tunavist};
+
+// The frame that is up, for the close-down posted from outside its window.
+QPointer<FrameWindow>& currentFrame() {
+  static QPointer<FrameWindow> frame;
+  return frame;
+}
+
+void editFocus(const char* slot) {
+  QWidget* w = QApplication::focusWidget();
+  if (w && w->metaObject()->indexOfMethod(QByteArray(slot) + "()") >= 0) QMetaObject::invokeMethod(w, slot);
+}
+
+}  // namespace
+
+Frame::Frame() {
+  MainIniName = QStringLiteral("RAVir98.INI");
+}
+
+Frame::~Frame() {
+  close();
+  delete window_;
+}
+
+void Frame::open() {
+  for (rt::Table* t : kCoreTables) {
+    UseTable(*t);
+    BindTable(*t);
+  }
+  tablesOpened_ = true;
+  if (Media.records() == 0) seedMedia();
+  if (Artists.records() == 0 && rt::Procedures::has(QStringLiteral("CreateArtistDatabase")))
+    rt::Procedures::call(QStringLiteral("CreateArtistDatabase"));
+
+  window_ = new FrameWindow;
+  rt::Thread::current().attachWindow(window_);
+  currentFrame() = window_;
+  rt::Window::setFrameArea(window_->area());
+  QObject::connect(window_, &FrameWindow::chosen, window_, [this](int control) { command(control); });
+  RestoreWindowPosition(window_, kFrameSection, procedure_.positionIniName());
+  window_->show();
+  windowOpened_ = true;
+
+  VersionText = ProgramVersion;
+  OpenDataFile(Configuration);
+  const QString frameLogo = rt::Ini::get(GlobalSettingsSection, QStringLiteral("FrameLogo"), QString(), MainIniName);
+  if (!rt::isBlank(frameLogo)) window_->setPicture(frameLogo);
+  previousVersion_ = rt::cut(rt::Ini::get(GlobalSettingsSection, QStringLiteral("Version"), QString(), MainIniName), 20);
+  rt::Ini::put(GlobalSettingsSection, QStringLiteral("Version"), VersionText, MainIniName);
+  VersionText = QStringLiteral("Version ") + ProgramVersion;
+  const QString mainLogo = rt::Ini::get(SettingsSection, QStringLiteral("MainLogo"), QString(), MainIniName);
+  if (!rt::isBlank(mainLogo)) window_->setPicture(mainLogo);
+  LoadSettings();
+  offerAlbumBuilding();
+
+  if (FrameThread == 0) {
+    FrameThread = rt::Thread::current().number();
+    FrameCommands = kFrameCommands;
+  }
+  sessionEnd_ = std::make_unique<SessionEnd>();
+  QMetaObject::invokeMethod(window_, [this] { firstEvent(); }, Qt::QueuedConnection);
+}
+
+void Frame::seedMedia() {
+  MediaRecord& med = MED();
+  for (const char* name : kStandardMedia) {
+    med.clear();
+    med.Media = QString::fromUtf8(name);
+    Media.add(med);
+  }
+}
+
+void Frame::offerAlbumBuilding() {
+  const QString job = QStringLiteral("CreateAlbumsFromSongs");
+  if (Album.records() != 0 || Tunavist.records() <= 0) return;
+  if (rt::Value(previousVersion_).toReal() >= 1.5 || !rt::Procedures::has(job)) return;
+  const int answer = rt::messageBox(QStringLiteral("Album Database Empty"),
+                                    QStringLiteral("Do you want to copy your album information from the general "
+                                                   "music database into the album database? (Recommended)"),
+                                    rt::Icon::Question, rt::ButtonYes | rt::ButtonNo, rt::ButtonYes);
+  if (answer != rt::ButtonYes) return;
+  rt::Procedures::call(job);
+  AppSettings.AutoAddToAlbums = QStringLiteral("1");
+  rt::Ini::put(SettingsSection, QStringLiteral("AutoAddToAlbums"), QStringLiteral("1"), QStringLiteral("RAVir98.INI"));
+}
+
+void Frame::firstEvent() {
+  if (initialised_ || !windowOpened_) return;
+  initialised_ = true;
+  if (rt::Procedures::has(kSplash)) {
+    const int number = rt::Procedures::start(kSplash);
+    if (rt::Thread* t = rt::Thread::find(number)) splash_ = t->weak_from_this();
+  }
+  window_->update();
+}
+
+void Frame::run() {
+  if (!window_ || !window_->isVisible()) return;
+  QEventLoop loop;
+  QObject::connect(window_, &FrameWindow::closed, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+void Frame::close() {
+  if (tablesOpened_) {
+    for (rt::Table* t : kCoreTables) ReleaseTable(*t);
+    tablesOpened_ = false;
+  }
+  if (FrameThread != 0 && rt::Thread::current().number() == FrameThread) {
+    FrameCommands.fill(0);
+    FrameThread = 0;
+  }
+  sessionEnd_.reset();
+  if (windowOpened_) {
+    windowOpened_ = false;
+    SaveWindowPosition(window_, kFrameSection, procedure_.positionIniName());
+    if (window_->isVisible()) window_->close();
+    rt::Thread::current().detachWindow(window_);
+    rt::Window::setFrameArea(nullptr);
+  }
+  procedure_.end();
+}
+
+void Frame::closeSplash() {
+  std::shared_ptr<rt::Thread> splash = splash_.lock();
+  splash_.reset();
+  if (!splash) return;
+  // Queued behind the splash's own start, so a command chosen before its window opened still closes it.
+  // Only the splash window itself closes: what the splash thread runs after it is the user's to finish.
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      splash->bind([] {
+        QWidget* w = rt::Thread::current().window();
+        if (w && w->objectName() == kSplash) w->close();
+      }),
+      Qt::QueuedConnection);
+}
+
+void Frame::command(int control) {
+  closeSplash();
+  if (const FrameCommand* c = FrameCommandFor(control); c && FrameCommandAvailable(*c)) perform(*c);
+}
+
+void Frame::perform(const FrameCommand& c) {
+  const QString procedure = FrameProcedure(c);
+  switch (c.action) {
+    case FrameAction::None:
+    case FrameAction::Menu:
+      break;
+    case FrameAction::Start:
+    case FrameAction::Albums:
+    case FrameAction::Songs:
+      rt::Procedures::start(procedure);
+      break;
+    case FrameAction::Call:
+      rt::Procedures::call(procedure);
+      break;
+    case FrameAction::Tips:
+      rt::RequestCode() = rt::RequestChange;
+      rt::Procedures::call(procedure);
+      break;
+    case FrameAction::TestLinks:
+      if (rt::messageBox(QStringLiteral("Housekeeping"),
+                         QStringLiteral("This function will test (and fix where possible) the links between the "
+                                        "album database and your main Tunavist Pro database.  It may take some time "
+                                        "to complete.  This should only be required if you are upgrading from "
+                                        "version 1.1.  Are you sure you wish to continue?"),
+                         rt::Icon::Question, rt::ButtonYes | rt::ButtonNo, rt::ButtonNo) == rt::ButtonYes)
+        rt::Procedures::start(procedure);
+      break;
+    case FrameAction::Backup: {
+      const rt::ProcessOutcome run = rt::processes().startDetached(
+          QStringLiteral("KVRBACK"), {QStringLiteral("tvpdata.tps, tvpalbum.tps, tvpconf.tps, tvpcat.tps, etc.")});
+      if (!run.started()) qWarning("%s", qPrintable(run.error));
+      window_->update();
+      break;
+    }
+    case FrameAction::ReportDesigner:
+      if (!rt::processes().startDetached(QStringLiteral("RD4TVP"), {}).started())
+        rt::messageBox(QStringLiteral("Error"),
+                       QStringLiteral("Report designer not found.  If you have purchased this add-on, please ensure "
+                                      "that it has been installed into the same directory as Tunavist Pro"));
+      break;
+    case FrameAction::PrintSetup:
+      rt::prompts().printerSetup(rt::report::printer());
+      break;
+    case FrameAction::Exit:
+      window_->close();
+      break;
+    case FrameAction::Cut:
+      editFocus("cut");
+      break;
+    case FrameAction::Copy:
+      editFocus("copy");
+      break;
+    case FrameAction::Paste:
+      editFocus("paste");
+      break;
+    case FrameAction::Tile:
+      window_->area()->tileSubWindows();
+      break;
+    case FrameAction::Cascade:
+      window_->area()->cascadeSubWindows();
+      break;
+    case FrameAction::ArrangeIcons:
+      window_->arrangeIcons();
+      break;
+    case FrameAction::HelpContents:
+      rt::Help::show(QStringLiteral("Contents"));
+      break;
+    case FrameAction::HelpSearch:
+      rt::Help::show(QStringLiteral("Search"));
+      break;
+    case FrameAction::HelpOnHelp:
+      rt::Help::show(QStringLiteral("How to Use Help"));
+      break;
+  }
+}
+
+void Main() {
+  Frame frame;
+  frame.open();
+  frame.run();
+  frame.close();
+}
+
+bool PostCloseDown() {
+  return FrameThread != 0 && rt::Thread::post(FrameThread, [] {
+           if (FrameWindow* w = currentFrame()) w->close();
+         });
+}
+
+}  // namespace tvp

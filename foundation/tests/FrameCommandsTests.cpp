@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+
+#include "foundation/FrameWindow.h"
+#include "foundation/Main.h"
+#include "foundation/Settings.h"
+#include "foundation/tests/FrameTestSupport.h"
+#include "runtime/devices/ScriptedProcesses.h"
+#include "runtime/testsupport/Modal.h"
+#include "runtime/ui/Help.h"
+#include "runtime/ui/Window.h"
+
+namespace {
+
+using frametest::ran;
+using frametest::runs;
+
+// The menu an action sits in.
+QMenu* menuOf(QAction* a) {
+  for (QObject* o : a->associatedObjects())
+    if (auto* m = qobject_cast<QMenu*>(o)) return m;
+  return nullptr;
+}
+
+struct FrameCommandsTest : frametest::FrameTest {
+  void SetUp() override {
+    FrameTest::SetUp();
+    frametest::fake({"CreateArtistDatabase", "BrowseSongs", "XploreSongs", "BrowseAlbums", "XploreAlbums",
+                     "BrowseLabels", "Preferences", "UpdateTVPTips", "IntegratedCDPlayer", "TestLinkIntegrity"});
+    frame.open();
+    runs().clear();
+  }
+
+  QAction* action(int control) { return qobject_cast<QAction*>(rt::findControl(frame.window(), control)); }
+  void choose(int control) {
+    QAction* a = action(control);
+    ASSERT_TRUE(a) << control;
+    a->trigger();
+  }
+  // Lets started procedures run.
+  void settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  }
+
+  tvp::Frame frame;
+};
+
+TEST_F(FrameCommandsTest, PostedAcceptedEventForSongsStartsTheSongList) {
+  ASSERT_TRUE(rt::postAccepted(tvp::FrameThread, -32));
+  ASSERT_TRUE(rt::test::waitUntil([] { return !runs().empty(); }));
+  EXPECT_EQ(ran(), QStringList{"BrowseSongs"});
+  EXPECT_EQ(runs()[0].how, rt::Invocation::Started);
+  EXPECT_NE(runs()[0].thread, tvp::FrameThread);
+}
+
+TEST_F(FrameCommandsTest, InterfaceStyleChoosesTheListForMenuAndToolbar) {
+  struct Case {
+    const char* style;
+    const char* albums;
+    const char* songs;
+  } cases[] = {
+      {"Explorer", "XploreAlbums", "XploreSongs"},
+      {"explorer", "BrowseAlbums", "BrowseSongs"},
+      {"Standard", "BrowseAlbums", "BrowseSongs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    tvp::AppSettings.Interface = QString::fromLatin1(c.style);
+    runs().clear();
+    for (int control : {-31, -77, -32, -78}) choose(control);
+    settle();
+    EXPECT_EQ(ran(), (QStringList{c.albums, c.albums, c.songs, c.songs}));
+  }
+}
+
+TEST_F(FrameCommandsTest, SetupAndTipsRunOnTheFrameThreadOthersOnThreadsOfTheirOwn) {
+  struct Case {
+    int control;
+    const char* procedure;
+    rt::Invocation how;
+    int request;
+  } cases[] = {
+      {-2, "Preferences", rt::Invocation::Called, 0},
+      {-75, "UpdateTVPTips", rt::Invocation::Called, rt::RequestChange},
+      {-1, "IntegratedCDPlayer", rt::Invocation::Started, 0},
+      {-81, "IntegratedCDPlayer", rt::Invocation::Started, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    runs().clear();
+    choose(c.control);
+    settle();
+    ASSERT_EQ(runs().size(), 1u);
+    EXPECT_EQ(runs()[0].procedure, c.procedure);
+    EXPECT_EQ(runs()[0].how, c.how);
+    EXPECT_EQ(runs()[0].thread == tvp::FrameThread, c.how == rt::Invocation::Called);
+    EXPECT_EQ(runs()[0].request, c.request);
+  }
+}
+
+TEST_F(FrameCommandsTest, TestLinkIntegrityStartsOnlyAfterYes) {
+  for (int answer : {rt::ButtonNo, rt::ButtonYes}) {
+    rt::test::ScriptedPrompts script;
+    script.answer(answer);
+    runs().clear();
+    choose(-13);
+    settle();
+    ASSERT_EQ(script.shown().size(), 1u);
+    const auto& shown = script.shown()[0];
+    EXPECT_EQ(shown.caption, "Housekeeping");
+    EXPECT_TRUE(shown.text.startsWith("This function will test (and fix where possible) the links between the album "
+                                      "database and your main Tunavist Pro database.  It may take"));
+    EXPECT_EQ(shown.buttons, rt::ButtonYes | rt::ButtonNo);
+    EXPECT_EQ(shown.defaultButton, rt::ButtonNo);
+    EXPECT_EQ(shown.icon, rt::Icon::Question);
+    EXPECT_EQ(ran(), answer == rt::ButtonYes ? QStringList{"TestLinkIntegrity"} : QStringList{});
+  }
+}
+
+TEST_F(FrameCommandsTest, ReportDesignerThatCannotStartSaysSoAndTheFrameGoesOn) {
+  {
+    rt::test::ScriptedProcesses programs;
+    rt::test::ScriptedPrompts script;
+    script.answer(rt::ButtonOk);
+    choose(-68);
+    ASSERT_EQ(programs.starts().size(), 1u);
+    EXPECT_EQ(programs.starts()[0].program, "RD4TVP");
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].caption, "Error");
+    EXPECT_EQ(script.shown()[0].text,
+              "Report designer not found.  If you have purchased this add-on, please ensure that it has been "
+              "installed into the same directory as Tunavist Pro");
+    EXPECT_EQ(script.shown()[0].buttons, rt::ButtonOk);
+    EXPECT_EQ(script.shown()[0].icon, rt::Icon::None);
+  }
+  EXPECT_TRUE(frame.window()->isVisible());
+  rt::test::ScriptedProcesses programs;
+  programs.program("RD4TVP");
+  choose(-68);
+  ASSERT_EQ(programs.starts().size(), 1u);
+  EXPECT_TRUE(programs.starts()[0].arguments.isEmpty());
+  EXPECT_FALSE(programs.starts()[0].waited);
+}
+
+TEST_F(FrameCommandsTest, BackupStartsWithItsFileListAndNeverComplains) {
+  for (bool present : {true, false}) {
+    rt::test::ScriptedProcesses programs;
+    if (present) programs.program("KVRBACK");
+    choose(-5);
+    ASSERT_EQ(programs.starts().size(), 1u);
+    EXPECT_EQ(programs.starts()[0].program, "KVRBACK");
+    EXPECT_EQ(programs.starts()[0].arguments,
+              QStringList{"tvpdata.tps, tvpalbum.tps, tvpconf.tps, tvpcat.tps, etc."});
+    EXPECT_FALSE(programs.starts()[0].waited);
+  }
+  EXPECT_TRUE(prompts.shown().empty());
+}
+
+TEST_F(FrameCommandsTest, CommandsWhoseProcedureIsNotInTheProgramAreDisabled) {
+  EXPECT_FALSE(action(-67)->isEnabled()) << "PrintDJLog";
+  EXPECT_FALSE(action(-33)->isEnabled()) << "BrowseAlbumsAndSongs";
+  for (int control : {-41, -65, -79, -32, -78, -2, -75, -68, -5, -26, -27, -28, -72})
+    EXPECT_TRUE(action(control)->isEnabled()) << control;
+  rt::postAccepted(tvp::FrameThread, -67);
+  settle();
+  EXPECT_TRUE(runs().empty());
+  EXPECT_TRUE(prompts.shown().empty()) << "no placeholder, no 'not available' message";
+}
+
+TEST_F(FrameCommandsTest, MenusNestAndSeparateAsTheCommandTableSays) {
+  QStringList path;
+  for (QMenu* m = menuOf(action(-13)); m; m = menuOf(m->menuAction())) path.prepend(m->title());
+  EXPECT_EQ(path, (QStringList{"&File", "&Tools", "Database"}));
+
+  QMenu* file = menuOf(action(-1));
+  ASSERT_TRUE(file);
+  QStringList items;
+  for (QAction* a : file->actions()) items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  EXPECT_EQ(items, (QStringList{"&CD Player", "-", "&Setup", "-", "&Tools", "-", "&Print Setup ...", "-", "E&xit"}));
+
+  EXPECT_EQ(action(-2)->shortcut(), QKeySequence(Qt::Key_F10));
+  EXPECT_EQ(action(-5)->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
+  EXPECT_EQ(action(-32)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+  EXPECT_EQ(action(-1)->statusTip(), "Start the CD Player");
+  EXPECT_EQ(action(-46)->statusTip(), "Generate Song Report");
+}
+
+TEST_F(FrameCommandsTest, PrinterSetupAndHelpUseTheSharedServices) {
+  rt::test::ScriptedPrompts script;
+  script.answerAccept(true);
+  choose(-26);
+  ASSERT_EQ(script.shown().size(), 1u);
+  EXPECT_EQ(script.shown()[0].kind, "printer");
+  choose(-72);
+  choose(-73);
+  EXPECT_EQ(rt::Help::topicsShown().mid(rt::Help::topicsShown().size() - 2), (QStringList{"Contents", "Search"}));
+}
+
+// A stand-in splash: a window of its own that stays up until something closes it.
+QPointer<QWidget>& splashWindow() {
+  static QPointer<QWidget> w;
+  return w;
+}
+bool splashWanted = false;
+
+TEST(FrameSplash, TheFirstCommandClosesTheSplashEvenBeforeItsWindowOpened) {
+  rt::Procedures::add(QStringLiteral("SplashWindow"), [](rt::Invocation) {
+    if (!splashWanted) return;
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("SplashWindow"));
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    rt::Thread::current().attachWindow(w);
+    w->show();
+    splashWindow() = w;
+  });
+  frametest::fake({"BrowseSongs"});
+  splashWanted = true;
+  for (bool waitForSplash : {true, false}) {
+    SCOPED_TRACE(waitForSplash ? "splash up" : "splash not yet open");
+    rt::test::Sandbox box;
+    tvp::RegisterTables();
+    runs().clear();
+    {
+      tvp::Frame frame;
+      frame.open();
+      if (waitForSplash) ASSERT_TRUE(rt::test::waitUntil([] { return splashWindow() && splashWindow()->isVisible(); }));
+      rt::postAccepted(tvp::FrameThread, -32);
+      ASSERT_TRUE(rt::test::waitUntil([] { return !runs().empty(); }));
+      EXPECT_TRUE(rt::test::waitUntil([] { return splashWindow().isNull(); })) << "the splash closed";
+    }
+    tvp::Configuration.close();
+  }
+  splashWanted = false;
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#include "tools/AlbumLinking.h"
+
+#include "foundation/Tables.h"
+#include "runtime/ui/Prompts.h"
+
+namespace tvp {
+namespace {
+
+const QString Various = QStringLiteral("Various");
+
+// The album of a title and artist (letter case ignored) into the thread's album buffer.
+bool findAlbum(const QString& artist, const QString& title) {
+  AlbumRecord& album = ALB();
+  album.Album = title;
+  album.Artist = artist;
+  return Album.get(album, AlbumRecord::KeyAlbum);
+}
+
+class AlbumsFromSongs : public ProgressProcess {
+ public:
+  AlbumsFromSongs()
+      : ProgressProcess({QStringLiteral("CreateAlbumsFromSongs"), Tunavist, TunavistRecord::KeyID,
+                         QStringLiteral("Copying..."), Progress::Records, {&Album, &Tunavist}, {&Album, &Tunavist}}) {}
+
+ protected:
+  bool step(rt::Record&) override {
+    TunavistRecord& song = TUN();
+    const qint32 was = song.AlbumID;
+    if (song.AlbumID != 0) {
+      ALB().AlbumID = song.AlbumID;
+      if (!Album.get(ALB(), AlbumRecord::KeyAlbumID)) song.AlbumID = 0;
+    }
+    if (song.AlbumID == 0) song.AlbumID = findOrMake(song);
+    previousArtist_ = song.Artist;
+    previousTitle_ = song.Album;
+    return song.AlbumID != was;
+  }
+
+ private:
+  qint32 findOrMake(TunavistRecord& song) {
+    if (findAlbum(song.Artist, song.Album)) return ALB().AlbumID;
+    if (!(song.Album == previousTitle_)) return make(song);
+    if (findAlbum(previousArtist_, song.Album)) {
+      ALB().Artist = Various;
+      Album.put(ALB());
+      return ALB().AlbumID;
+    }
+    if (findAlbum(Various, song.Album)) return ALB().AlbumID;
+    return make(song);
+  }
+
+  // A song whose new album is refused keeps no album rather than the number of one never stored.
+  qint32 make(TunavistRecord& song) {
+    AlbumRecord last;
+    rt::Cursor albums(Album, AlbumRecord::KeyAlbumID);
+    albums.setEnd();
+    const qint32 id = (albums.previous(last) ? last.AlbumID : 1) + 1;
+    AlbumRecord& album = ALB();
+    album.clear();
+    album.AlbumID = id;
+    album.Notes = song.Notes;
+    album.FileNumber = song.FileNumber.isBlank() ? QStringLiteral("%1").arg(id, 6, 10, QLatin1Char('0')) : song.FileNumber.text();
+    album.Artist = song.Artist;
+    album.Album = song.Album;
+    album.Media = song.Media;
+    album.ReleaseDate = song.ReleaseDate;
+    album.CategoryID = song.CategoryID;
+    if (!Album.add(album)) {
+      settle();
+      rt::messageBox(QStringLiteral("Error"), QStringLiteral("Error adding album %1 - %2 (%3).")
+                                                  .arg(album.Artist.text(), album.Album.text())
+                                                  .arg(id));
+      return 0;
+    }
+    if (song.FileNumber.isBlank()) song.FileNumber = album.FileNumber;
+    return id;
+  }
+
+  rt::Str<50> previousArtist_, previousTitle_;
+};
+
+class LinkIntegrity : public ProgressProcess {
+ public:
+  LinkIntegrity()
+      : ProgressProcess({QStringLiteral("TestLinkIntegrity"), Tunavist, TunavistRecord::SongsByAlbum,
+                         QStringLiteral("Testing Link Integrity"), Progress::Records, {&Album, &Tunavist},
+                         {&Tunavist}}) {}
+
+ protected:
+  void opening() override {
+    TunavistRecord last;
+    rt::Cursor songs(Tunavist, TunavistRecord::KeyID);
+    songs.setEnd();
+    nextFree_ = (songs.previous(last) ? last.ID : 0) + 1;
+  }
+
+  bool step(rt::Record&) override {
+    TunavistRecord& song = TUN();
+    if (song.AlbumID != 0) return false;
+    if (!(haveLast_ && lastArtist_ == song.Artist && lastTitle_ == song.Album)) {
+      if (findAlbum(song.Artist, song.Album) || findAlbum(Various, song.Album)) {
+        haveLast_ = true;
+        lastId_ = ALB().AlbumID;
+        lastArtist_ = ALB().Artist;
+        lastTitle_ = ALB().Album;
+      } else {
+        return giveId(song);
+      }
+    }
+    song.AlbumID = lastId_;
+    return giveId(song);
+  }
+
+ private:
+  bool giveId(TunavistRecord& song) {
+    if (song.ID == 0) {
+      song.ID = ++nextFree_;
+      while (Tunavist.duplicate(song, TunavistRecord::KeyID)) song.ID = ++nextFree_;
+    }
+    return true;
+  }
+
+  qint32 nextFree_ = 0;
+  bool haveLast_ = false;
+  qint32 lastId_ = 0;
+  rt::Str<50> lastArtist_, lastTitle_;
+};
+
+}  // namespace
+
+std::unique_ptr<ProgressProcess> AlbumsFromSongsProcess() { return std::make_unique<AlbumsFromSongs>(); }
+std::unique_ptr<ProgressProcess> LinkIntegrityProcess() { return std::make_unique<LinkIntegrity>(); }
+
+void CreateAlbumsFromSongs(rt::Invocation how) {
+  const int answer = rt::prompts().choose(
+      QStringLiteral("Housekeeping"),
+      QStringLiteral("This process will copy information from the songs database to the album database.  Only songs "
+                     "that are not \"joined\" to an existing album will be examined."),
+      rt::Icon::Exclamation, {QStringLiteral("&Proceed"), QStringLiteral("Cancel")}, 2);
+  if (answer != 1) return;
+  ProgressProcess::run(AlbumsFromSongsProcess(), how);
+}
+
+void TestLinkIntegrity(rt::Invocation how) { ProgressProcess::run(LinkIntegrityProcess(), how); }
+
+}  // namespace tvp

@@ -1,0 +1,116 @@
+#include "tools/Housekeeping.h"
+
+#include <functional>
+
+#include "foundation/Tables.h"
+#include "runtime/values/Date.h"
+
+namespace tvp {
+namespace {
+
+// A job whose step is a rule on the current record, which is then always written back.
+class RuleProcess : public ProgressProcess {
+ public:
+  RuleProcess(Settings s, std::function<void()> rule, std::function<void()> after = {})
+      : ProgressProcess(std::move(s)), rule_(std::move(rule)), after_(std::move(after)) {}
+
+ protected:
+  bool step(rt::Record&) override {
+    rule_();
+    return true;
+  }
+  void ended() override {
+    if (after_) after_();
+  }
+
+ private:
+  std::function<void()> rule_, after_;
+};
+
+// The size-counted jobs read in an order that holds every record and that none of their rules changes,
+// so each record is met once.
+ProgressProcess::Settings songsBySize(const QString& procedure, const QString& message) {
+  return {procedure, Tunavist, TunavistRecord::SongsByArtist, message, ProgressProcess::Progress::Size, {&Tunavist}, {&Tunavist}};
+}
+
+ProgressProcess::Settings albumsBySize(const QString& procedure, const QString& message) {
+  return {procedure, Album, AlbumRecord::KeyAlbumID, message, ProgressProcess::Progress::Size, {&Album}, {&Album}};
+}
+
+void yearOnly(qint32& date) {
+  const int year = rt::yearOf(date);
+  if (date > 3000 && year > 0) date = year;
+}
+
+// Only a plain number of fewer than six characters is padded; anything else might be a code the user
+// chose, and a blank inside the digits would lose the part after it.
+void padFileNumber(rt::Str<20>& number) {
+  const QString& clipped = number.text();
+  const QString digits = clipped.trimmed();
+  if (digits.isEmpty() || clipped.size() >= 6) return;
+  for (QChar c : digits)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return;
+  const qint64 value = digits.toLongLong();
+  if (value > 0) number = QStringLiteral("%1").arg(value, 6, 10, QLatin1Char('0'));
+}
+
+void sumSongTimes() {
+  AlbumRecord& album = ALB();
+  if (album.TotalTime != 0) return;
+  TunavistRecord song;
+  song.AlbumID = album.AlbumID;
+  rt::Cursor songs(Tunavist, TunavistRecord::KeyAlbumID);
+  songs.set(song);
+  qint64 sum = 0;
+  while (songs.next(song) && song.AlbumID == album.AlbumID) sum += song.Time;
+  if (sum != 0) album.TotalTime = qint32(sum);
+}
+
+}  // namespace
+
+std::unique_ptr<ProgressProcess> SongSidesProcess() {
+  return std::make_unique<RuleProcess>(songsBySize(QStringLiteral("FixSongSides"), QString()), [] {
+    if (TUN().Side == 0) TUN().Side = 1;
+  });
+}
+
+std::unique_ptr<ProgressProcess> AlbumDatesProcess() {
+  return std::make_unique<RuleProcess>(albumsBySize(QStringLiteral("ConvertAlbumDates"), QStringLiteral("Converting Album Dates")),
+                                       [] { yearOnly(ALB().ReleaseDate); });
+}
+
+std::unique_ptr<ProgressProcess> SongDatesProcess() {
+  return std::make_unique<RuleProcess>(
+      ProgressProcess::Settings{QStringLiteral("ConvertSongDates"), Tunavist, TunavistRecord::KeyID,
+                                QStringLiteral("Converting Song Dates"), ProgressProcess::Progress::Records,
+                                {&Tunavist}, {}},
+      [] { yearOnly(TUN().ReleaseDate); });
+}
+
+std::unique_ptr<ProgressProcess> SongFileNumbersProcess() {
+  return std::make_unique<RuleProcess>(
+      songsBySize(QStringLiteral("FixSongFileNumbers"), QString()), [] { padFileNumber(TUN().FileNumber); },
+      [] { FixAlbumFileNumbers(); });
+}
+
+std::unique_ptr<ProgressProcess> AlbumFileNumbersProcess() {
+  return std::make_unique<RuleProcess>(albumsBySize(QStringLiteral("FixAlbumFileNumbers"), QString()),
+                                       [] { padFileNumber(ALB().FileNumber); });
+}
+
+std::unique_ptr<ProgressProcess> AlbumTimesProcess() {
+  return std::make_unique<RuleProcess>(
+      ProgressProcess::Settings{QStringLiteral("CalculateAlbumTimes"), Album, AlbumRecord::KeyAlbumID,
+                                QStringLiteral("Testing Link Integrity"), ProgressProcess::Progress::Records,
+                                {&Album, &Tunavist}, {&Album}},
+      sumSongTimes);
+}
+
+void FixSongSides(rt::Invocation how) { ProgressProcess::run(SongSidesProcess(), how); }
+void ConvertAlbumDates(rt::Invocation how) { ProgressProcess::run(AlbumDatesProcess(), how); }
+void ConvertSongDates(rt::Invocation how) { ProgressProcess::run(SongDatesProcess(), how); }
+void FixSongFileNumbers(rt::Invocation how) { ProgressProcess::run(SongFileNumbersProcess(), how); }
+void FixAlbumFileNumbers(rt::Invocation how) { ProgressProcess::run(AlbumFileNumbersProcess(), how); }
+void CalculateAlbumTimes(rt::Invocation how) { ProgressProcess::run(AlbumTimesProcess(), how); }
+
+}  // namespace tvp

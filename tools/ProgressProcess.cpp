@@ -1,0 +1,120 @@
+#include "tools/ProgressProcess.h"
+
+#include "foundation/OpenDataFile.h"
+#include "foundation/StandardWarning.h"
+#include "foundation/Tables.h"
+#include "runtime/store/Transaction.h"
+
+namespace tvp {
+
+ProgressProcess::ProgressProcess(Settings settings) : s_(std::move(settings)), record_(Buffers().of(*s_.table)) {
+  rt::RequestCode() = 0;
+  rt::ResponseCode() = 0;
+  for (rt::Table* t : s_.tables) UseTable(*t);
+  const qint64 records = qMax<qint64>(0, s_.table->records());
+  if (s_.progress == Progress::Size) {
+    // Every record of a table has the one declared size, so counting bytes is counting records with
+    // as many records to a batch as it takes to reach the batch's bytes.
+    const int size = qMax(1, s_.table->layout().recordSize());
+    perTick_ = (BytesPerBatch + size - 1) / size;
+    total_ = records;
+  } else {
+    total_ = s_.assumedTotal > 0 ? s_.assumedTotal : records;
+  }
+  s_.table->send(QStringLiteral("QUICKSCAN=on"));
+}
+
+ProgressProcess::~ProgressProcess() { end(); }
+
+void ProgressProcess::run(std::unique_ptr<ProgressProcess> process, rt::Invocation how) {
+  auto* w = new rt::ProgressWindow(process->s_.procedure, QStringLiteral("Processing Records"), process->s_.message);
+  w->setCompletedText(QStringLiteral("Process Completed"));
+  process->attach(w->job());
+  if (how == rt::Invocation::Called) {
+    w->run(how);
+    process->end();
+    delete w;
+    return;
+  }
+  ProgressProcess* p = process.release();
+  QObject::connect(w, &QDialog::finished, w, [p] {
+    p->end();
+    delete p;
+  });
+  w->run(how);
+}
+
+void ProgressProcess::attach(rt::TickedJob& job) {
+  job_ = &job;
+  job.setup(total_, perTick_, [this] { return fetch(); }, [this] { work(); });
+}
+
+void ProgressProcess::open() {
+  opening();
+  cursor_ = std::make_unique<rt::Cursor>(*s_.table, s_.key);
+  cursor_->setStart();
+  if (s_.filter.trimmed().isEmpty()) return;
+  static const rt::Bindings none;
+  auto compiled = rt::Expression::compile(s_.filter, s_.names ? *s_.names : none);
+  if (compiled)
+    filter_ = compiled.value();
+  else
+    StandardWarning(36);
+}
+
+bool ProgressProcess::fetch() {
+  if (stop_) {
+    settle();
+    return false;
+  }
+  if (!cursor_) open();
+  for (;;) {
+    if (!cursor_->next(record_)) {
+      if (rt::errorCode() != rt::err::NoRecord) {
+        const rt::StoreError e = rt::lastError();
+        settle();
+        rt::setError(e);
+        StandardWarning(35, s_.table->label());
+      }
+      settle();
+      return false;
+    }
+    if (!filter_ || filter_->test()) break;
+  }
+  if (inBatch_ >= perTick_) {
+    inBatch_ = 0;
+    settle();
+  }
+  return true;
+}
+
+void ProgressProcess::work() {
+  // A batch that cannot have its transaction (another station is writing) is written record by record.
+  if (inBatch_++ == 0 && !s_.streamed.empty()) batchOpen_ = rt::beginTransaction(s_.streamed);
+  if (!step(record_) || s_.table->put(record_)) return;
+  const rt::StoreError e = rt::lastError();
+  settle();
+  rt::setError(e);
+  StandardWarning(31, QStringLiteral("Put"), QStringLiteral("Process:ViewPut"));
+  stop_ = true;
+}
+
+void ProgressProcess::settle() {
+  if (!batchOpen_) return;
+  batchOpen_ = false;
+  rt::commitTransaction();
+}
+
+void ProgressProcess::end() {
+  if (ended_) return;
+  ended_ = true;
+  settle();
+  response_ = job_ && job_->state() == rt::TickedJob::State::Completed ? rt::ResponseCompleted : rt::ResponseCancelled;
+  ended();
+  s_.table->send(QStringLiteral("QUICKSCAN=off"));
+  cursor_.reset();
+  for (auto t = s_.tables.rbegin(); t != s_.tables.rend(); ++t) ReleaseTable(**t);
+  rt::ResponseCode() = response_;
+}
+
+}  // namespace tvp

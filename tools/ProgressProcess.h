@@ -1,0 +1,108 @@
+#pragma once
+// The frame of the batch jobs: one table read record by record in the order of one of its keys (with an
+// optional filter), a batch of records per timer tick of a small progress window, the percentage done,
+// and Cancel, which keeps what was done.
+//
+//   class SideFix : public tvp::ProgressProcess {
+//    public:
+//     SideFix() : ProgressProcess({"FixSongSides", Tunavist, TunavistRecord::SongsByArtist, "",
+//                                  Progress::Size, {&Tunavist}, {&Tunavist}}) {}
+//    protected:
+//     bool step(rt::Record&) override { ...; return true; }   // true writes the record back
+//   };
+//   tvp::ProgressProcess::run(std::make_unique<SideFix>(), how);
+//
+// A job leaves ResponseCode 1 when it read its last record (or stopped after a failed write) and 2 when
+// it was cancelled or had nothing to read.
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "runtime/expr/Bindings.h"
+#include "runtime/expr/Expression.h"
+#include "runtime/store/Cursor.h"
+#include "runtime/store/Table.h"
+#include "runtime/ui/Procedure.h"
+#include "runtime/ui/Progress.h"
+
+namespace tvp {
+
+class ProgressProcess {
+ public:
+  // Record count: the total is the table's record count (or a fixed assumed total) and a batch is 25
+  // records. Size: the total is the table's size in bytes and a batch runs until 1000 bytes are counted.
+  enum class Progress { Records, Size };
+
+  struct Settings {
+    Settings(QString procedure, rt::Table& table, int key, QString message, Progress progress,
+             std::vector<rt::Table*> tables, std::vector<rt::Table*> streamed)
+        : procedure(std::move(procedure)), table(&table), key(key), message(std::move(message)),
+          progress(progress), tables(std::move(tables)), streamed(std::move(streamed)) {}
+
+    QString procedure;                 // the progress window's name
+    rt::Table* table;                  // the table read
+    int key;                           // the key it is read in
+    QString message;                   // the line above the percentage
+    Progress progress;
+    std::vector<rt::Table*> tables;    // opened by use count for the run
+    std::vector<rt::Table*> streamed;  // written in one transaction per batch
+    qint64 assumedTotal = 0;           // record mode: a fixed total instead of the record count
+    QString filter;                    // tested on each record read, with its names bound in `names`
+    const rt::NameScope* names = nullptr;
+  };
+
+  static constexpr int RecordsPerBatch = 25;
+  static constexpr int BytesPerBatch = 1000;
+
+  // Clears the request and response codes, opens the tables, takes the total and turns quick scan on.
+  explicit ProgressProcess(Settings settings);
+  virtual ~ProgressProcess();
+  ProgressProcess(const ProgressProcess&) = delete;
+  ProgressProcess& operator=(const ProgressProcess&) = delete;
+
+  // Runs the process in its progress window. Called: returns once the window has closed and the process
+  // has ended. Started: returns at once; the process ends when its window closes.
+  static void run(std::unique_ptr<ProgressProcess> process, rt::Invocation how);
+
+  // Hands the reading and the job's step to a ticked job (the progress window's, or a test's).
+  void attach(rt::TickedJob& job);
+  // Ends the run: the job's ended(), quick scan off, the tables released, ResponseCode set. Runs at most
+  // once; the destructor ends a run not yet ended, but without the derived job's ended().
+  void end();
+
+  qint64 total() const { return total_; }
+  int recordsPerTick() const { return perTick_; }
+  int response() const { return response_; }
+
+ protected:
+  // When the window opens, before the first record is read.
+  virtual void opening() {}
+  // The job's rule on the record just read (the thread's buffer of the table); true writes it back.
+  virtual bool step(rt::Record& record) = 0;
+  // After the window has closed, before the tables are released.
+  virtual void ended() {}
+
+  // Writes out the batch so far; a step calls it before a message waits for the user.
+  void settle();
+
+ private:
+  void open();
+  bool fetch();
+  void work();
+
+  Settings s_;
+  rt::Record& record_;
+  qint64 total_ = 0;
+  int perTick_ = RecordsPerBatch;
+  std::unique_ptr<rt::Cursor> cursor_;
+  std::optional<rt::Expression> filter_;
+  rt::TickedJob* job_ = nullptr;
+  int inBatch_ = 0;
+  bool batchOpen_ = false;
+  bool stop_ = false;
+  bool ended_ = false;
+  int response_ = rt::ResponseCancelled;
+};
+
+}  // namespace tvp

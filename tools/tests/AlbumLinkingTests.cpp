@@ -1,0 +1,184 @@
+#include "runtime/store/Connection.h"
+#include "tools/AlbumLinking.h"
+#include "tools/tests/JobTesting.h"
+
+namespace {
+
+using tvp::AlbumRecord;
+using tvp::TunavistRecord;
+using tvp::test::drive;
+
+struct Song {
+  const char* artist;
+  const char* album;
+};
+
+struct AlbumLinking : tvp::test::CatalogueTest {
+  // Songs with identifiers 1, 2, ... in the order given.
+  void addSongs(std::initializer_list<Song> list) {
+    for (const Song& s : list)
+      addSong([&](TunavistRecord& r) {
+        r.ID = ++lastId;
+        r.Artist = s.artist;
+        r.Album = s.album;
+        r.Title = QStringLiteral("Title %1").arg(lastId);
+        r.FileNumber = QStringLiteral("F%1").arg(lastId);
+      });
+  }
+  static std::vector<QString> albumNames() {
+    std::vector<QString> out;
+    for (const AlbumRecord& a : albums()) out.push_back(QStringLiteral("%1:%2/%3").arg(a.AlbumID).arg(a.Artist.text(), a.Album.text()));
+    return out;
+  }
+  static std::vector<qint32> albumIds(qint32 songs) {
+    std::vector<qint32> out;
+    for (qint32 id = 1; id <= songs; ++id) out.push_back(song(id).AlbumID);
+    return out;
+  }
+  qint32 lastId = 0;
+};
+
+TEST_F(AlbumLinking, SongsOfOneTitleInARowShareOneVariousAlbum) {
+  addSongs({{"A", "X"}, {"B", "X"}, {"C", "X"}});
+  EXPECT_EQ(drive(tvp::AlbumsFromSongsProcess()).response, rt::ResponseCompleted);
+  EXPECT_EQ(albumNames(), std::vector<QString>({"2:Various/X"}));
+  EXPECT_EQ(albumIds(3), std::vector<qint32>({2, 2, 2}));
+}
+
+TEST_F(AlbumLinking, ASongOfAnotherTitleInBetweenMakesTheSecondArtistAnAlbumOfItsOwn) {
+  addSongs({{"A", "X"}, {"D", "Y"}, {"B", "X"}, {"C", "X"}});
+  drive(tvp::AlbumsFromSongsProcess());
+  EXPECT_EQ(albumNames(), std::vector<QString>({"2:A/X", "3:D/Y", "4:Various/X"}));
+  EXPECT_EQ(albumIds(4), std::vector<qint32>({2, 3, 4, 4}));
+}
+
+TEST_F(AlbumLinking, ANewAlbumIsMadeFromItsFirstSong) {
+  addSong([](TunavistRecord& s) {
+    s.ID = 1;
+    s.Artist = "Abba";
+    s.Album = "Arrival";
+    s.Media = "CD";
+    s.ReleaseDate = 1976;
+    s.CategoryID = 7;
+    s.Notes = "Polar";
+  });
+  drive(tvp::AlbumsFromSongsProcess());
+  const AlbumRecord a = albums().at(0);
+  EXPECT_EQ(a.AlbumID, 2);
+  EXPECT_EQ(a.FileNumber.text(), "000002");
+  EXPECT_EQ(song(1).FileNumber.text(), "000002");
+  EXPECT_EQ(song(1).AlbumID, 2);
+  EXPECT_EQ(a.Media.text(), "CD");
+  EXPECT_EQ(a.ReleaseDate, 1976);
+  EXPECT_EQ(a.CategoryID, 7);
+  EXPECT_EQ(a.Notes.text(), "Polar");
+  EXPECT_EQ(a.TotalTime, 0);
+}
+
+TEST_F(AlbumLinking, LookupsIgnoreLetterCaseAndAMissingAlbumIsReplacedOnlyByTheAlbumBuilder) {
+  addAlbum([](AlbumRecord& a) {
+    a.AlbumID = 5;
+    a.Artist = "ABC";
+    a.Album = "X";
+  });
+  addSongs({{"abc", "x"}, {"Lost", "Gone"}});
+  TunavistRecord lost = song(2);
+  lost.AlbumID = 99;
+  tvp::Tunavist.put(lost);
+
+  drive(tvp::LinkIntegrityProcess());
+  EXPECT_EQ(albumIds(2), std::vector<qint32>({5, 99}));
+
+  drive(tvp::AlbumsFromSongsProcess());
+  EXPECT_EQ(albumIds(2), std::vector<qint32>({5, 6}));
+  EXPECT_EQ(albumNames(), std::vector<QString>({"5:ABC/X", "6:Lost/Gone"}));
+}
+
+TEST_F(AlbumLinking, LinkTestJoinsExistingAlbumsOnlyAndNumbersSongsWithoutIdentifier) {
+  addAlbum([](AlbumRecord& a) {
+    a.AlbumID = 1;
+    a.Artist = "Various";
+    a.Album = "Hits";
+  });
+  addAlbum([](AlbumRecord& a) {
+    a.AlbumID = 2;
+    a.Artist = "A";
+    a.Album = "Solo";
+  });
+  addSongs({{"A", "Solo"}, {"B", "Hits"}, {"C", "Nowhere"}});
+  for (const char* artist : {"A", "A"})
+    addSong([&](TunavistRecord& s) {
+      s.Artist = artist;
+      s.Album = "Solo";
+      s.Title = "Untitled";
+    });
+  // The highest identifier at the start is 3, so the two songs without one get 5 and 6.
+  const auto run = drive(tvp::LinkIntegrityProcess());
+  EXPECT_EQ(run.response, rt::ResponseCompleted);
+  EXPECT_EQ(albumIds(3), std::vector<qint32>({2, 1, 0}));
+  EXPECT_EQ(song(5).AlbumID, 2);
+  EXPECT_EQ(song(6).AlbumID, 2);
+  EXPECT_EQ(tvp::Tunavist.records(), 5);
+  EXPECT_EQ(albums().size(), 2u);
+}
+
+TEST_F(AlbumLinking, LinkTestChangesNothingWhenEverySongHasAnAlbum) {
+  addAlbum([](AlbumRecord& a) {
+    a.AlbumID = 1;
+    a.Artist = "A";
+    a.Album = "X";
+  });
+  addSongs({{"A", "X"}, {"B", "Y"}});
+  for (qint32 id : {1, 2}) {
+    TunavistRecord s = song(id);
+    s.AlbumID = 1;
+    tvp::Tunavist.put(s);
+  }
+  const auto before = songs();
+  drive(tvp::LinkIntegrityProcess());
+  const auto after = songs();
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) EXPECT_TRUE(after[i].sameData(before[i])) << i;
+}
+
+TEST_F(AlbumLinking, TheQuestionComesFirstAndCancelTouchesNothing) {
+  addSongs({{"A", "X"}});
+  tvp::ReleaseTable(tvp::Album);
+  rt::RequestCode() = 3;
+  rt::ResponseCode() = 1;
+  prompts.answer(2);
+  tvp::CreateAlbumsFromSongs();
+  ASSERT_EQ(prompts.shown().size(), 1u);
+  EXPECT_EQ(prompts.shown()[0].caption, "Housekeeping");
+  EXPECT_EQ(prompts.shown()[0].choices, QStringList({"&Proceed", "Cancel"}));
+  EXPECT_EQ(prompts.shown()[0].defaultButton, 2);
+  EXPECT_EQ(prompts.shown()[0].icon, rt::Icon::Exclamation);
+  EXPECT_EQ(rt::RequestCode(), 3);
+  EXPECT_EQ(rt::ResponseCode(), 1);
+  EXPECT_FALSE(tvp::Album.isOpen());
+
+  prompts.answer(1);
+  tvp::CreateAlbumsFromSongs();
+  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
+  EXPECT_FALSE(tvp::Album.isOpen());
+  tvp::UseTable(tvp::Album);
+  EXPECT_EQ(albumNames(), std::vector<QString>({"2:A/X"}));
+}
+
+TEST_F(AlbumLinking, AnAlbumThatCannotBeAddedIsReportedAndItsSongKeepsNoAlbum) {
+  addSongs({{"A", "X"}});
+  auto other = rt::Connection::open(tvp::Album.physicalName(), rt::Connection::Mode::ReadWrite);
+  ASSERT_TRUE(other->exec(QStringLiteral("BEGIN IMMEDIATE")));
+  prompts.answer(rt::ButtonOk);
+  const auto run = drive(tvp::AlbumsFromSongsProcess());
+  other->exec(QStringLiteral("ROLLBACK"));
+  ASSERT_EQ(prompts.shown().size(), 1u);
+  EXPECT_EQ(prompts.shown()[0].caption, "Error");
+  EXPECT_EQ(prompts.shown()[0].text, "Error adding album A - X (2).");
+  EXPECT_EQ(run.response, rt::ResponseCompleted);
+  EXPECT_EQ(song(1).AlbumID, 0);
+  EXPECT_EQ(song(1).FileNumber.text(), "F1");
+  EXPECT_TRUE(albums().empty());
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+#include <QLabel>
+
+#include "runtime/store/Connection.h"
+#include "runtime/testsupport/Modal.h"
+#include "runtime/values/Date.h"
+#include "tools/AlbumLinking.h"
+#include "tools/Housekeeping.h"
+#include "tools/Register.h"
+#include "tools/tests/JobTesting.h"
+
+namespace {
+
+using tvp::AlbumRecord;
+using tvp::TunavistRecord;
+using tvp::test::drive;
+
+struct Housekeeping : tvp::test::CatalogueTest {
+  // Songs "Artist 000", "Artist 001", ... with identifiers from 1, each set up further by the caller.
+  void addSongs(int n, const std::function<void(TunavistRecord&, int)>& set = {}) {
+    for (int i = 0; i < n; ++i)
+      addSong([&](TunavistRecord& s) {
+        s.Artist = QStringLiteral("Artist %1").arg(i, 3, 10, QLatin1Char('0'));
+        s.Title = QStringLiteral("Song");
+        s.ID = i + 1;
+        if (set) set(s, i);
+      });
+  }
+};
+
+TEST_F(Housekeeping, SidesAreFixedTwoSongsPerTickWithThePercentShownAfterEachRead) {
+  addSongs(100, [](TunavistRecord& s, int i) { s.Side = quint8(i % 3); });
+  const auto run = drive(tvp::SongSidesProcess());
+  EXPECT_EQ(run.ticks, 50);
+  EXPECT_EQ(run.response, rt::ResponseCompleted);
+  EXPECT_EQ(run.percents.front(), "  1% Completed");
+  EXPECT_EQ(run.percents.at(1), "  3% Completed");
+  EXPECT_EQ(run.percents.at(49), " 99% Completed");
+  EXPECT_EQ(run.percents.back(), "100% Completed");
+  const auto after = songs();
+  ASSERT_EQ(after.size(), 100u);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(after[size_t(i)].Side, i % 3 == 0 ? 1 : i % 3) << i;
+}
+
+TEST_F(Housekeeping, RecordCountJobsTakeTwentyFiveRecordsPerTick) {
+  addSongs(60, [](TunavistRecord& s, int) { s.ReleaseDate = rt::dayNumber(1998, 6, 15); });
+  const auto run = drive(tvp::SongDatesProcess());
+  EXPECT_EQ(run.ticks, 3);
+  EXPECT_EQ(run.percents, QStringList({"  1% Completed", " 43% Completed", " 85% Completed", "100% Completed"}));
+  for (const TunavistRecord& s : songs()) EXPECT_EQ(s.ReleaseDate, 1998);
+}
+
+TEST_F(Housekeeping, DatesHeldAsDayNumbersBecomeTheirYears) {
+  const struct {
+    qint32 stored, converted;
+  } cases[] = {{1998, 1998}, {3000, 3000}, {0, 0}, {rt::dayNumber(1998, 3, 1), 1998}, {3001, 1809},
+               {rt::dayNumber(2024, 12, 31), 2024}};
+  qint32 id = 0;
+  for (const auto& c : cases) {
+    ++id;
+    addSong([&](TunavistRecord& s) {
+      s.ID = id;
+      s.ReleaseDate = c.stored;
+    });
+    addAlbum([&](AlbumRecord& a) {
+      a.AlbumID = id;
+      a.Album = QString::number(id);
+      a.ReleaseDate = c.stored;
+    });
+  }
+  tvp::ConvertSongDates();
+  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
+  tvp::ConvertAlbumDates();
+  const auto after = albums();
+  for (int i = 0; i < int(std::size(cases)); ++i) {
+    EXPECT_EQ(song(i + 1).ReleaseDate, cases[i].converted) << cases[i].stored;
+    EXPECT_EQ(after[size_t(i)].ReleaseDate, cases[i].converted) << cases[i].stored;
+  }
+}
+
+TEST_F(Housekeeping, OnlyShortPlainFileNumbersArePaddedAndTheAlbumJobFollowsTheSongJob) {
+  const struct {
+    const char *stored, *fixed;
+  } cases[] = {{"12", "000012"}, {"00012", "000012"}, {"123456", "123456"}, {"12A", "12A"}, {"0", "0"},
+               {"", ""},         {"  7", "000007"},    {"1 2", "1 2"},       {"00000", "00000"}, {"1234567", "1234567"}};
+  qint32 id = 0;
+  for (const auto& c : cases) {
+    ++id;
+    addSong([&](TunavistRecord& s) {
+      s.ID = id;
+      s.FileNumber = c.stored;
+    });
+    addAlbum([&](AlbumRecord& a) {
+      a.AlbumID = id;
+      a.Album = QString::number(id);
+      a.FileNumber = c.stored;
+    });
+  }
+  tvp::FixSongFileNumbers();
+  const auto after = albums();
+  for (int i = 0; i < int(std::size(cases)); ++i) {
+    EXPECT_EQ(song(i + 1).FileNumber.text(), cases[i].fixed) << cases[i].stored;
+    EXPECT_EQ(after[size_t(i)].FileNumber.text(), cases[i].fixed) << cases[i].stored;
+  }
+  EXPECT_EQ(tvp::FileUseCount(tvp::Tunavist), 1);  // only the fixture's use is left
+}
+
+TEST_F(Housekeeping, CancellingTheSongFileNumbersStillRunsTheAlbumJob) {
+  addSongs(10, [](TunavistRecord& s, int) { s.FileNumber = "5"; });
+  addAlbum([](AlbumRecord& a) {
+    a.AlbumID = 1;
+    a.Album = "A";
+    a.FileNumber = "9";
+  });
+  const auto run = drive(tvp::SongFileNumbersProcess(), 2);
+  EXPECT_EQ(run.response, rt::ResponseCancelled);
+  const auto after = songs();
+  // The first read and two ticks of two songs each: four songs were done.
+  for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].FileNumber.text(), i < 4 ? "000005" : "5") << i;
+  EXPECT_EQ(albums().at(0).FileNumber.text(), "000009");
+}
+
+TEST_F(Housekeeping, AlbumTimesAreFilledOnlyWhereMissingAndTheSongsAddUp) {
+  const struct {
+    qint32 total;
+    std::vector<qint32> songTimes;
+    qint32 expected;
+  } cases[] = {{0, {1001, 2001, 3001}, 6003}, {0, {}, 0}, {500, {1001}, 500}, {0, {0, 0}, 0}};
+  qint32 album = 0, songId = 0;
+  for (const auto& c : cases) {
+    ++album;
+    addAlbum([&](AlbumRecord& a) {
+      a.AlbumID = album;
+      a.Album = QString::number(album);
+      a.TotalTime = c.total;
+    });
+    quint8 track = 0;
+    for (qint32 t : c.songTimes)
+      addSong([&](TunavistRecord& s) {
+        s.ID = ++songId;
+        s.AlbumID = album;
+        s.TrackNumber = ++track;
+        s.Time = t;
+      });
+  }
+  tvp::CalculateAlbumTimes();
+  const auto after = albums();
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(after[i].TotalTime, cases[i].expected) << i;
+}
+
+TEST_F(Housekeeping, EveryJobOnAnEmptyTableEndsAtOnceWithNothingRead) {
+  const std::function<std::unique_ptr<tvp::ProgressProcess>()> jobs[] = {
+      tvp::SongSidesProcess,       tvp::AlbumDatesProcess,       tvp::SongDatesProcess,
+      tvp::SongFileNumbersProcess, tvp::AlbumFileNumbersProcess, tvp::AlbumTimesProcess,
+      tvp::AlbumsFromSongsProcess, tvp::LinkIntegrityProcess};
+  for (const auto& job : jobs) {
+    rt::ResponseCode() = rt::ResponseCompleted;
+    const auto run = drive(job());
+    EXPECT_EQ(run.ticks, 0);
+    EXPECT_EQ(run.response, rt::ResponseCancelled);
+  }
+  EXPECT_EQ(tvp::Tunavist.records(), 0);
+  EXPECT_EQ(tvp::Album.records(), 0);
+}
+
+TEST_F(Housekeeping, TheWindowRunsTheJobToItsEndOrUntilCancelKeepingWhatWasDone) {
+  addSongs(150);
+  tvp::FixSongSides();
+  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
+  for (const TunavistRecord& s : songs()) ASSERT_EQ(s.Side, 1);
+
+  for (TunavistRecord s : songs()) {
+    s.Side = 0;
+    tvp::Tunavist.put(s);
+  }
+  rt::test::onNextModal(
+      [](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Processing Records");
+        auto* percent = d->findChild<QLabel*>(QStringLiteral("Percent"));
+        rt::test::waitUntil([&] { return percent->text() != "  0% Completed"; });
+        rt::test::click(d, QStringLiteral("Cancel"));
+      },
+      QStringLiteral("FixSongSides"));
+  tvp::FixSongSides();
+  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
+  int fixed = 0;
+  for (const TunavistRecord& s : songs()) fixed += s.Side;
+  EXPECT_GT(fixed, 0);
+  EXPECT_LT(fixed, 150);
+  EXPECT_EQ(tvp::FileUseCount(tvp::Tunavist), 1);
+}
+
+TEST_F(Housekeeping, AJobStartedByNameRunsOnAThreadOfItsOwnAndEndsWithItsWindow) {
+  tvp::registerToolsProcedures();
+  addSongs(10);
+  const int thread = rt::Procedures::start(QStringLiteral("FixSongSides"));
+  EXPECT_GT(thread, 1);
+  EXPECT_EQ(tvp::FileUseCount(tvp::Tunavist), 1);
+  EXPECT_TRUE(rt::test::waitUntil([] { return tvp::FileUseCount(tvp::Tunavist) == 1 && songs().front().Side == 1; }));
+  EXPECT_TRUE(rt::test::waitUntil([&] { return rt::Thread::find(thread) == nullptr; }));
+  for (const TunavistRecord& s : songs()) EXPECT_EQ(s.Side, 1);
+}
+
+TEST_F(Housekeeping, AWriteRefusedByAnotherStationStopsTheJobAfterTheWarning) {
+  addSongs(3, [](TunavistRecord& s, int) { s.ReleaseDate = rt::dayNumber(1990, 1, 1); });
+  auto other = rt::Connection::open(tvp::Tunavist.physicalName(), rt::Connection::Mode::ReadWrite);
+  ASSERT_TRUE(other->exec(QStringLiteral("BEGIN IMMEDIATE")));
+  prompts.answer(rt::ButtonOk);
+  const auto run = drive(tvp::SongDatesProcess());
+  other->exec(QStringLiteral("ROLLBACK"));
+  ASSERT_EQ(prompts.shown().size(), 1u);
+  EXPECT_EQ(prompts.shown()[0].caption, "Process PUT Error");
+  EXPECT_TRUE(prompts.shown()[0].text.contains("Process:ViewPut")) << prompts.shown()[0].text.toStdString();
+  EXPECT_EQ(run.ticks, 1);
+  EXPECT_EQ(run.response, rt::ResponseCompleted);
+  for (const TunavistRecord& s : songs()) EXPECT_NE(s.ReleaseDate, 1990);
+}
+
+}  // namespace
