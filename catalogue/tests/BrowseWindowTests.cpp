@@ -54,6 +54,13 @@ TEST_F(BrowseWindowTest, ShowsThePageThroughTheFormatAndTypesIntoTheLocator) {
   EXPECT_EQ(cell(table, table->currentIndex().row(), 0), "Beat 1");
   EXPECT_FALSE(w->findChild<QPushButton*>("Select"));
 
+  // The popup's second entry presses Change.
+  testForm().accept = false;
+  rt::test::onNextPopup(2);
+  emit table->customContextMenuRequested(QPoint(5, 5));
+  ASSERT_TRUE(rt::test::waitUntil([] { return !testForm().requests.empty(); }));
+  EXPECT_EQ(testForm().requests, std::vector<int>({rt::RequestChange}));
+
   rt::test::click(w, "Close");
   ASSERT_TRUE(rt::test::waitUntil([&] { return alive.isNull(); }));
   EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
