@@ -147,10 +147,16 @@ QString PageLoadedBrowse::filterText() const {
 
 // ------------------------------------------------------------------------------------------ the view
 
+// A view already open in the same order under the same filter text is only put back to its start: its
+// statements stay prepared, and a range variable's new value is read when it next runs.
 bool PageLoadedBrowse::openView() {
-  view_->setKey(state().key);
-  view_->setFilter(filterText());
+  const QString filter = filterText();
   viewReset_ = true;
+  if (view_->isOpen() && viewKey_ == state().key && view_->filter() == filter) return true;
+  view_->close();
+  viewKey_ = state().key;
+  view_->setKey(viewKey_);
+  view_->setFilter(filter);
   if (view_->open()) return true;
   rt::setError(rt::StoreError{view_->error().code, view_->error().text(), {}, {}, def_.main->physicalName(), {}});
   StandardWarning(36);
@@ -159,7 +165,6 @@ bool PageLoadedBrowse::openView() {
 }
 
 void PageLoadedBrowse::ResetView() {
-  view_->close();
   if (current().ranged()) buffer_->set(state().rangeField, state().range);
   openView();
 }
@@ -274,7 +279,6 @@ void PageLoadedBrowse::FillPage(int mode) {
 }
 
 void PageLoadedBrowse::RefreshPage(int mode) {
-  view_->close();
   if (current().ranged()) buffer_->set(state().rangeField, state().range);
   openView();
   viewReset_ = false;

@@ -251,6 +251,7 @@ class PageLoadedBrowse : public QObject {
   std::vector<FieldRef> fieldRefs_;
   std::vector<SortState> sorts_;
   std::deque<BrowseRow> rows_;
+  int viewKey_ = -1;
   int visible_ = 10;
   int selected_ = 0;
   int tab_ = 1;
