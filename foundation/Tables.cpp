@@ -1,5 +1,7 @@
 #include "foundation/Tables.h"
 
+#include <QCoreApplication>
+
 #include "runtime/ini/IniFile.h"
 #include "runtime/store/Upgrade.h"
 #include "runtime/ui/Thread.h"
@@ -75,8 +77,14 @@ void SetImportAlbumsName(const QString& name) { ImportAlbums.setFileName(rt::cut
 void SetImportSongsName(const QString& name) { ImportSongs.setFileName(rt::cut(name, 255)); }
 
 QString ConfigurationOwner() {
-  return rt::Ini::get(QStringLiteral("Global Settings"), QStringLiteral("ConfigurationOwner"), QStringLiteral("w?4pq"),
-                      QStringLiteral("RAVir98.INI"));
+  const QString section = QStringLiteral("Global Settings"), key = QStringLiteral("ConfigurationOwner");
+  const QString settings = QStringLiteral("RAVir98.INI");
+  QString owner = rt::Ini::get(section, key, QString(), settings);
+  if (owner.isEmpty()) {
+    owner = rt::Ini::get(section, key, QString(), QCoreApplication::applicationDirPath() + QStringLiteral("/tvp-defaults.ini"));
+    if (!owner.isEmpty()) rt::Ini::put(section, key, owner, settings);
+  }
+  return owner;
 }
 
 void RegisterTables() {

@@ -260,7 +260,8 @@ void SetImportAlbumsName(const QString& name);
 void SetImportSongsName(const QString& name);
 
 // Where the owner password of `Configuration` lives: key "ConfigurationOwner" of section
-// "Global Settings" in "RAVir98.INI"; a missing key gives the password the catalogue has always used.
+// "Global Settings" in "RAVir98.INI". When the user's settings lack it, the installation default in
+// "tvp-defaults.ini" beside the program is taken and copied into the settings; no password is compiled in.
 QString ConfigurationOwner();
 
 // ProgramStart step 2: once per process, registers the driver and the 14 tables with the upgrade
