@@ -89,11 +89,4 @@ qint32 MCITimeToTime(const QString& text) {
   return timeValue(hours, minutes - 60 * hours, seconds);
 }
 
-QString TimeToMinutesText(qint32 time) {
-  if (time <= 0) return QString(5, QLatin1Char(' '));
-  const qint32 seconds = (time - 1) / 100;
-  return QString::number(seconds / 60).rightJustified(2) + QLatin1Char(':') +
-         QString::number(seconds % 60).rightJustified(2, QLatin1Char('0'));
-}
-
 }  // namespace tvp

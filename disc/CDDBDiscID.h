@@ -50,7 +50,4 @@ QString NumberToHex(quint32 value, int width, bool eight);
 // 0 for a text that is not of that form.
 qint32 MCITimeToTime(const QString& text);
 
-// Minutes and seconds, hours counted into the minutes: " 3:25", "74:10"; five blanks for no time.
-QString TimeToMinutesText(qint32 time);
-
 }  // namespace tvp

@@ -81,12 +81,6 @@ TEST(DiscConversions, TimesFramesAndHexadecimal) {
   };
   for (const TimeCase& c : times) EXPECT_EQ(MCITimeToTime(QString::fromLatin1(c.text)), c.time) << c.text;
 
-  struct MinutesCase {
-    qint32 time;
-    const char* text;
-  } const minutes[] = {{20501, " 3:25"}, {1, " 0:00"}, {445001, "74:10"}, {360001, "60:00"}, {0, "     "}};
-  for (const MinutesCase& c : minutes) EXPECT_EQ(TimeToMinutesText(c.time), QString::fromLatin1(c.text)) << c.time;
-
   struct FramesCase {
     const char* text;
     qint32 frames;
