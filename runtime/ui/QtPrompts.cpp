@@ -35,6 +35,13 @@ std::unique_ptr<Prompts>& current() {
   return p;
 }
 
+// Message texts break lines with a carriage return, as the original message service did.
+QString lineBreaks(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return text;
+}
+
 }  // namespace
 
 QString qtFileFilter(const QString& filter) {
@@ -49,7 +56,7 @@ QString qtFileFilter(const QString& filter) {
 }
 
 int QtPrompts::message(const Message& m) {
-  QMessageBox box(qtIcon(m.icon), m.caption, m.text, QMessageBox::NoButton, parentWindow());
+  QMessageBox box(qtIcon(m.icon), m.caption, lineBreaks(m.text), QMessageBox::NoButton, parentWindow());
   struct { int value; QMessageBox::StandardButton qt; } const map[] = {
       {ButtonOk, QMessageBox::Ok}, {ButtonYes, QMessageBox::Yes}, {ButtonNo, QMessageBox::No},
       {ButtonRetry, QMessageBox::Retry}, {ButtonCancel, QMessageBox::Cancel}};
@@ -67,7 +74,7 @@ int QtPrompts::message(const Message& m) {
 
 int QtPrompts::choose(const QString& caption, const QString& text, Icon icon, const QStringList& buttons,
                       int defaultButton) {
-  QMessageBox box(qtIcon(icon), caption, text, QMessageBox::NoButton, parentWindow());
+  QMessageBox box(qtIcon(icon), caption, lineBreaks(text), QMessageBox::NoButton, parentWindow());
   QList<QPushButton*> pushed;
   for (int i = 0; i < buttons.size(); ++i) {
     auto* b = box.addButton(buttons[i], QMessageBox::ActionRole);
