@@ -161,7 +161,8 @@ class EntryImport {
 // The CDDB category CDLookup left for the match, when it is one of the catalogue's categories, becomes
 // the album's.
 void applyCategory() {
-  const QString category = rt::trimmed(rt::Ini::get(QStringLiteral("CDDB"), QStringLiteral("Category"), QString(), kLookupIniFile));
+  const QString category =
+      rt::trimmed(rt::Ini::get(QStringLiteral("CDDB"), QStringLiteral("Category"), QString(), kLookupIniFile));
   if (category.isEmpty()) return;
   CategoriesRecord& cat = CAT();
   cat.Category = category.toUpper();
@@ -191,8 +192,8 @@ bool RunAndWait(const QString& commandLine, bool wait) {
   if (caller) caller->setEnabled(true);
   if (outcome.started()) return true;
   QApplication::beep();
-  rt::messageBox(QStringLiteral("Critical Error Message"), QStringLiteral("EXE, Batch File or PIF File Not Found:") + line,
-                 rt::Icon::Exclamation);
+  rt::messageBox(QStringLiteral("Critical Error Message"),
+                 QStringLiteral("EXE, Batch File or PIF File Not Found:") + line, rt::Icon::Exclamation);
   return false;
 }
 

@@ -86,26 +86,35 @@ TEST(IsTrueText, NumbersOtherThanZeroAndYesWords) {
 
 TEST_F(ReadCompactDisc, DriveThatCannotBeReadStopsWithItsMessageOrSilently) {
   const QString notAvailable = "CD player not available.  Ensure that no other program is using the CD-ROM drive.";
+  using Drive = std::shared_ptr<rt::CdDrive>;
+  const auto empty = []() -> Drive { return std::make_shared<rt::test::ScriptedCdDrive>(); };
+  const auto trayOpen = []() -> Drive {
+    auto d = std::make_shared<rt::test::ScriptedCdDrive>();
+    d->openTray();
+    return d;
+  };
+  const auto trayOpening = []() -> Drive {
+    auto d = std::make_shared<TrayOpensAfterReadyCheck>();
+    d->insert(kTwoTracks);
+    return d;
+  };
+  const auto none = []() -> Drive { return nullptr; };
   const struct {
     const char* name;
-    std::function<std::shared_ptr<rt::CdDrive>()> drive;
+    std::function<Drive()> drive;
     int mode;
     bool fillAddWizard;
     const char* ignoreMCIError;
     QString message;
   } cases[] = {
-      {"tray open", [] { auto d = std::make_shared<rt::test::ScriptedCdDrive>(); d->openTray(); return d; }, 1, false, "",
-       "CD player not ready."},
-      {"no disc", [] { return std::make_shared<rt::test::ScriptedCdDrive>(); }, 1, false, "", "CD player not ready."},
-      {"no disc, silent", [] { return std::make_shared<rt::test::ScriptedCdDrive>(); }, 2, false, "", ""},
-      {"no disc, rows asked for", [] { return std::make_shared<rt::test::ScriptedCdDrive>(); }, 2, true, "",
-       "CD player not ready."},
-      {"tray opens after the ready check",
-       [] { auto d = std::make_shared<TrayOpensAfterReadyCheck>(); d->insert(kTwoTracks); return d; }, 0, false, "",
-       "CD player door open."},
-      {"no drive, failure reported", [] { return nullptr; }, 1, false, "1", notAvailable},
-      {"no drive, failure reported, silent", [] { return nullptr; }, 2, false, "1", ""},
-      {"no drive, open failure passed over", [] { return nullptr; }, 1, false, "", "CD player not ready."},
+      {"tray open", trayOpen, 1, false, "", "CD player not ready."},
+      {"no disc", empty, 1, false, "", "CD player not ready."},
+      {"no disc, silent", empty, 2, false, "", ""},
+      {"no disc, rows asked for", empty, 2, true, "", "CD player not ready."},
+      {"tray opens after the ready check", trayOpening, 0, false, "", "CD player door open."},
+      {"no drive, failure reported", none, 1, false, "1", notAvailable},
+      {"no drive, failure reported, silent", none, 2, false, "1", ""},
+      {"no drive, open failure passed over", none, 1, false, "", "CD player not ready."},
   };
   for (const auto& c : cases) {
     rt::Ini::put("Settings", "IgnoreMCIError", c.ignoreMCIError, ".\\POSITION.INI");
@@ -250,7 +259,12 @@ TEST_F(ReadCompactDisc, AddWizardRowsGoToSideOneOfTheInstanceAndKeepWhatTheUserT
   rt::Cursor c(tvp::AddWizard, tvp::AddWizardRecord::KeyInstance);
   c.setStart();
   while (c.next(r))
-    rows << QStringLiteral("%1/%2/%3 %4 by %5 %6").arg(r.Instance).arg(r.Side).arg(r.Track).arg(r.Title.text(), r.Artist.text()).arg(r.Time);
+    rows << QStringLiteral("%1/%2/%3 %4 by %5 %6")
+                .arg(r.Instance)
+                .arg(r.Side)
+                .arg(r.Track)
+                .arg(r.Title.text(), r.Artist.text())
+                .arg(r.Time);
   EXPECT_EQ(rows, QStringList({"5/1/1 Track 1 by Various 20102", "5/1/2 My title by Typed 20202",
                                "5/1/3 Track 3 by Various 20202", "6/1/1 Other wizard by Other 0"}));
   EXPECT_TRUE(songs().empty());
