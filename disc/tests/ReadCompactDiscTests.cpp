@@ -107,7 +107,7 @@ TEST_F(ReadCompactDisc, DriveThatCannotBeReadStopsWithItsMessageOrSilently) {
     const char* ignoreMCIError;
     QString message;
   } cases[] = {
-      {"tray open", trayOpen, 1, false, "", "CD player not ready."},
+      {"tray open", trayOpen, 1, false, "", "CD player door open."},
       {"no disc", empty, 1, false, "", "CD player not ready."},
       {"no disc, silent", empty, 2, false, "", ""},
       {"no disc, rows asked for", empty, 2, true, "", "CD player not ready."},
