@@ -41,10 +41,19 @@ std::vector<int> probes(int rows, bool cdOnly) {
   return out;
 }
 
-struct Buffers {
+// The song list's view, reading into its own buffers, a page at a time.
+struct SongView {
   tvp::TunavistRecord tun;
   tvp::AlbumRecord alb;
   tvp::CategoriesRecord cat;
+  rt::View v{tvp::Tunavist, tun};
+  SongView(int key, const char* filter) {
+    v.join(tvp::Album, alb, tvp::AlbumRecord::KeyAlbumID, {QStringLiteral("TUN:AlbumID")});
+    v.join(tvp::Categories, cat, tvp::CategoriesRecord::KeyCategoryID, {QStringLiteral("TUN:CategoryID")});
+    v.setKey(key);
+    v.setFilter(QString::fromLatin1(filter));
+    v.readAhead(kPage);
+  }
 };
 
 void openTables(int rows) {
@@ -59,13 +68,8 @@ void closeTables() {
 void viewPage(benchmark::State& st, int key, const char* filter, bool cdOnly) {
   const int rows = int(st.range(0));
   openTables(rows);
-  Buffers b;
-  rt::View v(tvp::Tunavist, b.tun);
-  v.join(tvp::Album, b.alb, tvp::AlbumRecord::KeyAlbumID, {QStringLiteral("TUN:AlbumID")});
-  v.join(tvp::Categories, b.cat, tvp::CategoriesRecord::KeyCategoryID, {QStringLiteral("TUN:CategoryID")});
-  v.setKey(key);
-  v.setFilter(QString::fromLatin1(filter));
-  v.readAhead(kPage);
+  SongView b(key, filter);
+  rt::View& v = b.v;
   if (!v.open()) st.SkipWithError(v.error().text().toStdString().c_str());
   std::vector<rt::ViewPosition> at;
   for (int i : probes(rows, cdOnly)) {
@@ -187,13 +191,8 @@ void InRange_Raw(benchmark::State& st) {
 void Reopened_View(benchmark::State& st) {
   const int rows = int(st.range(0));
   openTables(rows);
-  Buffers b;
-  rt::View v(tvp::Tunavist, b.tun);
-  v.join(tvp::Album, b.alb, tvp::AlbumRecord::KeyAlbumID, {QStringLiteral("TUN:AlbumID")});
-  v.join(tvp::Categories, b.cat, tvp::CategoriesRecord::KeyCategoryID, {QStringLiteral("TUN:CategoryID")});
-  v.setKey(Tun::SongsByArtist);
-  v.setFilter(QStringLiteral("UPPER(TUN:Media) = 'CD'"));
-  v.readAhead(kPage);
+  SongView b(Tun::SongsByArtist, "UPPER(TUN:Media) = 'CD'");
+  rt::View& v = b.v;
   std::vector<Tun> at(kProbes);
   std::vector<int> ids = probes(rows, false);
   for (size_t k = 0; k < at.size(); ++k) bench::makeSong(rows, ids[k], at[k]);

@@ -63,7 +63,7 @@ class ViewQuery {
   // statement row to onRow until it returns false. False on a store error (the error is set).
   bool run(const Anchor& from, bool up, int limit, const std::function<bool(sqlite3_stmt*)>& onRow);
   void load(Row& row, sqlite3_stmt* st) const;
-  // Loads only the fields the part of the filter tested here reads, and tests it on the row.
+  // Loads only the fields read by the terms of the filter tested here.
   void loadTested(Row& row, sqlite3_stmt* st) const;
   bool passes(const Row& row);
   qint64 count();

@@ -377,11 +377,14 @@ TEST_F(SongView, AlbumsWithTheirSongsOneRowPerSong) {
     s.TrackNumber = quint8(track);
     ASSERT_TRUE(vSongs().put(s));
   }
+  // each song's category found through the song
   View v(vAlbums(), alb);
   v.join(vSongs(), tun, VSong::KeyAlbumID, {q("ALB:AlbumID")});
+  v.join(vCategories(), cat, VCategory::KeyCategoryID, {q("TUN:CategoryID")});
   v.setKey(VAlbum::KeyAlbum);
-  row = [this] { return alb.Album.text() + QLatin1Char(':') + QString::number(tun.ID); };
-  const QStringList expected{q("Arrival:3"), q("Arrival:1"), q("Arrival:7"), q("Jazz:2"), q("Jazz:6"), q("Lonely:0")};
+  row = [this] { return alb.Album.text() + QLatin1Char(':') + QString::number(tun.ID) + QLatin1Char(':') + cat.Category.text(); };
+  const QStringList expected{q("Arrival:3:Pop"), q("Arrival:1:Pop"), q("Arrival:7:Pop"),
+                             q("Jazz:2:Rock"),   q("Jazz:6:"),       q("Lonely:0:")};
   expectRows(v, expected, "albums with songs");
 
   v.setStart();
@@ -391,15 +394,17 @@ TEST_F(SongView, AlbumsWithTheirSongsOneRowPerSong) {
   v.setEnd();
   ASSERT_TRUE(v.setAt(at));
   ASSERT_TRUE(v.next());
-  EXPECT_EQ(row(), q("Arrival:1"));
+  EXPECT_EQ(row(), q("Arrival:1:Pop"));
   const rt::ViewPosition second = v.position();
   ASSERT_TRUE(v.next());
   EXPECT_NE(v.position(), second);  // same album, another row
   ASSERT_TRUE(v.get(second));
-  EXPECT_EQ(row(), q("Arrival:1"));
+  EXPECT_EQ(row(), q("Arrival:1:Pop"));
 
   v.setFilter(q("TUN:Time > 200"));
-  expectRows(v, {q("Arrival:1"), q("Arrival:7"), q("Jazz:2")}, "albums with long songs");
+  expectRows(v, {q("Arrival:1:Pop"), q("Arrival:7:Pop"), q("Jazz:2:Rock")}, "albums with long songs");
+  v.setFilter(q("CAT:Category <> 'Pop'"));
+  expectRows(v, {q("Jazz:2:Rock"), q("Jazz:6:"), q("Lonely:0:")}, "albums with songs not of Pop");
 }
 
 }  // namespace
