@@ -175,13 +175,6 @@ bool ViewQuery::connect(ViewError& error) {
       query_.reset();
       return tableError(storeErrorText(), errorCode());
     }
-    // SQLite's pager reads through a memory map only when the pragma sets its limit (setting the file's
-    // limit alone leaves it copying every page with pread): a page of a list costs the same as raw SQL.
-    for (size_t i = 0; i < tables_.size(); ++i) {
-      const QString& t = query_->table(int(i));
-      query_->connection().exec(QStringLiteral("PRAGMA ") + t.left(t.indexOf(QLatin1Char('.'))) + QStringLiteral(".mmap_size = 268435456"));
-    }
-    clearError();  // without the map, pages are copied: slower, not wrong
   }
   QStringList select;
   int columns = 0;
