@@ -126,7 +126,11 @@ PageLoadedBrowse::FieldRef PageLoadedBrowse::resolve(const QString& name) const 
 
 // ------------------------------------------------------------------------------------------ state
 
-void PageLoadedBrowse::setVisibleRows(int rows) { visible_ = std::max(1, rows); }
+// A locate's first read fetches the whole page with it.
+void PageLoadedBrowse::setVisibleRows(int rows) {
+  visible_ = std::max(1, rows);
+  view_->readAhead(visible_ + 1);
+}
 
 int PageLoadedBrowse::thumbPosition() const { return sort_ ? sorts_[size_t(sort_ - 1)].thumbPosition : 0; }
 
@@ -152,6 +156,7 @@ QString PageLoadedBrowse::filterText() const {
 bool PageLoadedBrowse::openView() {
   const QString filter = filterText();
   viewReset_ = true;
+  lastValid_ = false;
   if (view_->isOpen() && viewKey_ == state().key && view_->filter() == filter) return true;
   view_->close();
   viewKey_ = state().key;
@@ -170,6 +175,7 @@ void PageLoadedBrowse::ResetView() {
 }
 
 bool PageLoadedBrowse::readOne(bool forward) {
+  lastValid_ = false;
   if (!view_->isOpen()) return rt::fail(rt::err::NoRecord);
   if (viewReset_) {
     forward ? view_->setStart() : view_->setEnd();
@@ -198,9 +204,12 @@ int PageLoadedBrowse::ReadRecords(int count, bool forward) {
   bool skipFirst = false;
   if (!rows_.empty()) {
     start = forward ? rows_.back().position : rows_.front().position;
-    viewReset_ = false;
-    view_->setAt(start);
-    skipFirst = true;
+    // Reading on from the row the view read last needs no new positioning (a page down after a page down).
+    if (!lastValid_ || !(last_ == start)) {
+      viewReset_ = false;
+      view_->setAt(start);
+      skipFirst = true;
+    }
   }
   while (count > 0) {
     if (!readOne(forward)) {
@@ -210,14 +219,16 @@ int PageLoadedBrowse::ReadRecords(int count, bool forward) {
         readFailed();
       break;
     }
+    last_ = view_->position();
+    lastValid_ = true;
     if (skipFirst) {
       skipFirst = false;
-      if (view_->position() == start) continue;
+      if (last_ == start) continue;
     }
     if (addRows_) {
       if (int(rows_.size()) >= visible_) forward ? rows_.pop_front() : rows_.pop_back();
       BrowseRow row;
-      FillRow(row);
+      FillRow(row, last_);
       forward ? rows_.push_back(std::move(row)) : rows_.push_front(std::move(row));
     }
     --count;
@@ -227,11 +238,11 @@ int PageLoadedBrowse::ReadRecords(int count, bool forward) {
   return count;
 }
 
-void PageLoadedBrowse::FillRow(BrowseRow& row) {
+void PageLoadedBrowse::FillRow(BrowseRow& row, const rt::ViewPosition& position) {
   row.values.clear();
   for (size_t i = 0; i < def_.fields.size(); ++i)
     row.values.push_back(def_.fields[i].compute ? def_.fields[i].compute() : fieldRefs_[i].get());
-  row.position = view_->position();
+  row.position = position;
 }
 
 void PageLoadedBrowse::RestoreRecord(int row) {
@@ -245,20 +256,32 @@ void PageLoadedBrowse::emptyRecord() { buffer_->clear(); }
 
 void PageLoadedBrowse::FillPage(int mode) {
   rt::ViewPosition target;
+  bool seeded = false;
   if (mode == 1) {
     target = view_->position();
-    viewReset_ = false;
-    view_->setAt(target);
+    rows_.clear();
+    if (lastValid_ && last_ == target) {
+      // The located record is in the buffers and the view stands on it: it is the page's first row.
+      BrowseRow row;
+      FillRow(row, target);
+      rows_.push_back(std::move(row));
+      seeded = true;
+    } else {
+      viewReset_ = false;
+      lastValid_ = false;
+      view_->setAt(target);
+    }
   } else if (!rows_.empty()) {
     target = rows_[size_t(std::min<int>(std::max(selected_, 1), int(rows_.size())) - 1)].position;
     viewReset_ = false;
+    lastValid_ = false;
     view_->setAt(rows_.front().position);
+    rows_.clear();
   } else {
     ResetView();
   }
-  rows_.clear();
   const bool forward = mode != 4;
-  const int missing = ReadRecords(visible_, forward);
+  const int missing = ReadRecords(visible_ - (seeded ? 1 : 0), forward);
   if (target.isValid() && missing > 0) {
     if (rows_.empty()) ResetView();
     ReadRecords(missing, !forward);
@@ -282,6 +305,7 @@ void PageLoadedBrowse::RefreshPage(int mode) {
   if (current().ranged()) buffer_->set(state().rangeField, state().range);
   openView();
   viewReset_ = false;
+  lastValid_ = false;
   if (mode == 2 || !view_->setAt(view_->position())) view_->set();
   rows_.clear();
   addRows_ = false;
@@ -334,6 +358,7 @@ void PageLoadedBrowse::BuildThumbTable() {
   def_.main->send(QStringLiteral("QUICKSCAN=on"));
   rt::Value low, high;
   bool ok = true;
+  view_->readAhead(1);
   ResetView();
   if (readOne(false)) {
     high = buffer_->get(st.thumbField);
@@ -358,6 +383,7 @@ void PageLoadedBrowse::BuildThumbTable() {
     st.thumb.clear();
     for (qint64 v : numericThumbValues(low.toInt(), high.toInt())) st.thumb.emplace_back(v);
   }
+  view_->readAhead(visible_ + 1);
   def_.main->send(QStringLiteral("QUICKSCAN=off"));
 }
 
@@ -407,6 +433,7 @@ void PageLoadedBrowse::RefreshWindow() {
 void PageLoadedBrowse::GetSelectedRecord() {
   if (selected_ < 1 || selected_ > int(rows_.size()) || !view_->isOpen()) return;
   def_.main->watch();
+  lastValid_ = false;
   view_->get(rows_[size_t(selected_ - 1)].position);
 }
 
@@ -667,6 +694,7 @@ void PageLoadedBrowse::press(Button b) {
 
 void PageLoadedBrowse::CallUpdate(int request) {
   view_->close();
+  lastValid_ = false;
   updateRequest_ = request;
   rt::RequestCode() = request;
   if (def_.formHook)

@@ -221,7 +221,7 @@ class PageLoadedBrowse : public QObject {
   void FillPage(int mode);
   int ReadRecords(int count, bool forward);
   bool readOne(bool forward);
-  void FillRow(BrowseRow& row);
+  void FillRow(BrowseRow& row, const rt::ViewPosition& position);
   void RestoreRange();
   void BuildThumbTable();
   void HandleNewSelection();
@@ -252,6 +252,8 @@ class PageLoadedBrowse : public QObject {
   std::vector<SortState> sorts_;
   std::deque<BrowseRow> rows_;
   int viewKey_ = -1;
+  rt::ViewPosition last_;  // the row the view read last
+  bool lastValid_ = false;
   int visible_ = 10;
   int selected_ = 0;
   int tab_ = 1;

@@ -44,14 +44,14 @@ class Browse : public ::testing::Test {
 
   // Titles of the generated songs in the order of the title key.
   static QStringList byTitle(int n) {
-    std::vector<SongSpec> s;
-    for (int i = 0; i < n; ++i) s.push_back(songSpec(i));
-    std::sort(s.begin(), s.end(), [](const SongSpec& a, const SongSpec& b) {
+    std::vector<GeneratedSong> s;
+    for (int i = 0; i < n; ++i) s.push_back(generatedSong(i));
+    std::sort(s.begin(), s.end(), [](const GeneratedSong& a, const GeneratedSong& b) {
       const int c = rt::compareFolded(a.title, b.title);
       return c != 0 ? c < 0 : a.id < b.id;
     });
     QStringList out;
-    for (const SongSpec& x : s) out << x.title;
+    for (const GeneratedSong& x : s) out << x.title;
     return out;
   }
 
@@ -349,20 +349,20 @@ TEST_F(Browse, QueryWizardFiltersSelectTheRightRowsForEachOperator) {
     const char* field;
     Op op;
     const char* value;
-    std::function<bool(const SongSpec&)> expected;
+    std::function<bool(const GeneratedSong&)> expected;
   } cases[] = {
-      {"TUN:Title", Op::IsEqualTo, "beat 1", [](const SongSpec& s) { return s.title == "Beat 1"; }},
-      {"TUN:Media", Op::IsNotEqualTo, "cd", [](const SongSpec& s) { return s.media != "CD"; }},
-      {"TUN:ChartNumber", Op::IsGreaterThan, "30", [](const SongSpec& s) { return s.chart > 30; }},
-      {"TUN:ChartNumber", Op::IsLessThan, "5", [](const SongSpec& s) { return s.chart < 5; }},
-      {"TUN:ChartNumber", Op::IsGreaterThanOrEqualTo, "30", [](const SongSpec& s) { return s.chart >= 30; }},
-      {"TUN:ChartNumber", Op::IsLessThanOrEqualTo, "5", [](const SongSpec& s) { return s.chart <= 5; }},
-      {"TUN:Title", Op::BeginsWith, "be", [](const SongSpec& s) { return s.title.startsWith("Be"); }},
-      {"TUN:Title", Op::Contains, "EL", [](const SongSpec& s) { return s.title.contains("el"); }},
-      {"TUN:Title", Op::DoesNotBeginWith, "b", [](const SongSpec& s) { return !s.title.startsWith("B"); }},
-      {"TUN:Title", Op::DoesNotContain, "e", [](const SongSpec& s) { return !s.title.contains("e", Qt::CaseInsensitive); }},
-      {"TUN:Live", Op::IsChecked, "", [](const SongSpec& s) { return s.live != 0; }},
-      {"TUN:Live", Op::IsNotChecked, "", [](const SongSpec& s) { return s.live == 0; }},
+      {"TUN:Title", Op::IsEqualTo, "beat 1", [](const GeneratedSong& s) { return s.title == "Beat 1"; }},
+      {"TUN:Media", Op::IsNotEqualTo, "cd", [](const GeneratedSong& s) { return s.media != "CD"; }},
+      {"TUN:ChartNumber", Op::IsGreaterThan, "30", [](const GeneratedSong& s) { return s.chart > 30; }},
+      {"TUN:ChartNumber", Op::IsLessThan, "5", [](const GeneratedSong& s) { return s.chart < 5; }},
+      {"TUN:ChartNumber", Op::IsGreaterThanOrEqualTo, "30", [](const GeneratedSong& s) { return s.chart >= 30; }},
+      {"TUN:ChartNumber", Op::IsLessThanOrEqualTo, "5", [](const GeneratedSong& s) { return s.chart <= 5; }},
+      {"TUN:Title", Op::BeginsWith, "be", [](const GeneratedSong& s) { return s.title.startsWith("Be"); }},
+      {"TUN:Title", Op::Contains, "EL", [](const GeneratedSong& s) { return s.title.contains("el"); }},
+      {"TUN:Title", Op::DoesNotBeginWith, "b", [](const GeneratedSong& s) { return !s.title.startsWith("B"); }},
+      {"TUN:Title", Op::DoesNotContain, "e", [](const GeneratedSong& s) { return !s.title.contains("e", Qt::CaseInsensitive); }},
+      {"TUN:Live", Op::IsChecked, "", [](const GeneratedSong& s) { return s.live != 0; }},
+      {"TUN:Live", Op::IsNotChecked, "", [](const GeneratedSong& s) { return s.live == 0; }},
   };
   for (const Case& c : cases) {
     rt::test::onNextModal([](QDialog* w) {
@@ -382,7 +382,7 @@ TEST_F(Browse, QueryWizardFiltersSelectTheRightRowsForEachOperator) {
     list->press(List::ButtonQuery);
     QStringList expected;
     for (int i = 0; i < n; ++i)
-      if (c.expected(songSpec(i))) expected << songSpec(i).title;
+      if (c.expected(generatedSong(i))) expected << generatedSong(i).title;
     QStringList shown = titles(*list);
     std::sort(expected.begin(), expected.end());
     std::sort(shown.begin(), shown.end());

@@ -41,11 +41,11 @@ void runTestForm() {
 
 }  // namespace
 
-SongSpec songSpec(int i) {
+GeneratedSong generatedSong(int i) {
   static const char* const words[] = {"Alpha", "Beat", "Believe", "Bell", "Blue", "Cat", "Dream", "Zoo"};
   static const char* const media[] = {"CD", "LP", "Tape"};
   static const char* const artists[] = {"Abba", "Beatles", "Cream", "Doors", "Eagles"};
-  return SongSpec{i + 1,
+  return GeneratedSong{i + 1,
                   QString::fromLatin1(words[i % 8]) + QLatin1Char(' ') + QString::number(i),
                   QString::fromLatin1(artists[i % 5]),
                   QString::fromLatin1(media[i % 3]),
@@ -58,7 +58,7 @@ SongSpec songSpec(int i) {
 void addSongs(int n) {
   TableUse use{&Tunavist};
   for (int i = 0; i < n; ++i) {
-    const SongSpec s = songSpec(i);
+    const GeneratedSong s = generatedSong(i);
     TunavistRecord r(Tunavist);
     r.ID = s.id;
     r.Title = s.title;

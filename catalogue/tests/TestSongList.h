@@ -14,14 +14,14 @@ namespace tvp::test {
 
 // Song i of a generated catalogue: titles from eight words ("Alpha 0", "Beat 1", ... "Zoo 7", "Alpha 8"),
 // five artists (Abba, Beatles, Cream, Doors, Eagles), media CD / LP / Tape in turn, chart number i, every fourth song live.
-struct SongSpec {
+struct GeneratedSong {
   int id;
   QString title, artist, media, fileNumber;
   int chart;
   int live;
   int lastPlayed;
 };
-SongSpec songSpec(int i);
+GeneratedSong generatedSong(int i);
 // Adds songs 0..n-1 (IDs 1..n) to the songs table, creating it.
 void addSongs(int n);
 
