@@ -1,10 +1,14 @@
 #include "catalogue/BrowseWindow.h"
 
+#include <QApplication>
+#include <QDrag>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -39,7 +43,11 @@ Qt::Alignment alignment(QChar justification) {
   return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
+const QString kTabSpacing = QStringLiteral("   ");
+
 }  // namespace
+
+QString dragMimeType(const QString& dragId) { return QStringLiteral("application/x-tvp-") + dragId; }
 
 BrowsePageModel::BrowsePageModel(const PageLoadedBrowse& list, QObject* parent) : QAbstractTableModel(parent), list_(list) {
   reload();
@@ -112,7 +120,7 @@ BrowseWindow::BrowseWindow(BrowseDefinition definition, QWidget* parent) : rt::W
   for (const BrowseSort& s : d.sorts) incremental |= s.locator == LocatorKind::Incremental;
   if (incremental) {
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("Quick Locator (select list box and type to locate):"), this));
+    row->addWidget(new QLabel(d.locatorCaption, this));
     locator_ = new QLabel(this);
     locator_->setObjectName(QStringLiteral("Locator"));
     row->addWidget(locator_, 1);
@@ -146,7 +154,7 @@ BrowseWindow::BrowseWindow(BrowseDefinition definition, QWidget* parent) : rt::W
     const QString name = own.name;
     connect(button, &QPushButton::clicked, this, [this, name] { list_->press(name); });
     buttonRow->addWidget(button);
-    ownButtons_.emplace_back(own.name, button);
+    ownButtons_.emplace_back(&own, button);
   }
   addButton(PageLoadedBrowse::ButtonQuery, "Query");
   addButton(PageLoadedBrowse::ButtonReset, "Reset");
@@ -154,6 +162,7 @@ BrowseWindow::BrowseWindow(BrowseDefinition definition, QWidget* parent) : rt::W
   layout->addLayout(buttonRow);
   for (auto& [b, button] : buttons_)
     if (b == PageLoadedBrowse::ButtonSelect) button->setDefault(true);
+  if (d.emphasiseTab) sheet_->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
 
   connect(sheet_, &QTabBar::currentChanged, this, [this](int index) {
     if (!showing_) list_->selectTab(index + 1);
@@ -230,7 +239,19 @@ void BrowseWindow::redisplay() {
   thumb_->setValue(list_->thumbPosition());
   if (locator_) locator_->setText(list_->locatorText());
   for (auto& [b, button] : buttons_) button->setEnabled(list_->enabled(b));
+  for (auto& [own, button] : ownButtons_) {
+    button->setVisible(list_->visibleButton(*own));
+    button->setEnabled(list_->enabled(own->name));
+  }
+  showTabs();
   showing_ = false;
+}
+
+void BrowseWindow::showTabs() {
+  const BrowseDefinition& d = list_->definition();
+  if (!d.emphasiseTab) return;
+  for (int i = 0; i < sheet_->count(); ++i)
+    sheet_->setTabText(i, d.sorts[size_t(i)].tab + (i == list_->tab() - 1 ? kTabSpacing : QString()));
 }
 
 void BrowseWindow::widthsChanged() {
@@ -255,7 +276,31 @@ void BrowseWindow::popupAt(const QPoint& global) {
   if (chosen > 0) list_->choosePopup(chosen);
 }
 
+void BrowseWindow::startDrag() {
+  const QModelIndex at = table_->indexAt(pressedAt_);
+  if (!at.isValid()) return;
+  list_->select(at.row() + 1);
+  const QString text = list_->dragText();
+  if (text.isEmpty()) return;
+  auto* data = new QMimeData;
+  data->setData(dragMimeType(list_->definition().dragId), text.toUtf8());
+  auto* drag = new QDrag(this);
+  drag->setMimeData(data);
+  drag->exec(Qt::CopyAction);
+}
+
 bool BrowseWindow::eventFilter(QObject* watched, QEvent* event) {
+  const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove;
+  if (mouse && watched == table_->viewport() && !list_->definition().dragId.isEmpty()) {
+    const auto* m = static_cast<QMouseEvent*>(event);
+    if (event->type() == QEvent::MouseButtonPress && m->button() == Qt::LeftButton) {
+      pressedAt_ = m->position().toPoint();
+    } else if (event->type() == QEvent::MouseMove && (m->buttons() & Qt::LeftButton) &&
+               (m->position().toPoint() - pressedAt_).manhattanLength() >= QApplication::startDragDistance()) {
+      startDrag();
+      return true;
+    }
+  }
   if (event->type() == QEvent::Wheel) {
     const auto* wheel = static_cast<QWheelEvent*>(event);
     list_->scroll(wheel->angleDelta().y() > 0 ? PageLoadedBrowse::LineUp : PageLoadedBrowse::LineDown);

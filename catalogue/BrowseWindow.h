@@ -5,6 +5,9 @@
 //
 // Widgets: "List" (the table view), "Sheet" (tabs), "Thumb" (the scroll bar), "Locator", and the buttons
 // "Select", "Insert", "Change", "Delete", "Query", "Reset", the member's own, "Close".
+//
+// A drag from the list carries the member's drag text under the MIME type of its drag id (dragMimeType);
+// a window that accepts drops of that id reads it from there.
 #include <QAbstractTableModel>
 #include <memory>
 
@@ -39,6 +42,9 @@ class BrowsePageModel : public QAbstractTableModel {
   std::vector<QString> headers_;
 };
 
+// The MIME type a drag of that id ("Songs") travels under.
+QString dragMimeType(const QString& dragId);
+
 class BrowseWindow : public rt::Window {
   Q_OBJECT
  public:
@@ -60,6 +66,8 @@ class BrowseWindow : public rt::Window {
   void redisplay();
   void widthsChanged();
   void popupAt(const QPoint& global);
+  void showTabs();
+  void startDrag();
 
   PageLoadedBrowse* list_;
   BrowsePageModel* model_;
@@ -68,7 +76,8 @@ class BrowseWindow : public rt::Window {
   QScrollBar* thumb_;
   QLabel* locator_ = nullptr;
   std::vector<std::pair<PageLoadedBrowse::Button, QPushButton*>> buttons_;
-  std::vector<std::pair<QString, QPushButton*>> ownButtons_;
+  std::vector<std::pair<const BrowseButton*, QPushButton*>> ownButtons_;
+  QPoint pressedAt_;
   bool opened_ = false;
   bool showing_ = false;
 };

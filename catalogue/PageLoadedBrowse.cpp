@@ -478,19 +478,20 @@ void PageLoadedBrowse::scroll(Scroll s) {
   if (rows_.empty()) return;
   runAction([this, s] {
     const int size = int(rows_.size());
+    int missing = 0;
     switch (s) {
       case LineUp:
         if (selected_ > 1) --selected_;
-        else ReadRecords(1, false);
+        else missing = ReadRecords(1, false);
         break;
       case LineDown:
         if (selected_ < size) ++selected_;
-        else ReadRecords(1, true);
+        else missing = ReadRecords(1, true);
         break;
       case PageUp:
       case PageDown: {
         const bool forward = s == PageDown;
-        const int missing = ReadRecords(visible_, forward);
+        missing = ReadRecords(visible_, forward);
         selected_ = std::clamp(selected_ + (forward ? missing : -missing), 1, std::max(1, int(rows_.size())));
         break;
       }
@@ -503,18 +504,34 @@ void PageLoadedBrowse::scroll(Scroll s) {
         break;
     }
     selected_ = std::min(selected_, int(rows_.size()));
+    if (state().thumbField < 0) setApproximateThumb(s, missing);
     PostNewSelection();
     clearLocator();
   });
+}
+
+// Without a thumb table the thumb says only whether the last scroll met an end of the view.
+void PageLoadedBrowse::setApproximateThumb(Scroll s, int missing) {
+  int& at = state().thumbPosition;
+  const bool towardsStart = s == LineUp || s == PageUp || s == Top;
+  if (int(rows_.size()) < visible_ || s == Top)
+    at = 0;
+  else if (s == Bottom)
+    at = 100;
+  else if (missing > 0)
+    at = towardsStart ? 0 : 100;
+  else
+    at = 50;
 }
 
 void PageLoadedBrowse::thumbReleased(int position) {
   if (rows_.empty()) return;
   if (position <= 1) return scroll(Top);
   if (position >= 100) return scroll(Bottom);
+  if (state().thumbField < 0) return;
   runAction([this, position] {
     SortState& st = state();
-    if (st.thumbField >= 0 && size_t(position) <= st.thumb.size()) buffer_->set(st.thumbField, st.thumb[size_t(position - 1)]);
+    if (size_t(position) <= st.thumb.size()) buffer_->set(st.thumbField, st.thumb[size_t(position - 1)]);
     RefreshPage(2);
   });
 }
@@ -593,6 +610,9 @@ void PageLoadedBrowse::doubleClick() {
 
 bool PageLoadedBrowse::visibleButton(Button b) const {
   switch (b) {
+    case ButtonInsert:
+    case ButtonChange:
+    case ButtonDelete: return hasForm();
     case ButtonSelect: return isPicker();
     case ButtonQuery:
     case ButtonReset: return !def_.queryFields.isEmpty();
@@ -602,8 +622,9 @@ bool PageLoadedBrowse::visibleButton(Button b) const {
 
 bool PageLoadedBrowse::enabled(Button b) const {
   switch (b) {
+    case ButtonInsert: return hasForm();
     case ButtonChange:
-    case ButtonDelete: return changeEnabled_;
+    case ButtonDelete: return hasForm() && changeEnabled_;
     case ButtonSelect: return isPicker() && !rows_.empty();
     case ButtonQuery: return queryLoaded_;
     case ButtonReset: return queryLoaded_ && !rt::isBlank(query_);
@@ -614,7 +635,14 @@ bool PageLoadedBrowse::enabled(Button b) const {
 bool PageLoadedBrowse::enabled(const QString& name) const {
   for (int b = ButtonInsert; b <= ButtonClose; ++b)
     if (name == QLatin1String(kButtonNames[b])) return enabled(Button(b));
-  return true;
+  const BrowseButton* own = ownButton(name);
+  return own && (!own->enabled || own->enabled());
+}
+
+const BrowseButton* PageLoadedBrowse::ownButton(const QString& name) const {
+  for (const BrowseButton& own : def_.buttons)
+    if (own.name == name && visibleButton(own)) return &own;
+  return nullptr;
 }
 
 QString PageLoadedBrowse::caption(Button b) const {
@@ -641,8 +669,7 @@ QString PageLoadedBrowse::popupText() {
     QString text;
     for (int b = ButtonInsert; b <= ButtonClose; ++b)
       if (name == QLatin1String(kButtonNames[b])) text = caption(Button(b));
-    for (const BrowseButton& own : def_.buttons)
-      if (own.name == name) text = own.caption;
+    if (const BrowseButton* own = ownButton(name)) text = own->caption;
     entries << (enabled(name) ? text : QLatin1Char('~') + text);
   }
   return entries.join(QLatin1Char('|'));
@@ -660,12 +687,19 @@ void PageLoadedBrowse::choosePopup(int entry) {
 void PageLoadedBrowse::press(const QString& name) {
   for (int b = ButtonInsert; b <= ButtonClose; ++b)
     if (name == QLatin1String(kButtonNames[b])) return press(Button(b));
-  for (const BrowseButton& own : def_.buttons)
-    if (own.name == name)
-      return runAction([&] {
-        own.press();
-        RefreshWindow();
-      });
+  const BrowseButton* own = ownButton(name);
+  if (!own || !enabled(name) || closing_) return;
+  runAction([this, own] {
+    GetSelectedRecord();
+    own->press();
+    forceRefresh_ = true;
+    RefreshWindow();
+  });
+}
+
+QString PageLoadedBrowse::dragText() {
+  GetSelectedRecord();
+  return def_.dragText ? def_.dragText() : QString();
 }
 
 void PageLoadedBrowse::press(Button b) {
@@ -682,6 +716,7 @@ void PageLoadedBrowse::press(Button b) {
         emit closeRequested();
         break;
       case ButtonClose:
+        GetSelectedRecord();
         response_ = rt::ResponseCancelled;
         closing_ = true;
         emit closeRequested();

@@ -55,7 +55,7 @@ struct BrowseSort {
   LocatorKind locator = LocatorKind::None;
   QString locatorField;        // a field of the key; the key's later fields are cleared on a locate
   bool keepLocator = false;    // the locator survives a change to this tab
-  QString thumbField;          // none: no thumb table
+  QString thumbField;          // none: no thumb table; the thumb then only tells top, middle or bottom
   int thumbKeyLength = 0;      // 0: the field's width
   int thumbFlags = ThumbLetters;
   bool ranged() const { return !rangeField.isEmpty(); }
@@ -75,11 +75,15 @@ struct BrowseJoin {
   QStringList on;
 };
 
-// A button of the member's own; `press` runs inside the list's event handling.
+// A button of the member's own; `press` runs inside the list's event handling, after the selected record was
+// read again, and the page is read again after it. Buttons of one name on different tabs are one button
+// that does what the current tab says.
 struct BrowseButton {
   QString name;                // objectName, and the name the popup refers to
   QString caption;
   std::function<void()> press;
+  std::function<bool()> enabled;  // none: always enabled
+  int tab = 0;                    // shown only on this tab (1-based); 0 on every tab
 };
 
 struct BrowseDefinition {
@@ -106,6 +110,12 @@ struct BrowseDefinition {
   QString queryWord;
   // Names the filters may use besides the view's fields (globals).
   const rt::NameScope* names = nullptr;
+  QString locatorCaption = QStringLiteral("Quick Locator (select list box and type to locate):");
+  // The selected tab's caption stands out (bold, three blanks after it).
+  bool emphasiseTab = false;
+  // A drag from the list offers `dragText` of the selected record under this id; none: no drag.
+  QString dragId;
+  std::function<QString()> dragText;
 };
 
 // One row of the page: the kept values and the record's place in the view.
@@ -138,6 +148,8 @@ class PageLoadedBrowse : public QObject {
   // The response to give back: 1 after Select, else 2.
   int response() const { return response_; }
   bool isPicker() const { return request_ == 4; }
+  // Insert, Change and Delete are there only for a member with a form.
+  bool hasForm() const { return !def_.form.isEmpty() || bool(def_.formHook); }
 
   // --- the list control
   void setVisibleRows(int rows);
@@ -161,6 +173,8 @@ class PageLoadedBrowse : public QObject {
   bool enabled(Button b) const;
   bool enabled(const QString& name) const;
   bool visibleButton(Button b) const;
+  // Whether a member button is shown on the current tab.
+  bool visibleButton(const BrowseButton& b) const { return b.tab == 0 || b.tab == tab_; }
   QString caption(Button b) const;
   void press(Button b);
   void press(const QString& name);
@@ -177,6 +191,8 @@ class PageLoadedBrowse : public QObject {
   void select(int row);         // the user selected a row (1-based)
   void key(int keyCode, const QString& text = {});  // an alerted key (rt::key codes); text: the character typed
   void doubleClick();
+  // A drag starts: the selected record read again, and what the member hands over for it.
+  QString dragText();
 
   // --- the query filter
   const QString& query() const { return query_; }
@@ -211,6 +227,8 @@ class PageLoadedBrowse : public QObject {
   };
 
   FieldRef resolve(const QString& name) const;
+  const BrowseButton* ownButton(const QString& name) const;
+  void setApproximateThumb(Scroll s, int missing);
   const BrowseSort& current() const { return def_.sorts[size_t(sort_ - 1)]; }
   SortState& state() { return sorts_[size_t(sort_ - 1)]; }
   QString filterText() const;
