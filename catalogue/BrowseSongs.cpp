@@ -116,7 +116,7 @@ BrowseDefinition BrowseSongsDefinition() {
                          rt::RequestCode() = rt::RequestChange;
                          rt::Procedures::call(QStringLiteral("UpdateAlbum"));
                        },
-                       [] { return registered("UpdateAlbum") && TUN().AlbumID != 0 && ALB().AlbumID != 0; }});
+                       [] { return registered("UpdateAlbum") && ALB().AlbumID != 0; }});
   d.buttons.push_back({QStringLiteral("SelectMedia"), QStringLiteral("Se&lect Media"), [] { callPicker("BrowseMedia"); },
                        [] { return registered("BrowseMedia"); }, kMediaTab});
   d.buttons.push_back({QStringLiteral("SelectCategory"), QStringLiteral("Select Category"),

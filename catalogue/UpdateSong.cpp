@@ -296,7 +296,6 @@ void UpdateSongWindow::build() {
   connect(media_, &QComboBox::currentTextChanged, this, [this](const QString& t) {
     if (!showing_) TUN().Media = t;
   });
-  connect(media_, &QComboBox::activated, this, [this] { accepted(QStringLiteral("TUN:Media")); });
   acceptOnLeaving(media_->lineEdit(), QStringLiteral("TUN:Media"));
   prompt(QStringLiteral("T&ime:"), entryOn("TUN:Time", general, 212, 54, 60), 166, 56);
   prompt(QStringLiteral("&File Number:"), entryOn("TUN:FileNumber", general, 62, 70, 90), 6, 72);
@@ -310,7 +309,6 @@ void UpdateSongWindow::build() {
   connect(category_, &QComboBox::currentTextChanged, this, [this](const QString& t) {
     if (!showing_) song().setCategoryText(t);
   });
-  connect(category_, &QComboBox::activated, this, [this] { accepted(QStringLiteral("CAT:Category")); });
   acceptOnLeaving(category_->lineEdit(), QStringLiteral("CAT:Category"));
   prompt(QStringLiteral("Track &Number:"), spin("TUN:TrackNumber", 255, general, 62, 102, 36), 6, 104);
   prompt(QStringLiteral("&Side/Disc:"), spin("TUN:Side", 255, general, 166, 102, 36, true), 120, 104);

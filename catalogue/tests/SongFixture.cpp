@@ -3,8 +3,21 @@
 #include "foundation/CallerContext.h"
 #include "foundation/Settings.h"
 #include "runtime/store/Cursor.h"
+#include "runtime/ui/Procedure.h"
 
 namespace tvp::test {
+
+QStringList& calls() {
+  static QStringList c;
+  return c;
+}
+
+void fake(const QString& name, std::function<void()> body) {
+  rt::Procedures::add(name, [name, body](rt::Invocation) {
+    calls() << name;
+    if (body) body();
+  });
+}
 
 void SongTest::SetUp() {
   FormTest::SetUp();

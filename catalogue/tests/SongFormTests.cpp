@@ -32,19 +32,6 @@ namespace {
 
 using SongFormTest = SongTest;
 
-// Procedures of other parts of the program the form calls by name; each call is noted here.
-QStringList& calls() {
-  static QStringList c;
-  return c;
-}
-
-void fake(const QString& name, std::function<void()> body = {}) {
-  rt::Procedures::add(name, [name, body](rt::Invocation) {
-    calls() << name;
-    if (body) body();
-  });
-}
-
 QString message(const rt::test::ScriptedPrompts& prompts, size_t i = 0) {
   return prompts.shown().size() > i ? prompts.shown()[i].text : QString();
 }
@@ -548,4 +535,29 @@ TEST_F(SongFormTest, WhatIsTypedInTheWindowIsStoredWithTheCategoryItAdds) {
   EXPECT_EQ(s.CategoryID, 2);
   EXPECT_EQ(other->categoryNames(), QStringList({"Disco", "Rock"}));
   EXPECT_EQ(TUN().ID, 1) << "the buffer holds the song as stored";
+}
+
+TEST_F(SongFormTest, AChangeByAnotherStationMeanwhileIsReportedAndTheStoredSongShown) {
+  addSong(1, [](TunavistRecord& s) { s.Artist = "Abba"; });
+  Tunavist.watch();
+  TUN() = song(1);
+  TunavistRecord theirs(other->songs);
+  theirs.ID = 1;
+  ASSERT_TRUE(other->songs.get(theirs, TunavistRecord::KeyID));
+  theirs.Title = "Theirs";
+  ASSERT_TRUE(other->songs.put(theirs));
+
+  SongForm form(rt::RequestChange, false, TUN().clone());
+  ASSERT_TRUE(form.open() && form.windowOpened());
+  QSignalSpy closed(&form, &RecordForm::closeRequested);
+  TUN().Title = "Mine";
+  prompts.answer(rt::ButtonOk);
+  form.ok();
+  EXPECT_EQ(prompts.captions(), QStringList({"Update Operation Error"}));
+  EXPECT_EQ(closed.count(), 0);
+  EXPECT_EQ(TUN().Title, "Theirs") << "the form now shows the stored song";
+  EXPECT_EQ(SongFormResult(), "");
+  form.ok();
+  EXPECT_EQ(closed.count(), 1);
+  EXPECT_EQ(song(1).Title, "Theirs");
 }
