@@ -1,9 +1,14 @@
 #include "foundation/Register.h"
 
+#include "foundation/Preferences.h"
+#include "foundation/SetupWizard.h"
 #include "runtime/ui/Procedure.h"
 
 namespace tvp {
 
-void registerFoundationProcedures() {}
+void registerFoundationProcedures() {
+  rt::Procedures::add(QStringLiteral("SetupWizard"), SetupWizard);
+  rt::Procedures::add(QStringLiteral("Preferences"), Preferences);
+}
 
 }  // namespace tvp
