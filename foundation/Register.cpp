@@ -1,5 +1,6 @@
 #include "foundation/Register.h"
 
+#include "foundation/AboutWindow.h"
 #include "foundation/Preferences.h"
 #include "foundation/SetupWizard.h"
 #include "runtime/ui/Procedure.h"
@@ -9,6 +10,7 @@ namespace tvp {
 void registerFoundationProcedures() {
   rt::Procedures::add(QStringLiteral("SetupWizard"), SetupWizard);
   rt::Procedures::add(QStringLiteral("Preferences"), Preferences);
+  rt::Procedures::add(QStringLiteral("AboutWindow"), AboutWindow);
 }
 
 }  // namespace tvp
