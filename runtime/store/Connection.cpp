@@ -147,6 +147,9 @@ void Connection::mapPages(const QString& schema) {
   // cost alike from 10k to 1M records, and the OS can take the memory back at any time.
   sqlite3_int64 size = 256 << 20;
   sqlite3_file_control(db_, schema.toUtf8().constData(), SQLITE_FCNTL_MMAP_SIZE, &size);
+  // The file control alone leaves the pager copying pages with pread; the pragma lets it read the map.
+  const QByteArray pragma = "PRAGMA \"" + schema.toUtf8() + "\".mmap_size=" + QByteArray::number(size);
+  sqlite3_exec(db_, pragma.constData(), nullptr, nullptr, nullptr);
 }
 
 bool Statement::step() {

@@ -35,24 +35,23 @@ void Table::setFileName(const QString& name) {
 
 void Table::setOwner(const QString& password) { owner_ = password; }
 
-int Table::field(const QString& name) const {
+// The bare name of "PRE:Name" when PRE is this table's prefix (or there is none); empty otherwise.
+QString Table::bareName(const QString& name) const {
   QString n = name.trimmed();
   const int colon = n.indexOf(QLatin1Char(':'));
-  if (colon >= 0) {
-    if (n.left(colon).compare(prefix_, Qt::CaseInsensitive) != 0) return -1;
-    n = n.mid(colon + 1);
-  }
-  return layout_.find(n);
+  if (colon < 0) return n;
+  if (n.left(colon).compare(prefix_, Qt::CaseInsensitive) != 0) return QString();
+  return n.mid(colon + 1);
+}
+
+int Table::field(const QString& name) const {
+  const QString n = bareName(name);
+  return n.isEmpty() ? -1 : layout_.find(n);
 }
 
 int Table::key(const QString& name) const {
-  QString n = name.trimmed();
-  const int colon = n.indexOf(QLatin1Char(':'));
-  if (colon >= 0) {
-    if (n.left(colon).compare(prefix_, Qt::CaseInsensitive) != 0) return -1;
-    n = n.mid(colon + 1);
-  }
-  return layout_.findKey(n);
+  const QString n = bareName(name);
+  return n.isEmpty() ? -1 : layout_.findKey(n);
 }
 
 QString Table::physicalName() const {

@@ -130,6 +130,7 @@ class Table {
   };
 
  private:
+  QString bareName(const QString& name) const;
   friend class Cursor;
   friend class TransactionState;
   // SQL of every operation for one schema-qualified table, built once.

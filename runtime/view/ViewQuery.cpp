@@ -1,0 +1,629 @@
+#include "runtime/view/ViewQuery.h"
+
+#include <QFile>
+#include <sys/stat.h>
+
+#include "runtime/expr/Compare.h"
+#include "runtime/expr/Parser.h"
+#include "runtime/expr/SqlTranslation.h"
+#include "runtime/store/Error.h"
+#include "runtime/store/Query.h"
+#include "runtime/store/Table.h"
+#include "runtime/values/Text.h"
+#include "runtime/view/Collations.h"
+
+namespace rt {
+namespace {
+
+const QString kMain = QStringLiteral("s");
+
+// A key component's value as the key's column holds it.
+Value keyValue(const Record& r, int field) {
+  const Value v = r.get(field);
+  return v.isText() ? Value(fold(v.toText())) : v;
+}
+
+bool hasKeyColumn(const Table& t, int field) {
+  if (!t.layout().fields()[size_t(field)].isText()) return false;
+  for (const KeyDef& k : t.layout().keys())
+    for (int p : k.parts)
+      if (p == field) return true;
+  return false;
+}
+
+// Two values of one column as SQLite orders them: texts byte for byte in UTF-8, numbers numerically.
+int storedOrder(const Value& a, const Value& b) {
+  if (a.isText() && b.isText()) {
+    const QByteArray x = a.toText().toUtf8(), y = b.toText().toUtf8();
+    return x < y ? -1 : (y < x ? 1 : 0);
+  }
+  return compareValues(a, b);
+}
+
+void bindValue(sqlite3_stmt* st, int p, const Value& v) {
+  if (v.isText()) {
+    const QByteArray u = v.toText().toUtf8();
+    sqlite3_bind_text(st, p, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+  } else if (v.isReal()) {
+    sqlite3_bind_double(st, p, v.toReal());
+  } else {
+    sqlite3_bind_int64(st, p, v.toInt());
+  }
+}
+
+QString column(const QString& alias, const QString& name) { return quoted(alias) + QLatin1Char('.') + quoted(name); }
+
+// The file now at a path (a file replaced under the same name is another one).
+QString fileIdentity(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+  return QString::number(st.st_dev) + QLatin1Char(':') + QString::number(st.st_ino);
+}
+
+QString storeErrorText() {
+  const StoreError& e = lastError();
+  QString t = e.message;
+  if (!e.driverMessage.isEmpty()) t += QStringLiteral(" (") + e.driverMessage + QLatin1Char(')');
+  if (!e.file.isEmpty()) t += QStringLiteral(": ") + e.file;
+  return t;
+}
+
+// Resolves names as the view does and notes which of the view's fields were named.
+class Tracing : public NameScope {
+ public:
+  Tracing(const RecordNames& names, std::vector<RecordNames::Field>& seen) : names_(names), seen_(seen) {}
+  Reader lookup(const QString& name) const override {
+    const RecordNames::Field f = names_.find(name);
+    if (f.valid() && std::none_of(seen_.begin(), seen_.end(), [&](const RecordNames::Field& s) {
+          return s.slot == f.slot && s.field == f.field;
+        }))
+      seen_.push_back(f);
+    return names_.lookup(name);
+  }
+
+ private:
+  const RecordNames& names_;
+  std::vector<RecordNames::Field>& seen_;
+};
+
+const char* relation(bool up, bool strict) { return up ? (strict ? " > " : " >= ") : (strict ? " < " : " <= "); }
+
+}  // namespace
+
+void ViewQuery::Sql::add(const QString& sql, const std::vector<Reader>& reads) {
+  text += sql;
+  for (const Reader& r : reads) params.push_back({Param::Read, r, 0});
+}
+
+void ViewQuery::Sql::add(const Sql& other) {
+  text += other.text;
+  params.insert(params.end(), other.params.begin(), other.params.end());
+}
+
+void ViewQuery::Sql::anchorValue(int i) {
+  text += QLatin1Char('?');
+  params.push_back({Param::AnchorValue, {}, i});
+}
+
+void ViewQuery::Sql::limit() {
+  text += QLatin1Char('?');
+  params.push_back({Param::Limit, {}, 0});
+}
+
+ViewQuery::ViewQuery() = default;
+ViewQuery::~ViewQuery() = default;
+
+void ViewQuery::addTable(Table& t, Record& buffer, int key, const QStringList& on) {
+  Q_ASSERT_X(&buffer.layout() == &t.layout(), "View", "a buffer of another layout");
+  Source s{&t, &buffer, key, on, {}, true, {}, {}, 0};
+  s.alias = tables_.empty() ? kMain : QStringLiteral("j%1").arg(tables_.size());
+  tables_.push_back(s);
+  names_.add(buffer);
+}
+
+void ViewQuery::release() {
+  conjuncts_.clear();
+  residual_.clear();
+  tested_.clear();
+  order_.reset();
+  comps_.clear();
+  fixed_.clear();
+  for (auto& shape : built_) shape[0] = shape[1] = false;
+}
+
+bool ViewQuery::build(int key, const QString& order, const QString& filter, ViewError& error) {
+  release();
+  pointAtBuffers();
+  if (!connect(error) || !translateFilter(filter, error) || !translateOrder(key, order, error)) {
+    release();
+    return false;
+  }
+  findFixedFields();
+  buildStatements();
+  tag_ = qHash(QString::number(key_) + QLatin1Char('|') + (byKey_ ? QString() : order) + QLatin1Char('|') +
+               QString::number(comps_.size()));
+  return true;
+}
+
+// ------------------------------------------------------------------------------------------- connection
+
+bool ViewQuery::connect(ViewError& error) {
+  auto tableError = [&](const QString& message, int code) {
+    error = ViewError{ViewError::Source::Table, 0, code, message};
+    return false;
+  };
+  for (const Source& s : tables_) {
+    if (!s.table->isOpen()) return tableError(s.table->label() + QStringLiteral(": ") + errorText(err::NotOpen), err::NotOpen);
+    if (s.table->encrypted())
+      return tableError(s.table->label() + QStringLiteral(": an encrypted table cannot be read through a view"),
+                        err::InvalidFile);
+  }
+  // The connection outlives a close and the next open (a list reopens its view at every change of sort,
+  // range or query): a new one costs a millisecond and a cold page cache. It is made anew when a file
+  // was replaced meanwhile.
+  QStringList files;
+  std::vector<const Table*> tables;
+  for (const Source& s : tables_) {
+    files << s.table->physicalName() + QLatin1Char('|') + fileIdentity(s.table->physicalName());
+    tables.push_back(s.table);
+  }
+  if (!query_ || files != files_) {
+    files_.clear();
+    query_ = std::make_unique<Query>(tables);
+    if (!query_->ok() || !registerCollations(query_->connection().handle())) {
+      if (query_->ok()) query_->connection().failWith(SQLITE_ERROR);
+      query_.reset();
+      return tableError(storeErrorText(), errorCode());
+    }
+  }
+  QStringList select;
+  int columns = 0;
+  for (size_t i = 0; i < tables_.size(); ++i) {
+    Source& s = tables_[i];
+    s.sqlName = query_->table(int(i));
+    s.firstColumn = columns;
+    columns += s.table->selectWidth();
+    select << s.table->selectList(s.alias);
+    if (i == 0) continue;
+    const auto& keys = s.table->layout().keys();
+    if (s.key < 0 || s.key >= int(keys.size()) || s.on.isEmpty() || s.on.size() > qsizetype(keys[size_t(s.key)].parts.size()))
+      return tableError(s.table->label() + QStringLiteral(": the join names no key or more fields than its key has"),
+                        err::KeysInvalid);
+    s.onFields.clear();
+    for (const QString& name : s.on) {
+      const RecordNames::Field f = names_.find(name);
+      if (!f.valid() || f.slot >= int(i))
+        return tableError(s.table->label() + QStringLiteral(": the join field '") + name +
+                              QStringLiteral("' is no field of a table before it"),
+                          err::NotFound);
+      s.onFields.push_back(f);
+    }
+    s.unique = keys[size_t(s.key)].unique() && s.on.size() == qsizetype(keys[size_t(s.key)].parts.size());
+  }
+  select_ = select.join(QStringLiteral(", "));
+  from_ = fromClause(std::vector<bool>(tables_.size(), true));
+  files_ = files;
+  return true;
+}
+
+QString ViewQuery::fieldSql(int slot, int field, bool unindexed) const {
+  const Source& s = tables_[size_t(slot)];
+  const FieldDef& f = s.table->layout().fields()[size_t(field)];
+  const QString c = column(s.alias, f.column());
+  if (slot == 0) return unindexed ? QLatin1Char('+') + c : c;
+  return QStringLiteral("coalesce(") + c + (f.isText() ? QStringLiteral(", '')") : QStringLiteral(", 0)"));
+}
+
+QString ViewQuery::foldedSql(int slot, int field, bool unindexed) const {
+  const Source& s = tables_[size_t(slot)];
+  if (!hasKeyColumn(*s.table, field)) return {};
+  const QString c = column(s.alias, s.table->keyColumn(field));
+  if (slot == 0) return unindexed ? QLatin1Char('+') + c : c;
+  return QStringLiteral("coalesce(") + c + QStringLiteral(", '')");
+}
+
+QString ViewQuery::notEmpty(int slot, int key) const {
+  const Source& s = tables_[size_t(slot)];
+  QStringList any;
+  for (int p : s.table->layout().keys()[size_t(key)].parts)
+    any << column(s.alias, s.table->keyColumn(p)) +
+               (s.table->layout().fields()[size_t(p)].isText() ? QStringLiteral(" <> ''") : QStringLiteral(" <> 0"));
+  return QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+QString ViewQuery::fromClause(const std::vector<bool>& joins) const {
+  QString f = QStringLiteral("FROM ") + tables_[0].sqlName + QStringLiteral(" AS ") + quoted(kMain);
+  for (size_t i = 1; i < tables_.size(); ++i) {
+    if (!joins[i]) continue;
+    const Source& s = tables_[i];
+    const KeyDef& k = s.table->layout().keys()[size_t(s.key)];
+    QStringList on;
+    for (size_t p = 0; p < s.onFields.size(); ++p) {
+      const int part = k.parts[p];
+      const RecordNames::Field src = s.onFields[p];
+      QString value = fieldSql(src.slot, src.field, false);
+      if (s.table->layout().fields()[size_t(part)].isText()) {
+        const QString folded = foldedSql(src.slot, src.field, false);
+        value = folded.isEmpty() ? QStringLiteral("rt_fold(") + value + QLatin1Char(')') : folded;
+      }
+      on << column(s.alias, s.table->keyColumn(part)) + QStringLiteral(" = ") + value;
+    }
+    if (k.noEmpty()) on << notEmpty(int(i), s.key);
+    f += QStringLiteral(" LEFT JOIN ") + s.sqlName + QStringLiteral(" AS ") + quoted(s.alias) + QStringLiteral(" ON ") +
+         on.join(QStringLiteral(" AND "));
+  }
+  return f;
+}
+
+// ------------------------------------------------------------------------------------- filter and order
+
+SqlContext ViewQuery::sqlContext(bool unindexed, std::vector<bool>* used) const {
+  SqlContext c;
+  c.column = [this, unindexed, used](const QString& name) -> std::optional<SqlColumn> {
+    const RecordNames::Field f = names_.find(name);
+    if (!f.valid()) return std::nullopt;
+    if (used) (*used)[size_t(f.slot)] = true;
+    const bool text = tables_[size_t(f.slot)].table->layout().fields()[size_t(f.field)].isText();
+    return SqlColumn{fieldSql(f.slot, f.field, unindexed), text, foldedSql(f.slot, f.field, unindexed)};
+  };
+  c.values = names_.outer();
+  c.exactCollation = QString::fromLatin1(kExactCollation);
+  c.foldedCollation = QString::fromLatin1(kFoldedCollation);
+  return c;
+}
+
+bool ViewQuery::translateFilter(const QString& filter, ViewError& error) {
+  auto parsed = parseFilter(filter);
+  if (!parsed) {
+    error = ViewError{ViewError::Source::Filter, parsed.error().position, 0, parsed.error().message};
+    return false;
+  }
+  if (!parsed.value()) return true;
+  const ExprNode& tree = *parsed.value();
+  if (auto whole = Expression::compile(tree, names_); !whole) {
+    error = ViewError{ViewError::Source::Filter, whole.error().position, 0, whole.error().message};
+    return false;
+  }
+  // The terms of the top-level AND go to SQL one by one, so that a range still narrows the read when the
+  // query beside it has to be tested here.
+  std::vector<const ExprNode*> terms;
+  std::function<void(const ExprNode&)> split = [&](const ExprNode& n) {
+    if (n.kind == ExprNode::Kind::Operator && n.op == ExprOp::And) {
+      split(n.operands[0]);
+      split(n.operands[1]);
+    } else {
+      terms.push_back(&n);
+    }
+  };
+  split(tree);
+  std::vector<bool> used;
+  const SqlContext plain = sqlContext(false, &used), unindexed = sqlContext(true, nullptr);
+  for (const ExprNode* t : terms) {
+    used.assign(tables_.size(), false);
+    auto a = sqlWhere(*t, plain);
+    auto b = a ? sqlWhere(*t, unindexed) : std::nullopt;
+    if (!b) {
+      residual_.push_back(Expression::compile(*t, Tracing(names_, tested_)).value());
+      continue;
+    }
+    Conjunct c;
+    c.plain.add(a->sql, a->params);
+    c.unindexed.add(b->sql, b->params);
+    c.tables = used;
+    conjuncts_.push_back(std::move(c));
+  }
+  return true;
+}
+
+bool ViewQuery::translateOrder(int key, const QString& order, ViewError& error) {
+  byKey_ = isBlank(order);
+  key_ = byKey_ ? key : -1;
+  const Table& main = table(0);
+  if (!byKey_) {
+    auto terms = parseOrder(order);
+    if (!terms) {
+      error = ViewError{ViewError::Source::Order, terms.error().position, 0, terms.error().message};
+      return false;
+    }
+    auto compiled = OrderExpression::compile(terms.value(), names_);
+    if (!compiled) {
+      error = ViewError{ViewError::Source::Order, compiled.error().position, 0, compiled.error().message};
+      return false;
+    }
+    const SqlContext plain = sqlContext(false, nullptr);
+    for (const OrderTerm& t : terms.value()) {
+      auto sql = sqlOrder(OrderList{t}, plain);
+      if (!sql) {
+        error = ViewError{ViewError::Source::Order, t.expr.position, 0, QStringLiteral("cannot order by this term")};
+        return false;
+      }
+      comps_.push_back({Component::Term, sql->front().expr.sql, sql->front().expr.params, t.descending, 0, 0});
+    }
+    order_ = std::move(compiled.value());
+  } else if (key_ >= 0) {
+    if (key_ >= int(main.layout().keys().size())) {
+      error = ViewError{ViewError::Source::Table, 0, err::KeysInvalid,
+                        main.label() + QStringLiteral(": no key %1").arg(key_ + 1)};
+      return false;
+    }
+    for (int p : main.layout().keys()[size_t(key_)].parts)
+      comps_.push_back({Component::Term, column(kMain, main.keyColumn(p)), {}, false, 0, p});
+  }
+  orderTerms_ = int(comps_.size());
+  comps_.push_back({Component::MainRow, column(kMain, QStringLiteral("_id")), {}, false, 0, 0});
+  for (size_t i = 1; i < tables_.size(); ++i) {
+    const Source& s = tables_[i];
+    if (s.unique) continue;
+    for (int p : s.table->layout().keys()[size_t(s.key)].parts)
+      comps_.push_back({Component::JoinKey,
+                        QStringLiteral("coalesce(") + column(s.alias, s.table->keyColumn(p)) +
+                            (s.table->layout().fields()[size_t(p)].isText() ? QStringLiteral(", '')") : QStringLiteral(", 0)")),
+                        {}, false, int(i), p});
+    comps_.push_back({Component::JoinRow, QStringLiteral("coalesce(") + column(s.alias, QStringLiteral("_id")) +
+                                              QStringLiteral(", 0)"), {}, false, int(i), 0});
+  }
+  return true;
+}
+
+// A filter term "key field = value" on the key's first fields (a range) lets the read seek inside the
+// range instead of walking the key from its start or past the range's end.
+void ViewQuery::findFixedFields() {
+  if (!byKey_ || key_ < 0) return;
+  for (int p : table(0).layout().keys()[size_t(key_)].parts) {
+    const QString c = QLatin1Char('+') + column(kMain, table(0).keyColumn(p));
+    const QString left = QLatin1Char('(') + c + QStringLiteral(" = ?)"), right = QStringLiteral("(? = ") + c + QLatin1Char(')');
+    auto it = std::find_if(conjuncts_.begin(), conjuncts_.end(), [&](const Conjunct& j) {
+      return !j.fixesKey && j.unindexed.params.size() == 1 && (j.unindexed.text == left || j.unindexed.text == right);
+    });
+    if (it == conjuncts_.end()) return;
+    it->fixesKey = true;
+    fixed_.push_back(it->unindexed.params.front().read);
+  }
+}
+
+void ViewQuery::buildStatements() {
+  // Reading by key keeps SQLite on the key's index: filter terms are written so that no other index
+  // serves them (SQLite would otherwise pick the filter's index and sort the whole range for every page).
+  const bool noEmpty = byKey_ && key_ >= 0 && table(0).layout().keys()[size_t(key_)].noEmpty();
+  auto where = [&](Sql& q, bool reading) {
+    q << QStringLiteral(" WHERE ");
+    bool first = true;
+    if (noEmpty) {
+      q << notEmpty(0, key_);
+      first = false;
+    }
+    for (const Conjunct& c : conjuncts_) {
+      if (!first) q << QStringLiteral(" AND ");
+      first = false;
+      q.add(reading && byKey_ && !c.fixesKey ? c.unindexed : c.plain);
+    }
+    if (first) q << QStringLiteral("1");
+  };
+  base_ = {};
+  where(base_, true);
+
+  std::vector<bool> needed(tables_.size(), false);
+  for (size_t i = 1; i < tables_.size(); ++i) {
+    needed[i] = !tables_[i].unique;
+    for (const Conjunct& c : conjuncts_) needed[i] = needed[i] || c.tables[i];
+  }
+  for (size_t i = tables_.size(); i-- > 1;)
+    if (needed[i])
+      for (const RecordNames::Field& f : tables_[i].onFields) needed[size_t(f.slot)] = true;
+  count_ = {};
+  count_ << QStringLiteral("SELECT count(*) ") << fromClause(needed);
+  where(count_, false);
+
+  byRow_ = {};
+  byRow_ << QStringLiteral("SELECT ") << select_ << QLatin1Char(' ') << from_ << QStringLiteral(" WHERE ")
+         << column(kMain, QStringLiteral("_id")) << QStringLiteral(" = ");
+  byRow_.anchorValue(0);
+  int row = 1;
+  for (const Component& c : comps_)
+    if (c.kind == Component::JoinRow) {
+      byRow_ << QStringLiteral(" AND ") << c.sql << QStringLiteral(" = ");
+      byRow_.anchorValue(row++);
+    }
+}
+
+// ------------------------------------------------------------------------------------------ statements
+
+void ViewQuery::lexicographic(Sql& q, int n, bool strict, bool up) const {
+  q << QLatin1Char('(');
+  for (int i = 0; i < n; ++i) {
+    if (i > 0) q << QStringLiteral(" OR ");
+    q << QLatin1Char('(');
+    for (int k = 0; k < i; ++k) {
+      q.add(comps_[size_t(k)].sql, comps_[size_t(k)].params);
+      q << QStringLiteral(" = ");
+      q.anchorValue(k);
+      q << QStringLiteral(" AND ");
+    }
+    q.add(comps_[size_t(i)].sql, comps_[size_t(i)].params);
+    q << QLatin1String(relation(up != comps_[size_t(i)].descending, strict || i < n - 1));
+    q.anchorValue(i);
+    q << QLatin1Char(')');
+  }
+  q << QLatin1Char(')');
+}
+
+void ViewQuery::keyset(Sql& q, Shape shape, bool up) const {
+  if (shape == FromEnd) return;
+  const bool strict = shape == PastRow;
+  const int n = shape == FromValues ? orderTerms_ : int(comps_.size());
+  if (!byKey_) {
+    if (n == 0) return;
+    q << QStringLiteral(" AND ");
+    lexicographic(q, n, strict, up);
+    return;
+  }
+  // The key's columns and the main row as one row value, so SQLite seeks in the key's index; the fields
+  // the filter fixes are left out (they are equal on every row the filter passes). One-to-many joins
+  // order further within a main row.
+  const int seekEnd = shape == FromValues ? orderTerms_ : orderTerms_ + 1;
+  const bool tail = n > seekEnd;
+  const int first = int(fixed_.size());
+  if (seekEnd > first) {
+    q << QStringLiteral(" AND (");
+    for (int i = first; i < seekEnd; ++i) q << (i > first ? QStringLiteral(", ") : QString()) << comps_[size_t(i)].sql;
+    q << QLatin1Char(')') << QLatin1String(relation(up, strict && !tail)) << QLatin1Char('(');
+    for (int i = first; i < seekEnd; ++i) {
+      if (i > first) q << QStringLiteral(", ");
+      q.anchorValue(i);
+    }
+    q << QLatin1Char(')');
+  }
+  if (tail) {
+    q << QStringLiteral(" AND ");
+    lexicographic(q, n, strict, up);
+  }
+}
+
+const ViewQuery::Sql& ViewQuery::statement(Shape shape, bool up) {
+  Sql& q = shapes_[shape][up];
+  if (built_[shape][up]) return q;
+  q = {};
+  q << QStringLiteral("SELECT ") << select_ << QLatin1Char(' ') << from_;
+  q.add(base_);
+  keyset(q, shape, up);
+  q << QStringLiteral(" ORDER BY ");
+  for (size_t i = 0; i < comps_.size(); ++i) {
+    if (i > 0) q << QStringLiteral(", ");
+    q.add(comps_[i].sql, comps_[i].params);
+    if (comps_[i].descending == up) q << QStringLiteral(" DESC");
+  }
+  q << QStringLiteral(" LIMIT ");
+  q.limit();
+  built_[shape][up] = true;
+  return q;
+}
+
+void ViewQuery::bind(sqlite3_stmt* st, const std::vector<Param>& params, const std::vector<Value>* values, int limit) const {
+  for (size_t i = 0; i < params.size(); ++i) {
+    const Param& p = params[i];
+    const int n = int(i) + 1;
+    switch (p.kind) {
+      case Param::Read: bindValue(st, n, p.read()); break;
+      case Param::AnchorValue: bindValue(st, n, (*values)[size_t(p.index)]); break;
+      case Param::Limit: sqlite3_bind_int64(st, n, limit); break;
+    }
+  }
+}
+
+bool ViewQuery::run(const Anchor& from, bool up, int limit, const std::function<bool(sqlite3_stmt*)>& onRow) {
+  Shape shape = FromEnd;
+  switch (from.kind) {
+    case Anchor::Start:
+    case Anchor::End: break;
+    case Anchor::Values: shape = FromValues; break;
+    case Anchor::AtRow: shape = FromRow; break;
+    case Anchor::AfterRow: shape = PastRow; break;
+  }
+  if (shape != FromEnd && !fixed_.empty()) {
+    int c = 0;
+    for (size_t i = 0; i < fixed_.size() && c == 0; ++i) c = storedOrder(from.values[i], fixed_[i]());
+    if (c != 0) {
+      // The anchor lies outside the range the filter fixes: the whole range is ahead of it or behind it.
+      if ((c < 0) != up) return true;
+      shape = FromEnd;
+    }
+  }
+  const Sql& q = statement(shape, up);
+  Statement st(query_->connection(), q.text);
+  if (!st.ok()) return false;
+  bind(st.get(), q.params, &from.values, limit);
+  while (st.step())
+    if (!onRow(st.get())) return true;
+  return st.done();
+}
+
+void ViewQuery::load(Row& row, sqlite3_stmt* st) const {
+  for (size_t i = 0; i < tables_.size(); ++i) tables_[i].table->load(*row[i], st, tables_[i].firstColumn);
+}
+
+void ViewQuery::loadTested(Row& row, sqlite3_stmt* st) const {
+  for (const RecordNames::Field& f : tested_) {
+    const Source& s = tables_[size_t(f.slot)];
+    s.table->layout().access(f.field).load(*row[size_t(f.slot)], st, s.firstColumn + 2 + f.field);
+  }
+}
+
+qint64 ViewQuery::count() {
+  Statement st(query_->connection(), count_.text);
+  if (!st.ok()) return -1;
+  bind(st.get(), count_.params, nullptr, 0);
+  if (!st.step()) return -1;
+  return st.integer(0);
+}
+
+bool ViewQuery::get(const std::vector<qint64>& rows) {
+  int expected = 1;
+  for (const Component& c : comps_) expected += c.kind == Component::JoinRow;
+  if (int(rows.size()) != expected || rows.front() <= 0) return fail(err::RecordNotFound, table(0).physicalName());
+  if (!table(0).get(buffer(0), Position(rows.front()))) return false;
+  const std::vector<Value> ids(rows.begin(), rows.end());
+  Statement st(query_->connection(), byRow_.text);
+  if (!st.ok()) return false;
+  bind(st.get(), byRow_.params, &ids, 0);
+  const bool found = st.step();
+  if (!found && !st.done()) return false;
+  for (size_t i = 1; i < tables_.size(); ++i) {
+    if (found)
+      tables_[i].table->load(*tables_[i].buffer, st.get(), tables_[i].firstColumn);
+    else
+      tables_[i].buffer->clear();
+  }
+  return true;
+}
+
+// --------------------------------------------------------------------------------------- rows and names
+
+void ViewQuery::pointAt(const Row& row) {
+  for (size_t i = 0; i < row.size(); ++i) names_.point(int(i), *row[i]);
+}
+
+void ViewQuery::pointAtBuffers() {
+  for (size_t i = 0; i < tables_.size(); ++i) names_.point(int(i), *tables_[i].buffer);
+}
+
+bool ViewQuery::passes(const Row& row) {
+  pointAt(row);
+  bool ok = true;
+  for (const Expression& e : residual_)
+    if (!(ok = e.test())) break;
+  pointAtBuffers();
+  return ok;
+}
+
+std::vector<Value> ViewQuery::orderValues() {
+  if (order_) return order_->evaluate();
+  std::vector<Value> out;
+  for (int i = 0; i < orderTerms_; ++i) out.push_back(keyValue(names_.record(0), comps_[size_t(i)].field));
+  return out;
+}
+
+std::vector<Value> ViewQuery::componentValues() {
+  std::vector<Value> out = orderValues();
+  for (size_t i = size_t(orderTerms_); i < comps_.size(); ++i) {
+    const Component& c = comps_[i];
+    const Record& r = names_.record(c.slot);
+    out.push_back(c.kind == Component::JoinKey ? keyValue(r, c.field) : Value(r.position().row()));
+  }
+  return out;
+}
+
+std::vector<Value> ViewQuery::componentValues(const Row& row) {
+  pointAt(row);
+  std::vector<Value> out = componentValues();
+  pointAtBuffers();
+  return out;
+}
+
+std::vector<qint64> ViewQuery::rowsOfBuffers() const {
+  std::vector<qint64> rows{buffer(0).position().row()};
+  for (const Component& c : comps_)
+    if (c.kind == Component::JoinRow) rows.push_back(buffer(c.slot).position().row());
+  return rows;
+}
+
+}  // namespace rt

@@ -1,0 +1,158 @@
+#pragma once
+// The SQL side of a view: its tables on one read-only connection, its filter split into what SQLite
+// evaluates and what is tested here, its order as a list of components (the order's terms, then the
+// main row, then for each one-to-many join its key and row), and the keyset statements that read a
+// batch of rows before or after an anchor.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sqlite3.h>
+#include <vector>
+
+#include "runtime/expr/Expression.h"
+#include "runtime/expr/OrderExpression.h"
+#include "runtime/expr/SqlTranslation.h"
+#include "runtime/store/Record.h"
+#include "runtime/view/RecordNames.h"
+#include "runtime/view/View.h"
+
+namespace rt {
+
+class Query;
+
+class ViewQuery {
+ public:
+  using Row = std::vector<std::unique_ptr<Record>>;
+
+  // Where a read starts: the start or end, order values (at or after / at or before), or a row's
+  // component values (at that row, or strictly past it).
+  struct Anchor {
+    enum Kind { Start, End, Values, AtRow, AfterRow };
+    Kind kind = Start;
+    std::vector<Value> values;
+  };
+
+  ViewQuery();
+  ~ViewQuery();
+
+  void addTable(Table& t, Record& buffer, int key, const QStringList& on);
+  void setOuter(const NameScope* names) { names_.setOuter(names); }
+  int tableCount() const { return int(tables_.size()); }
+  Table& table(int i) const { return *tables_[size_t(i)].table; }
+  Record& buffer(int i) const { return *tables_[size_t(i)].buffer; }
+
+  // Connects, compiles and translates; false with the error set.
+  bool build(int key, const QString& order, const QString& filter, ViewError& error);
+  void release();
+
+  quint32 tag() const { return tag_; }
+  int components() const { return int(comps_.size()); }
+  bool filtersInProcess() const { return !residual_.empty(); }
+
+  // The order's values of the records in the buffers.
+  std::vector<Value> orderValues();
+  // Every component's value, of the records in the buffers or of a row.
+  std::vector<Value> componentValues();
+  std::vector<Value> componentValues(const Row& row);
+  // The main record's row and each one-to-many joined record's row, from the buffers.
+  std::vector<qint64> rowsOfBuffers() const;
+
+  // Reads up to `limit` rows from the anchor in the view's order (backward when !up), handing each
+  // statement row to onRow until it returns false. False on a store error (the error is set).
+  bool run(const Anchor& from, bool up, int limit, const std::function<bool(sqlite3_stmt*)>& onRow);
+  void load(Row& row, sqlite3_stmt* st) const;
+  // Loads only the fields read by the terms of the filter tested here.
+  void loadTested(Row& row, sqlite3_stmt* st) const;
+  bool passes(const Row& row);
+  qint64 count();
+  // Reads the row made of these records into the buffers.
+  bool get(const std::vector<qint64>& rows);
+
+ private:
+  struct Source {
+    Table* table;
+    Record* buffer;
+    int key;
+    QStringList on;
+    std::vector<RecordNames::Field> onFields;
+    bool unique = true;
+    QString alias, sqlName;
+    int firstColumn = 0;
+  };
+  struct Component {
+    enum Kind { Term, MainRow, JoinKey, JoinRow };
+    Kind kind = Term;
+    QString sql;
+    std::vector<Reader> params;
+    bool descending = false;
+    int slot = 0, field = 0;
+  };
+  struct Param {
+    enum Kind { Read, AnchorValue, Limit };
+    Kind kind = Read;
+    Reader read;
+    int index = 0;
+  };
+  struct Sql {
+    QString text;
+    std::vector<Param> params;
+    template <class T>
+    Sql& operator<<(const T& s) {
+      text += s;
+      return *this;
+    }
+    void add(const QString& sql, const std::vector<Reader>& reads);
+    void add(const Sql& other);
+    void anchorValue(int i);
+    void limit();
+  };
+  struct Conjunct {
+    Sql plain, unindexed;
+    std::vector<bool> tables;  // which tables it reads
+    bool fixesKey = false;
+  };
+  enum Shape { FromEnd, FromValues, FromRow, PastRow, Shapes };
+
+  bool connect(ViewError& error);
+  SqlContext sqlContext(bool unindexed, std::vector<bool>* used) const;
+  bool translateFilter(const QString& filter, ViewError& error);
+  bool translateOrder(int key, const QString& order, ViewError& error);
+  void findFixedFields();
+  void buildStatements();
+  // SQL of a field of the view (never NULL), and of its folded key column when it has one. Unindexed
+  // main-table columns are written so that SQLite serves no filter term with an index.
+  QString fieldSql(int slot, int field, bool unindexed) const;
+  QString foldedSql(int slot, int field, bool unindexed) const;
+  // True when a key of the table in that slot holds the record (the store leaves out empty keys marked so).
+  QString notEmpty(int slot, int key) const;
+  QString fromClause(const std::vector<bool>& joins) const;
+  void keyset(Sql& q, Shape shape, bool up) const;
+  void lexicographic(Sql& q, int n, bool strict, bool up) const;
+  const Sql& statement(Shape shape, bool up);
+  void bind(sqlite3_stmt* st, const std::vector<Param>& params, const std::vector<Value>* values, int limit) const;
+  void pointAt(const Row& row);
+  void pointAtBuffers();
+
+  std::vector<Source> tables_;
+  RecordNames names_;
+  std::unique_ptr<Query> query_;
+  QStringList files_;  // the files query_ reads: path and identity
+  std::vector<Conjunct> conjuncts_;
+  std::vector<Expression> residual_;
+  std::vector<RecordNames::Field> tested_;  // the fields residual_ reads
+  std::optional<OrderExpression> order_;
+  std::vector<Component> comps_;
+  int orderTerms_ = 0;
+  bool byKey_ = true;
+  int key_ = -1;
+  std::vector<Reader> fixed_;  // the values the filter fixes the key's leading fields to
+  QString select_, from_;
+  Sql base_, count_, byRow_;
+  Sql shapes_[Shapes][2];
+  bool built_[Shapes][2] = {};
+  quint32 tag_ = 0;
+};
+
+}  // namespace rt

@@ -1,0 +1,410 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "runtime/view/tests/ViewFixture.h"
+
+using rt::View;
+
+namespace {
+
+QString q(const char* s) { return QString::fromUtf8(s); }
+
+// Abba's and Queen's songs on two albums, a song without album, one whose album and category are gone,
+// one whose category is gone, and two songs alike in every key field.
+class SongView : public ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    addCategory(1, q("Rock"));
+    addCategory(2, q("Pop"));
+    addAlbum(10, q("ABBA"), q("Arrival"), 2);
+    addAlbum(11, q("Queen"), q("Jazz"), 1);
+    addSongs({
+        song(q("Abba"), q("Dancing Queen"), q("CD"), 10, 2, 230),   // 1
+        song(q("Queen"), q("Mustapha"), q("LP"), 11, 1, 300),       // 2
+        song(q("abba"), q("Money, Money"), q("cd"), 10, 2, 185),    // 3
+        song(q("Prince"), q("Kiss"), q("CD"), 0, 1, 226),           // 4
+        song(q("Bowie"), q("Heroes"), q("Tape"), 99, 0, 0),         // 5
+        song(q("Queen"), q("Bicycle Race"), q("CD"), 11, 7, 181),   // 6
+        song(q("Abba"), q("Dancing Queen"), q("CD"), 10, 2, 230),   // 7
+    });
+    row = [this] { return QString::number(tun.ID); };
+  }
+
+  // Places the view, then reads up to n rows one way: their IDs.
+  QString readFrom(View& v, const std::function<void()>& place, bool forward, int n) {
+    place();
+    QStringList out;
+    while (out.size() < n && (forward ? v.next() : v.previous())) out << QString::number(tun.ID);
+    return out.join(QLatin1Char(','));
+  }
+
+  // SET to a key field's value and a title in the buffers, then up to n rows each way.
+  struct Located {
+    const char* field;
+    const char* value;
+    const char* title;
+    const char* forward;
+    const char* backward;
+  };
+  void expectLocated(View& v, const Located& c, int n) {
+    for (bool forward : {true, false}) {
+      const QString got = readFrom(
+          v,
+          [&] {
+            tun.set(q(c.field), q(c.value));
+            tun.Title = c.title;
+            v.set();
+          },
+          forward, n);
+      EXPECT_EQ(got, q(forward ? c.forward : c.backward)) << c.field << " = " << c.value << ", " << c.title;
+    }
+  }
+
+  // Reads the view both ways and counts it: the three must agree.
+  void expectRows(View& v, const QStringList& ids, const std::string& what) {
+    ASSERT_TRUE(v.open()) << what << ": " << v.error().text().toStdString();
+    EXPECT_EQ(readAll(v).join(QLatin1Char(',')).toStdString(), ids.join(QLatin1Char(',')).toStdString()) << what;
+    QStringList back = readAll(v, false);
+    std::reverse(back.begin(), back.end());
+    EXPECT_EQ(back, ids) << what << " backward";
+    EXPECT_EQ(v.records(), ids.size()) << what << " count";
+  }
+};
+
+TEST_F(SongView, JoinsAlbumAndCategoryAndKeepsSongsWithout) {
+  auto v = songView();
+  row = [this] {
+    return QStringLiteral("%1 %2|%3|%4|%5").arg(tun.ID).arg(tun.Title.text(), alb.Album.text(), cat.Category.text()).arg(alb.AlbumID);
+  };
+  // left-overs of an earlier read must not show through on a row whose album or category is missing
+  alb.Album = "stale";
+  alb.AlbumID = 42;
+  cat.Category = "stale";
+  const QStringList expected{
+      q("1 Dancing Queen|Arrival|Pop|10"), q("7 Dancing Queen|Arrival|Pop|10"), q("3 Money, Money|Arrival|Pop|10"),
+      q("5 Heroes|||0"),                   q("4 Kiss||Rock|0"),                 q("6 Bicycle Race|Jazz||11"),
+      q("2 Mustapha|Jazz|Rock|11")};
+  ASSERT_TRUE(v->open()) << v->error().text().toStdString();
+  EXPECT_EQ(readAll(*v), expected);
+  QStringList back = readAll(*v, false);
+  std::reverse(back.begin(), back.end());
+  EXPECT_EQ(back, expected);
+  EXPECT_EQ(v->records(), 7);
+}
+
+TEST_F(SongView, RangeAndQueryFilters) {
+  struct Case {
+    int key;
+    const char* filter;
+    const char* ids;
+  };
+  const char* range = "UPPER(TUN:Media) = UPPER(BRW1::Sort3:Reset:MED:Media)";
+  const Case cases[] = {
+      {VSong::SongsByMedia, range, "6,1,7,4,3"},
+      // the query through the joined album, in SQL
+      {VSong::SongsByMedia, "(UPPER(TUN:Media) = UPPER(BRW1::Sort3:Reset:MED:Media)) AND (UPPER(ALB:Artist) = 'ABBA')", "1,7,3"},
+      // a query SQL cannot say (LEN) is tested here, the range still narrowing the read
+      {VSong::SongsByMedia, "(UPPER(TUN:Media) = UPPER(BRW1::Sort3:Reset:MED:Media)) AND (LEN(TUN:Title) > 4)", "6,1,7,3"},
+      {VSong::SongsByCategory, "TUN:CategoryID = BRW1::Sort4:Reset:CAT:CategoryID", "4,2"},
+      {VSong::SongsByArtist, "TUN:Time >= 226 AND NOT CONTAINS(UPPER(TUN:Title), 'QUEEN')", "4,2"},
+      // missing joined records read as blank
+      {VSong::SongsByArtist, "CAT:Category = '' OR ALB:Album = ''", "5,4,6"},
+      {VSong::SongsByArtist, "CAT:Category = '' OR LEN(ALB:Album) = 0", "5,4,6"},
+      // a key that leaves out empty values: song 4 has no album, side or track
+      {VSong::KeyAlbumID, "", "1,3,7,2,6,5"},
+      {VSong::SongsByArtist, "   ", "1,7,3,5,4,6,2"},
+      // user text stays a value
+      {VSong::SongsByArtist, "TUN:Title = 'x''; DROP TABLE records; --' OR TUN:Title = 'Kiss'", "4"},
+      {VSong::SongsByArtist, "CONTAINS(TUN:Title, ''')')", ""},
+  };
+  rangeMedia = q("cd  ");
+  rangeCategory = 1;
+  for (const Case& c : cases) {
+    auto v = songView(c.key);
+    v->setFilter(q(c.filter));
+    expectRows(*v, q(c.ids).split(QLatin1Char(','), Qt::SkipEmptyParts), c.filter);
+  }
+
+  // range variables are read at every read, not when the view opened
+  auto v = songView(VSong::SongsByMedia);
+  v->setFilter(q(range));
+  ASSERT_TRUE(v->open());
+  rangeMedia = q("lp");
+  EXPECT_EQ(readAll(*v), QStringList{q("2")});
+  EXPECT_EQ(v->records(), 1);
+}
+
+TEST_F(SongView, OrderTextsWithTiesInRowOrder) {
+  struct Case {
+    const char* order;
+    const char* filter;
+    const char* ids;
+  };
+  const Case cases[] = {
+      {"UPPER(ALB:Artist),UPPER(ALB:Album)", "", "4,5,1,3,7,2,6"},
+      {"-UPPER(TUN:Artist)", "", "2,6,4,5,1,3,7"},
+      {"-TUN:Time", "", "2,1,7,4,3,6,5"},
+      {"CAT:Category,-TUN:Time", "UPPER(TUN:Media) = 'CD'", "6,1,7,3,4"},
+      {"TUN:Title", "LEN(TUN:Artist) = 4", "1,7,3"},
+      {"-UPPER(TUN:Title),TUN:Artist", "TUN:Time > 0", "2,3,4,1,7,6"},
+  };
+  for (const Case& c : cases) {
+    auto v = songView();
+    v->setOrder(q(c.order));
+    v->setFilter(q(c.filter));
+    expectRows(*v, q(c.ids).split(QLatin1Char(',')), c.order);
+  }
+  // a blank order returns to the key
+  auto v = songView(VSong::SongsByArtist);
+  v->setOrder(q("-TUN:Time"));
+  v->setOrder(q(" "));
+  expectRows(*v, q("1,7,3,5,4,6,2").split(QLatin1Char(',')), "key order");
+}
+
+TEST_F(SongView, ReadsBothWaysFromAPosition) {
+  for (int ahead : {0, 1, 30}) {
+    auto v = songView();  // 1,7,3,5,4,6,2
+    v->readAhead(ahead);
+    ASSERT_TRUE(v->open());
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(v->next());
+    ASSERT_EQ(tun.ID, 3);
+    const rt::ViewPosition at3 = rt::ViewPosition::fromText(v->position().toText());
+    ASSERT_TRUE(at3.isValid());
+    EXPECT_EQ(at3, v->position());
+
+    // turning round gives the row before the last one read
+    ASSERT_TRUE(v->previous());
+    EXPECT_EQ(tun.ID, 7);
+    ASSERT_TRUE(v->next());
+    EXPECT_EQ(tun.ID, 3);
+
+    // at a position both directions start with its row
+    auto at = [&] { ASSERT_TRUE(v->setAt(at3)); };
+    EXPECT_EQ(readFrom(*v, at, true, 9), q("3,5,4,6,2"));
+    EXPECT_EQ(rt::errorCode(), rt::err::NoRecord);
+    EXPECT_EQ(readFrom(*v, at, false, 9), q("3,7,1"));
+    EXPECT_EQ(rt::errorCode(), rt::err::NoRecord);
+
+    // SET to values in the buffers: first at or after going forward, last at or before going backward
+    for (const Located& c : {Located{"TUN:Artist", "b", "", "5,4", "3,7"}, Located{"TUN:Artist", "QUEEN", "c", "2", "6,4"},
+                             Located{"TUN:Artist", "abba", "money, money", "3,5", "3,7"},
+                             Located{"TUN:Artist", "", "", "1,7", ""}, Located{"TUN:Artist", "zz", "", "", "2,6"}})
+      expectLocated(*v, c, 2);
+  }
+}
+
+TEST_F(SongView, PositionsInsideAndOutsideARange) {
+  auto v = songView(VSong::SongsByMedia);  // CD: 6,1,7,4,3
+  v->setFilter(q("UPPER(TUN:Media) = UPPER(BRW1::Sort3:Reset:MED:Media)"));
+  rangeMedia = q("CD");
+  ASSERT_TRUE(v->open());
+  // key values before the range, inside it and after it
+  for (const Located& c : {Located{"TUN:Media", "A", "", "6", ""}, Located{"TUN:Media", "Z", "", "", "3"},
+                           Located{"TUN:Media", "cd", "E", "4", "7"}, Located{"TUN:Media", "CD", "", "6", ""},
+                           Located{"TUN:Media", "CD", "zz", "", "3"}})
+    expectLocated(*v, c, 1);
+
+  // a position taken under another order is refused, not misread
+  auto byArtist = songView();
+  ASSERT_TRUE(byArtist->open());
+  ASSERT_TRUE(byArtist->next());
+  EXPECT_FALSE(v->setAt(byArtist->position()));
+  EXPECT_EQ(rt::errorCode(), rt::err::RecordNotFound);
+  EXPECT_FALSE(v->setAt(rt::ViewPosition::fromText(q("not a position"))));
+}
+
+TEST_F(SongView, GetReadsTheRowAgainWithChangeDetection) {
+  auto v = songView();
+  ASSERT_TRUE(v->open());
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(v->next());
+  const rt::ViewPosition p = v->position();  // song 3, album 10
+
+  VSong other;
+  other.ID = 3;
+  ASSERT_TRUE(vSongs().get(other, VSong::KeyID));
+  other.Title = "Money, Money, Money";
+  other.AlbumID = 11;
+  ASSERT_TRUE(vSongs().put(other));
+
+  tun.clear();
+  vSongs().watch();
+  ASSERT_TRUE(v->get(p));
+  EXPECT_EQ(tun.Title.text(), q("Money, Money, Money"));
+  EXPECT_EQ(alb.Album.text(), q("Jazz"));
+  EXPECT_EQ(cat.Category.text(), q("Pop"));
+
+  ASSERT_TRUE(vSongs().get(other, VSong::KeyID));
+  other.Time = 1;
+  ASSERT_TRUE(vSongs().put(other));
+  tun.Time = 2;
+  EXPECT_FALSE(vSongs().put(tun));
+  EXPECT_EQ(rt::errorCode(), rt::err::ChangedByOther);
+
+  ASSERT_TRUE(vSongs().remove(other));
+  EXPECT_FALSE(v->get(p));
+  EXPECT_EQ(rt::errorCode(), rt::err::RecordNotFound);
+}
+
+TEST_F(SongView, RowChangedOrDeletedBetweenReads) {
+  // after reading 1,7,3 of 1,7,3,5,4,6,2 (by artist) one record changes, then reading goes on both ways
+  struct Case {
+    const char* what;
+    int id;
+    const char* artist;  // nullptr: delete the record
+    const char* title;
+    const char* forward;
+    const char* backward;
+  };
+  const Case cases[] = {
+      {"the last row read is deleted", 3, nullptr, nullptr, "5,4,6,2", "7,1"},
+      {"the row read ahead is deleted", 5, nullptr, nullptr, "4,6,2", "7,1"},
+      {"a row ahead moves behind", 5, "Aaa", "x", "4,6,2", "7,1,5"},
+      {"the last row read moves to the end", 3, "Zappa", "x", "5,4,6,2,3", "7,1"},
+      {"a row moves in right ahead", 4, "ABBA", "Zz", "4,5,6,2", "7,1"},
+      {"the row before changes in place", 7, "Abba", "Dancing Queen", "5,4,6,2", "7,1"},
+  };
+  for (const Case& c : cases) {
+    for (bool forward : {true, false}) {
+      auto v = songView();
+      ASSERT_TRUE(v->open());
+      for (int i = 0; i < 3; ++i) ASSERT_TRUE(v->next());
+      VSong r;
+      r.ID = c.id;
+      ASSERT_TRUE(vSongs().get(r, VSong::KeyID));
+      VSong saved = r;
+      if (c.artist) {
+        r.Artist = c.artist;
+        r.Title = c.title;
+        ASSERT_TRUE(vSongs().put(r));
+      } else {
+        ASSERT_TRUE(vSongs().remove(r));
+      }
+      QStringList out;
+      while (forward ? v->next() : v->previous()) out << QString::number(tun.ID);
+      EXPECT_EQ(rt::errorCode(), rt::err::NoRecord);
+      EXPECT_EQ(out.join(QLatin1Char(',')), q(forward ? c.forward : c.backward)) << c.what << (forward ? " forward" : " backward");
+      ASSERT_TRUE(c.artist ? vSongs().put(saved) : vSongs().add(saved));
+    }
+  }
+}
+
+TEST_F(SongView, AnotherStationsChangeShowsAtTheNextPositioning) {
+  rt::Table station(q("Tunavist"), q("TUN"), q("tvpdata"), 1, VSong::layout());
+  ASSERT_TRUE(station.open());
+  auto v = songView();
+  ASSERT_TRUE(v->open());
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(v->next());
+  const rt::ViewPosition at3 = v->position();
+  VSong r(station);
+  r.ID = 5;
+  ASSERT_TRUE(station.get(r, VSong::KeyID));
+  ASSERT_TRUE(station.remove(r));
+  r.ID = 3;
+  ASSERT_TRUE(station.get(r, VSong::KeyID));
+  ASSERT_TRUE(station.remove(r));
+  ASSERT_TRUE(v->setAt(at3));  // the row is gone: reading goes on from where it stood
+  QStringList out;
+  while (v->next()) out << QString::number(tun.ID);
+  EXPECT_EQ(out, (QStringList{q("4"), q("6"), q("2")}));
+  EXPECT_EQ(v->records(), 5);
+  station.close();
+}
+
+TEST_F(SongView, OpensAgainOnAFileMadeAnew) {
+  auto v = songView();
+  ASSERT_TRUE(v->open());
+  EXPECT_EQ(v->records(), 7);
+  v->close();
+  vSongs().close();
+  ASSERT_TRUE(QFile::remove(vSongs().physicalName()));
+  ASSERT_TRUE(vSongs().create());
+  ASSERT_TRUE(vSongs().open());
+  addSongs({song(q("New"), q("Song"), q("CD"))});
+  EXPECT_EQ(readAll(*v), QStringList{q("8")});
+}
+
+TEST_F(SongView, TextsThatDoNotCompileGiveTheErrorNeverAnUnfilteredView) {
+  struct Case {
+    const char* filter;
+    const char* order;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"UPPER(TUN:Media = 'CD'", "", "filter: unexpected end of text at 23"},
+      {"UPPER(TUN:Medium) = 'CD'", "", "filter: unknown name 'TUN:Medium' at 7"},
+      {"(UPPER(TUN:Media) = UPPER(BRW1::Sort3:Reset:MED:Media)) AND (TUN:Artist = )", "",
+       "filter: unexpected ')' at 75"},
+      {"", "UPPER(ALB:Artist),", "order: unexpected end of text at 19"},
+      {"", "UPPER(ALB:Artst)", "order: unknown name 'ALB:Artst' at 7"},
+      {"", "TUN:Time * 2", "order: cannot order by this term at 1"},
+  };
+  for (const Case& c : cases) {
+    auto v = songView();
+    ASSERT_TRUE(v->open());
+    v->setFilter(q(c.filter));
+    v->setOrder(q(c.order));
+    EXPECT_FALSE(v->open()) << c.error;
+    EXPECT_EQ(v->error().text().toStdString(), c.error);
+    EXPECT_FALSE(v->isOpen());
+    EXPECT_FALSE(v->next());
+    EXPECT_EQ(rt::errorCode(), rt::err::NotOpen);
+    EXPECT_EQ(v->records(), -1);
+  }
+
+  auto badJoin = std::make_unique<View>(vSongs(), tun);
+  badJoin->join(vAlbums(), alb, VAlbum::KeyAlbumID, {q("CAT:CategoryID")});
+  EXPECT_FALSE(badJoin->open());
+  EXPECT_EQ(badJoin->error().text(), q("table: Album: the join field 'CAT:CategoryID' is no field of a table before it"));
+
+  vCategories().close();
+  auto closed = songView();
+  EXPECT_FALSE(closed->open());
+  EXPECT_EQ(closed->error().source, rt::ViewError::Source::Table);
+  EXPECT_EQ(closed->error().code, rt::err::NotOpen);
+}
+
+TEST_F(SongView, AlbumsWithTheirSongsOneRowPerSong) {
+  addAlbum(12, q("Nobody"), q("Lonely"));
+  // tracks: album 10 holds 3, 1, 7 in that order; album 11 holds 2, 6
+  const std::pair<int, int> tracks[] = {{1, 2}, {3, 1}, {7, 3}, {2, 1}, {6, 2}};
+  for (auto [id, track] : tracks) {
+    VSong s;
+    s.ID = id;
+    ASSERT_TRUE(vSongs().get(s, VSong::KeyID));
+    s.Side = 1;
+    s.TrackNumber = quint8(track);
+    ASSERT_TRUE(vSongs().put(s));
+  }
+  // each song's category found through the song
+  View v(vAlbums(), alb);
+  v.join(vSongs(), tun, VSong::KeyAlbumID, {q("ALB:AlbumID")});
+  v.join(vCategories(), cat, VCategory::KeyCategoryID, {q("TUN:CategoryID")});
+  v.setKey(VAlbum::KeyAlbum);
+  row = [this] { return alb.Album.text() + QLatin1Char(':') + QString::number(tun.ID) + QLatin1Char(':') + cat.Category.text(); };
+  const QStringList expected{q("Arrival:3:Pop"), q("Arrival:1:Pop"), q("Arrival:7:Pop"),
+                             q("Jazz:2:Rock"),   q("Jazz:6:"),       q("Lonely:0:")};
+  expectRows(v, expected, "albums with songs");
+
+  v.setStart();
+  ASSERT_TRUE(v.next());
+  ASSERT_TRUE(v.next());
+  const rt::ViewPosition at = v.position();
+  v.setEnd();
+  ASSERT_TRUE(v.setAt(at));
+  ASSERT_TRUE(v.next());
+  EXPECT_EQ(row(), q("Arrival:1:Pop"));
+  const rt::ViewPosition second = v.position();
+  ASSERT_TRUE(v.next());
+  EXPECT_NE(v.position(), second);  // same album, another row
+  ASSERT_TRUE(v.get(second));
+  EXPECT_EQ(row(), q("Arrival:1:Pop"));
+
+  v.setFilter(q("TUN:Time > 200"));
+  expectRows(v, {q("Arrival:1:Pop"), q("Arrival:7:Pop"), q("Jazz:2:Rock")}, "albums with long songs");
+  v.setFilter(q("CAT:Category <> 'Pop'"));
+  expectRows(v, {q("Jazz:2:Rock"), q("Jazz:6:"), q("Lonely:0:")}, "albums with songs not of Pop");
+}
+
+}  // namespace
