@@ -4,15 +4,16 @@
 
 #include "cdlookup/CddbSession.h"
 #include "cdlookup/LookupFiles.h"
-#include "cdlookup/tests/CddbScripts.h"
 #include "cdlookup/tests/LookupIni.h"
 #include "cdlookup/tests/QtPrinting.h"
 #include "runtime/ini/IniFile.h"
+#include "runtime/testsupport/CddbScripts.h"
 #include "runtime/testsupport/Sandbox.h"
 
 using cdl::CddbSession;
 using cdl::DefaultButton;
 using namespace cdl::test;
+using namespace rt::test;
 
 namespace {
 

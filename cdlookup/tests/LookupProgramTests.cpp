@@ -3,14 +3,15 @@
 #include <QProcess>
 
 #include "cdlookup/LookupFiles.h"
-#include "cdlookup/tests/CddbScripts.h"
 #include "cdlookup/tests/LookupIni.h"
-#include "cdlookup/tests/LoopbackServer.h"
 #include "cdlookup/tests/QtPrinting.h"
 #include "runtime/ini/IniFile.h"
+#include "runtime/testsupport/CddbScripts.h"
+#include "runtime/testsupport/LoopbackServer.h"
 #include "runtime/testsupport/Sandbox.h"
 
 using namespace cdl::test;
+using namespace rt::test;
 
 // The built program, started the way the main program starts it: no arguments, in the data directory,
 // with the query line and automatic mode in its INI file.

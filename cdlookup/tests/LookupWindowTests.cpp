@@ -12,16 +12,17 @@
 
 #include "cdlookup/LookupFiles.h"
 #include "cdlookup/TfmCDDB.h"
-#include "cdlookup/tests/CddbScripts.h"
 #include "cdlookup/tests/LookupIni.h"
-#include "cdlookup/tests/LoopbackServer.h"
 #include "cdlookup/tests/QtPrinting.h"
 #include "runtime/ini/IniFile.h"
+#include "runtime/testsupport/CddbScripts.h"
+#include "runtime/testsupport/LoopbackServer.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
 
 using cdl::TfmCDDB;
 using namespace cdl::test;
+using namespace rt::test;
 
 namespace {
 

@@ -145,7 +145,10 @@ MciReply CdAudio::status(Session& s, const QStringList& args) {
     }
     return answer(QStringLiteral("stopped"));
   }
-  if (item == QLatin1String("ready") || item == QLatin1String("media present")) return truth(state == DriveState::Ready);
+  // An open tray leaves the device ready to answer, so callers learn "open" from the mode; only a drive
+  // still spinning up or without a disc is not ready.
+  if (item == QLatin1String("ready")) return truth(state != DriveState::NotReady);
+  if (item == QLatin1String("media present")) return truth(state == DriveState::Ready);
   if (item == QLatin1String("time format")) {
     static const char* const names[] = {"msf", "tmsf", "milliseconds"};
     return answer(QString::fromLatin1(names[int(s.format)]));

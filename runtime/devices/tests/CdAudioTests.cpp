@@ -104,7 +104,7 @@ TEST(CdAudio, DoorOpenAndNotReadyAnswerModeAndRefuseDiscQueries) {
   converse({
       {"open cdaudio shareable", 0, "1"},
       {"status cdaudio mode", 0, "open"},
-      {"status cdaudio ready", 0, "false"},
+      {"status cdaudio ready", 0, "true"},
       {"status cdaudio media present", 0, "false"},
       {"status cdaudio number of tracks", mci::DeviceNotReady, ""},
       {"status cdaudio length track 1", mci::DeviceNotReady, ""},

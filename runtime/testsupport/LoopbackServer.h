@@ -10,7 +10,7 @@
 
 class QTcpSocket;
 
-namespace cdl::test {
+namespace rt::test {
 
 class LoopbackServer : public QObject {
  public:
@@ -57,4 +57,4 @@ class LoopbackServer : public QObject {
 // Runs the event loop until the condition holds or the time runs out; returns the condition.
 bool waitFor(const std::function<bool()>& condition, int milliseconds = 15000);
 
-}  // namespace cdl::test
+}  // namespace rt::test

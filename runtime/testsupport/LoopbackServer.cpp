@@ -1,10 +1,10 @@
-#include "cdlookup/tests/LoopbackServer.h"
+#include "runtime/testsupport/LoopbackServer.h"
 
 #include <QEventLoop>
 #include <QElapsedTimer>
 #include <QTcpSocket>
 
-namespace cdl::test {
+namespace rt::test {
 
 LoopbackServer::LoopbackServer() {
   server_.listen(QHostAddress::LocalHost, 0);
@@ -107,4 +107,4 @@ bool waitFor(const std::function<bool()>& condition, int milliseconds) {
   return true;
 }
 
-}  // namespace cdl::test
+}  // namespace rt::test

@@ -2,7 +2,7 @@
 // Server replies and client lines of the conversations the lookup tests play.
 #include <QByteArray>
 
-namespace cdl::test {
+namespace rt::test {
 
 inline const QByteArray kQueryLine = "0501f202 2 150 22500 500";
 inline const QByteArray kGreeting = "201 test CDDBP server ready\r\n";
@@ -42,4 +42,4 @@ inline QByteArray hello(const QByteArray& logon, const QByteArray& host) {
 inline const QByteArray kQuery = "cddb query " + kQueryLine + "\r\n";
 inline const QByteArray kReadRock = "cddb read rock 0501f202\r\n";
 
-}  // namespace cdl::test
+}  // namespace rt::test

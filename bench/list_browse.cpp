@@ -1,0 +1,319 @@
+// A page-loaded list of 30 rows over the songs beside the raw SQLite statements that fetch the same rows, on
+// generated catalogues of 10k, 100k and 1M songs: opening on the first page (page and the thumb table's two
+// end reads), page down, locating a typed letter (and taking it back), a thumb jump to the middle, and
+// switching between the artist and the title tab. Every row read on both sides becomes QStrings and
+// integers. Peak memory is reported with each result.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <array>
+#include <sqlite3.h>
+#include <vector>
+
+#include "bench/support/SongGenerator.h"
+#include "catalogue/PageLoadedBrowse.h"
+#include "foundation/OpenDataFile.h"
+#include "foundation/Tables.h"
+#include "runtime/ui/Keys.h"
+#include "runtime/values/Text.h"
+
+namespace {
+
+constexpr int kPage = 30;
+using Tun = tvp::TunavistRecord;
+
+tvp::BrowseDefinition songList() {
+  tvp::BrowseDefinition d;
+  d.procedure = QStringLiteral("BenchSongs");
+  d.main = &tvp::Tunavist;
+  d.format = QStringLiteral("80L(2)|M~Artist~@s50@80L(2)|M~Title~@s50@60L(2)|M~Album~@s50@");
+  d.fields = {{QStringLiteral("TUN:Artist")}, {QStringLiteral("TUN:Title")}, {QStringLiteral("TUN:Album")},
+              {QStringLiteral("TUN:Mix")},    {QStringLiteral("TUN:ID")}};
+  tvp::BrowseSort byArtist;
+  byArtist.tab = QStringLiteral("By Artist");
+  byArtist.key = QStringLiteral("TUN:SongsByArtist");
+  byArtist.locator = tvp::LocatorKind::Incremental;
+  byArtist.locatorField = QStringLiteral("TUN:Artist");
+  byArtist.thumbField = QStringLiteral("TUN:Artist");
+  byArtist.thumbFlags = tvp::ThumbLetters | tvp::ThumbDigits;
+  tvp::BrowseSort byTitle;
+  byTitle.tab = QStringLiteral("By Title");
+  byTitle.key = QStringLiteral("TUN:SongsByTitle");
+  byTitle.locator = tvp::LocatorKind::Incremental;
+  byTitle.locatorField = QStringLiteral("TUN:Title");
+  byTitle.thumbField = QStringLiteral("TUN:Title");
+  d.sorts = {byArtist, byTitle};
+  return d;
+}
+
+// The list's side: the songs table kept open across iterations, as the frame's other windows would.
+struct Store {
+  explicit Store(int rows) {
+    bench::useCatalogue(rows);
+    tvp::UseTable(tvp::Tunavist);
+  }
+  ~Store() { tvp::ReleaseTable(tvp::Tunavist); }
+  std::unique_ptr<tvp::PageLoadedBrowse> open() {
+    auto list = std::make_unique<tvp::PageLoadedBrowse>(songList(), 0);
+    list->setVisibleRows(kPage);
+    list->windowOpened();
+    return list;
+  }
+};
+
+// The raw side: one connection on the same file.
+struct Raw {
+  explicit Raw(int rows) {
+    const QString file = bench::useCatalogue(rows) + QStringLiteral("/tvpdata.tps");
+    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_exec(db, "PRAGMA mmap_size = 268435456; PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
+  }
+  ~Raw() {
+    for (sqlite3_stmt* s : statements) sqlite3_finalize(s);
+    sqlite3_close(db);
+  }
+  sqlite3_stmt* prepare(const QString& sql) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr);
+    statements.push_back(s);
+    return s;
+  }
+  sqlite3* db = nullptr;
+  std::vector<sqlite3_stmt*> statements;
+};
+
+struct Key {
+  QString a, b, c;
+  qint64 id = 0;
+};
+
+// Reads every row of a statement as a record read would; returns the key of the last row (columns 0-3).
+Key run(sqlite3_stmt* s, std::vector<QString>& texts, int* count = nullptr) {
+  Key last;
+  const int columns = sqlite3_column_count(s);
+  int n = 0;
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    ++n;
+    last.id = sqlite3_column_int64(s, 0);
+    for (int c = 1; c < columns; ++c)
+      texts[size_t(c)] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
+    last.a = texts[1];
+    last.b = texts[2];
+    last.c = columns > 3 ? texts[3] : QString();
+  }
+  sqlite3_reset(s);
+  if (count) *count = n;
+  return last;
+}
+
+void bind(sqlite3_stmt* s, int p, const QString& v) {
+  const QByteArray u = v.toUtf8();
+  sqlite3_bind_text(s, p, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
+// Rows as the list reads them: key columns first, then the rest of the song.
+QString select(const QString& keyColumns) {
+  return QStringLiteral("SELECT _id, ") + keyColumns + QStringLiteral(", ") + tvp::Tunavist.selectList({}) +
+         QStringLiteral(" FROM records ");
+}
+
+const QString kArtistKey = QStringLiteral("_f_Artist, _f_Title, _f_Mix");
+const QString kTitleKey = QStringLiteral("_f_Title, _f_Artist");
+
+struct RawList {
+  explicit RawList(Raw& raw)
+      : first(raw.prepare(select(kArtistKey) + "ORDER BY " + kArtistKey + ", _id LIMIT " + QString::number(kPage))),
+        lowest(raw.prepare(select(kArtistKey) + "ORDER BY " + kArtistKey + ", _id LIMIT 1")),
+        highest(raw.prepare(select(kArtistKey) + "ORDER BY _f_Artist DESC, _f_Title DESC, _f_Mix DESC, _id DESC LIMIT 1")),
+        after(raw.prepare(select(kArtistKey) + "WHERE (" + kArtistKey + ", _id) > (?, ?, ?, ?) ORDER BY " + kArtistKey +
+                          ", _id LIMIT " + QString::number(kPage))),
+        atOrAfter(raw.prepare(select(kArtistKey) + "WHERE (" + kArtistKey + ") >= (?, ?, ?) ORDER BY " + kArtistKey +
+                              ", _id LIMIT " + QString::number(kPage))),
+        byRow(raw.prepare(select(kArtistKey) + "WHERE _id = ?")),
+        titleAt(raw.prepare(select(kTitleKey) + "WHERE (" + kTitleKey + ") >= (?, ?) ORDER BY " + kTitleKey +
+                            ", _id LIMIT " + QString::number(kPage))),
+        titleLowest(raw.prepare(select(kTitleKey) + "ORDER BY " + kTitleKey + ", _id LIMIT 1")),
+        titleHighest(raw.prepare(select(kTitleKey) + "ORDER BY _f_Title DESC, _f_Artist DESC, _id DESC LIMIT 1")) {}
+  sqlite3_stmt *first, *lowest, *highest, *after, *atOrAfter, *byRow, *titleAt, *titleLowest, *titleHighest;
+  std::vector<QString> texts = std::vector<QString>(64);
+
+  // A page at or after an artist, as a locate reads it.
+  Key locate(const QString& artist, const QString& title = {}, const QString& mix = {}) {
+    bind(atOrAfter, 1, rt::fold(artist));
+    bind(atOrAfter, 2, rt::fold(title));
+    bind(atOrAfter, 3, rt::fold(mix));
+    return run(atOrAfter, texts);
+  }
+  Key openFirstPage() {
+    const Key last = run(first, texts);
+    run(highest, texts);
+    run(lowest, texts);
+    return last;
+  }
+};
+
+void finish(benchmark::State& st) { st.counters["peak_MiB"] = bench::peakMemoryMiB(); }
+
+// --- opening on the first page
+
+void OpenFirstPage_List(benchmark::State& st) {
+  Store store(int(st.range(0)));
+  for (auto _ : st) benchmark::DoNotOptimize(store.open()->rows().size());
+  finish(st);
+}
+
+void OpenFirstPage_Raw(benchmark::State& st) {
+  Raw raw(int(st.range(0)));
+  RawList list(raw);
+  for (auto _ : st) benchmark::DoNotOptimize(list.openFirstPage().id);
+  finish(st);
+}
+
+// --- page down, from the top again at the end
+
+void PageDown_List(benchmark::State& st) {
+  Store store(int(st.range(0)));
+  auto list = store.open();
+  for (auto _ : st) {
+    list->scroll(tvp::PageLoadedBrowse::PageDown);
+    benchmark::DoNotOptimize(list->selected());
+  }
+  finish(st);
+}
+
+void PageDown_Raw(benchmark::State& st) {
+  Raw raw(int(st.range(0)));
+  RawList list(raw);
+  Key last = run(list.first, list.texts);
+  for (auto _ : st) {
+    bind(list.after, 1, rt::fold(last.a));
+    bind(list.after, 2, rt::fold(last.b));
+    bind(list.after, 3, rt::fold(last.c));
+    sqlite3_bind_int64(list.after, 4, last.id);
+    int n = 0;
+    const Key next = run(list.after, list.texts, &n);
+    last = n ? next : run(list.first, list.texts);
+  }
+  finish(st);
+}
+
+// --- a typed letter locates, Backspace takes it back
+
+const char kLetters[] = "abcdefghijklmnopqrstuvwxyz";
+
+void LocateTypedText_List(benchmark::State& st) {
+  Store store(int(st.range(0)));
+  auto list = store.open();
+  size_t i = 0;
+  for (auto _ : st) {
+    const char c = kLetters[i++ % 26];
+    list->key(QChar(c).toUpper().unicode(), QString(QChar(c)));
+    list->key(rt::key::Backspace);
+    benchmark::DoNotOptimize(list->selected());
+  }
+  finish(st);
+}
+
+void LocateTypedText_Raw(benchmark::State& st) {
+  Raw raw(int(st.range(0)));
+  RawList list(raw);
+  size_t i = 0;
+  for (auto _ : st) {
+    list.locate(QString(QChar(kLetters[i++ % 26])));
+    benchmark::DoNotOptimize(list.locate(QString()).id);
+  }
+  finish(st);
+}
+
+// --- a thumb jump to the middle
+
+void ThumbJumpToMiddle_List(benchmark::State& st) {
+  Store store(int(st.range(0)));
+  auto list = store.open();
+  int at = 50;
+  for (auto _ : st) {
+    list->thumbReleased(at);
+    at = at == 50 ? 49 : 50;
+    benchmark::DoNotOptimize(list->selected());
+  }
+  finish(st);
+}
+
+void ThumbJumpToMiddle_Raw(benchmark::State& st) {
+  Store store(int(st.range(0)));
+  const QString middle[] = {store.open()->thumbTable()[49].toText(), store.open()->thumbTable()[48].toText()};
+  Raw raw(int(st.range(0)));
+  RawList list(raw);
+  int i = 0;
+  for (auto _ : st) benchmark::DoNotOptimize(list.locate(middle[i++ % 2]).id);
+  finish(st);
+}
+
+// --- switching between the artist and the title tab
+
+void SwitchSortTab_List(benchmark::State& st) {
+  Store store(int(st.range(0)));
+  auto list = store.open();
+  list->thumbReleased(50);
+  int tab = 1;
+  for (auto _ : st) {
+    tab = 3 - tab;
+    list->selectTab(tab);
+    benchmark::DoNotOptimize(list->selected());
+  }
+  finish(st);
+}
+
+void SwitchSortTab_Raw(benchmark::State& st) {
+  Store store(int(st.range(0)));
+  auto middle = store.open();
+  middle->thumbReleased(50);
+  const qint64 row = tvp::TUN().position().row();
+  Raw raw(int(st.range(0)));
+  RawList list(raw);
+  bool toTitle = true;
+  for (auto _ : st) {
+    sqlite3_bind_int64(list.byRow, 1, row);
+    const Key k = run(list.byRow, list.texts);
+    if (toTitle) {
+      bind(list.titleAt, 1, rt::fold(k.b));
+      bind(list.titleAt, 2, rt::fold(k.a));
+      run(list.titleAt, list.texts);
+      run(list.titleHighest, list.texts);
+      run(list.titleLowest, list.texts);
+    } else {
+      list.locate(k.a, k.b, k.c);
+      run(list.highest, list.texts);
+      run(list.lowest, list.texts);
+    }
+    toTitle = !toTitle;
+  }
+  finish(st);
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+  for (int n : {10000, 100000, 1000000}) b->Arg(n);
+  b->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(OpenFirstPage_List)->Apply(sizes);
+BENCHMARK(OpenFirstPage_Raw)->Apply(sizes);
+BENCHMARK(PageDown_List)->Apply(sizes);
+BENCHMARK(PageDown_Raw)->Apply(sizes);
+BENCHMARK(LocateTypedText_List)->Apply(sizes);
+BENCHMARK(LocateTypedText_Raw)->Apply(sizes);
+BENCHMARK(ThumbJumpToMiddle_List)->Apply(sizes);
+BENCHMARK(ThumbJumpToMiddle_Raw)->Apply(sizes);
+BENCHMARK(SwitchSortTab_List)->Apply(sizes);
+BENCHMARK(SwitchSortTab_Raw)->Apply(sizes);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

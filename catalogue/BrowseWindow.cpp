@@ -1,0 +1,288 @@
+#include "catalogue/BrowseWindow.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "foundation/WindowPosition.h"
+#include "runtime/ui/Keys.h"
+#include "runtime/ui/Popup.h"
+#include "runtime/values/Picture.h"
+
+namespace tvp {
+
+namespace {
+
+void leaves(const std::vector<rt::ListColumn>& columns, std::vector<rt::ListColumn>& out, std::vector<QString>& headers,
+            const QString& groupHeader = {}) {
+  for (const rt::ListColumn& c : columns) {
+    if (c.isGroup) {
+      leaves(c.columns, out, headers, c.header.value_or(QString()));
+    } else {
+      out.push_back(c);
+      headers.push_back(c.header ? *c.header : groupHeader);
+    }
+  }
+}
+
+Qt::Alignment alignment(QChar justification) {
+  if (justification == QLatin1Char('R') || justification == QLatin1Char('D')) return Qt::AlignRight | Qt::AlignVCenter;
+  if (justification == QLatin1Char('C')) return Qt::AlignCenter;
+  return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+}  // namespace
+
+BrowsePageModel::BrowsePageModel(const PageLoadedBrowse& list, QObject* parent) : QAbstractTableModel(parent), list_(list) {
+  reload();
+}
+
+void BrowsePageModel::reload() {
+  beginResetModel();
+  columns_.clear();
+  headers_.clear();
+  if (auto parsed = rt::parseListFormat(list_.format())) leaves(*parsed, columns_, headers_);
+  endResetModel();
+}
+
+int BrowsePageModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(list_.rows().size());
+}
+
+int BrowsePageModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
+
+QVariant BrowsePageModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= int(list_.rows().size())) return {};
+  const rt::ListColumn& c = columns_[size_t(index.column())];
+  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(alignment(c.justification));
+  if (role != Qt::DisplayRole) return {};
+  const BrowseRow& row = list_.rows()[size_t(index.row())];
+  const size_t field = c.field ? size_t(*c.field - 1) : size_t(index.column());
+  if (field >= row.values.size()) return {};
+  return rt::formatPicture(row.values[field], c.picture.value_or(QString()));
+}
+
+QVariant BrowsePageModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= int(headers_.size())) return {};
+  if (role == Qt::DisplayRole) return headers_[size_t(section)];
+  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(alignment(columns_[size_t(section)].headerJustification));
+  return {};
+}
+
+BrowseWindow::BrowseWindow(BrowseDefinition definition, QWidget* parent) : rt::Window(definition.procedure, parent) {
+  const QString title = definition.title;
+  setWindowTitle(title);
+  list_ = new PageLoadedBrowse(std::move(definition), request(), positionIniName(), this);
+  const BrowseDefinition& d = list_->definition();
+
+  sheet_ = new QTabBar(this);
+  sheet_->setObjectName(QStringLiteral("Sheet"));
+  for (const BrowseSort& s : d.sorts) sheet_->addTab(s.tab);
+  sheet_->setCurrentIndex(list_->tab() - 1);
+
+  model_ = new BrowsePageModel(*list_, this);
+  table_ = new QTableView(this);
+  table_->setObjectName(QStringLiteral("List"));
+  table_->setModel(model_);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  table_->setContextMenuPolicy(Qt::CustomContextMenu);
+  table_->verticalHeader()->hide();
+  table_->setStatusTip(QStringLiteral("Browsing Records"));
+  table_->installEventFilter(this);
+  table_->viewport()->installEventFilter(this);
+
+  thumb_ = new QScrollBar(Qt::Vertical, this);
+  thumb_->setObjectName(QStringLiteral("Thumb"));
+  thumb_->setRange(0, 100);
+  thumb_->setPageStep(10);
+
+  auto* layout = new QVBoxLayout(this);
+  bool incremental = false;
+  for (const BrowseSort& s : d.sorts) incremental |= s.locator == LocatorKind::Incremental;
+  if (incremental) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Quick Locator (select list box and type to locate):"), this));
+    locator_ = new QLabel(this);
+    locator_->setObjectName(QStringLiteral("Locator"));
+    row->addWidget(locator_, 1);
+    layout->addLayout(row);
+  }
+  layout->addWidget(sheet_);
+  auto* listRow = new QHBoxLayout;
+  listRow->setSpacing(0);
+  listRow->addWidget(table_, 1);
+  listRow->addWidget(thumb_);
+  layout->addLayout(listRow, 1);
+
+  auto* buttonRow = new QHBoxLayout;
+  auto addButton = [&](PageLoadedBrowse::Button b, const char* name) {
+    if (!list_->visibleButton(b)) return;
+    auto* button = new QPushButton(list_->caption(b), this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, [this, b] { list_->press(b); });
+    buttonRow->addWidget(button);
+    buttons_.emplace_back(b, button);
+  };
+  addButton(PageLoadedBrowse::ButtonSelect, "Select");
+  addButton(PageLoadedBrowse::ButtonInsert, "Insert");
+  addButton(PageLoadedBrowse::ButtonChange, "Change");
+  addButton(PageLoadedBrowse::ButtonDelete, "Delete");
+  for (const BrowseButton& own : d.buttons) {
+    auto* button = new QPushButton(own.caption, this);
+    button->setObjectName(own.name);
+    button->setAutoDefault(false);
+    const QString name = own.name;
+    connect(button, &QPushButton::clicked, this, [this, name] { list_->press(name); });
+    buttonRow->addWidget(button);
+    ownButtons_.emplace_back(own.name, button);
+  }
+  addButton(PageLoadedBrowse::ButtonQuery, "Query");
+  addButton(PageLoadedBrowse::ButtonReset, "Reset");
+  addButton(PageLoadedBrowse::ButtonClose, "Close");
+  layout->addLayout(buttonRow);
+  for (auto& [b, button] : buttons_)
+    if (b == PageLoadedBrowse::ButtonSelect) button->setDefault(true);
+
+  connect(sheet_, &QTabBar::currentChanged, this, [this](int index) {
+    if (!showing_) list_->selectTab(index + 1);
+    table_->setFocus();
+  });
+  connect(table_, &QTableView::clicked, this, [this](const QModelIndex& i) { list_->select(i.row() + 1); });
+  connect(table_, &QTableView::doubleClicked, this, [this] { list_->doubleClick(); });
+  connect(table_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { popupAt(table_->viewport()->mapToGlobal(p)); });
+  connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+    if (!showing_) widthsChanged();
+  });
+  connect(thumb_, &QScrollBar::actionTriggered, this, [this](int action) {
+    switch (action) {
+      case QAbstractSlider::SliderSingleStepSub: list_->scroll(PageLoadedBrowse::LineUp); break;
+      case QAbstractSlider::SliderSingleStepAdd: list_->scroll(PageLoadedBrowse::LineDown); break;
+      case QAbstractSlider::SliderPageStepSub: list_->scroll(PageLoadedBrowse::PageUp); break;
+      case QAbstractSlider::SliderPageStepAdd: list_->scroll(PageLoadedBrowse::PageDown); break;
+      case QAbstractSlider::SliderToMinimum: list_->scroll(PageLoadedBrowse::Top); break;
+      case QAbstractSlider::SliderToMaximum: list_->scroll(PageLoadedBrowse::Bottom); break;
+      default: return;
+    }
+  });
+  connect(thumb_, &QScrollBar::sliderReleased, this, [this] { list_->thumbReleased(thumb_->sliderPosition()); });
+  connect(list_, &PageLoadedBrowse::redisplay, this, &BrowseWindow::redisplay);
+  connect(list_, &PageLoadedBrowse::closeRequested, this, [this] {
+    QMetaObject::invokeMethod(this, [this] { done(QDialog::Accepted); }, Qt::QueuedConnection);
+  });
+
+  setDesignSize(258, 160);
+  setMinimumDesignSize(50, 50);
+  RestoreWindowPosition(this, objectName(), positionIniName());
+}
+
+void BrowseWindow::done(int result) {
+  setResponse(list_->response() ? list_->response() : int(rt::ResponseCancelled));
+  SaveWindowPosition(this, objectName(), positionIniName());
+  rt::Window::done(result);
+}
+
+int BrowseWindow::rowsShown() const {
+  const int height = table_->verticalHeader()->defaultSectionSize();
+  return std::max(1, table_->viewport()->height() / std::max(1, height));
+}
+
+void BrowseWindow::showEvent(QShowEvent* event) {
+  rt::Window::showEvent(event);
+  if (opened_) return;
+  opened_ = true;
+  list_->setVisibleRows(rowsShown());
+  list_->windowOpened();
+  table_->setFocus();
+}
+
+void BrowseWindow::resizeEvent(QResizeEvent* event) {
+  rt::Window::resizeEvent(event);
+  if (opened_ && rowsShown() != list_->visibleRows()) list_->windowResized(rowsShown());
+}
+
+void BrowseWindow::changeEvent(QEvent* event) {
+  rt::Window::changeEvent(event);
+  if (opened_ && event->type() == QEvent::ActivationChange && isActiveWindow()) list_->windowGainedFocus();
+}
+
+void BrowseWindow::redisplay() {
+  showing_ = true;
+  setWindowTitle(list_->titleText());
+  sheet_->setCurrentIndex(list_->tab() - 1);
+  model_->reload();
+  for (size_t i = 0; i < model_->columns().size(); ++i)
+    table_->setColumnWidth(int(i), units().toPixelsX(model_->columns()[i].width));
+  if (list_->selected() > 0) table_->selectRow(list_->selected() - 1);
+  thumb_->setVisible(list_->scrollBarVisible());
+  thumb_->setValue(list_->thumbPosition());
+  if (locator_) locator_->setText(list_->locatorText());
+  for (auto& [b, button] : buttons_) button->setEnabled(list_->enabled(b));
+  showing_ = false;
+}
+
+void BrowseWindow::widthsChanged() {
+  auto parsed = rt::parseListFormat(list_->format());
+  if (!parsed) return;
+  int section = 0;
+  std::function<void(std::vector<rt::ListColumn>&)> walk = [&](std::vector<rt::ListColumn>& columns) {
+    for (rt::ListColumn& c : columns) {
+      if (c.isGroup) {
+        walk(c.columns);
+      } else if (section < model_->columnCount()) {
+        c.width = units().fromPixelsX(table_->columnWidth(section++));
+      }
+    }
+  };
+  walk(*parsed);
+  list_->setFormat(rt::buildListFormat(*parsed));
+}
+
+void BrowseWindow::popupAt(const QPoint& global) {
+  const int chosen = rt::popup(list_->popupText(), this, global);
+  if (chosen > 0) list_->choosePopup(chosen);
+}
+
+bool BrowseWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Wheel) {
+    const auto* wheel = static_cast<QWheelEvent*>(event);
+    list_->scroll(wheel->angleDelta().y() > 0 ? PageLoadedBrowse::LineUp : PageLoadedBrowse::LineDown);
+    return true;
+  }
+  if (watched != table_ || event->type() != QEvent::KeyPress) return rt::Window::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  switch (key->key()) {
+    case Qt::Key_Up: list_->scroll(PageLoadedBrowse::LineUp); return true;
+    case Qt::Key_Down: list_->scroll(PageLoadedBrowse::LineDown); return true;
+    case Qt::Key_PageUp: list_->scroll(PageLoadedBrowse::PageUp); return true;
+    case Qt::Key_PageDown: list_->scroll(PageLoadedBrowse::PageDown); return true;
+    case Qt::Key_Home: list_->scroll(PageLoadedBrowse::Top); return true;
+    case Qt::Key_End: list_->scroll(PageLoadedBrowse::Bottom); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (key->modifiers() & Qt::ControlModifier) break;
+      if (list_->isPicker()) list_->press(PageLoadedBrowse::ButtonSelect);
+      return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+      return false;
+    default: break;
+  }
+  list_->key(rt::keyCode(*key), key->text());
+  return true;
+}
+
+}  // namespace tvp

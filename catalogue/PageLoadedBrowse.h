@@ -1,0 +1,278 @@
+#pragma once
+// The list machinery every list window derives from: one page of rows in memory, read from a view of the
+// table in the order of the current sort tab, read further a row or a page at a time as the user scrolls,
+// positioned by a typed locator or by the scroll thumb's 100-entry key table, restricted by a range and the
+// user's query, and updated through the member's form, after which the record is found again and the page
+// rebuilt around it.
+//
+// A member list declares what it is (BrowseDefinition) and hands it to PageLoadedBrowse, which does the
+// rest; BrowseWindow shows it. The behaviour lives here and is driven without widgets by the window's
+// events (scroll, key, selection, buttons, tab), each of which runs to its end before the next.
+//
+//   tvp::BrowseDefinition d;
+//   d.procedure = "BrowseCategories";
+//   d.main = &tvp::Categories;
+//   d.format = "80L(2)|M~Category~L(2)@s30@";
+//   d.fields = {{"CAT:Category"}, {"CAT:CategoryID"}};
+//   d.sorts = {{.tab = "CAT:KeyCategory", .key = "CAT:KeyCategory", .locator = tvp::LocatorKind::Step,
+//               .locatorField = "CAT:Category", .thumbField = "CAT:Category", .thumbFlags = tvp::ThumbLetters}};
+//   d.form = "UpdateCategories";
+//   d.popup = {"Insert", "Change", "Delete", "-", "Select"};
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "foundation/ThumbTable.h"
+#include "runtime/expr/Bindings.h"
+#include "runtime/store/Record.h"
+#include "runtime/ui/QueryWizard.h"
+#include "runtime/values/Value.h"
+#include "runtime/view/View.h"
+
+namespace rt {
+class Table;
+}
+
+namespace tvp {
+
+enum class LocatorKind { None, Step, Incremental };
+
+// One sort tab: its key, range, locator and thumb.
+struct BrowseSort {
+  QString tab;                 // the tab's caption
+  QString key;                 // a key of the main table, "TUN:SongsByMedia"
+  // Range: the key's field that holds the range ("TUN:Media"), the field elsewhere it comes from
+  // ("MED:Media"), the variable the filter names ("BRW1::Sort3:Reset:MED:Media") and the filter.
+  QString rangeField;
+  QString rangeSource;
+  QString rangeVariable;
+  QString rangeFilter;
+  LocatorKind locator = LocatorKind::None;
+  QString locatorField;        // a field of the key; the key's later fields are cleared on a locate
+  bool keepLocator = false;    // the locator survives a change to this tab
+  QString thumbField;          // none: no thumb table
+  int thumbKeyLength = 0;      // 0: the field's width
+  int thumbFlags = ThumbLetters;
+  bool ranged() const { return !rangeField.isEmpty(); }
+};
+
+// A value a row keeps: a field of the view's records by name, or one the member computes. Fields are
+// copied back into the record buffers when the row is selected; computed values are shown only.
+struct BrowseField {
+  QString name;
+  std::function<rt::Value()> compute;
+};
+
+// A table joined to the main table: its key found from fields already in the view.
+struct BrowseJoin {
+  rt::Table* table = nullptr;
+  QString key;
+  QStringList on;
+};
+
+// A button of the member's own; `press` runs inside the list's event handling.
+struct BrowseButton {
+  QString name;                // objectName, and the name the popup refers to
+  QString caption;
+  std::function<void()> press;
+};
+
+struct BrowseDefinition {
+  QString procedure;           // position section, bind scope
+  QString title;               // window caption
+  rt::Table* main = nullptr;
+  std::vector<BrowseJoin> joins;
+  QString format;              // the design list format
+  std::vector<BrowseField> fields;  // displayed columns in format order, then hidden values
+  std::vector<BrowseSort> sorts;    // in tab order
+  QString savedFormatName;     // "Browse": keys "SRCF?Browse" and "SRCFOriginal?Browse"; empty keeps none
+  QString savedTabKey;         // key of [Settings] in the main settings file; empty keeps none
+  std::function<QString()> titleText;  // the caption at every refresh; empty keeps `title`
+  // The form: a procedure called by name, or a hook (request in RequestCode, answer in ResponseCode).
+  QString form;
+  std::function<void()> formHook;
+  QString insertCaption = QStringLiteral("&Insert");
+  std::vector<BrowseButton> buttons;
+  // Popup entries by button name ("Insert", "Change", "Delete", "Select", "Query", or a member button's);
+  // "-" is a separator line.
+  QStringList popup;
+  // Query wizard: the field list (0xAB/0xA6 format) and the table word; none without a field list.
+  QString queryFields;
+  QString queryWord;
+  // Names the filters may use besides the view's fields (globals).
+  const rt::NameScope* names = nullptr;
+};
+
+// One row of the page: the kept values and the record's place in the view.
+struct BrowseRow {
+  std::vector<rt::Value> values;
+  quint8 mark = 0;
+  rt::ViewPosition position;
+};
+
+// The rewrite of every "@D" picture of a list format to the user's date picture.
+QString RewriteDatePictures(const QString& format, const QString& dateFormat);
+
+class PageLoadedBrowse : public QObject {
+  Q_OBJECT
+
+ public:
+  enum Scroll { LineUp, LineDown, PageUp, PageDown, Top, Bottom };
+  enum Button { ButtonInsert, ButtonChange, ButtonDelete, ButtonSelect, ButtonQuery, ButtonReset, ButtonClose };
+
+  // OpenBrowse: takes the request from RequestCode, opens the tables, binds the range variables, applies the
+  // saved tab and list format; the first page is built by the first refresh (windowOpened).
+  // `request` is the list's own (a picker's is 4); positionIni holds the saved list format.
+  PageLoadedBrowse(BrowseDefinition definition, int request,
+                   QString positionIni = QStringLiteral(".\\POSITION.INI"), QObject* parent = nullptr);
+  // CloseBrowse: saves tab and format, releases the tables.
+  ~PageLoadedBrowse() override;
+
+  const BrowseDefinition& definition() const { return def_; }
+  int request() const { return request_; }
+  // The response to give back: 1 after Select, else 2.
+  int response() const { return response_; }
+  bool isPicker() const { return request_ == 4; }
+
+  // --- the list control
+  void setVisibleRows(int rows);
+  int visibleRows() const { return visible_; }
+  const std::deque<BrowseRow>& rows() const { return rows_; }
+  int selected() const { return selected_; }  // 1-based; 0 with an empty page
+  QString format() const { return format_; }
+  void setFormat(const QString& format) { format_ = format; }
+  // Scroll bar: shown only when the page is full; the thumb at 0 to 100.
+  bool scrollBarVisible() const { return scrollBar_; }
+  int thumbPosition() const;
+  QString locatorText() const;
+  QString titleText() const;
+
+  // --- sort tabs
+  int tab() const { return tab_; }
+  void selectTab(int tab);  // 1-based; refreshes
+  int sort() const { return sort_; }
+
+  // --- buttons
+  bool enabled(Button b) const;
+  bool enabled(const QString& name) const;
+  bool visibleButton(Button b) const;
+  QString caption(Button b) const;
+  void press(Button b);
+  void press(const QString& name);
+  // The popup text for a right click, and the choice of its entry n (1-based).
+  QString popupText();
+  void choosePopup(int entry);
+
+  // --- window events
+  void windowOpened();          // the first refresh, once
+  void windowGainedFocus();     // force-refresh
+  void windowResized(int visibleRows);
+  void scroll(Scroll s);
+  void thumbReleased(int position);
+  void select(int row);         // the user selected a row (1-based)
+  void key(int keyCode, const QString& text = {});  // an alerted key (rt::key codes); text: the character typed
+  void doubleClick();
+
+  // --- the query filter
+  const QString& query() const { return query_; }
+  rt::QueryFieldsQueue& queryFields() { return queryQueue_; }
+
+  // The member's own: re-reads the selected record, copies a row into the buffers, rebuilds the page.
+  void GetSelectedRecord();
+  void RestoreRecord(int row);
+  void RefreshWindow();
+  void forceRefresh() { forceRefresh_ = true; }
+  rt::View& view() { return *view_; }
+  const std::vector<rt::Value>& thumbTable() const;
+
+ signals:
+  void redisplay();
+  void closeRequested();
+
+ private:
+  struct SortState {
+    QString locator;
+    std::vector<rt::Value> thumb;
+    int thumbPosition = 0;
+    rt::Value range;
+    int key = -1, locatorField = -1, thumbField = -1, rangeField = -1;
+  };
+  struct FieldRef {
+    rt::Record* record = nullptr;
+    int field = -1;
+    bool valid() const { return record != nullptr; }
+    rt::Value get() const { return record->get(field); }
+    void set(const rt::Value& v) const { record->set(field, v); }
+  };
+
+  FieldRef resolve(const QString& name) const;
+  const BrowseSort& current() const { return def_.sorts[size_t(sort_ - 1)]; }
+  SortState& state() { return sorts_[size_t(sort_ - 1)]; }
+  QString filterText() const;
+  bool openView();
+  void ResetView();
+  void SelectSort();
+  void RefreshPage(int mode);
+  void FillPage(int mode);
+  int ReadRecords(int count, bool forward);
+  bool readOne(bool forward);
+  void FillRow(BrowseRow& row, const rt::ViewPosition& position);
+  void RestoreRange();
+  void BuildThumbTable();
+  void HandleNewSelection();
+  void PostNewSelection() { newSelection_ = true; }
+  void flush();
+  void clearLocator();
+  void setKeyForLocate(const QString& text);
+  void stepLocate(const QString& c);
+  void CallUpdate(int request);
+  void updateAction(int request);
+  void afterUpdate();
+  void runQuery();
+  void resetQuery();
+  void emptyRecord();
+  void readFailed();
+  void applySavedFormat();
+  void runAction(const std::function<void()>& action);
+
+  BrowseDefinition def_;
+  std::vector<rt::Table*> tables_;
+  int request_ = 0;
+  int updateRequest_ = 0;
+  int response_ = 2;
+  std::unique_ptr<rt::Bindings> names_;
+  std::unique_ptr<rt::View> view_;
+  rt::Record* buffer_ = nullptr;
+  std::vector<FieldRef> fieldRefs_;
+  std::vector<SortState> sorts_;
+  std::deque<BrowseRow> rows_;
+  int viewKey_ = -1;
+  rt::ViewPosition last_;  // the row the view read last
+  bool lastValid_ = false;
+  int visible_ = 10;
+  int selected_ = 0;
+  int tab_ = 1;
+  int sort_ = 0;
+  bool addRows_ = true;
+  bool viewReset_ = true;
+  bool newSelection_ = false;
+  bool forceRefresh_ = false;
+  bool refreshed_ = false;
+  bool scrollBar_ = false;
+  bool changeEnabled_ = false;
+  bool queryLoaded_ = false;
+  bool resetEnabled_ = false;
+  bool closing_ = false;
+  int depth_ = 0;
+  QString positionIni_;
+  QString format_;
+  QString query_;
+  rt::QueryFieldsQueue queryQueue_;
+};
+
+}  // namespace tvp

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+
+#include "catalogue/BrowseWindow.h"
+#include "catalogue/tests/TestSongList.h"
+#include "foundation/Settings.h"
+#include "runtime/ini/IniFile.h"
+#include "runtime/testsupport/Modal.h"
+#include "runtime/testsupport/Sandbox.h"
+#include "runtime/testsupport/ScriptedPrompts.h"
+#include "runtime/ui/Procedure.h"
+
+using namespace tvp;
+using namespace tvp::test;
+
+namespace {
+
+QString cell(QTableView* t, int row, int column) { return t->model()->index(row, column).data().toString(); }
+
+class BrowseWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testForm() = TestForm();
+    AppSettings = Settings();
+    AppSettings.DateFormat = QStringLiteral("d17");
+    Buffers() = RecordBuffers();
+  }
+  rt::test::Sandbox sandbox_;
+  rt::test::ScriptedPrompts prompts_;
+};
+
+}  // namespace
+
+TEST_F(BrowseWindowTest, ShowsThePageThroughTheFormatAndTypesIntoTheLocator) {
+  addSongs(5);
+  auto* w = new BrowseWindow(testSongList());
+  w->resize(600, 400);
+  w->run(rt::Invocation::Started);
+  QPointer<BrowseWindow> alive(w);
+  ASSERT_TRUE(rt::test::waitUntil([&] { return w->table()->model()->rowCount() == 5; }));
+  QTableView* table = w->table();
+  EXPECT_EQ(cell(table, 0, 0), "Alpha 0");
+  EXPECT_EQ(cell(table, 0, 4).trimmed(), "0");
+  EXPECT_FALSE(cell(table, 0, 3).isEmpty());  // the last-played date through the user's date picture
+  EXPECT_TRUE(w->thumb()->isHidden());        // one page: no scroll bar
+
+  QTest::keyClicks(table, "be");
+  EXPECT_EQ(w->findChild<QLabel*>("Locator")->text(), "be");
+  EXPECT_EQ(cell(table, table->currentIndex().row(), 0), "Beat 1");
+  EXPECT_FALSE(w->findChild<QPushButton*>("Select"));
+
+  // The popup's second entry presses Change.
+  testForm().accept = false;
+  rt::test::onNextPopup(2);
+  emit table->customContextMenuRequested(QPoint(5, 5));
+  ASSERT_TRUE(rt::test::waitUntil([] { return !testForm().requests.empty(); }));
+  EXPECT_EQ(testForm().requests, std::vector<int>({rt::RequestChange}));
+
+  rt::test::click(w, "Close");
+  ASSERT_TRUE(rt::test::waitUntil([&] { return alive.isNull(); }));
+  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
+  EXPECT_FALSE(rt::Ini::get("TestSongList", "SRCF?Browse", "", ".\\POSITION.INI").isEmpty());
+  EXPECT_FALSE(rt::Ini::get("TestSongList", "Width", "", ".\\POSITION.INI").isEmpty());
+}
+
+TEST_F(BrowseWindowTest, APickerReturnsTheChosenRecord) {
+  addSongs(12);
+  TUN().Title = "Cat 5";
+  TUN().Artist = "Abba";
+  rt::RequestCode() = rt::RequestSelect;
+  rt::test::onNextModal([](QDialog* d) {
+    auto* w = static_cast<BrowseWindow*>(d);
+    EXPECT_EQ(cell(w->table(), w->table()->currentIndex().row(), 0), "Cat 5");
+    QTest::keyClick(w->table(), Qt::Key_Down);
+    rt::test::click(w, "Select");
+  });
+  EXPECT_EQ(rt::openWindow<BrowseWindow>(rt::Invocation::Called, testSongList()), rt::ResponseCompleted);
+  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
+  EXPECT_EQ(TUN().Title, "Dream 6");
+}

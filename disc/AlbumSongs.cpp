@@ -1,0 +1,50 @@
+#include "disc/AlbumSongs.h"
+
+#include "foundation/StandardWarning.h"
+#include "runtime/store/Cursor.h"
+#include "runtime/store/Transaction.h"
+
+namespace tvp {
+
+qint32 NextSongID() {
+  TunavistRecord last;
+  rt::Cursor c(Tunavist, TunavistRecord::KeyID);
+  c.setEnd();
+  return c.previous(last) ? last.ID + 1 : 1;
+}
+
+bool FindAlbumSong(TunavistRecord& song, quint8 side, int track) {
+  const AlbumRecord& album = ALB();
+  song.clear();
+  song.AlbumID = album.AlbumID;
+  song.Side = side;
+  song.TrackNumber = quint8(track);
+  if (Tunavist.get(song, TunavistRecord::KeyAlbumID)) return true;
+  song.clear();
+  song.ID = NextSongID();
+  song.AlbumID = album.AlbumID;
+  song.TrackNumber = quint8(track);
+  song.Side = side;
+  song.Artist = album.Artist;
+  song.Album = album.Album;
+  song.Media = album.Media;
+  song.FileNumber = album.FileNumber;
+  song.ReleaseDate = album.ReleaseDate;
+  song.CategoryID = qint32(album.CategoryID);
+  song.Title = QStringLiteral("Track %1").arg(track);
+  return false;
+}
+
+bool WriteBatch(rt::Table& table, const std::function<bool()>& writes) {
+  if (!rt::beginTransaction({&table})) {
+    RISaveError();
+    StandardWarning(34, QStringLiteral("Update"), table.label());
+    return false;
+  }
+  if (writes() && rt::commitTransaction()) return true;
+  RISaveError();
+  StandardWarning(31, QStringLiteral("PUT"), table.label());
+  return false;
+}
+
+}  // namespace tvp

@@ -1,0 +1,24 @@
+#pragma once
+// The songs the disc routines add to the album in this thread's album record buffer, and the writes
+// they make as one batch: all of a batch's writes are stored, or none.
+#include <QString>
+#include <functional>
+
+#include "foundation/Tables.h"
+
+namespace tvp {
+
+// The next free song identifier: the highest TUN:ID plus one (1 for an empty table).
+qint32 NextSongID();
+
+// Reads the first song of the album in ALB() on that side and track into the buffer and gives true; when
+// there is none, prepares a new one instead: every field cleared, then the next identifier, the album's
+// artist, title, media, file number, release date and category, and the title "Track " and the number.
+bool FindAlbumSong(TunavistRecord& song, quint8 side, int track);
+
+// Runs the writes in one transaction over the table. When the transaction cannot begin, or a write
+// (writes returning false) or the commit fails, nothing is stored, the user is told once, and the result
+// is false.
+bool WriteBatch(rt::Table& table, const std::function<bool()>& writes);
+
+}  // namespace tvp

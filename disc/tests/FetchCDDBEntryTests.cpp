@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "disc/FetchCDDBEntry.h"
+#include "disc/ReadCompactDisc.h"
+#include "disc/tests/DiscFixture.h"
+#include "runtime/devices/Processes.h"
+#include "runtime/devices/ScriptedProcesses.h"
+#include "runtime/ini/IniFile.h"
+#include "runtime/testsupport/CddbScripts.h"
+#include "runtime/testsupport/LoopbackServer.h"
+#include "runtime/ui/Window.h"
+
+namespace {
+
+using disctest::discOf;
+using tvp::ALB;
+
+void putLookupKey(const char* section, const char* key, const QString& value) {
+  rt::Ini::put(section, key, value, tvp::kLookupIniFile);
+}
+
+// The real CDLookup, in automatic mode, against a scripted server; the album being entered has the
+// number 5, the category Jazz and notes of its own.
+class FetchCDDBEntry : public disctest::DiscFixture {
+ protected:
+  void SetUp() override {
+    DiscFixture::SetUp();
+    // The lookup program keeps its own settings in the configuration directory.
+    hadConfigHome_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    configHome_ = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", box.configDir().toLocal8Bit());
+    cd.drive().insert(discOf(12));
+    tvp::AppSettings.CDDBAutomaticMode = 1;
+    putLookupKey("Default", "Host", server.serverLine());
+    putLookupKey("Default", "Logon", "collector");
+    addCategory(1, "Rock");
+    addCategory(2, "Jazz");
+    tvp::AlbumRecord& album = ALB();
+    album.AlbumID = 5;
+    album.CategoryID = 2;
+    album.Notes = "Album notes before";
+  }
+  void TearDown() override {
+    if (hadConfigHome_)
+      qputenv("XDG_CONFIG_HOME", configHome_);
+    else
+      qunsetenv("XDG_CONFIG_HOME");
+    DiscFixture::TearDown();
+  }
+
+  void serve(const QByteArray& queryReply, const QByteArray& entry) {
+    server.greet(rt::test::kGreeting)
+        .on("cddb hello", rt::test::kHelloReply)
+        .on("cddb query", queryReply)
+        .on("cddb read", entry)
+        .on("sites", rt::test::kSitesReply);
+  }
+  static QString notesOf(int track) {
+    for (const tvp::TunavistRecord& s : songs())
+      if (s.AlbumID == 5 && s.TrackNumber == track) return s.Notes;
+    return "<no song>";
+  }
+  static QStringList readTitles(int from, int to) {
+    QStringList out;
+    for (int n = from; n <= to; ++n) out << QStringLiteral("1/%1 Track %1 by ").arg(n);
+    return out;
+  }
+
+  rt::test::LoopbackServer server;
+
+ private:
+  bool hadConfigHome_ = false;
+  QByteArray configHome_;
+};
+
+TEST_F(FetchCDDBEntry, EntryFillsTheAlbumAndItsSongs) {
+  addSong(40, 5, 1, 3, "Song 3", "Line one\r\nLine two");
+  addSong(41, 5, 1, 4, "Song 4", "Mine");
+  serve("200 rock 0c0b7a0c The Night Owls / Songs\r\n",
+        "210 rock 0c0b7a0c CD database entry follows (until terminating `.')\r\n"
+        "# xmcd\r\n"
+        "#\r\n"
+        "DTITLE=THE NIGHT OWLS / Songs For A Long\r\n"
+        "DTITLE= Night\r\n"
+        "TTITLE0=first light\r\n"
+        "TTITLE1=Second Wind / guest star\r\n"
+        "TTITLE2=A Title That Goes On \r\n"
+        "TTITLE2=And On\r\n"
+        "TTITLE3=Echo\r\n"
+        "TTITLE3=Echo\r\n"
+        "TTITLE11=last one\r\n"
+        "EXTD=Recorded live\\nin one take\r\n"
+        "EXTT0=\r\n"
+        "EXTT2=Line one\\nLine two\r\n"
+        "EXTT3=Extra\r\n"
+        "PLAYORDER=\r\n"
+        "DTITLE=Other Artist / Other Album\r\n"
+        "TTITLE4=Not read\r\n"
+        ".\r\n");
+  tvp::FetchCDDBEntry();
+
+  const tvp::AlbumRecord& album = ALB();
+  EXPECT_EQ(album.Artist, "The Night Owls");
+  EXPECT_EQ(album.Album, "Songs For A Long Night") << "a second DTITLE goes on with the title";
+  EXPECT_EQ(album.Notes, "Recorded live\\nin one take") << "disc text keeps its backslash-n";
+  EXPECT_EQ(album.CategoryID, 1) << "category rock";
+  QStringList expected{"1/1 First Light by The Night Owls", "1/2 Second Wind by Guest Star",
+                       "1/3 A Title That Goes On And On by The Night Owls", "1/4 Echo by The Night Owls"};
+  expected << readTitles(5, 11) << "1/12 Last One by The Night Owls";
+  EXPECT_EQ(titles(5), expected);
+  EXPECT_EQ(notesOf(3), "Line one\r\nLine two") << "the entry's text is there already";
+  EXPECT_EQ(notesOf(4), "MineExtra");
+  EXPECT_EQ(notesOf(1), "");
+  EXPECT_TRUE(prompts.shown().empty());
+  EXPECT_TRUE(QFile::exists(box.path(tvp::kLookupLogFile))) << "the log stays until the next lookup";
+}
+
+TEST_F(FetchCDDBEntry, VariousArtistsAreSplitFromTheTitleAndAnUnknownCategoryLeavesTheAlbumsOwn) {
+  serve("200 newage 0c0b7a0c Promo Only / Hits\r\n",
+        "210 newage 0c0b7a0c CD database entry follows (until terminating `.')\r\n"
+        "DTITLE=promo only / Hits\r\n"
+        "TTITLE0=Song - Singer\r\n"
+        "TTITLE1=plain title\r\n"
+        "TTITLE10=eleventh - someone / guest\r\n"
+        ".\r\n");
+  tvp::FetchCDDBEntry();
+
+  EXPECT_EQ(ALB().Artist, "Various");
+  EXPECT_EQ(ALB().Album, "Hits");
+  EXPECT_EQ(ALB().CategoryID, 2);
+  EXPECT_EQ(ALB().Notes, "") << "an entry replaces the album's notes";
+  QStringList expected{"1/1 Song by Singer", "1/2 Plain Title by Various"};
+  expected << readTitles(3, 10) << "1/11 Eleventh - Someone by Guest" << "1/12 Track 12 by ";
+  EXPECT_EQ(titles(5), expected);
+  EXPECT_TRUE(prompts.shown().empty());
+}
+
+TEST_F(FetchCDDBEntry, NoMatchLeavesTheAlbumAsItWasAndSaysSo) {
+  putLookupKey("CDDB", "Category", "rock");  // left by the lookup of another disc
+  server.greet(rt::test::kGreeting)
+      .on("cddb hello", rt::test::kHelloReply)
+      .on("cddb query", rt::test::kNoMatch)
+      .on("quit", rt::test::kBye);
+  prompts.answer(rt::ButtonOk);
+  tvp::FetchCDDBEntry();
+
+  ASSERT_EQ(prompts.shown().size(), 1u);
+  EXPECT_EQ(prompts.shown()[0].caption, "Error");
+  EXPECT_EQ(prompts.shown()[0].text, "No information retrieved.");
+  EXPECT_EQ(ALB().CategoryID, 2);
+  EXPECT_EQ(ALB().Notes, "Album notes before");
+  EXPECT_EQ(ALB().Artist, "");
+  EXPECT_EQ(titles(5), readTitles(1, 12));
+}
+
+TEST_F(FetchCDDBEntry, MissingLookupProgramIsReportedAndChangesNothing) {
+  putLookupKey("CDDB", "Category", "rock");
+  auto previous = rt::installProcesses(std::make_unique<rt::SystemProcesses>(box.dataDir(), QStringList()));
+  prompts.answer(rt::ButtonOk);
+  tvp::FetchCDDBEntry();
+  rt::installProcesses(std::move(previous));
+
+  ASSERT_EQ(prompts.shown().size(), 1u);
+  EXPECT_EQ(prompts.shown()[0].caption, "Critical Error Message");
+  EXPECT_EQ(prompts.shown()[0].text, "EXE, Batch File or PIF File Not Found:CDLookup");
+  EXPECT_EQ(prompts.shown()[0].icon, rt::Icon::Exclamation);
+  EXPECT_EQ(ALB().CategoryID, 2);
+  EXPECT_EQ(ALB().Notes, "Album notes before");
+  EXPECT_EQ(titles(5), readTitles(1, 12)) << "only what the reading of the disc wrote";
+}
+
+TEST_F(FetchCDDBEntry, CallerWaitsWithoutInputWhileTheLookupRunsOnFreshFiles) {
+  box.writeFile(tvp::kLookupLogFile, "DTITLE=Stale / Entry\r\n");
+  putLookupKey("CDDB", "Category", "rock");
+  ALB().CategoryID = 1;
+  rt::Window caller(QStringLiteral("Caller"));
+  caller.show();
+  bool sawFreshFiles = false, callerTookInput = true;
+  rt::test::ScriptedProcesses programs;
+  programs.program("CDLookup", [&](const QStringList& arguments) {
+    sawFreshFiles = arguments.isEmpty() && !QFile::exists(box.path(tvp::kLookupLogFile)) &&
+                    rt::Ini::get("CDDB", "Category", "<none>", tvp::kLookupIniFile) == "<none>" &&
+                    rt::Ini::get("CDDB", "CDDB", "", tvp::kLookupIniFile) == ALB().CDDBString.text();
+    callerTookInput = caller.isEnabled();
+    box.writeFile(tvp::kLookupLogFile, "DTITLE=Fresh / Entry\r\nTTITLE0=one\r\n");
+    putLookupKey("CDDB", "Category", "jazz");
+    return 0;
+  });
+  tvp::FetchCDDBEntry();
+
+  EXPECT_TRUE(sawFreshFiles);
+  EXPECT_FALSE(callerTookInput);
+  EXPECT_TRUE(caller.isEnabled());
+  EXPECT_EQ(ALB().Album, "Entry");
+  EXPECT_EQ(ALB().CategoryID, 2);
+  EXPECT_EQ(tvp::CAT().Category, "Jazz");
+}
+
+}  // namespace
