@@ -1,5 +1,6 @@
 #include "catalogue/Register.h"
 
+#include "catalogue/BrowseTips.h"
 #include "catalogue/CreateArtistDatabase.h"
 #include "runtime/ui/Procedure.h"
 
@@ -7,6 +8,7 @@ namespace tvp {
 
 void registerCatalogueProcedures() {
   rt::Procedures::add(QStringLiteral("CreateArtistDatabase"), [](rt::Invocation) { CreateArtistDatabase(); });
+  rt::Procedures::add(QStringLiteral("BrowseTips"), BrowseTips);
 }
 
 }  // namespace tvp

@@ -110,6 +110,11 @@ void TipOfTheDayWindow::done(int result) {
 }
 
 void UpdateTVPTips(rt::Invocation how) {
+  // Inserts, deletes and every request in tip-authoring mode are the tip editor's; this window only shows.
+  if (AppSettings.DbgMode || rt::RequestCode() != rt::RequestChange) {
+    rt::WindowProcedure procedure;
+    return;
+  }
   auto* window = new TipOfTheDayWindow;
   if (!window->found()) {
     delete window;

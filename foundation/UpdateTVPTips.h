@@ -5,6 +5,9 @@
 //
 //   rt::RequestCode() = rt::RequestChange;
 //   tvp::UpdateTVPTips();          // called on the caller's thread; returns when the window has closed
+//
+// Any other request, and any request while DbgMode is on, is for the tip editor and ends at once with
+// ResponseCode 2.
 #include <QtGlobal>
 
 #include "foundation/ControlLayout.h"

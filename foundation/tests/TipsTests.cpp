@@ -101,11 +101,29 @@ TEST_F(TipsTest, BackAndNextWrapAroundAndADeletedTipShortensTheRound) {
   EXPECT_EQ(tips.tip().ID, 4) << "back from 6 passes over the missing 5";
 }
 
-TEST_F(TipsTest, WithoutTipsTheViewerEndsAtOnce) {
-  rt::RequestCode() = rt::RequestChange;
-  tvp::UpdateTVPTips();
-  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
-  EXPECT_EQ(setting("Tip"), "<none>");
+TEST_F(TipsTest, TheViewerEndsAtOnceWithoutATipAndLeavesTheEditorsRequestsAlone) {
+  struct Case {
+    const char* name;
+    int tips;
+    int request;
+    quint8 dbgMode;
+  } const cases[] = {
+      {"no tips", 0, rt::RequestChange, 0},
+      {"tip authoring", 3, rt::RequestChange, 1},
+      {"insert", 3, rt::RequestInsert, 0},
+      {"delete", 3, rt::RequestDelete, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt::test::Sandbox catalogue;
+    addTips(c.tips);
+    tvp::AppSettings.DbgMode = c.dbgMode;
+    rt::RequestCode() = c.request;
+    tvp::UpdateTVPTips();  // a window would fail the test: none is expected
+    EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
+    EXPECT_EQ(setting("Tip"), "<none>");
+  }
+  tvp::AppSettings.DbgMode = 0;
 }
 
 TEST_F(TipsTest, CloseStoresTheTipOnScreenAndTheStartUpChoiceWhileTheCloseBoxStoresNothing) {
@@ -132,7 +150,9 @@ TEST_F(TipsTest, CloseStoresTheTipOnScreenAndTheStartUpChoiceWhileTheCloseBoxSto
     click(w, "Next");
     w->close();
   }, QStringLiteral("UpdateTVPTips"));
+  rt::RequestCode() = rt::RequestChange;
   tvp::UpdateTVPTips();
+  EXPECT_EQ(rt::test::pendingModalActions(), 0);
   EXPECT_EQ(setting("Tip"), "8");
   EXPECT_EQ(setting("ShowTips"), "0");
   EXPECT_EQ(tvp::AppSettings.ShowTips, 1) << "the box changed the setting in memory";
