@@ -35,7 +35,8 @@ void runJob(const char* job) { rt::Procedures::call(QString::fromLatin1(job)); }
 
 PreferencesWindow::PreferencesWindow() : Window(QStringLiteral("Preferences")) {
   shownName_ = chosenName_ = DateFormatName(AppSettings.DateFormat, false);
-  for (auto [key, setting] : {std::pair{"SU_Albums", &AppSettings.SU_Albums}, std::pair{"SU_Songs", &AppSettings.SU_Songs},
+  for (auto [key, setting] : {std::pair{"SU_Albums", &AppSettings.SU_Albums},
+                              std::pair{"SU_Songs", &AppSettings.SU_Songs},
                               std::pair{"SU_Playlists", &AppSettings.SU_Playlists},
                               std::pair{"SU_Labels", &AppSettings.SU_Labels}})
     *setting = quint8(rt::Ini::getNumber(SettingsSection, QLatin1String(key), 0, MainIniName) & 0xFF);
@@ -77,8 +78,9 @@ PreferencesWindow::PreferencesWindow() : Window(QStringLiteral("Preferences")) {
 
   QVBoxLayout* page = tab(QStringLiteral("General"));
   page->addWidget(new QLabel(QStringLiteral("Style:")));
-  QRadioButton* firstInterface = option(page, "Interface", QStringLiteral("Interface"),
-                                        {QStringLiteral("Standard"), QStringLiteral("Explorer")}, AppSettings.Interface);
+  QRadioButton* firstInterface =
+      option(page, "Interface", QStringLiteral("Interface"), {QStringLiteral("Standard"), QStringLiteral("Explorer")},
+             AppSettings.Interface);
   page->addWidget(new QLabel(QStringLiteral("Date Format:")));
   auto* dates = new QComboBox;
   dates->setObjectName(QStringLiteral("DateFormat"));
@@ -101,7 +103,8 @@ PreferencesWindow::PreferencesWindow() : Window(QStringLiteral("Preferences")) {
   check(startUpBody, "SU_Labels", QStringLiteral("Labels"), AppSettings.SU_Labels);
   check(startUpBody, "SU_Playlists", QStringLiteral("Playlists"), AppSettings.SU_Playlists);
   page->addWidget(startUp);
-  check(page, "ShowTips", QStringLiteral("Tips"), AppSettings.ShowTips)->setToolTip(QStringLiteral("Show tip at startup"));
+  check(page, "ShowTips", QStringLiteral("Tips"), AppSettings.ShowTips)
+      ->setToolTip(QStringLiteral("Show tip at startup"));
   check(page, "SaveLastTab", QStringLiteral("At start up, select last order tab used"), AppSettings.SaveLastTab);
 
   page = tab(QStringLiteral("Adding"));

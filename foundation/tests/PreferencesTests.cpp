@@ -174,7 +174,8 @@ TEST_F(PreferencesTest, HousekeepingButtonsRunTheirJobsOnlyWhenConfirmed) {
 }
 
 TEST_F(PreferencesTest, TheLogoChosenInTheFileDialogIsKeptWhole) {
-  const QString longName = box.dataDir() + QStringLiteral("/") + QString(120, QLatin1Char('l')) + QStringLiteral(".png");
+  const QString longName =
+      box.dataDir() + QStringLiteral("/") + QString(120, QLatin1Char('l')) + QStringLiteral(".png");
   prompts.answerFile(longName).answerFile(QString());
   run([](PreferencesWindow* w) {
     click(w, "Browse");

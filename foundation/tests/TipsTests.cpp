@@ -53,7 +53,8 @@ TEST_F(TipsTest, TheTipAfterTheOneShownLastComesFirstAndTheHighestIsFollowedByTh
   } const cases[] = {{nullptr, 2}, {"7", 8}, {"19", 20}, {"20", 1}, {"25", 1}, {"0", 1}, {"", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored ? c.stored : "no key");
-    if (c.stored) rt::Ini::put(tvp::SettingsSection, QStringLiteral("Tip"), QString::fromLatin1(c.stored), tvp::MainIniName);
+    if (c.stored)
+      rt::Ini::put(tvp::SettingsSection, QStringLiteral("Tip"), QString::fromLatin1(c.stored), tvp::MainIniName);
     else rt::Ini::remove(tvp::SettingsSection, QStringLiteral("Tip"), tvp::MainIniName);
     tvp::TipOfTheDay tips;
     ASSERT_TRUE(tips.open());
