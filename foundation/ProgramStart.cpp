@@ -4,14 +4,14 @@
 #include "foundation/SetQueryWizardTexts.h"
 #include "foundation/Tables.h"
 #include "runtime/ui/Help.h"
-#include "runtime/ui/QueryWizardTexts.h"
+#include "runtime/ui/QueryWizard.h"
 
 namespace tvp {
 
 void ProgramStart() {
   rt::Help::setFile(QStringLiteral("TVP.HLP"));
   RegisterTables();
-  rt::QueryWizardTexts::setFileName(QStringLiteral("TPVQUERY"));
+  rt::TCQW_FileName() = QStringLiteral("TPVQUERY");
   SetQueryWizardTexts();
   Main();
 }

@@ -1,6 +1,6 @@
 #include "foundation/SetQueryWizardTexts.h"
 
-#include "runtime/ui/QueryWizardTexts.h"
+#include "runtime/ui/QueryWizard.h"
 
 namespace tvp {
 namespace {
@@ -153,7 +153,7 @@ const QueryWizardText kTexts[] = {
 
 void SetQueryWizardTexts() {
   for (const QueryWizardText& t : kTexts)
-    rt::QueryWizardTexts::set(t.number, QString::fromUtf8(t.text));
+    rt::TC_SETQWDISPLAYTEXT(t.number, QString::fromUtf8(t.text));
 }
 
 }  // namespace tvp

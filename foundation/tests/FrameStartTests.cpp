@@ -21,7 +21,7 @@
 #include "runtime/ini/IniFile.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Help.h"
-#include "runtime/ui/QueryWizardTexts.h"
+#include "runtime/ui/QueryWizard.h"
 #include "runtime/ui/Window.h"
 
 namespace {
@@ -223,8 +223,8 @@ TEST_F(FrameTest, ProgramStartPreparesTheProcessAndRunsTheFrame) {
   QTimer::singleShot(0, [] { tvp::PostCloseDown(); });
   tvp::ProgramStart();
   EXPECT_EQ(rt::Help::file(), "TVP.HLP");
-  EXPECT_EQ(rt::QueryWizardTexts::fileName(), "TPVQUERY");
-  EXPECT_EQ(rt::QueryWizardTexts::text(303), "Custom Query...");
+  EXPECT_EQ(rt::TCQW_FileName(), "TPVQUERY");
+  EXPECT_EQ(rt::queryWizardText(301), "Converting Data File Structure  -- Please Wait...");
   EXPECT_EQ(globalSetting("Version"), "2.08");
   EXPECT_FALSE(tvp::Tunavist.isOpen());
 }

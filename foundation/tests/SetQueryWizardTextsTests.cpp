@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/SetQueryWizardTexts.h"
-#include "runtime/ui/QueryWizardTexts.h"
+#include "runtime/ui/QueryWizard.h"
 
 namespace {
 
@@ -11,9 +11,9 @@ TEST(SetQueryWizardTexts, SetsEveryNumberedTextAndNoOther) {
   for (int n = -1; n <= 400; ++n) {
     bool listed = false;
     for (const auto& [first, last] : ranges) listed = listed || (n >= first && n <= last);
-    EXPECT_EQ(rt::QueryWizardTexts::has(n), listed) << n;
+    EXPECT_EQ(rt::queryWizardTextIsSet(n), listed) << n;
   }
-  EXPECT_EQ(rt::QueryWizardTexts::text(13, QStringLiteral("wizard's own")), "wizard's own");
+  EXPECT_FALSE(rt::queryWizardTextIsSet(13));
 }
 
 TEST(SetQueryWizardTexts, TextsAreHandedOverAsTheyStand) {
@@ -35,7 +35,7 @@ TEST(SetQueryWizardTexts, TextsAreHandedOverAsTheyStand) {
       {303, "Custom Query..."},
   };
   for (const auto& [number, text] : spots)
-    EXPECT_EQ(rt::QueryWizardTexts::text(number, QStringLiteral("unset")), QString::fromUtf8(text)) << number;
+    EXPECT_EQ(rt::queryWizardText(number), QString::fromUtf8(text)) << number;
 }
 
 }  // namespace

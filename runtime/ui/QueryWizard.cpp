@@ -148,6 +148,8 @@ QString queryWizardText(int number) {
   return set != programTexts().constEnd() ? *set : defaultTexts().value(number);
 }
 
+bool queryWizardTextIsSet(int number) { return programTexts().contains(number); }
+
 QString& TCQW_FileName() {
   static QString name;
   return name;

@@ -111,6 +111,8 @@ class SavedQueries {
 // The wizard's texts: as the program set them, else the wizard's own.
 void TC_SETQWDISPLAYTEXT(int number, const QString& text);
 QString queryWizardText(int number);
+// True when the program set a text for the number.
+bool queryWizardTextIsSet(int number);
 // The saved-query file ("TPVQUERY"); saved queries are offered only when it is named.
 QString& TCQW_FileName();
 
