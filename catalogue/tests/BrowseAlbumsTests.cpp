@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 
 #include "catalogue/BrowseAlbums.h"
 #include "catalogue/BrowseAlbumsAndSongs.h"
+#include "catalogue/Register.h"
 #include "catalogue/SelectAlbum.h"
 #include "catalogue/tests/AlbumListFixture.h"
+#include "foundation/FrameCommandTable.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/Procedure.h"
@@ -259,4 +262,27 @@ TEST_F(BrowseAlbumsTest, WindowOffersSelectCategoryOnTheRangeTabsOnly) {
   EXPECT_EQ(rt::openWindow<BrowseAlbumsWindow>(rt::Invocation::Called), rt::ResponseCancelled);
   EXPECT_EQ(rt::Ini::getNumber(SettingsSection, "AlbumTab", 0, MainIniName), 2);
   EXPECT_FALSE(rt::Ini::get("BrowseAlbums", "SRCF?Browse:1", "", ".\\POSITION.INI").isEmpty());
+}
+
+TEST_F(BrowseAlbumsTest, TheFrameAndTheCallersReachTheAlbumListsByName) {
+  addAlbumCatalogue();
+  registerCatalogueProcedures();
+  for (const int control : {-31, -33, -77}) EXPECT_TRUE(FrameCommandAvailable(*FrameCommandFor(control))) << control;
+
+  EXPECT_NE(rt::Procedures::start(QStringLiteral("BrowseAlbums")), 0);
+  QWidget* started = nullptr;
+  ASSERT_TRUE(rt::test::waitUntil([&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String("BrowseAlbums") && w->isVisible()) started = w;
+    return started && started->windowTitle() == QLatin1String("Albums - 12 entries");
+  }));
+  QPointer<QWidget> alive(started);
+  rt::test::click(started, "Close");
+  ASSERT_TRUE(rt::test::waitUntil([&] { return alive.isNull(); }));
+
+  rt::RequestCode() = rt::RequestSelect;
+  rt::test::onNextModal([](QDialog* d) { rt::test::click(d, "Select"); }, "SelectAlbum");
+  EXPECT_TRUE(rt::Procedures::call(QStringLiteral("SelectAlbum")));
+  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
+  EXPECT_EQ(ALB().Album, "A Night at the Opera");
 }
