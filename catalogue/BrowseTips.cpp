@@ -22,16 +22,14 @@ BrowseDefinition BrowseTipsList() {
   d.keepPosition = false;
   d.form = QStringLiteral("UpdateTVPTips");
   d.insertCaption = QStringLiteral("&Add");
+  d.helpTopic = QStringLiteral("Tips");
+  d.designSize = QSize(168, 115);
+  d.minimumSize = QSize(168, 115);
   return d;
 }
 
 void BrowseTips(rt::Invocation how) {
-  auto* window = new BrowseWindow(BrowseTipsList());
-  window->setHelpTopic(QStringLiteral("Tips"));
-  window->setDesignSize(168, 115);
-  window->setMinimumDesignSize(168, 115);
-  window->run(how);
-  if (how == rt::Invocation::Called) delete window;
+  rt::openWindow<BrowseWindow>(how, BrowseTipsList());
 }
 
 }  // namespace tvp
