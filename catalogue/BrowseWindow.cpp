@@ -185,12 +185,12 @@ BrowseWindow::BrowseWindow(BrowseDefinition definition, QWidget* parent) : rt::W
 
   setDesignSize(258, 160);
   setMinimumDesignSize(50, 50);
-  RestoreWindowPosition(this, objectName(), positionIniName());
+  if (d.keepPosition) RestoreWindowPosition(this, objectName(), positionIniName());
 }
 
 void BrowseWindow::done(int result) {
   setResponse(list_->response() ? list_->response() : int(rt::ResponseCancelled));
-  SaveWindowPosition(this, objectName(), positionIniName());
+  if (list_->definition().keepPosition) SaveWindowPosition(this, objectName(), positionIniName());
   rt::Window::done(result);
 }
 

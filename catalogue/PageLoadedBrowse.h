@@ -92,6 +92,7 @@ struct BrowseDefinition {
   std::vector<BrowseSort> sorts;    // in tab order
   QString savedFormatName;     // "Browse": keys "SRCF?Browse" and "SRCFOriginal?Browse"; empty keeps none
   QString savedTabKey;         // key of [Settings] in the main settings file; empty keeps none
+  bool keepPosition = true;    // the window's place and size in the window-state file
   std::function<QString()> titleText;  // the caption at every refresh; empty keeps `title`
   // The form: a procedure called by name, or a hook (request in RequestCode, answer in ResponseCode).
   QString form;

@@ -3,6 +3,7 @@
 #include "catalogue/BrowseArtists.h"
 #include "catalogue/BrowseCategories.h"
 #include "catalogue/BrowseMedia.h"
+#include "catalogue/BrowseTips.h"
 #include "catalogue/CreateArtistDatabase.h"
 #include "catalogue/UpdateArtists.h"
 #include "catalogue/UpdateCategories.h"
@@ -19,6 +20,7 @@ void registerCatalogueProcedures() {
   rt::Procedures::add(QStringLiteral("UpdateMedia"), [](rt::Invocation) { UpdateMedia(); });
   rt::Procedures::add(QStringLiteral("BrowseArtists"), [](rt::Invocation how) { BrowseArtists(how); });
   rt::Procedures::add(QStringLiteral("UpdateArtists"), [](rt::Invocation) { UpdateArtists(); });
+  rt::Procedures::add(QStringLiteral("BrowseTips"), BrowseTips);
 }
 
 }  // namespace tvp
