@@ -653,7 +653,7 @@ QString PageLoadedBrowse::caption(Button b) const {
     case ButtonSelect: return QStringLiteral("&Select");
     case ButtonQuery: return QStringLiteral("&Query");
     case ButtonReset: return QStringLiteral("Reset");
-    case ButtonClose: return QStringLiteral("Cl&ose");
+    case ButtonClose: return def_.closeCaption;
   }
   return QString();
 }

@@ -108,6 +108,7 @@ struct BrowseDefinition {
   QString form;
   std::function<void()> formHook;
   QString insertCaption = QStringLiteral("&Insert");
+  QString closeCaption = QStringLiteral("Cl&ose");
   // Buttons of the family this list has not ("Insert", "Change", "Delete"): not shown, and no key,
   // popup entry or double-click reaches them.
   QStringList without;
