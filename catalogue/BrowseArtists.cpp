@@ -1,6 +1,6 @@
 #include "catalogue/BrowseArtists.h"
 
-#include "catalogue/RunList.h"
+#include "catalogue/BrowseWindow.h"
 #include "foundation/Tables.h"
 #include "runtime/ui/Help.h"
 
@@ -27,11 +27,12 @@ BrowseDefinition BrowseArtistsDefinition() {
   d.buttons = {{QStringLiteral("Help"), QStringLiteral("Help"), [] { rt::Help::show(QStringLiteral("BrowseArtists")); }}};
   d.popup = {QStringLiteral("Insert"), QStringLiteral("Change"), QStringLiteral("Delete"), QStringLiteral("-"),
              QStringLiteral("Select")};
+  d.helpTopic = QStringLiteral("BrowseArtists");
+  d.designSize = QSize(208, 188);
+  d.minimumSize = QSize(208, 188);
   return d;
 }
 
-int BrowseArtists(rt::Invocation how) {
-  return RunList(BrowseArtistsDefinition(), {208, 188, 208, 188, QStringLiteral("BrowseArtists"), {}}, how);
-}
+int BrowseArtists(rt::Invocation how) { return rt::openWindow<BrowseWindow>(how, BrowseArtistsDefinition()); }
 
 }  // namespace tvp

@@ -1,6 +1,6 @@
 #include "catalogue/BrowseCategories.h"
 
-#include "catalogue/RunList.h"
+#include "catalogue/BrowseWindow.h"
 #include "foundation/Tables.h"
 
 namespace tvp {
@@ -24,11 +24,12 @@ BrowseDefinition BrowseCategoriesDefinition() {
   d.form = QStringLiteral("UpdateCategories");
   d.popup = {QStringLiteral("Insert"), QStringLiteral("Change"), QStringLiteral("Delete"), QStringLiteral("-"),
              QStringLiteral("Select")};
+  d.helpTopic = QStringLiteral("BrowseCategories");
+  d.designSize = QSize(258, 102);
+  d.minimumSize = QSize(50, 50);
   return d;
 }
 
-int BrowseCategories(rt::Invocation how) {
-  return RunList(BrowseCategoriesDefinition(), {258, 102, 50, 50, QStringLiteral("BrowseCategories"), {}}, how);
-}
+int BrowseCategories(rt::Invocation how) { return rt::openWindow<BrowseWindow>(how, BrowseCategoriesDefinition()); }
 
 }  // namespace tvp

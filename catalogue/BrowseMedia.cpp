@@ -1,6 +1,6 @@
 #include "catalogue/BrowseMedia.h"
 
-#include "catalogue/RunList.h"
+#include "catalogue/BrowseWindow.h"
 #include "foundation/Tables.h"
 
 namespace tvp {
@@ -26,12 +26,13 @@ BrowseDefinition BrowseMediaDefinition() {
   d.insertCaption = QStringLiteral("&Add");
   d.popup = {QStringLiteral("Insert"), QStringLiteral("Change"), QStringLiteral("Delete"), QStringLiteral("-"),
              QStringLiteral("Select")};
+  d.helpTopic = QStringLiteral("BrowseMedia");
+  d.designSize = QSize(158, 157);
+  d.minimumSize = QSize(158, 157);
+  d.closeCaption = QStringLiteral("E&xit");
   return d;
 }
 
-int BrowseMedia(rt::Invocation how) {
-  return RunList(BrowseMediaDefinition(), {158, 157, 158, 157, QStringLiteral("BrowseMedia"), QStringLiteral("E&xit")},
-                 how);
-}
+int BrowseMedia(rt::Invocation how) { return rt::openWindow<BrowseWindow>(how, BrowseMediaDefinition()); }
 
 }  // namespace tvp

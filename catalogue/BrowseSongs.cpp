@@ -1,6 +1,6 @@
 #include "catalogue/BrowseSongs.h"
 
-#include "catalogue/RunList.h"
+#include "catalogue/BrowseWindow.h"
 #include "catalogue/SongFields.h"
 #include "foundation/Settings.h"
 #include "foundation/SongTexts.h"
@@ -48,7 +48,7 @@ void callPicker(const char* name) {
 // A button that starts a procedure of another part of the program, disabled while the program lacks it.
 BrowseButton starter(const char* name, const char* caption, const char* procedure, int tab = 0) {
   return {QString::fromLatin1(name), QString::fromLatin1(caption), [procedure] { startProcedure(procedure); },
-          [procedure] { return registered(procedure); }, tab};
+          [procedure] { return registered(procedure); }, {}, false, tab};
 }
 
 }  // namespace
@@ -118,10 +118,10 @@ BrowseDefinition BrowseSongsDefinition() {
                        },
                        [] { return registered("UpdateAlbum") && ALB().AlbumID != 0; }});
   d.buttons.push_back({QStringLiteral("SelectMedia"), QStringLiteral("Se&lect Media"), [] { callPicker("BrowseMedia"); },
-                       [] { return registered("BrowseMedia"); }, kMediaTab});
+                       [] { return registered("BrowseMedia"); }, {}, false, kMediaTab});
   d.buttons.push_back({QStringLiteral("SelectCategory"), QStringLiteral("Select Category"),
-                       [] { callPicker("BrowseCategories"); }, [] { return registered("BrowseCategories"); },
-                       kCategoryTab});
+                       [] { callPicker("BrowseCategories"); }, [] { return registered("BrowseCategories"); }, {},
+                       false, kCategoryTab});
   d.popup = {QStringLiteral("Insert"), QStringLiteral("Change"), QStringLiteral("Delete"), QStringLiteral("-"),
              QStringLiteral("Print"),  QStringLiteral("-"),      QStringLiteral("Query"),  QStringLiteral("-"),
              QStringLiteral("Import"), QStringLiteral("Export")};
@@ -129,11 +129,14 @@ BrowseDefinition BrowseSongsDefinition() {
   d.queryWord = SongsQueryWord;
   d.dragId = SongsDragId;
   d.dragText = SongDragText;
+  d.helpTopic = QStringLiteral("BrowseTunavist");
+  d.designSize = QSize(374, 187);
+  d.minimumSize = QSize(374, 170);
   return d;
 }
 
 int BrowseSongs(rt::Invocation how) {
-  return RunList(BrowseSongsDefinition(), {374, 187, 374, 170, QStringLiteral("BrowseTunavist"), {}}, how);
+  return rt::openWindow<BrowseWindow>(how, BrowseSongsDefinition());
 }
 
 }  // namespace tvp

@@ -430,6 +430,10 @@ void PageLoadedBrowse::RefreshWindow() {
   emit redisplay();
 }
 
+void PageLoadedBrowse::refresh() {
+  runAction([this] { RefreshWindow(); });
+}
+
 void PageLoadedBrowse::GetSelectedRecord() {
   if (selected_ < 1 || selected_ > int(rows_.size()) || !view_->isOpen()) return;
   def_.main->watch();
@@ -499,39 +503,37 @@ void PageLoadedBrowse::scroll(Scroll s) {
       case Bottom:
         rows_.clear();
         ResetView();
-        ReadRecords(visible_, s == Top);
+        missing = ReadRecords(visible_, s == Top);
         selected_ = s == Top ? 1 : int(rows_.size());
         break;
     }
     selected_ = std::min(selected_, int(rows_.size()));
-    if (state().thumbField < 0) setApproximateThumb(s, missing);
+    if (current().approximateThumb) approximate(s, missing > 0);
     PostNewSelection();
     clearLocator();
   });
 }
 
-// Without a thumb table the thumb says only whether the last scroll met an end of the view.
-void PageLoadedBrowse::setApproximateThumb(Scroll s, int missing) {
-  int& at = state().thumbPosition;
-  const bool towardsStart = s == LineUp || s == PageUp || s == Top;
+void PageLoadedBrowse::approximate(Scroll s, bool endMet) {
+  int& position = state().thumbPosition;
   if (int(rows_.size()) < visible_ || s == Top)
-    at = 0;
+    position = 0;
   else if (s == Bottom)
-    at = 100;
-  else if (missing > 0)
-    at = towardsStart ? 0 : 100;
+    position = 100;
+  else if (endMet)
+    position = (s == LineUp || s == PageUp) ? 0 : 100;
   else
-    at = 50;
+    position = 50;
 }
 
 void PageLoadedBrowse::thumbReleased(int position) {
   if (rows_.empty()) return;
   if (position <= 1) return scroll(Top);
   if (position >= 100) return scroll(Bottom);
-  if (state().thumbField < 0) return;
+  if (current().approximateThumb) return;
   runAction([this, position] {
     SortState& st = state();
-    if (size_t(position) <= st.thumb.size()) buffer_->set(st.thumbField, st.thumb[size_t(position - 1)]);
+    if (st.thumbField >= 0 && size_t(position) <= st.thumb.size()) buffer_->set(st.thumbField, st.thumb[size_t(position - 1)]);
     RefreshPage(2);
   });
 }
@@ -555,7 +557,7 @@ void PageLoadedBrowse::stepLocate(const QString& c) {
     RestoreRecord(selected_);
   }
   if (!beginsWith()) {
-    buffer_->set(field, rt::Value(c));
+    setKeyForLocate(c);
     RefreshPage(2);
   } else {
     PostNewSelection();
@@ -609,10 +611,8 @@ void PageLoadedBrowse::doubleClick() {
 // ------------------------------------------------------------------------------------------ buttons
 
 bool PageLoadedBrowse::visibleButton(Button b) const {
+  if (def_.without.contains(QLatin1String(kButtonNames[b]))) return false;
   switch (b) {
-    case ButtonInsert:
-    case ButtonChange:
-    case ButtonDelete: return hasForm();
     case ButtonSelect: return isPicker();
     case ButtonQuery:
     case ButtonReset: return !def_.queryFields.isEmpty();
@@ -621,10 +621,10 @@ bool PageLoadedBrowse::visibleButton(Button b) const {
 }
 
 bool PageLoadedBrowse::enabled(Button b) const {
+  if (def_.without.contains(QLatin1String(kButtonNames[b]))) return false;
   switch (b) {
-    case ButtonInsert: return hasForm();
     case ButtonChange:
-    case ButtonDelete: return hasForm() && changeEnabled_;
+    case ButtonDelete: return changeEnabled_;
     case ButtonSelect: return isPicker() && !rows_.empty();
     case ButtonQuery: return queryLoaded_;
     case ButtonReset: return queryLoaded_ && !rt::isBlank(query_);
@@ -636,7 +636,12 @@ bool PageLoadedBrowse::enabled(const QString& name) const {
   for (int b = ButtonInsert; b <= ButtonClose; ++b)
     if (name == QLatin1String(kButtonNames[b])) return enabled(Button(b));
   const BrowseButton* own = ownButton(name);
-  return own && (!own->enabled || own->enabled());
+  if (!own) return std::none_of(def_.buttons.begin(), def_.buttons.end(), [&](const BrowseButton& b) { return b.name == name; });
+  return !own->enabled || own->enabled();
+}
+
+bool PageLoadedBrowse::visibleButton(const BrowseButton& b) const {
+  return (b.tab == 0 || b.tab == tab_) && (!b.visible || b.visible());
 }
 
 const BrowseButton* PageLoadedBrowse::ownButton(const QString& name) const {
@@ -653,7 +658,7 @@ QString PageLoadedBrowse::caption(Button b) const {
     case ButtonSelect: return QStringLiteral("&Select");
     case ButtonQuery: return QStringLiteral("&Query");
     case ButtonReset: return QStringLiteral("Reset");
-    case ButtonClose: return QStringLiteral("Cl&ose");
+    case ButtonClose: return def_.closeCaption;
   }
   return QString();
 }
@@ -702,6 +707,11 @@ QString PageLoadedBrowse::dragText() {
   return def_.dragText ? def_.dragText() : QString();
 }
 
+void PageLoadedBrowse::copy(int request) {
+  if (!changeEnabled_ || closing_) return;
+  runAction([this, request] { updateAction(request, false); });
+}
+
 void PageLoadedBrowse::press(Button b) {
   if (!enabled(b) || closing_) return;
   runAction([this, b] {
@@ -716,7 +726,6 @@ void PageLoadedBrowse::press(Button b) {
         emit closeRequested();
         break;
       case ButtonClose:
-        GetSelectedRecord();
         response_ = rt::ResponseCancelled;
         closing_ = true;
         emit closeRequested();
@@ -740,9 +749,9 @@ void PageLoadedBrowse::CallUpdate(int request) {
   ResetView();
 }
 
-void PageLoadedBrowse::updateAction(int request) {
+void PageLoadedBrowse::updateAction(int request, bool clear) {
   GetSelectedRecord();
-  if (request == rt::RequestInsert) {
+  if (request == rt::RequestInsert && clear) {
     buffer_->clear();
     if (current().ranged()) buffer_->set(state().rangeField, state().range);
   }

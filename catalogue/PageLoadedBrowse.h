@@ -19,6 +19,7 @@
 //   d.form = "UpdateCategories";
 //   d.popup = {"Insert", "Change", "Delete", "-", "Select"};
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -55,9 +56,12 @@ struct BrowseSort {
   LocatorKind locator = LocatorKind::None;
   QString locatorField;        // a field of the key; the key's later fields are cleared on a locate
   bool keepLocator = false;    // the locator survives a change to this tab
-  QString thumbField;          // none: no thumb table; the thumb then only tells top, middle or bottom
+  QString thumbField;          // none: no thumb table
   int thumbKeyLength = 0;      // 0: the field's width
   int thumbFlags = ThumbLetters;
+  // Without a table the thumb can still say roughly where the page is: scrolling leaves it in the middle,
+  // or at the end a read met; releasing it between the ends does nothing.
+  bool approximateThumb = false;
   bool ranged() const { return !rangeField.isEmpty(); }
 };
 
@@ -83,12 +87,17 @@ struct BrowseButton {
   QString caption;
   std::function<void()> press;
   std::function<bool()> enabled;  // none: always enabled
+  std::function<bool()> visible;  // none: always shown
+  bool popupOnly = false;         // an entry of the popup with no button in the window
   int tab = 0;                    // shown only on this tab (1-based); 0 on every tab
 };
 
 struct BrowseDefinition {
   QString procedure;           // position section, bind scope
   QString title;               // window caption
+  QString helpTopic;
+  QSize designSize{258, 160};  // dialog units
+  QSize minimumSize{50, 50};
   rt::Table* main = nullptr;
   std::vector<BrowseJoin> joins;
   QString format;              // the design list format
@@ -96,12 +105,19 @@ struct BrowseDefinition {
   std::vector<BrowseSort> sorts;    // in tab order
   QString savedFormatName;     // "Browse": keys "SRCF?Browse" and "SRCFOriginal?Browse"; empty keeps none
   QString savedTabKey;         // key of [Settings] in the main settings file; empty keeps none
+  bool keepPosition = true;    // the window's place and size in the window-state file
   std::function<QString()> titleText;  // the caption at every refresh; empty keeps `title`
   // The form: a procedure called by name, or a hook (request in RequestCode, answer in ResponseCode).
   QString form;
   std::function<void()> formHook;
   QString insertCaption = QStringLiteral("&Insert");
+  QString closeCaption = QStringLiteral("Cl&ose");
+  // Buttons of the family this list has not ("Insert", "Change", "Delete"): not shown, and no key,
+  // popup entry or double-click reaches them.
+  QStringList without;
   std::vector<BrowseButton> buttons;
+  // The selected tab's caption is shown bold with three blanks after it.
+  bool boldTab = false;
   // Popup entries by button name ("Insert", "Change", "Delete", "Select", "Query", or a member button's);
   // "-" is a separator line.
   QStringList popup;
@@ -111,8 +127,6 @@ struct BrowseDefinition {
   // Names the filters may use besides the view's fields (globals).
   const rt::NameScope* names = nullptr;
   QString locatorCaption = QStringLiteral("Quick Locator (select list box and type to locate):");
-  // The selected tab's caption stands out (bold, three blanks after it).
-  bool emphasiseTab = false;
   // A drag from the list offers `dragText` of the selected record under this id; none: no drag.
   QString dragId;
   std::function<QString()> dragText;
@@ -148,8 +162,6 @@ class PageLoadedBrowse : public QObject {
   // The response to give back: 1 after Select, else 2.
   int response() const { return response_; }
   bool isPicker() const { return request_ == 4; }
-  // Insert, Change and Delete are there only for a member with a form.
-  bool hasForm() const { return !def_.form.isEmpty() || bool(def_.formHook); }
 
   // --- the list control
   void setVisibleRows(int rows);
@@ -173,11 +185,14 @@ class PageLoadedBrowse : public QObject {
   bool enabled(Button b) const;
   bool enabled(const QString& name) const;
   bool visibleButton(Button b) const;
-  // Whether a member button is shown on the current tab.
-  bool visibleButton(const BrowseButton& b) const { return b.tab == 0 || b.tab == tab_; }
+  // Whether a member button is shown now (on the current tab, and by its own rule).
+  bool visibleButton(const BrowseButton& b) const;
   QString caption(Button b) const;
   void press(Button b);
   void press(const QString& name);
+  // An insert that starts from the record in the buffers (a copy): the selected record is re-read and the
+  // form called with the request, without clearing; afterwards as Insert.
+  void copy(int request);
   // The popup text for a right click, and the choice of its entry n (1-based).
   QString popupText();
   void choosePopup(int entry);
@@ -202,6 +217,9 @@ class PageLoadedBrowse : public QObject {
   void GetSelectedRecord();
   void RestoreRecord(int row);
   void RefreshWindow();
+  // RefreshWindow as an event of its own, for a list that follows another: a new selection it posts is
+  // handled before it returns.
+  void refresh();
   void forceRefresh() { forceRefresh_ = true; }
   rt::View& view() { return *view_; }
   const std::vector<rt::Value>& thumbTable() const;
@@ -227,8 +245,6 @@ class PageLoadedBrowse : public QObject {
   };
 
   FieldRef resolve(const QString& name) const;
-  const BrowseButton* ownButton(const QString& name) const;
-  void setApproximateThumb(Scroll s, int missing);
   const BrowseSort& current() const { return def_.sorts[size_t(sort_ - 1)]; }
   SortState& state() { return sorts_[size_t(sort_ - 1)]; }
   QString filterText() const;
@@ -249,7 +265,9 @@ class PageLoadedBrowse : public QObject {
   void setKeyForLocate(const QString& text);
   void stepLocate(const QString& c);
   void CallUpdate(int request);
-  void updateAction(int request);
+  void updateAction(int request, bool clear = true);
+  const BrowseButton* ownButton(const QString& name) const;
+  void approximate(Scroll s, bool endMet);
   void afterUpdate();
   void runQuery();
   void resetQuery();

@@ -1,10 +1,14 @@
 #include "catalogue/Register.h"
 
+#include "catalogue/BrowseAlbums.h"
+#include "catalogue/BrowseAlbumsAndSongs.h"
 #include "catalogue/BrowseArtists.h"
 #include "catalogue/BrowseCategories.h"
 #include "catalogue/BrowseMedia.h"
 #include "catalogue/BrowseSongs.h"
+#include "catalogue/BrowseTips.h"
 #include "catalogue/CreateArtistDatabase.h"
+#include "catalogue/SelectAlbum.h"
 #include "catalogue/SelectFileNumber.h"
 #include "catalogue/UpdateArtists.h"
 #include "catalogue/UpdateCategories.h"
@@ -25,6 +29,11 @@ void registerCatalogueProcedures() {
   rt::Procedures::add(QStringLiteral("BrowseSongs"), [](rt::Invocation how) { BrowseSongs(how); });
   rt::Procedures::add(QStringLiteral("UpdateSong"), [](rt::Invocation) { UpdateSong(); });
   rt::Procedures::add(QStringLiteral("SelectFileNumber"), [](rt::Invocation how) { SelectFileNumber(how); });
+  rt::Procedures::add(QStringLiteral("BrowseTips"), BrowseTips);
+  rt::Procedures::add(QStringLiteral("BrowseAlbums"), [](rt::Invocation how) { rt::openWindow<BrowseAlbumsWindow>(how); });
+  rt::Procedures::add(QStringLiteral("SelectAlbum"), [](rt::Invocation how) { rt::openWindow<SelectAlbumWindow>(how); });
+  rt::Procedures::add(QStringLiteral("BrowseAlbumsAndSongs"),
+                      [](rt::Invocation how) { rt::openWindow<BrowseAlbumsAndSongsWindow>(how); });
 }
 
 }  // namespace tvp

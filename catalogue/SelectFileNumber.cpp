@@ -1,6 +1,6 @@
 #include "catalogue/SelectFileNumber.h"
 
-#include "catalogue/RunList.h"
+#include "catalogue/BrowseWindow.h"
 #include "catalogue/SongFields.h"
 #include "foundation/Tables.h"
 
@@ -49,6 +49,7 @@ BrowseDefinition SelectFileNumberDefinition() {
     sort.locator = LocatorKind::Incremental;
     sort.locatorField = QString::fromLatin1(s.locator);
     if (s.thumbLength) sort.thumbField = sort.locatorField;
+    else sort.approximateThumb = true;
     sort.thumbKeyLength = s.thumbLength;
     sort.thumbFlags = s.thumbFlags;
     d.sorts.push_back(sort);
@@ -66,15 +67,20 @@ BrowseDefinition SelectFileNumberDefinition() {
                          rt::RequestCode() = rt::RequestSelect;
                          rt::Procedures::call(QStringLiteral("BrowseCategories"));
                        },
-                       [] { return rt::Procedures::has(QStringLiteral("BrowseCategories")); }, kCategoryTab});
+                       [] { return rt::Procedures::has(QStringLiteral("BrowseCategories")); }, {}, false,
+                       kCategoryTab});
   d.popup = {QStringLiteral("Select")};
   d.locatorCaption = QStringLiteral("Locator:");
-  d.emphasiseTab = true;
+  d.boldTab = true;
+  d.without = {QStringLiteral("Insert"), QStringLiteral("Change"), QStringLiteral("Delete")};
+  d.helpTopic = QStringLiteral("BrowseTunavist");
+  d.designSize = QSize(375, 190);
+  d.minimumSize = QSize(0, 0);
   return d;
 }
 
 int SelectFileNumber(rt::Invocation how) {
-  return RunList(SelectFileNumberDefinition(), {375, 190, 0, 0, QStringLiteral("BrowseTunavist"), {}}, how);
+  return rt::openWindow<BrowseWindow>(how, SelectFileNumberDefinition());
 }
 
 }  // namespace tvp

@@ -312,3 +312,75 @@ TEST_F(Form, ADatePictureOfAControlBecomesTheUsersDateFormat) {
   for (const FormControl& c : form.definition().controls) pictures << c.picture;
   EXPECT_EQ(pictures, QStringList({"@n4b", "@n4b", "@s30", "@n3"}));
 }
+
+TEST_F(Form, TheOkPassRunsEveryControlsCheckAndStopsOnTheOneThatRefuses) {
+  QStringList checked;
+  bool refuse = true;
+  RecordForm* running = nullptr;
+  FormDefinition d = UpdateCategoriesDefinition();
+  d.controls = {{"first", "CAT:Category", "@s30", [&] {
+                   checked << (running->validatingAll() ? "first in the pass" : "first");
+                   return true;
+                 }},
+                {"second", {}, {}, [&] {
+                   checked << "second";
+                   return !refuse;
+                 }}};
+  CAT().clear();
+  RecordForm form(d, rt::RequestInsert);
+  running = &form;
+  Watch w(form);
+  ASSERT_TRUE(form.open());
+  CAT().Category = "Rock";
+  form.ok();
+  EXPECT_EQ(checked, QStringList({"first in the pass", "second"}));
+  EXPECT_EQ(w.focused(), "second");
+  EXPECT_EQ(w.closed.count(), 0);
+  EXPECT_FALSE(form.validatingAll());
+  EXPECT_EQ(other->values(other->categories, CategoriesRecord::KeyCategoryID, "Category"), QStringList({""}))
+      << "nothing written over the pre-added record";
+
+  refuse = false;
+  form.ok();
+  EXPECT_EQ(form.response(), rt::ResponseCompleted);
+  EXPECT_EQ(other->categoryNames(), QStringList({"Rock"}));
+}
+
+namespace {
+
+// A member that names each new record after its number and may hold the save back.
+class NamingForm : public RecordForm {
+ public:
+  using RecordForm::RecordForm;
+  std::function<void()> duringFirstTry;
+  int tries = 0;
+  bool allowSave = false;
+
+ protected:
+  bool primeTry() override {
+    if (++tries == 1 && duringFirstTry) duringFirstTry();
+    CAT().Category = QStringLiteral("New %1").arg(CAT().CategoryID);
+    return true;
+  }
+  bool beforeSave() override { return allowSave; }
+};
+
+}  // namespace
+
+TEST_F(Form, TwoStationsNumberingAtOnceCollideAndTheRetryTakesTheNextNumber) {
+  other->addCategory(1, "Rock");
+  CAT().clear();
+  NamingForm form(UpdateCategoriesDefinition(), rt::RequestInsert);
+  form.duringFirstTry = [&] { other->addCategory(2, "Pop"); };
+  Watch w(form);
+  ASSERT_TRUE(form.open());
+  EXPECT_EQ(form.tries, 2);
+  EXPECT_EQ(CAT().CategoryID, 3);
+  EXPECT_EQ(CAT().Category.text(), "New 3");
+  form.ok();
+  EXPECT_EQ(w.closed.count(), 0) << "the member held the save back";
+  form.allowSave = true;
+  form.ok();
+  EXPECT_EQ(form.response(), rt::ResponseCompleted);
+  EXPECT_EQ(other->categoryNames(), QStringList({"New 3", "Pop", "Rock"}));
+}
