@@ -366,11 +366,7 @@ bool SongForm::beforeSave() {
   AlbumRecord album;
   bool add = false;
   if (!findAlbum(album, add)) return false;
-  if (!add) {
-    addArtist();
-    return true;
-  }
-  return fileUnderAlbum(album);
+  return storeTogether(add ? &album : nullptr);
 }
 
 bool SongForm::findAlbum(AlbumRecord& album, bool& add) {
@@ -390,13 +386,38 @@ bool SongForm::findAlbum(AlbumRecord& album, bool& add) {
   return true;
 }
 
-// The form's own save writes the song once more afterwards, with the same values.
-bool SongForm::fileUnderAlbum(AlbumRecord& album) {
+// The form's own save writes the song once more afterwards, with the same values, through the integrity
+// rules (which run a transaction of their own).
+bool SongForm::storeTogether(AlbumRecord* newAlbum) {
   TunavistRecord& tun = TUN();
   if (!rt::beginTransaction({&Album, &Artists, &Tunavist})) {
     StandardWarning(34, QStringLiteral("Update"), Tunavist.label());
     return false;
   }
+  if (newAlbum && !addAlbum(*newAlbum)) {
+    rt::rollbackTransaction();
+    return false;
+  }
+  addArtist();
+  if (!Tunavist.put(tun)) {
+    // Nothing of this is kept; the form's own write of the song tells the user what went wrong.
+    rt::rollbackTransaction();
+    if (newAlbum) tun.AlbumID = 0;
+    return true;
+  }
+  if (!rt::commitTransaction()) {
+    RISaveError();
+    StandardWarning(14);
+    if (newAlbum) tun.AlbumID = 0;
+    return false;
+  }
+  return true;
+}
+
+// The song is linked to the album only once it was added; a song whose album could not be added stays
+// unlinked.
+bool SongForm::addAlbum(AlbumRecord& album) {
+  TunavistRecord& tun = TUN();
   qint32 id = 0;
   if (!lastAlbumID(id)) {
     RISaveError();
@@ -416,19 +437,6 @@ bool SongForm::fileUnderAlbum(AlbumRecord& album) {
     tun.AlbumID = album.AlbumID;
   else
     StandardWarning(31, {}, Album.label());
-  addArtist();
-  if (!Tunavist.put(tun)) {
-    // Nothing of this is kept; the form's own write of the song tells the user what went wrong.
-    rt::rollbackTransaction();
-    tun.AlbumID = 0;
-    return true;
-  }
-  if (!rt::commitTransaction()) {
-    RISaveError();
-    StandardWarning(14);
-    tun.AlbumID = 0;
-    return false;
-  }
   return true;
 }
 

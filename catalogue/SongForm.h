@@ -86,7 +86,8 @@ class SongForm : public RecordForm {
   bool nextTrack(quint8& track);
   void applyAlbumDefaults(const AlbumRecord& album);
   bool findAlbum(AlbumRecord& album, bool& add);
-  bool fileUnderAlbum(AlbumRecord& album);
+  bool storeTogether(AlbumRecord* newAlbum);
+  bool addAlbum(AlbumRecord& album);
   void addArtist();
   void openSoundFile(const QString& verb);
 

@@ -280,29 +280,50 @@ TEST_F(SongFormTest, AnAutomaticAlbumComesOnlyWithASongThatPassedItsChecksAndWas
   EXPECT_EQ(song(2).AlbumID, 1);
   EXPECT_EQ(count(Album), 1);
   EXPECT_EQ(count(Artists), 1) << "an artist already listed is not an error";
+  next.close();
+
+  // A changed song of no album is filed the same way, and written once through the integrity rules.
+  addSong(7, [](TunavistRecord& s) { s.Artist = "Queen"; });
+  Tunavist.watch();
+  TUN() = song(7);
+  SongForm change(rt::RequestChange, false, TUN().clone());
+  ASSERT_TRUE(change.open() && change.windowOpened());
+  TUN().Album = "Jazz";
+  const size_t shown = prompts.shown().size();
+  change.ok();
+  EXPECT_EQ(change.response(), rt::ResponseCompleted);
+  EXPECT_EQ(prompts.shown().size(), shown) << message(prompts, shown).toStdString();
+  EXPECT_EQ(album(2).Album, "Jazz");
+  EXPECT_EQ(song(7).AlbumID, 2);
+  EXPECT_EQ(song(7).Album, "Jazz");
+  EXPECT_EQ(other->artistNames(), QStringList({"Abba", "Queen"}));
 }
 
 TEST_F(SongFormTest, ASongThatCannotBeStoredTakesItsAlbumAndArtistWithIt) {
-  AppSettings.AutoAddToAlbums = "Yes";
-  TUN().clear();
-  ALB().clear();
-  SongForm form(rt::RequestInsert, false, TUN().clone());
-  ASSERT_TRUE(form.open() && form.windowOpened());
-  TUN().Artist = "Cream";
-  TUN().Album = "Fresh";
-  // Another station removes the song the form added.
-  TunavistRecord gone(other->songs);
-  gone.ID = TUN().ID;
-  ASSERT_TRUE(other->songs.get(gone, TunavistRecord::KeyID));
-  ASSERT_TRUE(other->songs.remove(gone));
-  prompts.answer(rt::ButtonOk);
-  form.ok();
-  EXPECT_EQ(prompts.captions(), QStringList({"Record Insert Error"}));
-  EXPECT_EQ(count(Album), 0);
-  EXPECT_EQ(count(Artists), 0);
-  EXPECT_EQ(TUN().AlbumID, 0) << "the song names no album that was not stored";
-  EXPECT_EQ(SongFormResult(), "");
-  form.close();
+  for (const char* autoAdd : {"Yes", ""}) {
+    SCOPED_TRACE(autoAdd);
+    AppSettings.AutoAddToAlbums = autoAdd;
+    TUN().clear();
+    ALB().clear();
+    SongForm form(rt::RequestInsert, false, TUN().clone());
+    ASSERT_TRUE(form.open() && form.windowOpened());
+    TUN().Artist = "Cream";
+    TUN().Album = "Fresh";
+    // Another station removes the song the form added.
+    TunavistRecord gone(other->songs);
+    gone.ID = TUN().ID;
+    ASSERT_TRUE(other->songs.get(gone, TunavistRecord::KeyID));
+    ASSERT_TRUE(other->songs.remove(gone));
+    const qsizetype shown = prompts.captions().size();
+    prompts.answer(rt::ButtonOk);
+    form.ok();
+    EXPECT_EQ(prompts.captions().mid(shown), QStringList({"Record Insert Error"}));
+    EXPECT_EQ(count(Album), 0);
+    EXPECT_EQ(count(Artists), 0);
+    EXPECT_EQ(TUN().AlbumID, 0) << "the song names no album that was not stored";
+    EXPECT_EQ(SongFormResult(), "");
+    form.close();
+  }
 }
 
 TEST_F(SongFormTest, TheNameSwapsTurnTheArtistsNameAndExchangeArtistAndTitle) {

@@ -1,9 +1,11 @@
 // The song list and the song picker over the songs table, with the song form and the small tables' pickers
 // they call, headless and with scripted answers.
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QFont>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
@@ -192,7 +194,6 @@ TEST_F(SongListTest, TheMediaAndCategoryTabsShowTheirRangeAndPrimeNewSongsWithIt
 
 TEST_F(SongListTest, TheTitleCountsEverySongAndTheTabsFollowTheSettings) {
   for (int i = 1; i <= 12; ++i) addSong(i);
-  EXPECT_TRUE(FrameCommandAvailable(*FrameCommandFor(-32))) << "the frame's Browse Songs";
 
   struct Case {
     const char* prompt;
@@ -213,6 +214,25 @@ TEST_F(SongListTest, TheTitleCountsEverySongAndTheTabsFollowTheSettings) {
   EXPECT_EQ(open(BrowseSongsDefinition())->tab(), 7);
   AppSettings.SaveLastTab = 0;
   EXPECT_EQ(open(BrowseSongsDefinition())->tab(), 1);
+}
+
+TEST_F(SongListTest, TheFramesSongCommandsStartTheSongList) {
+  for (int i = 1; i <= 3; ++i) addSong(i);
+  for (const int control : {-32, -78}) {
+    const FrameCommand& c = *FrameCommandFor(control);
+    EXPECT_TRUE(FrameCommandAvailable(c)) << control;
+    EXPECT_EQ(FrameProcedure(c), "BrowseSongs") << control;
+  }
+  EXPECT_NE(rt::Procedures::start(FrameProcedure(*FrameCommandFor(-32))), 0);
+  QWidget* started = nullptr;
+  ASSERT_TRUE(rt::test::waitUntil([&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String("BrowseSongs") && w->isVisible()) started = w;
+    return started && started->windowTitle() == QLatin1String("Songs - 3 entries");
+  }));
+  QPointer<QWidget> alive(started);
+  rt::test::click(started, "Close");
+  EXPECT_TRUE(rt::test::waitUntil([&] { return alive.isNull(); }));
 }
 
 TEST_F(SongListTest, PrintImportExportAndAlbumCallWhatTheProgramHolds) {
