@@ -130,6 +130,8 @@ BrowseDefinition BrowseSongsDefinition() {
   d.dragId = SongsDragId;
   d.dragText = SongDragText;
   d.helpTopic = QStringLiteral("BrowseTunavist");
+  d.picture = QStringLiteral("TRUMPET.GIF");
+  d.listTip = QStringLiteral("Right-Click for Options");
   d.designSize = QSize(374, 187);
   d.minimumSize = QSize(374, 170);
   return d;

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "foundation/ProgramPicture.h"
 #include "foundation/WindowPosition.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/Popup.h"
@@ -249,8 +250,18 @@ void BrowseWindow::setUp(PageLoadedBrowse* list) {
   if (d.boldTab) sheet_->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
 
   view_ = new BrowseListView(*list_, units(), QStringLiteral("List"), QStringLiteral("Thumb"), this);
+  view_->table()->setToolTip(d.listTip);
 
-  body_ = new QVBoxLayout(this);
+  auto* outer = new QHBoxLayout(this);
+  if (!d.picture.isEmpty()) {
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("Picture"));
+    picture->setPixmap(ProgramPicture(d.picture));
+    picture->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    outer->addWidget(picture);
+  }
+  body_ = new QVBoxLayout;
+  outer->addLayout(body_, 1);
   bool incremental = false;
   for (const BrowseSort& s : d.sorts) incremental |= s.locator == LocatorKind::Incremental;
   if (incremental) {

@@ -4,8 +4,8 @@
 // event goes to the list's PageLoadedBrowse; the window only shows what it holds.
 //
 // Widgets: "List" (the table view), "Sheet" (tabs), "Thumb" (the scroll bar), "Locator" with its prompt
-// "LocatorPrompt", and the buttons "Select", "Insert", "Change", "Delete", "Query", "Reset", the member's
-// own, "Close".
+// "LocatorPrompt", "Picture" (when the list names one), and the buttons "Select", "Insert", "Change",
+// "Delete", "Query", "Reset", the member's own, "Close".
 //
 // A drag from the list carries the member's drag text under the MIME type of its drag id (dragMimeType);
 // a window that accepts drops of that id reads it from there.

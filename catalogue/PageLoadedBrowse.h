@@ -96,6 +96,8 @@ struct BrowseDefinition {
   QString procedure;           // position section, bind scope
   QString title;               // window caption
   QString helpTopic;
+  QString picture;             // shown at the window's left (a program picture's file name); none: no picture
+  QString listTip;             // the list's tool tip
   QSize designSize{258, 160};  // dialog units
   QSize minimumSize{50, 50};
   rt::Table* main = nullptr;

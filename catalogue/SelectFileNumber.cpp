@@ -74,6 +74,7 @@ BrowseDefinition SelectFileNumberDefinition() {
   d.boldTab = true;
   d.without = {QStringLiteral("Insert"), QStringLiteral("Change"), QStringLiteral("Delete")};
   d.helpTopic = QStringLiteral("BrowseTunavist");
+  d.picture = QStringLiteral("TRUMPET.GIF");
   d.designSize = QSize(375, 190);
   d.minimumSize = QSize(0, 0);
   return d;
