@@ -1,9 +1,8 @@
 #pragma once
 // The SQL side of a view: its tables on a read connection shared with the other views of those tables
-// (QueryPool), its filter split into what SQLite
-// evaluates and what is tested here, its order as a list of components (the order's terms, then the
-// main row, then for each one-to-many join its key and row), and the keyset statements that read a
-// batch of rows before or after an anchor.
+// (QueryPool), its filter split into what SQLite evaluates and what is tested here, its order as a list
+// of components (the order's terms, then the main row, then for each one-to-many join its key and row),
+// and the keyset statements that read a batch of rows before or after an anchor.
 #include <QString>
 #include <QStringList>
 #include <functional>
