@@ -16,6 +16,7 @@
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/Popup.h"
 #include "runtime/values/Picture.h"
+#include "runtime/values/Text.h"
 
 namespace tvp {
 
@@ -77,20 +78,14 @@ QVariant BrowsePageModel::headerData(int section, Qt::Orientation orientation, i
   return {};
 }
 
-BrowseWindow::BrowseWindow(BrowseDefinition definition, QWidget* parent) : rt::Window(definition.procedure, parent) {
-  const QString title = definition.title;
-  setWindowTitle(title);
-  list_ = new PageLoadedBrowse(std::move(definition), request(), positionIniName(), this);
-  const BrowseDefinition& d = list_->definition();
+// ------------------------------------------------------------------------------------------ one list control
 
-  sheet_ = new QTabBar(this);
-  sheet_->setObjectName(QStringLiteral("Sheet"));
-  for (const BrowseSort& s : d.sorts) sheet_->addTab(s.tab);
-  sheet_->setCurrentIndex(list_->tab() - 1);
-
-  model_ = new BrowsePageModel(*list_, this);
+BrowseListView::BrowseListView(PageLoadedBrowse& list, const rt::DialogUnits& units, const QString& name,
+                               const QString& thumbName, QWidget* parent)
+    : QWidget(parent), list_(list), units_(units) {
+  model_ = new BrowsePageModel(list_, this);
   table_ = new QTableView(this);
-  table_->setObjectName(QStringLiteral("List"));
+  table_->setObjectName(name);
   table_->setModel(model_);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -103,27 +98,143 @@ BrowseWindow::BrowseWindow(BrowseDefinition definition, QWidget* parent) : rt::W
   table_->viewport()->installEventFilter(this);
 
   thumb_ = new QScrollBar(Qt::Vertical, this);
-  thumb_->setObjectName(QStringLiteral("Thumb"));
+  thumb_->setObjectName(thumbName);
   thumb_->setRange(0, 100);
   thumb_->setPageStep(10);
 
-  auto* layout = new QVBoxLayout(this);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  row->addWidget(table_, 1);
+  row->addWidget(thumb_);
+
+  connect(table_, &QTableView::clicked, this, [this](const QModelIndex& i) { list_.select(i.row() + 1); });
+  connect(table_, &QTableView::doubleClicked, this, [this] { list_.doubleClick(); });
+  connect(table_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { popupAt(table_->viewport()->mapToGlobal(p)); });
+  connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+    if (!showing_) widthsChanged();
+  });
+  connect(thumb_, &QScrollBar::actionTriggered, this, [this](int action) {
+    switch (action) {
+      case QAbstractSlider::SliderSingleStepSub: list_.scroll(PageLoadedBrowse::LineUp); break;
+      case QAbstractSlider::SliderSingleStepAdd: list_.scroll(PageLoadedBrowse::LineDown); break;
+      case QAbstractSlider::SliderPageStepSub: list_.scroll(PageLoadedBrowse::PageUp); break;
+      case QAbstractSlider::SliderPageStepAdd: list_.scroll(PageLoadedBrowse::PageDown); break;
+      case QAbstractSlider::SliderToMinimum: list_.scroll(PageLoadedBrowse::Top); break;
+      case QAbstractSlider::SliderToMaximum: list_.scroll(PageLoadedBrowse::Bottom); break;
+      default: return;
+    }
+  });
+  connect(thumb_, &QScrollBar::sliderReleased, this, [this] { list_.thumbReleased(thumb_->sliderPosition()); });
+  connect(&list_, &PageLoadedBrowse::redisplay, this, &BrowseListView::redisplay);
+}
+
+int BrowseListView::rowsShown() const {
+  const int height = table_->verticalHeader()->defaultSectionSize();
+  return std::max(1, table_->viewport()->height() / std::max(1, height));
+}
+
+void BrowseListView::redisplay() {
+  showing_ = true;
+  model_->reload();
+  for (size_t i = 0; i < model_->columns().size(); ++i)
+    table_->setColumnWidth(int(i), units_.toPixelsX(model_->columns()[i].width));
+  if (list_.selected() > 0) table_->selectRow(list_.selected() - 1);
+  thumb_->setVisible(list_.scrollBarVisible());
+  thumb_->setValue(list_.thumbPosition());
+  showing_ = false;
+}
+
+void BrowseListView::widthsChanged() {
+  auto parsed = rt::parseListFormat(list_.format());
+  if (!parsed) return;
+  int section = 0;
+  std::function<void(std::vector<rt::ListColumn>&)> walk = [&](std::vector<rt::ListColumn>& columns) {
+    for (rt::ListColumn& c : columns) {
+      if (c.isGroup) {
+        walk(c.columns);
+      } else if (section < model_->columnCount()) {
+        c.width = units_.fromPixelsX(table_->columnWidth(section++));
+      }
+    }
+  };
+  walk(*parsed);
+  list_.setFormat(rt::buildListFormat(*parsed));
+}
+
+void BrowseListView::popupAt(const QPoint& global) {
+  const int chosen = rt::popup(list_.popupText(), this, global);
+  if (chosen > 0) list_.choosePopup(chosen);
+}
+
+bool BrowseListView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Wheel) {
+    const auto* wheel = static_cast<QWheelEvent*>(event);
+    list_.scroll(wheel->angleDelta().y() > 0 ? PageLoadedBrowse::LineUp : PageLoadedBrowse::LineDown);
+    return true;
+  }
+  if (watched != table_ || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  switch (key->key()) {
+    case Qt::Key_Up: list_.scroll(PageLoadedBrowse::LineUp); return true;
+    case Qt::Key_Down: list_.scroll(PageLoadedBrowse::LineDown); return true;
+    case Qt::Key_PageUp: list_.scroll(PageLoadedBrowse::PageUp); return true;
+    case Qt::Key_PageDown: list_.scroll(PageLoadedBrowse::PageDown); return true;
+    case Qt::Key_Home: list_.scroll(PageLoadedBrowse::Top); return true;
+    case Qt::Key_End: list_.scroll(PageLoadedBrowse::Bottom); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (key->modifiers() & Qt::ControlModifier) break;
+      if (list_.isPicker()) list_.press(PageLoadedBrowse::ButtonSelect);
+      return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+      return false;
+    default: break;
+  }
+  list_.key(rt::keyCode(*key), key->text());
+  return true;
+}
+
+// ------------------------------------------------------------------------------------------ the window
+
+BrowseWindow::BrowseWindow(BrowseDefinition definition, QWidget* parent) : BrowseWindow(definition.procedure, parent) {
+  setUp(new PageLoadedBrowse(std::move(definition), request(), positionIniName(), this));
+}
+
+BrowseWindow::BrowseWindow(const QString& procedure, QWidget* parent) : rt::Window(procedure, parent) {}
+
+void BrowseWindow::setUp(PageLoadedBrowse* list) {
+  list_ = list;
+  const BrowseDefinition& d = list_->definition();
+  setWindowTitle(d.title);
+  setHelpTopic(d.helpTopic);
+
+  sheet_ = new QTabBar(this);
+  sheet_->setObjectName(QStringLiteral("Sheet"));
+  for (const BrowseSort& s : d.sorts) sheet_->addTab(s.tab);
+  sheet_->setCurrentIndex(list_->tab() - 1);
+  if (d.boldTab) sheet_->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
+
+  view_ = new BrowseListView(*list_, units(), QStringLiteral("List"), QStringLiteral("Thumb"), this);
+
+  body_ = new QVBoxLayout(this);
   bool incremental = false;
   for (const BrowseSort& s : d.sorts) incremental |= s.locator == LocatorKind::Incremental;
   if (incremental) {
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("Quick Locator (select list box and type to locate):"), this));
+    auto* prompt = new QLabel(QStringLiteral("Quick Locator (select list box and type to locate):"), this);
+    prompt->setObjectName(QStringLiteral("LocatorPrompt"));
+    row->addWidget(prompt);
     locator_ = new QLabel(this);
     locator_->setObjectName(QStringLiteral("Locator"));
     row->addWidget(locator_, 1);
-    layout->addLayout(row);
+    body_->addLayout(row);
   }
-  layout->addWidget(sheet_);
-  auto* listRow = new QHBoxLayout;
-  listRow->setSpacing(0);
-  listRow->addWidget(table_, 1);
-  listRow->addWidget(thumb_);
-  layout->addLayout(listRow, 1);
+  body_->addWidget(sheet_);
+  body_->addWidget(view_, 1);
 
   auto* buttonRow = new QHBoxLayout;
   auto addButton = [&](PageLoadedBrowse::Button b, const char* name) {
@@ -140,77 +251,56 @@ BrowseWindow::BrowseWindow(BrowseDefinition definition, QWidget* parent) : rt::W
   addButton(PageLoadedBrowse::ButtonChange, "Change");
   addButton(PageLoadedBrowse::ButtonDelete, "Delete");
   for (const BrowseButton& own : d.buttons) {
+    if (own.popupOnly) continue;
     auto* button = new QPushButton(own.caption, this);
     button->setObjectName(own.name);
     button->setAutoDefault(false);
     const QString name = own.name;
     connect(button, &QPushButton::clicked, this, [this, name] { list_->press(name); });
     buttonRow->addWidget(button);
-    ownButtons_.emplace_back(own.name, button);
+    ownButtons_.emplace_back(&own, button);
   }
   addButton(PageLoadedBrowse::ButtonQuery, "Query");
   addButton(PageLoadedBrowse::ButtonReset, "Reset");
   addButton(PageLoadedBrowse::ButtonClose, "Close");
-  layout->addLayout(buttonRow);
+  body_->addLayout(buttonRow);
   for (auto& [b, button] : buttons_)
     if (b == PageLoadedBrowse::ButtonSelect) button->setDefault(true);
 
   connect(sheet_, &QTabBar::currentChanged, this, [this](int index) {
     if (!showing_) list_->selectTab(index + 1);
-    table_->setFocus();
+    table()->setFocus();
   });
-  connect(table_, &QTableView::clicked, this, [this](const QModelIndex& i) { list_->select(i.row() + 1); });
-  connect(table_, &QTableView::doubleClicked, this, [this] { list_->doubleClick(); });
-  connect(table_, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { popupAt(table_->viewport()->mapToGlobal(p)); });
-  connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
-    if (!showing_) widthsChanged();
-  });
-  connect(thumb_, &QScrollBar::actionTriggered, this, [this](int action) {
-    switch (action) {
-      case QAbstractSlider::SliderSingleStepSub: list_->scroll(PageLoadedBrowse::LineUp); break;
-      case QAbstractSlider::SliderSingleStepAdd: list_->scroll(PageLoadedBrowse::LineDown); break;
-      case QAbstractSlider::SliderPageStepSub: list_->scroll(PageLoadedBrowse::PageUp); break;
-      case QAbstractSlider::SliderPageStepAdd: list_->scroll(PageLoadedBrowse::PageDown); break;
-      case QAbstractSlider::SliderToMinimum: list_->scroll(PageLoadedBrowse::Top); break;
-      case QAbstractSlider::SliderToMaximum: list_->scroll(PageLoadedBrowse::Bottom); break;
-      default: return;
-    }
-  });
-  connect(thumb_, &QScrollBar::sliderReleased, this, [this] { list_->thumbReleased(thumb_->sliderPosition()); });
   connect(list_, &PageLoadedBrowse::redisplay, this, &BrowseWindow::redisplay);
   connect(list_, &PageLoadedBrowse::closeRequested, this, [this] {
     QMetaObject::invokeMethod(this, [this] { done(QDialog::Accepted); }, Qt::QueuedConnection);
   });
 
-  setDesignSize(258, 160);
-  setMinimumDesignSize(50, 50);
-  RestoreWindowPosition(this, objectName(), positionIniName());
+  setDesignSize(d.designSize.width(), d.designSize.height());
+  setMinimumDesignSize(d.minimumSize.width(), d.minimumSize.height());
+  if (d.keepPosition) RestoreWindowPosition(this, objectName(), positionIniName());
+  redisplay();
 }
 
 void BrowseWindow::done(int result) {
+  list_->GetSelectedRecord();
   setResponse(list_->response() ? list_->response() : int(rt::ResponseCancelled));
-  SaveWindowPosition(this, objectName(), positionIniName());
+  if (list_->definition().keepPosition) SaveWindowPosition(this, objectName(), positionIniName());
   rt::Window::done(result);
-}
-
-int BrowseWindow::rowsShown() const {
-  const int height = table_->verticalHeader()->defaultSectionSize();
-  return std::max(1, table_->viewport()->height() / std::max(1, height));
 }
 
 void BrowseWindow::showEvent(QShowEvent* event) {
   rt::Window::showEvent(event);
   if (opened_) return;
   opened_ = true;
-  list_->setVisibleRows(rowsShown());
+  list_->setVisibleRows(view_->rowsShown());
   list_->windowOpened();
-  table_->setFocus();
+  table()->setFocus();
 }
 
 void BrowseWindow::resizeEvent(QResizeEvent* event) {
   rt::Window::resizeEvent(event);
-  if (opened_ && rowsShown() != list_->visibleRows()) list_->windowResized(rowsShown());
+  if (opened_ && view_->rowsShown() != list_->visibleRows()) list_->windowResized(view_->rowsShown());
 }
 
 void BrowseWindow::changeEvent(QEvent* event) {
@@ -222,67 +312,22 @@ void BrowseWindow::redisplay() {
   showing_ = true;
   setWindowTitle(list_->titleText());
   sheet_->setCurrentIndex(list_->tab() - 1);
-  model_->reload();
-  for (size_t i = 0; i < model_->columns().size(); ++i)
-    table_->setColumnWidth(int(i), units().toPixelsX(model_->columns()[i].width));
-  if (list_->selected() > 0) table_->selectRow(list_->selected() - 1);
-  thumb_->setVisible(list_->scrollBarVisible());
-  thumb_->setValue(list_->thumbPosition());
+  if (list_->definition().boldTab) emphasiseTab();
   if (locator_) locator_->setText(list_->locatorText());
   for (auto& [b, button] : buttons_) button->setEnabled(list_->enabled(b));
+  for (auto& [own, button] : ownButtons_) {
+    button->setVisible(!own->visible || own->visible());
+    button->setEnabled(list_->enabled(own->name));
+  }
   showing_ = false;
 }
 
-void BrowseWindow::widthsChanged() {
-  auto parsed = rt::parseListFormat(list_->format());
-  if (!parsed) return;
-  int section = 0;
-  std::function<void(std::vector<rt::ListColumn>&)> walk = [&](std::vector<rt::ListColumn>& columns) {
-    for (rt::ListColumn& c : columns) {
-      if (c.isGroup) {
-        walk(c.columns);
-      } else if (section < model_->columnCount()) {
-        c.width = units().fromPixelsX(table_->columnWidth(section++));
-      }
-    }
-  };
-  walk(*parsed);
-  list_->setFormat(rt::buildListFormat(*parsed));
-}
-
-void BrowseWindow::popupAt(const QPoint& global) {
-  const int chosen = rt::popup(list_->popupText(), this, global);
-  if (chosen > 0) list_->choosePopup(chosen);
-}
-
-bool BrowseWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Wheel) {
-    const auto* wheel = static_cast<QWheelEvent*>(event);
-    list_->scroll(wheel->angleDelta().y() > 0 ? PageLoadedBrowse::LineUp : PageLoadedBrowse::LineDown);
-    return true;
-  }
-  if (watched != table_ || event->type() != QEvent::KeyPress) return rt::Window::eventFilter(watched, event);
-  auto* key = static_cast<QKeyEvent*>(event);
-  switch (key->key()) {
-    case Qt::Key_Up: list_->scroll(PageLoadedBrowse::LineUp); return true;
-    case Qt::Key_Down: list_->scroll(PageLoadedBrowse::LineDown); return true;
-    case Qt::Key_PageUp: list_->scroll(PageLoadedBrowse::PageUp); return true;
-    case Qt::Key_PageDown: list_->scroll(PageLoadedBrowse::PageDown); return true;
-    case Qt::Key_Home: list_->scroll(PageLoadedBrowse::Top); return true;
-    case Qt::Key_End: list_->scroll(PageLoadedBrowse::Bottom); return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      if (key->modifiers() & Qt::ControlModifier) break;
-      if (list_->isPicker()) list_->press(PageLoadedBrowse::ButtonSelect);
-      return true;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Escape:
-      return false;
-    default: break;
-  }
-  list_->key(rt::keyCode(*key), key->text());
-  return true;
+void BrowseWindow::emphasiseTab() {
+  const int tab = sheet_->currentIndex();
+  if (tab == boldTab_) return;
+  if (boldTab_ >= 0) sheet_->setTabText(boldTab_, rt::clip(sheet_->tabText(boldTab_)));
+  sheet_->setTabText(tab, sheet_->tabText(tab) + QStringLiteral("   "));
+  boldTab_ = tab;
 }
 
 }  // namespace tvp

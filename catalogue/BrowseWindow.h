@@ -3,8 +3,9 @@
 // buttons, and a scroll bar that stands for the thumb (0 to 100) rather than for the page's rows. Every
 // event goes to the list's PageLoadedBrowse; the window only shows what it holds.
 //
-// Widgets: "List" (the table view), "Sheet" (tabs), "Thumb" (the scroll bar), "Locator", and the buttons
-// "Select", "Insert", "Change", "Delete", "Query", "Reset", the member's own, "Close".
+// Widgets: "List" (the table view), "Sheet" (tabs), "Thumb" (the scroll bar), "Locator" with its prompt
+// "LocatorPrompt", and the buttons "Select", "Insert", "Change", "Delete", "Query", "Reset", the member's
+// own, "Close".
 #include <QAbstractTableModel>
 #include <memory>
 
@@ -17,6 +18,7 @@ class QPushButton;
 class QScrollBar;
 class QTabBar;
 class QTableView;
+class QVBoxLayout;
 
 namespace tvp {
 
@@ -39,36 +41,71 @@ class BrowsePageModel : public QAbstractTableModel {
   std::vector<QString> headers_;
 };
 
+// One list control: the table view beside the thumb's scroll bar, its keys, scrolling, clicks and popup
+// handed to the list. The table is named `name`, the scroll bar `name` + "Thumb" ("List", "ListThumb"
+// unless the window names them otherwise).
+class BrowseListView : public QWidget {
+  Q_OBJECT
+ public:
+  BrowseListView(PageLoadedBrowse& list, const rt::DialogUnits& units, const QString& name, const QString& thumbName,
+                 QWidget* parent = nullptr);
+  PageLoadedBrowse& list() const { return list_; }
+  QTableView* table() const { return table_; }
+  QScrollBar* thumb() const { return thumb_; }
+  int rowsShown() const;
+  void redisplay();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void widthsChanged();
+  void popupAt(const QPoint& global);
+
+  PageLoadedBrowse& list_;
+  const rt::DialogUnits& units_;
+  BrowsePageModel* model_;
+  QTableView* table_;
+  QScrollBar* thumb_;
+  bool showing_ = false;
+};
+
 class BrowseWindow : public rt::Window {
   Q_OBJECT
  public:
   explicit BrowseWindow(BrowseDefinition definition, QWidget* parent = nullptr);
   PageLoadedBrowse& list() { return *list_; }
-  QTableView* table() const { return table_; }
-  QScrollBar* thumb() const { return thumb_; }
+  QTableView* table() const { return view_->table(); }
+  QScrollBar* thumb() const { return view_->thumb(); }
 
+  // The selected record is read again whichever way the window closes, so that a caller finds it whole.
   void done(int result) override;
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  // For members whose own behaviour makes the list: construct with the procedure's name, make the list
+  // (with request() and positionIniName()), then hand it to setUp.
+  BrowseWindow(const QString& procedure, QWidget* parent);
+  void setUp(PageLoadedBrowse* list);
+  // The column the window's parts stand in, for members that add their own below the list.
+  QVBoxLayout* body() const { return body_; }
+  BrowseListView* listView() const { return view_; }
+
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
-  int rowsShown() const;
   void redisplay();
-  void widthsChanged();
-  void popupAt(const QPoint& global);
+  void emphasiseTab();
 
-  PageLoadedBrowse* list_;
-  BrowsePageModel* model_;
-  QTableView* table_;
-  QTabBar* sheet_;
-  QScrollBar* thumb_;
+  PageLoadedBrowse* list_ = nullptr;
+  BrowseListView* view_ = nullptr;
+  QVBoxLayout* body_ = nullptr;
+  QTabBar* sheet_ = nullptr;
   QLabel* locator_ = nullptr;
   std::vector<std::pair<PageLoadedBrowse::Button, QPushButton*>> buttons_;
-  std::vector<std::pair<QString, QPushButton*>> ownButtons_;
+  std::vector<std::pair<const BrowseButton*, QPushButton*>> ownButtons_;
+  int boldTab_ = -1;
   bool opened_ = false;
   bool showing_ = false;
 };

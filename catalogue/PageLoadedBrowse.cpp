@@ -430,6 +430,10 @@ void PageLoadedBrowse::RefreshWindow() {
   emit redisplay();
 }
 
+void PageLoadedBrowse::refresh() {
+  runAction([this] { RefreshWindow(); });
+}
+
 void PageLoadedBrowse::GetSelectedRecord() {
   if (selected_ < 1 || selected_ > int(rows_.size()) || !view_->isOpen()) return;
   def_.main->watch();
@@ -478,19 +482,20 @@ void PageLoadedBrowse::scroll(Scroll s) {
   if (rows_.empty()) return;
   runAction([this, s] {
     const int size = int(rows_.size());
+    int missing = 0;
     switch (s) {
       case LineUp:
         if (selected_ > 1) --selected_;
-        else ReadRecords(1, false);
+        else missing = ReadRecords(1, false);
         break;
       case LineDown:
         if (selected_ < size) ++selected_;
-        else ReadRecords(1, true);
+        else missing = ReadRecords(1, true);
         break;
       case PageUp:
       case PageDown: {
         const bool forward = s == PageDown;
-        const int missing = ReadRecords(visible_, forward);
+        missing = ReadRecords(visible_, forward);
         selected_ = std::clamp(selected_ + (forward ? missing : -missing), 1, std::max(1, int(rows_.size())));
         break;
       }
@@ -498,20 +503,34 @@ void PageLoadedBrowse::scroll(Scroll s) {
       case Bottom:
         rows_.clear();
         ResetView();
-        ReadRecords(visible_, s == Top);
+        missing = ReadRecords(visible_, s == Top);
         selected_ = s == Top ? 1 : int(rows_.size());
         break;
     }
     selected_ = std::min(selected_, int(rows_.size()));
+    if (current().approximateThumb) approximate(s, missing > 0);
     PostNewSelection();
     clearLocator();
   });
+}
+
+void PageLoadedBrowse::approximate(Scroll s, bool endMet) {
+  int& position = state().thumbPosition;
+  if (int(rows_.size()) < visible_ || s == Top)
+    position = 0;
+  else if (s == Bottom)
+    position = 100;
+  else if (endMet)
+    position = (s == LineUp || s == PageUp) ? 0 : 100;
+  else
+    position = 50;
 }
 
 void PageLoadedBrowse::thumbReleased(int position) {
   if (rows_.empty()) return;
   if (position <= 1) return scroll(Top);
   if (position >= 100) return scroll(Bottom);
+  if (current().approximateThumb) return;
   runAction([this, position] {
     SortState& st = state();
     if (st.thumbField >= 0 && size_t(position) <= st.thumb.size()) buffer_->set(st.thumbField, st.thumb[size_t(position - 1)]);
@@ -538,7 +557,7 @@ void PageLoadedBrowse::stepLocate(const QString& c) {
     RestoreRecord(selected_);
   }
   if (!beginsWith()) {
-    buffer_->set(field, rt::Value(c));
+    setKeyForLocate(c);
     RefreshPage(2);
   } else {
     PostNewSelection();
@@ -592,6 +611,7 @@ void PageLoadedBrowse::doubleClick() {
 // ------------------------------------------------------------------------------------------ buttons
 
 bool PageLoadedBrowse::visibleButton(Button b) const {
+  if (def_.without.contains(QLatin1String(kButtonNames[b]))) return false;
   switch (b) {
     case ButtonSelect: return isPicker();
     case ButtonQuery:
@@ -601,6 +621,7 @@ bool PageLoadedBrowse::visibleButton(Button b) const {
 }
 
 bool PageLoadedBrowse::enabled(Button b) const {
+  if (def_.without.contains(QLatin1String(kButtonNames[b]))) return false;
   switch (b) {
     case ButtonChange:
     case ButtonDelete: return changeEnabled_;
@@ -614,7 +635,14 @@ bool PageLoadedBrowse::enabled(Button b) const {
 bool PageLoadedBrowse::enabled(const QString& name) const {
   for (int b = ButtonInsert; b <= ButtonClose; ++b)
     if (name == QLatin1String(kButtonNames[b])) return enabled(Button(b));
-  return true;
+  const BrowseButton* own = ownButton(name);
+  return !own || !own->enabled || own->enabled();
+}
+
+const BrowseButton* PageLoadedBrowse::ownButton(const QString& name) const {
+  for (const BrowseButton& own : def_.buttons)
+    if (own.name == name) return &own;
+  return nullptr;
 }
 
 QString PageLoadedBrowse::caption(Button b) const {
@@ -625,7 +653,7 @@ QString PageLoadedBrowse::caption(Button b) const {
     case ButtonSelect: return QStringLiteral("&Select");
     case ButtonQuery: return QStringLiteral("&Query");
     case ButtonReset: return QStringLiteral("Reset");
-    case ButtonClose: return QStringLiteral("Cl&ose");
+    case ButtonClose: return def_.closeCaption;
   }
   return QString();
 }
@@ -641,8 +669,7 @@ QString PageLoadedBrowse::popupText() {
     QString text;
     for (int b = ButtonInsert; b <= ButtonClose; ++b)
       if (name == QLatin1String(kButtonNames[b])) text = caption(Button(b));
-    for (const BrowseButton& own : def_.buttons)
-      if (own.name == name) text = own.caption;
+    if (const BrowseButton* own = ownButton(name)) text = own->caption;
     entries << (enabled(name) ? text : QLatin1Char('~') + text);
   }
   return entries.join(QLatin1Char('|'));
@@ -660,12 +687,17 @@ void PageLoadedBrowse::choosePopup(int entry) {
 void PageLoadedBrowse::press(const QString& name) {
   for (int b = ButtonInsert; b <= ButtonClose; ++b)
     if (name == QLatin1String(kButtonNames[b])) return press(Button(b));
-  for (const BrowseButton& own : def_.buttons)
-    if (own.name == name)
-      return runAction([&] {
-        own.press();
-        RefreshWindow();
-      });
+  const BrowseButton* own = ownButton(name);
+  if (!own || !enabled(name) || closing_) return;
+  runAction([own, this] {
+    own->press();
+    RefreshWindow();
+  });
+}
+
+void PageLoadedBrowse::copy(int request) {
+  if (!changeEnabled_ || closing_) return;
+  runAction([this, request] { updateAction(request, false); });
 }
 
 void PageLoadedBrowse::press(Button b) {
@@ -705,9 +737,9 @@ void PageLoadedBrowse::CallUpdate(int request) {
   ResetView();
 }
 
-void PageLoadedBrowse::updateAction(int request) {
+void PageLoadedBrowse::updateAction(int request, bool clear) {
   GetSelectedRecord();
-  if (request == rt::RequestInsert) {
+  if (request == rt::RequestInsert && clear) {
     buffer_->clear();
     if (current().ranged()) buffer_->set(state().rangeField, state().range);
   }

@@ -19,6 +19,7 @@
 //   d.form = "UpdateCategories";
 //   d.popup = {"Insert", "Change", "Delete", "-", "Select"};
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -58,6 +59,9 @@ struct BrowseSort {
   QString thumbField;          // none: no thumb table
   int thumbKeyLength = 0;      // 0: the field's width
   int thumbFlags = ThumbLetters;
+  // Without a table the thumb can still say roughly where the page is: scrolling leaves it in the middle,
+  // or at the end a read met; releasing it between the ends does nothing.
+  bool approximateThumb = false;
   bool ranged() const { return !rangeField.isEmpty(); }
 };
 
@@ -80,11 +84,17 @@ struct BrowseButton {
   QString name;                // objectName, and the name the popup refers to
   QString caption;
   std::function<void()> press;
+  std::function<bool()> enabled;  // none: always enabled
+  std::function<bool()> visible;  // none: always shown
+  bool popupOnly = false;         // an entry of the popup with no button in the window
 };
 
 struct BrowseDefinition {
   QString procedure;           // position section, bind scope
   QString title;               // window caption
+  QString helpTopic;
+  QSize designSize{258, 160};  // dialog units
+  QSize minimumSize{50, 50};
   rt::Table* main = nullptr;
   std::vector<BrowseJoin> joins;
   QString format;              // the design list format
@@ -92,12 +102,19 @@ struct BrowseDefinition {
   std::vector<BrowseSort> sorts;    // in tab order
   QString savedFormatName;     // "Browse": keys "SRCF?Browse" and "SRCFOriginal?Browse"; empty keeps none
   QString savedTabKey;         // key of [Settings] in the main settings file; empty keeps none
+  bool keepPosition = true;    // the window's place and size in the window-state file
   std::function<QString()> titleText;  // the caption at every refresh; empty keeps `title`
   // The form: a procedure called by name, or a hook (request in RequestCode, answer in ResponseCode).
   QString form;
   std::function<void()> formHook;
   QString insertCaption = QStringLiteral("&Insert");
+  QString closeCaption = QStringLiteral("Cl&ose");
+  // Buttons of the family this list has not ("Insert", "Change", "Delete"): not shown, and no key,
+  // popup entry or double-click reaches them.
+  QStringList without;
   std::vector<BrowseButton> buttons;
+  // The selected tab's caption is shown bold with three blanks after it.
+  bool boldTab = false;
   // Popup entries by button name ("Insert", "Change", "Delete", "Select", "Query", or a member button's);
   // "-" is a separator line.
   QStringList popup;
@@ -164,6 +181,9 @@ class PageLoadedBrowse : public QObject {
   QString caption(Button b) const;
   void press(Button b);
   void press(const QString& name);
+  // An insert that starts from the record in the buffers (a copy): the selected record is re-read and the
+  // form called with the request, without clearing; afterwards as Insert.
+  void copy(int request);
   // The popup text for a right click, and the choice of its entry n (1-based).
   QString popupText();
   void choosePopup(int entry);
@@ -186,6 +206,9 @@ class PageLoadedBrowse : public QObject {
   void GetSelectedRecord();
   void RestoreRecord(int row);
   void RefreshWindow();
+  // RefreshWindow as an event of its own, for a list that follows another: a new selection it posts is
+  // handled before it returns.
+  void refresh();
   void forceRefresh() { forceRefresh_ = true; }
   rt::View& view() { return *view_; }
   const std::vector<rt::Value>& thumbTable() const;
@@ -231,7 +254,9 @@ class PageLoadedBrowse : public QObject {
   void setKeyForLocate(const QString& text);
   void stepLocate(const QString& c);
   void CallUpdate(int request);
-  void updateAction(int request);
+  void updateAction(int request, bool clear = true);
+  const BrowseButton* ownButton(const QString& name) const;
+  void approximate(Scroll s, bool endMet);
   void afterUpdate();
   void runQuery();
   void resetQuery();

@@ -1,12 +1,33 @@
 #include "catalogue/Register.h"
 
+#include "catalogue/BrowseAlbums.h"
+#include "catalogue/BrowseAlbumsAndSongs.h"
+#include "catalogue/BrowseArtists.h"
+#include "catalogue/BrowseCategories.h"
+#include "catalogue/BrowseMedia.h"
+#include "catalogue/BrowseTips.h"
 #include "catalogue/CreateArtistDatabase.h"
+#include "catalogue/SelectAlbum.h"
+#include "catalogue/UpdateArtists.h"
+#include "catalogue/UpdateCategories.h"
+#include "catalogue/UpdateMedia.h"
 #include "runtime/ui/Procedure.h"
 
 namespace tvp {
 
 void registerCatalogueProcedures() {
   rt::Procedures::add(QStringLiteral("CreateArtistDatabase"), [](rt::Invocation) { CreateArtistDatabase(); });
+  rt::Procedures::add(QStringLiteral("BrowseCategories"), [](rt::Invocation how) { BrowseCategories(how); });
+  rt::Procedures::add(QStringLiteral("UpdateCategories"), [](rt::Invocation) { UpdateCategories(); });
+  rt::Procedures::add(QStringLiteral("BrowseMedia"), [](rt::Invocation how) { BrowseMedia(how); });
+  rt::Procedures::add(QStringLiteral("UpdateMedia"), [](rt::Invocation) { UpdateMedia(); });
+  rt::Procedures::add(QStringLiteral("BrowseArtists"), [](rt::Invocation how) { BrowseArtists(how); });
+  rt::Procedures::add(QStringLiteral("UpdateArtists"), [](rt::Invocation) { UpdateArtists(); });
+  rt::Procedures::add(QStringLiteral("BrowseTips"), BrowseTips);
+  rt::Procedures::add(QStringLiteral("BrowseAlbums"), [](rt::Invocation how) { rt::openWindow<BrowseAlbumsWindow>(how); });
+  rt::Procedures::add(QStringLiteral("SelectAlbum"), [](rt::Invocation how) { rt::openWindow<SelectAlbumWindow>(how); });
+  rt::Procedures::add(QStringLiteral("BrowseAlbumsAndSongs"),
+                      [](rt::Invocation how) { rt::openWindow<BrowseAlbumsAndSongsWindow>(how); });
 }
 
 }  // namespace tvp

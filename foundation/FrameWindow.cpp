@@ -2,9 +2,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QHash>
 #include <QLabel>
 #include <QMdiArea>
@@ -16,9 +13,9 @@
 #include <QToolButton>
 
 #include "foundation/FrameCommandTable.h"
+#include "foundation/ProgramPicture.h"
 #include "runtime/ui/DialogUnits.h"
 #include "runtime/ui/Window.h"
-#include "runtime/values/Paths.h"
 
 namespace tvp {
 namespace {
@@ -98,11 +95,7 @@ void FrameWindow::build() {
 
 void FrameWindow::setPicture(const QString& file) {
   picture_ = file;
-  // A bare name that is not in the data directory is one of the program's own pictures.
-  QString path = rt::Paths::dataFile(file);
-  if (!QFileInfo(path).isFile())
-    path = QDir(QCoreApplication::applicationDirPath()).filePath(rt::Paths::normalise(file));
-  QPixmap pixmap(path);
+  QPixmap pixmap = ProgramPicture(file);
   if (pixmap.height() > kPictureHeight) pixmap = pixmap.scaledToHeight(kPictureHeight, Qt::SmoothTransformation);
   pictureLabel_->setPixmap(pixmap);
 }

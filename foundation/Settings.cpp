@@ -1,5 +1,8 @@
 #include "foundation/Settings.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "runtime/ini/IniFile.h"
 #include "runtime/values/Text.h"
 #include "runtime/values/Value.h"
@@ -61,6 +64,24 @@ const Key kKeys[] = {
 };
 
 }  // namespace
+
+bool SaveSettings(std::initializer_list<const char*> keys) {
+  bool written = true;
+  for (const char* name : keys) {
+    const auto k = std::find_if(std::begin(kKeys), std::end(kKeys),
+                                [name](const Key& key) { return qstrcmp(key.name, name) == 0; });
+    if (k == std::end(kKeys)) {
+      qWarning("SaveSettings: %s is not a setting", name);
+      written = false;
+      continue;
+    }
+    const QString value = k->text   ? AppSettings.*k->text
+                          : k->byte ? QString::number(AppSettings.*k->byte)
+                                    : QString::number(AppSettings.*k->number);
+    written = rt::Ini::put(SettingsSection, QLatin1String(name), value, MainIniName) && written;
+  }
+  return written;
+}
 
 void LoadSettings() {
   ReportStyle = QStringLiteral("Standard");

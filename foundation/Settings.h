@@ -8,6 +8,7 @@
 // defaults left to this program are below.
 #include <QString>
 #include <QtGlobal>
+#include <initializer_list>
 
 namespace tvp {
 
@@ -52,6 +53,10 @@ extern QString SelectedOrAll;    // 8
 extern quint8 ReportPreviewFlag;
 
 void LoadSettings();
+
+// Writes the in-memory values of the named keys of the table above into section "Settings", in the order
+// given (bytes and numbers as their number, texts as they stand). False when a write failed.
+bool SaveSettings(std::initializer_list<const char*> keys);
 
 // Defaults of keys of section "Settings" that their owners read themselves.
 inline const QString DefaultTip = QStringLiteral("1");

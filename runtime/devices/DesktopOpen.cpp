@@ -50,4 +50,13 @@ OpenOutcome openWithDesktop(const QString& verb, const QString& fileName) {
   return {true, QString()};
 }
 
+OpenOutcome openLink(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  if (!url.isValid() || (scheme != QLatin1String("mailto") && scheme != QLatin1String("http") &&
+                         scheme != QLatin1String("https")))
+    return refused(QStringLiteral("%1 is not an e-mail address or a web page.").arg(url.toString()));
+  if (!desktop().openUrl(url)) return refused(QStringLiteral("Nothing is set up to open %1.").arg(url.toString()));
+  return {true, QString()};
+}
+
 }  // namespace rt

@@ -27,6 +27,10 @@ std::unique_ptr<Desktop> installDesktop(std::unique_ptr<Desktop> d);
 // "open" and "play" both open the file: the desktop has one action per file type.
 OpenOutcome openWithDesktop(const QString& verb, const QString& fileName);
 
+// Opens one of the program's own links, an e-mail address ("mailto:") or a web page ("http:", "https:"),
+// with the desktop's mail program or browser; a link of any other kind is refused.
+OpenOutcome openLink(const QUrl& url);
+
 // The absolute path of a file named in the data: trailing blanks dropped, backslashes taken as
 // separators, a relative name counted from the data directory; empty for a blank name.
 QString dataFilePath(const QString& fileName);

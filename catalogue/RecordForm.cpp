@@ -1,0 +1,265 @@
+#include "catalogue/RecordForm.h"
+
+#include <QGuiApplication>
+#include <map>
+
+#include "foundation/OpenDataFile.h"
+#include "foundation/Settings.h"
+#include "foundation/StandardWarning.h"
+#include "foundation/Tables.h"
+#include "runtime/store/Cursor.h"
+#include "runtime/store/Error.h"
+#include "runtime/store/Table.h"
+#include "runtime/ui/Procedure.h"
+#include "runtime/ui/Prompts.h"
+#include "runtime/values/Text.h"
+
+namespace tvp {
+
+namespace {
+
+constexpr int kTriesPerSeries = 3;
+
+class WaitCursor {
+ public:
+  WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// The record OK last saved, per form procedure, for the whole process; a form's first use finds it cleared.
+rt::Record& lastSaved(const QString& procedure, rt::Table& table) {
+  static std::map<QString, std::unique_ptr<rt::Record>> records;
+  std::unique_ptr<rt::Record>& r = records[procedure];
+  if (!r) r = table.layout().make(table);
+  return *r;
+}
+
+bool isDatePicture(const QString& picture) {
+  QString p = picture.trimmed();
+  if (p.startsWith(QLatin1Char('@'))) p.remove(0, 1);
+  return p.startsWith(QLatin1Char('D'), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+RecordForm::RecordForm(FormDefinition definition, int request, QObject* parent)
+    : QObject(parent), def_(std::move(definition)), request_(request), buffer_(&Buffers().of(*def_.table)) {
+  UseTable(*def_.table);
+  for (FormControl& c : def_.controls)
+    if (isDatePicture(c.picture)) c.picture = QLatin1Char('@') + rt::clip(AppSettings.DateFormat);
+  if (def_.keepLastSaved) lastSaved(def_.procedure, *def_.table);
+}
+
+RecordForm::~RecordForm() { ReleaseTable(*def_.table); }
+
+QString RecordForm::caption() const {
+  switch (request_) {
+    case rt::RequestInsert: return def_.insertCaption;
+    case rt::RequestChange: return def_.changeCaption;
+    default: return QString();
+  }
+}
+
+bool RecordForm::open() {
+  key_ = RISaveKey(*def_.table);
+  saved_ = buffer_->clone();
+  if (request_ == rt::RequestInsert) {
+    buffer_->assign(*saved_);
+    prepareInsert();
+    saved_->assign(*buffer_);
+    if (!def_.identifierKey.isEmpty() && !PrimeNewRecord()) {
+      response_ = rt::ResponseCancelled;
+      return false;
+    }
+    return true;
+  }
+  if (request_ == rt::RequestDelete) {
+    deleteRecord();
+    return false;
+  }
+  return true;
+}
+
+// Another station adding at the same moment takes the same number; the unique key refuses the second add
+// and the next try reads the new highest number.
+bool RecordForm::PrimeNewRecord() {
+  rt::Table& t = *def_.table;
+  const int key = t.key(def_.identifierKey);
+  const int number = t.layout().keys()[size_t(key)].parts.front();
+  const std::unique_ptr<rt::Record> last = t.layout().make(t);
+  for (;;) {
+    for (int attempt = 0; attempt < kTriesPerSeries; ++attempt) {
+      rt::Cursor highest(t, key);
+      highest.setEnd();
+      qint64 next = 1;
+      if (highest.previous(*last)) {
+        next = last->get(number).toInt() + 1;
+      } else if (rt::errorCode() != rt::err::NoRecord) {
+        StandardWarning(35, t.label());
+        return false;
+      }
+      buffer_->assign(*saved_);
+      buffer_->set(number, rt::Value(next));
+      if (!primeTry()) return false;
+      saved_->assign(*buffer_);
+      if (t.add(*buffer_)) {
+        preAdded_ = buffer_->position();
+        preAddedNumber_ = buffer_->get(number);
+        saved_->assign(*buffer_);
+        return true;
+      }
+    }
+    if (StandardWarning(25) != rt::ButtonRetry) return false;
+  }
+}
+
+void RecordForm::deleteRecord() {
+  if (StandardWarning(32) != rt::ButtonOk) return;
+  for (;;) {
+    response_ = rt::ResponseCancelled;
+    int result;
+    {
+      WaitCursor wait;
+      result = RIDelete(*def_.table);
+    }
+    if (result == RIDone) {
+      response_ = rt::ResponseCompleted;
+      return;
+    }
+    if (StandardWarning(18) != rt::ButtonYes) return;
+  }
+}
+
+void RecordForm::ok() {
+  if (request_ == rt::RequestInsert || request_ == rt::RequestChange) {
+    validatingAll_ = true;
+    for (const FormControl& c : def_.controls)
+      if (c.accepted && !c.accepted()) {
+        validatingAll_ = false;
+        emit focusControl(c.name);
+        return;
+      }
+    validatingAll_ = false;
+  }
+  completed();
+}
+
+void RecordForm::completed() {
+  if (request_ != rt::RequestInsert && request_ != rt::RequestChange) return;
+  if (!beforeSave()) return;
+  if (def_.keepLastSaved) lastSaved(def_.procedure, *def_.table).assign(*buffer_);
+  if (request_ == rt::RequestInsert)
+    saveInsert();
+  else
+    saveChange();
+}
+
+void RecordForm::saveInsert() {
+  rt::Table& t = *def_.table;
+  bool written;
+  if (preAdded_.isValid()) {
+    written = t.put(*buffer_);
+  } else {
+    buffer_->forget();
+    written = t.add(*buffer_);
+  }
+  if (written) {
+    response_ = rt::ResponseCompleted;
+    emit closeRequested();
+    return;
+  }
+  if (rt::errorCode() != rt::err::DuplicateKey || !duplicateNamed()) StandardWarning(14);
+  focusFirst();
+}
+
+// A changed key that another record holds is named as an insert's is, before the update is tried: the
+// user renamed the record onto another one and can correct it in the form.
+void RecordForm::saveChange() {
+  response_ = rt::ResponseCancelled;
+  for (;;) {
+    int result = RIDone;
+    if (!buffer_->sameData(*saved_)) {
+      if (duplicateNamed()) {
+        focusFirst();
+        return;
+      }
+      WaitCursor wait;
+      result = RIUpdate(*key_, def_.showChanges);
+    }
+    if (result == RIDone) {
+      response_ = rt::ResponseCompleted;
+      emit closeRequested();
+      return;
+    }
+    if (result == RIChangedElsewhere) {
+      // The stored record, as the other station left it, is what the form now edits.
+      saved_->assign(*buffer_);
+      emit redisplay();
+      focusFirst();
+      return;
+    }
+    const int answer = StandardWarning(16);
+    if (answer == rt::ButtonYes) continue;
+    if (answer == rt::ButtonNo) {
+      emit closeRequested();
+      return;
+    }
+    emit redisplay();
+    focusFirst();
+    return;
+  }
+}
+
+bool RecordForm::duplicateNamed() {
+  rt::Table& t = *def_.table;
+  for (const DuplicateKey& k : def_.uniqueKeys) {
+    const int key = t.key(k.key);
+    if (key >= 0 && t.duplicate(*buffer_, key)) {
+      StandardWarning(24, k.shown.isEmpty() ? t.keyName(key) : k.shown);
+      return true;
+    }
+  }
+  return false;
+}
+
+void RecordForm::cancel() {
+  response_ = rt::ResponseCancelled;
+  emit closeRequested();
+}
+
+void RecordForm::close() {
+  if (closed_) return;
+  closed_ = true;
+  CancelInsert();
+}
+
+// By the position the pre-add gave, and only while that record still has the number it was added under:
+// the buffer may hold anything by now.
+void RecordForm::CancelInsert() {
+  if (request_ != rt::RequestInsert || response_ == rt::ResponseCompleted || !preAdded_.isValid()) return;
+  rt::Table& t = *def_.table;
+  const std::unique_ptr<rt::Record> added = t.layout().make(t);
+  const int number = t.layout().keys()[size_t(t.key(def_.identifierKey))].parts.front();
+  if (t.get(*added, preAdded_) && added->get(number) == preAddedNumber_) t.remove(*added);
+  preAdded_ = rt::Position();
+}
+
+void RecordForm::RecallField(const QString& control) {
+  if (!def_.keepLastSaved) return;
+  for (const FormControl& c : def_.controls)
+    if (c.name == control && !c.field.isEmpty()) {
+      const int field = buffer_->index(c.field);
+      if (field < 0) return;
+      buffer_->set(field, lastSaved(def_.procedure, *def_.table).get(field));
+      emit redisplay();
+      return;
+    }
+}
+
+void RecordForm::focusFirst() {
+  if (!def_.controls.empty()) emit focusControl(def_.controls.front().name);
+}
+
+}  // namespace tvp

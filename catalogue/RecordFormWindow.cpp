@@ -1,0 +1,179 @@
+#include "catalogue/RecordFormWindow.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+#include "foundation/AutoCompleter.h"
+#include "foundation/Tables.h"
+#include "foundation/WindowPosition.h"
+#include "runtime/expr/Compare.h"
+#include "runtime/ui/Keys.h"
+#include "runtime/values/Picture.h"
+
+namespace tvp {
+
+namespace {
+
+// The record buffer a field name ("CAT:Category") belongs to, on this logical thread.
+rt::Record* bufferOf(const QString& field) {
+  rt::Table* t = TableNamed(field.section(QLatin1Char(':'), 0, 0));
+  return t ? &Buffers().of(*t) : nullptr;
+}
+
+}  // namespace
+
+RecordFormWindow::RecordFormWindow(const QString& procedure, const FormFactory& makeForm, QWidget* parent)
+    : rt::Window(procedure, parent), form_(makeForm(request())) {
+  connect(form_.get(), &RecordForm::redisplay, this, &RecordFormWindow::redisplay);
+  connect(form_.get(), &RecordForm::focusControl, this, &RecordFormWindow::focus);
+  connect(form_.get(), &RecordForm::closeRequested, this, [this] { done(QDialog::Accepted); });
+}
+
+RecordFormWindow::~RecordFormWindow() = default;
+
+const FormControl* RecordFormWindow::control(const QString& name) const {
+  for (const FormControl& c : form_->definition().controls)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+QLineEdit* RecordFormWindow::entry(const QString& name, int x, int y, int width, int height, QWidget* page) {
+  auto* e = new QLineEdit(page ? page : this);
+  e->setObjectName(name);
+  place(e, x, y, width, height);
+  e->installEventFilter(this);
+  const FormControl* c = control(name);
+  if (!c || !bufferOf(c->field) || bufferOf(c->field)->index(c->field) < 0) return e;
+  const rt::Picture picture(c->picture);
+  if (picture.kind() == rt::Picture::Kind::Text) e->setMaxLength(picture.width());
+  bound_.push_back(Bound{e, c->field, c->picture});
+  connect(e, &QLineEdit::textChanged, this, [this, field = c->field, pic = c->picture](const QString& text) {
+    if (!showing_) bufferOf(field)->set(field, rt::deformatPicture(text, pic));
+  });
+  return e;
+}
+
+QLabel* RecordFormWindow::prompt(const QString& text, QWidget* buddy, int x, int y) {
+  auto* label = new QLabel(text, buddy->parentWidget());
+  label->setBuddy(buddy);
+  place(label, x, y, 0, 10);
+  return label;
+}
+
+QPushButton* RecordFormWindow::okButton(int x, int y, int width, int height) {
+  auto* ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("&OK"), this);
+  ok->setObjectName(QStringLiteral("OK"));
+  ok->setDefault(true);
+  place(ok, x, y, width, height);
+  connect(ok, &QPushButton::clicked, form_.get(), &RecordForm::ok);
+  ok_ = ok;
+  return ok;
+}
+
+QPushButton* RecordFormWindow::cancelButton(int x, int y, int width, int height) {
+  auto* cancel =
+      new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Cancel"), this);
+  cancel->setObjectName(QStringLiteral("Cancel"));
+  cancel->setAutoDefault(false);
+  place(cancel, x, y, width, height);
+  connect(cancel, &QPushButton::clicked, form_.get(), &RecordForm::cancel);
+  return cancel;
+}
+
+QPushButton* RecordFormWindow::helpButton(int x, int y, int width, int height) {
+  auto* help = new QPushButton(QStringLiteral("Help"), this);
+  help->setObjectName(QStringLiteral("Help"));
+  help->setAutoDefault(false);
+  place(help, x, y, width, height);
+  connect(help, &QPushButton::clicked, this, [this] { showHelp(); });
+  return help;
+}
+
+AutoCompleter* RecordFormWindow::completeFrom(const QString& name, rt::Table& table, const QString& key,
+                                              const QString& fromField, bool mustValidate) {
+  const FormControl* c = control(name);
+  auto* e = findChild<QLineEdit*>(name);
+  if (!c || !e) return nullptr;
+  auto* completer = new AutoCompleter(this);
+  completer->Setup(*bufferOf(c->field), c->field, e, fromField, key, table, mustValidate);
+  completer->setValidatingAll([this] { return validatingAll(); });
+  return completer;
+}
+
+// A click on OK takes the focus from the entry before OK is pressed: the OK pass follows at once.
+bool RecordFormWindow::validatingAll() const {
+  return form_->validatingAll() || (ok_ && QApplication::focusWidget() == ok_);
+}
+
+int RecordFormWindow::runForm() {
+  if (!form_->open()) {
+    setResponse(form_->response());
+    return form_->response();
+  }
+  return run(rt::Invocation::Called);
+}
+
+void RecordFormWindow::showEvent(QShowEvent* event) {
+  rt::Window::showEvent(event);
+  if (opened_) return;
+  opened_ = true;
+  if (minimumIsDesign_) setMinimumSize(size());
+  SaveControlLayout(layout_, this, 2);
+  RestoreWindowPosition(this, objectName(), positionIniName());
+  ResizeControls(layout_);
+  setWindowTitle(form_->caption());
+  redisplay();
+  if (!form_->definition().controls.empty()) focus(form_->definition().controls.front().name);
+}
+
+void RecordFormWindow::changeEvent(QEvent* event) {
+  rt::Window::changeEvent(event);
+  if (opened_ && event->type() == QEvent::ActivationChange && isActiveWindow()) redisplay();
+}
+
+void RecordFormWindow::resizeEvent(QResizeEvent* event) {
+  rt::Window::resizeEvent(event);
+  if (opened_) redisplay();
+}
+
+// An entry whose text already reads as its field's value keeps its text, caret and selection.
+void RecordFormWindow::redisplay() {
+  showing_ = true;
+  for (const Bound& b : bound_) {
+    if (!b.entry) continue;
+    const rt::Value value = bufferOf(b.field)->get(b.field);
+    if (rt::compareValues(rt::deformatPicture(b.entry->text(), b.picture), value) != 0)
+      b.entry->setText(rt::formatPicture(value, b.picture));
+  }
+  showing_ = false;
+}
+
+void RecordFormWindow::focus(const QString& name) {
+  if (auto* w = findChild<QWidget*>(name)) {
+    w->setFocus(Qt::OtherFocusReason);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
+  }
+}
+
+void RecordFormWindow::done(int result) {
+  form_->close();
+  setResponse(form_->response());
+  if (opened_) SaveWindowPosition(this, objectName(), positionIniName());
+  FreeControlLayout(layout_);
+  rt::Window::done(result);
+}
+
+bool RecordFormWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && form_->definition().recallKey != 0 &&
+      rt::keyCode(*static_cast<QKeyEvent*>(event)) == form_->definition().recallKey) {
+    form_->RecallField(watched->objectName());
+    return true;
+  }
+  return rt::Window::eventFilter(watched, event);
+}
+
+}  // namespace tvp

@@ -1,0 +1,96 @@
+#pragma once
+// The window of an update form: it shows the form's controls, passes OK, Cancel, the recall key and the
+// window's own events to its RecordForm and shows what the form holds. Entries write their text into
+// their field as it is typed, so the record buffer is always what the window shows.
+//
+//   tvp::RecordFormWindow w("UpdateCategories",
+//                           [](int request) { return std::make_unique<tvp::RecordForm>(CategoryForm(), request); });
+//   w.setWindowTitle("Update Categories");
+//   w.setDesignSize(193, 56);
+//   w.prompt("&Category:", w.entry("CAT:Category", 50, 8, 135, 10), 8, 9);
+//   w.okButton(91, 36, 45, 14);
+//   w.cancelButton(140, 36, 45, 14);
+//   w.runForm();       // a delete, or an insert that could not be numbered, never shows the window
+//
+// At the first show the window's minimum size becomes its design size (unless the member says otherwise),
+// the control positions are recorded for resizing in form mode, the position is restored from the
+// procedure's section, the caption is set for the request and the first control gets the focus.
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "catalogue/RecordForm.h"
+#include "foundation/ControlLayout.h"
+#include "runtime/ui/Window.h"
+
+class QAbstractButton;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tvp {
+
+class AutoCompleter;
+
+class RecordFormWindow : public rt::Window {
+  Q_OBJECT
+
+ public:
+  using FormFactory = std::function<std::unique_ptr<RecordForm>(int request)>;
+
+  // The window takes the request from RequestCode (rt::Window) and hands it to the form it makes.
+  RecordFormWindow(const QString& procedure, const FormFactory& makeForm, QWidget* parent = nullptr);
+  ~RecordFormWindow() override;
+
+  RecordForm& form() const { return *form_; }
+
+  // --- building the window (dialog units)
+  // An entry on a control of the form (by its name), its text bound to the control's field; on the window,
+  // or on a page (a tab) of it.
+  QLineEdit* entry(const QString& control, int x, int y, int width, int height, QWidget* page = nullptr);
+  // A prompt for a control, beside it on the same page; its "&" letter moves the focus to the buddy.
+  QLabel* prompt(const QString& text, QWidget* buddy, int x, int y);
+  QPushButton* okButton(int x, int y, int width, int height);
+  QPushButton* cancelButton(int x, int y, int width, int height);
+  QPushButton* helpButton(int x, int y, int width, int height);
+  // The window keeps no minimum size (the song form's).
+  void setNoMinimumSize() { minimumIsDesign_ = false; }
+  // Completes the entry of a control from a key of a table (see AutoCompleter); the window's OK pass, and
+  // a click on OK that takes the focus from the entry, leave its must-validate check out.
+  AutoCompleter* completeFrom(const QString& control, rt::Table& table, const QString& key, const QString& fromField,
+                              bool mustValidate);
+
+  // Opens the form; runs the window (modal, on this logical thread) only when the form says it is to open.
+  // Returns the response.
+  int runForm();
+
+  void done(int result) override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct Bound {
+    QPointer<QLineEdit> entry;
+    QString field;  // "CAT:Category"
+    QString picture;
+  };
+  const FormControl* control(const QString& name) const;
+  void redisplay();
+  void focus(const QString& control);
+  bool validatingAll() const;
+
+  std::unique_ptr<RecordForm> form_;
+  std::vector<Bound> bound_;
+  QPointer<QPushButton> ok_;
+  ControlLayout layout_;
+  bool minimumIsDesign_ = true;
+  bool opened_ = false;
+  bool showing_ = false;
+};
+
+}  // namespace tvp
