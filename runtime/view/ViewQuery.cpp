@@ -225,7 +225,7 @@ QString ViewQuery::notEmpty(int slot, int key) const {
 }
 
 QString ViewQuery::fromClause(const std::vector<bool>& joins) const {
-  QString f = QStringLiteral("FROM ") + tables_[0].sqlName + QStringLiteral(" AS ") + quoted(kMain);
+  QString f = tables_[0].sqlName + QStringLiteral(" AS ") + quoted(kMain);
   for (size_t i = 1; i < tables_.size(); ++i) {
     if (!joins[i]) continue;
     const Source& s = tables_[i];
@@ -311,6 +311,7 @@ bool ViewQuery::translateFilter(const QString& filter, ViewError& error) {
 bool ViewQuery::translateOrder(int key, const QString& order, ViewError& error) {
   byKey_ = isBlank(order);
   key_ = byKey_ ? key : -1;
+  ordered_.assign(tables_.size(), false);
   const Table& main = table(0);
   if (!byKey_) {
     auto terms = parseOrder(order);
@@ -323,7 +324,7 @@ bool ViewQuery::translateOrder(int key, const QString& order, ViewError& error) 
       error = ViewError{ViewError::Source::Order, compiled.error().position, 0, compiled.error().message};
       return false;
     }
-    const SqlContext plain = sqlContext(false, nullptr);
+    const SqlContext plain = sqlContext(false, &ordered_);
     binary_ = true;
     for (const OrderTerm& t : terms.value()) {
       auto sql = sqlOrder(OrderList{t}, plain);
@@ -409,11 +410,16 @@ void ViewQuery::buildStatements() {
     if (needed[i])
       for (const RecordNames::Field& f : tables_[i].onFields) needed[size_t(f.slot)] = true;
   count_ = {};
-  count_ << QStringLiteral("SELECT count(*) ") << fromClause(needed);
+  count_ << QStringLiteral("SELECT count(*) FROM ") << fromClause(needed);
   where(count_, false);
+  for (size_t i = 1; i < tables_.size(); ++i) needed[i] = needed[i] || ordered_[i];
+  for (size_t i = tables_.size(); i-- > 1;)
+    if (needed[i])
+      for (const RecordNames::Field& f : tables_[i].onFields) needed[size_t(f.slot)] = true;
+  chosen_ = fromClause(needed);
 
   byRow_ = {};
-  byRow_ << QStringLiteral("SELECT ") << select_ << QLatin1Char(' ') << from_ << QStringLiteral(" WHERE ")
+  byRow_ << QStringLiteral("SELECT ") << select_ << QStringLiteral(" FROM ") << from_ << QStringLiteral(" WHERE ")
          << column(kMain, QStringLiteral("_id")) << QStringLiteral(" = ");
   byRow_.anchorValue(0);
   int row = 1;
@@ -504,28 +510,53 @@ void ViewQuery::keyset(Sql& q, Mode mode, Shape shape, bool up) const {
   }
 }
 
-const ViewQuery::Sql& ViewQuery::statement(Mode mode, Shape shape, bool up) {
-  Sql& q = shapes_[mode][shape][up];
-  if (built_[mode][shape][up]) return q;
-  q = {};
-  q << QStringLiteral("SELECT ") << select_;
-  if (mode == Binary)
-    for (const Component& c : comps_) {
-      q << QStringLiteral(", ");
-      q.add(c.binary, c.params);
-    }
-  q << QLatin1Char(' ') << from_;
-  q.add(base_);
-  keyset(q, mode, shape, up);
+void ViewQuery::orderBy(Sql& q, Mode mode, bool up) const {
   q << QStringLiteral(" ORDER BY ");
   for (size_t i = 0; i < comps_.size(); ++i) {
     if (i > 0) q << QStringLiteral(", ");
     q.add(comps_[i].in(mode), comps_[i].params);
     if (comps_[i].descending == up) q << QStringLiteral(" DESC");
   }
-  q << QStringLiteral(" LIMIT ");
-  q.limit();
+}
+
+const ViewQuery::Sql& ViewQuery::statement(Mode mode, Shape shape, bool up) {
+  Sql& q = shapes_[mode][shape][up];
+  if (built_[mode][shape][up]) return q;
   built_[mode][shape][up] = true;
+  q = {};
+  auto batch = [&](const QString& tables) {
+    q << QStringLiteral(" FROM ") << tables;
+    q.add(base_);
+    keyset(q, mode, shape, up);
+    orderBy(q, mode, up);
+    q << QStringLiteral(" LIMIT ");
+    q.limit();
+  };
+  q << QStringLiteral("SELECT ") << select_;
+  if (byKey_) {
+    batch(from_);
+    return q;
+  }
+  // Without an index to walk, SQLite sorts every row that passes: the rows of a batch are chosen and
+  // sorted by their components alone, with only the tables the filter and the order need, and then
+  // read whole.
+  if (mode == Binary)
+    for (size_t i = 0; i < comps_.size(); ++i) q << QStringLiteral(", k.c") << QString::number(i);
+  q << QStringLiteral(" FROM (SELECT ");
+  for (size_t i = 0; i < comps_.size(); ++i) {
+    if (i > 0) q << QStringLiteral(", ");
+    q.add(comps_[i].in(mode), comps_[i].params);
+    q << QStringLiteral(" AS c") << QString::number(i);
+  }
+  batch(chosen_);
+  q << QStringLiteral(") AS k CROSS JOIN ") << from_ << QStringLiteral(" WHERE ");
+  for (size_t i = size_t(orderTerms_); i < comps_.size(); ++i) {
+    const Component& c = comps_[i];
+    if (c.kind == Component::JoinKey) continue;
+    if (i > size_t(orderTerms_)) q << QStringLiteral(" AND ");
+    q << c.sql << QStringLiteral(" = k.c") << QString::number(i);
+  }
+  orderBy(q, mode, up);
   return q;
 }
 

@@ -134,7 +134,9 @@ class ViewQuery {
   QString foldedSql(int slot, int field, bool unindexed) const;
   // True when a key of the table in that slot holds the record (the store leaves out empty keys marked so).
   QString notEmpty(int slot, int key) const;
+  // The tables after FROM: the main table and the joined ones marked.
   QString fromClause(const std::vector<bool>& joins) const;
+  void orderBy(Sql& q, Mode mode, bool up) const;
   void keyset(Sql& q, Mode mode, Shape shape, bool up) const;
   void lexicographic(Sql& q, Mode mode, int n, bool strict, bool up) const;
   const Sql& statement(Mode mode, Shape shape, bool up);
@@ -161,6 +163,8 @@ class ViewQuery {
   int key_ = -1;
   std::vector<Reader> fixed_;  // the values the filter fixes the key's leading fields to
   QString select_, from_;
+  QString chosen_;             // the tables the filter and the order text read
+  std::vector<bool> ordered_;  // which tables the order text reads
   int width_ = 0;  // columns of the records in a row; Binary statements add the components' values after them
   Sql base_, count_, byRow_;
   Sql shapes_[Modes][Shapes][2];

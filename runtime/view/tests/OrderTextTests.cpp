@@ -31,6 +31,7 @@ class OrderText : public ViewTest {
     addAlbum(11, q("ABBA"), q("Voulez-Vous"));
     addAlbum(12, q("x\uFF21"), q("Fullwidth"));
     addAlbum(13, q("x\U0001D11E"), q("Clef"));
+    addAlbum(14, q("Nobody"), q("Lonely"));
     addSongs({
         song(q("Abba"), q("kiss"), q("CD"), 10, 0, 230),
         song(q("Queen"), q("Kiss"), q("LP"), 11, 0, 300),
@@ -47,25 +48,41 @@ class OrderText : public ViewTest {
         song(q("Abba"), q("kiss"), q("CD"), 10, 0, 230),
         song(q("Queen"), q("\U0001D11E"), q("LP"), 99, 0, 300),
     });
-    row = [this] { return QString::number(tun.ID); };
     rangeMedia = q("cd  ");
     recordNames.add(tun);
     recordNames.add(alb);
     recordNames.add(cat);
   }
 
-  // The songs that pass the filter in the order the order text gives in process, ties by row: their IDs.
-  QStringList inProcess(const rt::OrderExpression& o, const char* filter) {
+  // The song list's view, or albums with their songs (one row per song, and one for an album without);
+  // rows named by song, or by album and song.
+  std::unique_ptr<View> view(bool albums, int key) {
+    if (!albums) {
+      row = [this] { return QString::number(tun.ID); };
+      return songView(key);
+    }
+    row = [this] { return QString::number(alb.AlbumID) + QLatin1Char(':') + QString::number(tun.ID); };
+    auto v = std::make_unique<View>(vAlbums(), alb);
+    v->join(vSongs(), tun, VSong::KeyAlbumID, {q("ALB:AlbumID")});
+    v->join(vCategories(), cat, VCategory::KeyCategoryID, {q("TUN:CategoryID")});
+    v->setNames(&names);
+    v->setKey(key);
+    return v;
+  }
+
+  // The rows that pass the filter in the order the order text gives in process; ties in the view's
+  // physical order (main row, then a one-to-many join's key and row).
+  QStringList inProcess(const rt::OrderExpression& o, const char* filter, bool albums) {
     auto f = rt::Expression::compile(q(*filter ? filter : "1"), recordNames);
     EXPECT_TRUE(f.ok()) << filter;
-    auto all = songView(-1);
-    std::vector<std::pair<std::vector<rt::Value>, int>> keyed;
+    auto all = view(albums, -1);
+    std::vector<std::pair<std::vector<rt::Value>, QString>> keyed;
     EXPECT_TRUE(all->open());
     while (all->next())
-      if (f.value().test()) keyed.push_back({o.evaluate(), int(tun.ID)});
+      if (f.value().test()) keyed.push_back({o.evaluate(), row()});
     std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) { return o.compare(a.first, b.first) < 0; });
     QStringList out;
-    for (const auto& k : keyed) out << QString::number(k.second);
+    for (const auto& k : keyed) out << k.second;
     return out;
   }
 
@@ -83,6 +100,7 @@ TEST_F(OrderText, ReadsAsTheOrderGivesInProcess) {
   struct Case {
     const char* order;
     const char* filter;
+    bool albums = false;
   };
   const Case cases[] = {
       {"UPPER(TUN:Title)", ""},
@@ -98,14 +116,17 @@ TEST_F(OrderText, ReadsAsTheOrderGivesInProcess) {
       {"BRW1::Sort3:Reset:MED:Media,-TUN:Title", ""},  // a variable, with trailing blanks
       {"UPPER(TUN:Title)", "UPPER(TUN:Media) = 'CD'"},
       {"-TUN:Artist,UPPER(TUN:Title)", "LEN(TUN:Title) > 1"},  // tested in process
+      {"-TUN:Time,UPPER(TUN:Title)", "UPPER(ALB:Artist) = 'ABBA'"},
+      {"UPPER(ALB:Artist),-TUN:Time", "", true},
+      {"TUN:Title", "ALB:AlbumID <> 11", true},
   };
   for (const Case& c : cases) {
     auto order = rt::OrderExpression::compile(q(c.order), recordNames);
     ASSERT_TRUE(order.ok()) << c.order;
-    const QStringList expected = inProcess(order.value(), c.filter);
+    const QStringList expected = inProcess(order.value(), c.filter, c.albums);
     const std::string what = std::string(c.order) + " / " + c.filter;
     for (int ahead : {0, 1, 3}) {
-      auto v = songView();
+      auto v = view(c.albums, 0);
       v->setOrder(q(c.order));
       v->setFilter(q(c.filter));
       v->readAhead(ahead);
@@ -157,7 +178,7 @@ TEST_F(OrderText, ReadsAsTheOrderGivesInProcess) {
 // Values set in the buffers compare as the order does: without regard to case under UPPER(), and a text
 // with a character from U+E000 after those beyond U+FFFF.
 TEST_F(OrderText, SetToValuesAsTheOrderComparesThem) {
-  auto v = songView();
+  auto v = view(false, 0);
   v->setOrder(q("UPPER(TUN:Title),TUN:Time"));
   ASSERT_TRUE(v->open());
   auto setTo = [&](const char* title, int time) {
