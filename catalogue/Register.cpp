@@ -25,7 +25,7 @@ void registerCatalogueProcedures() {
   rt::Procedures::add(QStringLiteral("BrowseArtists"), [](rt::Invocation how) { BrowseArtists(how); });
   rt::Procedures::add(QStringLiteral("UpdateArtists"), [](rt::Invocation) { UpdateArtists(); });
   rt::Procedures::add(QStringLiteral("BrowseTips"), BrowseTips);
-  rt::Procedures::add(QStringLiteral("UpdateTVPTips"), OpenTips);
+  rt::Procedures::add(QStringLiteral("UpdateTVPTips"), UpdateTVPTips);
   rt::Procedures::add(QStringLiteral("BrowseAlbums"), [](rt::Invocation how) { rt::openWindow<BrowseAlbumsWindow>(how); });
   rt::Procedures::add(QStringLiteral("SelectAlbum"), [](rt::Invocation how) { rt::openWindow<SelectAlbumWindow>(how); });
   rt::Procedures::add(QStringLiteral("BrowseAlbumsAndSongs"),

@@ -22,8 +22,6 @@ class TipForm : public RecordForm {
   void prepareInsert() override { record().clear(); }
 };
 
-}  // namespace
-
 FormDefinition TipEditorDefinition() {
   FormDefinition d;
   d.procedure = QStringLiteral("UpdateTVPTips");
@@ -54,9 +52,11 @@ int EditTip() {
   return w.runForm();
 }
 
-void OpenTips(rt::Invocation how) {
+}  // namespace
+
+void UpdateTVPTips(rt::Invocation how) {
   if (!AppSettings.DbgMode && rt::RequestCode() == rt::RequestChange)
-    UpdateTVPTips(how);
+    ShowTipOfTheDay(how);
   else
     EditTip();
 }

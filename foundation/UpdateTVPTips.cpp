@@ -118,7 +118,7 @@ void TipOfTheDayWindow::done(int result) {
   Window::done(result);
 }
 
-void UpdateTVPTips(rt::Invocation how) {
+void ShowTipOfTheDay(rt::Invocation how) {
   auto* window = new TipOfTheDayWindow;
   if (!window->found()) {
     delete window;

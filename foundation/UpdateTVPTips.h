@@ -3,11 +3,10 @@
 // the tip after the one shown last, steps through the tips with Back and Next, wrapping at either end,
 // and on Close stores the number on screen and whether tips are shown at start-up.
 //
-//   rt::RequestCode() = rt::RequestChange;
-//   tvp::UpdateTVPTips();          // called on the caller's thread; returns when the window has closed
+//   tvp::ShowTipOfTheDay();        // called on the caller's thread; returns when the window has closed
 //
-// The tip editor (tip authoring, and the tip list's requests) shares this window's controls
-// (TipWindowControls) and is reached through the procedure registered under the same name.
+// The procedure UpdateTVPTips (catalogue/TipEditor.h) shows it for a change request outside tip authoring;
+// the tip editor there lays out the same window (TipWindowControls).
 #include <QtGlobal>
 
 #include "foundation/ControlLayout.h"
@@ -78,6 +77,7 @@ class TipOfTheDayWindow : public rt::Window {
   ControlLayout layout_;
 };
 
-void UpdateTVPTips(rt::Invocation how = rt::Invocation::Called);
+// Ends at once, with ResponseCode 2, when there is no tip to show.
+void ShowTipOfTheDay(rt::Invocation how = rt::Invocation::Called);
 
 }  // namespace tvp
