@@ -10,6 +10,7 @@
 #include "catalogue/CreateArtistDatabase.h"
 #include "catalogue/SelectAlbum.h"
 #include "catalogue/SelectFileNumber.h"
+#include "catalogue/TipEditor.h"
 #include "catalogue/UpdateArtists.h"
 #include "catalogue/UpdateCategories.h"
 #include "catalogue/UpdateMedia.h"
@@ -30,6 +31,7 @@ void registerCatalogueProcedures() {
   rt::Procedures::add(QStringLiteral("UpdateSong"), [](rt::Invocation) { UpdateSong(); });
   rt::Procedures::add(QStringLiteral("SelectFileNumber"), [](rt::Invocation how) { SelectFileNumber(how); });
   rt::Procedures::add(QStringLiteral("BrowseTips"), BrowseTips);
+  rt::Procedures::add(QStringLiteral("UpdateTVPTips"), UpdateTVPTips);
   rt::Procedures::add(QStringLiteral("BrowseAlbums"), [](rt::Invocation how) { rt::openWindow<BrowseAlbumsWindow>(how); });
   rt::Procedures::add(QStringLiteral("SelectAlbum"), [](rt::Invocation how) { rt::openWindow<SelectAlbumWindow>(how); });
   rt::Procedures::add(QStringLiteral("BrowseAlbumsAndSongs"),
