@@ -123,6 +123,11 @@ struct BrowseDefinition {
   QString queryWord;
   // Names the filters may use besides the view's fields (globals).
   const rt::NameScope* names = nullptr;
+  // An order text of the member's own in place of the sort's key while it gives one ("-UPPER(TUN:Artist)").
+  // A page placed by key values is then placed by `placeInOrder`, which puts the order's values for the
+  // locator's text into the buffers and positions the view; the thumb only says roughly where the page is.
+  std::function<QString()> order;
+  std::function<void(rt::View&, const QString& locator)> placeInOrder;
 };
 
 // One row of the page: the kept values and the record's place in the view.
@@ -210,6 +215,8 @@ class PageLoadedBrowse : public QObject {
   // handled before it returns.
   void refresh();
   void forceRefresh() { forceRefresh_ = true; }
+  // Empties the locator text and its field in the buffer.
+  void clearLocator();
   rt::View& view() { return *view_; }
   const std::vector<rt::Value>& thumbTable() const;
 
@@ -250,7 +257,6 @@ class PageLoadedBrowse : public QObject {
   void HandleNewSelection();
   void PostNewSelection() { newSelection_ = true; }
   void flush();
-  void clearLocator();
   void setKeyForLocate(const QString& text);
   void stepLocate(const QString& c);
   void CallUpdate(int request);
@@ -264,6 +270,8 @@ class PageLoadedBrowse : public QObject {
   void readFailed();
   void applySavedFormat();
   void runAction(const std::function<void()>& action);
+  QString ownOrder() const { return def_.order ? def_.order() : QString(); }
+  bool approximateThumb() const { return current().approximateThumb || !ownOrder().isEmpty(); }
 
   BrowseDefinition def_;
   std::vector<rt::Table*> tables_;
@@ -277,6 +285,7 @@ class PageLoadedBrowse : public QObject {
   std::vector<SortState> sorts_;
   std::deque<BrowseRow> rows_;
   int viewKey_ = -1;
+  QString viewOrder_;
   rt::ViewPosition last_;  // the row the view read last
   bool lastValid_ = false;
   int visible_ = 10;

@@ -6,6 +6,7 @@
 #include "runtime/ini/IniFile.h"
 #include "runtime/ui/ListFormat.h"
 #include "runtime/ui/Prompts.h"
+#include "runtime/values/Picture.h"
 #include "runtime/values/Text.h"
 
 namespace tvp {
@@ -47,12 +48,6 @@ class Unpacker {
 };
 
 std::optional<std::vector<rt::ListColumn>> columnsOf(const QString& format) { return rt::parseListFormat(format); }
-
-// The picture's type letter, the character after "@".
-QChar typeLetter(const QString& picture) {
-  const qsizetype at = picture.indexOf(QLatin1Char('@'));
-  return at >= 0 && at + 1 < picture.size() ? picture[at + 1].toUpper() : QChar();
-}
 
 void renumber(std::vector<XploreColumn>& table) {
   for (size_t i = 0; i < table.size(); ++i) table[i].position = table[i].displayPosition = int(i) + 1;
@@ -242,7 +237,7 @@ QString XploreColumnOrder(const XploreDisplayColumns& shown, int position) {
   const XploreColumn& row = shown[size_t(position - 1)];
   if (row.orderable != 1) return QString();
   const QString name = rt::clip(row.fieldName);
-  QString order = typeLetter(row.picture) == QLatin1Char('S') ? QStringLiteral("UPPER(") + name + QLatin1Char(')') : name;
+  QString order = rt::Picture(row.picture).typeLetter() == QLatin1Char('S') ? QStringLiteral("UPPER(") + name + QLatin1Char(')') : name;
   return row.descending ? QLatin1Char('-') + order : order;
 }
 
