@@ -663,8 +663,8 @@ QString PageLoadedBrowse::caption(Button b) const {
     case ButtonChange: return QStringLiteral("&Change");
     case ButtonDelete: return QStringLiteral("&Delete");
     case ButtonSelect: return QStringLiteral("&Select");
-    case ButtonQuery: return QStringLiteral("&Query");
-    case ButtonReset: return QStringLiteral("Reset");
+    case ButtonQuery: return def_.queryCaption;
+    case ButtonReset: return def_.resetCaption;
     case ButtonClose: return def_.closeCaption;
   }
   return QString();

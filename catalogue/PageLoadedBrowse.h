@@ -114,6 +114,8 @@ struct BrowseDefinition {
   std::function<void()> formHook;
   QString insertCaption = QStringLiteral("&Insert");
   QString closeCaption = QStringLiteral("Cl&ose");
+  QString queryCaption = QStringLiteral("&Query");
+  QString resetCaption = QStringLiteral("Reset");
   // Buttons of the family this list has not ("Insert", "Change", "Delete"): not shown, and no key,
   // popup entry or double-click reaches them.
   QStringList without;

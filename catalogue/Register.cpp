@@ -15,6 +15,7 @@
 #include "catalogue/UpdateMedia.h"
 #include "catalogue/UpdateSong.h"
 #include "catalogue/XploreAlbums.h"
+#include "catalogue/XploreSongs.h"
 #include "runtime/ui/Procedure.h"
 
 namespace tvp {
@@ -32,6 +33,7 @@ void registerCatalogueProcedures() {
   rt::Procedures::add(QStringLiteral("SelectFileNumber"), [](rt::Invocation how) { SelectFileNumber(how); });
   rt::Procedures::add(QStringLiteral("BrowseTips"), BrowseTips);
   rt::Procedures::add(QStringLiteral("BrowseAlbums"), [](rt::Invocation how) { rt::openWindow<BrowseAlbumsWindow>(how); });
+  rt::Procedures::add(QStringLiteral("XploreSongs"), [](rt::Invocation how) { rt::openWindow<XploreSongsWindow>(how); });
   rt::Procedures::add(QStringLiteral("XploreAlbums"), [](rt::Invocation how) { rt::openWindow<XploreAlbumsWindow>(how); });
   rt::Procedures::add(QStringLiteral("SelectAlbum"), [](rt::Invocation how) { rt::openWindow<SelectAlbumWindow>(how); });
   rt::Procedures::add(QStringLiteral("BrowseAlbumsAndSongs"),

@@ -52,6 +52,7 @@ BrowseDefinition XploreAlbums::definition() {
   d.sorts = {byAlbum};
   d.titleText = AlbumsTitle;
   d.insertCaption = QStringLiteral("&Add");
+  d.picture = QStringLiteral("TRUMPET.GIF");
   d.form = QStringLiteral("UpdateAlbum");
 
   BrowseButton singleArtist{QStringLiteral("SingleArtistWizard"), QStringLiteral("Single Artist Wi&zard"),

@@ -43,6 +43,8 @@ XploreBrowse::XploreBrowse(BrowseDefinition definition, const std::vector<Xplore
                            int request, QString positionIni, QObject* parent)
     : QObject(parent), listName_(std::move(listName)), positionIni_(std::move(positionIni)) {
   XploreParseColumns(shown_, all_, XplorePackColumns(columns), int(columns.size()));
+  definition.listTip = QStringLiteral("Click on header to change order, or right-click for options");
+  definition.locatorCaption = QStringLiteral("Locator:");
   definition.order = [this] { return columnOrder(); };
   definition.placeInOrder = [this](rt::View& view, const QString& locator) { placeInOrder(view, locator); };
   list_ = new PageLoadedBrowse(std::move(definition), request, positionIni_, this);
@@ -182,7 +184,6 @@ void XploreBrowseWindow::setUp(XploreBrowse* xplore) {
   xplore_ = xplore;
   BrowseWindow::setUp(&xplore_->list());
   if (auto* sheet = findChild<QTabBar*>(QStringLiteral("Sheet"))) sheet->hide();
-  if (auto* prompt = findChild<QLabel*>(QStringLiteral("LocatorPrompt"))) prompt->setText(QStringLiteral("Locator:"));
 
   // The list control stands in an area of its own, where its layout places it.
   const int at = body()->indexOf(listView());
@@ -194,7 +195,6 @@ void XploreBrowseWindow::setUp(XploreBrowse* xplore) {
   area_->installEventFilter(this);
 
   QTableView* t = table();
-  t->setToolTip(QStringLiteral("Click on header to change order, or right-click for options"));
   t->verticalHeader()->setMinimumSectionSize(1);
   t->installEventFilter(this);
   QHeaderView* header = t->horizontalHeader();

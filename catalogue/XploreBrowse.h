@@ -21,6 +21,7 @@ namespace tvp {
 class XploreBrowse : public QObject, public XploreListControl {
   Q_OBJECT
  public:
+  // The definition's list tip and locator caption are the Explorer lists' own.
   XploreBrowse(BrowseDefinition definition, const std::vector<XploreColumnDesign>& columns, QString listName,
                int request, QString positionIni = QStringLiteral(".\\POSITION.INI"), QObject* parent = nullptr);
   // Writes the layout when the list had opened.
