@@ -33,8 +33,10 @@ void registerCatalogueProcedures() {
   rt::Procedures::add(QStringLiteral("SelectFileNumber"), [](rt::Invocation how) { SelectFileNumber(how); });
   rt::Procedures::add(QStringLiteral("BrowseTips"), BrowseTips);
   rt::Procedures::add(QStringLiteral("BrowseAlbums"), [](rt::Invocation how) { rt::openWindow<BrowseAlbumsWindow>(how); });
-  rt::Procedures::add(QStringLiteral("XploreSongs"), [](rt::Invocation how) { rt::openWindow<XploreSongsWindow>(how); });
-  rt::Procedures::add(QStringLiteral("XploreAlbums"), [](rt::Invocation how) { rt::openWindow<XploreAlbumsWindow>(how); });
+  rt::Procedures::add(QStringLiteral("XploreSongs"),
+                      [](rt::Invocation how) { rt::openWindow<XploreBrowseWindow>(how, XploreSongsList()); });
+  rt::Procedures::add(QStringLiteral("XploreAlbums"),
+                      [](rt::Invocation how) { rt::openWindow<XploreBrowseWindow>(how, XploreAlbumsList()); });
   rt::Procedures::add(QStringLiteral("SelectAlbum"), [](rt::Invocation how) { rt::openWindow<SelectAlbumWindow>(how); });
   rt::Procedures::add(QStringLiteral("BrowseAlbumsAndSongs"),
                       [](rt::Invocation how) { rt::openWindow<BrowseAlbumsAndSongsWindow>(how); });

@@ -20,14 +20,8 @@ const std::vector<XploreColumnDesign> kColumns = {
 };
 // clang-format on
 
-}  // namespace
-
-XploreAlbums::XploreAlbums(int request, const QString& positionIni, QObject* parent) : QObject(parent) {
-  xplore_ = new XploreBrowse(definition(), kColumns, QStringLiteral("?Browse:1"), request, positionIni, this);
-}
-
-BrowseDefinition XploreAlbums::definition() {
-  const ListAccess list = [this]() -> PageLoadedBrowse& { return xplore_->list(); };
+BrowseDefinition definition(XploreBrowse& self) {
+  const ListAccess list = [&self]() -> PageLoadedBrowse& { return self.list(); };
   BrowseDefinition d;
   d.procedure = QStringLiteral("XploreAlbums");
   d.title = QStringLiteral("Albums");
@@ -61,9 +55,7 @@ BrowseDefinition XploreAlbums::definition() {
   BrowseButton compilation{QStringLiteral("CompilationWizard"), QStringLiteral("Compilation Wizard"),
                            [list] { CallAlbumWizard(list(), QStringLiteral("AddCompilation")); },
                            whenRegistered(QStringLiteral("AddCompilation"))};
-  BrowseButton properties{QStringLiteral("ViewProperties"), QStringLiteral("View &Properties"),
-                          [this] { xplore_->viewProperties(); }};
-  d.buttons = {CopyAlbumButton(list), singleArtist, compilation, properties, CreateLabelEntry(),
+  d.buttons = {CopyAlbumButton(list), singleArtist, compilation, CreateLabelEntry(),
                QuickCDEntry(QStringLiteral("QuickCDInsert"), QStringLiteral("Quick CD Insert"), true)};
   d.popup = {QStringLiteral("Insert"),      QStringLiteral("Change"),
              QStringLiteral("Delete"),      QStringLiteral("-"),
@@ -75,10 +67,11 @@ BrowseDefinition XploreAlbums::definition() {
   return d;
 }
 
-XploreAlbumsWindow::XploreAlbumsWindow(QWidget* parent) : XploreBrowseWindow(QStringLiteral("XploreAlbums"), parent) {
-  albums_ = new XploreAlbums(request(), positionIniName(), this);
-  setUp(&albums_->xplore());
-  showLocateValue();
+}  // namespace
+
+const XploreList& XploreAlbumsList() {
+  static const XploreList list{QStringLiteral("XploreAlbums"), definition, kColumns, QStringLiteral("?Browse:1"), true};
+  return list;
 }
 
 }  // namespace tvp

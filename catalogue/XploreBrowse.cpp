@@ -39,12 +39,14 @@ class ColumnHighlight : public QStyledItemDelegate {
 
 // ------------------------------------------------------------------------------------------ the list
 
-XploreBrowse::XploreBrowse(BrowseDefinition definition, const std::vector<XploreColumnDesign>& columns, QString listName,
-                           int request, QString positionIni, QObject* parent)
-    : QObject(parent), listName_(std::move(listName)), positionIni_(std::move(positionIni)) {
-  XploreParseColumns(shown_, all_, XplorePackColumns(columns), int(columns.size()));
+XploreBrowse::XploreBrowse(const XploreList& kind, int request, QString positionIni, QObject* parent)
+    : QObject(parent), listName_(kind.listName), positionIni_(std::move(positionIni)) {
+  XploreParseColumns(shown_, all_, XplorePackColumns(kind.columns), int(kind.columns.size()));
+  BrowseDefinition definition = kind.define(*this);
   definition.listTip = QStringLiteral("Click on header to change order, or right-click for options");
   definition.locatorCaption = QStringLiteral("Locator:");
+  definition.buttons.push_back(
+      {QStringLiteral("ViewProperties"), QStringLiteral("View &Properties"), [this] { viewProperties(); }});
   definition.order = [this] { return columnOrder(); };
   definition.placeInOrder = [this](rt::View& view, const QString& locator) { placeInOrder(view, locator); };
   list_ = new PageLoadedBrowse(std::move(definition), request, positionIni_, this);
@@ -178,10 +180,9 @@ void XploreBrowse::setHighlightedColumn(int position) {
 
 // ------------------------------------------------------------------------------------------ the window
 
-XploreBrowseWindow::XploreBrowseWindow(const QString& procedure, QWidget* parent) : BrowseWindow(procedure, parent) {}
-
-void XploreBrowseWindow::setUp(XploreBrowse* xplore) {
-  xplore_ = xplore;
+XploreBrowseWindow::XploreBrowseWindow(const XploreList& kind, QWidget* parent)
+    : BrowseWindow(kind.procedure, parent), showsLocateValue_(kind.showsLocateValue) {
+  xplore_ = new XploreBrowse(kind, request(), positionIniName(), this);
   BrowseWindow::setUp(&xplore_->list());
   if (auto* sheet = findChild<QTabBar*>(QStringLiteral("Sheet"))) sheet->hide();
 
@@ -226,7 +227,7 @@ void XploreBrowseWindow::setUp(XploreBrowse* xplore) {
   connect(xplore_, &XploreBrowse::focusRequested, this, [this] { table()->setFocus(); });
   connect(&xplore_->list(), &PageLoadedBrowse::redisplay, this, [this] {
     thumb()->setVisible(xplore_->list().scrollBarVisible() && xplore_->listAttributes().vscroll);
-    if (showLocateValue_ && xplore_->order().byColumn())
+    if (showsLocateValue_ && xplore_->order().byColumn())
       if (auto* locator = findChild<QLabel*>(QStringLiteral("Locator"))) locator->setText(xplore_->locateValue().left(15));
   });
 }

@@ -4,9 +4,10 @@
 // the key), formats in the "Format Listbox..." window, and that keeps its layout in the "Xplore*-" keys
 // of its section. XploreBrowse is the behaviour, XploreBrowseWindow shows it.
 //
-//   XploreBrowse x(definition, kColumns, "?Browse:1", request);   // one sort, no saved format or tab
+//   XploreBrowse x(XploreAlbumsList(), request);
 //   x.open(designed);             // at the window's opening: the saved layout, ordered by the saved column
 //   x.headerClicked(3);           // ordered by the third column shown, ascending
+//   rt::openWindow<XploreBrowseWindow>(how, XploreAlbumsList());
 #include <QFrame>
 #include <QStyledItemDelegate>
 #include <vector>
@@ -18,12 +19,24 @@
 
 namespace tvp {
 
+class XploreBrowse;
+
+// What makes an Explorer list: its procedure, its list definition (one sort, no saved format or tab; made
+// with the list at hand for the buttons that act on it), its columns and the name its keys end with.
+struct XploreList {
+  QString procedure;
+  std::function<BrowseDefinition(XploreBrowse&)> define;
+  std::vector<XploreColumnDesign> columns;
+  QString listName;
+  bool showsLocateValue = false;  // the locator display shows the value located by, not the typed text
+};
+
 class XploreBrowse : public QObject, public XploreListControl {
   Q_OBJECT
  public:
-  // The definition's list tip and locator caption are the Explorer lists' own.
-  XploreBrowse(BrowseDefinition definition, const std::vector<XploreColumnDesign>& columns, QString listName,
-               int request, QString positionIni = QStringLiteral(".\\POSITION.INI"), QObject* parent = nullptr);
+  // The definition's list tip, locator caption and View Properties button are the Explorer lists' own.
+  XploreBrowse(const XploreList& kind, int request, QString positionIni = QStringLiteral(".\\POSITION.INI"),
+               QObject* parent = nullptr);
   // Writes the layout when the list had opened.
   ~XploreBrowse() override;
 
@@ -86,14 +99,10 @@ class XploreBrowse : public QObject, public XploreListControl {
 class XploreBrowseWindow : public BrowseWindow {
   Q_OBJECT
  public:
+  explicit XploreBrowseWindow(const XploreList& kind, QWidget* parent = nullptr);
   XploreBrowse& xplore() { return *xplore_; }
 
  protected:
-  explicit XploreBrowseWindow(const QString& procedure, QWidget* parent = nullptr);
-  // After the member made its XploreBrowse: the window's parts.
-  void setUp(XploreBrowse* xplore);
-  // The locator display shows the value the list locates by in column order, not the typed text.
-  void showLocateValue() { showLocateValue_ = true; }
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -109,7 +118,7 @@ class XploreBrowseWindow : public BrowseWindow {
   int highlightedSection_ = -1;
   QSize areaSize_;
   bool placed_ = false;
-  bool showLocateValue_ = false;
+  bool showsLocateValue_ = false;
 };
 
 }  // namespace tvp

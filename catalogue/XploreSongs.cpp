@@ -59,13 +59,7 @@ void openReportsMenu() {
   }
 }
 
-}  // namespace
-
-XploreSongs::XploreSongs(int request, const QString& positionIni, QObject* parent) : QObject(parent) {
-  xplore_ = new XploreBrowse(definition(), kColumns, QStringLiteral("?Browse"), request, positionIni, this);
-}
-
-BrowseDefinition XploreSongs::definition() {
+BrowseDefinition definition(XploreBrowse& self) {
   BrowseDefinition d;
   d.procedure = QStringLiteral("XploreSongs");
   d.title = QStringLiteral("Explore Songs");
@@ -102,17 +96,16 @@ BrowseDefinition XploreSongs::definition() {
   d.picture = QStringLiteral("TRUMPET.GIF");
 
   d.buttons = {
-      {QStringLiteral("ViewProperties"), QStringLiteral("View &Properties"), [this] { xplore_->viewProperties(); }},
       {QStringLiteral("Copy"), QStringLiteral("Cop&y"),
-       [this] {
-         xplore_->list().GetSelectedRecord();
+       [&self] {
+         self.list().GetSelectedRecord();
          UpdateFreeSong(RequestCopy);
        },
-       [this] { return xplore_->list().enabled(PageLoadedBrowse::ButtonChange); }},
+       [&self] { return self.list().enabled(PageLoadedBrowse::ButtonChange); }},
       starter("Import", "&Import", "AssignImportFields"),
       starter("Export", "&Export", "ChooseSongExportFields"),
-      {QStringLiteral("Print"), QStringLiteral("&Print"), [this] {
-         xplore_->list().GetSelectedRecord();
+      {QStringLiteral("Print"), QStringLiteral("&Print"), [&self] {
+         self.list().GetSelectedRecord();
          openReportsMenu();
        }}};
   d.popup = {QStringLiteral("Insert"), QStringLiteral("Change"),         QStringLiteral("Delete"), QStringLiteral("-"),
@@ -121,9 +114,11 @@ BrowseDefinition XploreSongs::definition() {
   return d;
 }
 
-XploreSongsWindow::XploreSongsWindow(QWidget* parent) : XploreBrowseWindow(QStringLiteral("XploreSongs"), parent) {
-  songs_ = new XploreSongs(request(), positionIniName(), this);
-  setUp(&songs_->xplore());
+}  // namespace
+
+const XploreList& XploreSongsList() {
+  static const XploreList list{QStringLiteral("XploreSongs"), definition, kColumns, QStringLiteral("?Browse")};
+  return list;
 }
 
 }  // namespace tvp

@@ -25,14 +25,14 @@ const QString kSection = QStringLiteral("XploreAlbums");
 class XploreAlbumsTest : public AlbumListTest {
  protected:
   // The list opened as its window would open it, with a designed place and size.
-  std::unique_ptr<XploreAlbums> openAlbums(int rows = 12) {
-    auto albums = std::make_unique<XploreAlbums>(0);
+  std::unique_ptr<XploreBrowse> openAlbums(int rows = 12) {
+    auto albums = std::make_unique<XploreBrowse>(XploreAlbumsList(), 0);
     XploreLayout designed;
     designed.width = 300;
     designed.height = 120;
     designed.typeface = QStringLiteral("Liberation Sans");
     designed.fontSize = 8;
-    albums->xplore().open(designed);
+    albums->open(designed);
     albums->list().setVisibleRows(rows);
     albums->list().windowOpened();
     return albums;
@@ -84,7 +84,7 @@ TEST_F(XploreAlbumsTest, OpensByAlbumAndEachHeaderClickOrdersByItsColumn) {
       {5, "Hot Rats", "", "<Release Date"},
   };
   for (const Step& s : steps) {
-    albums->xplore().headerClicked(s.column);
+    albums->headerClicked(s.column);
     EXPECT_EQ(titles(list).first(), s.first) << s.column;
     if (!s.last.isEmpty()) EXPECT_EQ(titles(list).last(), s.last) << s.column;
     EXPECT_EQ(headers(list).at(s.column - 1), s.header);
@@ -92,12 +92,12 @@ TEST_F(XploreAlbumsTest, OpensByAlbumAndEachHeaderClickOrdersByItsColumn) {
   }
 
   // "Key Sequence": the key's order, no marker.
-  albums->xplore().keySequence();
+  albums->keySequence();
   EXPECT_EQ(headers(list), QStringList({"Album", "Artist", "Media", "File Number", "Release Date", "XCCD"}));
   EXPECT_EQ(titles(list).mid(0, 2), QStringList({"A Night at the Opera", "Abbey Road"}));
   albums.reset();
   EXPECT_EQ(rt::Ini::getNumber(kSection, "XplorePrevCol-?Browse:1", -1, kIni), 0);
-  EXPECT_EQ(openAlbums()->xplore().order().sortColumn(), 1);
+  EXPECT_EQ(openAlbums()->order().sortColumn(), 1);
 }
 
 TEST_F(XploreAlbumsTest, TypedTextLocatesInTheSortColumnThroughItsPicture) {
@@ -105,7 +105,7 @@ TEST_F(XploreAlbumsTest, TypedTextLocatesInTheSortColumnThroughItsPicture) {
   setReleaseDates();
   auto albums = openAlbums(4);
   PageLoadedBrowse& list = albums->list();
-  XploreBrowse& x = albums->xplore();
+  XploreBrowse& x = *albums;
   x.headerClicked(2);
   typeText(list, "da");
   EXPECT_EQ(x.locateValue(), "DA");
@@ -160,22 +160,22 @@ TEST_F(XploreAlbumsTest, WindowKeepsItsLayoutAndOrdersByAClickedHeader) {
   AppSettings.Interface = QStringLiteral("Explorer");
   EXPECT_EQ(FrameProcedure(*FrameCommandFor(-77)), "XploreAlbums");
 
-  auto openWindow = [](const std::function<void(XploreAlbumsWindow*)>& act) {
-    auto* w = new XploreAlbumsWindow;
+  auto openWindow = [](const std::function<void(XploreBrowseWindow*)>& act) {
+    auto* w = new XploreBrowseWindow(XploreAlbumsList());
     w->resize(700, 400);
     w->run(rt::Invocation::Started);
-    QPointer<XploreAlbumsWindow> alive(w);
+    QPointer<XploreBrowseWindow> alive(w);
     ASSERT_TRUE(rt::test::waitUntil([&] { return w->table()->model()->rowCount() > 0; }));
     act(w);
     rt::test::click(w, "Close");
     ASSERT_TRUE(rt::test::waitUntil([&] { return alive.isNull(); }));
   };
-  auto header = [](XploreAlbumsWindow* w, int section) {
+  auto header = [](XploreBrowseWindow* w, int section) {
     return w->table()->model()->headerData(section, Qt::Horizontal).toString();
   };
 
   // First opening: the design, by album, every key written at close.
-  openWindow([&](XploreAlbumsWindow* w) {
+  openWindow([&](XploreBrowseWindow* w) {
     EXPECT_EQ(header(w, 0), ">Album");
     EXPECT_EQ(cell(w->table(), 0, 0), "A Night at the Opera");
     // a click on the Artist header
@@ -201,7 +201,7 @@ TEST_F(XploreAlbumsTest, WindowKeepsItsLayoutAndOrdersByAClickedHeader) {
 
   // Next opening: the saved widths and order by the saved column.
   int widened = 0;
-  openWindow([&](XploreAlbumsWindow* w) {
+  openWindow([&](XploreBrowseWindow* w) {
     EXPECT_EQ(header(w, 1), ">Artist");
     EXPECT_EQ(cell(w->table(), 0, 1), "Abba");
     widened = w->table()->columnWidth(2);
@@ -210,12 +210,12 @@ TEST_F(XploreAlbumsTest, WindowKeepsItsLayoutAndOrdersByAClickedHeader) {
 
   // A changed design shows the design once and becomes the reference at close.
   rt::Ini::put(kSection, "XploreOrigFormatString-?Browse:1", "80L~Album~@s50@", kIni);
-  openWindow([&](XploreAlbumsWindow* w) {
+  openWindow([&](XploreBrowseWindow* w) {
     EXPECT_LT(w->table()->columnWidth(2), widened);
     EXPECT_EQ(header(w, 1), ">Artist");  // the sort column is kept whatever the design
   });
   EXPECT_EQ(rt::Ini::get(kSection, "XploreOrigFormatString-?Browse:1", "", kIni), design);
-  openWindow([&](XploreAlbumsWindow* w) {
+  openWindow([&](XploreBrowseWindow* w) {
     // Alt+F12 puts the design back on the list.
     EXPECT_EQ(header(w, 1), ">Artist");
     w->table()->setColumnWidth(2, 300);
@@ -229,7 +229,7 @@ TEST_F(XploreAlbumsTest, RightClickOnAHeaderReturnsToTheKeyOrder) {
   addAlbumCatalogue();
   rt::Ini::putNumber(kSection, "XplorePrevCol-?Browse:1", 2, kIni);
   rt::test::onNextModal([](QDialog* d) {
-    auto* w = static_cast<XploreAlbumsWindow*>(d);
+    auto* w = static_cast<XploreBrowseWindow*>(d);
     QHeaderView* h = w->table()->horizontalHeader();
     EXPECT_EQ(w->table()->model()->headerData(1, Qt::Horizontal).toString(), ">Artist");
     rt::test::onNextPopup(2);
@@ -241,6 +241,6 @@ TEST_F(XploreAlbumsTest, RightClickOnAHeaderReturnsToTheKeyOrder) {
     EXPECT_EQ(cell(w->table(), row + 1, 0), "Blue Train");
     rt::test::click(w, "Close");
   });
-  rt::openWindow<XploreAlbumsWindow>(rt::Invocation::Called);
+  rt::openWindow<XploreBrowseWindow>(rt::Invocation::Called, XploreAlbumsList());
   EXPECT_EQ(rt::Ini::getNumber(kSection, "XplorePrevCol-?Browse:1", -1, kIni), 0);
 }

@@ -50,12 +50,12 @@ class XploreSongsTest : public SongTest {
       });
   }
 
-  std::unique_ptr<XploreSongs> openSongs() {
-    auto songs = std::make_unique<XploreSongs>(0);
+  std::unique_ptr<XploreBrowse> openSongs() {
+    auto songs = std::make_unique<XploreBrowse>(XploreSongsList(), 0);
     XploreLayout designed;
     designed.width = 300;
     designed.height = 120;
-    songs->xplore().open(designed);
+    songs->open(designed);
     songs->list().setVisibleRows(10);
     songs->list().windowOpened();
     return songs;
@@ -75,7 +75,7 @@ QString header(QTableView* t, int section) { return t->model()->headerData(secti
 TEST_F(XploreSongsTest, OpensByArtistAndOrdersByTheClickedColumn) {
   auto songs = openSongs();
   PageLoadedBrowse& list = songs->list();
-  XploreBrowse& x = songs->xplore();
+  XploreBrowse& x = *songs;
   EXPECT_EQ(list.titleText(), "Songs - 4 entries");
   EXPECT_EQ(x.shown().size(), 15u);
   EXPECT_EQ(XploreColumnHeader(list.format(), 1), ">Artist");
@@ -104,7 +104,7 @@ TEST_F(XploreSongsTest, OpensByArtistAndOrdersByTheClickedColumn) {
   EXPECT_EQ(rt::Ini::getNumber("XploreSongs", "XplorePrevCol-?Browse", 0, kIni), 5);
   EXPECT_EQ(rt::Ini::get("XploreSongs", "XploreOrigFormatString-?Browse", "", kIni).left(22), "75L(2)|M~Artist~@s50@7");
   songs = openSongs();
-  EXPECT_EQ(songs->xplore().order().sortColumn(), 5);
+  EXPECT_EQ(songs->order().sortColumn(), 5);
   EXPECT_EQ(XploreColumnHeader(songs->list().format(), 5), ">File Number");
 }
 
@@ -126,10 +126,10 @@ TEST_F(XploreSongsTest, ButtonsPopupAndTheFramesSongCommand) {
 }
 
 TEST_F(XploreSongsTest, MixAddedInTheFormatWindowShowsAndOrdersTheList) {
-  auto* w = new XploreSongsWindow;
+  auto* w = new XploreBrowseWindow(XploreSongsList());
   w->resize(800, 400);
   w->run(rt::Invocation::Started);
-  QPointer<XploreSongsWindow> alive(w);
+  QPointer<XploreBrowseWindow> alive(w);
   QTableView* t = w->table();
   ASSERT_TRUE(rt::test::waitUntil([&] { return t->model()->rowCount() == 4; }));
   EXPECT_EQ(t->model()->columnCount(), 15);
