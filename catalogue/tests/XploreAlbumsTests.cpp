@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QTableView>
 #include <QTest>
@@ -243,4 +244,32 @@ TEST_F(XploreAlbumsTest, RightClickOnAHeaderReturnsToTheKeyOrder) {
   });
   rt::openWindow<XploreBrowseWindow>(rt::Invocation::Called, XploreAlbumsList());
   EXPECT_EQ(rt::Ini::getNumber(kSection, "XplorePrevCol-?Browse:1", -1, kIni), 0);
+}
+
+TEST_F(XploreAlbumsTest, TheSortColumnKeepsItsMarkerWhereverTheFormatWindowPutsIt) {
+  addAlbumCatalogue();
+  auto albums = openAlbums();
+  PageLoadedBrowse& list = albums->list();
+  albums->headerClicked(2);
+  albums->headerClicked(2);  // by artist, descending
+  rt::test::onNextModal([](QDialog* d) {
+    d->findChild<QListWidget*>("ShownColumns")->setCurrentRow(1);
+    rt::test::click(d, "MoveUp");
+    rt::test::click(d, "Close");
+  });
+  albums->viewProperties();
+  EXPECT_EQ(headers(list).mid(0, 2), QStringList({"<Artist", "Album"}));
+  EXPECT_EQ(albums->order().sortColumn(), 1);
+  EXPECT_EQ(titles(list).first(), "Hot Rats");  // Zappa
+
+  // Hidden, it no longer orders the list: the key's order.
+  rt::test::onNextModal([](QDialog* d) {
+    d->findChild<QListWidget*>("ShownColumns")->setCurrentRow(0);
+    rt::test::click(d, "Hide");
+    rt::test::click(d, "Close");
+  });
+  albums->viewProperties();
+  EXPECT_FALSE(albums->order().byColumn());
+  EXPECT_EQ(XploreColumnHeader(list.format(), 1), "Album");
+  EXPECT_EQ(titles(list).first(), "A Night at the Opera");
 }
