@@ -2,6 +2,9 @@
 
 #include <QHeaderView>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
@@ -123,6 +126,15 @@ TEST_F(XploreSongsTest, ButtonsPopupAndTheFramesSongCommand) {
   EXPECT_TRUE(fields.contains("CAT:Category"));
   EXPECT_TRUE(fields.contains("TUN:Mix"));
   EXPECT_FALSE(fields.contains("ALB:Album"));
+
+  // Print drops the frame's Reports menu down; no report starts by itself.
+  QMainWindow frame;
+  QMenu* reports = frame.menuBar()->addMenu(QStringLiteral("&Reports"));
+  reports->addAction(QStringLiteral("Songs"));
+  frame.show();
+  rt::test::onNextPopup(0);
+  list.press(QStringLiteral("Print"));
+  EXPECT_EQ(frame.menuBar()->activeAction(), reports->menuAction());
 }
 
 TEST_F(XploreSongsTest, MixAddedInTheFormatWindowShowsAndOrdersTheList) {
