@@ -15,6 +15,8 @@
 #include "catalogue/UpdateCategories.h"
 #include "catalogue/UpdateMedia.h"
 #include "catalogue/UpdateSong.h"
+#include "catalogue/XploreAlbums.h"
+#include "catalogue/XploreSongs.h"
 #include "runtime/ui/Procedure.h"
 
 namespace tvp {
@@ -33,6 +35,10 @@ void registerCatalogueProcedures() {
   rt::Procedures::add(QStringLiteral("BrowseTips"), BrowseTips);
   rt::Procedures::add(QStringLiteral("UpdateTVPTips"), UpdateTVPTips);
   rt::Procedures::add(QStringLiteral("BrowseAlbums"), [](rt::Invocation how) { rt::openWindow<BrowseAlbumsWindow>(how); });
+  rt::Procedures::add(QStringLiteral("XploreSongs"),
+                      [](rt::Invocation how) { rt::openWindow<XploreBrowseWindow>(how, XploreSongsList()); });
+  rt::Procedures::add(QStringLiteral("XploreAlbums"),
+                      [](rt::Invocation how) { rt::openWindow<XploreBrowseWindow>(how, XploreAlbumsList()); });
   rt::Procedures::add(QStringLiteral("SelectAlbum"), [](rt::Invocation how) { rt::openWindow<SelectAlbumWindow>(how); });
   rt::Procedures::add(QStringLiteral("BrowseAlbumsAndSongs"),
                       [](rt::Invocation how) { rt::openWindow<BrowseAlbumsAndSongsWindow>(how); });
