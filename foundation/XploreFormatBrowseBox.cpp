@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "foundation/WindowPosition.h"
@@ -360,8 +361,10 @@ XploreFormatBrowseBoxWindow::XploreFormatBrowseBoxWindow(XploreListControl& list
 
   // Between the lists: move and show or hide.
   auto* middle = new QVBoxLayout;
-  QPushButton* moveDown = button("MoveDown", QStringLiteral("\u2193"));
-  QPushButton* moveUp = button("MoveUp", QStringLiteral("\u2191"));
+  QPushButton* moveDown = button("MoveDown", QString());
+  QPushButton* moveUp = button("MoveUp", QString());
+  moveDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+  moveUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
   QPushButton* add = button("Add", QStringLiteral(">"), QStringLiteral("Add Column to display list"));
   QPushButton* hide = button("Hide", QStringLiteral("<"), QStringLiteral("Hide column from display list"));
   middle->addStretch();
