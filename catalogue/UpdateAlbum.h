@@ -1,0 +1,86 @@
+#pragma once
+// The album form: adds (RequestCode 1; with an album left in the album buffer, a copy of it), changes (2)
+// or deletes (3, with its songs) the album in this logical thread's album buffer, and returns ResponseCode
+// (1 completed, 2 cancelled). The songs it adds, changes, moves or deletes through its songs list are
+// stored at once, whatever the album's answer.
+//
+// Widgets: the sheet "Sheet" with the tabs General, Songs, Notes, Associated Files, Compact Disc and Other;
+// the entries and combos named after their fields ("ALB:Artist", "ALB:Media", "CAT:Category", "GLO:Side",
+// ...); the songs list "Songs" with its buttons "Insert", "Copy", "Change", "Delete", "EditAllSongs",
+// "MoveUp", "MoveTop", "MoveDown", "MoveBottom"; "ReadCD", "Cascade", "Reassign"; "SwapName",
+// "SwapArtistTitle", "BrowseWAV", "PlayWave", "PlayWithPlayer", "OpenWithExplorer", "BrowseImage", "Image";
+// "ReadIdentity", "GetCDInformation"; "OK", "Cancel".
+#include "catalogue/AlbumForm.h"
+#include "catalogue/AlbumSongList.h"
+#include "catalogue/RecordFormWindow.h"
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+
+namespace tvp {
+
+class BrowseListView;
+
+int UpdateAlbum();
+
+class UpdateAlbumWindow : public RecordFormWindow {
+  Q_OBJECT
+
+ public:
+  UpdateAlbumWindow();
+  ~UpdateAlbumWindow() override;
+
+  AlbumForm& album() const { return static_cast<AlbumForm&>(form()); }
+  AlbumSongList& songs() const { return *songs_; }
+
+  // A new album given up with songs on it keeps the window open unless the user lets them go.
+  void done(int result) override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void build();
+  QWidget* page(const QString& caption);
+  QPushButton* button(const QString& name, const QString& caption, QWidget* parent, int x, int y, int width,
+                      const std::function<void()>& action);
+  QPushButton* iconButton(const QString& name, const QString& tip, int icon, QWidget* parent, int x, int y,
+                          const std::function<void()>& action);
+  QPlainTextEdit* text(const char* field, QWidget* parent, int x, int y, int width, int height);
+  void buildSongs(QWidget* page);
+  void acceptOnLeaving(QWidget* control, const QString& name);
+  void accepted(const QString& name);
+  // After a command and at every change of tab: the album's category, the songs list, the controls.
+  void RefreshForm();
+  void showAlbum();
+  void showSongButtons();
+  void songRowsChanged();
+
+  AlbumSongList* songs_;
+  BrowseListView* songView_ = nullptr;
+  QTabWidget* sheet_ = nullptr;
+  QComboBox* media_ = nullptr;
+  QComboBox* category_ = nullptr;
+  QSpinBox* rating_ = nullptr;
+  QSpinBox* side_ = nullptr;
+  QLabel* image_ = nullptr;
+  QWidget* xccd_ = nullptr;
+  QPushButton* ok_ = nullptr;
+  QPushButton* cancel_ = nullptr;
+  std::vector<std::pair<QPlainTextEdit*, QString>> texts_;
+  std::vector<QPushButton*> playButtons_;
+  std::vector<std::pair<QPushButton*, QString>> songButtons_;
+  std::vector<std::pair<QPushButton*, std::function<bool()>>> discButtons_;
+  bool opened_ = false;
+  bool showing_ = false;
+  bool checking_ = false;
+};
+
+}  // namespace tvp
