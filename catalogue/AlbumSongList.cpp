@@ -75,17 +75,20 @@ bool putFailed() {
   return false;
 }
 
-// The songs of one side of an album in track order, read afresh.
-std::vector<TunavistRecord> sideOf(qint32 album, quint8 side, quint8 fromTrack = 0) {
-  std::vector<TunavistRecord> songs;
+// The songs of one side of an album in track order, read afresh; false when a read failed.
+bool sideOf(std::vector<TunavistRecord>& songs, qint32 album, quint8 side, quint8 fromTrack = 0) {
+  songs.clear();
   TunavistRecord r;
   r.AlbumID = album;
   r.Side = side;
   r.TrackNumber = fromTrack;
   rt::Cursor c(Tunavist, TunavistRecord::KeyAlbumID);
   c.set(r);
-  while (c.next(r) && r.AlbumID == album && r.Side == side) songs.push_back(r);
-  return songs;
+  for (;;) {
+    if (!c.next(r)) return rt::errorCode() == rt::err::NoRecord;
+    if (r.AlbumID != album || r.Side != side) return true;
+    songs.push_back(r);
+  }
 }
 
 bool readSong(TunavistRecord& song, qint32 id) {
@@ -258,8 +261,8 @@ void AlbumSongList::RecordSwap(Move mode, int stopTrack) {
   TunavistRecord& moving = TUN();
   TunavistRecord song;
   if (!readSong(song, moving.ID)) return;
-  std::vector<TunavistRecord> side = sideOf(song.AlbumID, song.Side);
-  if (rt::errorCode() != rt::err::NoRecord) {
+  std::vector<TunavistRecord> side;
+  if (!sideOf(side, song.AlbumID, song.Side)) {
     swapFailed(song, QStringLiteral("Test Range"));
     return;
   }
@@ -294,7 +297,11 @@ void AlbumSongList::RecordSwap(Move mode, int stopTrack) {
 
 // The songs after a deleted one on its side close up behind it.
 void AlbumSongList::Renumber(qint32 album, quint8 side, quint8 fromTrack) {
-  std::vector<TunavistRecord> after = sideOf(album, side, fromTrack);
+  std::vector<TunavistRecord> after;
+  if (!sideOf(after, album, side, fromTrack)) {
+    swapFailed(TUN(), QStringLiteral("Put Upd Seq"));
+    return;
+  }
   StoreSongsTogether([&] {
     quint8 track = fromTrack;
     for (TunavistRecord& s : after) {
@@ -330,7 +337,9 @@ void AlbumSongList::SwapArtistTitles() {
 void AlbumSongList::ReplaceText() {
   const bool album = kind_ == AlbumForm;
   QString field, find, replacement;
-  if (GetReplaceCommand(album ? 10 : 40, field, album ? 50 : 40, find, replacement, album ? 50 : 40) == 0) return;
+  // Wide enough for "File Number", which a width of 10 would cut so that it matched nothing.
+  constexpr int kFieldNameWidth = 40;
+  if (GetReplaceCommand(kFieldNameWidth, field, album ? 50 : 40, find, replacement, album ? 50 : 40) == 0) return;
   find = rt::clip(find);
   find.chop(1);
   replacement = rt::clip(replacement);

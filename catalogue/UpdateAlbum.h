@@ -5,11 +5,14 @@
 // stored at once, whatever the album's answer.
 //
 // Widgets: the sheet "Sheet" with the tabs General, Songs, Notes, Associated Files, Compact Disc and Other;
-// the entries and combos named after their fields ("ALB:Artist", "ALB:Media", "CAT:Category", "GLO:Side",
-// ...); the songs list "Songs" with its buttons "Insert", "Copy", "Change", "Delete", "EditAllSongs",
-// "MoveUp", "MoveTop", "MoveDown", "MoveBottom"; "ReadCD", "Cascade", "Reassign"; "SwapName",
-// "SwapArtistTitle", "BrowseWAV", "PlayWave", "PlayWithPlayer", "OpenWithExplorer", "BrowseImage", "Image";
-// "ReadIdentity", "GetCDInformation"; "OK", "Cancel".
+// the entries, combos and spins named after their fields ("ALB:Artist", "ALB:Media", "CAT:Category",
+// "ALB:Rating", "GLO:Side", ...); the songs list "Songs" with its buttons "Insert", "Copy", "Change",
+// "Delete", "EditAllSongs", "MoveUp", "MoveTop", "MoveDown", "MoveBottom"; "ReadCD", "Cascade", "Reassign";
+// "SwapName", "SwapArtistTitle", "BrowseWAV", "PlayWave", "PlayWithPlayer", "OpenWithExplorer",
+// "BrowseImage", "Image"; "ReadIdentity", "GetCDInformation"; "OK", "Cancel".
+#include <functional>
+#include <vector>
+
 #include "catalogue/AlbumForm.h"
 #include "catalogue/AlbumSongList.h"
 #include "catalogue/RecordFormWindow.h"
@@ -55,13 +58,10 @@ class UpdateAlbumWindow : public RecordFormWindow {
                           const std::function<void()>& action);
   QPlainTextEdit* text(const char* field, QWidget* parent, int x, int y, int width, int height);
   void buildSongs(QWidget* page);
-  void acceptOnLeaving(QWidget* control, const QString& name);
   void accepted(const QString& name);
   // After a command and at every change of tab: the album's category, the songs list, the controls.
   void RefreshForm();
   void showAlbum();
-  void showSongButtons();
-  void songRowsChanged();
 
   AlbumSongList* songs_;
   BrowseListView* songView_ = nullptr;
@@ -72,7 +72,6 @@ class UpdateAlbumWindow : public RecordFormWindow {
   QSpinBox* side_ = nullptr;
   QLabel* image_ = nullptr;
   QWidget* xccd_ = nullptr;
-  QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;
   std::vector<std::pair<QPlainTextEdit*, QString>> texts_;
   std::vector<QPushButton*> playButtons_;

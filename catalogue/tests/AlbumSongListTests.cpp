@@ -9,6 +9,7 @@
 #include "foundation/CallerContext.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Keys.h"
+#include "runtime/ui/Procedure.h"
 
 using namespace tvp;
 using namespace tvp::test;

@@ -11,6 +11,7 @@
 
 #include "catalogue/PageLoadedBrowse.h"
 #include "catalogue/tests/FormFixture.h"
+#include "foundation/tests/QtPrinting.h"
 
 namespace tvp::test {
 
