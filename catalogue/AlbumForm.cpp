@@ -378,14 +378,12 @@ void AlbumForm::assignByFileNumber() {
 
 // ------------------------------------------------------------------------------------------ closing
 
-bool AlbumForm::mayClose() {
-  if (request() != rt::RequestInsert || response() == rt::ResponseCompleted) return true;
-  return GiveUpNewAlbum(ALB().AlbumID);
-}
+bool AlbumForm::mayClose() { return GiveUpNewAlbum(qint32(preAddedNumber())); }
 
 bool GiveUpNewAlbum(qint32 albumId) {
+  if (albumId == 0) return true;
   const int songs = songsOf(albumId);
-  if (albumId == 0 || songs == 0) return true;
+  if (songs == 0) return true;
   const int answer = rt::messageBox(
       QStringLiteral("Songs on the New Album"),
       QStringLiteral("This new album has %1 songs, which go with it.  Delete the album and its songs?").arg(songs),

@@ -183,6 +183,17 @@ BrowseDefinition AlbumSongList::definition() {
   return d;
 }
 
+QString AlbumSongList::caption(const QString& name) const {
+  const bool album = kind_ == AlbumForm;
+  if (name == QLatin1String("Insert")) return list_->caption(PageLoadedBrowse::ButtonInsert);
+  if (name == QLatin1String("Change")) return album ? list_->caption(PageLoadedBrowse::ButtonChange) : QStringLiteral("Edit");
+  if (name == QLatin1String("Delete")) return album ? list_->caption(PageLoadedBrowse::ButtonDelete) : QStringLiteral("Delete");
+  if (name == QLatin1String("Copy") && !album) return QStringLiteral("Copy");
+  for (const BrowseButton& own : list_->definition().buttons)
+    if (own.name == name) return own.caption;
+  return QString();
+}
+
 // ------------------------------------------------------------------------------------------ the song form
 
 // Every call of the song form from the list: the form treats the song as one of the album shown. An Add

@@ -38,6 +38,8 @@ class AlbumSongList : public QObject {
 
   PageLoadedBrowse& list() { return *list_; }
   Kind kind() const { return kind_; }
+  // The caption of a button by name (a move button's tip).
+  QString caption(const QString& name) const;
 
   // The song the list hands over as the drop value of a drag, re-read: its TUN:ID; 0 with an empty list.
   qint32 DragValue();

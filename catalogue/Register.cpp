@@ -8,6 +8,7 @@
 #include "catalogue/BrowseTips.h"
 #include "catalogue/CreateArtistDatabase.h"
 #include "catalogue/SelectAlbum.h"
+#include "catalogue/ToolMultiCompilationWizard.h"
 #include "catalogue/UpdateAlbum.h"
 #include "catalogue/UpdateArtists.h"
 #include "catalogue/UpdateCategories.h"
@@ -27,6 +28,7 @@ void registerCatalogueProcedures() {
   rt::Procedures::add(QStringLiteral("BrowseTips"), BrowseTips);
   rt::Procedures::add(QStringLiteral("BrowseAlbums"), [](rt::Invocation how) { rt::openWindow<BrowseAlbumsWindow>(how); });
   rt::Procedures::add(QStringLiteral("UpdateAlbum"), [](rt::Invocation) { UpdateAlbum(); });
+  rt::Procedures::add(QStringLiteral("ToolMultiCompilationWizard"), ToolMultiCompilationWizard);
   rt::Procedures::add(QStringLiteral("SelectAlbum"), [](rt::Invocation how) { rt::openWindow<SelectAlbumWindow>(how); });
   rt::Procedures::add(QStringLiteral("BrowseAlbumsAndSongs"),
                       [](rt::Invocation how) { rt::openWindow<BrowseAlbumsAndSongsWindow>(how); });

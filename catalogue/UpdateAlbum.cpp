@@ -213,33 +213,7 @@ void UpdateAlbumWindow::buildSongs(QWidget* songsPage) {
   songView_ = new BrowseListView(list, units(), QStringLiteral("Songs"), QStringLiteral("SongsThumb"), songsPage);
   place(songView_, 4, 4, kPageWidth - 12, 130);
 
-  struct SongButton {
-    const char* name;
-    int x, y, width;
-    int icon;  // 0: a captioned button
-  };
-  const SongButton buttons[] = {
-      {"Insert", 4, 138, 40, 0},          {"Copy", 48, 138, 40, 0},
-      {"Change", 92, 138, 40, 0},         {"Delete", 136, 138, 40, 0},
-      {"EditAllSongs", 180, 138, 60, 0},  {"MoveUp", 300, 138, 14, QStyle::SP_ArrowUp},
-      {"MoveTop", 316, 138, 14, QStyle::SP_MediaSkipBackward}, {"MoveDown", 332, 138, 14, QStyle::SP_ArrowDown},
-      {"MoveBottom", 348, 138, 14, QStyle::SP_MediaSkipForward},
-  };
-  for (const SongButton& s : buttons) {
-    const QString name = QString::fromLatin1(s.name);
-    QString caption;
-    for (const BrowseButton& own : list.definition().buttons)
-      if (own.name == name) caption = own.caption;
-    if (name == QLatin1String("Insert")) caption = list.caption(PageLoadedBrowse::ButtonInsert);
-    if (name == QLatin1String("Change")) caption = list.caption(PageLoadedBrowse::ButtonChange);
-    if (name == QLatin1String("Delete")) caption = list.caption(PageLoadedBrowse::ButtonDelete);
-    auto press = [&list, name] { list.press(name); };
-    QPushButton* b = s.icon ? iconButton(name, caption, s.icon, songsPage, s.x, s.y, press)
-                            : button(name, caption, songsPage, s.x, s.y, s.width, press);
-    songButtons_.emplace_back(b, name);
-  }
-  if (auto* copy = songsPage->findChild<QPushButton*>(QStringLiteral("Copy")))
-    copy->setToolTip(QStringLiteral("Copy record"));
+  songButtons_ = PlaceSongButtons(*this, *songs_, songsPage, 4, 138, [this] { RefreshForm(); });
 
   AlbumForm& form = album();
   discButtons_.emplace_back(button(QStringLiteral("ReadCD"), QStringLiteral("Read CD &Information"), songsPage, 4, 158,
@@ -260,6 +234,47 @@ void UpdateAlbumWindow::buildSongs(QWidget* songsPage) {
   connect(side_, &QSpinBox::valueChanged, this, [this](int v) {
     if (!showing_) GLOSide() = quint8(v);
   });
+}
+
+std::vector<std::pair<QPushButton*, QString>> PlaceSongButtons(rt::Window& window, AlbumSongList& songs,
+                                                               QWidget* parent, int x, int y,
+                                                               const std::function<void()>& after) {
+  struct SongButton {
+    const char* name;
+    int width;
+    QStyle::StandardPixmap icon;  // SP_CustomBase: a captioned button
+  };
+  constexpr auto captioned = QStyle::SP_CustomBase;
+  const SongButton buttons[] = {
+      {"Insert", 40, captioned},         {"Copy", 40, captioned},
+      {"Change", 40, captioned},         {"Delete", 40, captioned},
+      {"EditAllSongs", 60, captioned},   {"MoveUp", 14, QStyle::SP_ArrowUp},
+      {"MoveTop", 14, QStyle::SP_MediaSkipBackward}, {"MoveDown", 14, QStyle::SP_ArrowDown},
+      {"MoveBottom", 14, QStyle::SP_MediaSkipForward},
+  };
+  std::vector<std::pair<QPushButton*, QString>> placed;
+  PageLoadedBrowse& list = songs.list();
+  for (const SongButton& s : buttons) {
+    const QString name = QString::fromLatin1(s.name);
+    auto* b = new QPushButton(parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    if (s.icon == captioned) {
+      b->setText(songs.caption(name));
+      if (name == QLatin1String("Copy")) b->setToolTip(QStringLiteral("Copy record"));
+    } else {
+      b->setIcon(window.style()->standardIcon(s.icon));
+      b->setToolTip(songs.caption(name));
+    }
+    window.place(b, x, y, s.width, 14);
+    x += s.width + (s.icon == captioned ? 4 : 2);
+    QObject::connect(b, &QPushButton::clicked, &window, [&list, name, after] {
+      list.press(name);
+      after();
+    });
+    placed.emplace_back(b, name);
+  }
+  return placed;
 }
 
 // ------------------------------------------------------------------------------------------ showing

@@ -30,6 +30,13 @@ class BrowseListView;
 
 int UpdateAlbum();
 
+// The songs list's buttons in a row on `parent` from x, y (dialog units): Insert, Copy, Change, Delete,
+// EditAllSongs and the four moves; each presses its list button, then `after` runs. Returns each button
+// with its name, for the window to enable as the list says.
+std::vector<std::pair<QPushButton*, QString>> PlaceSongButtons(rt::Window& window, AlbumSongList& songs,
+                                                               QWidget* parent, int x, int y,
+                                                               const std::function<void()>& after);
+
 class UpdateAlbumWindow : public RecordFormWindow {
   Q_OBJECT
 
