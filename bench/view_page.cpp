@@ -5,7 +5,9 @@
 //   InRange    ordered by TUN:SongsByMedia with the same filter as the range of the sort (CD songs only);
 //   InProcess  ordered by artist, filtered by SUB(UPPER(TUN:Media), 1, 2) = 'CD' (the same rows as ByArtist),
 //              which SQL cannot say, so the evaluator tests every row met; its raw side is ByArtist's;
-//   Reopened   ByArtist's page read after closing and opening the view again and setting it to key values.
+//   Reopened   ByArtist's page read after closing and opening the view again and setting it to key values;
+//   ByTitleText  ordered by the order text UPPER(TUN:Title), as a list ordered by a column header;
+//   ByTimeText   ordered by the order text -TUN:Time, a field no key leads with.
 // Both sides turn every column of the three records into a QString or an integer and use the same page
 // cache and memory map. Peak memory is reported with each result.
 #include <benchmark/benchmark.h>
@@ -47,10 +49,11 @@ struct SongView {
   tvp::AlbumRecord alb;
   tvp::CategoriesRecord cat;
   rt::View v{tvp::Tunavist, tun};
-  SongView(int key, const char* filter) {
+  SongView(int key, const char* filter, const char* order = "") {
     v.join(tvp::Album, alb, tvp::AlbumRecord::KeyAlbumID, {QStringLiteral("TUN:AlbumID")});
     v.join(tvp::Categories, cat, tvp::CategoriesRecord::KeyCategoryID, {QStringLiteral("TUN:CategoryID")});
     v.setKey(key);
+    v.setOrder(QString::fromLatin1(order));
     v.setFilter(QString::fromLatin1(filter));
     v.readAhead(kPage);
   }
@@ -65,10 +68,10 @@ void closeTables() {
   for (rt::Table* t : tables()) t->close();
 }
 
-void viewPage(benchmark::State& st, int key, const char* filter, bool cdOnly) {
+void viewPage(benchmark::State& st, int key, const char* filter, bool cdOnly, const char* order = "") {
   const int rows = int(st.range(0));
   openTables(rows);
-  SongView b(key, filter);
+  SongView b(key, filter, order);
   rt::View& v = b.v;
   if (!v.open()) st.SkipWithError(v.error().text().toStdString().c_str());
   std::vector<rt::ViewPosition> at;
@@ -151,8 +154,8 @@ class Raw {
 
 void ByArtist_View(benchmark::State& st) { viewPage(st, Tun::SongsByArtist, "UPPER(TUN:Media) = 'CD'", false); }
 
-// The raw page: `where` and `order` over the joined tables, the probe song's key `fields` (folded) and its
-// row bound in that order.
+// The raw page: `where` and `order` over the joined tables, the probe song's `fields` (texts folded) and
+// its row bound in that order.
 void rawPage(benchmark::State& st, const QString& where, const QString& order, const QStringList& fields, bool cdOnly) {
   const int rows = int(st.range(0));
   Raw raw(rows);
@@ -166,7 +169,13 @@ void rawPage(benchmark::State& st, const QString& where, const QString& order, c
   for (auto _ : st) {
     const size_t k = i++ % at.size();
     int p = 1;
-    for (const QString& f : fields) raw.bind(p++, rt::fold(at[k].get(f).toText()));
+    for (const QString& f : fields) {
+      const rt::Value v = at[k].get(f);
+      if (v.isText())
+        raw.bind(p++, rt::fold(v.toText()));
+      else
+        sqlite3_bind_int64(raw.statement(), p++, v.toInt());
+    }
     sqlite3_bind_int64(raw.statement(), p, ids[k] + 1);  // songs were added in order: row = ID
     read += raw.readPage();
   }
@@ -214,6 +223,18 @@ void InProcess_View(benchmark::State& st) {
   viewPage(st, Tun::SongsByArtist, "SUB(UPPER(TUN:Media), 1, 2) = 'CD'", false);
 }
 
+void ByTitleText_View(benchmark::State& st) { viewPage(st, -1, "", false, "UPPER(TUN:Title)"); }
+
+void ByTitleText_Raw(benchmark::State& st) {
+  rawPage(st, "(s._f_Title, s._id) >= (?, ?)", "s._f_Title, s._id", {"Title"}, false);
+}
+
+void ByTimeText_View(benchmark::State& st) { viewPage(st, -1, "", false, "-TUN:Time"); }
+
+void ByTimeText_Raw(benchmark::State& st) {
+  rawPage(st, "(s.Time < ?1 OR (s.Time = ?1 AND s._id >= ?2))", "s.Time DESC, s._id", {"Time"}, false);
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
   for (int n : {10000, 100000, 1000000}) b->Arg(n);
   b->Unit(benchmark::kMicrosecond);
@@ -227,5 +248,9 @@ BENCHMARK(InRange_View)->Apply(sizes);
 BENCHMARK(InRange_Raw)->Apply(sizes);
 BENCHMARK(InProcess_View)->Apply(sizes);
 BENCHMARK(Reopened_View)->Apply(sizes);
+BENCHMARK(ByTitleText_View)->Apply(sizes);
+BENCHMARK(ByTitleText_Raw)->Apply(sizes);
+BENCHMARK(ByTimeText_View)->Apply(sizes);
+BENCHMARK(ByTimeText_Raw)->Apply(sizes);
 
 BENCHMARK_MAIN();

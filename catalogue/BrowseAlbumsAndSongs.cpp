@@ -7,6 +7,7 @@
 
 #include "catalogue/AlbumFields.h"
 #include "catalogue/BrowseAlbums.h"
+#include "foundation/CallerContext.h"
 #include "foundation/Tables.h"
 #include "foundation/TimeTexts.h"
 #include "runtime/store/Cursor.h"
@@ -179,6 +180,7 @@ void BrowseAlbumsAndSongs::EditAllSongs() {
     song.ID = id;
     Tunavist.watch();
     if (!Tunavist.get(song, TunavistRecord::KeyID)) continue;
+    SongAlbumContext() = FreeSong;
     rt::RequestCode() = rt::RequestChange;
     rt::Procedures::call(QStringLiteral("UpdateSong"));
     if (rt::ResponseCode() != rt::ResponseCompleted) break;

@@ -1,10 +1,14 @@
 #include "catalogue/BrowseWindow.h"
 
+#include <QApplication>
+#include <QDrag>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -12,6 +16,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "foundation/ProgramPicture.h"
 #include "foundation/WindowPosition.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/Popup.h"
@@ -41,6 +46,8 @@ Qt::Alignment alignment(QChar justification) {
 }
 
 }  // namespace
+
+QString dragMimeType(const QString& dragId) { return QStringLiteral("application/x-tvp-") + dragId; }
 
 BrowsePageModel::BrowsePageModel(const PageLoadedBrowse& list, QObject* parent) : QAbstractTableModel(parent), list_(list) {
   reload();
@@ -168,7 +175,31 @@ void BrowseListView::popupAt(const QPoint& global) {
   if (chosen > 0) list_.choosePopup(chosen);
 }
 
+void BrowseListView::startDrag() {
+  const QModelIndex at = table_->indexAt(pressedAt_);
+  if (!at.isValid()) return;
+  list_.select(at.row() + 1);
+  const QString text = list_.dragText();
+  if (text.isEmpty()) return;
+  auto* data = new QMimeData;
+  data->setData(dragMimeType(list_.definition().dragId), text.toUtf8());
+  auto* drag = new QDrag(this);
+  drag->setMimeData(data);
+  drag->exec(Qt::CopyAction);
+}
+
 bool BrowseListView::eventFilter(QObject* watched, QEvent* event) {
+  const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove;
+  if (mouse && watched == table_->viewport() && !list_.definition().dragId.isEmpty()) {
+    const auto* m = static_cast<QMouseEvent*>(event);
+    if (event->type() == QEvent::MouseButtonPress && m->button() == Qt::LeftButton) {
+      pressedAt_ = m->position().toPoint();
+    } else if (event->type() == QEvent::MouseMove && (m->buttons() & Qt::LeftButton) &&
+               (m->position().toPoint() - pressedAt_).manhattanLength() >= QApplication::startDragDistance()) {
+      startDrag();
+      return true;
+    }
+  }
   if (event->type() == QEvent::Wheel) {
     const auto* wheel = static_cast<QWheelEvent*>(event);
     list_.scroll(wheel->angleDelta().y() > 0 ? PageLoadedBrowse::LineUp : PageLoadedBrowse::LineDown);
@@ -219,13 +250,23 @@ void BrowseWindow::setUp(PageLoadedBrowse* list) {
   if (d.boldTab) sheet_->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
 
   view_ = new BrowseListView(*list_, units(), QStringLiteral("List"), QStringLiteral("Thumb"), this);
+  view_->table()->setToolTip(d.listTip);
 
-  body_ = new QVBoxLayout(this);
+  auto* outer = new QHBoxLayout(this);
+  if (!d.picture.isEmpty()) {
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("Picture"));
+    picture->setPixmap(ProgramPicture(d.picture));
+    picture->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    outer->addWidget(picture);
+  }
+  body_ = new QVBoxLayout;
+  outer->addLayout(body_, 1);
   bool incremental = false;
   for (const BrowseSort& s : d.sorts) incremental |= s.locator == LocatorKind::Incremental;
   if (incremental) {
     auto* row = new QHBoxLayout;
-    auto* prompt = new QLabel(QStringLiteral("Quick Locator (select list box and type to locate):"), this);
+    auto* prompt = new QLabel(d.locatorCaption, this);
     prompt->setObjectName(QStringLiteral("LocatorPrompt"));
     row->addWidget(prompt);
     locator_ = new QLabel(this);
@@ -316,7 +357,7 @@ void BrowseWindow::redisplay() {
   if (locator_) locator_->setText(list_->locatorText());
   for (auto& [b, button] : buttons_) button->setEnabled(list_->enabled(b));
   for (auto& [own, button] : ownButtons_) {
-    button->setVisible(!own->visible || own->visible());
+    button->setVisible(list_->visibleButton(*own));
     button->setEnabled(list_->enabled(own->name));
   }
   showing_ = false;

@@ -4,8 +4,11 @@
 // event goes to the list's PageLoadedBrowse; the window only shows what it holds.
 //
 // Widgets: "List" (the table view), "Sheet" (tabs), "Thumb" (the scroll bar), "Locator" with its prompt
-// "LocatorPrompt", and the buttons "Select", "Insert", "Change", "Delete", "Query", "Reset", the member's
-// own, "Close".
+// "LocatorPrompt", "Picture" (when the list names one), and the buttons "Select", "Insert", "Change",
+// "Delete", "Query", "Reset", the member's own, "Close".
+//
+// A drag from the list carries the member's drag text under the MIME type of its drag id (dragMimeType);
+// a window that accepts drops of that id reads it from there.
 #include <QAbstractTableModel>
 #include <memory>
 
@@ -44,6 +47,9 @@ class BrowsePageModel : public QAbstractTableModel {
 // One list control: the table view beside the thumb's scroll bar, its keys, scrolling, clicks and popup
 // handed to the list. The table is named `name`, the scroll bar `name` + "Thumb" ("List", "ListThumb"
 // unless the window names them otherwise).
+// The MIME type a drag of that id ("Songs") travels under.
+QString dragMimeType(const QString& dragId);
+
 class BrowseListView : public QWidget {
   Q_OBJECT
  public:
@@ -61,12 +67,14 @@ class BrowseListView : public QWidget {
  private:
   void widthsChanged();
   void popupAt(const QPoint& global);
+  void startDrag();
 
   PageLoadedBrowse& list_;
   const rt::DialogUnits& units_;
   BrowsePageModel* model_;
   QTableView* table_;
   QScrollBar* thumb_;
+  QPoint pressedAt_;
   bool showing_ = false;
 };
 

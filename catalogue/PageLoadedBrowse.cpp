@@ -636,12 +636,17 @@ bool PageLoadedBrowse::enabled(const QString& name) const {
   for (int b = ButtonInsert; b <= ButtonClose; ++b)
     if (name == QLatin1String(kButtonNames[b])) return enabled(Button(b));
   const BrowseButton* own = ownButton(name);
-  return !own || !own->enabled || own->enabled();
+  if (!own) return std::none_of(def_.buttons.begin(), def_.buttons.end(), [&](const BrowseButton& b) { return b.name == name; });
+  return !own->enabled || own->enabled();
+}
+
+bool PageLoadedBrowse::visibleButton(const BrowseButton& b) const {
+  return (b.tab == 0 || b.tab == tab_) && (!b.visible || b.visible());
 }
 
 const BrowseButton* PageLoadedBrowse::ownButton(const QString& name) const {
   for (const BrowseButton& own : def_.buttons)
-    if (own.name == name) return &own;
+    if (own.name == name && visibleButton(own)) return &own;
   return nullptr;
 }
 
@@ -689,10 +694,17 @@ void PageLoadedBrowse::press(const QString& name) {
     if (name == QLatin1String(kButtonNames[b])) return press(Button(b));
   const BrowseButton* own = ownButton(name);
   if (!own || !enabled(name) || closing_) return;
-  runAction([own, this] {
+  runAction([this, own] {
+    GetSelectedRecord();
     own->press();
+    forceRefresh_ = true;
     RefreshWindow();
   });
+}
+
+QString PageLoadedBrowse::dragText() {
+  GetSelectedRecord();
+  return def_.dragText ? def_.dragText() : QString();
 }
 
 void PageLoadedBrowse::copy(int request) {

@@ -79,7 +79,9 @@ struct BrowseJoin {
   QStringList on;
 };
 
-// A button of the member's own; `press` runs inside the list's event handling.
+// A button of the member's own; `press` runs inside the list's event handling, after the selected record was
+// read again, and the page is read again after it. Buttons of one name on different tabs are one button
+// that does what the current tab says.
 struct BrowseButton {
   QString name;                // objectName, and the name the popup refers to
   QString caption;
@@ -87,12 +89,15 @@ struct BrowseButton {
   std::function<bool()> enabled;  // none: always enabled
   std::function<bool()> visible;  // none: always shown
   bool popupOnly = false;         // an entry of the popup with no button in the window
+  int tab = 0;                    // shown only on this tab (1-based); 0 on every tab
 };
 
 struct BrowseDefinition {
   QString procedure;           // position section, bind scope
   QString title;               // window caption
   QString helpTopic;
+  QString picture;             // shown at the window's left (a program picture's file name); none: no picture
+  QString listTip;             // the list's tool tip
   QSize designSize{258, 160};  // dialog units
   QSize minimumSize{50, 50};
   rt::Table* main = nullptr;
@@ -123,6 +128,10 @@ struct BrowseDefinition {
   QString queryWord;
   // Names the filters may use besides the view's fields (globals).
   const rt::NameScope* names = nullptr;
+  QString locatorCaption = QStringLiteral("Quick Locator (select list box and type to locate):");
+  // A drag from the list offers `dragText` of the selected record under this id; none: no drag.
+  QString dragId;
+  std::function<QString()> dragText;
 };
 
 // One row of the page: the kept values and the record's place in the view.
@@ -178,6 +187,8 @@ class PageLoadedBrowse : public QObject {
   bool enabled(Button b) const;
   bool enabled(const QString& name) const;
   bool visibleButton(Button b) const;
+  // Whether a member button is shown now (on the current tab, and by its own rule).
+  bool visibleButton(const BrowseButton& b) const;
   QString caption(Button b) const;
   void press(Button b);
   void press(const QString& name);
@@ -197,6 +208,8 @@ class PageLoadedBrowse : public QObject {
   void select(int row);         // the user selected a row (1-based)
   void key(int keyCode, const QString& text = {});  // an alerted key (rt::key codes); text: the character typed
   void doubleClick();
+  // A drag starts: the selected record read again, and what the member hands over for it.
+  QString dragText();
 
   // --- the query filter
   const QString& query() const { return query_; }

@@ -5,14 +5,17 @@
 #include "catalogue/BrowseArtists.h"
 #include "catalogue/BrowseCategories.h"
 #include "catalogue/BrowseMedia.h"
+#include "catalogue/BrowseSongs.h"
 #include "catalogue/BrowseTips.h"
 #include "catalogue/CreateArtistDatabase.h"
 #include "catalogue/SelectAlbum.h"
+#include "catalogue/SelectFileNumber.h"
 #include "catalogue/ToolMultiCompilationWizard.h"
 #include "catalogue/UpdateAlbum.h"
 #include "catalogue/UpdateArtists.h"
 #include "catalogue/UpdateCategories.h"
 #include "catalogue/UpdateMedia.h"
+#include "catalogue/UpdateSong.h"
 #include "runtime/ui/Procedure.h"
 
 namespace tvp {
@@ -25,6 +28,9 @@ void registerCatalogueProcedures() {
   rt::Procedures::add(QStringLiteral("UpdateMedia"), [](rt::Invocation) { UpdateMedia(); });
   rt::Procedures::add(QStringLiteral("BrowseArtists"), [](rt::Invocation how) { BrowseArtists(how); });
   rt::Procedures::add(QStringLiteral("UpdateArtists"), [](rt::Invocation) { UpdateArtists(); });
+  rt::Procedures::add(QStringLiteral("BrowseSongs"), [](rt::Invocation how) { BrowseSongs(how); });
+  rt::Procedures::add(QStringLiteral("UpdateSong"), [](rt::Invocation) { UpdateSong(); });
+  rt::Procedures::add(QStringLiteral("SelectFileNumber"), [](rt::Invocation how) { SelectFileNumber(how); });
   rt::Procedures::add(QStringLiteral("BrowseTips"), BrowseTips);
   rt::Procedures::add(QStringLiteral("BrowseAlbums"), [](rt::Invocation how) { rt::openWindow<BrowseAlbumsWindow>(how); });
   rt::Procedures::add(QStringLiteral("UpdateAlbum"), [](rt::Invocation) { UpdateAlbum(); });

@@ -5,6 +5,7 @@
 
 #include "catalogue/BrowseAlbumsAndSongs.h"
 #include "catalogue/tests/AlbumListFixture.h"
+#include "foundation/CallerContext.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/Procedure.h"
@@ -81,8 +82,14 @@ TEST_F(AlbumsAndSongsTest, TheCategoryRangeStaysWithTheAlbumsWhateverTheSongsCat
 
 TEST_F(AlbumsAndSongsTest, EditAllSongsVisitsEachSongOfTheAlbumOnce) {
   addAlbumCatalogue();
-  // Each edited song moves to a later side, behind the songs still to come in the album's key.
-  fakes().songEdit = [](TunavistRecord& t) { t.Side = quint8(t.Side + 5); };
+  // Each edited song moves to a later side, behind the songs still to come in the album's key. Whatever
+  // context the form was left in, each song is edited as a song of no album.
+  fakes().songEdit = [](TunavistRecord& t) {
+    t.Side = quint8(t.Side + 5);
+    EXPECT_EQ(SongAlbumContext(), FreeSong);
+    SongAlbumContext() = SingleArtistSong;
+  };
+  SongAlbumContext() = SingleArtistSong;
   auto both = open<BrowseAlbumsAndSongs>(0, 12);
   List& albums = both->albums();
   selectAlbum(albums, "Abbey Road");

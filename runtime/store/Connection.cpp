@@ -99,30 +99,50 @@ void Connection::setDeadline(int ms) { deadline_ = clock_.elapsed() + ms; }
 
 bool Connection::failWith(int rc) { return mapError(rc, db_, path_); }
 
-sqlite3_stmt* Connection::prepare(const QString& sql) {
+sqlite3_stmt* Connection::prepare(const QString& sql, bool& own) {
+  own = false;
+  sqlite3_stmt* cached = nullptr;
   auto quick = byAddress_.constFind(&sql);
   if (quick != byAddress_.constEnd() && quick->sql.constData() == sql.constData()) {
-    sqlite3_reset(quick->st);
-    sqlite3_clear_bindings(quick->st);
-    return quick->st;
+    cached = quick->st;
+  } else if (auto it = statements_.constFind(sql); it != statements_.constEnd()) {
+    cached = *it;
+    remember(sql, cached);
   }
-  auto it = statements_.constFind(sql);
-  if (it != statements_.constEnd()) {
-    sqlite3_reset(*it);
-    sqlite3_clear_bindings(*it);
-    byAddress_.insert(&sql, ByAddress{sql, *it});
-    return *it;
+  if (cached && !lent_.contains(cached)) {
+    sqlite3_reset(cached);
+    sqlite3_clear_bindings(cached);
+    lent_.insert(cached);
+    return cached;
   }
   sqlite3_stmt* st = nullptr;
   const QByteArray u = sql.toUtf8();
-  const int rc = sqlite3_prepare_v3(db_, u.constData(), int(u.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+  own = cached != nullptr;
+  const int rc = sqlite3_prepare_v3(db_, u.constData(), int(u.size()), own ? 0 : SQLITE_PREPARE_PERSISTENT, &st, nullptr);
   if (rc != SQLITE_OK) {
     failWith(rc);
     return nullptr;
   }
+  if (own) return st;
   statements_.insert(sql, st);
-  byAddress_.insert(&sql, ByAddress{sql, st});
+  remember(sql, st);
+  lent_.insert(st);
   return st;
+}
+
+void Connection::remember(const QString& sql, sqlite3_stmt* st) {
+  // Only a fast path: the texts of readers long gone must not pile up here.
+  if (byAddress_.size() >= 1024) byAddress_.clear();
+  byAddress_.insert(&sql, ByAddress{sql, st});
+}
+
+void Connection::giveBack(sqlite3_stmt* st, bool own) {
+  if (own) {
+    sqlite3_finalize(st);
+    return;
+  }
+  sqlite3_reset(st);
+  lent_.remove(st);
 }
 
 bool Connection::exec(const QString& sql) {

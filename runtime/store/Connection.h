@@ -8,6 +8,7 @@
 // of names from the declarations; every value goes in as a bound parameter.
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <sqlite3.h>
@@ -27,7 +28,12 @@ class Connection {
   const QString& path() const { return path_; }
 
   // A cached prepared statement, reset and with its bindings cleared; null (and the error set) on failure.
-  sqlite3_stmt* prepare(const QString& sql);
+  // While the cached one is lent to a Statement still alive, another one is made for this use (`own` set):
+  // the caller finalizes it, so two readers of one text never reset each other's statement.
+  sqlite3_stmt* prepare(const QString& sql, bool& own);
+  // Takes back a statement prepare() lent.
+  void giveBack(sqlite3_stmt* st, bool own);
+  int cachedStatements() const { return int(statements_.size()); }
   // Runs statements without results; false (and the error set) on failure.
   bool exec(const QString& sql);
   // Attaches another file under a schema name.
@@ -44,6 +50,7 @@ class Connection {
  private:
   Connection(sqlite3* db, QString path);
   void mapPages(const QString& schema);
+  void remember(const QString& sql, sqlite3_stmt* st);
   static int onBusy(void* self, int count);
   sqlite3* db_;
   QString path_;
@@ -55,6 +62,7 @@ class Connection {
     sqlite3_stmt* st;
   };
   QHash<const QString*, ByAddress> byAddress_;
+  QSet<sqlite3_stmt*> lent_;
   int waitMs_ = 5000;
   qint64 deadline_ = -1;
   QElapsedTimer clock_;
@@ -64,9 +72,9 @@ class Connection {
 // A statement taken from a connection's cache for one use: reset (releasing its read lock) when it ends.
 class Statement {
  public:
-  Statement(Connection& c, const QString& sql) : c_(&c), st_(c.prepare(sql)) {}
+  Statement(Connection& c, const QString& sql) : c_(&c), st_(c.prepare(sql, own_)) {}
   ~Statement() {
-    if (st_) sqlite3_reset(st_);
+    if (st_) c_->giveBack(st_, own_);
   }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -100,6 +108,7 @@ class Statement {
 
  private:
   Connection* c_;
+  bool own_ = false;
   sqlite3_stmt* st_;
   int rc_ = SQLITE_OK;
 };

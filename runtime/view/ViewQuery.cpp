@@ -1,8 +1,5 @@
 #include "runtime/view/ViewQuery.h"
 
-#include <QFile>
-#include <sys/stat.h>
-
 #include "runtime/expr/Compare.h"
 #include "runtime/expr/Parser.h"
 #include "runtime/expr/SqlTranslation.h"
@@ -11,6 +8,7 @@
 #include "runtime/store/Table.h"
 #include "runtime/values/Text.h"
 #include "runtime/view/Collations.h"
+#include "runtime/view/QueryPool.h"
 
 namespace rt {
 namespace {
@@ -52,13 +50,6 @@ void bindValue(sqlite3_stmt* st, int p, const Value& v) {
 }
 
 QString column(const QString& alias, const QString& name) { return quoted(alias) + QLatin1Char('.') + quoted(name); }
-
-// The file now at a path (a file replaced under the same name is another one).
-QString fileIdentity(const QString& path) {
-  struct stat st {};
-  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
-  return QString::number(st.st_dev) + QLatin1Char(':') + QString::number(st.st_ino);
-}
 
 QString storeErrorText() {
   const StoreError& e = lastError();
@@ -158,24 +149,10 @@ bool ViewQuery::connect(ViewError& error) {
       return tableError(s.table->label() + QStringLiteral(": an encrypted table cannot be read through a view"),
                         err::InvalidFile);
   }
-  // The connection outlives a close and the next open (a list reopens its view at every change of sort,
-  // range or query): a new one costs a millisecond and a cold page cache. It is made anew when a file
-  // was replaced meanwhile.
-  QStringList files;
   std::vector<const Table*> tables;
-  for (const Source& s : tables_) {
-    files << s.table->physicalName() + QLatin1Char('|') + fileIdentity(s.table->physicalName());
-    tables.push_back(s.table);
-  }
-  if (!query_ || files != files_) {
-    files_.clear();
-    query_ = std::make_unique<Query>(tables);
-    if (!query_->ok() || !registerCollations(query_->connection().handle())) {
-      if (query_->ok()) query_->connection().failWith(SQLITE_ERROR);
-      query_.reset();
-      return tableError(storeErrorText(), errorCode());
-    }
-  }
+  for (const Source& s : tables_) tables.push_back(s.table);
+  query_ = QueryPool::acquire(tables);
+  if (!query_) return tableError(storeErrorText(), errorCode());
   QStringList select;
   int columns = 0;
   for (size_t i = 0; i < tables_.size(); ++i) {
@@ -202,7 +179,6 @@ bool ViewQuery::connect(ViewError& error) {
   }
   select_ = select.join(QStringLiteral(", "));
   from_ = fromClause(std::vector<bool>(tables_.size(), true));
-  files_ = files;
   return true;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The SQL side of a view: its tables on one read-only connection, its filter split into what SQLite
-// evaluates and what is tested here, its order as a list of components (the order's terms, then the
-// main row, then for each one-to-many join its key and row), and the keyset statements that read a
-// batch of rows before or after an anchor.
+// The SQL side of a view: its tables on a read connection shared with the other views of those tables
+// (QueryPool), its filter split into what SQLite evaluates and what is tested here, its order as a list
+// of components (the order's terms, then the main row, then for each one-to-many join its key and row),
+// and the keyset statements that read a batch of rows before or after an anchor.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -137,8 +137,7 @@ class ViewQuery {
 
   std::vector<Source> tables_;
   RecordNames names_;
-  std::unique_ptr<Query> query_;
-  QStringList files_;  // the files query_ reads: path and identity
+  std::shared_ptr<Query> query_;
   std::vector<Conjunct> conjuncts_;
   std::vector<Expression> residual_;
   std::vector<RecordNames::Field> tested_;  // the fields residual_ reads

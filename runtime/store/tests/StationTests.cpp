@@ -237,3 +237,32 @@ TEST_F(Stations, AQueryJoinsTablesOfSeveralFilesWithBoundValuesOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Readers sharing a connection may run the same SQL text at once (one reading inside another's loop):
+// each keeps its own statement, bindings and place.
+TEST_F(Stations, StatementsOfOneTextInUseAtOnceKeepTheirOwnPlace) {
+  for (int id = 1; id <= 4; ++id) {
+    SongRec r = songNumber(id);
+    ASSERT_TRUE(songs().add(r));
+  }
+  rt::Query q({&songs()});
+  ASSERT_TRUE(q.ok());
+  const QString sql = "SELECT \"ID\" FROM " + q.table(0) + " WHERE \"ID\" >= ? ORDER BY \"ID\"";
+  QStringList pairs;
+  for (int round = 0; round < 2; ++round) {
+    rt::Statement outer(q.connection(), sql);
+    outer.bind(1, qint64(3));
+    for (int guard = 0; guard < 4 && outer.step(); ++guard) {
+      rt::Statement inner(q.connection(), sql);
+      inner.bind(1, outer.integer(0) - 1);
+      ASSERT_TRUE(inner.step());
+      pairs << QString::number(outer.integer(0)) + ">" + QString::number(inner.integer(0));
+    }
+    EXPECT_TRUE(outer.done());
+  }
+  EXPECT_EQ(pairs, QStringList({"3>2", "4>3", "3>2", "4>3"}));
+}
+
+}  // namespace

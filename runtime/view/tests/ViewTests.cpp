@@ -325,6 +325,64 @@ TEST_F(SongView, OpensAgainOnAFileMadeAnew) {
   EXPECT_EQ(readAll(*v), QStringList{q("8")});
 }
 
+// Views of other windows over the same files, with their own buffers: they share a read connection and
+// its statements, so reading one must neither move nor stale the other.
+TEST_F(SongView, ViewsOverTheSameFilesReadSideBySide) {
+  struct Window {
+    VSong tun;
+    VAlbum alb;
+    VCategory cat;
+    View v{vSongs(), tun};
+    explicit Window(const rt::NameScope* names) {
+      v.join(vAlbums(), alb, VAlbum::KeyAlbumID, {q("TUN:AlbumID")});
+      v.join(vCategories(), cat, VCategory::KeyCategoryID, {q("TUN:CategoryID")});
+      v.setNames(names);
+      v.setKey(VSong::SongsByArtist);
+      v.readAhead(1);
+    }
+    QString next() { return v.next() ? QString::number(tun.ID) + QLatin1Char(':') + cat.Category.text() : q("end"); }
+  };
+  auto a = std::make_unique<Window>(&names);
+  Window b(&names);
+  ASSERT_TRUE(a->v.open());
+  ASSERT_TRUE(b.v.open());
+  QStringList readA, readB;
+  for (int i = 0; i < 3; ++i) readA << a->next();
+  for (int i = 0; i < 5; ++i) readB << b.next();
+  while (readA.size() < 8) readA << a->next();
+  while (readB.size() < 8) readB << b.next();
+  const QStringList all{q("1:Pop"), q("7:Pop"), q("3:Pop"), q("5:"), q("4:Rock"), q("6:"), q("2:Rock"), q("end")};
+  EXPECT_EQ(readA, all);
+  EXPECT_EQ(readB, all);
+
+  // another station's change shows in a view opened after the first closed
+  rt::Table station(q("Tunavist"), q("TUN"), q("tvpdata"), 1, VSong::layout());
+  ASSERT_TRUE(station.open());
+  a.reset();
+  VSong r(station);
+  r.ID = 7;
+  ASSERT_TRUE(station.get(r, VSong::KeyID));
+  ASSERT_TRUE(station.remove(r));
+  station.close();
+  a = std::make_unique<Window>(&names);
+  ASSERT_TRUE(a->v.open());
+  const QString first = a->next();
+  EXPECT_EQ(QStringList({first, a->next()}), QStringList({q("1:Pop"), q("3:Pop")}));
+
+  // a file made anew while b still reads the old one
+  vSongs().close();
+  ASSERT_TRUE(QFile::remove(vSongs().physicalName()));
+  ASSERT_TRUE(vSongs().create());
+  ASSERT_TRUE(vSongs().open());
+  addSongs({song(q("New"), q("Song"), q("CD"), 0, 2)});
+  Window c(&names);
+  ASSERT_TRUE(c.v.open());
+  const QString only = c.next();
+  EXPECT_EQ(QStringList({only, c.next()}), QStringList({q("8:Pop"), q("end")}));
+  ASSERT_TRUE(b.v.open());
+  EXPECT_EQ(b.next(), q("8:Pop"));
+}
+
 TEST_F(SongView, TextsThatDoNotCompileGiveTheErrorNeverAnUnfilteredView) {
   struct Case {
     const char* filter;

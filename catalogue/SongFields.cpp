@@ -1,0 +1,92 @@
+#include "catalogue/SongFields.h"
+
+#include "foundation/CallerContext.h"
+#include "foundation/Tables.h"
+#include "runtime/ui/Procedure.h"
+#include "runtime/ui/QueryWizard.h"
+
+namespace tvp {
+
+// MED:Media is left out: no song list reads the media table, so a condition on it would test whatever
+// medium was last read and pass every song or none.
+const std::vector<QueryFieldEntry>& SongQueryFields() {
+  static const std::vector<QueryFieldEntry> fields{
+      {"Artist", "ALB:Artist", "@s50"},
+      {"Album", "ALB:Album", "@s50"},
+      {"Media", "ALB:Media", "@s20"},
+      {"File Number", "ALB:FileNumber", "@s20"},
+      {"Release", "ALB:ReleaseDate", "@n_4"},
+      {"WAV File", "ALB:AssociatedWAVFile", "@s128"},
+      {"Image File", "ALB:AssociatedImage", "@s128"},
+      {"CD Serial Number", "ALB:CDIdentifier", "@s24"},
+      {"CDDB Number (Internet)", "ALB:XCCD", "@s32"},
+      {"Playlist", "ALB:Playlist", "@s70"},
+      {"Recording Information", "ALB:Recording", "@s255"},
+      {"Performance", "ALB:Performance", "@s255"},
+      {"Rating", "ALB:Rating", "@n2"},
+      {"Notes", "ALB:Notes", "@s255"},
+      {"Album Time", "ALB:TotalTime", "@n-13"},
+      {"Category", "CAT:Category", "@s30"},
+      {"Artist", "TUN:Artist", "@s50"},
+      {"Title", "TUN:Title", "@s50"},
+      {"Mix or Version Specific Information", "TUN:Mix", "@s30"},
+      {"Album", "TUN:Album", "@s50"},
+      {"Media", "TUN:Media", "@s20"},
+      {"File Number", "TUN:FileNumber", "@s20"},
+      {"Release", "TUN:ReleaseDate", "@n4"},
+      {"Category (Unique ID)", "TUN:CategoryID", "@n-13"},
+      {"Chart", "TUN:ChartNumber", "@n3"},
+      {"Track", "TUN:TrackNumber", "@n3"},
+      {"Side / Disc", "TUN:Side", "@n2b"},
+      {"Time", "TUN:Time", "@T4"},
+      {"User Defined Key Field", "TUN:UserDefinedKeyField", "@s30"},
+      {"Addition Information (1)", "TUN:AdditionalInformation1", "@s80"},
+      {"Addition Information (2)", "TUN:AdditionalInformation2", "@s80"},
+      {"Addition Information (3)", "TUN:AdditionalInformation3", "@s80"},
+      {"Beats Per Minute (BPM)", "TUN:BeatsPerMinute", "@n_4b"},
+      {"Style", "TUN:Style", "@s30"},
+      {"Recording Information", "TUN:Recording", "@s255"},
+      {"Composer", "TUN:Composer", "@s80"},
+      {"Performance Notes", "TUN:PerformanceNotes", "@s255"},
+      {"Date Last Played", "TUN:LastPlayed", "@d17-"},
+      {"Skips", "TUN:Skips", "@n3", 2, "Skips"},
+      {"Type of ending", "TUN:EndType", "@s6", 3, "Slow|Fast|Abrupt"},
+      {"In/Out Information", "TUN:InOut", "@s20"},
+      {"Notes", "TUN:Notes", "@s255"},
+      {"Rating", "TUN:Rating", "@n2"},
+      {"Live", "TUN:Live", "@n3", 2, "Live"},
+      {"DoNotPlay", "TUN:DoNotPlay", "@n3", 2, "Do Not Play"},
+      {"WAV File", "TUN:AssociatedWAVFile", "@s128"},
+  };
+  return fields;
+}
+
+QString QueryFieldListText(const std::vector<QueryFieldEntry>& fields) {
+  QString text;
+  for (const QueryFieldEntry& f : fields) {
+    const QString name = QString::fromLatin1(f.field);
+    const rt::Table* table = TableNamed(name.section(QLatin1Char(':'), 0, 0));
+    Q_ASSERT(table && table->field(name) >= 0);
+    const rt::FieldDef& def = table->layout().fields()[size_t(table->field(name))];
+    const QStringList parts{QString::fromUtf8(f.label), QStringLiteral("0"), name, QString::fromLatin1(f.picture),
+                            QString::number(def.width), def.isText() ? QStringLiteral("1") : QStringLiteral("2"),
+                            QString::number(f.entry), QString(), QString::fromUtf8(f.options), QString()};
+    text += parts.join(rt::kQueryPartSeparator) + rt::kQueryEntryEnd;
+  }
+  return text;
+}
+
+QString SongCountTitle(const QString& lead) {
+  return lead + QString::number(Tunavist.records()) + QStringLiteral(" entries");
+}
+
+QString SongDragText() { return TUN().ID ? QString::number(TUN().ID) : QString(); }
+
+int UpdateFreeSong(int request) {
+  SongAlbumContext() = FreeSong;
+  rt::RequestCode() = request;
+  rt::Procedures::call(QStringLiteral("UpdateSong"));
+  return rt::ResponseCode();
+}
+
+}  // namespace tvp

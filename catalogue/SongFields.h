@@ -1,0 +1,42 @@
+#pragma once
+// What the song lists share: the fields they offer the query wizard, the title that counts the songs, the
+// drag of a song, and the call of the song form for a song of no album.
+#include <QString>
+#include <vector>
+
+namespace tvp {
+
+// A field the query wizard offers. The storage length and the data kind (text or number) come from the
+// field's declaration.
+struct QueryFieldEntry {
+  const char* label;
+  const char* field;    // as bound: "TUN:Artist"
+  const char* picture;
+  int entry = 1;        // 1 entry, 2 check box, 3 drop list
+  const char* options = "";  // the check box's caption or the drop list's choices
+};
+
+// The song lists' query fields under the table word SongsQueryWord: the song's album, its category and
+// the song itself.
+const std::vector<QueryFieldEntry>& SongQueryFields();
+inline const QString SongsQueryWord = QStringLiteral("SONGS");
+
+// The field list text the query wizard reads.
+QString QueryFieldListText(const std::vector<QueryFieldEntry>& fields);
+
+// The lead followed by the number of songs in the whole table and " entries": "Songs - 1234 entries".
+QString SongCountTitle(const QString& lead);
+
+// A song is dragged under this id and hands over its TUN:ID as text.
+inline const QString SongsDragId = QStringLiteral("Songs");
+QString SongDragText();
+
+// The song form reads the select request as a copy: an insert filled from the song in the song buffer.
+inline constexpr int RequestCopy = 4;
+
+// Calls the song form on this logical thread for the song in the song buffer with the request, the song
+// taken as one of no album (the form's context may have been left by an album form called meanwhile).
+// Returns ResponseCode.
+int UpdateFreeSong(int request);
+
+}  // namespace tvp

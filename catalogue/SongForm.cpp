@@ -1,0 +1,452 @@
+#include "catalogue/SongForm.h"
+
+#include "foundation/CallerContext.h"
+#include "foundation/Settings.h"
+#include "foundation/ShellOpenFile.h"
+#include "foundation/StandardWarning.h"
+#include "runtime/devices/Sound.h"
+#include "runtime/store/Cursor.h"
+#include "runtime/store/Error.h"
+#include "runtime/store/Transaction.h"
+#include "runtime/ui/Procedure.h"
+#include "runtime/ui/Prompts.h"
+#include "runtime/values/Date.h"
+#include "runtime/values/Text.h"
+
+namespace tvp {
+
+namespace {
+
+// A time above two hours was typed as minutes and seconds in the hours and minutes of the picture.
+const qint32 kLongestSong = rt::timeValue(2, 0, 0);
+constexpr quint8 kLastTrack = 255;
+
+quint8 albumSide() { return GLOSide() ? GLOSide() : 1; }
+
+bool lastAlbumID(qint32& id) {
+  AlbumRecord last;
+  rt::Cursor c(Album, AlbumRecord::KeyAlbumID);
+  c.setEnd();
+  if (c.previous(last)) {
+    id = last.AlbumID + 1;
+    return true;
+  }
+  id = 1;
+  return rt::errorCode() == rt::err::NoRecord;
+}
+
+}  // namespace
+
+QString SwapNameOrder(const QString& name) {
+  const QString s = rt::trimmed(name);
+  const qsizetype comma = s.indexOf(QLatin1Char(','));
+  if (comma >= 0) return rt::trimmed(rt::trimmed(s.mid(comma + 1)) + QLatin1Char(' ') + rt::trimmed(s.left(comma)));
+  const qsizetype blank = s.indexOf(QLatin1Char(' '));
+  if (blank < 0) return s;
+  return rt::trimmed(s.mid(blank)) + QStringLiteral(", ") + s.left(blank);
+}
+
+FormDefinition SongForm::songDefinition(SongForm* form) {
+  FormDefinition d;
+  d.procedure = QStringLiteral("UpdateSong");
+  d.table = &Tunavist;
+  d.insertCaption = QStringLiteral("Adding Information");
+  d.changeCaption = QStringLiteral("Changing Information");
+  d.identifierKey = QStringLiteral("TUN:KeyID");
+  d.uniqueKeys = {{QStringLiteral("TUN:KeyID"), QStringLiteral("Unique Song ID")}};
+  d.showChanges = false;
+  d.keepLastSaved = false;
+  auto check = [form](bool (SongForm::*f)()) { return [form, f] { return (form->*f)(); }; };
+  auto field = [](const char* name, const char* picture, std::function<bool()> accepted = {}) {
+    return FormControl{QString::fromLatin1(name), QString::fromLatin1(name), QString::fromLatin1(picture),
+                       std::move(accepted)};
+  };
+  d.controls = {
+      field("TUN:Artist", "@s50"),
+      field("TUN:Title", "@s50"),
+      field("TUN:Album", "@s50"),
+      field("TUN:Media", "@s20", check(&SongForm::acceptMedia)),
+      field("TUN:Time", "@t4", check(&SongForm::acceptTime)),
+      field("TUN:FileNumber", "@s20"),
+      field("TUN:ReleaseDate", "@d17"),
+      FormControl{QStringLiteral("CAT:Category"), {}, QStringLiteral("@s30"), check(&SongForm::acceptCategory)},
+      field("TUN:TrackNumber", "@n3", check(&SongForm::acceptTrack)),
+      field("TUN:Side", "@n2b"),
+      field("TUN:BeatsPerMinute", "@n_4b"),
+      field("TUN:ChartNumber", "@n3b", check(&SongForm::acceptChart)),
+      field("TUN:Mix", "@s30"),
+      field("TUN:Style", "@s30"),
+      field("TUN:Rating", "@n2b", check(&SongForm::acceptRating)),
+      field("TUN:InOut", "@s20"),
+      field("TUN:Skips", ""),
+      field("TUN:DoNotPlay", ""),
+      field("TUN:Live", ""),
+      field("TUN:EndType", "@s6"),
+      field("TUN:Recording", ""),
+      field("TUN:Composer", "@s80"),
+      field("TUN:PerformanceNotes", ""),
+      field("TUN:UserDefinedKeyField", "@s30"),
+      field("TUN:AdditionalInformation1", "@s80"),
+      field("TUN:AdditionalInformation2", "@s80"),
+      field("TUN:AdditionalInformation3", "@s80"),
+      field("TUN:Notes", ""),
+      field("TUN:AssociatedWAVFile", "@s128", check(&SongForm::acceptSoundFile)),
+  };
+  return d;
+}
+
+SongForm::SongForm(int request, bool copy, std::unique_ptr<rt::Record> entry, QObject* parent)
+    : RecordForm(songDefinition(this), request, parent),
+      tables_{&Album, &Categories, &Media, &Artists},
+      copy_(copy),
+      entry_(std::move(entry)) {
+  // Loops over an album's songs go on only after a song was stored.
+  connect(this, &RecordForm::closeRequested, this, [this] {
+    if (response() == rt::ResponseCompleted) SongFormResult() = QStringLiteral("OK");
+  });
+}
+
+SongForm::~SongForm() = default;
+
+bool SongForm::albumFixed() const { return SongAlbumContext() != FreeSong; }
+
+bool SongForm::artistFixed() const { return SongAlbumContext() == SingleArtistSong; }
+
+// ------------------------------------------------------------------------------------------ a new song
+
+// The list may have given the song its medium (the songs of one medium); otherwise it is a CD.
+void SongForm::prepareInsert() {
+  TunavistRecord& tun = TUN();
+  const AlbumRecord& alb = ALB();
+  tun.Artist = alb.Artist;
+  tun.Album = alb.Album;
+  tun.FileNumber = alb.FileNumber;
+  tun.AlbumID = alb.AlbumID;
+  tun.ReleaseDate = rt::yearOf(rt::today());
+  tun.Side = 1;
+  if (tun.Media.isBlank()) tun.Media = QStringLiteral("CD");
+  if (albumFixed()) {
+    tun.ReleaseDate = alb.ReleaseDate;
+    tun.Side = albumSide();
+  }
+}
+
+bool SongForm::primeTry() {
+  TunavistRecord& tun = TUN();
+  quint8 track = 1;
+  if (!nextTrack(track)) return false;
+  tun.TrackNumber = track;
+  if (copy_) {
+    const qint32 id = tun.ID;
+    tun.assign(*entry_);
+    tun.ID = id;
+  }
+  if (tun.Media.isBlank()) tun.Media = QStringLiteral("CD");
+  if (albumFixed()) applyAlbumDefaults(ALB());
+  return true;
+}
+
+// The last song on the album's side, found from above its highest possible track.
+bool SongForm::nextTrack(quint8& track) {
+  const TunavistRecord& tun = TUN();
+  TunavistRecord probe;
+  probe.AlbumID = tun.AlbumID;
+  probe.Side = tun.Side;
+  probe.TrackNumber = kLastTrack;
+  rt::Cursor c(Tunavist, TunavistRecord::KeyAlbumID);
+  c.set(probe);
+  TunavistRecord last;
+  if (!c.previous(last)) {
+    if (rt::errorCode() != rt::err::NoRecord) {
+      StandardWarning(35, Tunavist.label());
+      return false;
+    }
+    track = 1;
+    return true;
+  }
+  track = last.AlbumID == probe.AlbumID && last.Side == probe.Side ? quint8(last.TrackNumber + 1) : 1;
+  return true;
+}
+
+void SongForm::applyAlbumDefaults(const AlbumRecord& album) {
+  TunavistRecord& tun = TUN();
+  const bool insert = request() == rt::RequestInsert;
+  if (insert || tun.Notes.isBlank()) tun.Notes = album.Notes.text();
+  if (insert || tun.FileNumber.isBlank()) tun.FileNumber = album.FileNumber;
+  if (insert || tun.Artist.isBlank()) tun.Artist = album.Artist;
+  if (insert || tun.ReleaseDate == 0) tun.ReleaseDate = album.ReleaseDate;
+  if (insert || tun.CategoryID == 0) tun.CategoryID = qint32(album.CategoryID);
+  tun.Album = album.Album;
+  tun.Media = album.Media;
+  tun.AlbumID = album.AlbumID;
+  tun.Side = albumSide();
+  showSongCategory();
+  emit redisplay();
+}
+
+// ------------------------------------------------------------------------------------------ the window
+
+bool SongForm::windowOpened() {
+  SongFormResult().clear();
+  if (artistFixed()) TUN().Artist = ALB().Artist;
+  playEnabled_ = !TUN().AssociatedWAVFile.isBlank();
+  if (!loadCategories() || !loadMedia()) return false;
+  emit redisplay();
+  return true;
+}
+
+bool SongForm::loadMedia() {
+  media_.clear();
+  MediaRecord m;
+  rt::Cursor c(Media, MediaRecord::KeyMedia);
+  c.setStart();
+  while (c.next(m)) media_ << m.Media.text();
+  if (rt::errorCode() != rt::err::NoRecord) {
+    StandardWarning(35, Media.label());
+    return false;
+  }
+  TunavistRecord& tun = TUN();
+  if (media_.isEmpty()) tun.Media = QString();
+  else if (tun.Media.isBlank()) tun.Media = media_.front();
+  return true;
+}
+
+bool SongForm::loadCategories() {
+  categories_.clear();
+  CategoriesRecord r;
+  rt::Cursor c(Categories, CategoriesRecord::KeyCategory);
+  c.setStart();
+  while (c.next(r)) categories_.push_back({r.Category.text(), r.CategoryID});
+  if (rt::errorCode() != rt::err::NoRecord) {
+    StandardWarning(35, Categories.label());
+    return false;
+  }
+  showSongCategory();
+  return true;
+}
+
+void SongForm::showSongCategory() {
+  categoryText_.clear();
+  for (const CategoryChoice& c : categories_)
+    if (TUN().CategoryID != 0 && c.id == TUN().CategoryID) categoryText_ = c.name;
+}
+
+// ------------------------------------------------------------------------------------------ checks
+
+bool SongForm::acceptMedia() {
+  TunavistRecord& tun = TUN();
+  for (const QString& name : media_)
+    if (rt::compareFolded(name, tun.Media) == 0) tun.Media = name;
+  MediaRecord m;
+  m.Media = tun.Media;
+  if (!Media.get(m, MediaRecord::KeyMedia)) {
+    StandardWarning(11, QStringLiteral("Media"), QStringLiteral("Media"));
+    return false;
+  }
+  emit redisplay();
+  return true;
+}
+
+bool SongForm::acceptTime() {
+  TunavistRecord& tun = TUN();
+  if (tun.Time > kLongestSong) {
+    tun.Time = tun.Time / 60 + 1;
+    emit redisplay();
+  }
+  return true;
+}
+
+bool SongForm::acceptCategory() {
+  TunavistRecord& tun = TUN();
+  const QString typed = rt::clip(categoryText_);
+  auto find = [&] {
+    for (const CategoryChoice& c : categories_)
+      if (rt::compareFolded(c.name, typed) == 0) {
+        tun.CategoryID = qint32(c.id);
+        categoryText_ = c.name;
+        return true;
+      }
+    return false;
+  };
+  if (rt::isBlank(typed)) {
+    tun.CategoryID = 0;
+    return true;
+  }
+  if (find()) return true;
+  if (rt::messageBox(QStringLiteral("Category not found"), QStringLiteral("Add new category?"), rt::Icon::Question,
+                     rt::ButtonYes | rt::ButtonNo, rt::ButtonYes) != rt::ButtonYes)
+    return false;
+  CategoriesRecord last;
+  rt::Cursor c(Categories, CategoriesRecord::KeyCategoryID);
+  c.setEnd();
+  CategoriesRecord added;
+  added.CategoryID = c.previous(last) ? last.CategoryID + 1 : 1;
+  added.Category = typed;
+  if (!Categories.add(added))
+    rt::messageBox(QStringLiteral("Error!"), QStringLiteral("Unable to add category - ") + rt::errorMessage());
+  if (!loadCategories()) return false;
+  categoryText_ = typed;
+  return find();
+}
+
+bool SongForm::acceptTrack() {
+  if (TUN().TrackNumber <= 99) return true;
+  StandardWarning(10, QStringLiteral("Track"), QStringLiteral("0 and 99"));
+  return false;
+}
+
+bool SongForm::acceptChart() {
+  if (TUN().ChartNumber <= 100) return true;
+  StandardWarning(10, QStringLiteral("Chart"), QStringLiteral("0 and 100"));
+  return false;
+}
+
+bool SongForm::acceptRating() {
+  if (TUN().Rating <= 10) return true;
+  StandardWarning(10, QStringLiteral("Rating"), QStringLiteral("0 and 10"));
+  return false;
+}
+
+bool SongForm::acceptSoundFile() {
+  playEnabled_ = !TUN().AssociatedWAVFile.isBlank();
+  emit redisplay();
+  return true;
+}
+
+// ------------------------------------------------------------------------------------------ buttons
+
+void SongForm::SwapArtistName() {
+  TUN().Artist = SwapNameOrder(TUN().Artist);
+  emit redisplay();
+}
+
+void SongForm::SwapArtistAndTitle() {
+  TunavistRecord& tun = TUN();
+  const QString artist = tun.Artist;
+  tun.Artist = tun.Title.text();
+  tun.Title = artist;
+  emit redisplay();
+}
+
+void SongForm::ChooseSoundFile() {
+  const QString chosen = rt::prompts().openFile(
+      {QStringLiteral("Select WAV File"), {}, QStringLiteral("WAV Files|*.WAV"), TUN().AssociatedWAVFile.text()});
+  if (chosen.isEmpty()) return;
+  TUN().AssociatedWAVFile = chosen;
+  emit redisplay();
+}
+
+void SongForm::PlaySoundFile() {
+  const QString file = TUN().AssociatedWAVFile;
+  if (!rt::playWave(file))
+    rt::messageBox(QStringLiteral("Error"), QStringLiteral("Could not play ") + file + QLatin1Char('.'));
+}
+
+void SongForm::PlayWithPlayer() { openSoundFile(QStringLiteral("play")); }
+
+void SongForm::OpenSoundFile() { openSoundFile(QStringLiteral("open")); }
+
+void SongForm::openSoundFile(const QString& verb) {
+  const rt::OpenOutcome outcome = ShellOpenFile(verb, TUN().AssociatedWAVFile);
+  if (!outcome.opened) rt::messageBox(QStringLiteral("Error"), outcome.reason, rt::Icon::Exclamation);
+}
+
+void SongForm::DefaultWithAlbum() {
+  rt::RequestCode() = rt::RequestSelect;
+  rt::Procedures::call(QStringLiteral("SelectAlbum"));
+  if (rt::ResponseCode() == rt::ResponseCompleted && ALB().AlbumID != 0) applyAlbumDefaults(ALB());
+  rt::ResponseCode() = rt::ResponseCancelled;
+}
+
+// ------------------------------------------------------------------------------------------ OK
+
+// Every field has passed its check. A song named after an album that does not exist yet gets one (when
+// the settings ask for it); that album, the song's artist and the song are stored together or not at all.
+bool SongForm::beforeSave() {
+  AlbumRecord album;
+  bool add = false;
+  if (!findAlbum(album, add)) return false;
+  return storeTogether(add ? &album : nullptr);
+}
+
+bool SongForm::findAlbum(AlbumRecord& album, bool& add) {
+  TunavistRecord& tun = TUN();
+  if (rt::isBlank(AppSettings.AutoAddToAlbums) || tun.AlbumID != 0 || tun.Album.isBlank()) return true;
+  album.Artist = tun.Artist;
+  album.Album = tun.Album;
+  if (Album.get(album, AlbumRecord::KeyAlbum)) {
+    tun.AlbumID = album.AlbumID;
+    return true;
+  }
+  if (rt::errorCode() != rt::err::RecordNotFound) {
+    StandardWarning(35, Album.label());
+    return false;
+  }
+  add = true;
+  return true;
+}
+
+// The form's own save writes the song once more afterwards, with the same values, through the integrity
+// rules (which run a transaction of their own).
+bool SongForm::storeTogether(AlbumRecord* newAlbum) {
+  TunavistRecord& tun = TUN();
+  if (!rt::beginTransaction({&Album, &Artists, &Tunavist})) {
+    StandardWarning(34, QStringLiteral("Update"), Tunavist.label());
+    return false;
+  }
+  if (newAlbum && !addAlbum(*newAlbum)) {
+    rt::rollbackTransaction();
+    return false;
+  }
+  addArtist();
+  if (!Tunavist.put(tun)) {
+    // Nothing of this is kept; the form's own write of the song tells the user what went wrong.
+    rt::rollbackTransaction();
+    if (newAlbum) tun.AlbumID = 0;
+    return true;
+  }
+  if (!rt::commitTransaction()) {
+    RISaveError();
+    StandardWarning(14);
+    if (newAlbum) tun.AlbumID = 0;
+    return false;
+  }
+  return true;
+}
+
+// The song is linked to the album only once it was added; a song whose album could not be added stays
+// unlinked.
+bool SongForm::addAlbum(AlbumRecord& album) {
+  TunavistRecord& tun = TUN();
+  qint32 id = 0;
+  if (!lastAlbumID(id)) {
+    RISaveError();
+    StandardWarning(35, Album.label());
+    return false;
+  }
+  album.clear();
+  album.AlbumID = id;
+  album.Notes = tun.Notes.text();
+  album.FileNumber = tun.FileNumber;
+  album.Artist = tun.Artist;
+  album.Album = tun.Album;
+  album.Media = tun.Media;
+  album.ReleaseDate = tun.ReleaseDate;
+  album.CategoryID = tun.CategoryID;
+  if (Album.add(album))
+    tun.AlbumID = album.AlbumID;
+  else
+    StandardWarning(31, {}, Album.label());
+  return true;
+}
+
+void SongForm::addArtist() {
+  const TunavistRecord& tun = TUN();
+  if (tun.Artist.isBlank()) return;
+  ArtistsRecord artist;
+  artist.Artist = tun.Artist;
+  artist.CategoryID = tun.CategoryID;
+  Artists.add(artist);
+}
+
+}  // namespace tvp

@@ -1,0 +1,107 @@
+#pragma once
+// What the song form does, without its window: the record form on the songs table with the song's own
+// priming (next song number, next track of the album and side, this year), the copy of a song, the album
+// context its caller set (SongAlbumContext, GLO:Side), the checks of its fields, the category that can be
+// added from the form, the name swaps, the sound file, and the save that files the song under an album
+// and adds its artist to the artist list.
+//
+//   tvp::SongForm form(rt::RequestInsert, false, tvp::TUN().clone());
+//   if (form.open() && form.windowOpened()) {
+//     tvp::TUN().Title = "Yesterday";
+//     form.ok();            // checks every field, then stores the song (closeRequested on success)
+//   }
+//   form.close();           // a cancelled insert removes the song it added
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "catalogue/RecordForm.h"
+#include "foundation/OpenDataFile.h"
+#include "foundation/Tables.h"
+
+namespace tvp {
+
+struct CategoryChoice {
+  QString name;
+  qint64 id = 0;
+};
+
+class SongForm : public RecordForm {
+  Q_OBJECT
+
+ public:
+  // `request` 1 insert, 2 change, 3 delete. `copy`: the insert takes every field but the number from
+  // `entry`, the song as the caller left it in the buffer.
+  SongForm(int request, bool copy, std::unique_ptr<rt::Record> entry, QObject* parent = nullptr);
+  ~SongForm() override;
+
+  // The window has opened: SongFormResult cleared, the artist of a single-artist album set, the media and
+  // category lists loaded. False when a list could not be read (the form closes).
+  bool windowOpened();
+
+  // The album and its medium come from the calling album form; with a single-artist album the artist too.
+  bool albumFixed() const;
+  bool artistFixed() const;
+
+  // The combos' lists, sorted by name.
+  const QStringList& media() const { return media_; }
+  const std::vector<CategoryChoice>& categories() const { return categories_; }
+  // What the category combo shows: the name of TUN:CategoryID, or what the user typed since.
+  const QString& categoryText() const { return categoryText_; }
+  void setCategoryText(const QString& text) { categoryText_ = text; }
+  // The combo shows the name of the song's category again (tab change, focus, resize).
+  void showSongCategory();
+
+  // The three play buttons: on when the sound-file entry was last accepted with a name in it.
+  bool playEnabled() const { return playEnabled_; }
+
+  // Each control's check when it is accepted; false refuses and keeps the focus on the control.
+  bool acceptMedia();
+  bool acceptTime();
+  bool acceptCategory();
+  bool acceptTrack();
+  bool acceptChart();
+  bool acceptRating();
+  bool acceptSoundFile();
+
+  // Buttons.
+  void SwapArtistName();
+  void SwapArtistAndTitle();
+  void ChooseSoundFile();
+  void PlaySoundFile();
+  void PlayWithPlayer();
+  void OpenSoundFile();
+  void DefaultWithAlbum();
+
+ protected:
+  void prepareInsert() override;
+  bool primeTry() override;
+  bool beforeSave() override;
+
+ private:
+  static FormDefinition songDefinition(SongForm* form);
+  bool loadMedia();
+  bool loadCategories();
+  bool nextTrack(quint8& track);
+  void applyAlbumDefaults(const AlbumRecord& album);
+  bool findAlbum(AlbumRecord& album, bool& add);
+  bool storeTogether(AlbumRecord* newAlbum);
+  bool addAlbum(AlbumRecord& album);
+  void addArtist();
+  void openSoundFile(const QString& verb);
+
+  TableUse tables_;
+  bool copy_;
+  std::unique_ptr<rt::Record> entry_;
+  QStringList media_;
+  std::vector<CategoryChoice> categories_;
+  QString categoryText_;
+  bool playEnabled_ = false;
+};
+
+// Turns a name written surname, comma, given names into reading order, and one in reading order into
+// surname, comma, given names (the first word goes last). A name of one word stays as it is.
+QString SwapNameOrder(const QString& name);
+
+}  // namespace tvp

@@ -1,0 +1,584 @@
+// The song form: its priming, copy and album contexts, field checks, the album and artist it files a song
+// under, its sound-file buttons, driven without its window; then the window itself, headless.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+
+#include "catalogue/SongFields.h"
+#include "catalogue/SongForm.h"
+#include "catalogue/UpdateSong.h"
+#include "catalogue/tests/SongFixture.h"
+#include "foundation/CallerContext.h"
+#include "foundation/Settings.h"
+#include "runtime/devices/ScriptedDesktop.h"
+#include "runtime/testsupport/Modal.h"
+#include "runtime/ui/Procedure.h"
+#include "runtime/values/Date.h"
+#include "runtime/values/Picture.h"
+
+using namespace tvp;
+using namespace tvp::test;
+
+namespace {
+
+using SongFormTest = SongTest;
+
+QString message(const rt::test::ScriptedPrompts& prompts, size_t i = 0) {
+  return prompts.shown().size() > i ? prompts.shown()[i].text : QString();
+}
+
+template <class W>
+W* control(QDialog* d, const char* name) {
+  auto* w = d->findChild<W*>(QString::fromLatin1(name));
+  EXPECT_TRUE(w) << name;
+  return w;
+}
+
+}  // namespace
+
+TEST_F(SongFormTest, ANewSongTakesTheNextNumberTheAlbumsFieldsAndTheNextTrackOfItsSide) {
+  addAlbum(5, "Abba", "Gold", [](AlbumRecord& a) {
+    a.FileNumber = "F5";
+    a.ReleaseDate = 1992;
+  });
+  for (int t = 1; t <= 7; ++t) addSong(t, [t](TunavistRecord& s) {
+      s.AlbumID = 5;
+      s.Side = 1;
+      s.TrackNumber = quint8(t);
+    });
+  addSong(20, [](TunavistRecord& s) {
+    s.AlbumID = 5;
+    s.Side = 3;
+    s.TrackNumber = 255;
+  });
+  const int thisYear = rt::yearOf(rt::today());
+  struct Case {
+    quint8 context, givenSide;
+    quint8 side, track;
+    int released;
+  } const cases[] = {
+      {FreeSong, 0, 1, 8, thisYear},   // a free song is on side 1 of whatever album the buffer holds
+      {AlbumSong, 2, 2, 1, 1992},      // another side of the album starts again at 1
+      {AlbumSong, 3, 3, 0, 1992},      // after track 255 the one-byte track runs over to 0
+      {AlbumSong, 0, 1, 8, 1992},      // no side given: side 1
+  };
+  for (const Case& c : cases) {
+    SongAlbumContext() = c.context;
+    GLOSide() = c.givenSide;
+    ALB() = album(5);
+    TUN().clear();
+    SongForm form(rt::RequestInsert, false, TUN().clone());
+    ASSERT_TRUE(form.open());
+    EXPECT_EQ(TUN().ID, 21);
+    EXPECT_EQ(TUN().Artist, "Abba");
+    EXPECT_EQ(TUN().Album, "Gold");
+    EXPECT_EQ(TUN().FileNumber, "F5");
+    EXPECT_EQ(TUN().AlbumID, 5);
+    EXPECT_EQ(TUN().Media, "CD");
+    EXPECT_EQ(TUN().Side, c.side) << int(c.context) << "/" << int(c.givenSide);
+    EXPECT_EQ(TUN().TrackNumber, c.track) << int(c.context) << "/" << int(c.givenSide);
+    EXPECT_EQ(TUN().ReleaseDate, c.released);
+    EXPECT_EQ(song(21).ID, 21) << "added at once";
+    form.close();
+    EXPECT_EQ(song(21).ID, 0) << "a cancelled insert leaves nothing";
+  }
+}
+
+TEST_F(SongFormTest, ACopyTakesEverythingButTheNumberAndAnAlbumsCopyTakesTheAlbumsDefaults) {
+  other->addCategory(2, "Pop");
+  other->addCategory(4, "Oldies");
+  addAlbum(5, "Various", "Hits", [](AlbumRecord& a) {
+    a.Notes = "album notes";
+    a.FileNumber = "F9";
+    a.ReleaseDate = 1999;
+    a.CategoryID = 4;
+    a.Media = "LP";
+  });
+  addSong(3, [](TunavistRecord& s) {
+    s.Title = "Yesterday";
+    s.Artist = "Beatles";
+    s.AlbumID = 5;
+    s.Side = 2;
+    s.TrackNumber = 4;
+    s.Notes = "song notes";
+    s.FileNumber = "F1";
+    s.ReleaseDate = 1965;
+    s.CategoryID = 2;
+    s.Composer = "McCartney";
+  });
+
+  TUN() = song(3);
+  ALB().clear();
+  {
+    SongForm form(rt::RequestInsert, true, TUN().clone());
+    ASSERT_TRUE(form.open() && form.windowOpened());
+    QSignalSpy closed(&form, &RecordForm::closeRequested);
+    form.ok();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(form.response(), rt::ResponseCompleted);
+    EXPECT_TRUE(prompts.shown().empty()) << message(prompts).toStdString();
+  }
+  TunavistRecord copy = song(4);
+  copy.ID = 3;
+  EXPECT_TRUE(copy.sameData(song(3))) << "the copy differs only in its number";
+
+  SongAlbumContext() = CompilationSong;
+  GLOSide() = 3;
+  ALB() = album(5);
+  TUN() = song(3);
+  {
+    SongForm form(rt::RequestInsert, true, TUN().clone());
+    ASSERT_TRUE(form.open() && form.windowOpened());
+    form.ok();
+  }
+  const TunavistRecord s = song(5);
+  EXPECT_EQ(s.Title, "Yesterday");
+  EXPECT_EQ(s.Composer, "McCartney");
+  EXPECT_EQ(s.TrackNumber, 4);
+  EXPECT_EQ(s.Notes, "album notes");
+  EXPECT_EQ(s.FileNumber, "F9");
+  EXPECT_EQ(s.Artist, "Various");
+  EXPECT_EQ(s.ReleaseDate, 1999);
+  EXPECT_EQ(s.CategoryID, 4);
+  EXPECT_EQ(s.Album, "Hits");
+  EXPECT_EQ(s.Media, "LP");
+  EXPECT_EQ(s.AlbumID, 5);
+  EXPECT_EQ(s.Side, 3);
+}
+
+TEST_F(SongFormTest, ATimeTypedAsHoursAndMinutesIsTakenAsMinutesAndSeconds) {
+  struct Case {
+    const char* typed;
+    int h, m, s;
+  } const cases[] = {
+      {"4:30", 0, 4, 30}, {"1:59:59", 1, 59, 59}, {"2:00", 2, 0, 0}, {"2:01", 0, 2, 1}, {"0:03:20", 0, 3, 20}};
+  SongForm form(rt::RequestChange, false, TUN().clone());
+  for (const Case& c : cases) {
+    TUN().Time = qint32(rt::deformatPicture(QString::fromLatin1(c.typed), QStringLiteral("@t4")).toInt());
+    EXPECT_TRUE(form.acceptTime());
+    EXPECT_EQ(TUN().Time, rt::timeValue(c.h, c.m, c.s)) << c.typed;
+  }
+}
+
+TEST_F(SongFormTest, TrackChartAndRatingOutsideTheirRangesAreRefusedNamingTheField) {
+  struct Case {
+    quint8 TunavistRecord::*field;
+    quint8 value;
+    bool (SongForm::*check)();
+    const char* refusal;
+  } const cases[] = {
+      {&TunavistRecord::TrackNumber, 99, &SongForm::acceptTrack, nullptr},
+      {&TunavistRecord::TrackNumber, 100, &SongForm::acceptTrack, "The value of Track must be between 0 and 99."},
+      {&TunavistRecord::ChartNumber, 100, &SongForm::acceptChart, nullptr},
+      {&TunavistRecord::ChartNumber, 101, &SongForm::acceptChart, "The value of Chart must be between 0 and 100."},
+      {&TunavistRecord::Rating, 10, &SongForm::acceptRating, nullptr},
+      {&TunavistRecord::Rating, 11, &SongForm::acceptRating, "The value of Rating must be between 0 and 10."},
+  };
+  SongForm form(rt::RequestChange, false, TUN().clone());
+  for (const Case& c : cases) {
+    TUN().*c.field = c.value;
+    const size_t before = prompts.shown().size();
+    if (c.refusal) prompts.answer(rt::ButtonOk);
+    EXPECT_EQ((form.*c.check)(), c.refusal == nullptr) << int(c.value);
+    if (c.refusal) EXPECT_EQ(message(prompts, before), c.refusal);
+  }
+}
+
+TEST_F(SongFormTest, MediaMustExistAndATypedCategoryCanBeAddedFromTheForm) {
+  other->addCategory(3, "Rock");
+  TUN().clear();
+  SongForm form(rt::RequestInsert, false, TUN().clone());
+  ASSERT_TRUE(form.open() && form.windowOpened());
+
+  TUN().Media = "lp";
+  EXPECT_TRUE(form.acceptMedia());
+  EXPECT_EQ(TUN().Media, "LP") << "the list's spelling";
+  TUN().Media = "Vinyl";
+  prompts.answer(rt::ButtonOk);
+  EXPECT_FALSE(form.acceptMedia());
+  EXPECT_EQ(message(prompts), "The value for Media must be found in the Media file.");
+
+  form.setCategoryText("rock");
+  EXPECT_TRUE(form.acceptCategory());
+  EXPECT_EQ(TUN().CategoryID, 3);
+  EXPECT_EQ(form.categoryText(), "Rock");
+
+  prompts.answer(rt::ButtonNo);
+  form.setCategoryText("Blues");
+  EXPECT_FALSE(form.acceptCategory());
+  EXPECT_EQ(TUN().CategoryID, 3) << "No keeps the song's category";
+  EXPECT_EQ(prompts.shown().back().caption, "Category not found");
+  EXPECT_EQ(prompts.shown().back().text, "Add new category?");
+
+  prompts.answer(rt::ButtonYes);
+  form.setCategoryText("Jazz");
+  EXPECT_TRUE(form.acceptCategory());
+  EXPECT_EQ(TUN().CategoryID, 4);
+  EXPECT_EQ(other->categoryNames(), QStringList({"Jazz", "Rock"}));
+  EXPECT_EQ(form.categories().size(), 2u) << "the combo's list is read again";
+
+  form.setCategoryText("");
+  EXPECT_TRUE(form.acceptCategory());
+  EXPECT_EQ(TUN().CategoryID, 0);
+  form.close();
+}
+
+TEST_F(SongFormTest, AnAutomaticAlbumComesOnlyWithASongThatPassedItsChecksAndWasStored) {
+  AppSettings.AutoAddToAlbums = "Yes";
+  other->addCategory(2, "Pop");
+  TUN().clear();
+  ALB().clear();
+  SongForm form(rt::RequestInsert, false, TUN().clone());
+  ASSERT_TRUE(form.open() && form.windowOpened());
+  QSignalSpy closed(&form, &RecordForm::closeRequested);
+  TUN().Artist = "Abba";
+  TUN().Album = "Gold";
+  TUN().FileNumber = "F1";
+  TUN().Notes = "from the song";
+  form.setCategoryText("Pop");
+  TUN().TrackNumber = 100;
+  prompts.answer(rt::ButtonOk);
+  form.ok();
+  EXPECT_EQ(closed.count(), 0);
+  EXPECT_EQ(count(Album), 0) << "no album for a song that did not pass its checks";
+  EXPECT_EQ(count(Artists), 0);
+  EXPECT_EQ(SongFormResult(), "");
+
+  TUN().TrackNumber = 1;
+  form.ok();
+  ASSERT_EQ(closed.count(), 1);
+  EXPECT_EQ(SongFormResult(), "OK");
+  const AlbumRecord a = album(1);
+  EXPECT_EQ(a.Artist, "Abba");
+  EXPECT_EQ(a.Album, "Gold");
+  EXPECT_EQ(a.FileNumber, "F1");
+  EXPECT_EQ(a.Media, "CD");
+  EXPECT_EQ(a.Notes, "from the song");
+  EXPECT_EQ(a.CategoryID, 2) << "the category the check resolved";
+  EXPECT_EQ(song(1).AlbumID, 1);
+  EXPECT_EQ(other->artistNames(), QStringList({"Abba"}));
+  form.close();
+
+  // The next song of that artist and title (letter case aside) joins the album.
+  TUN().clear();
+  ALB().clear();
+  SongForm next(rt::RequestInsert, false, TUN().clone());
+  ASSERT_TRUE(next.open() && next.windowOpened());
+  TUN().Artist = "ABBA";
+  TUN().Album = "gold";
+  next.ok();
+  EXPECT_EQ(next.response(), rt::ResponseCompleted);
+  EXPECT_EQ(song(2).AlbumID, 1);
+  EXPECT_EQ(count(Album), 1);
+  EXPECT_EQ(count(Artists), 1) << "an artist already listed is not an error";
+  next.close();
+
+  // A changed song of no album is filed the same way, and written once through the integrity rules.
+  addSong(7, [](TunavistRecord& s) { s.Artist = "Queen"; });
+  Tunavist.watch();
+  TUN() = song(7);
+  SongForm change(rt::RequestChange, false, TUN().clone());
+  ASSERT_TRUE(change.open() && change.windowOpened());
+  TUN().Album = "Jazz";
+  const size_t shown = prompts.shown().size();
+  change.ok();
+  EXPECT_EQ(change.response(), rt::ResponseCompleted);
+  EXPECT_EQ(prompts.shown().size(), shown) << message(prompts, shown).toStdString();
+  EXPECT_EQ(album(2).Album, "Jazz");
+  EXPECT_EQ(song(7).AlbumID, 2);
+  EXPECT_EQ(song(7).Album, "Jazz");
+  EXPECT_EQ(other->artistNames(), QStringList({"Abba", "Queen"}));
+}
+
+TEST_F(SongFormTest, ASongThatCannotBeStoredTakesItsAlbumAndArtistWithIt) {
+  for (const char* autoAdd : {"Yes", ""}) {
+    SCOPED_TRACE(autoAdd);
+    AppSettings.AutoAddToAlbums = autoAdd;
+    TUN().clear();
+    ALB().clear();
+    SongForm form(rt::RequestInsert, false, TUN().clone());
+    ASSERT_TRUE(form.open() && form.windowOpened());
+    TUN().Artist = "Cream";
+    TUN().Album = "Fresh";
+    // Another station removes the song the form added.
+    TunavistRecord gone(other->songs);
+    gone.ID = TUN().ID;
+    ASSERT_TRUE(other->songs.get(gone, TunavistRecord::KeyID));
+    ASSERT_TRUE(other->songs.remove(gone));
+    const qsizetype shown = prompts.captions().size();
+    prompts.answer(rt::ButtonOk);
+    form.ok();
+    EXPECT_EQ(prompts.captions().mid(shown), QStringList({"Record Insert Error"}));
+    EXPECT_EQ(count(Album), 0);
+    EXPECT_EQ(count(Artists), 0);
+    EXPECT_EQ(TUN().AlbumID, 0) << "the song names no album that was not stored";
+    EXPECT_EQ(SongFormResult(), "");
+    form.close();
+  }
+}
+
+TEST_F(SongFormTest, TheNameSwapsTurnTheArtistsNameAndExchangeArtistAndTitle) {
+  struct Case {
+    const char* name;
+    const char* swapped;
+  } const cases[] = {
+      {"Smith, Anna", "Anna Smith"},
+      {"Anna Smith", "Smith, Anna"},
+      {"Anna Maria Smith", "Maria Smith, Anna"},
+      {"Madonna", "Madonna"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SwapNameOrder(QString::fromLatin1(c.name)), c.swapped) << c.name;
+
+  SongForm form(rt::RequestChange, false, TUN().clone());
+  TUN().Artist = "Yesterday";
+  TUN().Title = "Beatles";
+  form.SwapArtistAndTitle();
+  EXPECT_EQ(TUN().Artist, "Beatles");
+  EXPECT_EQ(TUN().Title, "Yesterday");
+}
+
+TEST_F(SongFormTest, OnlyAnExistingRegularFileThatIsNoProgramIsPlayedOrOpened) {
+  rt::test::ScriptedDesktop desktop;
+  rt::test::ScriptedSound sound;
+  sandbox.writeFile("song.wav", QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16));
+  sandbox.writeFile("song.mp3", "ID3");
+  sandbox.writeFile("run.sh", "#!/bin/sh\n");
+  QFile::setPermissions(sandbox.path("run.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QDir(sandbox.dataDir()).mkdir("folder");
+  SongForm form(rt::RequestChange, false, TUN().clone());
+
+  TUN().AssociatedWAVFile = "song.wav";
+  form.PlaySoundFile();
+  EXPECT_EQ(sound.played.size(), 1);
+  TUN().AssociatedWAVFile = "missing.wav";
+  prompts.answer(rt::ButtonOk);
+  form.PlaySoundFile();
+  EXPECT_EQ(message(prompts), "Could not play missing.wav.");
+
+  struct Case {
+    const char* file;
+    const char* refusal;  // null: opened
+  } const cases[] = {
+      {"song.mp3", nullptr}, {"missing.mp3", "does not exist"}, {"folder", "is not a file"}, {"run.sh", "is a program"}};
+  for (const Case& c : cases) {
+    TUN().AssociatedWAVFile = c.file;
+    const qsizetype opened = desktop.opened.size();
+    const size_t shown = prompts.shown().size();
+    if (c.refusal) prompts.answer(rt::ButtonOk);
+    form.OpenSoundFile();
+    if (c.refusal) {
+      EXPECT_EQ(desktop.opened.size(), opened) << c.file;
+      EXPECT_TRUE(message(prompts, shown).contains(QString::fromLatin1(c.refusal))) << message(prompts, shown).toStdString();
+    } else {
+      ASSERT_EQ(desktop.opened.size(), opened + 1) << c.file;
+      EXPECT_EQ(desktop.opened.back(), QUrl::fromLocalFile(QDir(sandbox.dataDir()).canonicalPath() + "/song.mp3"));
+    }
+  }
+  TUN().AssociatedWAVFile = "run.sh";
+  prompts.answer(rt::ButtonOk);
+  form.PlayWithPlayer();
+  EXPECT_TRUE(prompts.shown().back().text.contains("is a program"));
+
+  TUN().AssociatedWAVFile = "";
+  form.acceptSoundFile();
+  EXPECT_FALSE(form.playEnabled());
+  prompts.answerFile(sandbox.path("song.wav"));
+  form.ChooseSoundFile();
+  EXPECT_EQ(TUN().AssociatedWAVFile, sandbox.path("song.wav"));
+  EXPECT_FALSE(form.playEnabled()) << "until the entry is accepted";
+  form.acceptSoundFile();
+  EXPECT_TRUE(form.playEnabled());
+}
+
+TEST_F(SongFormTest, DefaultWithAlbumInformationFillsWhatTheSongLacksFromTheChosenAlbum) {
+  addAlbum(7, "Queen", "Jazz", [](AlbumRecord& a) {
+    a.FileNumber = "Q7";
+    a.ReleaseDate = 1978;
+    a.Media = "LP";
+    a.Notes = "album notes";
+  });
+  fake("SelectAlbum", [] {
+    EXPECT_EQ(rt::RequestCode(), rt::RequestSelect);
+    ALB().AlbumID = 7;
+    Album.get(ALB(), AlbumRecord::KeyAlbumID);
+    rt::ResponseCode() = rt::ResponseCompleted;
+  });
+  addSong(1, [](TunavistRecord& s) {
+    s.Artist = "Freddie";
+    s.FileNumber = "";
+    s.Notes = "mine";
+  });
+  TUN() = song(1);
+  GLOSide() = 0;
+  SongForm form(rt::RequestChange, false, TUN().clone());
+  form.DefaultWithAlbum();
+  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
+  EXPECT_EQ(TUN().Artist, "Freddie") << "a change keeps what the song has";
+  EXPECT_EQ(TUN().Notes, "mine");
+  EXPECT_EQ(TUN().FileNumber, "Q7");
+  EXPECT_EQ(TUN().ReleaseDate, 1978);
+  EXPECT_EQ(TUN().Album, "Jazz");
+  EXPECT_EQ(TUN().Media, "LP");
+  EXPECT_EQ(TUN().AlbumID, 7);
+  EXPECT_EQ(TUN().Side, 1);
+}
+
+// The add modes hand a plain add of a free song to an add wizard; everything else is entered in the form.
+TEST_F(SongFormTest, TheAddModeSendsAPlainAddOfAFreeSongToItsWizard) {
+  fake("AddCompilation");
+  fake("AddSingleArtist");
+  struct Case {
+    const char* mode;
+    int request;
+    quint8 context;
+    const char* artist;
+    const char* chosen;  // the answer to SelectAddMode; null: not asked
+    const char* wizard;  // null: the form opens
+  } const cases[] = {
+      {"Compilation", rt::RequestInsert, FreeSong, "", nullptr, "AddCompilation"},
+      {"Single Artist", rt::RequestInsert, FreeSong, "", nullptr, "AddSingleArtist"},
+      {"Ask Each Time", rt::RequestInsert, FreeSong, "", "Single Artist", "AddSingleArtist"},
+      {"Ask Each Time", rt::RequestInsert, FreeSong, "", "Normal", nullptr},
+      {"Ask Each Time", rt::RequestInsert, FreeSong, "Abba", nullptr, nullptr},
+      {"Compilation", rt::RequestInsert, AlbumSong, "", nullptr, nullptr},
+      {"Compilation", RequestCopy, FreeSong, "", nullptr, nullptr},
+      {"Normal", rt::RequestInsert, FreeSong, "", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " " + c.artist);
+    AppSettings.AddMode = c.mode;
+    SongAlbumContext() = c.context;
+    SongFormResult() = "before";
+    calls().clear();
+    TUN().clear();
+    TUN().Artist = c.artist;
+    ALB().clear();
+    if (c.chosen)
+      rt::test::onNextModal(
+          [&](QDialog* d) {
+            EXPECT_EQ(d->windowTitle(), "Select Add Mode");
+            EXPECT_TRUE(control<QRadioButton>(d, "Compilation")->isChecked());
+            control<QRadioButton>(d, c.chosen)->setChecked(true);
+            rt::test::click(d, "Ok");
+          },
+          "SelectAddMode");
+    if (!c.wizard) rt::test::onNextModal([](QDialog* d) { rt::test::click(d, "Cancel"); }, "UpdateSong");
+    rt::RequestCode() = c.request;
+    EXPECT_EQ(UpdateSong(), rt::ResponseCancelled);
+    EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
+    EXPECT_EQ(calls(), c.wizard ? QStringList{c.wizard} : QStringList());
+    EXPECT_EQ(SongFormResult(), c.wizard ? "before" : "Cancel");
+    EXPECT_EQ(count(Tunavist), 0);
+  }
+}
+
+TEST_F(SongFormTest, TheWindowFollowsTheCallersAlbumContextAndEscapeLeavesNoSong) {
+  AppSettings.UDKPrompt = "Mood";
+  addAlbum(2, "Queen", "Jazz");
+  struct Case {
+    quint8 context;
+    bool albumFixed, artistFixed;
+  } const cases[] = {{FreeSong, false, false}, {AlbumSong, true, false}, {SingleArtistSong, true, true}};
+  for (const Case& c : cases) {
+    SongAlbumContext() = c.context;
+    GLOSide() = 1;
+    ALB() = album(2);
+    TUN().clear();
+    TUN().Artist = "Someone";
+    SongFormResult() = "OK";
+    rt::test::onNextModal([&](QDialog* d) {
+      EXPECT_EQ(d->windowTitle(), "Adding Information");
+      EXPECT_EQ(SongFormResult(), "") << "cleared as the window opens";
+      EXPECT_EQ(control<QLineEdit>(d, "TUN:Album")->isEnabled(), !c.albumFixed);
+      EXPECT_EQ(control<QComboBox>(d, "TUN:Media")->isEnabled(), !c.albumFixed);
+      EXPECT_EQ(control<QPushButton>(d, "DefaultWithAlbum")->isHidden(), c.albumFixed);
+      EXPECT_EQ(control<QLineEdit>(d, "TUN:Artist")->isEnabled(), !c.artistFixed);
+      EXPECT_EQ(control<QLineEdit>(d, "TUN:Artist")->text(), "Queen") << "a new song starts as the album's";
+      bool labelled = false;
+      for (QLabel* l : d->findChildren<QLabel*>()) labelled |= l->text() == "Mood:";
+      EXPECT_TRUE(labelled);
+      QTest::keyClick(d, Qt::Key_Escape);
+    });
+    rt::RequestCode() = rt::RequestInsert;
+    EXPECT_EQ(UpdateSong(), rt::ResponseCancelled);
+    EXPECT_EQ(SongFormResult(), "Cancel");
+    EXPECT_EQ(count(Tunavist), 0);
+  }
+}
+
+TEST_F(SongFormTest, WhatIsTypedInTheWindowIsStoredWithTheCategoryItAdds) {
+  AppSettings.AutoComplete = 1;
+  other->addArtist("Abba");
+  other->addCategory(1, "Rock");
+  ALB().clear();
+  TUN().clear();
+  rt::test::onNextModal([this](QDialog* d) {
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    QLineEdit* artist = control<QLineEdit>(d, "TUN:Artist");
+    EXPECT_TRUE(artist->hasFocus());
+    QTest::keyClicks(artist, "Ab");
+    EXPECT_EQ(artist->text(), "Abba") << "completed from the artist list";
+    QTest::keyClicks(control<QLineEdit>(d, "TUN:Title"), "Waterloo");
+    QLineEdit* time = control<QLineEdit>(d, "TUN:Time");
+    time->setFocus();
+    time->clear();
+    QTest::keyClicks(time, "2:45");
+    control<QLineEdit>(d, "TUN:Title")->setFocus();
+    EXPECT_EQ(time->text(), "0:02:45") << "minutes and seconds";
+    control<QSpinBox>(d, "TUN:Rating")->setValue(8);
+    control<QCheckBox>(d, "TUN:Live")->setChecked(true);
+    control<QRadioButton>(d, "Fast")->click();
+    QComboBox* category = control<QComboBox>(d, "CAT:Category");
+    category->setCurrentText("Disco");
+    prompts.answer(rt::ButtonYes);
+    rt::test::click(d, "OK");
+  });
+  rt::RequestCode() = rt::RequestInsert;
+  EXPECT_EQ(UpdateSong(), rt::ResponseCompleted);
+  EXPECT_EQ(SongFormResult(), "OK");
+  const TunavistRecord s = song(1);
+  EXPECT_EQ(s.Artist, "Abba");
+  EXPECT_EQ(s.Title, "Waterloo");
+  EXPECT_EQ(s.Time, rt::timeValue(0, 2, 45));
+  EXPECT_EQ(s.Rating, 8);
+  EXPECT_EQ(s.Live, 1);
+  EXPECT_EQ(s.EndType, "Fast");
+  EXPECT_EQ(s.CategoryID, 2);
+  EXPECT_EQ(other->categoryNames(), QStringList({"Disco", "Rock"}));
+  EXPECT_EQ(TUN().ID, 1) << "the buffer holds the song as stored";
+}
+
+TEST_F(SongFormTest, AChangeByAnotherStationMeanwhileIsReportedAndTheStoredSongShown) {
+  addSong(1, [](TunavistRecord& s) { s.Artist = "Abba"; });
+  Tunavist.watch();
+  TUN() = song(1);
+  TunavistRecord theirs(other->songs);
+  theirs.ID = 1;
+  ASSERT_TRUE(other->songs.get(theirs, TunavistRecord::KeyID));
+  theirs.Title = "Theirs";
+  ASSERT_TRUE(other->songs.put(theirs));
+
+  SongForm form(rt::RequestChange, false, TUN().clone());
+  ASSERT_TRUE(form.open() && form.windowOpened());
+  QSignalSpy closed(&form, &RecordForm::closeRequested);
+  TUN().Title = "Mine";
+  prompts.answer(rt::ButtonOk);
+  form.ok();
+  EXPECT_EQ(prompts.captions(), QStringList({"Update Operation Error"}));
+  EXPECT_EQ(closed.count(), 0);
+  EXPECT_EQ(TUN().Title, "Theirs") << "the form now shows the stored song";
+  EXPECT_EQ(SongFormResult(), "");
+  form.ok();
+  EXPECT_EQ(closed.count(), 1);
+  EXPECT_EQ(song(1).Title, "Theirs");
+}

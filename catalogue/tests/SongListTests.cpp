@@ -1,0 +1,395 @@
+// The song list and the song picker over the songs table, with the song form and the small tables' pickers
+// they call, headless and with scripted answers.
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFont>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+
+#include "catalogue/BrowseSongs.h"
+#include "catalogue/BrowseWindow.h"
+#include "catalogue/SelectFileNumber.h"
+#include "catalogue/SongFields.h"
+#include "catalogue/tests/SongFixture.h"
+#include "foundation/CallerContext.h"
+#include "foundation/FrameCommandTable.h"
+#include "foundation/Settings.h"
+#include "runtime/ini/IniFile.h"
+#include "runtime/testsupport/Modal.h"
+#include "runtime/ui/Keys.h"
+#include "runtime/ui/Procedure.h"
+
+using namespace tvp;
+using namespace tvp::test;
+
+namespace {
+
+using List = PageLoadedBrowse;
+using SongListTest = SongTest;
+using SongPickerTest = SongTest;
+
+// Where the song list and the picker keep a song's number in their rows.
+constexpr size_t kListID = 15;
+constexpr size_t kPickerID = 7;
+
+std::unique_ptr<List> open(BrowseDefinition d, int request = 0, int visible = 10) {
+  auto list = std::make_unique<List>(std::move(d), request);
+  list->setVisibleRows(visible);
+  list->windowOpened();
+  return list;
+}
+
+std::vector<qint64> ids(const List& list, size_t column) {
+  std::vector<qint64> out;
+  for (const BrowseRow& r : list.rows()) out.push_back(r.values.at(column).toInt());
+  return out;
+}
+
+qint64 selectedID(const List& list, size_t column) {
+  return list.selected() > 0 ? list.rows()[size_t(list.selected() - 1)].values.at(column).toInt() : 0;
+}
+
+void selectID(List& list, size_t column, qint64 id) {
+  for (size_t i = 0; i < list.rows().size(); ++i)
+    if (list.rows()[i].values.at(column).toInt() == id) return list.select(int(i) + 1);
+  ADD_FAILURE() << "no row for song " << id;
+}
+
+// Types into an entry of the song form as the user would.
+void type(QDialog* d, const char* entry, const QString& text) {
+  auto* e = d->findChild<QLineEdit*>(QString::fromLatin1(entry));
+  ASSERT_TRUE(e) << entry;
+  e->setText(text);
+}
+
+// Selects the row of a picker window that shows the text in its first column, paging down from the top.
+void pick(QDialog* d, const QString& text) {
+  List& list = static_cast<BrowseWindow*>(d)->list();
+  list.scroll(List::Top);
+  for (int page = 0; page < 10; ++page) {
+    for (size_t i = 0; i < list.rows().size(); ++i)
+      if (list.rows()[i].values.front().toText() == text) {
+        list.select(int(i) + 1);
+        rt::test::click(d, "Select");
+        return;
+      }
+    list.scroll(List::PageDown);
+  }
+  ADD_FAILURE() << "no row " << text.toStdString();
+  rt::test::click(d, "Close");
+}
+
+}  // namespace
+
+TEST_F(SongListTest, AddCopyChangeAndDeleteGoThroughTheSongFormAndShowTheSong) {
+  addSong(1, [](TunavistRecord& s) { s.Artist = "Abba"; });
+  addSong(2, [](TunavistRecord& s) { s.Artist = "Beatles"; });
+  addSong(3, [](TunavistRecord& s) { s.Artist = "Cream"; });
+  auto list = open(BrowseSongsDefinition());
+  EXPECT_EQ(ids(*list, kListID), std::vector<qint64>({1, 2, 3}));
+
+  rt::test::onNextModal([](QDialog* d) {
+    EXPECT_EQ(d->windowTitle(), "Adding Information");
+    type(d, "TUN:Artist", "Doors");
+    type(d, "TUN:Title", "Light My Fire");
+    rt::test::click(d, "OK");
+  });
+  list->press(List::ButtonInsert);
+  EXPECT_EQ(selectedID(*list, kListID), 4) << "the new song is shown selected";
+  EXPECT_EQ(song(4).Title, "Light My Fire");
+
+  selectID(*list, kListID, 2);
+  EXPECT_EQ(list->dragText(), "2") << "a drag hands over the song's number";
+  rt::test::onNextModal([](QDialog* d) {
+    EXPECT_EQ(d->windowTitle(), "Adding Information");
+    EXPECT_EQ(d->findChild<QLineEdit*>("TUN:Title")->text(), "Song 2");
+    rt::test::click(d, "OK");
+  });
+  list->press("Copy");
+  EXPECT_EQ(song(5).Title, "Song 2");
+  EXPECT_EQ(song(5).Artist, "Beatles");
+  EXPECT_EQ(ids(*list, kListID), std::vector<qint64>({1, 2, 5, 3, 4})) << "the copy is shown beside its source";
+
+  selectID(*list, kListID, 1);
+  rt::test::onNextModal([](QDialog* d) {
+    EXPECT_EQ(d->windowTitle(), "Changing Information");
+    type(d, "TUN:Artist", "Zappa");
+    rt::test::click(d, "OK");
+  });
+  list->press(List::ButtonChange);
+  EXPECT_EQ(song(1).Artist, "Zappa");
+  EXPECT_EQ(selectedID(*list, kListID), 1) << "found again where it moved";
+  EXPECT_EQ(list->selected(), 5);
+
+  selectID(*list, kListID, 3);
+  prompts.answer(rt::ButtonOk);
+  list->press(List::ButtonDelete);
+  EXPECT_EQ(prompts.captions(), QStringList({"Confirm Delete"}));
+  EXPECT_EQ(songIds(), std::vector<qint32>({1, 2, 4, 5}));
+  EXPECT_EQ(ids(*list, kListID), std::vector<qint64>({2, 5, 4, 1}));
+
+  rt::test::onNextModal([](QDialog* d) {
+    type(d, "TUN:Title", "Never Mind");
+    rt::test::click(d, "Cancel");
+  });
+  list->key(rt::key::Insert);
+  EXPECT_EQ(songIds(), std::vector<qint32>({1, 2, 4, 5})) << "a cancelled add leaves nothing";
+  EXPECT_EQ(SongFormResult(), "Cancel");
+}
+
+TEST_F(SongListTest, TheMediaAndCategoryTabsShowTheirRangeAndPrimeNewSongsWithIt) {
+  other->addCategory(1, "Rock");
+  other->addCategory(2, "Pop");
+  addSong(1, [](TunavistRecord& s) { s.CategoryID = 1; });
+  addSong(2, [](TunavistRecord& s) {
+    s.Media = "LP";
+    s.CategoryID = 2;
+  });
+  addSong(3, [](TunavistRecord& s) {
+    s.Media = "LP";
+    s.CategoryID = 1;
+  });
+  auto list = open(BrowseSongsDefinition());
+  MED().Media = "LP";
+  list->selectTab(4);
+  EXPECT_EQ(ids(*list, kListID), std::vector<qint64>({2, 3}));
+  EXPECT_EQ(list->titleText(), "Songs - 3 entries") << "the whole table counts";
+  EXPECT_TRUE(list->enabled("SelectMedia"));
+  EXPECT_FALSE(list->enabled("SelectCategory")) << "on its own tab only";
+
+  // Select Media picks a medium no song has: the list is empty and a new song takes that medium.
+  rt::test::onNextModal([](QDialog* d) { pick(d, "Tape"); });
+  list->press("SelectMedia");
+  EXPECT_TRUE(list->rows().empty());
+  rt::test::onNextModal([](QDialog* d) {
+    EXPECT_EQ(d->findChild<QComboBox*>("TUN:Media")->currentText(), "Tape");
+    rt::test::click(d, "OK");
+  });
+  list->press(List::ButtonInsert);
+  EXPECT_EQ(song(4).Media, "Tape");
+  EXPECT_EQ(ids(*list, kListID), std::vector<qint64>({4}));
+
+  // By Category starts at the category of the song selected elsewhere; Select Category changes it.
+  list->selectTab(1);
+  selectID(*list, kListID, 3);
+  list->selectTab(5);
+  EXPECT_EQ(ids(*list, kListID), std::vector<qint64>({1, 3}));
+  rt::test::onNextModal([](QDialog* d) { pick(d, "Pop"); });
+  list->press("SelectCategory");
+  EXPECT_EQ(ids(*list, kListID), std::vector<qint64>({2}));
+  rt::test::onNextModal([](QDialog* d) {
+    EXPECT_EQ(d->findChild<QComboBox*>("CAT:Category")->currentText(), "Pop");
+    rt::test::click(d, "OK");
+  });
+  list->press(List::ButtonInsert);
+  EXPECT_EQ(song(5).CategoryID, 2);
+  EXPECT_EQ(ids(*list, kListID), std::vector<qint64>({5, 2})) << "untitled, so first";
+}
+
+TEST_F(SongListTest, TheTitleCountsEverySongAndTheTabsFollowTheSettings) {
+  for (int i = 1; i <= 12; ++i) addSong(i);
+
+  struct Case {
+    const char* prompt;
+    const char* lastTab;
+  } const cases[] = {{"", "By UDK"}, {"Custom Field Name", "By Custom Fie"}};
+  for (const Case& c : cases) {
+    AppSettings.UDKPrompt = c.prompt;
+    EXPECT_EQ(BrowseSongsDefinition().sorts.back().tab, c.lastTab);
+  }
+
+  {
+    auto list = open(BrowseSongsDefinition());
+    EXPECT_EQ(list->titleText(), "Songs - 12 entries");
+    list->selectTab(7);
+  }
+  EXPECT_EQ(rt::Ini::getNumber(SettingsSection, "SongTab", 0, MainIniName), 7) << "By BPM";
+  AppSettings.SaveLastTab = 1;
+  EXPECT_EQ(open(BrowseSongsDefinition())->tab(), 7);
+  AppSettings.SaveLastTab = 0;
+  EXPECT_EQ(open(BrowseSongsDefinition())->tab(), 1);
+}
+
+TEST_F(SongListTest, TheFramesSongCommandsStartTheSongList) {
+  for (int i = 1; i <= 3; ++i) addSong(i);
+  for (const int control : {-32, -78}) {
+    const FrameCommand& c = *FrameCommandFor(control);
+    EXPECT_TRUE(FrameCommandAvailable(c)) << control;
+    EXPECT_EQ(FrameProcedure(c), "BrowseSongs") << control;
+  }
+  EXPECT_NE(rt::Procedures::start(FrameProcedure(*FrameCommandFor(-32))), 0);
+  QWidget* started = nullptr;
+  ASSERT_TRUE(rt::test::waitUntil([&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String("BrowseSongs") && w->isVisible()) started = w;
+    return started && started->windowTitle() == QLatin1String("Songs - 3 entries");
+  }));
+  QPointer<QWidget> alive(started);
+  rt::test::click(started, "Close");
+  EXPECT_TRUE(rt::test::waitUntil([&] { return alive.isNull(); }));
+}
+
+TEST_F(SongListTest, PrintImportExportAndAlbumCallWhatTheProgramHolds) {
+  addAlbum(5, "Queen", "Jazz");
+  addSong(1, [](TunavistRecord& s) { s.Artist = "Abba"; });
+  addSong(2, [](TunavistRecord& s) {
+    s.Artist = "Queen";
+    s.AlbumID = 5;
+  });
+  auto list = open(BrowseSongsDefinition());
+  EXPECT_EQ(list->popupText(), "&Add|&Change|&Delete|-|~&Print|-|&Query|-|~&Import|~&Export");
+
+  calls().clear();
+  fake("PrintTUN:SongsByTitle");
+  EXPECT_FALSE(list->enabled("Print")) << "By Artist prints another report";
+  list->selectTab(2);
+  EXPECT_EQ(list->popupText(), "&Add|&Change|&Delete|-|&Print|-|&Query|-|~&Import|~&Export");
+  list->press("Print");
+  EXPECT_TRUE(rt::test::waitUntil([] { return calls().contains("PrintTUN:SongsByTitle"); }));
+
+  // The album form of the selected song leaves its own context behind; the list's next song is a free one.
+  fake("UpdateAlbum", [] {
+    EXPECT_EQ(rt::RequestCode(), rt::RequestChange);
+    EXPECT_EQ(ALB().AlbumID, 5);
+    SongAlbumContext() = AlbumSong;
+    GLOSide() = 2;
+  });
+  list->selectTab(1);
+  selectID(*list, kListID, 1);
+  EXPECT_FALSE(list->enabled("Album")) << "a song of no album";
+  selectID(*list, kListID, 2);
+  EXPECT_TRUE(list->enabled("Album"));
+  list->press("Album");
+  EXPECT_TRUE(calls().contains("UpdateAlbum"));
+  rt::test::onNextModal([](QDialog* d) {
+    EXPECT_TRUE(d->findChild<QLineEdit*>("TUN:Album")->isEnabled());
+    EXPECT_FALSE(d->findChild<QPushButton*>("DefaultWithAlbum")->isHidden());
+    EXPECT_EQ(d->findChild<QSpinBox*>("TUN:Side")->value(), 1);
+    rt::test::click(d, "Cancel");
+  });
+  list->press(List::ButtonInsert);
+}
+
+TEST_F(SongListTest, TheQueryOffersTheAlbumTheCategoryAndTheSongOfEachSong) {
+  auto list = open(BrowseSongsDefinition());
+  EXPECT_TRUE(list->enabled(List::ButtonQuery));
+  EXPECT_FALSE(list->enabled(List::ButtonReset));
+  const rt::QueryFieldsQueue& q = list->queryFields();
+  ASSERT_EQ(q.fields.size(), SongQueryFields().size());
+  auto field = [&](const char* name) {
+    for (const rt::QueryField& f : q.fields)
+      if (f.name == QLatin1String(name)) return f;
+    ADD_FAILURE() << name;
+    return rt::QueryField();
+  };
+  EXPECT_EQ(q.fields.front().description, "Artist");
+  EXPECT_EQ(field("ALB:Notes").length, 2000);
+  EXPECT_EQ(field("TUN:CategoryID").dataType, 2);
+  EXPECT_EQ(field("TUN:Skips").control, rt::QueryField::CheckBox);
+  EXPECT_EQ(field("TUN:Skips").options, "Skips");
+  EXPECT_EQ(field("TUN:EndType").choices(), QStringList({"Slow", "Fast", "Abrupt"}));
+  EXPECT_EQ(field("TUN:AdditionalInformation2").description, "Addition Information (2)");
+  for (const rt::QueryField& f : q.fields) EXPECT_NE(f.name, "MED:Media");
+}
+
+TEST_F(SongPickerTest, ThePickerOpensOnTheCallersSongAndAnswersWithTheOneChosen) {
+  other->addCategory(1, "Rock");
+  for (int i = 1; i <= 15; ++i) addSong(i, [i](TunavistRecord& s) {
+      s.Artist = QStringLiteral("Artist %1").arg(i, 2, 10, QLatin1Char('0'));
+      s.CategoryID = i == 10 ? 1 : 0;
+    });
+  TUN() = song(9);
+  rt::RequestCode() = rt::RequestSelect;
+  rt::test::onNextModal(
+      [](QDialog* d) {
+        auto* w = static_cast<BrowseWindow*>(d);
+        EXPECT_EQ(w->windowTitle(), "Browse Music Database - 15 entries");
+        EXPECT_EQ(selectedID(w->list(), kPickerID), 9) << "opens on the caller's song";
+        auto* tabs = w->findChild<QTabBar*>("Sheet");
+        EXPECT_EQ(tabs->tabText(0), "By Artist   ");
+        EXPECT_EQ(tabs->tabText(1), "By Title");
+        EXPECT_FALSE(w->findChild<QPushButton*>("Insert"));
+        QTest::keyClick(w->table(), Qt::Key_Down);
+        QTest::keyClick(w->table(), Qt::Key_Return);
+      },
+      "SelectFileNumber");
+  EXPECT_TRUE(rt::Procedures::call("SelectFileNumber"));
+  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
+  EXPECT_EQ(TUN().ID, 10);
+  EXPECT_EQ(CAT().Category, "Rock") << "with its category";
+
+  rt::RequestCode() = rt::RequestSelect;
+  rt::test::onNextModal([](QDialog* d) {
+    auto* w = static_cast<BrowseWindow*>(d);
+    w->findChild<QTabBar*>("Sheet")->setCurrentIndex(1);
+    EXPECT_EQ(w->findChild<QTabBar*>("Sheet")->tabText(0), "By Artist");
+    EXPECT_EQ(w->findChild<QTabBar*>("Sheet")->tabText(1), "By Title   ");
+    QTest::keyClick(w->table(), Qt::Key_Down);
+    rt::test::click(w, "Close");
+  });
+  rt::Procedures::call("SelectFileNumber");
+  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
+  EXPECT_EQ(TUN().ID, 11) << "the song selected when it closed";
+}
+
+TEST_F(SongPickerTest, CalledWithoutTheSelectRequestItOnlyBrowses) {
+  for (int i = 1; i <= 3; ++i) addSong(i);
+  auto list = open(SelectFileNumberDefinition());
+  EXPECT_FALSE(list->visibleButton(List::ButtonInsert));
+  EXPECT_FALSE(list->visibleButton(List::ButtonSelect));
+  EXPECT_EQ(list->popupText(), "~&Select");
+  list->doubleClick();
+  list->key(rt::key::Insert);
+  list->key(rt::key::Delete);
+  list->key(rt::key::CtrlEnter);
+  EXPECT_EQ(songIds(), std::vector<qint32>({1, 2, 3}));
+  EXPECT_EQ(list->response(), rt::ResponseCancelled);
+}
+
+TEST_F(SongPickerTest, ChartNumbersLocateByValueAndTheThumbOnlyTellsTheEnds) {
+  for (int i = 1; i <= 30; ++i) addSong(i, [i](TunavistRecord& s) { s.ChartNumber = quint8(i); });
+  auto list = open(SelectFileNumberDefinition(), rt::RequestSelect);
+  list->selectTab(6);
+  list->key('1', "1");
+  list->key('2', "2");
+  EXPECT_EQ(selectedID(*list, kPickerID), 12) << "the typed text read as a number";
+  struct Step {
+    List::Scroll scroll;
+    int thumb;
+  } const steps[] = {{List::PageDown, 100}, {List::PageUp, 50}, {List::LineUp, 50}, {List::Top, 0},
+                     {List::LineUp, 0},     {List::LineDown, 50}, {List::Bottom, 100}};
+  for (const Step& s : steps) {
+    list->scroll(s.scroll);
+    EXPECT_EQ(list->thumbPosition(), s.thumb) << int(s.scroll);
+  }
+  const std::vector<qint64> page = ids(*list, kPickerID);
+  list->thumbReleased(50);
+  EXPECT_EQ(ids(*list, kPickerID), page) << "between the ends the thumb does nothing";
+  list->thumbReleased(1);
+  EXPECT_EQ(ids(*list, kPickerID).front(), 1);
+}
+
+TEST_F(SongPickerTest, ACategoryNoSongUsesLeavesNothingToSelect) {
+  other->addCategory(1, "Rock");
+  other->addCategory(2, "Jazz");
+  addSong(1, [](TunavistRecord& s) { s.CategoryID = 1; });
+  addSong(2);
+  auto list = open(SelectFileNumberDefinition(), rt::RequestSelect);
+  selectID(*list, kPickerID, 2);
+  EXPECT_EQ(list->rows()[size_t(list->selected() - 1)].values.at(6).toText(), "") << "no category, listed blank";
+  CAT().CategoryID = 2;
+  list->selectTab(5);
+  EXPECT_TRUE(list->rows().empty());
+  EXPECT_EQ(list->popupText(), "~&Select");
+  EXPECT_FALSE(list->enabled(List::ButtonSelect));
+  rt::test::onNextModal([](QDialog* d) { pick(d, "Rock"); });
+  list->press("SelectCategory");
+  EXPECT_EQ(ids(*list, kPickerID), std::vector<qint64>({1}));
+  EXPECT_TRUE(list->enabled(List::ButtonSelect));
+}
