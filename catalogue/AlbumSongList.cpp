@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 
+#include "catalogue/SongFields.h"
 #include "foundation/CallerContext.h"
 #include "foundation/GetReplaceCommand.h"
 #include "foundation/ReplaceAll.h"
@@ -158,6 +159,10 @@ BrowseDefinition AlbumSongList::definition() {
   d.formHook = [this] { CallSong(); };
   d.insertCaption = album ? QStringLiteral("&Add") : QStringLiteral("Add");
   d.names = &names_;
+  if (album) {
+    d.dragId = SongsDragId;
+    d.dragText = SongDragText;
+  }
 
   auto action = [this](void (AlbumSongList::*f)()) { return [this, f] { (this->*f)(); }; };
   d.buttons = {button("Copy", "Cop&y", action(&AlbumSongList::Copy), true),
@@ -200,7 +205,7 @@ QString AlbumSongList::caption(const QString& name) const {
 // moves the new song in after the song that was selected; a delete closes the gap it left.
 void AlbumSongList::CallSong() {
   const int request = rt::RequestCode();
-  const bool add = request == rt::RequestInsert && !copying_;
+  const bool add = request == rt::RequestInsert;
   int stopSide = -1;
   int stopTrack = 0;
   if (add && list_->selected() > 0) {
@@ -218,11 +223,7 @@ void AlbumSongList::CallSong() {
   if (request == rt::RequestDelete && before.TrackNumber > 0) Renumber(before.AlbumID, before.Side, before.TrackNumber);
 }
 
-void AlbumSongList::Copy() {
-  copying_ = true;
-  list_->copy(rt::RequestInsert);
-  copying_ = false;
-}
+void AlbumSongList::Copy() { list_->copy(RequestCopy); }
 
 // The songs are taken before the first is edited: a side or track changed in the form moves the song in the
 // key, and a walk along the key would then miss songs or meet one twice.
@@ -379,11 +380,6 @@ void AlbumSongList::ReplaceText() {
 }
 
 // ------------------------------------------------------------------------------------------ drag and drop
-
-qint32 AlbumSongList::DragValue() {
-  list_->GetSelectedRecord();
-  return list_->rows().empty() ? 0 : TUN().ID;
-}
 
 // The copy takes the next number after the highest; another station taking it meanwhile makes the add
 // fail on the unique key, and the next try reads the new highest number.

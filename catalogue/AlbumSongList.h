@@ -41,8 +41,6 @@ class AlbumSongList : public QObject {
   // The caption of a button by name (a move button's tip).
   QString caption(const QString& name) const;
 
-  // The song the list hands over as the drop value of a drag, re-read: its TUN:ID; 0 with an empty list.
-  qint32 DragValue();
   // Takes over a song dragged from another song list: a copy of it, under the next song number, becomes a
   // song of this album (its side, track, texts and memos as they are); the dragged song stays where it
   // was. Nothing happens for a song that is gone or already on this album.
@@ -70,7 +68,6 @@ class AlbumSongList : public QObject {
   Kind kind_;
   rt::Bindings names_;
   PageLoadedBrowse* list_ = nullptr;
-  bool copying_ = false;
 };
 
 // Runs the writes of one command on the songs table as one transaction: all are stored or none. `writes`

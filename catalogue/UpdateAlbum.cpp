@@ -2,18 +2,23 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 
 #include "catalogue/BrowseWindow.h"
+#include "catalogue/SongFields.h"
 #include "foundation/CallerContext.h"
 #include "foundation/Tables.h"
 #include "runtime/ui/Procedure.h"
@@ -212,6 +217,8 @@ void UpdateAlbumWindow::buildSongs(QWidget* songsPage) {
   PageLoadedBrowse& list = songs_->list();
   songView_ = new BrowseListView(list, units(), QStringLiteral("Songs"), QStringLiteral("SongsThumb"), songsPage);
   place(songView_, 4, 4, kPageWidth - 12, 130);
+  songView_->table()->viewport()->setAcceptDrops(true);
+  songView_->table()->viewport()->installEventFilter(this);
 
   songButtons_ = PlaceSongButtons(*this, *songs_, songsPage, 4, 138, [this] { RefreshForm(); });
 
@@ -331,11 +338,18 @@ void UpdateAlbumWindow::accepted(const QString& name) {
 
 // ------------------------------------------------------------------------------------------ events
 
+// From the list's own height: its tab may be hidden, and a hidden table has not been laid out.
+int UpdateAlbumWindow::songRows() const {
+  const QTableView* table = songView_->table();
+  const int row = std::max(1, table->verticalHeader()->defaultSectionSize());
+  return std::max(1, (songView_->height() - table->horizontalHeader()->sizeHint().height()) / row);
+}
+
 void UpdateAlbumWindow::showEvent(QShowEvent* event) {
   RecordFormWindow::showEvent(event);
   if (opened_) return;
   opened_ = true;
-  songs_->list().setVisibleRows(songView_->rowsShown());
+  songs_->list().setVisibleRows(songRows());
   if (!album().windowOpened()) {
     QMetaObject::invokeMethod(this, [this] { done(QDialog::Rejected); }, Qt::QueuedConnection);
     return;
@@ -356,17 +370,42 @@ void UpdateAlbumWindow::changeEvent(QEvent* event) {
 void UpdateAlbumWindow::resizeEvent(QResizeEvent* event) {
   RecordFormWindow::resizeEvent(event);
   if (!opened_) return;
-  songs_->list().setVisibleRows(songView_->rowsShown());
+  songs_->list().setVisibleRows(songRows());
   songs_->list().forceRefresh();
   RefreshForm();
 }
 
 bool UpdateAlbumWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == songView_->table()->viewport()) {
+    const QString type = dragMimeType(SongsDragId);
+    switch (event->type()) {
+      case QEvent::DragEnter:
+      case QEvent::DragMove: {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (drag->mimeData()->hasFormat(type)) drag->acceptProposedAction();
+        return true;
+      }
+      case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (dropSongs(*drop->mimeData())) drop->acceptProposedAction();
+        return true;
+      }
+      default: break;
+    }
+  }
   if (watched == xccd_ && event->type() == QEvent::FocusIn && opened_) {
     album().CDDBEntryEntered();
     RefreshForm();
   }
   return RecordFormWindow::eventFilter(watched, event);
+}
+
+bool UpdateAlbumWindow::dropSongs(const QMimeData& data) {
+  const QString type = dragMimeType(SongsDragId);
+  if (!data.hasFormat(type)) return false;
+  songs_->Drop(QString::fromUtf8(data.data(type)).toInt());
+  RefreshForm();
+  return true;
 }
 
 void UpdateAlbumWindow::done(int result) {

@@ -19,6 +19,7 @@
 
 class QComboBox;
 class QLabel;
+class QMimeData;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
@@ -47,6 +48,9 @@ class UpdateAlbumWindow : public RecordFormWindow {
   AlbumForm& album() const { return static_cast<AlbumForm&>(form()); }
   AlbumSongList& songs() const { return *songs_; }
 
+  // Songs dropped on the songs list (a drag of "Songs" from any song list): true when they were taken.
+  bool dropSongs(const QMimeData& data);
+
   // A new album given up with songs on it keeps the window open unless the user lets them go.
   void done(int result) override;
 
@@ -69,6 +73,7 @@ class UpdateAlbumWindow : public RecordFormWindow {
   // After a command and at every change of tab: the album's category, the songs list, the controls.
   void RefreshForm();
   void showAlbum();
+  int songRows() const;
 
   AlbumSongList* songs_;
   BrowseListView* songView_ = nullptr;

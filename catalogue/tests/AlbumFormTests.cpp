@@ -1,12 +1,15 @@
 // The album form: copy and insert, its field checks, the name swaps, re-assigning songs, and a new album
 // given up after songs were put on it.
 #include <QComboBox>
+#include <QMimeData>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest/QTest>
 
 #include "catalogue/AlbumForm.h"
+#include "catalogue/BrowseWindow.h"
+#include "catalogue/SongFields.h"
 #include "catalogue/UpdateAlbum.h"
 #include "catalogue/tests/AlbumSongsFixture.h"
 #include "foundation/CallerContext.h"
@@ -236,4 +239,43 @@ TEST_F(AlbumFormTest, ANewAlbumGivenUpWithSongsAsksBeforeItDeletesAnything) {
   EXPECT_TRUE(layout(added).isEmpty());
   EXPECT_EQ(Album.records(), 2);
   EXPECT_EQ(layout(kOtherAlbum), QStringList({"1/1:31"}));
+}
+
+TEST_F(AlbumFormTest, TheSongsTabAddsThroughTheSongFormAndTakesDroppedSongs) {
+  ALB().clear();
+  ALB().AlbumID = kAlbum;
+  load(ALB(), AlbumRecord::KeyAlbumID);
+  rt::RequestCode() = rt::RequestChange;
+  rt::test::onNextModal([&](QDialog* d) {
+    auto* w = static_cast<UpdateAlbumWindow*>(d);
+    EXPECT_EQ(d->windowTitle(), "Changing an Album Record");
+    selectSong(w->songs().list(), 13);
+    rt::test::onNextModal(
+        [](QDialog* song) {
+          EXPECT_EQ(SongAlbumContext(), AlbumSong);
+          EXPECT_FALSE(song->findChild<QLineEdit*>("TUN:Album")->isEnabled()) << "the album is the form's";
+          song->findChild<QLineEdit*>("TUN:Title")->setText("Her Majesty");
+          rt::test::click(song, "OK");
+        },
+        "UpdateSong");
+    rt::test::click(d, "Insert");
+    EXPECT_EQ(layout(), QStringList({"1/1:11", "1/2:12", "1/3:13", "1/4:32", "1/5:14", "1/6:15", "1/7:16", "2/1:21",
+                                     "2/2:22", "2/3:23"}));
+
+    QMimeData data;
+    data.setData(dragMimeType(SongsDragId), "31");
+    EXPECT_TRUE(w->dropSongs(data));
+    EXPECT_EQ(layout().mid(0, 3), QStringList({"1/1:11", "1/1:33", "1/2:12"})) << "a copy of the dropped song";
+    rt::test::click(d, "OK");
+  });
+  rt::Procedures::call("UpdateAlbum");
+  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
+  TunavistRecord added(Tunavist);
+  added.ID = 32;
+  ASSERT_TRUE(Tunavist.get(added, TunavistRecord::KeyID));
+  EXPECT_EQ(added.Title.text(), "Her Majesty");
+  EXPECT_EQ(added.Album.text(), "Abbey Road");
+  EXPECT_EQ(added.FileNumber.text(), "F7");
+  EXPECT_EQ(layout(kOtherAlbum), QStringList({"1/1:31"}));
+  EXPECT_EQ(titles().filter("Taxman").size(), 1);
 }

@@ -1,5 +1,6 @@
 #include "catalogue/tests/AlbumSongsFixture.h"
 
+#include "catalogue/SongFields.h"
 #include "foundation/CallerContext.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/ui/Procedure.h"
@@ -41,7 +42,7 @@ void fakeUpdateSong() {
   bool done = false;
   if (tun.ID == f.cancelAt) {
     done = false;
-  } else if (request == rt::RequestInsert) {
+  } else if (request == rt::RequestInsert || request == RequestCopy) {
     tun.forget();
     tun.ID = highestSong() + 1;
     tun.AlbumID = ALB().AlbumID;
