@@ -1,6 +1,8 @@
 // The multi-compilation wizard: a series of "Various" albums, each stored and its flap page printed at OK,
 // a store that fails reported with the album kept open, and what leaving does with the album not stored.
+#include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QLineEdit>
 
 #include "catalogue/ToolMultiCompilationWizard.h"
@@ -135,7 +137,22 @@ TEST_F(CompilationWizardTest, StartedOnAVariousAlbumItBeginsUntitledAndCancelLea
   EXPECT_TRUE(printed.isEmpty());
 }
 
-TEST_F(CompilationWizardTest, TheFrameOffersTheWizardAndTheAlbumsForm) {
-  EXPECT_TRUE(FrameCommandAvailable(*FrameCommandFor(-22)));
-  EXPECT_TRUE(rt::Procedures::has("UpdateAlbum"));
+TEST_F(CompilationWizardTest, TheFrameStartsTheWizardOnAThreadOfItsOwn) {
+  ASSERT_TRUE(FrameCommandAvailable(*FrameCommandFor(-22)));
+  EXPECT_NE(rt::Procedures::start(QStringLiteral("ToolMultiCompilationWizard")), 0);
+  QDialog* started = nullptr;
+  ASSERT_TRUE(rt::test::waitUntil([&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String("ToolMultiCompilationWizard") && w->isVisible())
+        started = qobject_cast<QDialog*>(w);
+    return started != nullptr;
+  }));
+  EXPECT_FALSE(started->isModal());
+  EXPECT_EQ(started->findChild<QLineEdit*>("ALB:Album")->text(), "") << "a started procedure begins with clear buffers";
+  EXPECT_EQ(Album.records(), 3) << "its first album is pre-added";
+  QPointer<QWidget> alive(started);
+  rt::test::click(started, "Cancel");
+  ASSERT_TRUE(rt::test::waitUntil([&] { return alive.isNull(); }));
+  EXPECT_EQ(Album.records(), 2);
+  EXPECT_EQ(ALB().Album.text(), "Hits 1999") << "the starter's buffer is its own";
 }
