@@ -138,7 +138,7 @@ void UpdateAlbumWindow::build() {
   connect(category_, &QComboBox::activated, this, [this] { accepted(QStringLiteral("CAT:Category")); });
   connect(category_->lineEdit(), &QLineEdit::editingFinished, this,
           [this] { accepted(QStringLiteral("CAT:Category")); });
-  for (QComboBox* combo : {media_, category_}) combo->installEventFilter(this);
+  for (QComboBox* combo : {media_, category_}) combo->lineEdit()->installEventFilter(this);
 
   prompt(QStringLiteral("&File Number:"), entry(QStringLiteral("ALB:FileNumber"), 60, 72, 90, 12, general), 8, 74);
   prompt(QStringLiteral("&Release Date:"), entry(QStringLiteral("ALB:ReleaseDate"), 60, 88, 60, 12, general), 8, 90);
@@ -397,6 +397,9 @@ bool UpdateAlbumWindow::eventFilter(QObject* watched, QEvent* event) {
     album().CDDBEntryEntered();
     RefreshForm();
   }
+  // The recall key reaches a combo's text as it does an entry.
+  for (QComboBox* combo : {media_, category_})
+    if (watched == combo->lineEdit()) return RecordFormWindow::eventFilter(combo, event);
   return RecordFormWindow::eventFilter(watched, event);
 }
 
