@@ -107,6 +107,7 @@ BrowseDefinition AlbumListDefinition(const QString& procedure, bool joined) {
   d.procedure = procedure;
   d.helpTopic = QStringLiteral("BrowseAlbums");
   d.minimumSize = {328, 160};
+  d.listTip = QStringLiteral("Right-Click for Options");
   d.main = &Album;
   if (joined) {
     d.joins = {{&Categories, QStringLiteral("CAT:KeyCategoryID"), {QStringLiteral("ALB:CategoryID")}}};

@@ -58,13 +58,13 @@ BrowseButton CreateLabelEntry() {
   return b;
 }
 
-BrowseButton QuickCDEntry(const QString& name, const QString& caption) {
+BrowseButton QuickCDEntry(const QString& name, const QString& caption, bool byFileNumber) {
   BrowseButton b;
   b.name = name;
   b.caption = caption;
-  b.press = [] {
-    StartingFileNumber() = QStringLiteral("-1");
-    EndingFileNumber() = QStringLiteral("-1");
+  b.press = [byFileNumber] {
+    StartingFileNumber() = byFileNumber ? ALB().FileNumber.text() : QStringLiteral("-1");
+    EndingFileNumber() = StartingFileNumber();
     BinderPageStyle() = QStringLiteral("Flap");
     rt::Procedures::call(QStringLiteral("PrintCDFlapPages"));
   };

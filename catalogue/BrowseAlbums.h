@@ -23,9 +23,10 @@ BrowseButton CopyAlbumButton(ListAccess list);
 // The album wizard (asked for an insert) or the CDDB wizard; afterwards the page is rebuilt around the album
 // that was current before, not around the one the wizard added.
 void CallAlbumWizard(PageLoadedBrowse& list, const QString& procedure);
-// Popup entries: Create Label..., and the flap page of the album in the album buffer.
+// Popup entries: Create Label..., and the flap page of the album in the album buffer, or (byFileNumber) of
+// every album with its file number.
 BrowseButton CreateLabelEntry();
-BrowseButton QuickCDEntry(const QString& name, const QString& caption);
+BrowseButton QuickCDEntry(const QString& name, const QString& caption, bool byFileNumber = false);
 
 // BrowseAlbums as the frame starts it, without its window.
 class BrowseAlbums : public QObject {

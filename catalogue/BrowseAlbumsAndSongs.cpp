@@ -1,7 +1,6 @@
 #include "catalogue/BrowseAlbumsAndSongs.h"
 
 #include <QEvent>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -76,6 +75,7 @@ BrowseDefinition BrowseAlbumsAndSongs::albumDefinition() {
       "80L(2)|M~Artist~@s50@80L(2)|M~Album~@s50@49L(2)|M~Media~@s20@43L(2)|M~File Number~@s20@49R(2)|M~Released~C(1)"
       "@d2@83L(1)|M~Category~@s30@128L(2)|M~XCCD~L(1)@s32@");
   d.titleText = [this] { return title_; };
+  d.locatorCaption = QStringLiteral("Locate:");
 
   BrowseButton editAll{QStringLiteral("EditAllSongs"), QStringLiteral("Edit All Son&gs"), [this] { EditAllSongs(); },
                        [this] { return albums_->enabled(PageLoadedBrowse::ButtonChange); }};
@@ -197,7 +197,6 @@ BrowseAlbumsAndSongsWindow::BrowseAlbumsAndSongsWindow(QWidget* parent)
   setUp(&both_->albums());
   songs_ = new BrowseListView(both_->songs(), units(), QStringLiteral("Songs"), QStringLiteral("SongsThumb"), this);
   body()->insertWidget(body()->indexOf(listView()) + 1, songs_, 1);
-  if (auto* prompt = findChild<QLabel*>(QStringLiteral("LocatorPrompt"))) prompt->setText(QStringLiteral("Locate:"));
   if (auto* reset = findChild<QPushButton*>(QStringLiteral("Reset"))) reset->setText(QStringLiteral("&Reset"));
   connect(both_, &BrowseAlbumsAndSongs::titleChanged, this, [this] { setWindowTitle(both_->title()); });
 }

@@ -12,25 +12,21 @@ namespace tvp {
 
 namespace {
 
-struct SongSort {
-  const char* tab;
-  const char* key;
-  const char* locator;
-  int thumbLength;  // 0: a numeric thumb
-  int thumbFlags;
-  const char* report;
+struct SongListTab {
+  SongTab sort;
+  const char* report;  // Print starts it
 };
 
 // In tab order.
-const SongSort kSorts[] = {
-    {"By Artist", "TUN:SongsByArtist", "TUN:Artist", 50, ThumbLetters | ThumbDigits, "PrintTUN:SongsByArtist"},
-    {"By Title", "TUN:SongsByTitle", "TUN:Title", 50, ThumbLetters, "PrintTUN:SongsByTitle"},
-    {"By Album", "TUN:SongsByAlbum", "TUN:Album", 50, ThumbLetters, "PrintTUN:SongsByAlbum"},
-    {"By Media", "TUN:SongsByMedia", "TUN:FileNumber", 20, ThumbLetters, "PrintTUN:SongsByMedia"},
-    {"By Category", "TUN:SongsByCategory", "TUN:Artist", 50, ThumbLetters | ThumbDigits, "PrintByCategory"},
-    {"By Chart #", "TUN:SongsByChartNumber", "TUN:ChartNumber", 0, 0, "PrintTUN:SongsByChartNumber"},
-    {"By BPM", "TUN:KeyBeatsPerMinute", "TUN:BeatsPerMinute", 0, 0, "PrintTUN:SongsByBPM"},
-    {"By UDK", "TUN:SongsByUserDefinedKey", "TUN:UserDefinedKeyField", 30, ThumbLetters, "PrintTUN:SongsByUDK"},
+const SongListTab kSorts[] = {
+    {{"By Artist", "TUN:SongsByArtist", "TUN:Artist", 50, ThumbLetters | ThumbDigits}, "PrintTUN:SongsByArtist"},
+    {{"By Title", "TUN:SongsByTitle", "TUN:Title", 50, ThumbLetters}, "PrintTUN:SongsByTitle"},
+    {{"By Album", "TUN:SongsByAlbum", "TUN:Album", 50, ThumbLetters}, "PrintTUN:SongsByAlbum"},
+    {{"By Media", "TUN:SongsByMedia", "TUN:FileNumber", 20, ThumbLetters}, "PrintTUN:SongsByMedia"},
+    {{"By Category", "TUN:SongsByCategory", "TUN:Artist", 50, ThumbLetters | ThumbDigits}, "PrintByCategory"},
+    {{"By Chart #", "TUN:SongsByChartNumber", "TUN:ChartNumber", 0, 0}, "PrintTUN:SongsByChartNumber"},
+    {{"By BPM", "TUN:KeyBeatsPerMinute", "TUN:BeatsPerMinute", 0, 0}, "PrintTUN:SongsByBPM"},
+    {{"By UDK", "TUN:SongsByUserDefinedKey", "TUN:UserDefinedKeyField", 30, ThumbLetters}, "PrintTUN:SongsByUDK"},
 };
 constexpr int kMediaTab = 4;
 constexpr int kCategoryTab = 5;
@@ -73,17 +69,7 @@ BrowseDefinition BrowseSongsDefinition() {
     d.fields.push_back(c ? BrowseField{QString::fromLatin1(c), {}}
                          : BrowseField{QStringLiteral("Title"), [] { return rt::Value(MakeSongTitleDisplay()); }});
 
-  for (const SongSort& s : kSorts) {
-    BrowseSort sort;
-    sort.tab = QString::fromLatin1(s.tab);
-    sort.key = QString::fromLatin1(s.key);
-    sort.locator = LocatorKind::Incremental;
-    sort.locatorField = QString::fromLatin1(s.locator);
-    sort.thumbField = sort.locatorField;
-    sort.thumbKeyLength = s.thumbLength;
-    sort.thumbFlags = s.thumbFlags;
-    d.sorts.push_back(sort);
-  }
+  for (const SongListTab& s : kSorts) d.sorts.push_back(SongSort(s.sort));
   BrowseSort& byMedia = d.sorts[kMediaTab - 1];
   byMedia.rangeField = QStringLiteral("TUN:Media");
   byMedia.rangeSource = QStringLiteral("MED:Media");
@@ -91,10 +77,7 @@ BrowseDefinition BrowseSongsDefinition() {
   byMedia.rangeFilter = QStringLiteral("UPPER(TUN:Media) = UPPER(BRW1::Sort3:Reset:MED:Media)");
   byMedia.keepLocator = true;
   BrowseSort& byCategory = d.sorts[kCategoryTab - 1];
-  byCategory.rangeField = QStringLiteral("TUN:CategoryID");
-  byCategory.rangeSource = QStringLiteral("CAT:CategoryID");
-  byCategory.rangeVariable = QStringLiteral("BRW1::Sort4:Reset:CAT:CategoryID");
-  byCategory.rangeFilter = QStringLiteral("TUN:CategoryID = BRW1::Sort4:Reset:CAT:CategoryID");
+  RangeByCategory(byCategory);
   byCategory.keepLocator = true;
   if (!rt::isBlank(AppSettings.UDKPrompt))
     d.sorts[kUdkTab - 1].tab = QStringLiteral("By ") + rt::clip(AppSettings.UDKPrompt.left(10));

@@ -157,10 +157,13 @@ bool PageLoadedBrowse::openView() {
   const QString filter = filterText();
   viewReset_ = true;
   lastValid_ = false;
-  if (view_->isOpen() && viewKey_ == state().key && view_->filter() == filter) return true;
+  const QString order = ownOrder();
+  if (view_->isOpen() && viewKey_ == state().key && viewOrder_ == order && view_->filter() == filter) return true;
   view_->close();
   viewKey_ = state().key;
+  viewOrder_ = order;
   view_->setKey(viewKey_);
+  view_->setOrder(order);
   view_->setFilter(filter);
   if (view_->open()) return true;
   rt::setError(rt::StoreError{view_->error().code, view_->error().text(), {}, {}, def_.main->physicalName(), {}});
@@ -306,7 +309,10 @@ void PageLoadedBrowse::RefreshPage(int mode) {
   openView();
   viewReset_ = false;
   lastValid_ = false;
-  if (mode == 2 || !view_->setAt(view_->position())) view_->set();
+  if (mode == 2 && !viewOrder_.isEmpty() && def_.placeInOrder)
+    def_.placeInOrder(*view_, state().locator);
+  else if (mode == 2 || !view_->setAt(view_->position()))
+    view_->set();
   rows_.clear();
   addRows_ = false;
   const bool found = ReadRecords(1, true) == 0;
@@ -354,7 +360,8 @@ void PageLoadedBrowse::SelectSort() {
 
 void PageLoadedBrowse::BuildThumbTable() {
   SortState& st = state();
-  if (st.thumbField < 0 || closing_) return;
+  if (!ownOrder().isEmpty()) st.thumb.clear();
+  if (st.thumbField < 0 || closing_ || !ownOrder().isEmpty()) return;
   def_.main->send(QStringLiteral("QUICKSCAN=on"));
   rt::Value low, high;
   bool ok = true;
@@ -518,7 +525,7 @@ void PageLoadedBrowse::scroll(Scroll s) {
         break;
     }
     selected_ = std::min(selected_, int(rows_.size()));
-    if (current().approximateThumb) approximate(s, missing > 0);
+    if (approximateThumb()) approximate(s, missing > 0);
     PostNewSelection();
     clearLocator();
   });
@@ -540,7 +547,7 @@ void PageLoadedBrowse::thumbReleased(int position) {
   if (rows_.empty()) return;
   if (position <= 1) return scroll(Top);
   if (position >= 100) return scroll(Bottom);
-  if (current().approximateThumb) return;
+  if (approximateThumb()) return;
   runAction([this, position] {
     SortState& st = state();
     if (st.thumbField >= 0 && size_t(position) <= st.thumb.size()) buffer_->set(st.thumbField, st.thumb[size_t(position - 1)]);
@@ -666,8 +673,8 @@ QString PageLoadedBrowse::caption(Button b) const {
     case ButtonChange: return QStringLiteral("&Change");
     case ButtonDelete: return QStringLiteral("&Delete");
     case ButtonSelect: return QStringLiteral("&Select");
-    case ButtonQuery: return QStringLiteral("&Query");
-    case ButtonReset: return QStringLiteral("Reset");
+    case ButtonQuery: return def_.queryCaption;
+    case ButtonReset: return def_.resetCaption;
     case ButtonClose: return def_.closeCaption;
   }
   return QString();

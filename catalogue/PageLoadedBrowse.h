@@ -114,6 +114,8 @@ struct BrowseDefinition {
   std::function<void()> formHook;
   QString insertCaption = QStringLiteral("&Insert");
   QString closeCaption = QStringLiteral("Cl&ose");
+  QString queryCaption = QStringLiteral("&Query");
+  QString resetCaption = QStringLiteral("Reset");
   // Buttons of the family this list has not ("Insert", "Change", "Delete"): not shown, and no key,
   // popup entry or double-click reaches them.
   QStringList without;
@@ -132,6 +134,11 @@ struct BrowseDefinition {
   // A drag from the list offers `dragText` of the selected record under this id; none: no drag.
   QString dragId;
   std::function<QString()> dragText;
+  // An order text of the member's own in place of the sort's key while it gives one ("-UPPER(TUN:Artist)").
+  // A page placed by key values is then placed by `placeInOrder`, which puts the order's values for the
+  // locator's text into the buffers and positions the view; the thumb only says roughly where the page is.
+  std::function<QString()> order;
+  std::function<void(rt::View&, const QString& locator)> placeInOrder;
 };
 
 // One row of the page: the kept values and the record's place in the view.
@@ -223,6 +230,8 @@ class PageLoadedBrowse : public QObject {
   // handled before it returns.
   void refresh();
   void forceRefresh() { forceRefresh_ = true; }
+  // Empties the locator text and its field in the buffer.
+  void clearLocator();
   rt::View& view() { return *view_; }
   const std::vector<rt::Value>& thumbTable() const;
 
@@ -263,7 +272,6 @@ class PageLoadedBrowse : public QObject {
   void HandleNewSelection();
   void PostNewSelection() { newSelection_ = true; }
   void flush();
-  void clearLocator();
   void setKeyForLocate(const QString& text);
   void stepLocate(const QString& c);
   void CallUpdate(int request);
@@ -277,6 +285,8 @@ class PageLoadedBrowse : public QObject {
   void readFailed();
   void applySavedFormat();
   void runAction(const std::function<void()>& action);
+  QString ownOrder() const { return def_.order ? def_.order() : QString(); }
+  bool approximateThumb() const { return current().approximateThumb || !ownOrder().isEmpty(); }
 
   BrowseDefinition def_;
   std::vector<rt::Table*> tables_;
@@ -290,6 +300,7 @@ class PageLoadedBrowse : public QObject {
   std::vector<SortState> sorts_;
   std::deque<BrowseRow> rows_;
   int viewKey_ = -1;
+  QString viewOrder_;
   rt::ViewPosition last_;  // the row the view read last
   bool lastValid_ = false;
   int visible_ = 10;

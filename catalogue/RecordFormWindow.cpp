@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 
@@ -45,16 +46,49 @@ QLineEdit* RecordFormWindow::entry(const QString& name, int x, int y, int width,
   auto* e = new QLineEdit(page ? page : this);
   e->setObjectName(name);
   place(e, x, y, width, height);
-  e->installEventFilter(this);
-  const FormControl* c = control(name);
-  if (!c || !bufferOf(c->field) || bufferOf(c->field)->index(c->field) < 0) return e;
-  const rt::Picture picture(c->picture);
-  if (picture.kind() == rt::Picture::Kind::Text) e->setMaxLength(picture.width());
-  bound_.push_back(Bound{e, c->field, c->picture});
-  connect(e, &QLineEdit::textChanged, this, [this, field = c->field, pic = c->picture](const QString& text) {
-    if (!showing_) bufferOf(field)->set(field, rt::deformatPicture(text, pic));
-  });
+  bind(e);
   return e;
+}
+
+std::optional<RecordFormWindow::Bound> RecordFormWindow::binding(QWidget* w) const {
+  const FormControl* c = control(w->objectName());
+  if (!c || !bufferOf(c->field) || bufferOf(c->field)->index(c->field) < 0) return std::nullopt;
+  return Bound{w, c->field, c->picture};
+}
+
+void RecordFormWindow::store(const Bound& b, const QString& text) {
+  if (!showing_) bufferOf(b.field)->set(b.field, rt::deformatPicture(text, b.picture));
+}
+
+void RecordFormWindow::bind(QLineEdit* e) {
+  e->installEventFilter(this);
+  const std::optional<Bound> b = binding(e);
+  if (!b) return;
+  const rt::Picture picture(b->picture);
+  if (picture.kind() == rt::Picture::Kind::Text) e->setMaxLength(picture.width());
+  bound_.push_back(*b);
+  connect(e, &QLineEdit::textChanged, this, [this, b = *b](const QString& text) { store(b, text); });
+}
+
+void RecordFormWindow::bind(QPlainTextEdit* t) {
+  t->installEventFilter(this);
+  const std::optional<Bound> b = binding(t);
+  if (!b) return;
+  const rt::Picture picture(b->picture);
+  const int width = picture.kind() == rt::Picture::Kind::Text ? picture.width() : 0;
+  bound_.push_back(*b);
+  connect(t, &QPlainTextEdit::textChanged, this, [this, t, width, b = *b] {
+    if (showing_) return;
+    QString text = t->toPlainText();
+    if (width > 0 && text.size() > width) {
+      text.truncate(width);
+      showing_ = true;
+      t->setPlainText(text);
+      t->moveCursor(QTextCursor::End);
+      showing_ = false;
+    }
+    store(b, text);
+  });
 }
 
 QLabel* RecordFormWindow::prompt(const QString& text, QWidget* buddy, int x, int y) {
@@ -67,11 +101,15 @@ QLabel* RecordFormWindow::prompt(const QString& text, QWidget* buddy, int x, int
 QPushButton* RecordFormWindow::okButton(int x, int y, int width, int height) {
   auto* ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("&OK"), this);
   ok->setObjectName(QStringLiteral("OK"));
-  ok->setDefault(true);
   place(ok, x, y, width, height);
+  setOkButton(ok);
+  return ok;
+}
+
+void RecordFormWindow::setOkButton(QPushButton* ok) {
+  ok->setDefault(true);
   connect(ok, &QPushButton::clicked, form_.get(), &RecordForm::ok);
   ok_ = ok;
-  return ok;
 }
 
 QPushButton* RecordFormWindow::cancelButton(int x, int y, int width, int height) {
@@ -125,7 +163,7 @@ void RecordFormWindow::showEvent(QShowEvent* event) {
   opened_ = true;
   if (minimumIsDesign_) setMinimumSize(size());
   SaveControlLayout(layout_, this, 2);
-  RestoreWindowPosition(this, objectName(), positionIniName());
+  if (keepsPosition_) RestoreWindowPosition(this, objectName(), positionIniName());
   ResizeControls(layout_);
   setWindowTitle(form_->caption());
   redisplay();
@@ -146,10 +184,15 @@ void RecordFormWindow::resizeEvent(QResizeEvent* event) {
 void RecordFormWindow::redisplay() {
   showing_ = true;
   for (const Bound& b : bound_) {
-    if (!b.entry) continue;
+    if (!b.control) continue;
     const rt::Value value = bufferOf(b.field)->get(b.field);
-    if (rt::compareValues(rt::deformatPicture(b.entry->text(), b.picture), value) != 0)
-      b.entry->setText(rt::formatPicture(value, b.picture));
+    auto* e = qobject_cast<QLineEdit*>(b.control);
+    auto* t = qobject_cast<QPlainTextEdit*>(b.control);
+    const QString shown = e ? e->text() : t->toPlainText();
+    if (rt::compareValues(rt::deformatPicture(shown, b.picture), value) == 0) continue;
+    const QString text = rt::formatPicture(value, b.picture);
+    if (e) e->setText(text);
+    else t->setPlainText(text);
   }
   showing_ = false;
 }
@@ -164,7 +207,7 @@ void RecordFormWindow::focus(const QString& name) {
 void RecordFormWindow::done(int result) {
   form_->close();
   setResponse(form_->response());
-  if (opened_) SaveWindowPosition(this, objectName(), positionIniName());
+  if (opened_ && keepsPosition_) SaveWindowPosition(this, objectName(), positionIniName());
   FreeControlLayout(layout_);
   rt::Window::done(result);
 }

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "catalogue/RecordForm.h"
@@ -27,6 +28,7 @@
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace tvp {
@@ -49,13 +51,21 @@ class RecordFormWindow : public rt::Window {
   // An entry on a control of the form (by its name), its text bound to the control's field; on the window,
   // or on a page (a tab) of it.
   QLineEdit* entry(const QString& control, int x, int y, int width, int height, QWidget* page = nullptr);
+  // Binds an entry or a multi-line text made elsewhere, named after a control of the form, to the control's
+  // field as entry() does; a text picture limits how much can be typed.
+  void bind(QLineEdit* entry);
+  void bind(QPlainTextEdit* text);
   // A prompt for a control, beside it on the same page; its "&" letter moves the focus to the buddy.
   QLabel* prompt(const QString& text, QWidget* buddy, int x, int y);
   QPushButton* okButton(int x, int y, int width, int height);
+  // A button made elsewhere becomes the form's OK.
+  void setOkButton(QPushButton* ok);
   QPushButton* cancelButton(int x, int y, int width, int height);
   QPushButton* helpButton(int x, int y, int width, int height);
   // The window keeps no minimum size (the song form's).
   void setNoMinimumSize() { minimumIsDesign_ = false; }
+  // The window neither restores nor saves a position.
+  void setKeepsNoPosition() { keepsPosition_ = false; }
   // Completes the entry of a control from a key of a table (see AutoCompleter); the window's OK pass, and
   // a click on OK that takes the focus from the entry, leave its must-validate check out.
   AutoCompleter* completeFrom(const QString& control, rt::Table& table, const QString& key, const QString& fromField,
@@ -76,11 +86,14 @@ class RecordFormWindow : public rt::Window {
 
  private:
   struct Bound {
-    QPointer<QLineEdit> entry;
-    QString field;  // "CAT:Category"
+    QPointer<QWidget> control;  // a QLineEdit or a QPlainTextEdit
+    QString field;              // "CAT:Category"
     QString picture;
   };
   const FormControl* control(const QString& name) const;
+  // What a control named after a control of the form is bound to; none when it edits no field.
+  std::optional<Bound> binding(QWidget* control) const;
+  void store(const Bound& b, const QString& text);
   void redisplay();
   void focus(const QString& control);
   bool validatingAll() const;
@@ -90,6 +103,7 @@ class RecordFormWindow : public rt::Window {
   QPointer<QPushButton> ok_;
   ControlLayout layout_;
   bool minimumIsDesign_ = true;
+  bool keepsPosition_ = true;
   bool opened_ = false;
   bool showing_ = false;
 };

@@ -10,12 +10,15 @@
 #include "catalogue/CreateArtistDatabase.h"
 #include "catalogue/SelectAlbum.h"
 #include "catalogue/SelectFileNumber.h"
+#include "catalogue/TipEditor.h"
 #include "catalogue/ToolMultiCompilationWizard.h"
 #include "catalogue/UpdateAlbum.h"
 #include "catalogue/UpdateArtists.h"
 #include "catalogue/UpdateCategories.h"
 #include "catalogue/UpdateMedia.h"
 #include "catalogue/UpdateSong.h"
+#include "catalogue/XploreAlbums.h"
+#include "catalogue/XploreSongs.h"
 #include "runtime/ui/Procedure.h"
 
 namespace tvp {
@@ -32,9 +35,14 @@ void registerCatalogueProcedures() {
   rt::Procedures::add(QStringLiteral("UpdateSong"), [](rt::Invocation) { UpdateSong(); });
   rt::Procedures::add(QStringLiteral("SelectFileNumber"), [](rt::Invocation how) { SelectFileNumber(how); });
   rt::Procedures::add(QStringLiteral("BrowseTips"), BrowseTips);
+  rt::Procedures::add(QStringLiteral("UpdateTVPTips"), UpdateTVPTips);
   rt::Procedures::add(QStringLiteral("BrowseAlbums"), [](rt::Invocation how) { rt::openWindow<BrowseAlbumsWindow>(how); });
   rt::Procedures::add(QStringLiteral("UpdateAlbum"), [](rt::Invocation) { UpdateAlbum(); });
   rt::Procedures::add(QStringLiteral("ToolMultiCompilationWizard"), ToolMultiCompilationWizard);
+  rt::Procedures::add(QStringLiteral("XploreSongs"),
+                      [](rt::Invocation how) { rt::openWindow<XploreBrowseWindow>(how, XploreSongsList()); });
+  rt::Procedures::add(QStringLiteral("XploreAlbums"),
+                      [](rt::Invocation how) { rt::openWindow<XploreBrowseWindow>(how, XploreAlbumsList()); });
   rt::Procedures::add(QStringLiteral("SelectAlbum"), [](rt::Invocation how) { rt::openWindow<SelectAlbumWindow>(how); });
   rt::Procedures::add(QStringLiteral("BrowseAlbumsAndSongs"),
                       [](rt::Invocation how) { rt::openWindow<BrowseAlbumsAndSongsWindow>(how); });

@@ -8,22 +8,14 @@ namespace tvp {
 
 namespace {
 
-struct PickerSort {
-  const char* tab;
-  const char* key;
-  const char* locator;
-  int thumbLength;  // 0: no thumb table
-  int thumbFlags;
-};
-
 // In tab order.
-const PickerSort kSorts[] = {
+const SongTab kSorts[] = {
     {"By Artist", "TUN:SongsByArtist", "TUN:Artist", 50, ThumbLetters | ThumbDigits},
     {"By Title", "TUN:SongsByTitle", "TUN:Title", 50, ThumbLetters},
     {"By Album", "TUN:SongsByAlbum", "TUN:Album", 50, ThumbLetters},
     {"By Media", "TUN:SongsByMedia", "TUN:Media", 20, ThumbLetters},
     {"By Category", "TUN:SongsByCategory", "TUN:Artist", 50, ThumbLetters | ThumbDigits},
-    {"By Chart #", "TUN:SongsByChartNumber", "TUN:ChartNumber", 0, 0},
+    {"By Chart #", "TUN:SongsByChartNumber", "TUN:ChartNumber", 0, 0, false},
 };
 constexpr int kCategoryTab = 5;
 
@@ -42,23 +34,8 @@ BrowseDefinition SelectFileNumberDefinition() {
                         "CAT:Category", "TUN:ID", "TUN:Side", "TUN:TrackNumber", "TUN:CategoryID", "TUN:ChartNumber",
                         "TUN:Mix", "CAT:CategoryID"})
     d.fields.push_back({QString::fromLatin1(f), {}});
-  for (const PickerSort& s : kSorts) {
-    BrowseSort sort;
-    sort.tab = QString::fromLatin1(s.tab);
-    sort.key = QString::fromLatin1(s.key);
-    sort.locator = LocatorKind::Incremental;
-    sort.locatorField = QString::fromLatin1(s.locator);
-    if (s.thumbLength) sort.thumbField = sort.locatorField;
-    else sort.approximateThumb = true;
-    sort.thumbKeyLength = s.thumbLength;
-    sort.thumbFlags = s.thumbFlags;
-    d.sorts.push_back(sort);
-  }
-  BrowseSort& byCategory = d.sorts[kCategoryTab - 1];
-  byCategory.rangeField = QStringLiteral("TUN:CategoryID");
-  byCategory.rangeSource = QStringLiteral("CAT:CategoryID");
-  byCategory.rangeVariable = QStringLiteral("BRW1::Sort4:Reset:CAT:CategoryID");
-  byCategory.rangeFilter = QStringLiteral("TUN:CategoryID = BRW1::Sort4:Reset:CAT:CategoryID");
+  for (const SongTab& s : kSorts) d.sorts.push_back(SongSort(s));
+  RangeByCategory(d.sorts[kCategoryTab - 1]);
 
   d.savedFormatName = QStringLiteral("Browse");
   d.titleText = [] { return SongCountTitle(QStringLiteral("Browse Music Database - ")); };

@@ -76,6 +76,26 @@ QString QueryFieldListText(const std::vector<QueryFieldEntry>& fields) {
   return text;
 }
 
+BrowseSort SongSort(const SongTab& t) {
+  BrowseSort sort;
+  sort.tab = QString::fromLatin1(t.tab);
+  sort.key = QString::fromLatin1(t.key);
+  sort.locator = LocatorKind::Incremental;
+  sort.locatorField = QString::fromLatin1(t.locator);
+  if (t.thumbTable) sort.thumbField = sort.locatorField;
+  sort.approximateThumb = !t.thumbTable;
+  sort.thumbKeyLength = t.thumbLength;
+  sort.thumbFlags = t.thumbFlags;
+  return sort;
+}
+
+void RangeByCategory(BrowseSort& sort) {
+  sort.rangeField = QStringLiteral("TUN:CategoryID");
+  sort.rangeSource = QStringLiteral("CAT:CategoryID");
+  sort.rangeVariable = QStringLiteral("BRW1::Sort4:Reset:CAT:CategoryID");
+  sort.rangeFilter = QStringLiteral("TUN:CategoryID = BRW1::Sort4:Reset:CAT:CategoryID");
+}
+
 QString SongCountTitle(const QString& lead) {
   return lead + QString::number(Tunavist.records()) + QStringLiteral(" entries");
 }

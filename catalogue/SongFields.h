@@ -4,6 +4,8 @@
 #include <QString>
 #include <vector>
 
+#include "catalogue/PageLoadedBrowse.h"
+
 namespace tvp {
 
 // A field the query wizard offers. The storage length and the data kind (text or number) come from the
@@ -23,6 +25,20 @@ inline const QString SongsQueryWord = QStringLiteral("SONGS");
 
 // The field list text the query wizard reads.
 QString QueryFieldListText(const std::vector<QueryFieldEntry>& fields);
+
+// A sort tab of the song lists: an incremental locator on `locator`, which also carries the thumb: a table
+// of that key length (0: a numeric table), or no table when thumbTable is off.
+struct SongTab {
+  const char* tab;
+  const char* key;
+  const char* locator;
+  int thumbLength;
+  int thumbFlags;
+  bool thumbTable = true;
+};
+BrowseSort SongSort(const SongTab& t);
+// The tab shows the songs of the category in the Categories buffer.
+void RangeByCategory(BrowseSort& sort);
 
 // The lead followed by the number of songs in the whole table and " entries": "Songs - 1234 entries".
 QString SongCountTitle(const QString& lead);

@@ -271,7 +271,9 @@ void Main() {
 
 bool PostCloseDown() {
   return FrameThread != 0 && rt::Thread::post(FrameThread, [] {
-           if (FrameWindow* w = currentFrame()) w->close();
+           rt::closeModalWindows([] {
+             if (FrameWindow* w = currentFrame()) w->close();
+           });
          });
 }
 

@@ -4,7 +4,6 @@
 #include "foundation/Preferences.h"
 #include "foundation/SetupWizard.h"
 #include "foundation/SplashWindow.h"
-#include "foundation/UpdateTVPTips.h"
 #include "runtime/ui/Procedure.h"
 
 namespace tvp {
@@ -14,7 +13,6 @@ void registerFoundationProcedures() {
   rt::Procedures::add(QStringLiteral("Preferences"), Preferences);
   rt::Procedures::add(QStringLiteral("AboutWindow"), AboutWindow);
   rt::Procedures::add(QStringLiteral("SplashWindow"), SplashWindow);
-  rt::Procedures::add(QStringLiteral("UpdateTVPTips"), UpdateTVPTips);
 }
 
 }  // namespace tvp

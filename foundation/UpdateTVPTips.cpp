@@ -37,9 +37,9 @@ void TipOfTheDay::next() {
   show(number >= TVPTips.records() ? 1 : number + 1, true);
 }
 
-void TipOfTheDay::store() const {
+void TipOfTheDay::store() {
   SaveSettings({"ShowTips"});
-  rt::Ini::putNumber(SettingsSection, TipKey, tip().ID, MainIniName);
+  rt::Ini::putNumber(SettingsSection, TipKey, TIP().ID, MainIniName);
 }
 
 bool TipOfTheDay::show(qint32 number, bool forwards) {
@@ -52,69 +52,73 @@ bool TipOfTheDay::show(qint32 number, bool forwards) {
   return true;
 }
 
-TipOfTheDayWindow::TipOfTheDayWindow() : Window(QStringLiteral("UpdateTVPTips")), found_(tips_.open()) {
-  setHelpTopic(QStringLiteral("UpdateTVPTips"));
-  setDesignSize(249, 137);
-  setMinimumDesignSize(249, 137);
+TipWindowControls LayOutTipWindow(rt::Window& w, SettingBindings& bindings) {
+  w.setHelpTopic(QStringLiteral("UpdateTVPTips"));
+  w.setDesignSize(249, 137);
+  w.setMinimumDesignSize(249, 137);
 
-  auto* panel = new QFrame(this);
+  auto* panel = new QFrame(&w);
   panel->setFrameShape(QFrame::Box);
-  place(panel, 4, 4, 241, 108);
-  auto* bulb = new QLabel(this);
+  w.place(panel, 4, 4, 241, 108);
+  auto* bulb = new QLabel(&w);
   bulb->setPixmap(ProgramPicture(QStringLiteral("bulb.gif")));
-  place(bulb, 10, 10, 24, 24);
-  auto* heading = new QLabel(QStringLiteral("Tunavist Pro Tip of the Day..."), this);
+  w.place(bulb, 10, 10, 24, 24);
+  auto* heading = new QLabel(QStringLiteral("Tunavist Pro Tip of the Day..."), &w);
   heading->setFont(QFont(QStringLiteral("Arial"), 12, QFont::Bold));
-  place(heading, 40, 14, 0, 14);
-  text_ = new QPlainTextEdit(this);
-  text_->setObjectName(QStringLiteral("TIP:Tip"));
-  text_->setReadOnly(true);
-  place(text_, 40, 32, 199, 74);
+  w.place(heading, 40, 14, 0, 14);
 
-  auto* showTips = new QCheckBox(QStringLiteral("Show tip at startup"), this);
-  showTips->setObjectName(QStringLiteral("ShowTips"));
-  place(bindings_.check(showTips, AppSettings.ShowTips), 6, 118, 90, 12);
-  auto button = [this](const QString& caption, const char* name, int x) {
-    auto* b = new QPushButton(caption, this);
+  TipWindowControls c{};
+  c.text = new QPlainTextEdit(&w);
+  c.text->setObjectName(QStringLiteral("TIP:Tip"));
+  c.text->setReadOnly(true);
+  w.place(c.text, 40, 32, 199, 74);
+  c.showTips = new QCheckBox(QStringLiteral("Show tip at startup"), &w);
+  c.showTips->setObjectName(QStringLiteral("ShowTips"));
+  w.place(bindings.check(c.showTips, AppSettings.ShowTips), 6, 118, 90, 12);
+  auto button = [&w](const QString& caption, const char* name, int x) {
+    auto* b = new QPushButton(caption, &w);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
-    place(b, x, 117, 45, 14);
+    w.place(b, x, 117, 45, 14);
     return b;
   };
-  QPushButton* back = button(QStringLiteral("&Back"), "Back", 100);
-  QPushButton* next = button(QStringLiteral("&Next"), "Next", 149);
-  QPushButton* close = button(QStringLiteral("Cl&ose"), "Close", 198);
-  close->setIcon(ProgramPicture(QStringLiteral("close.ico")));
-  next->setDefault(true);
-  connect(back, &QPushButton::clicked, this, [this] {
+  c.ok = button(QStringLiteral("&Ok"), "OK", 149);
+  c.ok->setIcon(ProgramPicture(QStringLiteral("OK.ICO")));
+  c.ok->hide();
+  c.back = button(QStringLiteral("&Back"), "Back", 100);
+  c.next = button(QStringLiteral("&Next"), "Next", 149);
+  c.close = button(QStringLiteral("Cl&ose"), "Close", 198);
+  c.close->setIcon(ProgramPicture(QStringLiteral("close.ico")));
+  return c;
+}
+
+TipOfTheDayWindow::TipOfTheDayWindow()
+    : Window(QStringLiteral("UpdateTVPTips")), found_(tips_.open()), controls_(LayOutTipWindow(*this, bindings_)) {
+  controls_.next->setDefault(true);
+  connect(controls_.back, &QPushButton::clicked, this, [this] {
     tips_.back();
     display();
   });
-  connect(next, &QPushButton::clicked, this, [this] {
+  connect(controls_.next, &QPushButton::clicked, this, [this] {
     tips_.next();
     display();
   });
-  connect(close, &QPushButton::clicked, this, [this] {
-    tips_.store();
+  connect(controls_.close, &QPushButton::clicked, this, [this] {
+    TipOfTheDay::store();
     accept();
   });
   display();
   SaveControlLayout(layout_, this, 2);
 }
 
-void TipOfTheDayWindow::display() { text_->setPlainText(tips_.tip().Tip); }
+void TipOfTheDayWindow::display() { controls_.text->setPlainText(tips_.tip().Tip); }
 
 void TipOfTheDayWindow::done(int result) {
   FreeControlLayout(layout_);
   Window::done(result);
 }
 
-void UpdateTVPTips(rt::Invocation how) {
-  // Inserts, deletes and every request in tip-authoring mode are the tip editor's; this window only shows.
-  if (AppSettings.DbgMode || rt::RequestCode() != rt::RequestChange) {
-    rt::WindowProcedure procedure;
-    return;
-  }
+void ShowTipOfTheDay(rt::Invocation how) {
   auto* window = new TipOfTheDayWindow;
   if (!window->found()) {
     delete window;

@@ -3,11 +3,10 @@
 // the tip after the one shown last, steps through the tips with Back and Next, wrapping at either end,
 // and on Close stores the number on screen and whether tips are shown at start-up.
 //
-//   rt::RequestCode() = rt::RequestChange;
-//   tvp::UpdateTVPTips();          // called on the caller's thread; returns when the window has closed
+//   tvp::ShowTipOfTheDay();        // called on the caller's thread; returns when the window has closed
 //
-// Any other request, and any request while DbgMode is on, is for the tip editor and ends at once with
-// ResponseCode 2.
+// The procedure UpdateTVPTips (catalogue/TipEditor.h) shows it for a change request outside tip authoring;
+// the tip editor there lays out the same window (TipWindowControls).
 #include <QtGlobal>
 
 #include "foundation/ControlLayout.h"
@@ -16,7 +15,9 @@
 #include "foundation/Tables.h"
 #include "runtime/ui/Window.h"
 
+class QCheckBox;
 class QPlainTextEdit;
+class QPushButton;
 
 namespace tvp {
 
@@ -34,8 +35,8 @@ class TipOfTheDay {
   void back();
   // The next tip (the first at or above one more, 1 from the highest number).
   void next();
-  // Stores the number on screen and ShowTips in the main settings file.
-  void store() const;
+  // Stores the number of the tip in the thread's TIP() buffer and ShowTips in the main settings file.
+  static void store();
 
   const TVPTipsRecord& tip() const { return TIP(); }
 
@@ -44,6 +45,18 @@ class TipOfTheDay {
 
   TableUse use_{&TVPTips};
 };
+
+// The controls of the tip window, all made and placed on the window (249 by 137 dialog units): the tip
+// text (read-only), the start-up check box bound to ShowTips, Back, Next, Close and a hidden OK.
+struct TipWindowControls {
+  QPlainTextEdit* text;
+  QCheckBox* showTips;
+  QPushButton* ok;
+  QPushButton* back;
+  QPushButton* next;
+  QPushButton* close;
+};
+TipWindowControls LayOutTipWindow(rt::Window& window, SettingBindings& bindings);
 
 class TipOfTheDayWindow : public rt::Window {
   Q_OBJECT
@@ -60,10 +73,11 @@ class TipOfTheDayWindow : public rt::Window {
   TipOfTheDay tips_;
   bool found_;
   SettingBindings bindings_;
-  QPlainTextEdit* text_;
+  TipWindowControls controls_;
   ControlLayout layout_;
 };
 
-void UpdateTVPTips(rt::Invocation how = rt::Invocation::Called);
+// Ends at once, with ResponseCode 2, when there is no tip to show.
+void ShowTipOfTheDay(rt::Invocation how = rt::Invocation::Called);
 
 }  // namespace tvp

@@ -230,6 +230,17 @@ TEST_F(SongListTest, TheFramesSongCommandsStartTheSongList) {
       if (w->objectName() == QLatin1String("BrowseSongs") && w->isVisible()) started = w;
     return started && started->windowTitle() == QLatin1String("Songs - 3 entries");
   }));
+  // One Print button, the current tab's; Select Media only on By Media.
+  auto shown = [&](const char* name) {
+    int n = 0;
+    for (QPushButton* b : started->findChildren<QPushButton*>(QString::fromLatin1(name))) n += b->isVisible();
+    return n;
+  };
+  EXPECT_EQ(shown("Print"), 1);
+  EXPECT_EQ(shown("SelectMedia"), 0);
+  started->findChild<QTabBar*>("Sheet")->setCurrentIndex(3);
+  EXPECT_EQ(shown("Print"), 1);
+  EXPECT_EQ(shown("SelectMedia"), 1);
   QPointer<QWidget> alive(started);
   rt::test::click(started, "Close");
   EXPECT_TRUE(rt::test::waitUntil([&] { return alive.isNull(); }));

@@ -21,6 +21,7 @@
 #include "runtime/ini/IniFile.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Help.h"
+#include "runtime/ui/QtPrompts.h"
 #include "runtime/ui/QueryWizard.h"
 #include "runtime/ui/Window.h"
 
@@ -201,6 +202,53 @@ TEST_F(FrameTest, CloseDownExitAndTerminationRunTheCloseSequence) {
   struct sigaction now {};
   sigaction(SIGTERM, nullptr, &now);
   EXPECT_EQ(now.sa_handler, SIG_DFL) << "the previous termination handling is back";
+}
+
+// A form that asks a question once it is open; the question's window raises the termination request.
+struct AskingForm {
+  static inline int answer = 0;
+  static inline int response = 0;
+  static void call() {
+    rt::test::onNextModal([](QDialog*) {
+      answer = rt::messageBox(QStringLiteral("Question"), QStringLiteral("Go on?"), rt::Icon::Question,
+                              rt::ButtonYes | rt::ButtonNo, rt::ButtonYes);
+    }, QStringLiteral("UpdateProbe"));
+    rt::test::onNextModal([](QDialog*) { std::raise(SIGTERM); });
+    response = rt::openWindow<rt::Window>(rt::Invocation::Called, QStringLiteral("UpdateProbe"));
+  }
+};
+
+// The open windows close as cancelled, innermost first, and the frame then closes down as it does without them.
+TEST_F(FrameTest, TerminationClosesTheOpenModalWindowsAsCancelledAndThenTheFrame) {
+  static QPointer<rt::Window> list;
+  rt::Procedures::add(QStringLiteral("BrowseProbe"), [](rt::Invocation how) {
+    list = new rt::Window(QStringLiteral("BrowseProbe"));
+    list->run(how);
+    rt::Thread::current().post(AskingForm::call);
+  });
+  struct Case {
+    const char* name;
+    std::function<void()> reach;  // runs once the frame is up
+  } const cases[] = {
+      {"a form called on the frame's thread", [] { rt::Thread::post(tvp::FrameThread, AskingForm::call); }},
+      {"a form called from a list on a thread of its own", [] { rt::Procedures::start(QStringLiteral("BrowseProbe")); }},
+  };
+  std::unique_ptr<rt::Prompts> scripted = rt::installPrompts(std::make_unique<rt::QtPrompts>());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt::test::Sandbox catalogue;
+    AskingForm::answer = AskingForm::response = 0;
+    QTimer::singleShot(0, c.reach);
+    tvp::Main();
+    EXPECT_EQ(AskingForm::answer, rt::ButtonNo) << "the question answers as cancelled, not with its default";
+    EXPECT_EQ(AskingForm::response, rt::ResponseCancelled);
+    EXPECT_EQ(rt::test::pendingModalActions(), 0);
+    EXPECT_GT(rt::Ini::getNumber(QStringLiteral("Main"), QStringLiteral("Width"), 0, QStringLiteral(".\\POSITION.INI")), 0);
+    EXPECT_EQ(tvp::FrameThread, 0);
+    EXPECT_TRUE(rt::test::waitUntil([] { return list.isNull(); }));
+    tvp::Configuration.close();
+  }
+  rt::installPrompts(std::move(scripted));
 }
 
 TEST_F(FrameTest, StartedWindowsOpenInsideTheFrameAndCloseWithIt) {

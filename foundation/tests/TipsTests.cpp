@@ -102,29 +102,12 @@ TEST_F(TipsTest, BackAndNextWrapAroundAndADeletedTipShortensTheRound) {
   EXPECT_EQ(tips.tip().ID, 4) << "back from 6 passes over the missing 5";
 }
 
-TEST_F(TipsTest, TheViewerEndsAtOnceWithoutATipAndLeavesTheEditorsRequestsAlone) {
-  struct Case {
-    const char* name;
-    int tips;
-    int request;
-    quint8 dbgMode;
-  } const cases[] = {
-      {"no tips", 0, rt::RequestChange, 0},
-      {"tip authoring", 3, rt::RequestChange, 1},
-      {"insert", 3, rt::RequestInsert, 0},
-      {"delete", 3, rt::RequestDelete, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    rt::test::Sandbox catalogue;
-    addTips(c.tips);
-    tvp::AppSettings.DbgMode = c.dbgMode;
-    rt::RequestCode() = c.request;
-    tvp::UpdateTVPTips();  // a window would fail the test: none is expected
-    EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
-    EXPECT_EQ(setting("Tip"), "<none>");
-  }
-  tvp::AppSettings.DbgMode = 0;
+TEST_F(TipsTest, TheViewerEndsAtOnceWithoutATip) {
+  rt::RequestCode() = rt::RequestChange;
+  rt::ResponseCode() = rt::ResponseCompleted;
+  tvp::ShowTipOfTheDay();  // a window would fail the test: none is expected
+  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
+  EXPECT_EQ(setting("Tip"), "<none>");
 }
 
 TEST_F(TipsTest, CloseStoresTheTipOnScreenAndTheStartUpChoiceWhileTheCloseBoxStoresNothing) {
@@ -141,7 +124,7 @@ TEST_F(TipsTest, CloseStoresTheTipOnScreenAndTheStartUpChoiceWhileTheCloseBoxSto
     click(w, "Close");
   }, QStringLiteral("UpdateTVPTips"));
   rt::RequestCode() = rt::RequestChange;
-  tvp::UpdateTVPTips();
+  tvp::ShowTipOfTheDay();
   EXPECT_EQ(setting("Tip"), "8");
   EXPECT_EQ(setting("ShowTips"), "0");
   EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
@@ -152,7 +135,7 @@ TEST_F(TipsTest, CloseStoresTheTipOnScreenAndTheStartUpChoiceWhileTheCloseBoxSto
     w->close();
   }, QStringLiteral("UpdateTVPTips"));
   rt::RequestCode() = rt::RequestChange;
-  tvp::UpdateTVPTips();
+  tvp::ShowTipOfTheDay();
   EXPECT_EQ(rt::test::pendingModalActions(), 0);
   EXPECT_EQ(setting("Tip"), "8");
   EXPECT_EQ(setting("ShowTips"), "0");

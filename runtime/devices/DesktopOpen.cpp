@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QMimeDatabase>
 
 #include "runtime/values/Paths.h"
 #include "runtime/values/Text.h"
@@ -20,6 +21,14 @@ std::unique_ptr<Desktop>& current() {
 }
 
 OpenOutcome refused(const QString& reason) { return {false, reason}; }
+
+// A desktop entry starts the program it names when opened, whatever its file name says.
+bool isLauncher(const QFileInfo& info) {
+  const QMimeDatabase db;
+  for (const QMimeDatabase::MatchMode mode : {QMimeDatabase::MatchExtension, QMimeDatabase::MatchContent})
+    if (db.mimeTypeForFile(info, mode).inherits(QStringLiteral("application/x-desktop"))) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -45,6 +54,7 @@ OpenOutcome openWithDesktop(const QString& verb, const QString& fileName) {
   if (!info.exists()) return refused(QStringLiteral("%1 does not exist.").arg(path));
   if (!info.isFile()) return refused(QStringLiteral("%1 is not a file.").arg(path));
   if (info.isExecutable()) return refused(QStringLiteral("%1 is a program; programs are not opened.").arg(path));
+  if (isLauncher(info)) return refused(QStringLiteral("%1 starts a program; program launchers are not opened.").arg(path));
   if (!desktop().openUrl(QUrl::fromLocalFile(info.canonicalFilePath())))
     return refused(QStringLiteral("No program is set up to open %1.").arg(path));
   return {true, QString()};

@@ -1,7 +1,8 @@
 #pragma once
 // Opening a sound or picture file that the catalogue names, with the program the desktop associates with
-// its type. Only an existing regular file that is not executable is handed over, and only as a file URL,
-// so that a name in the data can never start a program.
+// its type. Only an existing regular file that is neither executable nor a desktop entry (which starts the
+// program it names) is handed over, and only as a file URL, so that a name in the data can never start a
+// program.
 #include <QString>
 #include <QUrl>
 #include <memory>

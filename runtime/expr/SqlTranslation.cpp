@@ -50,14 +50,22 @@ class Translator {
     return {};
   }
 
-  std::optional<SqlFragment> orderTerm(const ExprNode& n) {
+  std::optional<SqlOrderTerm> orderTerm(const ExprNode& n, bool descending) {
     Maybe o = operand(n);
     if (!o) return {};
-    if (o->type != Operand::Type::Text) return std::move(o->frag);
-    const QString& collation = o->foldedByCollation ? c_.foldedCollation : c_.exactCollation;
-    if (collation.isEmpty()) return {};
-    o->frag.sql += QStringLiteral(" COLLATE ") + collation;
-    return std::move(o->frag);
+    SqlOrderTerm t;
+    t.descending = descending;
+    t.text = o->type == Operand::Type::Text;
+    if (t.text) {
+      const QString& collation = o->foldedByCollation ? c_.foldedCollation : c_.exactCollation;
+      if (collation.isEmpty()) return {};
+      if (!o->foldedByCollation) t.binarySql = o->frag.sql;
+      o->frag.sql += QStringLiteral(" COLLATE ") + collation;
+    } else {
+      t.binarySql = o->frag.sql;
+    }
+    t.expr = std::move(o->frag);
+    return t;
   }
 
  private:
@@ -267,9 +275,9 @@ std::optional<std::vector<SqlOrderTerm>> sqlOrder(const OrderList& terms, const 
   Translator t(context);
   std::vector<SqlOrderTerm> out;
   for (const auto& term : terms) {
-    auto frag = t.orderTerm(term.expr);
-    if (!frag) return {};
-    out.push_back({std::move(*frag), term.descending});
+    auto sql = t.orderTerm(term.expr, term.descending);
+    if (!sql) return {};
+    out.push_back(std::move(*sql));
   }
   return out;
 }

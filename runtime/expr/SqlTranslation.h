@@ -59,9 +59,16 @@ struct SqlFragment {
 
 // An ORDER BY term: expr.sql carries its COLLATE for text terms, so the same text serves in the ORDER
 // BY and in keyset comparisons (term > ?), where the bound value is the term's evaluated value.
+// binarySql is the same term in SQLite's own order, without collation, so that an index on its column
+// can serve it; it is given for numbers (where it is expr.sql) and for texts compared letter for letter,
+// whose order it keeps between any two texts of which one has no character at or above U+D800 (UTF-8
+// byte order and UTF-16 order part only where characters from U+E000 meet characters beyond U+FFFF).
+// Empty for texts folded by collation.
 struct SqlOrderTerm {
   SqlFragment expr;
   bool descending = false;
+  bool text = false;
+  QString binarySql;
 };
 
 // A WHERE condition, true exactly where Expression::test() is.

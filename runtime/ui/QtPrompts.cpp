@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <cstdlib>
 
+#include "runtime/ui/Window.h"
 #include "runtime/values/Paths.h"
 
 namespace rt {
@@ -69,7 +70,10 @@ int QtPrompts::message(const Message& m) {
   const int pressed = box.exec();
   for (const auto& b : map)
     if (pressed == b.qt) return b.value;
-  return (m.buttons & ButtonCancel) ? ButtonCancel : m.defaultButton;
+  if (m.buttons & ButtonCancel) return ButtonCancel;
+  // Closed as the program ends: the refusing answer, never a default that would go ahead.
+  if (closedDown(&box) && (m.buttons & ButtonNo)) return ButtonNo;
+  return m.defaultButton;
 }
 
 int QtPrompts::choose(const QString& caption, const QString& text, Icon icon, const QStringList& buttons,

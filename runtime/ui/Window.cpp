@@ -11,6 +11,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
+#include <vector>
 
 #include "runtime/ui/Help.h"
 
@@ -18,6 +20,7 @@ namespace rt {
 namespace {
 
 const char* const kControlProperty = "rtControl";
+const char* const kClosedDownProperty = "rtClosedDown";
 
 QPointer<QMdiArea>& frameArea() {
   static QPointer<QMdiArea> area;
@@ -138,6 +141,40 @@ void whenNoModal(QObject* context, std::function<void()> call) {
     whenNoModal(context, call);
   }));
 }
+
+namespace {
+
+void closeNextModal(std::shared_ptr<std::vector<QPointer<QWidget>>> asked, std::function<void()> then) {
+  while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal) {
+    then();
+    return;
+  }
+  const bool waiting = std::find(asked->begin(), asked->end(), modal) != asked->end();
+  if (!waiting) {
+    asked->push_back(modal);
+    modal->setProperty(kClosedDownProperty, true);
+    Thread* owner = Thread::owner(modal);
+    Thread::Scope in(owner ? *owner : Thread::current());
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+      dialog->reject();
+    else
+      modal->close();
+  }
+  // The window's own event loop ends only once this call has returned; the next step runs after it.
+  QTimer::singleShot(waiting ? 50 : 0, qApp, Thread::current().bind([asked, then = std::move(then)]() mutable {
+    closeNextModal(asked, std::move(then));
+  }));
+}
+
+}  // namespace
+
+void closeModalWindows(std::function<void()> then) {
+  closeNextModal(std::make_shared<std::vector<QPointer<QWidget>>>(), std::move(then));
+}
+
+bool closedDown(const QWidget* window) { return window && window->property(kClosedDownProperty).toBool(); }
 
 QWidget* outerWindow(QWidget* window) {
   if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) return sub;

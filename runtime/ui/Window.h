@@ -116,6 +116,14 @@ bool postAccepted(int thread, int control);
 // Runs the call now when no modal window is open, else as soon as none is (on the current logical thread).
 void whenNoModal(QObject* context, std::function<void()> call);
 
+// For the end of the program: closes the open popup menus and modal windows, innermost first, each as its
+// Escape would (a window answers as cancelled, and so does a prompt; see closedDown), then runs the call
+// on the current logical thread once none is open. A window still open after it was asked once is waited
+// for, not asked again: it may be finishing a job, and asking again could ask its question again.
+void closeModalWindows(std::function<void()> then);
+// True for a window that closeModalWindows closed.
+bool closedDown(const QWidget* window);
+
 // The widget that carries a window's position and state: its MDI subwindow, or the window itself.
 QWidget* outerWindow(QWidget* window);
 

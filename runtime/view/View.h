@@ -35,7 +35,11 @@
 // stays bounded whatever the table's size. A view ordered by a key walks that key's index, seeking within
 // it when the filter fixes the key's leading fields (a range), so a page costs the same at any place; other
 // filter terms are tested on the rows met on the way. A view ordered by an order text lets SQLite choose
-// indexes for the filter and sorts what passes. While the main table is in quick-scan mode
+// indexes for the filter and for the order: its texts go in SQLite's own byte order, so that an index
+// leading with the order's column serves a page as a key does, for as long as the texts met order the
+// same that way (texts with characters from U+D000 on, and UPPER() of a field no key holds, go through
+// collations ordering as the evaluator does); without such an index the rows of a batch are chosen and
+// sorted by their order alone, then read whole. While the main table is in quick-scan mode
 // ("QUICKSCAN=on") reads fetch larger batches.
 #include <QString>
 #include <QStringList>

@@ -49,6 +49,20 @@ void bindValue(sqlite3_stmt* st, int p, const Value& v) {
   }
 }
 
+// A value of a result column as the view's values hold it.
+Value columnValue(sqlite3_stmt* st, int c) {
+  switch (sqlite3_column_type(st, c)) {
+    case SQLITE_INTEGER: return Value(qint64(sqlite3_column_int64(st, c)));
+    case SQLITE_FLOAT: return Value(sqlite3_column_double(st, c));
+    default:
+      return Value(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c)));
+  }
+}
+
+bool belowSurrogates(const QString& s) {
+  return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0xD800; });
+}
+
 QString column(const QString& alias, const QString& name) { return quoted(alias) + QLatin1Char('.') + quoted(name); }
 
 QString storeErrorText() {
@@ -119,7 +133,9 @@ void ViewQuery::release() {
   order_.reset();
   comps_.clear();
   fixed_.clear();
-  for (auto& shape : built_) shape[0] = shape[1] = false;
+  binary_ = false;
+  for (auto& mode : built_)
+    for (auto& shape : mode) shape[0] = shape[1] = false;
 }
 
 bool ViewQuery::build(int key, const QString& order, const QString& filter, ViewError& error) {
@@ -178,6 +194,7 @@ bool ViewQuery::connect(ViewError& error) {
     s.unique = keys[size_t(s.key)].unique() && s.on.size() == qsizetype(keys[size_t(s.key)].parts.size());
   }
   select_ = select.join(QStringLiteral(", "));
+  width_ = columns;
   from_ = fromClause(std::vector<bool>(tables_.size(), true));
   return true;
 }
@@ -208,7 +225,7 @@ QString ViewQuery::notEmpty(int slot, int key) const {
 }
 
 QString ViewQuery::fromClause(const std::vector<bool>& joins) const {
-  QString f = QStringLiteral("FROM ") + tables_[0].sqlName + QStringLiteral(" AS ") + quoted(kMain);
+  QString f = tables_[0].sqlName + QStringLiteral(" AS ") + quoted(kMain);
   for (size_t i = 1; i < tables_.size(); ++i) {
     if (!joins[i]) continue;
     const Source& s = tables_[i];
@@ -294,6 +311,7 @@ bool ViewQuery::translateFilter(const QString& filter, ViewError& error) {
 bool ViewQuery::translateOrder(int key, const QString& order, ViewError& error) {
   byKey_ = isBlank(order);
   key_ = byKey_ ? key : -1;
+  ordered_.assign(tables_.size(), false);
   const Table& main = table(0);
   if (!byKey_) {
     auto terms = parseOrder(order);
@@ -306,14 +324,17 @@ bool ViewQuery::translateOrder(int key, const QString& order, ViewError& error) 
       error = ViewError{ViewError::Source::Order, compiled.error().position, 0, compiled.error().message};
       return false;
     }
-    const SqlContext plain = sqlContext(false, nullptr);
+    const SqlContext plain = sqlContext(false, &ordered_);
+    binary_ = true;
     for (const OrderTerm& t : terms.value()) {
       auto sql = sqlOrder(OrderList{t}, plain);
       if (!sql) {
         error = ViewError{ViewError::Source::Order, t.expr.position, 0, QStringLiteral("cannot order by this term")};
         return false;
       }
-      comps_.push_back({Component::Term, sql->front().expr.sql, sql->front().expr.params, t.descending, 0, 0});
+      const SqlOrderTerm& term = sql->front();
+      binary_ = binary_ && !term.binarySql.isEmpty();
+      comps_.push_back({Component::Term, term.expr.sql, term.expr.params, t.descending, 0, 0, term.binarySql, term.text});
     }
     order_ = std::move(compiled.value());
   } else if (key_ >= 0) {
@@ -323,10 +344,10 @@ bool ViewQuery::translateOrder(int key, const QString& order, ViewError& error) 
       return false;
     }
     for (int p : main.layout().keys()[size_t(key_)].parts)
-      comps_.push_back({Component::Term, column(kMain, main.keyColumn(p)), {}, false, 0, p});
+      comps_.push_back({Component::Term, column(kMain, main.keyColumn(p)), {}, false, 0, p, {}, false});
   }
   orderTerms_ = int(comps_.size());
-  comps_.push_back({Component::MainRow, column(kMain, QStringLiteral("_id")), {}, false, 0, 0});
+  comps_.push_back({Component::MainRow, column(kMain, QStringLiteral("_id")), {}, false, 0, 0, {}, false});
   for (size_t i = 1; i < tables_.size(); ++i) {
     const Source& s = tables_[i];
     if (s.unique) continue;
@@ -334,10 +355,12 @@ bool ViewQuery::translateOrder(int key, const QString& order, ViewError& error) 
       comps_.push_back({Component::JoinKey,
                         QStringLiteral("coalesce(") + column(s.alias, s.table->keyColumn(p)) +
                             (s.table->layout().fields()[size_t(p)].isText() ? QStringLiteral(", '')") : QStringLiteral(", 0)")),
-                        {}, false, int(i), p});
+                        {}, false, int(i), p, {}, false});
     comps_.push_back({Component::JoinRow, QStringLiteral("coalesce(") + column(s.alias, QStringLiteral("_id")) +
-                                              QStringLiteral(", 0)"), {}, false, int(i), 0});
+                                              QStringLiteral(", 0)"), {}, false, int(i), 0, {}, false});
   }
+  for (Component& c : comps_)
+    if (c.kind != Component::Term || byKey_) c.binary = c.sql;
   return true;
 }
 
@@ -387,11 +410,16 @@ void ViewQuery::buildStatements() {
     if (needed[i])
       for (const RecordNames::Field& f : tables_[i].onFields) needed[size_t(f.slot)] = true;
   count_ = {};
-  count_ << QStringLiteral("SELECT count(*) ") << fromClause(needed);
+  count_ << QStringLiteral("SELECT count(*) FROM ") << fromClause(needed);
   where(count_, false);
+  for (size_t i = 1; i < tables_.size(); ++i) needed[i] = needed[i] || ordered_[i];
+  for (size_t i = tables_.size(); i-- > 1;)
+    if (needed[i])
+      for (const RecordNames::Field& f : tables_[i].onFields) needed[size_t(f.slot)] = true;
+  chosen_ = fromClause(needed);
 
   byRow_ = {};
-  byRow_ << QStringLiteral("SELECT ") << select_ << QLatin1Char(' ') << from_ << QStringLiteral(" WHERE ")
+  byRow_ << QStringLiteral("SELECT ") << select_ << QStringLiteral(" FROM ") << from_ << QStringLiteral(" WHERE ")
          << column(kMain, QStringLiteral("_id")) << QStringLiteral(" = ");
   byRow_.anchorValue(0);
   int row = 1;
@@ -404,33 +432,60 @@ void ViewQuery::buildStatements() {
 
 // ------------------------------------------------------------------------------------------ statements
 
-void ViewQuery::lexicographic(Sql& q, int n, bool strict, bool up) const {
+// Rows past the anchor in its first n components. Collated, a component at a time; Binary, in runs of
+// components read the same way, each run a row value, and the first run also bounding the read on its
+// own, so that SQLite seeks in an index that leads with it.
+void ViewQuery::lexicographic(Sql& q, Mode mode, int n, bool strict, bool up) const {
+  std::vector<int> runs;  // where each run starts, then n
+  for (int i = 0; i < n; ++i)
+    if (i == 0 || mode == Collated || comps_[size_t(i)].descending != comps_[size_t(i) - 1].descending) runs.push_back(i);
+  runs.push_back(n);
+  const int last = int(runs.size()) - 2;
+  auto tuple = [&](int r, bool anchor) {
+    const int b = runs[size_t(r)], e = runs[size_t(r) + 1];
+    if (e - b > 1) q << QLatin1Char('(');
+    for (int i = b; i < e; ++i) {
+      if (i > b) q << QStringLiteral(", ");
+      if (anchor)
+        q.anchorValue(i);
+      else
+        q.add(comps_[size_t(i)].in(mode), comps_[size_t(i)].params);
+    }
+    if (e - b > 1) q << QLatin1Char(')');
+  };
+  auto compare = [&](int r, bool strictHere) {
+    tuple(r, false);
+    q << QLatin1String(relation(up != comps_[size_t(runs[size_t(r)])].descending, strictHere));
+    tuple(r, true);
+  };
+  if (mode == Binary && last > 0) {
+    compare(0, false);
+    q << QStringLiteral(" AND ");
+  }
   q << QLatin1Char('(');
-  for (int i = 0; i < n; ++i) {
-    if (i > 0) q << QStringLiteral(" OR ");
+  for (int r = 0; r <= last; ++r) {
+    if (r > 0) q << QStringLiteral(" OR ");
     q << QLatin1Char('(');
-    for (int k = 0; k < i; ++k) {
-      q.add(comps_[size_t(k)].sql, comps_[size_t(k)].params);
+    for (int k = 0; k < r; ++k) {
+      tuple(k, false);
       q << QStringLiteral(" = ");
-      q.anchorValue(k);
+      tuple(k, true);
       q << QStringLiteral(" AND ");
     }
-    q.add(comps_[size_t(i)].sql, comps_[size_t(i)].params);
-    q << QLatin1String(relation(up != comps_[size_t(i)].descending, strict || i < n - 1));
-    q.anchorValue(i);
+    compare(r, strict || r < last);
     q << QLatin1Char(')');
   }
   q << QLatin1Char(')');
 }
 
-void ViewQuery::keyset(Sql& q, Shape shape, bool up) const {
+void ViewQuery::keyset(Sql& q, Mode mode, Shape shape, bool up) const {
   if (shape == FromEnd) return;
   const bool strict = shape == PastRow;
   const int n = shape == FromValues ? orderTerms_ : int(comps_.size());
   if (!byKey_) {
     if (n == 0) return;
     q << QStringLiteral(" AND ");
-    lexicographic(q, n, strict, up);
+    lexicographic(q, mode, n, strict, up);
     return;
   }
   // The key's columns and the main row as one row value, so SQLite seeks in the key's index; the fields
@@ -451,26 +506,57 @@ void ViewQuery::keyset(Sql& q, Shape shape, bool up) const {
   }
   if (tail) {
     q << QStringLiteral(" AND ");
-    lexicographic(q, n, strict, up);
+    lexicographic(q, mode, n, strict, up);
   }
 }
 
-const ViewQuery::Sql& ViewQuery::statement(Shape shape, bool up) {
-  Sql& q = shapes_[shape][up];
-  if (built_[shape][up]) return q;
-  q = {};
-  q << QStringLiteral("SELECT ") << select_ << QLatin1Char(' ') << from_;
-  q.add(base_);
-  keyset(q, shape, up);
+void ViewQuery::orderBy(Sql& q, Mode mode, bool up) const {
   q << QStringLiteral(" ORDER BY ");
   for (size_t i = 0; i < comps_.size(); ++i) {
     if (i > 0) q << QStringLiteral(", ");
-    q.add(comps_[i].sql, comps_[i].params);
+    q.add(comps_[i].in(mode), comps_[i].params);
     if (comps_[i].descending == up) q << QStringLiteral(" DESC");
   }
-  q << QStringLiteral(" LIMIT ");
-  q.limit();
-  built_[shape][up] = true;
+}
+
+const ViewQuery::Sql& ViewQuery::statement(Mode mode, Shape shape, bool up) {
+  Sql& q = shapes_[mode][shape][up];
+  if (built_[mode][shape][up]) return q;
+  built_[mode][shape][up] = true;
+  q = {};
+  auto batch = [&](const QString& tables) {
+    q << QStringLiteral(" FROM ") << tables;
+    q.add(base_);
+    keyset(q, mode, shape, up);
+    orderBy(q, mode, up);
+    q << QStringLiteral(" LIMIT ");
+    q.limit();
+  };
+  q << QStringLiteral("SELECT ") << select_;
+  if (byKey_) {
+    batch(from_);
+    return q;
+  }
+  // Without an index to walk, SQLite sorts every row that passes: the rows of a batch are chosen and
+  // sorted by their components alone, with only the tables the filter and the order need, and then
+  // read whole.
+  if (mode == Binary)
+    for (size_t i = 0; i < comps_.size(); ++i) q << QStringLiteral(", k.c") << QString::number(i);
+  q << QStringLiteral(" FROM (SELECT ");
+  for (size_t i = 0; i < comps_.size(); ++i) {
+    if (i > 0) q << QStringLiteral(", ");
+    q.add(comps_[i].in(mode), comps_[i].params);
+    q << QStringLiteral(" AS c") << QString::number(i);
+  }
+  batch(chosen_);
+  q << QStringLiteral(") AS k CROSS JOIN ") << from_ << QStringLiteral(" WHERE ");
+  for (size_t i = size_t(orderTerms_); i < comps_.size(); ++i) {
+    const Component& c = comps_[i];
+    if (c.kind == Component::JoinKey) continue;
+    if (i > size_t(orderTerms_)) q << QStringLiteral(" AND ");
+    q << c.sql << QStringLiteral(" = k.c") << QString::number(i);
+  }
+  orderBy(q, mode, up);
   return q;
 }
 
@@ -504,13 +590,64 @@ bool ViewQuery::run(const Anchor& from, bool up, int limit, const std::function<
       shape = FromEnd;
     }
   }
-  const Sql& q = statement(shape, up);
+  if (binary_) return runBinary(shape, from, up, limit, onRow);
+  return runIn(Collated, shape, from.values, up, limit, onRow);
+}
+
+bool ViewQuery::runIn(Mode mode, Shape shape, const std::vector<Value>& anchor, bool up, int limit,
+                      const std::function<bool(sqlite3_stmt*)>& onRow) {
+  const Sql& q = statement(mode, shape, up);
   Statement st(query_->connection(), q.text);
   if (!st.ok()) return false;
-  bind(st.get(), q.params, &from.values, limit);
+  bind(st.get(), q.params, &anchor, limit);
   while (st.step())
     if (!onRow(st.get())) return true;
   return st.done();
+}
+
+// A text below U+D800 orders the same in byte order and by the collations against any other text, so
+// rows read in byte order from such an anchor, as long as each row's texts are such texts, are exactly
+// the rows the collated order gives there: no row can lie between two of them in one order and
+// elsewhere in the other. From the first row that is not, the collated order reads on.
+bool ViewQuery::runBinary(Shape shape, const Anchor& from, bool up, int limit,
+                          const std::function<bool(sqlite3_stmt*)>& onRow) {
+  std::vector<Value> anchor = from.values;
+  for (size_t i = 0; i < anchor.size(); ++i) {
+    if (!comps_[i].text || !anchor[i].isText()) continue;
+    if (!belowSurrogates(anchor[i].toText())) return runIn(Collated, shape, from.values, up, limit, onRow);
+    anchor[i] = Value(clip(anchor[i].toText()));  // the collations ignore trailing blanks
+  }
+  int handed = 0;
+  std::vector<Value> last;
+  {
+    const Sql& q = statement(Binary, shape, up);
+    Statement st(query_->connection(), q.text);
+    if (!st.ok()) return false;
+    bind(st.get(), q.params, &anchor, limit);
+    while (true) {
+      if (!st.step()) return st.done();
+      if (!rowBelowSurrogates(st.get())) break;
+      ++handed;
+      last.clear();
+      for (size_t i = 0; i < comps_.size(); ++i) last.push_back(columnValue(st.get(), width_ + int(i)));
+      if (!onRow(st.get())) return true;
+    }
+  }
+  if (handed == 0) return runIn(Collated, shape, from.values, up, limit, onRow);
+  return runIn(Collated, PastRow, last, up, limit - handed, onRow);
+}
+
+bool ViewQuery::rowBelowSurrogates(sqlite3_stmt* st) const {
+  for (size_t i = 0; i < comps_.size(); ++i) {
+    if (!comps_[i].text) continue;
+    const int c = width_ + int(i);
+    const unsigned char* t = sqlite3_column_text(st, c);
+    const int n = sqlite3_column_bytes(st, c);
+    // stored texts are well-formed UTF-8: a byte from 0xED on starts a character from U+D000 on
+    for (int k = 0; k < n; ++k)
+      if (t[k] >= 0xED) return false;
+  }
+  return true;
 }
 
 void ViewQuery::load(Row& row, sqlite3_stmt* st) const {

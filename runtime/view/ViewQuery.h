@@ -81,6 +81,10 @@ class ViewQuery {
     QString alias, sqlName;
     int firstColumn = 0;
   };
+  // How a statement orders texts: by the evaluator's collations, or in SQLite's own byte order, which
+  // lets an index serve the order and agrees with the collations while no text of the order has
+  // characters at or above U+D800 (see SqlOrderTerm).
+  enum Mode { Collated, Binary, Modes };
   struct Component {
     enum Kind { Term, MainRow, JoinKey, JoinRow };
     Kind kind = Term;
@@ -88,6 +92,9 @@ class ViewQuery {
     std::vector<Reader> params;
     bool descending = false;
     int slot = 0, field = 0;
+    QString binary;       // sql in Binary mode
+    bool text = false;    // a text term, whose values decide whether Binary mode holds
+    const QString& in(Mode m) const { return m == Binary ? binary : sql; }
   };
   struct Param {
     enum Kind { Read, AnchorValue, Limit };
@@ -127,10 +134,17 @@ class ViewQuery {
   QString foldedSql(int slot, int field, bool unindexed) const;
   // True when a key of the table in that slot holds the record (the store leaves out empty keys marked so).
   QString notEmpty(int slot, int key) const;
+  // The tables after FROM: the main table and the joined ones marked.
   QString fromClause(const std::vector<bool>& joins) const;
-  void keyset(Sql& q, Shape shape, bool up) const;
-  void lexicographic(Sql& q, int n, bool strict, bool up) const;
-  const Sql& statement(Shape shape, bool up);
+  void orderBy(Sql& q, Mode mode, bool up) const;
+  void keyset(Sql& q, Mode mode, Shape shape, bool up) const;
+  void lexicographic(Sql& q, Mode mode, int n, bool strict, bool up) const;
+  const Sql& statement(Mode mode, Shape shape, bool up);
+  bool runIn(Mode mode, Shape shape, const std::vector<Value>& anchor, bool up, int limit,
+             const std::function<bool(sqlite3_stmt*)>& onRow);
+  // True when no text term of the statement's row has characters from U+D000 on.
+  bool rowBelowSurrogates(sqlite3_stmt* st) const;
+  bool runBinary(Shape shape, const Anchor& from, bool up, int limit, const std::function<bool(sqlite3_stmt*)>& onRow);
   void bind(sqlite3_stmt* st, const std::vector<Param>& params, const std::vector<Value>* values, int limit) const;
   void pointAt(const Row& row);
   void pointAtBuffers();
@@ -145,12 +159,16 @@ class ViewQuery {
   std::vector<Component> comps_;
   int orderTerms_ = 0;
   bool byKey_ = true;
+  bool binary_ = false;  // an order text whose every term has a Binary form
   int key_ = -1;
   std::vector<Reader> fixed_;  // the values the filter fixes the key's leading fields to
   QString select_, from_;
+  QString chosen_;             // the tables the filter and the order text read
+  std::vector<bool> ordered_;  // which tables the order text reads
+  int width_ = 0;  // columns of the records in a row; Binary statements add the components' values after them
   Sql base_, count_, byRow_;
-  Sql shapes_[Shapes][2];
-  bool built_[Shapes][2] = {};
+  Sql shapes_[Modes][Shapes][2];
+  bool built_[Modes][Shapes][2] = {};
   quint32 tag_ = 0;
 };
 

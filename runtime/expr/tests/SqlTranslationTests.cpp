@@ -339,6 +339,18 @@ TEST_F(SqlAgainstEvaluator, OrdersGiveTheSameSequence) {
       ASSERT_TRUE(order.ok());
       const auto expected = test::inOrder<Song, qint64>(order.value(), songs_, row_, [](const Song& s) { return s.id; });
       EXPECT_EQ(query(q("1"), orderBy.join(q(", ")), {}), expected) << o;
+
+      // SQLite's own order, where given, agrees on the songs whose texts lie below U+D800 (all but 6 and 7)
+      QStringList binary;
+      for (const auto& t : *terms) {
+        EXPECT_EQ(t.binarySql.isEmpty(), t.expr.sql.endsWith(q(" COLLATE FOLD"))) << o;
+        if (!t.binarySql.isEmpty()) binary << t.binarySql + (t.descending ? q(" DESC") : QString());
+      }
+      if (binary.size() < qsizetype(terms->size())) continue;
+      binary << q("id");
+      std::vector<qint64> below;
+      std::copy_if(expected.begin(), expected.end(), std::back_inserter(below), [](qint64 id) { return id != 6 && id != 7; });
+      EXPECT_EQ(query(q("id NOT IN (6, 7)"), binary.join(q(", ")), {}), below) << o << " in byte order";
     }
   }
 }

@@ -5,8 +5,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "runtime/devices/ScriptedDesktop.h"
+#include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/ui/DialogUnits.h"
 #include "runtime/ui/Help.h"
@@ -71,6 +73,28 @@ TEST(Window, F1RecordsTheHelpTopicAndOpensOnlyAHelpFileThatExists) {
   EXPECT_EQ(rt::Help::topicsShown().last(), "Tips");
   ASSERT_EQ(desktop.opened.size(), 1);
   EXPECT_TRUE(desktop.opened[0].toLocalFile().endsWith(QStringLiteral("/TVP.HLP")));
+}
+
+// Answers Escape by staying open a while, as a window finishing its job does.
+class Finishing : public rt::Window {
+ public:
+  Finishing() : Window(QStringLiteral("Finishing")) {}
+  int asked = 0;
+  void reject() override {
+    ++asked;
+    QTimer::singleShot(150, this, [this] { Window::reject(); });
+  }
+};
+
+TEST(Window, CloseDownWaitsForAWindowStillOpenAfterItWasAskedOnceAndThenGoesOn) {
+  int after = 0;
+  Finishing w;
+  rt::test::onNextModal([&after](QDialog*) { rt::closeModalWindows([&after] { ++after; }); },
+                        QStringLiteral("Finishing"));
+  EXPECT_EQ(w.run(rt::Invocation::Called), rt::ResponseCancelled);
+  EXPECT_EQ(w.asked, 1);
+  EXPECT_TRUE(rt::closedDown(&w));
+  EXPECT_TRUE(rt::test::waitUntil([&after] { return after == 1; }));
 }
 
 }  // namespace

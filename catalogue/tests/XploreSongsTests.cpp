@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+
+#include "catalogue/Register.h"
+#include "catalogue/XploreSongs.h"
+#include "catalogue/tests/AlbumCatalogue.h"
+#include "catalogue/tests/SongFixture.h"
+#include "foundation/FrameCommandTable.h"
+#include "foundation/Settings.h"
+#include "runtime/ini/IniFile.h"
+#include "runtime/testsupport/Modal.h"
+#include "runtime/ui/Procedure.h"
+
+using namespace tvp;
+using namespace tvp::test;
+
+namespace {
+
+const QString kIni = QStringLiteral(".\\POSITION.INI");
+constexpr size_t kID = 16;  // where a row keeps the song's number
+
+class XploreSongsTest : public SongTest {
+ protected:
+  void SetUp() override {
+    SongTest::SetUp();
+    other->addCategory(1, QStringLiteral("Rock"));
+    other->addCategory(2, QStringLiteral("pop"));
+    other->addCategory(3, QStringLiteral("Jazz"));
+    struct Song {
+      qint32 id;
+      const char* artist;
+      qint32 time;
+      qint32 category;
+      const char* mix;
+    } songs[] = {{1, "beatles", 30001, 1, "Remaster"},
+                 {2, "Abba", 16501, 2, "single"},
+                 {3, "Coltrane", 21001, 0, "Alternate"},
+                 {4, "Davis", 20901, 3, ""}};
+    for (const Song& s : songs)
+      addSong(s.id, [&](TunavistRecord& r) {
+        r.Artist = s.artist;
+        r.Time = s.time;
+        r.CategoryID = s.category;
+        r.Mix = s.mix;
+      });
+  }
+
+  std::unique_ptr<XploreBrowse> openSongs() {
+    auto songs = std::make_unique<XploreBrowse>(XploreSongsList(), 0);
+    XploreLayout designed;
+    designed.width = 300;
+    designed.height = 120;
+    songs->open(designed);
+    songs->list().setVisibleRows(10);
+    songs->list().windowOpened();
+    return songs;
+  }
+
+  static std::vector<qint64> ids(const PageLoadedBrowse& list) {
+    std::vector<qint64> out;
+    for (const BrowseRow& r : list.rows()) out.push_back(r.values.at(kID).toInt());
+    return out;
+  }
+};
+
+QString header(QTableView* t, int section) { return t->model()->headerData(section, Qt::Horizontal).toString(); }
+
+}  // namespace
+
+TEST_F(XploreSongsTest, OpensByArtistAndOrdersByTheClickedColumn) {
+  auto songs = openSongs();
+  PageLoadedBrowse& list = songs->list();
+  XploreBrowse& x = *songs;
+  EXPECT_EQ(list.titleText(), "Songs - 4 entries");
+  EXPECT_EQ(x.shown().size(), 15u);
+  EXPECT_EQ(XploreColumnHeader(list.format(), 1), ">Artist");
+  EXPECT_EQ(ids(list), std::vector<qint64>({2, 1, 3, 4}));  // case-blind
+
+  struct Step {
+    int column;
+    std::vector<qint64> order;
+  } steps[] = {
+      {7, {2, 4, 3, 1}},  // TUN:Time
+      {7, {1, 3, 4, 2}},  // -TUN:Time
+      {6, {3, 4, 2, 1}},  // UPPER(CAT:Category), the song without a category first
+  };
+  for (const Step& s : steps) {
+    x.headerClicked(s.column);
+    EXPECT_EQ(ids(list), s.order) << s.column;
+  }
+
+  // The locator's text is read through the time picture.
+  x.headerClicked(7);
+  typeText(list, "0:03:30");
+  EXPECT_EQ(list.rows()[size_t(list.selected() - 1)].values.at(kID).toInt(), 3);
+
+  x.headerClicked(5);
+  songs.reset();
+  EXPECT_EQ(rt::Ini::getNumber("XploreSongs", "XplorePrevCol-?Browse", 0, kIni), 5);
+  EXPECT_EQ(rt::Ini::get("XploreSongs", "XploreOrigFormatString-?Browse", "", kIni).left(22), "75L(2)|M~Artist~@s50@7");
+  songs = openSongs();
+  EXPECT_EQ(songs->order().sortColumn(), 5);
+  EXPECT_EQ(XploreColumnHeader(songs->list().format(), 5), ">File Number");
+}
+
+TEST_F(XploreSongsTest, ButtonsPopupAndTheFramesSongCommand) {
+  registerCatalogueProcedures();
+  AppSettings.Interface = QStringLiteral("Explorer");
+  EXPECT_EQ(FrameProcedure(*FrameCommandFor(-78)), "XploreSongs");
+  auto songs = openSongs();
+  PageLoadedBrowse& list = songs->list();
+  EXPECT_EQ(list.caption(PageLoadedBrowse::ButtonQuery), "&Search");
+  EXPECT_EQ(list.caption(PageLoadedBrowse::ButtonReset), "Reset Search");
+  EXPECT_EQ(list.popupText().toStdString(), "&Add|&Change|&Delete|-|&Print|-|&Search|-|View &Properties|-|~&Import|~&Export");
+  // the search offers the song and its category, not the album the view does not join
+  QStringList fields;
+  for (const auto& f : list.queryFields().fields) fields << f.name;
+  EXPECT_TRUE(fields.contains("CAT:Category"));
+  EXPECT_TRUE(fields.contains("TUN:Mix"));
+  EXPECT_FALSE(fields.contains("ALB:Album"));
+
+  // Print drops the frame's Reports menu down; no report starts by itself.
+  QMainWindow frame;
+  QMenu* reports = frame.menuBar()->addMenu(QStringLiteral("&Reports"));
+  reports->addAction(QStringLiteral("Songs"));
+  frame.show();
+  rt::test::onNextPopup(0);
+  list.press(QStringLiteral("Print"));
+  EXPECT_EQ(frame.menuBar()->activeAction(), reports->menuAction());
+}
+
+TEST_F(XploreSongsTest, MixAddedInTheFormatWindowShowsAndOrdersTheList) {
+  auto* w = new XploreBrowseWindow(XploreSongsList());
+  w->resize(800, 400);
+  w->run(rt::Invocation::Started);
+  QPointer<XploreBrowseWindow> alive(w);
+  QTableView* t = w->table();
+  ASSERT_TRUE(rt::test::waitUntil([&] { return t->model()->rowCount() == 4; }));
+  EXPECT_EQ(t->model()->columnCount(), 15);
+
+  rt::test::onNextModal([](QDialog* d) {
+    auto* all = d->findChild<QListWidget*>("AllColumns");
+    all->setCurrentRow(15);
+    rt::test::click(d, "Add");
+    rt::test::click(d, "Close");
+  });
+  rt::test::click(w, "ViewProperties");
+  ASSERT_EQ(t->model()->columnCount(), 16);
+  EXPECT_EQ(header(t, 0), ">Artist");
+  EXPECT_EQ(header(t, 15), "Mix");
+  EXPECT_EQ(t->model()->index(1, 15).data().toString(), "Remaster");
+
+  QHeaderView* h = t->horizontalHeader();
+  h->resizeSection(15, 60);
+  t->scrollTo(t->model()->index(0, 15));
+  emit h->sectionClicked(15);
+  EXPECT_EQ(header(t, 15), ">Mix");
+  EXPECT_EQ(header(t, 0), "Artist");
+  EXPECT_EQ(ids(w->list()), std::vector<qint64>({4, 3, 1, 2}));
+  rt::test::click(w, "Close");
+  ASSERT_TRUE(rt::test::waitUntil([&] { return alive.isNull(); }));
+  EXPECT_TRUE(rt::Ini::get("XploreSongs", "XploreFormatString-?Browse", "", kIni).contains("~Mix~L@s30@#16#"));
+}
