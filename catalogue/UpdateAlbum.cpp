@@ -72,7 +72,9 @@ QPushButton* UpdateAlbumWindow::button(const QString& name, const QString& capti
   b->setObjectName(name);
   b->setAutoDefault(false);
   place(b, x, y, width, 14);
+  // Each command starts from the stored song the list has selected.
   connect(b, &QPushButton::clicked, this, [this, action] {
+    songs_->list().GetSelectedRecord();
     action();
     RefreshForm();
   });

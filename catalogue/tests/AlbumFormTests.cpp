@@ -194,9 +194,12 @@ TEST_F(AlbumFormTest, ReassignTakesEverySongOfTheFileNumberAndMediaWhateverTheir
   EXPECT_EQ(prompts.shown().back().text, "No songs with that file number were found.");
 
   // No, or a blank file number: one song through the picker; a picker closed on nothing assigns nothing.
-  qint32 picked = 42;
-  std::vector<int> requests;
-  rt::Procedures::add(QStringLiteral("SelectFileNumber"), [&](rt::Invocation) {
+  // Static: the picker stays registered after the test.
+  static qint32 picked;
+  static std::vector<int> requests;
+  picked = 42;
+  requests.clear();
+  rt::Procedures::add(QStringLiteral("SelectFileNumber"), [](rt::Invocation) {
     requests.push_back(rt::RequestCode());
     TUN().clear();
     TUN().ID = picked;

@@ -26,7 +26,8 @@ class CompilationWizardTest : public AlbumSongsTest {
     AlbumSongsTest::SetUp();
     songForm = &fakeSongForm();
     printed.clear();
-    rt::Procedures::add(QStringLiteral("PrintCDFlapPages"), [this](rt::Invocation) {
+    // Registered for the rest of the process: it keeps its record where no fixture's end can take it away.
+    rt::Procedures::add(QStringLiteral("PrintCDFlapPages"), [](rt::Invocation) {
       printed << ALB().Album.text() + "|" + StartingFileNumber() + "|" + EndingFileNumber() + "|" + BinderPageStyle() +
                      "|" + QString::number(layout(ALB().AlbumID).size());
     });
@@ -51,7 +52,7 @@ class CompilationWizardTest : public AlbumSongsTest {
   }
 
   FakeSongForm* songForm = nullptr;
-  QStringList printed;
+  static inline QStringList printed;
 };
 
 }  // namespace
