@@ -437,7 +437,13 @@ void PageLoadedBrowse::RefreshWindow() {
   emit redisplay();
 }
 
+// A window that gains the focus back from a form its list called is refreshed once the call is over: the
+// list is in the middle of a command, with the form's record in the buffers.
 void PageLoadedBrowse::refresh() {
+  if (depth_ > 0) {
+    forceRefresh_ = true;
+    return;
+  }
   runAction([this] { RefreshWindow(); });
 }
 
@@ -456,6 +462,10 @@ void PageLoadedBrowse::windowOpened() {
 }
 
 void PageLoadedBrowse::windowGainedFocus() {
+  if (depth_ > 0) {
+    forceRefresh_ = true;
+    return;
+  }
   runAction([this] {
     forceRefresh_ = true;
     RefreshWindow();

@@ -65,18 +65,24 @@ QString RecordForm::caption() const {
 bool RecordForm::open() {
   key_ = RISaveKey(*def_.table);
   saved_ = buffer_->clone();
-  if (request_ == rt::RequestInsert) {
-    buffer_->assign(*saved_);
-    prepareInsert();
-    saved_->assign(*buffer_);
-    if (!def_.identifierKey.isEmpty() && !PrimeNewRecord()) {
-      response_ = rt::ResponseCancelled;
-      return false;
-    }
-    return true;
-  }
+  if (request_ == rt::RequestInsert) return startInsert();
   if (request_ == rt::RequestDelete) {
     deleteRecord();
+    return false;
+  }
+  return true;
+}
+
+qint64 RecordForm::preAddedNumber() const {
+  return preAdded_.isValid() && response_ != rt::ResponseCompleted ? preAddedNumber_.toInt() : 0;
+}
+
+bool RecordForm::startInsert() {
+  buffer_->assign(*saved_);
+  prepareInsert();
+  saved_->assign(*buffer_);
+  if (!def_.identifierKey.isEmpty() && !PrimeNewRecord()) {
+    response_ = rt::ResponseCancelled;
     return false;
   }
   return true;
@@ -165,6 +171,10 @@ void RecordForm::saveInsert() {
     buffer_->forget();
     written = t.add(*buffer_);
   }
+  if (written && def_.series) {
+    nextInSeries();
+    return;
+  }
   if (written) {
     response_ = rt::ResponseCompleted;
     emit closeRequested();
@@ -212,6 +222,19 @@ void RecordForm::saveChange() {
   }
 }
 
+void RecordForm::nextInSeries() {
+  ++stored_;
+  lastStored_ = buffer_->position();
+  seriesStored();
+  preAdded_ = rt::Position();
+  if (!startInsert()) {
+    emit closeRequested();
+    return;
+  }
+  emit redisplay();
+  focusFirst();
+}
+
 bool RecordForm::duplicateNamed() {
   rt::Table& t = *def_.table;
   for (const DuplicateKey& k : def_.uniqueKeys) {
@@ -233,6 +256,7 @@ void RecordForm::close() {
   if (closed_) return;
   closed_ = true;
   CancelInsert();
+  if (stored_ > 0 && def_.table->get(*buffer_, lastStored_)) response_ = rt::ResponseCompleted;
 }
 
 // By the position the pre-add gave, and only while that record still has the number it was added under:

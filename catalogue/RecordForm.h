@@ -69,6 +69,10 @@ struct FormDefinition {
   bool keepLastSaved = true; // the record OK last saved, for the recall key
   int recallKey = 0;         // rt::key code of the recall key on every entry; 0 for none
   std::vector<FormControl> controls;  // in tab order; the first gets the focus
+  // An insert that is stored starts the next new record at once and the window stays open (a wizard that
+  // enters records one after another). Closing answers completed when any was stored, with the last one
+  // stored back in the buffer.
+  bool series = false;
 };
 
 class RecordForm : public QObject {
@@ -85,6 +89,10 @@ class RecordForm : public QObject {
   int request() const { return request_; }
   // 1 completed (added, deleted, or OK on a change whether or not anything was written), 2 otherwise.
   int response() const { return response_; }
+  // The records a series has stored so far.
+  int stored() const { return stored_; }
+  // The number the new record was pre-added under, while it is pre-added and not stored; else 0.
+  qint64 preAddedNumber() const;
   rt::Record& record() const { return *buffer_; }
   // The window caption for the request; empty for other requests.
   QString caption() const;
@@ -120,9 +128,13 @@ class RecordForm : public QObject {
   virtual bool primeTry() { return true; }
   // OK after every control passed, before the record is written; false keeps the form open.
   virtual bool beforeSave() { return true; }
+  // A record of a series was stored (it is in the buffer), before the next one is started.
+  virtual void seriesStored() {}
 
  private:
+  bool startInsert();
   bool PrimeNewRecord();
+  void nextInSeries();
   void deleteRecord();
   void completed();
   void saveInsert();
@@ -138,6 +150,8 @@ class RecordForm : public QObject {
   std::unique_ptr<rt::Record> saved_;
   std::optional<RIKeySnapshot> key_;
   rt::Position preAdded_;
+  rt::Position lastStored_;
+  int stored_ = 0;
   rt::Value preAddedNumber_;
   bool validatingAll_ = false;
   bool closed_ = false;

@@ -147,12 +147,14 @@ bool RecordFormWindow::validatingAll() const {
   return form_->validatingAll() || (ok_ && QApplication::focusWidget() == ok_);
 }
 
-int RecordFormWindow::runForm() {
+int RecordFormWindow::runForm(rt::Invocation how) {
   if (!form_->open()) {
     setResponse(form_->response());
-    return form_->response();
+    const int response = form_->response();
+    if (how == rt::Invocation::Started) deleteLater();
+    return response;
   }
-  return run(rt::Invocation::Called);
+  return run(how);
 }
 
 void RecordFormWindow::showEvent(QShowEvent* event) {

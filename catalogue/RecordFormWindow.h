@@ -71,9 +71,10 @@ class RecordFormWindow : public rt::Window {
   AutoCompleter* completeFrom(const QString& control, rt::Table& table, const QString& key, const QString& fromField,
                               bool mustValidate);
 
-  // Opens the form; runs the window (modal, on this logical thread) only when the form says it is to open.
-  // Returns the response.
-  int runForm();
+  // Opens the form; runs the window (called: modal, on this logical thread; started: made with new, not
+  // modal, deleted when it closes) only when the form says it is to open. Returns the response (0 for a
+  // started window that opened).
+  int runForm(rt::Invocation how = rt::Invocation::Called);
 
   void done(int result) override;
 

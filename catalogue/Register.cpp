@@ -11,6 +11,8 @@
 #include "catalogue/SelectAlbum.h"
 #include "catalogue/SelectFileNumber.h"
 #include "catalogue/TipEditor.h"
+#include "catalogue/ToolMultiCompilationWizard.h"
+#include "catalogue/UpdateAlbum.h"
 #include "catalogue/UpdateArtists.h"
 #include "catalogue/UpdateCategories.h"
 #include "catalogue/UpdateMedia.h"
@@ -35,6 +37,8 @@ void registerCatalogueProcedures() {
   rt::Procedures::add(QStringLiteral("BrowseTips"), BrowseTips);
   rt::Procedures::add(QStringLiteral("UpdateTVPTips"), UpdateTVPTips);
   rt::Procedures::add(QStringLiteral("BrowseAlbums"), [](rt::Invocation how) { rt::openWindow<BrowseAlbumsWindow>(how); });
+  rt::Procedures::add(QStringLiteral("UpdateAlbum"), [](rt::Invocation) { UpdateAlbum(); });
+  rt::Procedures::add(QStringLiteral("ToolMultiCompilationWizard"), ToolMultiCompilationWizard);
   rt::Procedures::add(QStringLiteral("XploreSongs"),
                       [](rt::Invocation how) { rt::openWindow<XploreBrowseWindow>(how, XploreSongsList()); });
   rt::Procedures::add(QStringLiteral("XploreAlbums"),

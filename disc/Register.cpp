@@ -1,6 +1,10 @@
 #include "disc/Register.h"
 
+#include "catalogue/DiscServices.h"
+#include "disc/CDDBDiscID.h"
 #include "disc/FetchCDDBEntry.h"
+#include "disc/ReadCompactDisc.h"
+#include "disc/TrackQueue.h"
 #include "runtime/ui/Procedure.h"
 
 namespace tvp {
@@ -8,6 +12,12 @@ namespace tvp {
 void registerDiscProcedures() {
   // The album form's CDDB action calls it on the form's thread.
   rt::Procedures::add(QStringLiteral("FetchCDDBEntry"), [](rt::Invocation) { FetchCDDBEntry(); });
+
+  DiscServices& disc = discServices();
+  disc.readDiscAndSongs = [] { return ReadCompactDisc(ReadAndWriteSongs, false) == 1; };
+  disc.identifyDisc = [] { return ReadCompactDisc(IdentifyOnly, false) == 1; };
+  disc.discId = [](qint32& playingTime) { return CDDBDiscID(PQUEUE(), playingTime); };
+  disc.fetchEntry = FetchCDDBEntry;
 }
 
 }  // namespace tvp

@@ -1,0 +1,399 @@
+#include "catalogue/AlbumForm.h"
+
+#include "catalogue/AlbumSongList.h"
+#include "catalogue/DiscServices.h"
+#include "foundation/CallerContext.h"
+#include "foundation/CascadeAlbumChanges.h"
+#include "foundation/ReferentialIntegrity.h"
+#include "foundation/ShellOpenFile.h"
+#include "foundation/StandardWarning.h"
+#include "foundation/Tables.h"
+#include "runtime/devices/Sound.h"
+#include "runtime/store/Cursor.h"
+#include "runtime/store/Error.h"
+#include "runtime/ui/Keys.h"
+#include "runtime/ui/Procedure.h"
+#include "runtime/ui/Prompts.h"
+#include "runtime/values/Date.h"
+#include "runtime/values/Text.h"
+
+namespace tvp {
+
+namespace {
+
+constexpr int kStartNameCharacters = 80;
+
+FormControl control(const char* field, const char* picture, std::function<bool()> accepted = {}) {
+  return FormControl{QString::fromLatin1(field), QString::fromLatin1(field), QString::fromLatin1(picture),
+                     std::move(accepted)};
+}
+
+FormDefinition albumDefinition(AlbumForm* form) {
+  FormDefinition d;
+  d.procedure = QStringLiteral("UpdateAlbum");
+  d.table = &Album;
+  d.insertCaption = QStringLiteral("Adding an Album Record");
+  d.changeCaption = QStringLiteral("Changing an Album Record");
+  d.identifierKey = QStringLiteral("ALB:KeyAlbumID");
+  d.uniqueKeys = {{QStringLiteral("ALB:KeyAlbumID"), QStringLiteral("Album ID")},
+                  {QStringLiteral("ALB:KeyAlbum"), QStringLiteral("Album")},
+                  {QStringLiteral("ALB:KeyArtist"), QStringLiteral("Artist")},
+                  {QStringLiteral("ALB:KeyCDIdentifier"), QStringLiteral("CD Serial Number")}};
+  d.recallKey = rt::key::CtrlBackquote;
+  auto check = [form](bool (AlbumForm::*f)()) { return [form, f] { return (form->*f)(); }; };
+  d.controls = {
+      control("ALB:Artist", "@s50"),
+      control("ALB:Album", "@s50"),
+      control("ALB:Media", "@s20", check(&AlbumForm::acceptMedia)),
+      FormControl{QStringLiteral("CAT:Category"), {}, QStringLiteral("@s30"), check(&AlbumForm::acceptCategory)},
+      control("ALB:FileNumber", "@s20"),
+      control("ALB:ReleaseDate", "@d2"),
+      control("ALB:AssociatedWAVFile", "@s128", check(&AlbumForm::acceptSoundFile)),
+      control("ALB:AssociatedImage", "@s128", check(&AlbumForm::acceptImage)),
+      control("ALB:Playlist", "@s70"),
+      control("ALB:CDIdentifier", "@s24"),
+      control("ALB:XCCD", "@s32"),
+      control("ALB:Rating", "@n2b", check(&AlbumForm::acceptRating)),
+  };
+  return d;
+}
+
+// "Beatles, The" becomes "The Beatles", "John Smith" becomes "Smith, John"; a name of one word stays.
+QString swapNameOrder(const QString& name) {
+  const QString s = rt::trimmed(name);
+  const qsizetype comma = s.indexOf(QLatin1Char(','));
+  if (comma >= 0) return rt::trimmed(rt::trimmed(s.mid(comma + 1)) + QLatin1Char(' ') + rt::trimmed(s.left(comma)));
+  const qsizetype blank = s.indexOf(QLatin1Char(' '));
+  if (blank < 0) return s;
+  return rt::trimmed(s.mid(blank)) + QStringLiteral(", ") + s.left(blank);
+}
+
+int songsOf(qint32 album) {
+  int count = 0;
+  TunavistRecord r;
+  r.AlbumID = album;
+  rt::Cursor c(Tunavist, TunavistRecord::KeyAlbumID);
+  c.set(r);
+  while (c.next(r) && r.AlbumID == album) ++count;
+  return count;
+}
+
+}  // namespace
+
+AlbumForm::AlbumForm(int request, QObject* parent)
+    : RecordForm(albumDefinition(this), request, parent), tables_{&Artists, &Categories, &Media, &Tunavist} {}
+
+AlbumForm::~AlbumForm() = default;
+
+// A copy starts from the album the caller left in the buffer: its title marked, without the CD identity
+// (a key no two albums share), and dated this year like a new album. Its songs stay where they are.
+void AlbumForm::prepareInsert() {
+  AlbumRecord& alb = ALB();
+  if (!alb.Album.isBlank()) {
+    alb.Album = alb.Album.text() + QStringLiteral(" - Copy");
+    alb.CDIdentifier = QString();
+  }
+  alb.ReleaseDate = rt::yearOf(rt::today());
+}
+
+// ------------------------------------------------------------------------------------------ the window
+
+bool AlbumForm::windowOpened() {
+  const AlbumRecord& alb = ALB();
+  playEnabled_ = !alb.AssociatedWAVFile.isBlank();
+  imageShown_ = alb.AssociatedImage;
+  SongAlbumContext() = AlbumSong;
+  GLOSide() = 1;
+  if (!loadMedia() || !loadCategories()) return false;
+  showAlbumCategory();
+  emit redisplay();
+  return true;
+}
+
+bool AlbumForm::loadMedia() {
+  media_.clear();
+  MediaRecord m;
+  rt::Cursor c(Media, MediaRecord::KeyMedia);
+  c.setStart();
+  while (c.next(m)) media_ << m.Media.text();
+  if (rt::errorCode() != rt::err::NoRecord) {
+    StandardWarning(35, Media.label());
+    return false;
+  }
+  AlbumRecord& alb = ALB();
+  if (media_.isEmpty())
+    alb.Media = QString();
+  else if (alb.Media.isBlank())
+    alb.Media = media_.front();
+  return true;
+}
+
+int AlbumForm::mediaIndex() const {
+  for (qsizetype i = 0; i < media_.size(); ++i)
+    if (rt::compareFolded(media_[i], ALB().Media) == 0) return int(i);
+  return -1;
+}
+
+bool AlbumForm::loadCategories() {
+  categories_.clear();
+  CategoriesRecord r;
+  rt::Cursor c(Categories, CategoriesRecord::KeyCategory);
+  c.setStart();
+  while (c.next(r)) categories_.push_back({r.Category.text(), r.CategoryID});
+  if (rt::errorCode() != rt::err::NoRecord) {
+    StandardWarning(35, Categories.label());
+    return false;
+  }
+  return true;
+}
+
+void AlbumForm::showAlbumCategory() {
+  categoryText_.clear();
+  for (const AlbumCategory& c : categories_)
+    if (ALB().CategoryID != 0 && c.id == ALB().CategoryID) categoryText_ = c.name;
+}
+
+// ------------------------------------------------------------------------------------------ checks
+
+bool AlbumForm::acceptMedia() {
+  AlbumRecord& alb = ALB();
+  for (const QString& name : media_)
+    if (rt::compareFolded(name, alb.Media) == 0) alb.Media = name;
+  MediaRecord m;
+  m.Media = alb.Media;
+  if (!Media.get(m, MediaRecord::KeyMedia)) {
+    StandardWarning(11, QStringLiteral("Media"), QStringLiteral("Media"));
+    return false;
+  }
+  emit redisplay();
+  return true;
+}
+
+// A name not in the list keeps the focus on the combo; the album form adds no categories.
+bool AlbumForm::acceptCategory() {
+  const QString typed = rt::clip(categoryText_);
+  if (rt::isBlank(typed)) {
+    ALB().CategoryID = 0;
+    return true;
+  }
+  for (const AlbumCategory& c : categories_)
+    if (rt::compareFolded(c.name, typed) == 0) {
+      ALB().CategoryID = c.id;
+      categoryText_ = c.name;
+      return true;
+    }
+  return false;
+}
+
+bool AlbumForm::acceptRating() {
+  if (ALB().Rating <= 10) return true;
+  StandardWarning(10, QStringLiteral("Rating"), QStringLiteral("0 and 10"));
+  return false;
+}
+
+bool AlbumForm::acceptSoundFile() {
+  playEnabled_ = !ALB().AssociatedWAVFile.isBlank();
+  emit redisplay();
+  return true;
+}
+
+bool AlbumForm::acceptImage() {
+  imageShown_ = ALB().AssociatedImage;
+  emit redisplay();
+  return true;
+}
+
+// ------------------------------------------------------------------------------------------ buttons
+
+void AlbumForm::SwapArtistName() {
+  ALB().Artist = swapNameOrder(ALB().Artist);
+  emit redisplay();
+}
+
+void AlbumForm::SwapArtistAndTitle() {
+  AlbumRecord& alb = ALB();
+  const QString artist = alb.Artist;
+  alb.Artist = alb.Album.text();
+  alb.Album = artist;
+  emit redisplay();
+}
+
+void AlbumForm::ChooseSoundFile() {
+  const QString chosen = rt::prompts().openFile({QStringLiteral("Select WAV File"), {}, QStringLiteral("WAV Files|*.WAV"),
+                                                 ALB().AssociatedWAVFile.text().left(kStartNameCharacters)});
+  if (chosen.isEmpty()) return;
+  ALB().AssociatedWAVFile = chosen;
+  emit redisplay();
+}
+
+void AlbumForm::ChooseImage() {
+  const QString chosen = rt::prompts().openFile({QStringLiteral("Choose a File"), {}, QStringLiteral("All Files|*.*"),
+                                                 ALB().AssociatedImage.text().left(kStartNameCharacters)});
+  if (chosen.isEmpty()) return;
+  ALB().AssociatedImage = chosen;
+  emit redisplay();
+}
+
+void AlbumForm::PlaySoundFile() {
+  const QString file = ALB().AssociatedWAVFile;
+  if (!rt::playWave(file))
+    rt::messageBox(QStringLiteral("Error"), QStringLiteral("Could not play ") + file + QLatin1Char('.'));
+}
+
+void AlbumForm::PlayWithPlayer() { ShellOpenFile(QStringLiteral("play"), ALB().AssociatedWAVFile); }
+
+void AlbumForm::OpenSoundFile() { ShellOpenFile(QStringLiteral("open"), ALB().AssociatedWAVFile); }
+
+// ------------------------------------------------------------------------------------------ the disc
+
+bool AlbumForm::canReadDisc() {
+  const DiscServices& d = discServices();
+  return d.readDiscAndSongs && d.identifyDisc && d.discId;
+}
+
+bool AlbumForm::canFetchEntry() { return bool(discServices().fetchEntry); }
+
+void AlbumForm::ReadCDInformation() {
+  if (!canReadDisc()) return;
+  AlbumRecord& alb = ALB();
+  if (discServices().readDiscAndSongs()) {
+    qint32 playingTime = alb.TotalTime;
+    alb.XCCD = discServices().discId(playingTime);
+    alb.TotalTime = playingTime;
+  }
+  changed();
+}
+
+void AlbumForm::ReadIdentity() {
+  if (!canReadDisc()) return;
+  const QString before = ALB().CDIdentifier;
+  if (discServices().identifyDisc())
+    rt::messageBox(QStringLiteral("Process complete"), ALB().CDIdentifier == before
+                                                           ? QStringLiteral("CD Identification not updated.")
+                                                           : QStringLiteral("CD Identification updated."));
+  changed();
+}
+
+void AlbumForm::CDDBEntryEntered() {
+  if (!canReadDisc() || !ALB().XCCD.isBlank()) return;
+  discServices().readDiscAndSongs();
+  changed();
+}
+
+void AlbumForm::GetCDInformation() {
+  if (!canFetchEntry()) return;
+  discServices().fetchEntry();
+  changed();
+}
+
+void AlbumForm::changed() {
+  showAlbumCategory();
+  emit songsChanged();
+  emit redisplay();
+}
+
+// ------------------------------------------------------------------------------------------ songs
+
+void AlbumForm::Cascade() {
+  CascadeAlbumChanges();
+  changed();
+}
+
+void AlbumForm::ReassignSongs() {
+  const AlbumRecord& alb = ALB();
+  if (alb.FileNumber.isBlank()) {
+    assignOne();
+  } else {
+    const QString text = QStringLiteral("Do you want to assign all songs with file number \"") + alb.FileNumber.text() +
+                         QStringLiteral("\" and media type \"") + alb.Media.text() + QStringLiteral("\" to this album?");
+    const int answer = rt::messageBox(QStringLiteral("Assign Songs To Album"), text, rt::Icon::Question,
+                                      rt::ButtonYes | rt::ButtonNo | rt::ButtonCancel, rt::ButtonNo);
+    if (answer == rt::ButtonNo) assignOne();
+    if (answer == rt::ButtonYes) assignByFileNumber();
+  }
+  changed();
+}
+
+// The picker hands back its current song; a picker closed on an empty list hands back none.
+void AlbumForm::assignOne() {
+  rt::RequestCode() = rt::RequestSelect;
+  rt::Procedures::call(QStringLiteral("SelectFileNumber"));
+  if (rt::ResponseCode() != rt::ResponseCompleted || TUN().ID == 0) return;
+  TunavistRecord song;
+  song.ID = TUN().ID;
+  if (!Tunavist.get(song, TunavistRecord::KeyID)) return;
+  song.AlbumID = ALB().AlbumID;
+  if (!Tunavist.put(song)) {
+    RISaveError();
+    StandardWarning(31, QStringLiteral("PUT"), Tunavist.label());
+  }
+}
+
+// The songs of the album's medium and file number follow one another in the media order; letter case
+// counts in neither, as in the key.
+void AlbumForm::assignByFileNumber() {
+  const AlbumRecord& alb = ALB();
+  TunavistRecord song;
+  song.Media = alb.Media;
+  song.FileNumber = alb.FileNumber;
+  rt::Cursor c(Tunavist, TunavistRecord::SongsByMedia);
+  c.set(song);
+  std::vector<TunavistRecord> found;
+  QString none = QStringLiteral("No songs with that media type and file number were found.");
+  bool readError = false;
+  for (;;) {
+    if (!c.next(song)) {
+      readError = rt::errorCode() != rt::err::NoRecord;
+      break;
+    }
+    if (rt::compareFolded(song.Media, alb.Media) != 0) {
+      none = QStringLiteral("No songs with that media type were found.");
+      break;
+    }
+    if (rt::compareFolded(song.FileNumber, alb.FileNumber) != 0) {
+      none = QStringLiteral("No songs with that file number were found.");
+      break;
+    }
+    found.push_back(song);
+  }
+  if (readError)
+    rt::messageBox(QStringLiteral("Assignment Cancelled"),
+                   QStringLiteral("Error reading music database ") + rt::errorMessage());
+  const bool stored = !found.empty() && StoreSongsTogether([&] {
+    for (TunavistRecord& s : found) {
+      s.AlbumID = alb.AlbumID;
+      if (!Tunavist.put(s)) {
+        RISaveError();
+        StandardWarning(31, QStringLiteral("PUT"), Tunavist.label());
+        return false;
+      }
+    }
+    return true;
+  });
+  if (stored)
+    rt::messageBox(QStringLiteral("Process complete."), QString::number(found.size()) + QStringLiteral(" songs assigned."));
+  else if (found.empty() && !readError)
+    rt::messageBox(QStringLiteral("Process failed."), none);
+}
+
+// ------------------------------------------------------------------------------------------ closing
+
+bool AlbumForm::mayClose() { return GiveUpNewAlbum(qint32(preAddedNumber())); }
+
+bool GiveUpNewAlbum(qint32 albumId) {
+  if (albumId == 0) return true;
+  const int songs = songsOf(albumId);
+  if (songs == 0) return true;
+  const int answer = rt::messageBox(
+      QStringLiteral("Songs on the New Album"),
+      QStringLiteral("This new album has %1 songs, which go with it.  Delete the album and its songs?").arg(songs),
+      rt::Icon::Question, rt::ButtonYes | rt::ButtonNo, rt::ButtonNo);
+  if (answer != rt::ButtonYes) return false;
+  AlbumRecord& alb = ALB();
+  alb.clear();
+  alb.AlbumID = albumId;
+  if (!Album.get(alb, AlbumRecord::KeyAlbumID)) return true;
+  return RIDeleteAlbum() == RIDone;
+}
+
+}  // namespace tvp

@@ -1,0 +1,118 @@
+#pragma once
+// What the album form does, without its window: the record form on the album table, with the copy of an
+// album (" - Copy", no CD identity), a new album dated this year, the media and category lists behind the
+// two combos and the checks of its fields, the name swaps, the album's sound and picture files, the disc
+// commands (through the disc services), the cascade of the album into its songs, and the re-assignment of
+// songs to the album by file number.
+//
+//   tvp::AlbumForm form(rt::RequestInsert);
+//   if (form.open() && form.windowOpened()) {
+//     tvp::ALB().Album = "Abbey Road";
+//     form.ok();             // checks every field, then stores the album (closeRequested on success)
+//   }
+//   if (form.mayClose()) form.close();  // a cancelled new album is removed, with its songs if the user agrees
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "catalogue/RecordForm.h"
+#include "foundation/OpenDataFile.h"
+
+namespace tvp {
+
+struct AlbumCategory {
+  QString name;
+  qint64 id = 0;
+};
+
+class AlbumForm : public RecordForm {
+  Q_OBJECT
+
+ public:
+  explicit AlbumForm(int request, QObject* parent = nullptr);
+  ~AlbumForm() override;
+
+  // The window has opened: the media and category lists are read (false when one could not be, after
+  // warning 35: the window closes).
+  bool windowOpened();
+
+  // The combos' lists, sorted by name; the index of the album's medium in the media list (-1 for none).
+  const QStringList& media() const { return media_; }
+  int mediaIndex() const;
+  const std::vector<AlbumCategory>& categories() const { return categories_; }
+  // What the category combo shows: the name of ALB:CategoryID, or what the user typed since.
+  const QString& categoryText() const { return categoryText_; }
+  void setCategoryText(const QString& text) { categoryText_ = text; }
+  // The combo shows the album's category again (first display, focus, resize, tab change, commands).
+  void showAlbumCategory();
+
+  // The three play buttons: on when the sound-file entry was last accepted with a name in it.
+  bool playEnabled() const { return playEnabled_; }
+  // The picture the image control shows: the image entry as last accepted.
+  const QString& imageShown() const { return imageShown_; }
+
+  // Each control's check when it is accepted; false refuses and keeps the focus on the control.
+  bool acceptMedia();
+  bool acceptCategory();
+  bool acceptRating();
+  bool acceptSoundFile();
+  bool acceptImage();
+
+  // Buttons of the General and Associated Files tabs.
+  void SwapArtistName();
+  void SwapArtistAndTitle();
+  void ChooseSoundFile();
+  void ChooseImage();
+  void PlaySoundFile();
+  void PlayWithPlayer();
+  void OpenSoundFile();
+
+  // The disc commands; each is offered only while its disc service is there.
+  static bool canReadDisc();
+  static bool canFetchEntry();
+  // Read CD Information: the disc's identity, disc id and query line into the album, its tracks into the
+  // songs of side GLO:Side, and the disc id again with the playing time.
+  void ReadCDInformation();
+  // Read: the identity only, and whether it changed.
+  void ReadIdentity();
+  // The CDDB id entry got the focus: an album without a disc id reads the disc.
+  void CDDBEntryEntered();
+  void GetCDInformation();
+
+  // Songs tab.
+  void Cascade();
+  void ReassignSongs();
+
+  // A cancelled new album that has songs by now asks first; true when the window may close.
+  bool mayClose();
+
+ signals:
+  // The songs list is to be read again.
+  void songsChanged();
+
+ protected:
+  void prepareInsert() override;
+
+ private:
+  bool loadMedia();
+  bool loadCategories();
+  void assignOne();
+  void assignByFileNumber();
+  void openSoundFile(const QString& verb);
+  void changed();
+
+  TableUse tables_;
+  QStringList media_;
+  std::vector<AlbumCategory> categories_;
+  QString categoryText_;
+  QString imageShown_;
+  bool playEnabled_ = false;
+};
+
+// A new album that the user gives up (the album form's cancel, the wizard's cancel or close) loses its
+// songs with it, but only when the user agrees: with songs on it, the question is asked, and Yes removes
+// the album and its songs through the integrity rules. True when the album may go (it had no songs, or it
+// is gone with them); false keeps it and its window.
+bool GiveUpNewAlbum(qint32 albumId);
+
+}  // namespace tvp

@@ -1,0 +1,412 @@
+#include "catalogue/AlbumSongList.h"
+
+#include <QGuiApplication>
+
+#include "catalogue/SongFields.h"
+#include "foundation/CallerContext.h"
+#include "foundation/GetReplaceCommand.h"
+#include "foundation/ReplaceAll.h"
+#include "foundation/SongTexts.h"
+#include "foundation/StandardWarning.h"
+#include "foundation/Tables.h"
+#include "foundation/TimeTexts.h"
+#include "runtime/store/Cursor.h"
+#include "runtime/store/Error.h"
+#include "runtime/store/Transaction.h"
+#include "runtime/ui/Procedure.h"
+#include "runtime/ui/Prompts.h"
+#include "runtime/values/Text.h"
+
+namespace tvp {
+
+namespace {
+
+// Where the side and the track stand in a row of either list.
+constexpr size_t kSideValue = 0;
+constexpr size_t kTrackValue = 1;
+constexpr int kNumberTries = 3;
+
+const QString kAlbumFormat = QStringLiteral(
+    "[10L|@p(<)p@24L(1)|M@n3@](25)|M~Track~80L(2)|M~Artist~@s30@80L(2)|M~Title~@s30@23L(1)|M~Time~L(2)@s8@39L(2)|M~"
+    "Media~@s20@48L(2)|M~File Number~L(0)@s20@46R(2)|M~Release Date~C(0)@d2@19R(2)|M~BPM~R(0)@n_4b@80L(2)|M~In/Out~"
+    "L(0)@s20@");
+const QString kWizardFormat = QStringLiteral(
+    "[10L|@p(<)p@24L(1)|M@n3@](25)|M~Track~80L(2)|M~Artist~@s30@80L(2)|M~Title~@s30@23L(1)|M~Time~L(2)@s8@46R(2)|M~"
+    "Release Date~C(0)@d2@19R(2)|M~BPM~R(0)@n_4b@80L(2)|M~In/Out~L(0)@s20@");
+const QString kAlbumRange = QStringLiteral("BRW2::Sort1:Reset:ALB:AlbumID");
+
+}  // namespace
+
+bool StoreSongsTogether(const std::function<bool()>& writes) {
+  if (!rt::beginTransaction({&Tunavist})) {
+    RISaveError();
+    StandardWarning(34, QStringLiteral("Update"), Tunavist.label());
+    return false;
+  }
+  if (!writes()) {
+    rt::rollbackTransaction();
+    return false;
+  }
+  if (rt::commitTransaction()) return true;
+  RISaveError();
+  StandardWarning(31, QStringLiteral("PUT"), Tunavist.label());
+  return false;
+}
+
+namespace {
+
+// A renumbering write failed: nothing of it is kept, and the song that could not be written is named.
+bool swapFailed(const TunavistRecord& song, const QString& section) {
+  const QString error = rt::errorMessage();
+  rt::rollbackTransaction();
+  const QChar cr = QLatin1Char('\n');
+  rt::messageBox(QStringLiteral("Error!"),
+                 QStringLiteral("Record swap error: ") + cr + error + cr + QStringLiteral("Tunavist, TUN:KeyAlbumID") + cr +
+                     QStringLiteral("Key Field TUN:AlbumID = ") + QString::number(song.AlbumID) + cr +
+                     QStringLiteral("Key Field TUN:Side = ") + QString::number(song.Side) + cr +
+                     QStringLiteral("Key Field TUN:TrackNumber = ") + QString::number(song.TrackNumber) + cr +
+                     QStringLiteral("Section = ") + section + cr);
+  return false;
+}
+
+// A bulk change of the album's songs failed to write a song: nothing of it is kept.
+bool putFailed() {
+  RISaveError();
+  StandardWarning(31, QStringLiteral("PUT"), Tunavist.label());
+  return false;
+}
+
+// The songs of one side of an album in track order, read afresh; false when a read failed.
+bool sideOf(std::vector<TunavistRecord>& songs, qint32 album, quint8 side, quint8 fromTrack = 0) {
+  songs.clear();
+  TunavistRecord r;
+  r.AlbumID = album;
+  r.Side = side;
+  r.TrackNumber = fromTrack;
+  rt::Cursor c(Tunavist, TunavistRecord::KeyAlbumID);
+  c.set(r);
+  for (;;) {
+    if (!c.next(r)) return rt::errorCode() == rt::err::NoRecord;
+    if (r.AlbumID != album || r.Side != side) return true;
+    songs.push_back(r);
+  }
+}
+
+bool readSong(TunavistRecord& song, qint32 id) {
+  song.clear();
+  song.ID = id;
+  return id != 0 && Tunavist.get(song, TunavistRecord::KeyID);
+}
+
+class WaitCursor {
+ public:
+  WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+AlbumSongList::AlbumSongList(Kind kind, const QString& positionIni, QObject* parent) : QObject(parent), kind_(kind) {
+  names_.bind(QStringLiteral("GLO:Side"), [] { return rt::Value(qint64(GLOSide())); });
+  list_ = new PageLoadedBrowse(definition(), 0, positionIni, this);
+}
+
+AlbumSongList::~AlbumSongList() = default;
+
+BrowseButton AlbumSongList::button(const char* name, const char* caption, std::function<void()> press,
+                                   bool whenRows, bool popupOnly) {
+  BrowseButton b;
+  b.name = QString::fromLatin1(name);
+  b.caption = QString::fromLatin1(caption);
+  b.press = std::move(press);
+  if (whenRows) b.enabled = [this] { return list_->enabled(PageLoadedBrowse::ButtonChange); };
+  b.popupOnly = popupOnly;
+  return b;
+}
+
+BrowseDefinition AlbumSongList::definition() {
+  const bool album = kind_ == AlbumForm;
+  BrowseDefinition d;
+  d.procedure = album ? QStringLiteral("UpdateAlbum") : QStringLiteral("ToolMultiCompilationWizard");
+  d.main = &Tunavist;
+  d.format = album ? kAlbumFormat : kWizardFormat;
+  d.fields = {{QStringLiteral("TUN:Side")},
+              {QStringLiteral("TUN:TrackNumber")},
+              {QStringLiteral("TUN:Artist")},
+              {QStringLiteral("TitleDisplay"), [] { return rt::Value(rt::cut(MakeSongTitleDisplay(), 50)); }},
+              {QStringLiteral("FormattedTime"), [] {
+                 SetFormattedTime(0, true);
+                 return rt::Value(FormattedTime());
+               }}};
+  if (album) d.fields.insert(d.fields.end(), {{QStringLiteral("TUN:Media")}, {QStringLiteral("TUN:FileNumber")}});
+  d.fields.insert(d.fields.end(), {{QStringLiteral("TUN:ReleaseDate")},
+                                   {QStringLiteral("TUN:BeatsPerMinute")},
+                                   {QStringLiteral("TUN:InOut")},
+                                   {QStringLiteral("TUN:ID")},
+                                   {QStringLiteral("TUN:AlbumID")}});
+  BrowseSort byAlbum;
+  byAlbum.key = QStringLiteral("TUN:KeyAlbumID");
+  byAlbum.rangeField = QStringLiteral("TUN:AlbumID");
+  byAlbum.rangeSource = QStringLiteral("ALB:AlbumID");
+  byAlbum.rangeVariable = kAlbumRange;
+  byAlbum.rangeFilter = QStringLiteral("TUN:AlbumID = ") + kAlbumRange;
+  if (!album) byAlbum.rangeFilter += QStringLiteral(" AND (TUN:Side=GLO:Side)");
+  byAlbum.locator = LocatorKind::Step;
+  byAlbum.locatorField = QStringLiteral("TUN:Side");
+  byAlbum.thumbField = QStringLiteral("TUN:Side");
+  d.sorts = {byAlbum};
+  d.savedFormatName = QStringLiteral("Browse:2");
+  d.formHook = [this] { CallSong(); };
+  d.insertCaption = album ? QStringLiteral("&Add") : QStringLiteral("Add");
+  d.names = &names_;
+  if (album) {
+    d.dragId = SongsDragId;
+    d.dragText = SongDragText;
+  }
+
+  auto action = [this](void (AlbumSongList::*f)()) { return [this, f] { (this->*f)(); }; };
+  d.buttons = {button("Copy", "Cop&y", action(&AlbumSongList::Copy), true),
+               button("EditAllSongs", "Edit All Son&gs", action(&AlbumSongList::EditAllSongs)),
+               button("MoveUp", "Move record up one", [this] { MoveSong(UpOne); }),
+               button("MoveTop", "Move record to the top", [this] { MoveSong(ToTop); }),
+               button("MoveDown", "Move record down one", [this] { MoveSong(DownOne); }),
+               button("MoveBottom", "Move record to the bottom", [this] { MoveSong(ToBottom); })};
+  if (album) {
+    d.buttons.push_back(button("SwapArtistTitles", "Swap Artist/Titles", action(&AlbumSongList::SwapArtistTitles),
+                               false, true));
+    d.buttons.push_back(button("ReplaceText", "Replace Text...", action(&AlbumSongList::ReplaceText), false, true));
+    d.popup = {QStringLiteral("Insert"), QStringLiteral("Change"), QStringLiteral("Delete"),
+               QStringLiteral("-"),      QStringLiteral("Copy"),   QStringLiteral("-"),
+               QStringLiteral("SwapArtistTitles"), QStringLiteral("ReplaceText")};
+  } else {
+    // The wizard's popup names its entries as its buttons do.
+    d.buttons.push_back(button("Edit", "Edit", [this] { list_->press(PageLoadedBrowse::ButtonChange); }, true, true));
+    d.buttons.push_back(button("Remove", "Delete", [this] { list_->press(PageLoadedBrowse::ButtonDelete); }, true, true));
+    d.buttons.push_back(button("Replace", "Replace...", action(&AlbumSongList::ReplaceText), false, true));
+    d.popup = {QStringLiteral("Insert"), QStringLiteral("Edit"), QStringLiteral("Remove"), QStringLiteral("Replace")};
+  }
+  return d;
+}
+
+QString AlbumSongList::caption(const QString& name) const {
+  const bool album = kind_ == AlbumForm;
+  if (name == QLatin1String("Insert")) return list_->caption(PageLoadedBrowse::ButtonInsert);
+  if (name == QLatin1String("Change")) return album ? list_->caption(PageLoadedBrowse::ButtonChange) : QStringLiteral("Edit");
+  if (name == QLatin1String("Delete")) return album ? list_->caption(PageLoadedBrowse::ButtonDelete) : QStringLiteral("Delete");
+  if (name == QLatin1String("Copy") && !album) return QStringLiteral("Copy");
+  for (const BrowseButton& own : list_->definition().buttons)
+    if (own.name == name) return own.caption;
+  return QString();
+}
+
+// ------------------------------------------------------------------------------------------ the song form
+
+// Every call of the song form from the list: the form treats the song as one of the album shown. An Add
+// moves the new song in after the song that was selected; a delete closes the gap it left.
+void AlbumSongList::CallSong() {
+  const int request = rt::RequestCode();
+  const bool add = request == rt::RequestInsert;
+  int stopSide = -1;
+  int stopTrack = 0;
+  if (add && list_->selected() > 0) {
+    const BrowseRow& row = list_->rows()[size_t(list_->selected() - 1)];
+    stopSide = int(row.values[kSideValue].toInt());
+    stopTrack = int(row.values[kTrackValue].toInt());
+  }
+  const TunavistRecord before = TUN();
+  SongAlbumContext() = kind_ == AlbumForm ? AlbumSong : CompilationSong;
+  rt::Procedures::call(QStringLiteral("UpdateSong"));
+  if (rt::ResponseCode() != rt::ResponseCompleted) return;
+  // A new song on another side than the selected one has nothing to be moved in after.
+  const TunavistRecord& added = TUN();
+  if (add && added.Side == stopSide && added.TrackNumber != stopTrack + 1) RecordSwap(InsertAfter, stopTrack);
+  if (request == rt::RequestDelete && before.TrackNumber > 0) Renumber(before.AlbumID, before.Side, before.TrackNumber);
+}
+
+void AlbumSongList::Copy() { list_->copy(RequestCopy); }
+
+// The songs are taken before the first is edited: a side or track changed in the form moves the song in the
+// key, and a walk along the key would then miss songs or meet one twice.
+void AlbumSongList::EditAllSongs() {
+  list_->GetSelectedRecord();
+  const qint32 album = ALB().AlbumID;
+  for (const qint32 id : SongsFrom(kind_ == AlbumForm ? 0 : GLOSide())) {
+    TunavistRecord& tun = TUN();
+    Tunavist.watch();
+    if (!readSong(tun, id) || tun.AlbumID != album) continue;
+    rt::RequestCode() = rt::RequestChange;
+    SongFormResult().clear();
+    SongAlbumContext() = kind_ == AlbumForm ? AlbumSong : CompilationSong;
+    rt::Procedures::call(QStringLiteral("UpdateSong"));
+    if (SongFormResult() != QLatin1String("OK")) break;
+  }
+  list_->forceRefresh();
+}
+
+std::vector<qint32> AlbumSongList::SongsFrom(quint8 side) const {
+  std::vector<qint32> ids;
+  const qint32 album = ALB().AlbumID;
+  TunavistRecord r;
+  r.AlbumID = album;
+  r.Side = side;
+  rt::Cursor c(Tunavist, TunavistRecord::KeyAlbumID);
+  c.set(r);
+  while (c.next(r) && r.AlbumID == album) ids.push_back(r.ID);
+  return ids;
+}
+
+// ------------------------------------------------------------------------------------------ running order
+
+void AlbumSongList::MoveSong(Move mode) {
+  list_->GetSelectedRecord();
+  if (list_->rows().empty()) return;
+  RecordSwap(mode);
+  list_->forceRefresh();
+}
+
+// Only the track numbers of one side of one album change. Up one and down one exchange the song's track with
+// its neighbour's; to the top the song takes the first track of its side and each song before it the track
+// of the one that followed it (a song without a track ends the chain); to the bottom the reverse; insert
+// after stops the chain at the first song whose track is not above the stop track, so the song takes the
+// track that followed it.
+void AlbumSongList::RecordSwap(Move mode, int stopTrack) {
+  TunavistRecord& moving = TUN();
+  TunavistRecord song;
+  if (!readSong(song, moving.ID)) return;
+  std::vector<TunavistRecord> side;
+  if (!sideOf(side, song.AlbumID, song.Side)) {
+    swapFailed(song, QStringLiteral("Test Range"));
+    return;
+  }
+  size_t at = 0;
+  while (at < side.size() && side[at].ID != song.ID) ++at;
+  if (at == side.size()) return;
+
+  const bool backward = mode == UpOne || mode == ToTop || mode == InsertAfter;
+  const bool oneStep = mode == UpOne || mode == DownOne;
+  std::vector<std::pair<size_t, quint8>> tracks;  // song in `side`, its new track
+  quint8 freed = song.TrackNumber;
+  for (size_t j = at; backward ? j > 0 : j + 1 < side.size();) {
+    j = backward ? j - 1 : j + 1;
+    if (side[j].TrackNumber <= stopTrack) break;
+    tracks.emplace_back(j, freed);
+    freed = side[j].TrackNumber;
+    if (oneStep) break;
+  }
+  if (tracks.empty()) return;
+  tracks.emplace_back(at, freed);
+
+  StoreSongsTogether([&] {
+    for (const auto& [j, track] : tracks) {
+      TunavistRecord& s = side[j];
+      s.TrackNumber = track;
+      if (!Tunavist.put(s)) return swapFailed(s, j == at ? QStringLiteral("Final Put") : QStringLiteral("Put Swap"));
+    }
+    return true;
+  });
+  readSong(moving, song.ID);
+}
+
+// The songs after a deleted one on its side close up behind it.
+void AlbumSongList::Renumber(qint32 album, quint8 side, quint8 fromTrack) {
+  std::vector<TunavistRecord> after;
+  if (!sideOf(after, album, side, fromTrack)) {
+    swapFailed(TUN(), QStringLiteral("Put Upd Seq"));
+    return;
+  }
+  StoreSongsTogether([&] {
+    quint8 track = fromTrack;
+    for (TunavistRecord& s : after) {
+      if (s.TrackNumber != track) {
+        s.TrackNumber = track;
+        if (!Tunavist.put(s)) return swapFailed(s, QStringLiteral("Put Upd Seq"));
+      }
+      ++track;
+    }
+    return true;
+  });
+}
+
+// ------------------------------------------------------------------------------------------ bulk changes
+
+void AlbumSongList::SwapArtistTitles() {
+  WaitCursor wait;
+  const std::vector<qint32> ids = SongsFrom(GLOSide());
+  StoreSongsTogether([&] {
+    TunavistRecord s;
+    for (const qint32 id : ids) {
+      if (!readSong(s, id)) continue;
+      const QString artist = s.Artist;
+      s.Artist = s.Title.text();
+      s.Title = artist;
+      if (!Tunavist.put(s)) return putFailed();
+    }
+    return true;
+  });
+  list_->forceRefresh();
+}
+
+void AlbumSongList::ReplaceText() {
+  const bool album = kind_ == AlbumForm;
+  QString field, find, replacement;
+  // Wide enough for "File Number", which a width of 10 would cut so that it matched nothing.
+  constexpr int kFieldNameWidth = 40;
+  if (GetReplaceCommand(kFieldNameWidth, field, album ? 50 : 40, find, replacement, album ? 50 : 40) == 0) return;
+  find = rt::clip(find);
+  find.chop(1);
+  replacement = rt::clip(replacement);
+  replacement.chop(1);
+  field = rt::clip(field);
+  // An empty find text would put the replacement between every two characters of every song.
+  if (find.isEmpty()) return;
+  auto replace = [&](TunavistRecord& s) {
+    if (field == QLatin1String("Artist")) ReplaceAll(s.Artist, find, replacement);
+    else if (field == QLatin1String("Title")) ReplaceAll(s.Title, find, replacement);
+    else if (field == QLatin1String("File Number")) ReplaceAll(s.FileNumber, find, replacement);
+  };
+  WaitCursor wait;
+  const std::vector<qint32> ids = SongsFrom(GLOSide());
+  StoreSongsTogether([&] {
+    TunavistRecord s;
+    for (const qint32 id : ids) {
+      if (!readSong(s, id)) continue;
+      const TunavistRecord before = s;
+      replace(s);
+      if (!s.sameData(before) && !Tunavist.put(s)) return putFailed();
+    }
+    return true;
+  });
+  list_->forceRefresh();
+}
+
+// ------------------------------------------------------------------------------------------ drag and drop
+
+// The copy takes the next number after the highest; another station taking it meanwhile makes the add
+// fail on the unique key, and the next try reads the new highest number.
+void AlbumSongList::Drop(qint32 songId) {
+  const qint32 album = ALB().AlbumID;
+  TunavistRecord song;
+  if (album == 0 || !readSong(song, songId) || song.AlbumID == album) return;
+  song.AlbumID = album;
+  bool added = false;
+  for (int attempt = 0; attempt < kNumberTries && !added; ++attempt) {
+    TunavistRecord last;
+    rt::Cursor c(Tunavist, TunavistRecord::KeyID);
+    c.setEnd();
+    if (!c.previous(last)) break;
+    song.ID = last.ID + 1;
+    song.forget();
+    added = Tunavist.add(song);
+    if (!added && rt::errorCode() != rt::err::DuplicateKey) break;
+  }
+  if (!added)
+    rt::messageBox(QStringLiteral("Error"), QStringLiteral("Error updating song database - ") + rt::errorMessage());
+  Reread();
+}
+
+void AlbumSongList::Reread() {
+  list_->forceRefresh();
+  list_->refresh();
+}
+
+}  // namespace tvp

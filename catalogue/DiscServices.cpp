@@ -1,0 +1,10 @@
+#include "catalogue/DiscServices.h"
+
+namespace tvp {
+
+DiscServices& discServices() {
+  static DiscServices services;
+  return services;
+}
+
+}  // namespace tvp

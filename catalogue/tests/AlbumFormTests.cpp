@@ -1,0 +1,284 @@
+// The album form: copy and insert, its field checks, the name swaps, re-assigning songs, and a new album
+// given up after songs were put on it.
+#include <QComboBox>
+#include <QMimeData>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include "catalogue/AlbumForm.h"
+#include "catalogue/BrowseWindow.h"
+#include "catalogue/SongFields.h"
+#include "catalogue/UpdateAlbum.h"
+#include "catalogue/tests/AlbumSongsFixture.h"
+#include "foundation/CallerContext.h"
+#include "runtime/testsupport/Modal.h"
+#include "runtime/ui/Procedure.h"
+#include "runtime/values/Date.h"
+
+using namespace tvp;
+using namespace tvp::test;
+
+namespace {
+
+class AlbumFormTest : public AlbumSongsTest {
+ protected:
+  void SetUp() override {
+    AlbumSongsTest::SetUp();
+    other->addMedium("CD");
+    other->addMedium("LP");
+    other->addCategory(1, "Rock");
+    other->addCategory(2, "Jazz");
+  }
+
+  static AlbumRecord storedAlbum(qint32 id) {
+    AlbumRecord a(Album);
+    a.AlbumID = id;
+    EXPECT_TRUE(Album.get(a, AlbumRecord::KeyAlbumID));
+    return a;
+  }
+  static qint32 albumOf(qint32 song) {
+    TunavistRecord s(Tunavist);
+    s.ID = song;
+    EXPECT_TRUE(Tunavist.get(s, TunavistRecord::KeyID));
+    return s.AlbumID;
+  }
+  static void addLooseSong(qint32 id, const QString& media, const QString& fileNumber) {
+    TunavistRecord s(Tunavist);
+    s.ID = id;
+    s.Title = QStringLiteral("Loose %1").arg(id);
+    s.Media = media;
+    s.FileNumber = fileNumber;
+    ASSERT_TRUE(Tunavist.add(s));
+  }
+};
+
+QLineEdit* entryOf(QDialog* d, const char* name) { return d->findChild<QLineEdit*>(QString::fromLatin1(name)); }
+
+}  // namespace
+
+TEST_F(AlbumFormTest, ACopyIsMarkedDatedThisYearWithoutCDIdentityAndCancelRemovesIt) {
+  const struct {
+    const char* name;
+    QString title;  // in the buffer when the form is called; blank: a plain insert
+    QString shown;
+  } cases[] = {
+      {"copy", "Abbey Road", "Abbey Road - Copy"},
+      {"copy of a long title", QString(46, QLatin1Char('x')), QString(46, QLatin1Char('x')) + " - C"},
+      {"plain insert", "", ""},
+  };
+  const int year = rt::yearOf(rt::today());
+  for (const auto& c : cases) {
+    fill();
+    ALB().CDIdentifier = "0312345";
+    ALB().Album = c.title;
+    if (c.title.isEmpty()) ALB().clear();
+    rt::RequestCode() = rt::RequestInsert;
+    rt::test::onNextModal([&](QDialog* d) {
+      auto* w = static_cast<UpdateAlbumWindow*>(d);
+      EXPECT_EQ(w->windowTitle(), "Adding an Album Record") << c.name;
+      EXPECT_EQ(entryOf(d, "ALB:Album")->text(), c.shown) << c.name;
+      EXPECT_EQ(ALB().AlbumID, kOtherAlbum + 1) << c.name << ": pre-added under the next number";
+      EXPECT_TRUE(ALB().CDIdentifier.isBlank()) << c.name;
+      EXPECT_EQ(ALB().ReleaseDate, year) << c.name;
+      EXPECT_EQ(ALB().Media.text(), "CD") << c.name << ": the copy's medium, or the first one";
+      EXPECT_TRUE(w->songs().list().rows().empty()) << c.name;
+      for (const char* b : {"Copy", "Change", "Delete"})
+        EXPECT_FALSE(d->findChild<QPushButton*>(b)->isEnabled()) << c.name << " " << b;
+      EXPECT_TRUE(d->findChild<QPushButton*>("Insert")->isEnabled()) << c.name;
+      EXPECT_EQ(Album.records(), 3) << c.name;
+      rt::test::click(d, "Cancel");
+    });
+    rt::Procedures::call("UpdateAlbum");
+    EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled) << c.name;
+    EXPECT_EQ(Album.records(), 2) << c.name << ": the pre-added album is gone again";
+    EXPECT_EQ(layout(), QStringList({"1/1:11", "1/2:12", "1/3:13", "1/4:14", "1/5:15", "1/6:16", "2/1:21", "2/2:22",
+                                     "2/3:23"}))
+        << c.name << ": the copied album's songs are not copied";
+  }
+}
+
+TEST_F(AlbumFormTest, FieldChecksRefuseAtOkAndTheAlbumIsStoredOnlyWhenAllPass) {
+  const struct {
+    const char* name;
+    std::function<void(AlbumForm&)> edit;
+    const char* message;  // none: stored
+    std::function<void(const AlbumRecord&)> check;
+  } cases[] = {
+      {"media not in the table", [](AlbumForm&) { ALB().Media = QString(); },
+       "The value for Media must be found in the Media file.", {}},
+      {"media in another case", [](AlbumForm&) { ALB().Media = "lp"; }, nullptr,
+       [](const AlbumRecord& a) { EXPECT_EQ(a.Media.text(), "LP"); }},
+      {"category by name", [](AlbumForm& f) { f.setCategoryText("jazz"); }, nullptr,
+       [](const AlbumRecord& a) { EXPECT_EQ(a.CategoryID, 2); }},
+      {"category cleared", [](AlbumForm& f) { f.setCategoryText(""); }, nullptr,
+       [](const AlbumRecord& a) { EXPECT_EQ(a.CategoryID, 0); }},
+      {"category unknown: refused without a message", [](AlbumForm& f) { f.setCategoryText("Polka"); }, "", {}},
+      {"rating above 10", [](AlbumForm&) { ALB().Rating = 11; }, "The value of Rating must be between 0 and 10.", {}},
+      {"title and artist of another album", [](AlbumForm&) { ALB().Album = "Revolver"; },
+       "Adding this record creates a duplicate entry for the key:Album", {}},
+  };
+  for (const auto& c : cases) {
+    fill();
+    stored.CategoryID = 1;
+    ASSERT_TRUE(Album.put(stored));
+    ALB().clear();
+    ALB().AlbumID = kAlbum;
+    load(ALB(), AlbumRecord::KeyAlbumID);
+    prompts.allowUnexpected();
+    const size_t before = prompts.shown().size();
+    AlbumForm form(rt::RequestChange);
+    bool closed = false;
+    QObject::connect(&form, &RecordForm::closeRequested, [&] { closed = true; });
+    ASSERT_TRUE(form.open()) << c.name;
+    ASSERT_TRUE(form.windowOpened()) << c.name;
+    EXPECT_EQ(form.media(), QStringList({"CD", "LP"})) << c.name;
+    EXPECT_EQ(form.categoryText(), "Rock") << c.name;
+    c.edit(form);
+    form.ok();
+    EXPECT_EQ(closed, c.message == nullptr) << c.name;
+    const QString shown = prompts.shown().size() > before ? prompts.shown().back().text : QString();
+    EXPECT_EQ(shown, c.message ? QString::fromLatin1(c.message) : QString()) << c.name;
+    if (c.check) c.check(storedAlbum(kAlbum));
+    form.close();
+  }
+}
+
+TEST_F(AlbumFormTest, TheNameButtonsTurnTheArtistsNameAndSwapArtistAndTitle) {
+  const struct {
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"Beatles, The", "The Beatles"},
+      {"The Beatles", "Beatles, The"},
+      {"John Smith", "Smith, John"},
+      {"Prince", "Prince"},  // one word has no order to turn
+  };
+  AlbumForm form(rt::RequestChange);
+  for (const auto& c : cases) {
+    ALB().Artist = c.before;
+    form.SwapArtistName();
+    EXPECT_EQ(ALB().Artist.text(), c.after) << c.before;
+  }
+  ALB().Artist = "Beatles";
+  form.SwapArtistAndTitle();
+  EXPECT_EQ(ALB().Artist.text(), "Abbey Road");
+  EXPECT_EQ(ALB().Album.text(), "Beatles");
+}
+
+TEST_F(AlbumFormTest, ReassignTakesEverySongOfTheFileNumberAndMediaWhateverTheirCase) {
+  addLooseSong(40, "CD", "A12");
+  addLooseSong(41, "cd", "a12");
+  addLooseSong(42, "CD", "A13");
+  addLooseSong(43, "LP", "A12");
+  ALB().FileNumber = "A12";
+  AlbumForm form(rt::RequestChange);
+
+  prompts.answer(rt::ButtonYes).answer(rt::ButtonOk);
+  form.ReassignSongs();
+  EXPECT_EQ(prompts.shown()[0].caption, "Assign Songs To Album");
+  EXPECT_EQ(prompts.shown()[0].text,
+            "Do you want to assign all songs with file number \"A12\" and media type \"CD\" to this album?");
+  EXPECT_EQ(prompts.shown()[1].caption, "Process complete.");
+  EXPECT_EQ(prompts.shown()[1].text, "2 songs assigned.");
+  EXPECT_EQ(albumOf(40), kAlbum);
+  EXPECT_EQ(albumOf(41), kAlbum);
+  EXPECT_EQ(albumOf(42), 0);
+  EXPECT_EQ(albumOf(43), 0);
+
+  ALB().FileNumber = "B1";
+  prompts.answer(rt::ButtonYes).answer(rt::ButtonOk);
+  form.ReassignSongs();
+  EXPECT_EQ(prompts.shown().back().caption, "Process failed.");
+  EXPECT_EQ(prompts.shown().back().text, "No songs with that file number were found.");
+
+  // No, or a blank file number: one song through the picker; a picker closed on nothing assigns nothing.
+  // Static: the picker stays registered after the test.
+  static qint32 picked;
+  static std::vector<int> requests;
+  picked = 42;
+  requests.clear();
+  rt::Procedures::add(QStringLiteral("SelectFileNumber"), [](rt::Invocation) {
+    requests.push_back(rt::RequestCode());
+    TUN().clear();
+    TUN().ID = picked;
+    rt::ResponseCode() = rt::ResponseCompleted;
+  });
+  prompts.answer(rt::ButtonNo);
+  form.ReassignSongs();
+  EXPECT_EQ(albumOf(42), kAlbum);
+  ALB().FileNumber = QString();
+  picked = 0;
+  const size_t shown = prompts.shown().size();
+  form.ReassignSongs();
+  EXPECT_EQ(prompts.shown().size(), shown) << "a blank file number goes straight to the picker";
+  EXPECT_EQ(requests, std::vector<int>({rt::RequestSelect, rt::RequestSelect}));
+  EXPECT_EQ(albumOf(43), 0);
+  EXPECT_EQ(albumOf(31), kOtherAlbum);
+}
+
+TEST_F(AlbumFormTest, ANewAlbumGivenUpWithSongsAsksBeforeItDeletesAnything) {
+  fakeSongForm();
+  ALB().clear();
+  ALB().Album = QString();
+  rt::RequestCode() = rt::RequestInsert;
+  qint32 added = 0;
+  rt::test::onNextModal([&](QDialog* d) {
+    auto* w = static_cast<UpdateAlbumWindow*>(d);
+    added = ALB().AlbumID;
+    w->songs().list().press(PageLoadedBrowse::ButtonInsert);
+    ASSERT_EQ(layout(added).size(), 1);
+    prompts.answer(rt::ButtonNo);
+    rt::test::click(d, "Cancel");
+    EXPECT_TRUE(d->isVisible()) << "No keeps the album and its window";
+    EXPECT_EQ(layout(added).size(), 1);
+    prompts.answer(rt::ButtonYes);
+    rt::test::click(d, "Cancel");
+  });
+  rt::Procedures::call("UpdateAlbum");
+  EXPECT_EQ(prompts.captions(), QStringList({"Songs on the New Album", "Songs on the New Album"}));
+  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
+  EXPECT_TRUE(layout(added).isEmpty());
+  EXPECT_EQ(Album.records(), 2);
+  EXPECT_EQ(layout(kOtherAlbum), QStringList({"1/1:31"}));
+}
+
+TEST_F(AlbumFormTest, TheSongsTabAddsThroughTheSongFormAndTakesDroppedSongs) {
+  ALB().clear();
+  ALB().AlbumID = kAlbum;
+  load(ALB(), AlbumRecord::KeyAlbumID);
+  rt::RequestCode() = rt::RequestChange;
+  rt::test::onNextModal([&](QDialog* d) {
+    auto* w = static_cast<UpdateAlbumWindow*>(d);
+    EXPECT_EQ(d->windowTitle(), "Changing an Album Record");
+    selectSong(w->songs().list(), 13);
+    rt::test::onNextModal(
+        [](QDialog* song) {
+          EXPECT_EQ(SongAlbumContext(), AlbumSong);
+          EXPECT_FALSE(song->findChild<QLineEdit*>("TUN:Album")->isEnabled()) << "the album is the form's";
+          song->findChild<QLineEdit*>("TUN:Title")->setText("Her Majesty");
+          rt::test::click(song, "OK");
+        },
+        "UpdateSong");
+    rt::test::click(d, "Insert");
+    EXPECT_EQ(layout(), QStringList({"1/1:11", "1/2:12", "1/3:13", "1/4:32", "1/5:14", "1/6:15", "1/7:16", "2/1:21",
+                                     "2/2:22", "2/3:23"}));
+
+    QMimeData data;
+    data.setData(dragMimeType(SongsDragId), "31");
+    EXPECT_TRUE(w->dropSongs(data));
+    EXPECT_EQ(layout().mid(0, 3), QStringList({"1/1:11", "1/1:33", "1/2:12"})) << "a copy of the dropped song";
+    rt::test::click(d, "OK");
+  });
+  rt::Procedures::call("UpdateAlbum");
+  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
+  TunavistRecord added(Tunavist);
+  added.ID = 32;
+  ASSERT_TRUE(Tunavist.get(added, TunavistRecord::KeyID));
+  EXPECT_EQ(added.Title.text(), "Her Majesty");
+  EXPECT_EQ(added.Album.text(), "Abbey Road");
+  EXPECT_EQ(added.FileNumber.text(), "F7");
+  EXPECT_EQ(layout(kOtherAlbum), QStringList({"1/1:31"}));
+  EXPECT_EQ(titles().filter("Taxman").size(), 1);
+}
