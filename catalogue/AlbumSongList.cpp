@@ -205,7 +205,7 @@ QString AlbumSongList::caption(const QString& name) const {
 // moves the new song in after the song that was selected; a delete closes the gap it left.
 void AlbumSongList::CallSong() {
   const int request = rt::RequestCode();
-  const bool add = request == rt::RequestInsert;
+  const bool add = request == rt::RequestInsert && !copying_;
   int stopSide = -1;
   int stopTrack = 0;
   if (add && list_->selected() > 0) {
@@ -223,7 +223,13 @@ void AlbumSongList::CallSong() {
   if (request == rt::RequestDelete && before.TrackNumber > 0) Renumber(before.AlbumID, before.Side, before.TrackNumber);
 }
 
-void AlbumSongList::Copy() { list_->copy(RequestCopy); }
+// A copy is an insert over the selected song's buffer: the form keeps its texts and gives it the album's
+// fields, the side shown and the side's next track, so the copy never takes the track of the song it copies.
+void AlbumSongList::Copy() {
+  copying_ = true;
+  list_->copy(rt::RequestInsert);
+  copying_ = false;
+}
 
 // The songs are taken before the first is edited: a side or track changed in the form moves the song in the
 // key, and a walk along the key would then miss songs or meet one twice.

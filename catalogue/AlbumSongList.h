@@ -68,6 +68,7 @@ class AlbumSongList : public QObject {
   Kind kind_;
   rt::Bindings names_;
   PageLoadedBrowse* list_ = nullptr;
+  bool copying_ = false;  // the insert under way is a Copy, which is not moved in after the selected song
 };
 
 // Runs the writes of one command on the songs table as one transaction: all are stored or none. `writes`

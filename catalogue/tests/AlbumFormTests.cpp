@@ -1,5 +1,6 @@
 // The album form: copy and insert, its field checks, the name swaps, re-assigning songs, and a new album
 // given up after songs were put on it.
+#include <algorithm>
 #include <QComboBox>
 #include <QMimeData>
 #include <QDialog>
@@ -269,6 +270,32 @@ TEST_F(AlbumFormTest, TheSongsTabAddsThroughTheSongFormAndTakesDroppedSongs) {
     data.setData(dragMimeType(SongsDragId), "31");
     EXPECT_TRUE(w->dropSongs(data));
     EXPECT_EQ(layout().mid(0, 3), QStringList({"1/1:11", "1/1:33", "1/2:12"})) << "a copy of the dropped song";
+
+    w->songs().list().select(1);
+    const qint32 copied = selectedSong(w->songs().list()).toInt();
+    const QStringList before = layout();
+    QString copiedTitle;
+    rt::test::onNextModal(
+        [&](QDialog* song) {
+          copiedTitle = song->findChild<QLineEdit*>("TUN:Title")->text();
+          rt::test::click(song, "OK");
+        },
+        "UpdateSong");
+    rt::test::click(d, "Copy");
+    TunavistRecord source(Tunavist), copy(Tunavist);
+    source.ID = copied;
+    copy.ID = 34;
+    ASSERT_TRUE(Tunavist.get(source, TunavistRecord::KeyID));
+    ASSERT_TRUE(Tunavist.get(copy, TunavistRecord::KeyID)) << "the copy is a new song";
+    EXPECT_EQ(copy.Title.text(), source.Title.text());
+    EXPECT_EQ(copiedTitle, source.Title.text()) << "the form opened on the copied song's texts";
+    int highest = 0;
+    for (const QString& song : before)  // "side/track:id"
+      if (song.section('/', 0, 0).toInt() == copy.Side) highest = std::max(highest, song.section('/', 1).section(':', 0, 0).toInt());
+    EXPECT_EQ(copy.TrackNumber, highest + 1) << "the copy takes its side's next track";
+    QStringList after = layout();
+    after.removeIf([](const QString& song) { return song.endsWith(":34"); });
+    EXPECT_EQ(after, before) << "no song was moved in after the copied one";
     rt::test::click(d, "OK");
   });
   rt::Procedures::call("UpdateAlbum");

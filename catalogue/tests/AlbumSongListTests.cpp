@@ -139,7 +139,7 @@ TEST_F(AlbumSongListTest, CopyAddsTheSelectedSongAgainWithoutMovingIt) {
   selectSong(songs->list(), 13);
   songs->list().press("Copy");
   ASSERT_EQ(form.calls.size(), 1u);
-  EXPECT_EQ(form.calls[0].request, RequestCopy);
+  EXPECT_EQ(form.calls[0].request, rt::RequestInsert);
   EXPECT_EQ(form.calls[0].song, 13) << "the song to copy is left in the buffer";
   EXPECT_EQ(layout(), QStringList({"1/1:11", "1/2:12", "1/3:13", "1/4:14", "1/5:15", "1/6:16", "1/7:32", "2/1:21",
                                    "2/2:22", "2/3:23"}));
