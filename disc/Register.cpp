@@ -1,6 +1,8 @@
 #include "disc/Register.h"
 
+#include "disc/CDSetup.h"
 #include "disc/FetchCDDBEntry.h"
+#include "disc/IntegratedCDPlayer.h"
 #include "runtime/ui/Procedure.h"
 
 namespace tvp {
@@ -8,6 +10,8 @@ namespace tvp {
 void registerDiscProcedures() {
   // The album form's CDDB action calls it on the form's thread.
   rt::Procedures::add(QStringLiteral("FetchCDDBEntry"), [](rt::Invocation) { FetchCDDBEntry(); });
+  rt::Procedures::add(QStringLiteral("IntegratedCDPlayer"), IntegratedCDPlayer);
+  rt::Procedures::add(QStringLiteral("CDSetup"), [](rt::Invocation) { CDSetup(); });
 }
 
 }  // namespace tvp
