@@ -1,5 +1,6 @@
 #include "disc/Register.h"
 
+#include "disc/CDDBSubmissionWizard.h"
 #include "disc/CDSetup.h"
 #include "disc/FetchCDDBEntry.h"
 #include "disc/IntegratedCDPlayer.h"
@@ -12,6 +13,7 @@ void registerDiscProcedures() {
   rt::Procedures::add(QStringLiteral("FetchCDDBEntry"), [](rt::Invocation) { FetchCDDBEntry(); });
   rt::Procedures::add(QStringLiteral("IntegratedCDPlayer"), IntegratedCDPlayer);
   rt::Procedures::add(QStringLiteral("CDSetup"), [](rt::Invocation) { CDSetup(); });
+  rt::Procedures::add(QStringLiteral("CDDBSubmissionWizard"), CDDBSubmissionWizard);
 }
 
 }  // namespace tvp
