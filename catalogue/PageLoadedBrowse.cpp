@@ -447,6 +447,11 @@ void PageLoadedBrowse::refresh() {
   runAction([this] { RefreshWindow(); });
 }
 
+void PageLoadedBrowse::locate() {
+  if (closing_ || sort_ == 0) return;
+  runAction([this] { RefreshPage(2); });
+}
+
 void PageLoadedBrowse::GetSelectedRecord() {
   if (selected_ < 1 || selected_ > int(rows_.size()) || !view_->isOpen()) return;
   def_.main->watch();

@@ -230,6 +230,9 @@ class PageLoadedBrowse : public QObject {
   // handled before it returns.
   void refresh();
   void forceRefresh() { forceRefresh_ = true; }
+  // Builds the page around the first record at or after the key values in the buffers (the range's own
+  // value put back first), as an event of its own; nothing before the first refresh.
+  void locate();
   // Empties the locator text and its field in the buffer.
   void clearLocator();
   rt::View& view() { return *view_; }

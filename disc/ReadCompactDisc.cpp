@@ -44,6 +44,13 @@ class KeepCallerCodes {
 
 }  // namespace
 
+QString DriveCDIdentity(int trackCount) {
+  const qint32 discLength = MCITimeToTime(send(QStringLiteral("status cdaudio length")));
+  QList<qint32> lengths;
+  for (int n = 1; n <= std::min(3, trackCount); ++n) lengths << MCITimeToTime(send(trackCommand("length", n)));
+  return CDIdentity(trackCount, discLength, lengths);
+}
+
 CompactDiscReading::CompactDiscReading(int mode, bool fillAddWizard) : mode_(mode), fillAddWizard_(fillAddWizard) {}
 
 bool CompactDiscReading::fail(const QString& message) {
@@ -87,10 +94,7 @@ bool CompactDiscReading::identify() {
   AlbumRecord& album = ALB();
   send(QStringLiteral("set cdaudio time format tmsf"));
   trackCount_ = std::max(0, send(QStringLiteral("status cdaudio number of tracks")).toInt());
-  const qint32 discLength = MCITimeToTime(send(QStringLiteral("status cdaudio length")));
-  QList<qint32> lengths;
-  for (int n = 1; n <= std::min(3, trackCount_); ++n) lengths << MCITimeToTime(send(trackCommand("length", n)));
-  album.CDIdentifier = CDIdentity(trackCount_, discLength, lengths);
+  album.CDIdentifier = DriveCDIdentity(trackCount_);
 
   TrackQueue& queue = PQUEUE();
   queue.clear();

@@ -19,6 +19,10 @@ enum DiscReadMode : int {
 
 inline const QString kLookupIniFile = QStringLiteral(".\\CDLOOKUP.INI");
 
+// The CD identity of the disc in the drive, for a disc of that many tracks; the device's time format must
+// be tmsf.
+QString DriveCDIdentity(int trackCount);
+
 // 1 when the reading went through, 0 when it stopped at a failure (the drive could not be used, or the
 // songs or rows could not be written: nothing of them is then written). The caller has Tunavist open,
 // and AddWizard too when filling its rows. Runs in the progress window "Reading CD".

@@ -2,7 +2,10 @@
 
 #include "catalogue/DiscServices.h"
 #include "disc/CDDBDiscID.h"
+#include "disc/CDDBSubmissionWizard.h"
+#include "disc/CDSetup.h"
 #include "disc/FetchCDDBEntry.h"
+#include "disc/IntegratedCDPlayer.h"
 #include "disc/ReadCompactDisc.h"
 #include "disc/TrackQueue.h"
 #include "runtime/ui/Procedure.h"
@@ -12,6 +15,9 @@ namespace tvp {
 void registerDiscProcedures() {
   // The album form's CDDB action calls it on the form's thread.
   rt::Procedures::add(QStringLiteral("FetchCDDBEntry"), [](rt::Invocation) { FetchCDDBEntry(); });
+  rt::Procedures::add(QStringLiteral("IntegratedCDPlayer"), IntegratedCDPlayer);
+  rt::Procedures::add(QStringLiteral("CDSetup"), [](rt::Invocation) { CDSetup(); });
+  rt::Procedures::add(QStringLiteral("CDDBSubmissionWizard"), CDDBSubmissionWizard);
 
   DiscServices& disc = discServices();
   disc.readDiscAndSongs = [] { return ReadCompactDisc(ReadAndWriteSongs, false) == 1; };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <memory>
 
 #include "disc/TrackQueue.h"
 #include "foundation/CallerContext.h"
@@ -29,6 +30,17 @@ inline rt::DiscToc discOf(int tracks) {
   toc.leadOut = at;
   return toc;
 }
+
+// For its lifetime the program's CD audio device uses the given drive (none: no drive at all).
+class DeviceOn {
+ public:
+  explicit DeviceOn(std::shared_ptr<rt::CdDrive> drive)
+      : previous_(rt::installCdAudio(std::make_unique<rt::CdAudio>([drive] { return drive; }))) {}
+  ~DeviceOn() { rt::installCdAudio(std::move(previous_)); }
+
+ private:
+  std::unique_ptr<rt::CdAudio> previous_;
+};
 
 struct DiscFixture : ::testing::Test {
   void SetUp() override {

@@ -32,15 +32,7 @@ class TrayOpensAfterReadyCheck : public rt::test::ScriptedCdDrive {
 };
 
 // For its lifetime the program's CD audio device uses this drive (null: no drive at all).
-class DeviceOn {
- public:
-  explicit DeviceOn(std::shared_ptr<rt::CdDrive> drive)
-      : previous_(rt::installCdAudio(std::make_unique<rt::CdAudio>([drive] { return drive; }))) {}
-  ~DeviceOn() { rt::installCdAudio(std::move(previous_)); }
-
- private:
-  std::unique_ptr<rt::CdAudio> previous_;
-};
+using disctest::DeviceOn;
 
 QString lookupKey(const char* section, const char* key) {
   return rt::Ini::get(section, key, QStringLiteral("<none>"), tvp::kLookupIniFile);
