@@ -6,6 +6,7 @@
 #include "tools/ExportFields.h"
 #include "tools/FileManager.h"
 #include "tools/Housekeeping.h"
+#include "tools/PutSongsOnClipboard.h"
 
 namespace tvp {
 
@@ -22,6 +23,7 @@ void registerToolsProcedures() {
   rt::Procedures::add(QStringLiteral("ChooseSongExportFields"), ChooseSongExportFields);
   rt::Procedures::add(QStringLiteral("ChooseAlbumExportFields"), ChooseAlbumExportFields);
   rt::Procedures::add(QStringLiteral("AssignImportFields"), AssignImportFields);
+  rt::Procedures::add(QStringLiteral("PutSongsOnClipboard"), PutSongsOnClipboard);
 }
 
 }  // namespace tvp
