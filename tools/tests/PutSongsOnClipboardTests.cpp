@@ -100,11 +100,15 @@ TEST_F(SongsOnClipboard, TheWindowPutsTheAlbumOfTheFileNumberOrThePickedOne) {
   auto board = std::make_unique<Board>();
   Board* held = board.get();
   auto previous = rt::installClipboard(std::move(board));
-  int picks = 0;
-  rt::Procedures::add("SelectAlbum", [&](rt::Invocation) {
+  // Static: the picker stays registered after the test.
+  static int picks;
+  static AlbumRecord picked;
+  picks = 0;
+  picked = mixed;
+  rt::Procedures::add("SelectAlbum", [](rt::Invocation) {
     ++picks;
     EXPECT_EQ(rt::RequestCode(), rt::RequestSelect);
-    tvp::ALB() = mixed;
+    tvp::ALB() = picked;
     rt::ResponseCode() = rt::ResponseCompleted;
   });
   prompts.answer(rt::ButtonOk).answer(rt::ButtonOk);
