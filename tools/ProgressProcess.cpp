@@ -27,7 +27,7 @@ ProgressProcess::ProgressProcess(Settings settings) : s_(std::move(settings)), r
 ProgressProcess::~ProgressProcess() { end(); }
 
 void ProgressProcess::run(std::unique_ptr<ProgressProcess> process, rt::Invocation how) {
-  auto* w = new rt::ProgressWindow(process->s_.procedure, QStringLiteral("Processing Records"), process->s_.message);
+  auto* w = new rt::ProgressWindow(process->s_.procedure, process->s_.title, process->s_.message);
   w->setCompletedText(QStringLiteral("Process Completed"));
   process->attach(w->job());
   if (how == rt::Invocation::Called) {

@@ -41,6 +41,7 @@ class ProgressProcess {
           progress(progress), tables(std::move(tables)), streamed(std::move(streamed)) {}
 
     QString procedure;                 // the progress window's name
+    QString title = QStringLiteral("Processing Records");
     rt::Table* table;                  // the table read
     int key;                           // the key it is read in
     QString message;                   // the line above the percentage
@@ -85,6 +86,8 @@ class ProgressProcess {
 
   // Writes out the batch so far; a step calls it before a message waits for the user.
   void settle();
+  // Ends the run after this record as if it had been the last.
+  void stopHere() { stop_ = true; }
 
  private:
   void open();

@@ -2,8 +2,11 @@
 
 #include "runtime/ui/Procedure.h"
 #include "tools/AlbumLinking.h"
+#include "tools/AssignImportFields.h"
+#include "tools/ExportFields.h"
 #include "tools/FileManager.h"
 #include "tools/Housekeeping.h"
+#include "tools/PutSongsOnClipboard.h"
 
 namespace tvp {
 
@@ -17,6 +20,10 @@ void registerToolsProcedures() {
   rt::Procedures::add(QStringLiteral("CreateAlbumsFromSongs"), CreateAlbumsFromSongs);
   rt::Procedures::add(QStringLiteral("TestLinkIntegrity"), TestLinkIntegrity);
   rt::Procedures::add(QStringLiteral("FileManager"), FileManager);
+  rt::Procedures::add(QStringLiteral("ChooseSongExportFields"), ChooseSongExportFields);
+  rt::Procedures::add(QStringLiteral("ChooseAlbumExportFields"), ChooseAlbumExportFields);
+  rt::Procedures::add(QStringLiteral("AssignImportFields"), AssignImportFields);
+  rt::Procedures::add(QStringLiteral("PutSongsOnClipboard"), PutSongsOnClipboard);
 }
 
 }  // namespace tvp

@@ -25,12 +25,12 @@ bool LineFile::create() {
   return true;
 }
 
-bool LineFile::open() {
+bool LineFile::open(bool readOnly) {
   clearError();
   if (file_) return fail(err::AlreadyOpen, physicalName());
   auto f = std::make_unique<QFile>(physicalName());
   if (!f->exists()) return fail(err::NotFound, physicalName());
-  if (!f->open(QIODevice::ReadWrite)) return failFile(*f, physicalName());
+  if (!f->open(readOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite)) return failFile(*f, physicalName());
   file_ = std::move(f);
   return true;
 }
@@ -57,15 +57,35 @@ bool LineFile::append(const QString& line) {
 }
 
 bool LineFile::next(QString& line) {
+  QString ending;
+  if (!nextWhole(line, ending)) return false;
+  line = cut(line, width_);
+  return true;
+}
+
+bool LineFile::nextWhole(QString& line, QString& ending) {
   clearError();
   if (!file_) return fail(err::NotOpen, physicalName());
   if (file_->atEnd()) return fail(err::NoRecord, physicalName());
   QByteArray raw = file_->readLine();
-  if (raw.endsWith('\n')) raw.chop(1);
-  if (raw.endsWith('\r')) raw.chop(1);
-  line = cut(QString::fromUtf8(raw), width_);
+  ending.clear();
+  if (raw.endsWith('\n')) {
+    raw.chop(1);
+    ending = QStringLiteral("\n");
+    if (raw.endsWith('\r')) {
+      raw.chop(1);
+      ending = QStringLiteral("\r\n");
+    }
+  } else if (raw.endsWith('\r')) {
+    raw.chop(1);
+    ending = QStringLiteral("\r");
+  }
+  line = QString::fromUtf8(raw);
   return true;
 }
+
+qint64 LineFile::offset() const { return file_ ? file_->pos() : 0; }
+qint64 LineFile::size() const { return file_ ? file_->size() : 0; }
 
 void LineFile::setStart() {
   if (file_) file_->seek(0);

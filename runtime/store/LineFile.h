@@ -19,13 +19,18 @@ class LineFile {
   QString physicalName() const;
 
   bool create();   // an empty file (an existing one is emptied); leaves it closed
-  bool open();     // 2 when missing, 52 when already open
+  bool open(bool readOnly = false);  // 2 when missing, 52 when already open
   bool isOpen() const { return file_ != nullptr; }
   void close();
   bool remove();   // deletes the file (closing it first)
 
   bool append(const QString& line);  // adds one line at the end, cut to the width
   bool next(QString& line);          // the next line from the start; 33 at the end
+  // The next line whole (not cut to the width) and its end as written: "\r\n", "\n", or empty for a
+  // last line without one; 33 at the end.
+  bool nextWhole(QString& line, QString& ending);
+  qint64 offset() const;             // bytes read so far
+  qint64 size() const;               // of the open file
   void setStart();                   // reading starts again at the first line
 
  private:

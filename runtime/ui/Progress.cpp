@@ -22,7 +22,8 @@ bool TickedJob::fetch() {
   if (!fetch_ || !fetch_()) return false;
   ++processed_;
   if (percent_ < 100) {
-    const qint64 p = toProcess_ > 0 ? processed_ * 100 / toProcess_ : 100;
+    const qint64 done = measure_ ? measure_() : processed_;
+    const qint64 p = toProcess_ > 0 ? done * 100 / toProcess_ : 100;
     percent_ = int(qBound(qint64(percent_), p, qint64(100)));
   }
   return true;

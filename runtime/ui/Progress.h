@@ -27,6 +27,9 @@ class TickedJob {
   // fetch reads the next record (false when there is none left); work handles the record just read.
   void setup(qint64 toProcess, int recordsPerTick, std::function<bool()> fetch, std::function<void()> work);
   void setRecordsPerTick(int n) { perTick_ = n; }
+  // Counts the work done by a measure of its own (bytes read, say) in the units of toProcess, instead
+  // of by the records fetched.
+  void setMeasure(std::function<qint64()> done) { measure_ = std::move(done); }
 
   // Fetches the first record; false (state Empty) when there is none.
   bool begin();
@@ -47,6 +50,7 @@ class TickedJob {
 
   std::function<bool()> fetch_;
   std::function<void()> work_;
+  std::function<qint64()> measure_;
   qint64 toProcess_ = 0;
   int perTick_ = 1;
   qint64 processed_ = 0;

@@ -1,0 +1,439 @@
+#include "tools/AssignImportFields.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <cmath>
+
+#include "foundation/OpenDataFile.h"
+#include "foundation/Tables.h"
+#include "runtime/store/Cursor.h"
+#include "runtime/store/Error.h"
+#include "runtime/store/Transaction.h"
+#include "runtime/ui/Prompts.h"
+#include "runtime/values/Picture.h"
+#include "runtime/values/Text.h"
+#include "tools/AlbumLinking.h"
+#include "tools/CsvExchange.h"
+#include "tools/EnterPicture.h"
+#include "tools/ExportFields.h"
+
+namespace tvp {
+namespace {
+
+const QString TextPicture = QStringLiteral("@S1000");
+const QString NumberPicture = QStringLiteral("@N30.9");
+constexpr int RecordsPerTick = 25;
+
+const char* const kTargets[] = {
+    "TUN:Artist", "TUN:Title", "TUN:Mix", "TUN:Album", "TUN:Media", "TUN:FileNumber", "TUN:ReleaseDate",
+    "TUN:CategoryID", "TUN:ChartNumber", "TUN:TrackNumber", "TUN:Side", "TUN:Time", "TUN:UserDefinedKeyField",
+    "TUN:AdditionalInformation1", "TUN:AdditionalInformation2", "TUN:AdditionalInformation3",
+    "TUN:BeatsPerMinute", "TUN:Style", "TUN:Recording", "TUN:Composer", "TUN:PerformanceNotes", "TUN:LastPlayed",
+    "TUN:Skips", "TUN:EndType", "TUN:InOut", "TUN:Notes", "TUN:Rating", "TUN:Live", "TUN:DoNotPlay",
+    "TUN:AssociatedWAVFile"};
+
+// The picture the song export writes a field with by default.
+QString exportPicture(const QString& name) {
+  for (const ExportField& f : SongExport().fields)
+    if (f.name == name) return f.picture;
+  return QString();
+}
+
+}  // namespace
+
+bool ImportAssignment::load(CsvImport& in) {
+  fields_.clear();
+  if (in.ImportReadLine() == 0) return false;
+  while (in.ImportNextField() != CsvImport::NoField)
+    fields_.push_back({QStringLiteral("Field_%1").arg(fields_.size() + 1), TextPicture, rt::cut(in.field(), 100)});
+  if (fields_.empty()) return false;
+  if (in.ImportReadLine() != 0) {
+    for (ImportFieldRow& f : fields_) {
+      const int kind = in.ImportNextField();
+      if (kind == CsvImport::NoField) break;
+      if (kind == CsvImport::Unquoted) f.picture = NumberPicture;
+    }
+  }
+  in.ImportStartReading();
+  in.ImportReadLine();
+  record_ = 1;
+  autoAvailable_ = true;
+  targets_.clear();
+  for (const char* t : kTargets) targets_.push_back({QString::fromLatin1(t), -1});
+  return true;
+}
+
+bool ImportAssignment::next(CsvImport& in) {
+  if (in.ImportReadLine() == 0) return false;
+  for (ImportFieldRow& f : fields_) {
+    if (in.ImportNextField() == CsvImport::NoField) break;
+    f.value = rt::cut(in.field(), 100);
+  }
+  ++record_;
+  autoAvailable_ = false;
+  return true;
+}
+
+void ImportAssignment::assign(int target, int field) {
+  if (target < 0 || target >= int(targets_.size()) || field < 0 || field >= int(fields_.size())) return;
+  targets_[size_t(target)].field = field;
+}
+
+void ImportAssignment::unassign(int target) {
+  if (target >= 0 && target < int(targets_.size())) targets_[size_t(target)].field = -1;
+}
+
+void ImportAssignment::autoAssign() {
+  for (ImportTarget& t : targets_) {
+    if (t.field >= 0) continue;
+    for (size_t f = 0; f < fields_.size(); ++f) {
+      if (rt::clip(fields_[f].value) != t.target) continue;
+      t.field = int(f);
+      // A field the export formats (a date, a time) is read back through the same picture.
+      const QString exported = exportPicture(t.target);
+      if (classOfPicture(exported) == PictureClass::Formatting && fields_[f].picture == TextPicture)
+        fields_[f].picture = exported;
+      break;
+    }
+  }
+  stripHeader = true;
+}
+
+int ImportAssignment::firstTargetOf(int field) const {
+  for (size_t t = 0; t < targets_.size(); ++t)
+    if (targets_[t].field == field && field >= 0) return int(t);
+  return -1;
+}
+
+bool ImportAssignment::anyAssigned() const {
+  return std::any_of(targets_.begin(), targets_.end(), [](const ImportTarget& t) { return t.field >= 0; });
+}
+
+QString ImportAssignment::pictureDisplay(const QString& picture) {
+  return describePicture(picture, QStringLiteral("Alpha-num"));
+}
+
+SongImport::SongImport(CsvImport& in, const ImportAssignment& assignment, qint64 fileSize)
+    : in_(in), a_(assignment), size_(fileSize) {
+  UseTable(Categories);
+  UseTable(Tunavist);
+  TunavistRecord last;
+  rt::Cursor songs(Tunavist, TunavistRecord::KeyID);
+  songs.setEnd();
+  nextId_ = (songs.previous(last) ? last.ID : 0) + 1;
+}
+
+SongImport::~SongImport() { end(); }
+
+void SongImport::attach(rt::TickedJob& job) {
+  job_ = &job;
+  job.setup(size_, RecordsPerTick, [this] { return fetch(); }, [this] { work(); });
+  job.setMeasure([this] { return in_.bytesRead(); });
+}
+
+bool SongImport::fetch() {
+  if (inBatch_ >= RecordsPerTick) settle();
+  if (stop_) {
+    settle();
+    return false;
+  }
+  if (!started_) {
+    started_ = true;
+    in_.ImportStartReading();
+    if (a_.stripHeader) in_.ImportReadLine();
+  }
+  // Blank lines carry no song; the records after them still do.
+  for (;;) {
+    if (in_.ImportReadLine() == 0) {
+      settle();
+      return false;
+    }
+    if (!rt::isBlank(in_.line())) break;
+  }
+  if (in_.fault() == CsvImport::Fault::None) return true;
+  settle();
+  const QString what = in_.fault() == CsvImport::Fault::Unclosed
+                           ? QStringLiteral("a quoted field has no closing quote")
+                           : QStringLiteral("the record is longer than %1 characters").arg(CsvExport::LineWidth);
+  rt::messageBox(QStringLiteral("Cannot IMPORT ") + rt::clip(in_.fileName()),
+                 QStringLiteral("Line %1: %2.\nThe import stops before this record; the songs before it have been "
+                                "added.")
+                     .arg(in_.lineNumber())
+                     .arg(what),
+                 rt::Icon::Hand);
+  return false;
+}
+
+void SongImport::work() {
+  if (inBatch_++ == 0) batchOpen_ = rt::beginTransaction({&Categories, &Tunavist});
+  TunavistRecord& song = TUN();
+  song.clear();
+  song.ID = nextId_++;
+  for (size_t f = 0; f < a_.fields().size(); ++f) {
+    if (in_.ImportNextField() == CsvImport::NoField) break;
+    for (size_t t = 0; t < a_.targets().size(); ++t)
+      if (a_.targets()[t].field == int(f)) take(a_.targets()[t].target, int(f));
+  }
+  if (song.Media == "D")
+    song.Media = "Cassette (DBX)";
+  else if (song.Media == "C")
+    song.Media = "Cassette (Dolby-C)";
+  else if (song.Media == "B")
+    song.Media = "Cassette (Dolby-B)";
+  if (Tunavist.add(song)) return;
+  const rt::StoreError e = rt::lastError();
+  settle();
+  rt::setError(e);
+  rt::messageBox(QStringLiteral("Cannot ADD to Tunavist!"), errorLine(), rt::Icon::Hand);
+  stop_ = true;
+}
+
+void SongImport::take(const QString& target, int field) {
+  const QString& picture = a_.fields()[size_t(field)].picture;
+  in_.ImportConvertField(picture);
+  const QString& text = in_.field();
+  if (target == QLatin1String("TUN:CategoryID"))
+    category(text);
+  else if (target == QLatin1String("TUN:Time"))
+    time(text, picture);
+  else
+    TUN().set(target, rt::Value(text));
+}
+
+// An existing category's number or name gives its identifier; any other name makes a new category.
+void SongImport::category(const QString& text) {
+  TunavistRecord& song = TUN();
+  song.CategoryID = qint32(rt::Value(text).toInt());
+  if (rt::isBlank(text)) return;
+  CategoriesRecord& cat = CAT();
+  bool number = false;
+  const double id = rt::numberFromText(text, &number);
+  if (number && id == std::trunc(id)) {
+    if (id == 0) return;
+    cat.CategoryID = qint64(id);
+    if (Categories.get(cat, CategoriesRecord::KeyCategoryID)) return;
+  }
+  cat.Category = rt::cut(text, 30);
+  if (Categories.get(cat, CategoriesRecord::KeyCategory)) {
+    song.CategoryID = qint32(cat.CategoryID);
+    return;
+  }
+  CategoriesRecord last;
+  rt::Cursor categories(Categories, CategoriesRecord::KeyCategoryID);
+  categories.setEnd();
+  const qint64 next = (categories.previous(last) ? last.CategoryID : 1) + 1;
+  cat.clear();
+  cat.CategoryID = next;
+  cat.Category = rt::cut(text, 30);
+  if (Categories.add(cat)) song.CategoryID = qint32(next);
+}
+
+// Song times come as a time value, as h:mm:ss, or as minutes and seconds (3:45); blank is no time.
+void SongImport::time(const QString& text, const QString& picture) {
+  TunavistRecord& song = TUN();
+  const QString hms = QStringLiteral("@T4");
+  if (classOfPicture(picture) == PictureClass::Formatting) {
+    song.Time = qint32(rt::Value(text).toInt());
+  } else if (rt::isBlank(text)) {
+    song.Time = 0;
+  } else if (text.count(QLatin1Char(':')) >= 2) {
+    song.Time = qint32(rt::deformatPicture(text, hms).toInt());
+  } else {
+    const qint64 value = rt::Value(text).toInt();
+    song.Time = qint32(value < 24 ? rt::deformatPicture(text, hms).toInt() / 60 + 1 : value);
+  }
+  // 0:00:00 is how a song without a time goes out.
+  if (song.Time == 1) song.Time = 0;
+}
+
+void SongImport::settle() {
+  inBatch_ = 0;
+  if (!batchOpen_) return;
+  batchOpen_ = false;
+  rt::commitTransaction();
+}
+
+int SongImport::end() {
+  if (!ended_) {
+    ended_ = true;
+    settle();
+    ReleaseTable(Tunavist);
+    ReleaseTable(Categories);
+  }
+  return job_ && job_->state() == rt::TickedJob::State::Completed ? rt::ResponseCompleted : rt::ResponseCancelled;
+}
+
+int RunImport(CsvImport& in, const ImportAssignment& assignment, qint64 fileSize) {
+  SongImport import(in, assignment, fileSize);
+  rt::ProgressWindow w(QStringLiteral("AssignImportFields"), QStringLiteral("Importing Records"), QString());
+  w.setCompletedText(QStringLiteral("Process Completed"));
+  import.attach(w.job());
+  w.run(rt::Invocation::Called);
+  const int response = import.end();
+  if (response != rt::ResponseCompleted) return response;
+  const int answer = rt::messageBox(QStringLiteral("Import Complete"),
+                                    QStringLiteral("The Songs database has been updated.  Do you want to create Albums "
+                                                   "database entries for the imported songs?"),
+                                    rt::Icon::Question, rt::ButtonYes | rt::ButtonNo, rt::ButtonYes);
+  if (answer == rt::ButtonYes) CreateAlbumsFromSongs(rt::Invocation::Called);
+  return response;
+}
+
+AssignImportFieldsWindow::AssignImportFieldsWindow(std::unique_ptr<CsvImport> in, ImportAssignment assignment,
+                                                   qint64 fileSize)
+    : Window(QStringLiteral("AssignImportFields")), in_(std::move(in)), a_(std::move(assignment)), size_(fileSize) {
+  setWindowTitle(QStringLiteral("Assign fields for Import..."));
+  setDesignSize(360, 200);
+
+  fields_ = new QTreeWidget(this);
+  fields_->setObjectName(QStringLiteral("ImportFields"));
+  fields_->setRootIsDecorated(false);
+  fields_->setHeaderLabels({QStringLiteral("Import Field"), QStringLiteral("Picture"), QStringLiteral("Value")});
+  place(fields_, 4, 4, 170, 160);
+  targets_ = new QTreeWidget(this);
+  targets_->setObjectName(QStringLiteral("Targets"));
+  targets_->setRootIsDecorated(false);
+  targets_->setHeaderLabels({QStringLiteral("Target Field"), QStringLiteral("="), QStringLiteral("Import Field")});
+  place(targets_, 230, 4, 126, 160);
+
+  auto button = [this](const char* name, const char* text, int x, int y, int w, std::function<void()> act) {
+    auto* b = new QPushButton(QString::fromLatin1(text), this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, std::move(act));
+    place(b, x, y, w, 14);
+    return b;
+  };
+  next_ = button("Next", "&Next", 178, 6, 48, [this] { nextRecord(); });
+  place(new QLabel(QStringLiteral("Rec#"), this), 178, 22, 0, 10);
+  record_ = new QLabel(this);
+  record_->setObjectName(QStringLiteral("RecordNumber"));
+  place(record_, 198, 22, 28, 10);
+  button("Picture", "&Picture", 178, 40, 48, [this] { changePicture(); });
+  button("Assign", "&Assign", 178, 58, 48, [this] {
+    if (currentField() < 0 || currentTarget() < 0) return;
+    a_.assign(currentTarget(), currentField());
+    display();
+  });
+  auto_ = button("Auto", "A&uto", 178, 76, 48, [this] {
+    a_.autoAssign();
+    display();
+  });
+  button("Unassign", "&Unassign", 178, 94, 48, [this] {
+    a_.unassign(currentTarget());
+    display();
+  });
+  header_ = new QCheckBox(QStringLiteral("Strip &header record (field names)"), this);
+  header_->setObjectName(QStringLiteral("Header"));
+  connect(header_, &QCheckBox::toggled, this, [this](bool on) { a_.stripHeader = on; });
+  place(header_, 4, 170, 150, 12);
+  button("OK", "&OK", 230, 182, 40, [this] { ok(); });
+  button("Cancel", "&Cancel", 273, 182, 40, [this] { reject(); });
+  button("Help", "Help", 316, 182, 40, [this] { showHelp(); });
+
+  for (size_t i = 0; i < a_.fields().size(); ++i) new QTreeWidgetItem(fields_);
+  for (size_t i = 0; i < a_.targets().size(); ++i) new QTreeWidgetItem(targets_);
+  connect(fields_, &QTreeWidget::currentItemChanged, this, [this] {
+    const int t = a_.firstTargetOf(currentField());
+    if (t >= 0) {
+      const QSignalBlocker quiet(targets_);
+      targets_->setCurrentItem(targets_->topLevelItem(t));
+    }
+  });
+  connect(targets_, &QTreeWidget::currentItemChanged, this, [this] {
+    const int t = currentTarget();
+    if (t < 0) return;
+    const int f = a_.targets()[size_t(t)].field;
+    if (f >= 0) {
+      const QSignalBlocker quiet(fields_);
+      fields_->setCurrentItem(fields_->topLevelItem(f));
+    }
+  });
+  display();
+  fields_->setCurrentItem(fields_->topLevelItem(0));
+  targets_->setCurrentItem(targets_->topLevelItem(0));
+}
+
+AssignImportFieldsWindow::~AssignImportFieldsWindow() { release(); }
+
+void AssignImportFieldsWindow::release() {
+  if (released_) return;
+  released_ = true;
+  in_->ImportCloseFile();
+  ReleaseTable(Tunavist);
+  ReleaseTable(Categories);
+}
+
+void AssignImportFieldsWindow::done(int result) {
+  release();
+  Window::done(result);
+}
+
+int AssignImportFieldsWindow::currentField() const { return fields_->indexOfTopLevelItem(fields_->currentItem()); }
+int AssignImportFieldsWindow::currentTarget() const { return targets_->indexOfTopLevelItem(targets_->currentItem()); }
+
+void AssignImportFieldsWindow::display() {
+  for (size_t i = 0; i < a_.fields().size(); ++i) {
+    const ImportFieldRow& f = a_.fields()[i];
+    QTreeWidgetItem* item = fields_->topLevelItem(int(i));
+    item->setText(0, f.name);
+    item->setText(1, ImportAssignment::pictureDisplay(f.picture));
+    item->setText(2, f.value);
+  }
+  for (size_t i = 0; i < a_.targets().size(); ++i) {
+    const ImportTarget& t = a_.targets()[i];
+    QTreeWidgetItem* item = targets_->topLevelItem(int(i));
+    item->setText(0, t.target);
+    item->setText(1, t.field >= 0 ? QStringLiteral("=") : QString());
+    item->setText(2, t.field >= 0 ? a_.fields()[size_t(t.field)].name : QString());
+  }
+  record_->setText(QString::number(a_.recordNumber()));
+  auto_->setEnabled(a_.autoAvailable());
+  const QSignalBlocker quiet(header_);
+  header_->setChecked(a_.stripHeader);
+}
+
+void AssignImportFieldsWindow::nextRecord() {
+  if (!a_.next(*in_)) next_->setEnabled(false);
+  display();
+}
+
+void AssignImportFieldsWindow::changePicture() {
+  const int f = currentField();
+  if (f < 0) return;
+  const QString picture = EnterPicture(a_.fields()[size_t(f)].picture);
+  if (!rt::isBlank(picture)) a_.fields()[size_t(f)].picture = picture;
+  display();
+}
+
+void AssignImportFieldsWindow::ok() {
+  if (!a_.anyAssigned()) {
+    rt::messageBox(QStringLiteral("No Fields Selected for Import!"),
+                   QStringLiteral("You must select one or more fields to import."));
+    fields_->setFocus();
+    return;
+  }
+  RunImport(*in_, a_, size_);
+  setResponse(rt::ResponseCompleted);
+  accept();
+}
+
+void AssignImportFields(rt::Invocation how) {
+  UseTable(Categories);
+  UseTable(Tunavist);
+  auto in = std::make_unique<CsvImport>();
+  const qint64 size = in->ImportOpenFile(QString());
+  ImportAssignment assignment;
+  if (size == 0 || !assignment.load(*in)) {
+    in->ImportCloseFile();
+    ReleaseTable(Tunavist);
+    ReleaseTable(Categories);
+    return;
+  }
+  rt::openWindow<AssignImportFieldsWindow>(how, std::move(in), std::move(assignment), size);
+}
+
+}  // namespace tvp

@@ -1,0 +1,142 @@
+#pragma once
+// The import of songs from a comma-separated file: the fields of the file are shown with the values of
+// one record at a time, assigned to song fields by hand or from a header line, each read through a
+// picture of its own, and every record of the file then becomes a new song. Missing categories are added
+// on the way; afterwards the user is offered albums for the new songs.
+//
+//   tvp::AssignImportFields(how);      // asks for the file, then opens the window
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "runtime/ui/Progress.h"
+#include "runtime/ui/Window.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+namespace tvp {
+
+class CsvImport;
+
+struct ImportFieldRow {
+  QString name;     // "Field_<n>"
+  QString picture;
+  QString value;    // in the record shown, at most 100 characters
+};
+
+struct ImportTarget {
+  QString target;   // "TUN:Artist"
+  int field = -1;   // the import field assigned; -1 for none
+};
+
+// The two lists of the window and what the user did with them.
+class ImportAssignment {
+ public:
+  // The fields of the file's first record (pictures from the second); false when it has none. Leaves the
+  // file at its first record.
+  bool load(CsvImport& in);
+  // The next record's values; false (nothing changed) when there is none.
+  bool next(CsvImport& in);
+
+  void assign(int target, int field);
+  void unassign(int target);
+  // Assigns each unassigned target the first field whose value is the target's name, and strips the
+  // header record.
+  void autoAssign();
+  // The first target the field is assigned to; -1 for none.
+  int firstTargetOf(int field) const;
+  bool anyAssigned() const;
+
+  // "Alpha-num", "Numeric" or the picture itself.
+  static QString pictureDisplay(const QString& picture);
+
+  std::vector<ImportFieldRow>& fields() { return fields_; }
+  const std::vector<ImportFieldRow>& fields() const { return fields_; }
+  std::vector<ImportTarget>& targets() { return targets_; }
+  const std::vector<ImportTarget>& targets() const { return targets_; }
+  int recordNumber() const { return record_; }
+  bool autoAvailable() const { return autoAvailable_; }
+
+  bool stripHeader = false;
+
+ private:
+  std::vector<ImportFieldRow> fields_;
+  std::vector<ImportTarget> targets_;
+  int record_ = 0;
+  bool autoAvailable_ = true;
+};
+
+// The import run as a ticked job: 25 records a tick, progress by the bytes of the file read.
+class SongImport {
+ public:
+  SongImport(CsvImport& in, const ImportAssignment& assignment, qint64 fileSize);
+  ~SongImport();
+  SongImport(const SongImport&) = delete;
+  SongImport& operator=(const SongImport&) = delete;
+
+  void attach(rt::TickedJob& job);
+  // Writes out what is pending and gives the run's response (1 when it read its last record).
+  int end();
+
+ private:
+  bool fetch();
+  void work();
+  void settle();
+  void take(const QString& target, int field);
+  void category(const QString& text);
+  void time(const QString& text, const QString& picture);
+
+  CsvImport& in_;
+  const ImportAssignment& a_;
+  qint64 size_;
+  rt::TickedJob* job_ = nullptr;
+  qint32 nextId_ = 1;
+  bool started_ = false;
+  bool stop_ = false;
+  bool batchOpen_ = false;
+  int inBatch_ = 0;
+  bool ended_ = false;
+};
+
+// Runs the import in its progress window on this thread; when it completed, asks whether to make
+// albums for the new songs. Returns the run's response.
+int RunImport(CsvImport& in, const ImportAssignment& assignment, qint64 fileSize);
+
+class AssignImportFieldsWindow : public rt::Window {
+  Q_OBJECT
+
+ public:
+  AssignImportFieldsWindow(std::unique_ptr<CsvImport> in, ImportAssignment assignment, qint64 fileSize);
+  ~AssignImportFieldsWindow() override;
+
+  ImportAssignment& assignment() { return a_; }
+  void done(int result) override;
+
+ private:
+  void display();
+  void showValues();
+  int currentField() const;
+  int currentTarget() const;
+  void nextRecord();
+  void changePicture();
+  void ok();
+  void release();
+
+  std::unique_ptr<CsvImport> in_;
+  ImportAssignment a_;
+  qint64 size_;
+  QTreeWidget* fields_;
+  QTreeWidget* targets_;
+  QLabel* record_;
+  QPushButton* next_;
+  QPushButton* auto_;
+  QCheckBox* header_;
+  bool released_ = false;
+};
+
+void AssignImportFields(rt::Invocation how = rt::Invocation::Started);
+
+}  // namespace tvp

@@ -1,0 +1,270 @@
+#include "tools/CsvExchange.h"
+
+#include <QRegularExpression>
+
+#include "runtime/store/Error.h"
+#include "runtime/ui/Prompts.h"
+#include "runtime/values/Picture.h"
+#include "runtime/values/Text.h"
+
+namespace tvp {
+namespace {
+
+const QChar Quote = QLatin1Char('"');
+const QString Doubled = QStringLiteral("\"\"");
+
+QString quoted(QString text) {
+  text.replace(Quote, Doubled);
+  return Quote + text + Quote;
+}
+
+bool plainNumber(const QString& text) {
+  static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+  return number.match(text).hasMatch();
+}
+
+void failure(const QString& action, const QString& file) {
+  rt::messageBox(action + QLatin1Char(' ') + rt::clip(file), errorLine(), rt::Icon::Hand);
+}
+
+bool restBlank(const QString& line, int from) {
+  for (int i = from; i < line.size(); ++i)
+    if (line[i] != QLatin1Char(' ')) return false;
+  return true;
+}
+
+// The quote closing the quoted field that opens at `open`: the first quote after it that is not
+// doubled; -1 when there is none.
+int closingQuote(const QString& line, int open) {
+  int from = open + 1;
+  for (;;) {
+    const int q = line.indexOf(Quote, from);
+    if (q < 0) return -1;
+    if (q + 1 < line.size() && line[q + 1] == Quote) {
+      from = q + 2;
+      continue;
+    }
+    return q;
+  }
+}
+
+// Whether the record's last field is a quoted one still open at the end of the text.
+bool endsInsideQuote(const QString& line) {
+  int at = 0;
+  while (at >= 0 && !restBlank(line, at)) {
+    if (line[at] == Quote) {
+      const int close = closingQuote(line, at);
+      if (close < 0) return true;
+      at = close + 2;
+    } else {
+      const int comma = line.indexOf(QLatin1Char(','), at);
+      at = comma < 0 ? -1 : comma + 1;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+PictureClass classOfPicture(const QString& picture) {
+  const QString p = rt::clip(picture);
+  const QChar c = p.size() > 1 ? p[1].toUpper() : QChar();
+  if (c == QLatin1Char('S')) return PictureClass::Text;
+  if (c == QLatin1Char('N')) return PictureClass::Numeric;
+  return PictureClass::Formatting;
+}
+
+QString describePicture(const QString& picture, const QString& textWord) {
+  switch (classOfPicture(picture)) {
+    case PictureClass::Text: return textWord;
+    case PictureClass::Numeric: return QStringLiteral("Numeric");
+    case PictureClass::Formatting: break;
+  }
+  return picture;
+}
+
+QString errorLine() { return QStringLiteral("Error #%1 - %2").arg(rt::errorCode()).arg(rt::clip(rt::errorMessage())); }
+
+QString csvField(const rt::Value& value, bool isHeader, const QString& picture) {
+  switch (classOfPicture(picture)) {
+    case PictureClass::Text: {
+      QString text = rt::cut(value.toText(), CsvExport::FieldWidth);
+      if (isHeader && text.contains(QLatin1Char('['))) {
+        text.replace(QLatin1Char(','), QLatin1Char('_')).replace(QLatin1Char('['), QLatin1Char('_'));
+        text.replace(QLatin1Char(']'), QLatin1Char(' '));
+      }
+      return quoted(rt::clip(text));
+    }
+    case PictureClass::Numeric: {
+      // A text that is not a number is quoted: unquoted, its commas would split it on reading.
+      const QString text = rt::trimmed(value.toText());
+      return plainNumber(text) ? text : quoted(rt::clip(rt::cut(value.toText(), CsvExport::FieldWidth)));
+    }
+    case PictureClass::Formatting:
+      return quoted(rt::formatPicture(value, rt::clip(picture)));
+  }
+  return QString();
+}
+
+CsvExport::CsvExport() : file_(QString(), LineWidth) {}
+CsvExport::~CsvExport() = default;
+
+bool CsvExport::ExportCreateFile(const QString& name) {
+  QString chosen = name;
+  if (rt::isBlank(chosen)) {
+    rt::FileRequest r;
+    r.caption = QStringLiteral("Export File");
+    r.filter = QStringLiteral("Export Files|*.CSV|All Files|*.*");
+    r.defaultName = file_.name();
+    chosen = rt::prompts().saveFile(r);
+    if (chosen.isEmpty()) return false;
+  }
+  file_.setName(chosen);
+  if (!file_.create()) {
+    failure(QStringLiteral("Cannot CREATE"), chosen);
+    return false;
+  }
+  if (!file_.open()) {
+    failure(QStringLiteral("Cannot OPEN"), chosen);
+    file_.remove();
+    return false;
+  }
+  return true;
+}
+
+void CsvExport::ExportBeginLine() {
+  line_.clear();
+  first_ = true;
+}
+
+void CsvExport::ExportAddField(const rt::Value& value, bool isHeader, const QString& picture) {
+  if (!first_) line_ += QLatin1Char(',');
+  line_ += csvField(value, isHeader, picture);
+  first_ = false;
+}
+
+bool CsvExport::ExportWriteLine() {
+  while (!file_.append(line_)) {
+    const int choice = rt::prompts().choose(QStringLiteral("Cannot ADD to ") + rt::clip(file_.name()), errorLine(),
+                                            rt::Icon::Hand, {QStringLiteral("&Abort"), QStringLiteral("&Retry")}, 1);
+    if (choice != 2) return false;
+  }
+  return true;
+}
+
+void CsvExport::ExportCloseFile() { file_.close(); }
+
+CsvImport::CsvImport() : file_(QString(), CsvExport::LineWidth) {}
+CsvImport::~CsvImport() = default;
+
+qint64 CsvImport::ImportOpenFile(const QString& name) {
+  const bool ask = rt::isBlank(name);
+  for (;;) {
+    QString chosen = name;
+    if (ask) {
+      rt::FileRequest r;
+      r.caption = QStringLiteral("Import File");
+      r.filter = QStringLiteral("Import Files|*.CSV|All Files|*.*");
+      r.defaultName = file_.name();
+      chosen = rt::prompts().openFile(r);
+      if (chosen.isEmpty()) return 0;
+    }
+    file_.close();
+    file_.setName(chosen);
+    if (!file_.open(true)) {
+      failure(QStringLiteral("Cannot OPEN"), chosen);
+      return 0;
+    }
+    const qint64 size = file_.size();
+    if (size > 0) {
+      ImportStartReading();
+      return size;
+    }
+    file_.close();
+    if (!ask) return 0;
+    rt::messageBox(QStringLiteral("Attention!"), QStringLiteral("That file is empty!  Please pick another file."),
+                   rt::Icon::Information);
+  }
+}
+
+void CsvImport::ImportStartReading() {
+  file_.setStart();
+  nextLine_ = 1;
+  line_.clear();
+  position_ = -1;
+}
+
+bool CsvImport::physical(QString& text, QString& ending) {
+  if (!file_.nextWhole(text, ending)) return false;
+  if (nextLine_ == 1 && text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+  ++nextLine_;
+  return true;
+}
+
+qint64 CsvImport::ImportReadLine() {
+  const qint64 before = file_.offset();
+  fault_ = Fault::None;
+  position_ = -1;
+  line_.clear();
+  lineNumber_ = nextLine_;
+  QString ending;
+  if (!physical(line_, ending)) return 0;
+  // A quoted field goes on over line breaks, as far as a record can hold.
+  while (line_.size() <= CsvExport::LineWidth && endsInsideQuote(line_)) {
+    QString more, moreEnding;
+    if (!physical(more, moreEnding)) break;
+    line_ += ending + more;
+    ending = moreEnding;
+  }
+  if (line_.size() > CsvExport::LineWidth) {
+    fault_ = Fault::TooLong;
+    line_ = rt::cut(line_, CsvExport::LineWidth);
+  } else if (endsInsideQuote(line_)) {
+    fault_ = Fault::Unclosed;
+  }
+  position_ = 0;
+  return file_.offset() - before;
+}
+
+int CsvImport::ImportNextField() {
+  converted_ = false;
+  if (position_ < 0 || restBlank(line_, position_)) {
+    field_.clear();
+    position_ = -1;
+    return NoField;
+  }
+  if (line_[position_] == Quote) {
+    const int close = closingQuote(line_, position_);
+    if (close >= 0) {
+      field_ = line_.mid(position_ + 1, close - position_ - 1);
+      position_ = close + 2;
+    } else {
+      field_ = line_.mid(position_ + 1);
+      position_ = -1;
+    }
+    field_.replace(Doubled, QString(Quote));
+    field_ = rt::cut(field_, CsvExport::FieldWidth);
+    return Quoted;
+  }
+  const int comma = line_.indexOf(QLatin1Char(','), position_);
+  if (comma >= 0) {
+    field_ = line_.mid(position_, comma - position_);
+    position_ = comma + 1;
+  } else {
+    field_ = line_.mid(position_);
+    position_ = -1;
+  }
+  field_ = rt::cut(field_, CsvExport::FieldWidth);
+  return Unquoted;
+}
+
+void CsvImport::ImportConvertField(const QString& picture) {
+  if (converted_) return;
+  if (classOfPicture(picture) == PictureClass::Formatting)
+    field_ = rt::deformatPicture(field_, rt::clip(picture)).toText();
+  converted_ = true;
+}
+
+void CsvImport::ImportCloseFile() { file_.close(); }
+
+}  // namespace tvp

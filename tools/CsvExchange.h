@@ -1,0 +1,109 @@
+#pragma once
+// The comma-separated exchange files: one record a line, fields separated by ",", each field written
+// according to its display picture.
+//
+//   tvp::CsvExport out;
+//   if (out.ExportCreateFile(QString())) {          // blank: the save dialog
+//     out.ExportBeginLine();
+//     out.ExportAddField(QStringLiteral("Song \"Two\""), false, QStringLiteral("@s50"));
+//     out.ExportAddField(3, false, QStringLiteral("@n3"));
+//     out.ExportWriteLine();                        // "Song ""Two""",3
+//     out.ExportCloseFile();
+//   }
+//
+// A text picture quotes the text and doubles its quotes; a numeric picture writes the plain number
+// unquoted; any other picture writes the formatted value in quotes. On reading, a quoted field runs to
+// the quote that is not doubled and may hold line breaks, so a record can span several lines of the
+// file; every other field runs to the next ",".
+//
+// Each run has its own file, line and field: two exchanges at once do not disturb each other.
+#include <QString>
+
+#include "runtime/store/LineFile.h"
+#include "runtime/values/Value.h"
+
+namespace tvp {
+
+enum class PictureClass { Text, Numeric, Formatting };
+// By the picture's second character: "S"/"s" text, "N"/"n" numeric, anything else formatting.
+PictureClass classOfPicture(const QString& picture);
+
+// How the exchange windows show a picture: the text word for a text picture, "Numeric" for a numeric
+// one, the picture itself for any other.
+QString describePicture(const QString& picture, const QString& textWord);
+
+// "Error #<code> - <error text>" of the current error.
+QString errorLine();
+
+// One field as a line holds it.
+QString csvField(const rt::Value& value, bool isHeader, const QString& picture);
+
+class CsvExport {
+ public:
+  static constexpr int LineWidth = 16000;
+  static constexpr int FieldWidth = 4000;
+
+  CsvExport();
+  ~CsvExport();
+
+  // A non-blank name is the file; a blank one asks for it ("Export File"). Creates the file (replacing
+  // one of that name) and opens it; false when cancelled or failed (the failure shown).
+  bool ExportCreateFile(const QString& name);
+  void ExportBeginLine();
+  void ExportAddField(const rt::Value& value, bool isHeader, const QString& picture);
+  // Adds the line to the file; a failure asks Abort or Retry, and Abort gives false.
+  bool ExportWriteLine();
+  void ExportCloseFile();
+
+  const QString& line() const { return line_; }
+  QString fileName() const { return file_.name(); }
+
+ private:
+  rt::LineFile file_;
+  QString line_;
+  bool first_ = true;
+};
+
+class CsvImport {
+ public:
+  enum FieldKind { NoField = 0, Quoted = 1, Unquoted = 2 };
+  enum class Fault { None, Unclosed, TooLong };
+
+  CsvImport();
+  ~CsvImport();
+
+  // A non-blank name is the file; a blank one asks for it ("Import File") and asks again while the file
+  // chosen is empty. Returns the file's size in bytes, 0 when cancelled, empty or not opened.
+  qint64 ImportOpenFile(const QString& name);
+  // Back before the first record.
+  void ImportStartReading();
+  // The next record; returns the bytes it took in the file, 0 at the end of the file.
+  qint64 ImportReadLine();
+  // The next field of the record into field(): its kind, NoField when the record has no further field.
+  int ImportNextField();
+  // Turns the field read by a formatting picture into its value's digits, once per field.
+  void ImportConvertField(const QString& picture);
+  void ImportCloseFile();
+
+  const QString& field() const { return field_; }
+  const QString& line() const { return line_; }
+  QString fileName() const { return file_.name(); }
+  // What was wrong with the record just read, and the file line it began on (from 1).
+  Fault fault() const { return fault_; }
+  int lineNumber() const { return lineNumber_; }
+  qint64 bytesRead() const { return file_.offset(); }
+
+ private:
+  bool physical(QString& text, QString& ending);
+
+  rt::LineFile file_;
+  QString line_;
+  QString field_;
+  int position_ = -1;  // of the next field in line_; -1 when there is none
+  bool converted_ = false;
+  Fault fault_ = Fault::None;
+  int lineNumber_ = 0;
+  int nextLine_ = 1;
+};
+
+}  // namespace tvp
