@@ -85,6 +85,8 @@ class ProgressProcess {
 
   // Writes out the batch so far; a step calls it before a message waits for the user.
   void settle();
+  // Ends the run after the current record, as a failed write-back does.
+  void stop() { stop_ = true; }
 
  private:
   void open();

@@ -2,6 +2,9 @@
 
 #include "runtime/ui/Procedure.h"
 #include "tools/AlbumLinking.h"
+#include "tools/AlbumTransfer.h"
+#include "tools/DeleteAlbums.h"
+#include "tools/DeleteWAVMP3Files.h"
 #include "tools/FileManager.h"
 #include "tools/Housekeeping.h"
 
@@ -17,6 +20,13 @@ void registerToolsProcedures() {
   rt::Procedures::add(QStringLiteral("CreateAlbumsFromSongs"), CreateAlbumsFromSongs);
   rt::Procedures::add(QStringLiteral("TestLinkIntegrity"), TestLinkIntegrity);
   rt::Procedures::add(QStringLiteral("FileManager"), FileManager);
+  rt::Procedures::add(QStringLiteral("DeleteWAVMP3Files"), DeleteWAVMP3Files);
+  rt::Procedures::add(QStringLiteral("DeleteAlbumsSelection"), DeleteAlbumsSelection);
+  rt::Procedures::add(QStringLiteral("DeleteAlbumsProcess"), DeleteAlbumsProcess);
+  rt::Procedures::add(QStringLiteral("ExportAlbumsSelection"), ExportAlbumsSelection);
+  rt::Procedures::add(QStringLiteral("ImportAlbumsSelection"), ImportAlbumsSelection);
+  rt::Procedures::add(QStringLiteral("RunAlbumExport"), RunAlbumExport);
+  rt::Procedures::add(QStringLiteral("RunAlbumImport"), RunAlbumImport);
 }
 
 }  // namespace tvp
