@@ -32,6 +32,10 @@ QString canonical(const QString& file) {
 // Opens a table of the second catalogue as OpenDataFile would (created when missing, if asked; an older
 // structure upgraded; keys rebuilt), but with a reason in place of ending the program.
 bool openSecond(rt::Table& t, const rt::Table& own, bool create, QString& reason) {
+  if (rt::isBlank(t.fileName())) {
+    reason = QStringLiteral("No file is named for %1.").arg(t.label());
+    return false;
+  }
   if (t.isOpen()) {
     reason = QStringLiteral("%1 is in use by another window.").arg(t.physicalName());
     return false;

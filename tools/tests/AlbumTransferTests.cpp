@@ -214,6 +214,7 @@ TEST_F(Transfer, ASecondCatalogueThatCannotBeUsedIsRefusedBeforeAnythingIsCopied
       {"export below a file", TransferDirection::Export, box.path("blocker"), "cannot be opened"},
       {"the catalogue's own directory", TransferDirection::Export, "", "is a file of this catalogue"},
       {"the catalogue's own directory, named", TransferDirection::Import, box.dataDir() + "/", "is a file of this catalogue"},
+      {"no second catalogue named", TransferDirection::Export, QString(), "No file is named for ImportAlbums."},
   };
   for (const auto& c : cases) {
     name(c.dir);
