@@ -33,6 +33,8 @@ ProgressProcess::Settings AlbumRangeSettings(const QString& procedure, rt::Table
   const QString field = albums.prefix() + QStringLiteral(":FileNumber");
   s.filter = QStringLiteral("UPPER(%1) >= UPPER(StartingFileNumber) AND UPPER(%1) <= UPPER(EndingFileNumber)").arg(field);
   s.names = &rangeNames();
+  // Albums without file number stand outside the file-number key, yet a blank start takes them in.
+  s.emptyFirst = rt::isBlank(StartingFileNumber());
   return s;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The range of album file numbers that the jobs deleting or transferring albums work on: the process-wide
 // StartingFileNumber and EndingFileNumber, compared as text in capitals, both bounds included (so "2" to
-// "3" takes in "25" but not "10"). Their windows edit the two texts directly, so each window opens with
-// the range last used anywhere in the program.
+// "3" takes in "25" but not "10"; a blank start takes in the albums without file number). Their windows
+// edit the two texts directly, so each window opens with the range last used anywhere in the program.
 #include <QString>
 
 #include "runtime/store/Table.h"

@@ -50,6 +50,9 @@ class ProgressProcess {
     qint64 assumedTotal = 0;           // record mode: a fixed total instead of the record count
     QString filter;                    // tested on each record read, with its names bound in `names`
     const rt::NameScope* names = nullptr;
+    // For a key that leaves out records whose key value is empty: those records are read first (an empty
+    // value sorts before every other), in the order of the table's primary key.
+    bool emptyFirst = false;
   };
 
   static constexpr int RecordsPerBatch = 25;
@@ -91,6 +94,8 @@ class ProgressProcess {
  private:
   void open();
   bool fetch();
+  bool next();
+  bool emptyKey() const;
   void work();
 
   Settings s_;
@@ -98,6 +103,7 @@ class ProgressProcess {
   qint64 total_ = 0;
   int perTick_ = RecordsPerBatch;
   std::unique_ptr<rt::Cursor> cursor_;
+  std::unique_ptr<rt::Cursor> empties_;
   std::optional<rt::Expression> filter_;
   rt::TickedJob* job_ = nullptr;
   int inBatch_ = 0;

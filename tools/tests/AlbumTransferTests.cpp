@@ -159,10 +159,20 @@ TEST_F(Transfer, ARangeWithoutAlbumsEndsAtOnceAndFiftyAlbumsShowFivePercent) {
   EXPECT_EQ(done.response, rt::ResponseCancelled);
   EXPECT_TRUE(secondAlbums().empty());
 
+  album(tvp::Album, tvp::Tunavist, 51, "", {{1, 1, "Unnumbered"}});
+  range("", "");
+  done = run(TransferDirection::Export);
+  EXPECT_EQ(done.response, rt::ResponseCompleted);
+  ASSERT_EQ(secondAlbums().size(), 1u);
+  EXPECT_EQ(secondAlbums()[0].Album.text(), "Album");
+  EXPECT_EQ(secondSongs().size(), 1u);
+
   range("", "999");
+  prompts.answer(rt::ButtonOk);  // the unnumbered album is there already
   done = run(TransferDirection::Export);
   EXPECT_EQ(done.percents.back(), "  5% Completed");
-  EXPECT_EQ(secondAlbums().size(), 50u);
+  EXPECT_EQ(secondAlbums().size(), 51u);
+  EXPECT_EQ(prompts.shown().back().text, "1 album(s) were not exported: the target catalogue already holds them.");
 }
 
 TEST_F(Transfer, AFailingTargetUndoesTheAlbumInHandAndStopsKeepingTheAlbumsBefore) {

@@ -61,6 +61,8 @@ TEST_F(DeleteAlbums, TheRangeIsComparedAsTextInCapitalsWithBothBoundsIncluded) {
       {"2", "3", {"10", "2", "25", "2999", "3", "30"}, {"10", "30"}},
       {"a", "c", {"A12", "b7", "C", "c1"}, {"c1"}},
       {"a", "b", {"A12", "b7", "B"}, {"b7"}},
+      {"", "", {"", "1", " "}, {"1"}},
+      {"", "1", {"2", "", "1"}, {"2"}},
   };
   for (const auto& c : cases) {
     qint32 id = 0;
