@@ -38,7 +38,7 @@ class ExportProcess : public ProgressProcess {
     }
     out_->ExportBeginLine();
     for (const Column& c : columns_) out_->ExportAddField(c.buffer->get(c.index), false, c.picture);
-    if (!out_->ExportWriteLine()) stopHere();
+    if (!out_->ExportWriteLine()) stop();
     return false;
   }
 

@@ -4,6 +4,7 @@
 #include "foundation/StandardWarning.h"
 #include "foundation/Tables.h"
 #include "runtime/store/Transaction.h"
+#include "runtime/values/Text.h"
 
 namespace tvp {
 
@@ -53,6 +54,14 @@ void ProgressProcess::open() {
   opening();
   cursor_ = std::make_unique<rt::Cursor>(*s_.table, s_.key);
   cursor_->setStart();
+  const std::vector<rt::KeyDef>& keys = s_.table->layout().keys();
+  if (s_.emptyFirst && keys[size_t(s_.key)].noEmpty())
+    for (size_t k = 0; k < keys.size(); ++k)
+      if (keys[k].primary()) {
+        empties_ = std::make_unique<rt::Cursor>(*s_.table, int(k));
+        empties_->setStart();
+        break;
+      }
   if (s_.filter.trimmed().isEmpty()) return;
   static const rt::Bindings none;
   auto compiled = rt::Expression::compile(s_.filter, s_.names ? *s_.names : none);
@@ -69,7 +78,7 @@ bool ProgressProcess::fetch() {
   }
   if (!cursor_) open();
   for (;;) {
-    if (!cursor_->next(record_)) {
+    if (!next()) {
       if (rt::errorCode() != rt::err::NoRecord) {
         const rt::StoreError e = rt::lastError();
         settle();
@@ -84,6 +93,26 @@ bool ProgressProcess::fetch() {
   if (inBatch_ >= perTick_) {
     inBatch_ = 0;
     settle();
+  }
+  return true;
+}
+
+bool ProgressProcess::next() {
+  while (empties_) {
+    if (empties_->next(record_)) {
+      if (emptyKey()) return true;
+      continue;
+    }
+    if (rt::errorCode() != rt::err::NoRecord) return false;
+    empties_.reset();
+  }
+  return cursor_->next(record_);
+}
+
+bool ProgressProcess::emptyKey() const {
+  for (int f : s_.table->layout().keys()[size_t(s_.key)].parts) {
+    const rt::Value v = record_.get(f);
+    if (v.isText() ? !rt::isBlank(v.toText()) : v.toInt() != 0) return false;
   }
   return true;
 }
@@ -113,6 +142,7 @@ void ProgressProcess::end() {
   ended();
   s_.table->send(QStringLiteral("QUICKSCAN=off"));
   cursor_.reset();
+  empties_.reset();
   for (auto t = s_.tables.rbegin(); t != s_.tables.rend(); ++t) ReleaseTable(**t);
   rt::ResponseCode() = response_;
 }

@@ -51,6 +51,9 @@ class ProgressProcess {
     qint64 assumedTotal = 0;           // record mode: a fixed total instead of the record count
     QString filter;                    // tested on each record read, with its names bound in `names`
     const rt::NameScope* names = nullptr;
+    // For a key that leaves out records whose key value is empty: those records are read first (an empty
+    // value sorts before every other), in the order of the table's primary key.
+    bool emptyFirst = false;
   };
 
   static constexpr int RecordsPerBatch = 25;
@@ -86,12 +89,14 @@ class ProgressProcess {
 
   // Writes out the batch so far; a step calls it before a message waits for the user.
   void settle();
-  // Ends the run after this record as if it had been the last.
-  void stopHere() { stop_ = true; }
+  // Ends the run after the current record, as a failed write-back does.
+  void stop() { stop_ = true; }
 
  private:
   void open();
   bool fetch();
+  bool next();
+  bool emptyKey() const;
   void work();
 
   Settings s_;
@@ -99,6 +104,7 @@ class ProgressProcess {
   qint64 total_ = 0;
   int perTick_ = RecordsPerBatch;
   std::unique_ptr<rt::Cursor> cursor_;
+  std::unique_ptr<rt::Cursor> empties_;
   std::optional<rt::Expression> filter_;
   rt::TickedJob* job_ = nullptr;
   int inBatch_ = 0;

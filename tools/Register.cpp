@@ -2,7 +2,10 @@
 
 #include "runtime/ui/Procedure.h"
 #include "tools/AlbumLinking.h"
+#include "tools/AlbumTransfer.h"
 #include "tools/AssignImportFields.h"
+#include "tools/DeleteAlbums.h"
+#include "tools/DeleteWAVMP3Files.h"
 #include "tools/ExportFields.h"
 #include "tools/FileManager.h"
 #include "tools/Housekeeping.h"
@@ -24,6 +27,13 @@ void registerToolsProcedures() {
   rt::Procedures::add(QStringLiteral("ChooseAlbumExportFields"), ChooseAlbumExportFields);
   rt::Procedures::add(QStringLiteral("AssignImportFields"), AssignImportFields);
   rt::Procedures::add(QStringLiteral("PutSongsOnClipboard"), PutSongsOnClipboard);
+  rt::Procedures::add(QStringLiteral("DeleteWAVMP3Files"), DeleteWAVMP3Files);
+  rt::Procedures::add(QStringLiteral("DeleteAlbumsSelection"), DeleteAlbumsSelection);
+  rt::Procedures::add(QStringLiteral("DeleteAlbumsProcess"), DeleteAlbumsProcess);
+  rt::Procedures::add(QStringLiteral("ExportAlbumsSelection"), ExportAlbumsSelection);
+  rt::Procedures::add(QStringLiteral("ImportAlbumsSelection"), ImportAlbumsSelection);
+  rt::Procedures::add(QStringLiteral("RunAlbumExport"), RunAlbumExport);
+  rt::Procedures::add(QStringLiteral("RunAlbumImport"), RunAlbumImport);
 }
 
 }  // namespace tvp

@@ -1,0 +1,297 @@
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <sqlite3.h>
+
+#include "catalogue/FileNumberRange.h"
+#include "foundation/FrameCommandTable.h"
+#include "runtime/testsupport/Modal.h"
+#include "tools/AlbumTransfer.h"
+#include "tools/Register.h"
+#include "tools/tests/JobTesting.h"
+
+namespace {
+
+using tvp::AlbumRecord;
+using tvp::TransferDirection;
+using tvp::TunavistRecord;
+using tvp::test::drive;
+
+struct Transfer : tvp::test::CatalogueTest {
+  void SetUp() override {
+    CatalogueTest::SetUp();
+    QDir(box.dataDir()).mkpath("other");
+    name(other());
+  }
+  void TearDown() override {
+    CatalogueTest::TearDown();
+    name(QString());
+  }
+  QString other() const { return box.path("other"); }
+  static void name(const QString& dir) {
+    tvp::SetImportAlbumsName(dir.isNull() ? QString() : tvp::SecondCatalogueFile(dir, "tvpalbum.tps"));
+    tvp::SetImportSongsName(dir.isNull() ? QString() : tvp::SecondCatalogueFile(dir, "tvpdata.tps"));
+  }
+  static void range(const QString& from, const QString& to) {
+    tvp::StartingFileNumber() = from;
+    tvp::EndingFileNumber() = to;
+  }
+  static tvp::test::Driven run(TransferDirection d, int cancelAfter = -1) {
+    auto transfer = tvp::AlbumTransfer(d);
+    EXPECT_TRUE(transfer);
+    return transfer ? drive(std::move(transfer), cancelAfter) : tvp::test::Driven{};
+  }
+  // An album in a table of the album layout, with songs (side, track, title) in a table of the song layout.
+  static void album(rt::Table& albums, rt::Table& songs, qint32 id, const QString& fileNumber,
+                    const std::vector<std::tuple<int, int, QString>>& tracks = {}) {
+    AlbumRecord a(albums);
+    a.AlbumID = id;
+    a.Album = QStringLiteral("Album %1").arg(fileNumber);
+    a.FileNumber = fileNumber;
+    a.Notes = QStringLiteral("notes of ") + fileNumber;
+    a.CDIdentifier = QStringLiteral("cd ") + fileNumber;
+    ASSERT_TRUE(albums.add(a)) << rt::errorMessage().toStdString();
+    for (const auto& [side, track, title] : tracks) {
+      TunavistRecord s(songs);
+      s.ID = id * 100 + side * 10 + track;
+      s.AlbumID = id;
+      s.Side = quint8(side);
+      s.TrackNumber = quint8(track);
+      s.Title = title;
+      s.Notes = QStringLiteral("about ") + title;
+      ASSERT_TRUE(songs.add(s)) << rt::errorMessage().toStdString();
+    }
+  }
+  // The second catalogue's records, read with the tables opened for the look only.
+  template <class R>
+  static std::vector<R> second(rt::Table& t, int key) {
+    EXPECT_TRUE(t.open());
+    auto out = all<R>(t, key);
+    t.close();
+    return out;
+  }
+  static std::vector<AlbumRecord> secondAlbums() { return second<AlbumRecord>(tvp::ImportAlbums, AlbumRecord::KeyAlbumID); }
+  static std::vector<TunavistRecord> secondSongs() { return second<TunavistRecord>(tvp::ImportSongs, TunavistRecord::KeyID); }
+};
+
+TEST_F(Transfer, ExportCreatesTheSecondCatalogueAndCopiesTheRangeWithNewIdentifiers) {
+  album(tvp::Album, tvp::Tunavist, 7, "10", {{2, 1, "B1"}, {1, 2, "A2"}, {1, 1, "A1"}});
+  album(tvp::Album, tvp::Tunavist, 8, "3", {{1, 1, "Three"}});
+  album(tvp::Album, tvp::Tunavist, 9, "1");
+  range("1", "2");
+  const auto done = run(TransferDirection::Export);
+  EXPECT_EQ(done.response, rt::ResponseCompleted);
+  EXPECT_TRUE(QFile::exists(other() + "/tvpalbum.tps"));
+  EXPECT_TRUE(QFile::exists(other() + "/tvpdata.tps"));
+
+  const auto albums = secondAlbums();
+  ASSERT_EQ(albums.size(), 2u);
+  EXPECT_EQ(albums[0].AlbumID, 1);
+  EXPECT_EQ(albums[0].FileNumber.text(), "1");
+  EXPECT_EQ(albums[1].AlbumID, 2);
+  EXPECT_EQ(albums[1].FileNumber.text(), "10");
+  EXPECT_EQ(albums[1].CDIdentifier.text(), "cd 10");
+  EXPECT_EQ(albums[1].Notes.text(), "notes of 10");
+
+  const auto songs = secondSongs();
+  ASSERT_EQ(songs.size(), 3u);
+  const char* order[] = {"A1", "A2", "B1"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(songs[size_t(i)].ID, i + 1);
+    EXPECT_EQ(songs[size_t(i)].AlbumID, 2);
+    EXPECT_EQ(songs[size_t(i)].Title.text(), order[i]);
+    EXPECT_EQ(songs[size_t(i)].Notes.text(), QStringLiteral("about ") + order[i]);
+  }
+  EXPECT_EQ(Transfer::albums().size(), 3u);
+  EXPECT_EQ(Transfer::songs().size(), 4u);
+  EXPECT_FALSE(tvp::ImportAlbums.isOpen());
+}
+
+TEST_F(Transfer, ImportContinuesTheCatalogueIdentifiersAndReportsAlbumsItHoldsAlready) {
+  ASSERT_TRUE(tvp::ImportAlbums.create() && tvp::ImportAlbums.open());
+  ASSERT_TRUE(tvp::ImportSongs.create() && tvp::ImportSongs.open());
+  album(tvp::ImportAlbums, tvp::ImportSongs, 1, "A", {{1, 1, "New one"}, {1, 2, "New two"}});
+  album(tvp::ImportAlbums, tvp::ImportSongs, 2, "B", {{1, 1, "Held"}});
+  tvp::ImportAlbums.close();
+  tvp::ImportSongs.close();
+  album(tvp::Album, tvp::Tunavist, 50, "B", {{1, 1, "Mine"}});
+  range("a", "b");
+  prompts.answer(rt::ButtonOk);
+  const auto done = run(TransferDirection::Import);
+  EXPECT_EQ(done.response, rt::ResponseCompleted);
+
+  ASSERT_EQ(prompts.shown().size(), 1u);
+  EXPECT_EQ(prompts.shown()[0].caption, "Error");
+  EXPECT_TRUE(prompts.shown()[0].text.startsWith("Error adding album, database record #52:\r"));
+  EXPECT_TRUE(prompts.shown()[0].text.contains("ALB:KeyAlbum"));
+  const auto albums = Transfer::albums();
+  ASSERT_EQ(albums.size(), 2u);
+  EXPECT_EQ(albums[1].AlbumID, 51);
+  EXPECT_EQ(albums[1].FileNumber.text(), "A");
+  const auto songs = all<TunavistRecord>(tvp::Tunavist, TunavistRecord::KeyID);
+  ASSERT_EQ(songs.size(), 3u);  // the album refused brought no song
+  EXPECT_EQ(songs[0].AlbumID, 50);
+  EXPECT_EQ(songs[1].ID, 5012);
+  EXPECT_EQ(songs[1].AlbumID, 51);
+  EXPECT_EQ(songs[2].ID, 5013);
+  EXPECT_EQ(songs[2].AlbumID, 51);
+  EXPECT_EQ(songs[2].Title.text(), "New two");
+}
+
+TEST_F(Transfer, ASecondExportOfTheRangeAddsNothingAndSaysSoOnce) {
+  album(tvp::Album, tvp::Tunavist, 1, "1", {{1, 1, "One"}});
+  album(tvp::Album, tvp::Tunavist, 2, "2", {{1, 1, "Two"}});
+  range("1", "2");
+  run(TransferDirection::Export);
+  prompts.answer(rt::ButtonOk);
+  run(TransferDirection::Export);
+  ASSERT_EQ(prompts.shown().size(), 1u);
+  EXPECT_EQ(prompts.shown()[0].text, "2 album(s) were not exported: the target catalogue already holds them.");
+  EXPECT_EQ(secondAlbums().size(), 2u);
+  EXPECT_EQ(secondSongs().size(), 2u);
+}
+
+TEST_F(Transfer, ARangeWithoutAlbumsEndsAtOnceAndFiftyAlbumsShowFivePercent) {
+  for (qint32 id = 1; id <= 50; ++id) album(tvp::Album, tvp::Tunavist, id, QStringLiteral("%1").arg(id, 3, 10, QLatin1Char('0')));
+  range("x", "y");
+  auto done = run(TransferDirection::Export);
+  EXPECT_EQ(done.ticks, 0);
+  EXPECT_EQ(done.response, rt::ResponseCancelled);
+  EXPECT_TRUE(secondAlbums().empty());
+
+  album(tvp::Album, tvp::Tunavist, 51, "", {{1, 1, "Unnumbered"}});
+  range("", "");
+  done = run(TransferDirection::Export);
+  EXPECT_EQ(done.response, rt::ResponseCompleted);
+  ASSERT_EQ(secondAlbums().size(), 1u);
+  EXPECT_EQ(secondAlbums()[0].Album.text(), "Album");
+  EXPECT_EQ(secondSongs().size(), 1u);
+
+  range("", "999");
+  prompts.answer(rt::ButtonOk);  // the unnumbered album is there already
+  done = run(TransferDirection::Export);
+  EXPECT_EQ(done.percents.back(), "  5% Completed");
+  EXPECT_EQ(secondAlbums().size(), 51u);
+  EXPECT_EQ(prompts.shown().back().text, "1 album(s) were not exported: the target catalogue already holds them.");
+}
+
+TEST_F(Transfer, AFailingTargetUndoesTheAlbumInHandAndStopsKeepingTheAlbumsBefore) {
+  album(tvp::Album, tvp::Tunavist, 1, "1", {{1, 1, "Fine"}});
+  album(tvp::Album, tvp::Tunavist, 2, "2", {{1, 1, "Before"}, {1, 2, "Boom"}});
+  album(tvp::Album, tvp::Tunavist, 3, "3", {{1, 1, "After"}});
+  range("x", "x");
+  run(TransferDirection::Export);  // creates the target
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(other() + "/tvpdata.tps").constData(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TRIGGER boom BEFORE INSERT ON records WHEN NEW.Title = 'Boom' "
+                         "BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  range("1", "3");
+  prompts.answer(rt::ButtonOk);
+  const auto done = run(TransferDirection::Export);
+  EXPECT_EQ(done.response, rt::ResponseCompleted);
+  ASSERT_EQ(prompts.shown().size(), 1u);
+  const QString text = prompts.shown()[0].text;
+  EXPECT_TRUE(text.startsWith("Error adding song, database record #3:\r")) << text.toStdString();
+  EXPECT_TRUE(text.contains("disk full"));
+  EXPECT_TRUE(text.endsWith("The transfer was stopped. This album was not copied; the 1 album(s) copied before it were kept."));
+
+  const auto albums = secondAlbums();
+  ASSERT_EQ(albums.size(), 1u);
+  EXPECT_EQ(albums[0].FileNumber.text(), "1");
+  const auto songs = secondSongs();
+  ASSERT_EQ(songs.size(), 1u);
+  EXPECT_EQ(songs[0].Title.text(), "Fine");
+  EXPECT_EQ(Transfer::albums().size(), 3u);
+  EXPECT_EQ(Transfer::songs().size(), 4u);
+}
+
+TEST_F(Transfer, ASecondCatalogueThatCannotBeUsedIsRefusedBeforeAnythingIsCopied) {
+  album(tvp::Album, tvp::Tunavist, 1, "1", {{1, 1, "One"}});
+  range("1", "1");
+  box.writeFile("blocker", "not a directory");
+  const struct {
+    const char* what;
+    TransferDirection direction;
+    QString dir;
+    const char* reason;
+  } cases[] = {
+      {"import from a directory without catalogue", TransferDirection::Import, other(), "cannot be opened"},
+      {"export below a file", TransferDirection::Export, box.path("blocker"), "cannot be opened"},
+      {"the catalogue's own directory", TransferDirection::Export, "", "is a file of this catalogue"},
+      {"the catalogue's own directory, named", TransferDirection::Import, box.dataDir() + "/", "is a file of this catalogue"},
+      {"no second catalogue named", TransferDirection::Export, QString(), "No file is named for ImportAlbums."},
+  };
+  for (const auto& c : cases) {
+    name(c.dir);
+    prompts.answer(rt::ButtonOk);
+    rt::ResponseCode() = rt::ResponseCompleted;
+    EXPECT_FALSE(tvp::AlbumTransfer(c.direction)) << c.what;
+    EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled) << c.what;
+    EXPECT_TRUE(prompts.shown().back().text.startsWith("The albums cannot be transferred.\r")) << c.what;
+    EXPECT_TRUE(prompts.shown().back().text.contains(c.reason)) << c.what << prompts.shown().back().text.toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(other() + "/tvpalbum.tps"));
+  EXPECT_EQ(albums().size(), 1u);
+  EXPECT_EQ(songs().size(), 1u);
+
+  name(other());
+  ASSERT_TRUE(tvp::ImportAlbums.create() && tvp::ImportAlbums.open());
+  prompts.answer(rt::ButtonOk);
+  EXPECT_FALSE(tvp::AlbumTransfer(TransferDirection::Export));
+  EXPECT_TRUE(prompts.shown().back().text.contains("is in use by another window"));
+  EXPECT_TRUE(tvp::ImportAlbums.isOpen());
+}
+
+TEST_F(Transfer, CancelKeepsTheAlbumsCopiedSoFarEachWithAllItsSongs) {
+  for (qint32 id = 1; id <= 60; ++id)
+    album(tvp::Album, tvp::Tunavist, id, QStringLiteral("%1").arg(id, 3, 10, QLatin1Char('0')), {{1, 1, "a"}, {2, 1, "b"}});
+  range("001", "060");
+  const auto done = run(TransferDirection::Export, 1);
+  EXPECT_EQ(done.response, rt::ResponseCancelled);
+  EXPECT_EQ(secondAlbums().size(), 25u);
+  EXPECT_EQ(secondSongs().size(), 50u);
+}
+
+TEST_F(Transfer, TheWindowNamesTheFilesInTheChosenDirectoryAndRunsTheExport) {
+  tvp::registerToolsProcedures();
+  album(tvp::Album, tvp::Tunavist, 1, "1", {{1, 1, "One"}});
+  range("1", "1");
+  name(QString());
+  prompts.answerFile(other());
+  rt::test::onNextModal(
+      [](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Export Albums and Related Songs");
+        EXPECT_EQ(d->findChild<QLineEdit*>("Path")->text(), "");
+        rt::test::click(d, "ChoosePath");
+        rt::test::click(d, "OK");
+      },
+      "ExportAlbumsSelection");
+  EXPECT_TRUE(rt::Procedures::call("ExportAlbumsSelection"));
+  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
+  EXPECT_EQ(tvp::ImportAlbums.fileName(), other() + "/tvpalbum.tps");
+  EXPECT_EQ(tvp::ImportSongs.fileName(), other() + "/tvpdata.tps");
+  EXPECT_EQ(secondAlbums().size(), 1u);
+}
+
+TEST(BulkJobs, TheFramesCommandsReachThem) {
+  tvp::registerToolsProcedures();
+  int found = 0;
+  for (const tvp::FrameCommand& c : tvp::FrameCommandTable()) {
+    if (!c.procedure) continue;
+    const QString procedure = QString::fromLatin1(c.procedure);
+    if (!QStringList{"DeleteWAVMP3Files", "DeleteAlbumsSelection", "ExportAlbumsSelection", "ImportAlbumsSelection"}
+             .contains(procedure))
+      continue;
+    ++found;
+    EXPECT_EQ(c.action, tvp::FrameAction::Start) << c.procedure;
+    EXPECT_TRUE(tvp::FrameCommandAvailable(c)) << c.procedure;
+  }
+  EXPECT_EQ(found, 4);
+}
+
+}  // namespace
