@@ -3,6 +3,8 @@
 #include "catalogue/DiscServices.h"
 #include "disc/CDDBDiscID.h"
 #include "disc/FetchCDDBEntry.h"
+#include "disc/LoadFromClipboard.h"
+#include "disc/LoadSongsFromClipboard.h"
 #include "disc/ReadCompactDisc.h"
 #include "disc/TrackQueue.h"
 #include "runtime/ui/Procedure.h"
@@ -12,6 +14,9 @@ namespace tvp {
 void registerDiscProcedures() {
   // The album form's CDDB action calls it on the form's thread.
   rt::Procedures::add(QStringLiteral("FetchCDDBEntry"), [](rt::Invocation) { FetchCDDBEntry(); });
+  // The album wizards call it on their own thread; the frame starts the window on a thread of its own.
+  rt::Procedures::add(QStringLiteral("LoadSongsFromClipboard"), [](rt::Invocation) { LoadSongsFromClipboard(); });
+  rt::Procedures::add(QStringLiteral("LoadFromClipboard"), LoadFromClipboard);
 
   DiscServices& disc = discServices();
   disc.readDiscAndSongs = [] { return ReadCompactDisc(ReadAndWriteSongs, false) == 1; };
