@@ -6,6 +6,12 @@
 
 namespace tvp {
 
+QString withoutLeadingBlanks(const QString& s) {
+  qsizetype i = 0;
+  while (i < s.size() && s[i] == QLatin1Char(' ')) ++i;
+  return s.mid(i);
+}
+
 qint32 NextSongID() {
   TunavistRecord last;
   rt::Cursor c(Tunavist, TunavistRecord::KeyID);

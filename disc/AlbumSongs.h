@@ -8,6 +8,9 @@
 
 namespace tvp {
 
+// The text without its leading blanks.
+QString withoutLeadingBlanks(const QString& s);
+
 // The next free song identifier: the highest TUN:ID plus one (1 for an empty table).
 qint32 NextSongID();
 

@@ -27,12 +27,6 @@ namespace {
 constexpr int kCommandLineWidth = 255;
 constexpr int kLogLineWidth = 1024;
 
-QString withoutLeadingBlanks(const QString& s) {
-  qsizetype i = 0;
-  while (i < s.size() && s[i] == QLatin1Char(' ')) ++i;
-  return s.mid(i);
-}
-
 // Splits "left<separator>right" at the first separator, each part without leading blanks.
 bool splitAt(const QString& text, const QString& separator, QString& left, QString& right) {
   const qsizetype at = text.indexOf(separator);

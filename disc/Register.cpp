@@ -6,6 +6,8 @@
 #include "disc/CDSetup.h"
 #include "disc/FetchCDDBEntry.h"
 #include "disc/IntegratedCDPlayer.h"
+#include "disc/LoadFromClipboard.h"
+#include "disc/LoadSongsFromClipboard.h"
 #include "disc/ReadCompactDisc.h"
 #include "disc/TrackQueue.h"
 #include "runtime/ui/Procedure.h"
@@ -18,6 +20,9 @@ void registerDiscProcedures() {
   rt::Procedures::add(QStringLiteral("IntegratedCDPlayer"), IntegratedCDPlayer);
   rt::Procedures::add(QStringLiteral("CDSetup"), [](rt::Invocation) { CDSetup(); });
   rt::Procedures::add(QStringLiteral("CDDBSubmissionWizard"), CDDBSubmissionWizard);
+  // The album wizards call it on their own thread; the frame starts the window on a thread of its own.
+  rt::Procedures::add(QStringLiteral("LoadSongsFromClipboard"), [](rt::Invocation) { LoadSongsFromClipboard(); });
+  rt::Procedures::add(QStringLiteral("LoadFromClipboard"), LoadFromClipboard);
 
   DiscServices& disc = discServices();
   disc.readDiscAndSongs = [] { return ReadCompactDisc(ReadAndWriteSongs, false) == 1; };
