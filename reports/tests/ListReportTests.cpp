@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPrinter>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -197,14 +199,19 @@ TEST_F(ListReport, CancelInTheCriteriaRunsNothing) {
   EXPECT_TRUE(prompts.shown().empty());
 }
 
-// Stops the run from its progress window once some pages are made.
-void cancelWhenPagesAreMade() {
+// Stops the run from its progress window once some pages are made, with its Cancel button or Esc.
+void cancelWhenPagesAreMade(bool escape = false) {
   rt::test::onNextModal(
-      [](QDialog* d) {
+      [escape](QDialog* d) {
         auto* w = dynamic_cast<rt::ProgressWindow*>(d);
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(rt::test::waitUntil([w] { return w->job().processed() >= 60; }));
-        rt::test::click(d, "Cancel");
+        if (escape) {
+          QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+          QCoreApplication::sendEvent(d, &esc);
+        } else {
+          rt::test::click(d, "Cancel");
+        }
       },
       "Progress");
 }
@@ -230,14 +237,17 @@ TEST_F(ListReport, CancelledRunPreviewsThePagesSoFarWhenAsked) {
 TEST_F(ListReport, CancelledRunEndsWithoutPreviewOrGoesOnAsAnswered) {
   struct Case {
     const char* name;
+    bool escape;
     std::vector<int> answers;
     int previews;
     size_t pages;
   };
   const Case cases[] = {
-      {"not sure after all", {rt::ButtonNo}, 1, 20},
-      {"no partial preview", {rt::ButtonYes, rt::ButtonNo}, 0, 0},
-      {"cancel the partial question: the run goes on to the end", {rt::ButtonYes, rt::ButtonCancel}, 1, 20},
+      {"not sure after all", false, {rt::ButtonNo}, 1, 20},
+      {"no partial preview", false, {rt::ButtonYes, rt::ButtonNo}, 0, 0},
+      {"cancel the partial question: the run goes on to the end", false, {rt::ButtonYes, rt::ButtonCancel}, 1, 20},
+      {"Esc asks as Cancel does", true, {rt::ButtonYes, rt::ButtonNo}, 0, 0},
+      {"Esc, then going on, still ends in the preview", true, {rt::ButtonYes, rt::ButtonCancel}, 1, 20},
   };
   addSongs(400);
   for (const Case& c : cases) {
@@ -247,7 +257,7 @@ TEST_F(ListReport, CancelledRunEndsWithoutPreviewOrGoesOnAsAnswered) {
     rt::test::ScriptedPrompts script;
     for (int a : c.answers) script.answer(a);
     acceptCriteria();
-    cancelWhenPagesAreMade();
+    cancelWhenPagesAreMade(c.escape);
     if (c.previews) keepPreview();
     tvp::PrintSongsByArtist();
     EXPECT_TRUE(script.done());
