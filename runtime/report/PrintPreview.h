@@ -40,6 +40,7 @@ class PrintPreviewWindow : public QDialog {
  public:
   PrintPreviewWindow(const PageQueue& queue, int initialZoom, const PreviewTexts& texts, QWidget* parent = nullptr);
 
+  const PageQueue& pages() const { return queue_; }
   int currentPage() const { return current_; }
   void showPage(int page);
   // A zoom in percent; 0 fits the page width, -1 the whole page.

@@ -133,7 +133,16 @@ void ProgressWindow::reject() {
     Window::reject();
     return;
   }
-  if (askCancel_ && !askCancel_()) return;
+  if (askCancel_) {
+    // The job waits while the question is open, so that it cannot end or go on under the answer.
+    const bool running = timer_->isActive();
+    timer_->stop();
+    const bool stop = askCancel_();
+    if (!stop) {
+      if (running && !job_.over()) timer_->start();
+      return;
+    }
+  }
   job_.cancel();
   finish();
 }

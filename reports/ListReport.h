@@ -1,0 +1,52 @@
+#pragma once
+// The list reports of songs and albums: a standard report that asks the report criteria (and hands over to
+// its brief twin when the brief style is chosen), reads its table in the order of one key, leaves out the
+// songs that are not to be listed, prints a detail band for each record whose order field starts with the
+// selection text, shows its progress in a window the user can cancel, and ends in the preview or on the
+// printer. Each report is a ListReportMember: its data, with the run common to all.
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "runtime/report/Report.h"
+#include "runtime/values/Value.h"
+
+namespace rt {
+class Table;
+class View;
+}  // namespace rt
+
+namespace tvp {
+
+struct ListReportMember {
+  QString name;                    // the procedure's name, which also names its font keys
+  QString noun;                    // what the criteria window asks for ("artists"); standard reports only
+  std::vector<rt::Table*> tables;  // opened and released in this order
+  rt::Table* main = nullptr;       // the table the view reads and whose records are counted
+  int key = 0;                     // the order, a key of the main table
+  QString filter;                  // the view's filter; blank for none
+  std::function<void(rt::View&)> joins;
+  std::function<rt::Value()> orderField;  // what the selection text is compared with
+  bool skipRules = false;          // leaves out skipped and do-not-play songs and builds their display titles
+  bool customFont = true;          // offers the custom font when the criteria ask for it
+  // Declares the report's bands for a run on the given day; returns its date columns, the controls whose
+  // date picture becomes the user's date format.
+  std::function<std::vector<rt::report::Control*>(rt::report::Report&, int runDate)> layout;
+  const ListReportMember* brief = nullptr;  // the twin a standard report hands over to
+};
+
+// A standard report: the criteria first, then the run (or the brief twin's). Leaves its status in
+// ResponseCode: 1 when the pages were previewed and printed or sent to the printer, 2 otherwise.
+void RunStandardReport(const ListReportMember& member);
+// A brief twin, on its standard report's logical thread, with the criteria as they stand.
+void RunBriefReport(const ListReportMember& member);
+
+// The selection test: with "Selected", the order field must start with the selection text (blanks at its
+// end dropped; case ignored); an empty selection text passes everything.
+bool PassesSelection(const rt::Value& orderField);
+
+// The skip rules of song reports: a song whose artist holds "(*)", whose title holds "(Skips)", or which
+// is marked to be skipped or not played is never listed.
+bool SkippedSong();
+
+}  // namespace tvp

@@ -1,0 +1,96 @@
+#include "reports/tests/ReportFixture.h"
+
+#include <QAction>
+#include <QDialog>
+
+#include "foundation/OpenDataFile.h"
+#include "foundation/Settings.h"
+#include "foundation/Tables.h"
+#include "reports/ReportCriteria.h"
+#include "runtime/report/PrintPreview.h"
+#include "runtime/store/Transaction.h"
+#include "runtime/testsupport/Modal.h"
+
+namespace tvp::test {
+namespace {
+qint32 songId = 0;
+}
+
+void ReportFixture::SetUp() {
+  songId = 0;
+  RegisterTables();
+  LoadSettings();
+  UseCustomFont = 0;
+  ReportSelection.clear();
+  AppSettings.DateFormat.clear();
+  UseTable(Tunavist);
+  UseTable(Categories);
+}
+
+void ReportFixture::TearDown() {
+  ReleaseTable(Categories);
+  ReleaseTable(Tunavist);
+  for (rt::Table* t : AllTables()) {
+    t->close();
+    if (t != &Configuration) FileUseCount(*t) = 0;
+  }
+}
+
+void ReportFixture::addCategory(qint64 id, const QString& name) {
+  CategoriesRecord c;
+  c.CategoryID = id;
+  c.Category = name;
+  ASSERT_TRUE(Categories.add(c));
+}
+
+void ReportFixture::addSong(const Song& s, qint32 releaseDate) {
+  TunavistRecord t;
+  const qint32 id = ++songId;
+  t.ID = id;
+  t.Artist = QString::fromUtf8(s.artist);
+  t.Title = QString::fromUtf8(s.title);
+  t.Album = QStringLiteral("Album of ") + t.Artist.text();
+  t.Media = QStringLiteral("CD");
+  t.FileNumber = QStringLiteral("F%1").arg(id);
+  t.CategoryID = s.category;
+  t.Skips = s.skips;
+  t.DoNotPlay = s.doNotPlay;
+  t.ReleaseDate = releaseDate;
+  t.TrackNumber = 3;
+  ASSERT_TRUE(Tunavist.add(t));
+}
+
+void ReportFixture::addSongs(int n) {
+  ASSERT_TRUE(rt::beginTransaction({&Tunavist}));
+  for (int i = 1; i <= n; ++i) {
+    const QByteArray artist = QStringLiteral("Artist %1").arg(i, 3, 10, QLatin1Char('0')).toUtf8();
+    const QByteArray title = QStringLiteral("Title %1").arg(i, 3, 10, QLatin1Char('0')).toUtf8();
+    addSong({artist.constData(), title.constData()});
+  }
+  ASSERT_TRUE(rt::commitTransaction());
+}
+
+void ReportFixture::acceptCriteria(std::function<void(QWidget*)> change) {
+  rt::test::onNextModal(
+      [change](QDialog* d) {
+        if (change) change(d);
+        rt::test::click(d, QStringLiteral("OK"));
+      },
+      QStringLiteral("ReportCriteria"));
+}
+
+void ReportFixture::keepPreview() {
+  rt::test::onNextModal(
+      [this](QDialog* d) {
+        ++previews;
+        auto* w = qobject_cast<rt::report::PrintPreviewWindow*>(d);
+        ASSERT_NE(w, nullptr);
+        pages = w->pages().pages();
+        w->findChild<QAction*>(QStringLiteral("Close"))->trigger();
+      },
+      QStringLiteral("PrintPreview"));
+}
+
+QStringList ReportFixture::pageTexts(int page) const { return pages.at(size_t(page)).texts(); }
+
+}  // namespace tvp::test

@@ -1,0 +1,45 @@
+#pragma once
+// A small catalogue in a sandbox, and the answers a report run needs from its windows.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "runtime/report/Page.h"
+#include "runtime/testsupport/Sandbox.h"
+#include "runtime/testsupport/ScriptedPrompts.h"
+
+namespace tvp::test {
+
+struct Song {
+  const char* artist;
+  const char* title;
+  qint32 category = 0;
+  quint8 skips = 0;
+  quint8 doNotPlay = 0;
+};
+
+class ReportFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  static void addCategory(qint64 id, const QString& name);
+  static void addSong(const Song& s, qint32 releaseDate = 0);
+  // n songs of the artist "Artist nnn" with titles "Title nnn".
+  static void addSongs(int n);
+
+  // Answers the next criteria window with OK (after the given changes).
+  static void acceptCriteria(std::function<void(QWidget*)> change = {});
+  // Keeps the pages the next preview shows and closes it; they land in `pages`.
+  void keepPreview();
+  QStringList pageTexts(int page) const;
+
+  rt::test::Sandbox box;
+  rt::test::ScriptedPrompts prompts;
+  std::vector<rt::report::Page> pages;
+  int previews = 0;
+};
+
+}  // namespace tvp::test
