@@ -49,6 +49,7 @@ bool WriteBatch(rt::Table& table, const std::function<bool()>& writes) {
   }
   if (writes() && rt::commitTransaction()) return true;
   RISaveError();
+  rt::rollbackTransaction();
   StandardWarning(31, QStringLiteral("PUT"), table.label());
   return false;
 }
