@@ -31,7 +31,8 @@ struct ListReportMember {
   bool customFont = true;          // offers the custom font when the criteria ask for it
   // Declares the report's bands for a run on the given day; returns its date columns, the controls whose
   // date picture becomes the user's date format.
-  std::function<std::vector<rt::report::Control*>(rt::report::Report&, int runDate)> layout;
+  using Layout = std::function<std::vector<rt::report::Control*>(rt::report::Report&, int runDate)>;
+  Layout layout;
   const ListReportMember* brief = nullptr;  // the twin a standard report hands over to
 };
 

@@ -1,13 +1,21 @@
 #include "reports/Register.h"
 
-#include "reports/SongsByArtist.h"
+#include <utility>
+
+#include "reports/SongReports.h"
 #include "runtime/ui/Procedure.h"
 
 namespace tvp {
 
 void registerReportsProcedures() {
-  rt::Procedures::add(QStringLiteral("PrintTUN:SongsByArtist"), [](rt::Invocation) { PrintSongsByArtist(); });
-  rt::Procedures::add(QStringLiteral("BriefTUN:SongsByArtist"), [](rt::Invocation) { BriefSongsByArtist(); });
+  const std::pair<const char*, void (*)()> procedures[] = {
+      {"PrintTUN:SongsByArtist", PrintSongsByArtist}, {"BriefTUN:SongsByArtist", BriefSongsByArtist},
+      {"PrintTUN:SongsByAlbum", PrintSongsByAlbum},   {"BriefTUN:SongsByAlbum", BriefSongsByAlbum},
+      {"PrintTUN:SongsByTitle", PrintSongsByTitle},   {"BriefTUN:SongsByTitle", BriefSongsByTitle},
+      {"PrintTUN:SongsByMedia", PrintSongsByMedia},   {"BriefTUN:SongsByMedia", BriefSongsByMedia},
+  };
+  for (const auto& [name, run] : procedures)
+    rt::Procedures::add(QString::fromLatin1(name), [run = run](rt::Invocation) { run(); });
 }
 
 }  // namespace tvp

@@ -14,7 +14,7 @@
 #include "reports/ListReport.h"
 #include "reports/Register.h"
 #include "reports/ReportCriteria.h"
-#include "reports/SongsByArtist.h"
+#include "reports/SongReports.h"
 #include "reports/tests/ReportFixture.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/report/PageRenderer.h"
@@ -37,14 +37,6 @@ void clearSongs() {
   tvp::TunavistRecord t;
   rt::Cursor c(tvp::Tunavist, tvp::TunavistRecord::KeyID);
   for (c.setStart(); c.next(t); c.setStart()) ASSERT_TRUE(tvp::Tunavist.remove(t));
-}
-
-// The detail lines of a page: its texts between the last heading and the run date of the footer.
-QStringList detailTexts(const QStringList& texts, const QString& lastHeading) {
-  const int from = int(texts.indexOf(lastHeading)) + 1;
-  const QString date = rt::formatPicture(rt::Value(rt::today()), QStringLiteral("@d4"));
-  const int to = int(texts.lastIndexOf(date));
-  return texts.mid(from, to - from);
 }
 
 TEST_F(ListReport, StandardReportListsTheSongsInArtistOrderAndLeavesOutSkippedOnes) {
@@ -342,7 +334,8 @@ TEST(ReportCommands, TheFrameAndTheSongListReachTheReportsThatExist) {
   tvp::registerReportsProcedures();
   EXPECT_TRUE(rt::Procedures::has("PrintTUN:SongsByArtist"));
   EXPECT_TRUE(tvp::FrameCommandAvailable(*tvp::FrameCommandFor(-47)));   // Reports > Songs > By Artist
-  EXPECT_FALSE(tvp::FrameCommandAvailable(*tvp::FrameCommandFor(-48)));  // By Title comes with its own report
+  for (int id : {-48, -49, -50}) EXPECT_TRUE(tvp::FrameCommandAvailable(*tvp::FrameCommandFor(id)));  // Title, Album, Media
+  EXPECT_FALSE(tvp::FrameCommandAvailable(*tvp::FrameCommandFor(-51)));  // By Category comes with its own report
 }
 
 }  // namespace

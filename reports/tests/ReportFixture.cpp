@@ -10,6 +10,8 @@
 #include "runtime/report/PrintPreview.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/testsupport/Modal.h"
+#include "runtime/values/Date.h"
+#include "runtime/values/Picture.h"
 
 namespace tvp::test {
 namespace {
@@ -49,8 +51,8 @@ void ReportFixture::addSong(const Song& s, qint32 releaseDate) {
   t.ID = id;
   t.Artist = QString::fromUtf8(s.artist);
   t.Title = QString::fromUtf8(s.title);
-  t.Album = QStringLiteral("Album of ") + t.Artist.text();
-  t.Media = QStringLiteral("CD");
+  t.Album = s.album ? QString::fromUtf8(s.album) : QStringLiteral("Album of ") + t.Artist.text();
+  t.Media = QString::fromUtf8(s.media);
   t.FileNumber = QStringLiteral("F%1").arg(id);
   t.CategoryID = s.category;
   t.Skips = s.skips;
@@ -92,5 +94,12 @@ void ReportFixture::keepPreview() {
 }
 
 QStringList ReportFixture::pageTexts(int page) const { return pages.at(size_t(page)).texts(); }
+
+QStringList ReportFixture::detailTexts(const QStringList& texts, const QString& lastHeading) {
+  const int from = int(texts.indexOf(lastHeading)) + 1;
+  const QString date = rt::formatPicture(rt::Value(rt::today()), QStringLiteral("@d4"));
+  const int to = int(texts.lastIndexOf(date));
+  return texts.mid(from, to - from);
+}
 
 }  // namespace tvp::test

@@ -18,6 +18,8 @@ struct Song {
   qint32 category = 0;
   quint8 skips = 0;
   quint8 doNotPlay = 0;
+  const char* album = nullptr;  // "Album of " the artist when not given
+  const char* media = "CD";
 };
 
 class ReportFixture : public ::testing::Test {
@@ -35,6 +37,8 @@ class ReportFixture : public ::testing::Test {
   // Keeps the pages the next preview shows and closes it; they land in `pages`.
   void keepPreview();
   QStringList pageTexts(int page) const;
+  // The detail lines of a page: its texts between the last heading and the run date of the footer.
+  static QStringList detailTexts(const QStringList& texts, const QString& lastHeading);
 
   rt::test::Sandbox box;
   rt::test::ScriptedPrompts prompts;

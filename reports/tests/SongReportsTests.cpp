@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <QRadioButton>
+#include <QLineEdit>
+
+#include "foundation/Settings.h"
+#include "reports/ReportCriteria.h"
+#include "reports/SongReports.h"
+#include "reports/tests/ReportFixture.h"
+
+namespace {
+
+using tvp::test::ReportFixture;
+
+using SongReports = ReportFixture;
+
+TEST_F(SongReports, EachListsTheCatalogueInItsOrderUnderItsHeadings) {
+  struct Case {
+    const char* name;
+    void (*run)();
+    bool brief;
+    const char* selection;  // with "Selected"; null lists all
+    QStringList headings;   // title first, the last heading last
+    QStringList leading;    // every value the ordering column can show in this catalogue
+    QStringList listed;     // those the report lists, in its order
+  };
+  const QStringList standardRow2{"File Number", "Release Date", "Track", "Chart"};
+  const QStringList artists{"Smith", "Abba", "Moby (*)"};
+  const QStringList titles{"Beta", "Gamma", "Alpha"};
+  const QStringList albums{"Zebra", "Arrival", "Play"};
+  const QStringList media{"Vinyl", "CD Single", "cd"};
+  const QStringList wideBriefTail{"Album", "File Number", "Trk", "Catalog Number", "Time"};
+  const Case cases[] = {
+      {"by artist", tvp::PrintSongsByArtist, false, nullptr,
+       QStringList{"Songs by Artist", "Artist", "Title", "Album", "Media", "Category"} + standardRow2, artists,
+       {"Abba", "Smith"}},
+      {"by artist, brief", tvp::PrintSongsByArtist, true, nullptr,
+       QStringList{"Songs by Artist", "Artist", "Title"} + wideBriefTail, artists, {"Abba", "Smith"}},
+      {"by title", tvp::PrintSongsByTitle, false, nullptr,
+       QStringList{"Songs by Title", "Title", "Artist", "Album", "Media", "Category"} + standardRow2, titles,
+       {"Beta", "Gamma"}},
+      {"by title, brief", tvp::PrintSongsByTitle, true, nullptr,
+       QStringList{"Songs by Title", "Title", "Artist"} + wideBriefTail, titles, {"Beta", "Gamma"}},
+      {"by album keeps the skipped songs", tvp::PrintSongsByAlbum, false, nullptr,
+       QStringList{"Songs by Album", "Album", "Artist", "Title", "Media", "Category"} + standardRow2, albums,
+       {"Arrival", "Play", "Zebra"}},
+      {"by album, brief", tvp::PrintSongsByAlbum, true, nullptr,
+       {"Songs by Album", "Album", "Artist", "Title", "Media", "File Number"}, albums, {"Arrival", "Play", "Zebra"}},
+      {"by media", tvp::PrintSongsByMedia, false, nullptr,
+       QStringList{"Songs by Media", "Media", "Title", "Album", "Artist", "Category"} + standardRow2, media,
+       {"cd", "CD Single", "Vinyl"}},
+      {"by media, brief", tvp::PrintSongsByMedia, true, nullptr,
+       {"Songs by Media", "Media", "Artist", "Title", "Album", "File Number"}, media, {"cd", "CD Single", "Vinyl"}},
+      {"by media, selected cd", tvp::PrintSongsByMedia, false, "cd",
+       QStringList{"Songs by Media", "Media", "Title", "Album", "Artist", "Category"} + standardRow2, media,
+       {"cd", "CD Single"}},
+  };
+  addCategory(1, "Pop");
+  addSong({"Smith", "Beta", 1, 0, 0, "Zebra", "Vinyl"});
+  addSong({"Abba", "Gamma", 1, 0, 0, "Arrival", "CD Single"});
+  addSong({"Moby (*)", "Alpha", 0, 0, 0, "Play", "cd"});
+  tvp::AppSettings.UDKPrompt = "Catalog Number";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pages.clear();
+    acceptCriteria([&c](QWidget* d) {
+      d->findChild<QRadioButton*>(c.brief ? "Brief" : "Standard")->setChecked(true);
+      d->findChild<QRadioButton*>(c.selection ? "Selected" : "All")->setChecked(true);
+      d->findChild<QLineEdit*>("ReportSelection")->setText(c.selection ? c.selection : "");
+    });
+    keepPreview();
+    c.run();
+    ASSERT_EQ(pages.size(), 1u);
+    const QStringList texts = pageTexts(0);
+    EXPECT_EQ(texts.mid(0, c.headings.size()), c.headings);
+    QStringList listed;
+    for (const QString& t : detailTexts(texts, c.headings.last()))
+      if (c.leading.contains(t)) listed << t;
+    EXPECT_EQ(listed, c.listed);
+    EXPECT_TRUE(prompts.done());
+  }
+}
+
+TEST_F(SongReports, BriefByAlbumNeverOffersTheCustomFont) {
+  addSong({"Abba", "Waterloo"});
+  tvp::UseCustomFont = 1;
+  acceptCriteria([](QWidget* d) { d->findChild<QRadioButton*>("Brief")->setChecked(true); });
+  keepPreview();
+  tvp::PrintSongsByAlbum();
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].find("Waterloo").at(0)->font.face, "MS Sans Serif");
+  EXPECT_TRUE(prompts.done()) << "no font dialog was shown";
+}
+
+}  // namespace
