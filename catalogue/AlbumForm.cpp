@@ -2,6 +2,7 @@
 
 #include "catalogue/AlbumSongList.h"
 #include "catalogue/DiscServices.h"
+#include "catalogue/FormChoices.h"
 #include "foundation/CallerContext.h"
 #include "foundation/CascadeAlbumChanges.h"
 #include "foundation/ReferentialIntegrity.h"
@@ -111,20 +112,8 @@ bool AlbumForm::windowOpened() {
 }
 
 bool AlbumForm::loadMedia() {
-  media_.clear();
-  MediaRecord m;
-  rt::Cursor c(Media, MediaRecord::KeyMedia);
-  c.setStart();
-  while (c.next(m)) media_ << m.Media.text();
-  if (rt::errorCode() != rt::err::NoRecord) {
-    StandardWarning(35, Media.label());
-    return false;
-  }
-  AlbumRecord& alb = ALB();
-  if (media_.isEmpty())
-    alb.Media = QString();
-  else if (alb.Media.isBlank())
-    alb.Media = media_.front();
+  if (!ReadMediaChoices(media_)) return false;
+  ALB().Media = MediumToShow(media_, ALB().Media.text());
   return true;
 }
 
@@ -134,37 +123,17 @@ int AlbumForm::mediaIndex() const {
   return -1;
 }
 
-bool AlbumForm::loadCategories() {
-  categories_.clear();
-  CategoriesRecord r;
-  rt::Cursor c(Categories, CategoriesRecord::KeyCategory);
-  c.setStart();
-  while (c.next(r)) categories_.push_back({r.Category.text(), r.CategoryID});
-  if (rt::errorCode() != rt::err::NoRecord) {
-    StandardWarning(35, Categories.label());
-    return false;
-  }
-  return true;
-}
+bool AlbumForm::loadCategories() { return ReadCategoryChoices(categories_); }
 
-void AlbumForm::showAlbumCategory() {
-  categoryText_.clear();
-  for (const AlbumCategory& c : categories_)
-    if (ALB().CategoryID != 0 && c.id == ALB().CategoryID) categoryText_ = c.name;
-}
+void AlbumForm::showAlbumCategory() { categoryText_ = CategoryChoiceName(categories_, ALB().CategoryID); }
 
 // ------------------------------------------------------------------------------------------ checks
 
 bool AlbumForm::acceptMedia() {
-  AlbumRecord& alb = ALB();
-  for (const QString& name : media_)
-    if (rt::compareFolded(name, alb.Media) == 0) alb.Media = name;
-  MediaRecord m;
-  m.Media = alb.Media;
-  if (!Media.get(m, MediaRecord::KeyMedia)) {
-    StandardWarning(11, QStringLiteral("Media"), QStringLiteral("Media"));
-    return false;
-  }
+  QString medium = ALB().Media.text();
+  const bool known = AcceptMediumChoice(media_, medium);
+  ALB().Media = medium;
+  if (!known) return false;
   emit redisplay();
   return true;
 }
@@ -176,7 +145,7 @@ bool AlbumForm::acceptCategory() {
     ALB().CategoryID = 0;
     return true;
   }
-  for (const AlbumCategory& c : categories_)
+  for (const CategoryChoice& c : categories_)
     if (rt::compareFolded(c.name, typed) == 0) {
       ALB().CategoryID = c.id;
       categoryText_ = c.name;

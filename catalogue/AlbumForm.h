@@ -15,15 +15,11 @@
 #include <QStringList>
 #include <vector>
 
+#include "catalogue/FormChoices.h"
 #include "catalogue/RecordForm.h"
 #include "foundation/OpenDataFile.h"
 
 namespace tvp {
-
-struct AlbumCategory {
-  QString name;
-  qint64 id = 0;
-};
 
 class AlbumForm : public RecordForm {
   Q_OBJECT
@@ -39,7 +35,7 @@ class AlbumForm : public RecordForm {
   // The combos' lists, sorted by name; the index of the album's medium in the media list (-1 for none).
   const QStringList& media() const { return media_; }
   int mediaIndex() const;
-  const std::vector<AlbumCategory>& categories() const { return categories_; }
+  const std::vector<CategoryChoice>& categories() const { return categories_; }
   // What the category combo shows: the name of ALB:CategoryID, or what the user typed since.
   const QString& categoryText() const { return categoryText_; }
   void setCategoryText(const QString& text) { categoryText_ = text; }
@@ -103,7 +99,7 @@ class AlbumForm : public RecordForm {
 
   TableUse tables_;
   QStringList media_;
-  std::vector<AlbumCategory> categories_;
+  std::vector<CategoryChoice> categories_;
   QString categoryText_;
   QString imageShown_;
   bool playEnabled_ = false;

@@ -1,5 +1,6 @@
 #include "catalogue/SongForm.h"
 
+#include "catalogue/FormChoices.h"
 #include "foundation/CallerContext.h"
 #include "foundation/Settings.h"
 #include "foundation/ShellOpenFile.h"
@@ -196,53 +197,26 @@ bool SongForm::windowOpened() {
 }
 
 bool SongForm::loadMedia() {
-  media_.clear();
-  MediaRecord m;
-  rt::Cursor c(Media, MediaRecord::KeyMedia);
-  c.setStart();
-  while (c.next(m)) media_ << m.Media.text();
-  if (rt::errorCode() != rt::err::NoRecord) {
-    StandardWarning(35, Media.label());
-    return false;
-  }
-  TunavistRecord& tun = TUN();
-  if (media_.isEmpty()) tun.Media = QString();
-  else if (tun.Media.isBlank()) tun.Media = media_.front();
+  if (!ReadMediaChoices(media_)) return false;
+  TUN().Media = MediumToShow(media_, TUN().Media.text());
   return true;
 }
 
 bool SongForm::loadCategories() {
-  categories_.clear();
-  CategoriesRecord r;
-  rt::Cursor c(Categories, CategoriesRecord::KeyCategory);
-  c.setStart();
-  while (c.next(r)) categories_.push_back({r.Category.text(), r.CategoryID});
-  if (rt::errorCode() != rt::err::NoRecord) {
-    StandardWarning(35, Categories.label());
-    return false;
-  }
+  if (!ReadCategoryChoices(categories_)) return false;
   showSongCategory();
   return true;
 }
 
-void SongForm::showSongCategory() {
-  categoryText_.clear();
-  for (const CategoryChoice& c : categories_)
-    if (TUN().CategoryID != 0 && c.id == TUN().CategoryID) categoryText_ = c.name;
-}
+void SongForm::showSongCategory() { categoryText_ = CategoryChoiceName(categories_, TUN().CategoryID); }
 
 // ------------------------------------------------------------------------------------------ checks
 
 bool SongForm::acceptMedia() {
-  TunavistRecord& tun = TUN();
-  for (const QString& name : media_)
-    if (rt::compareFolded(name, tun.Media) == 0) tun.Media = name;
-  MediaRecord m;
-  m.Media = tun.Media;
-  if (!Media.get(m, MediaRecord::KeyMedia)) {
-    StandardWarning(11, QStringLiteral("Media"), QStringLiteral("Media"));
-    return false;
-  }
+  QString medium = TUN().Media.text();
+  const bool known = AcceptMediumChoice(media_, medium);
+  TUN().Media = medium;
+  if (!known) return false;
   emit redisplay();
   return true;
 }

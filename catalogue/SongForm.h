@@ -16,16 +16,12 @@
 #include <memory>
 #include <vector>
 
+#include "catalogue/FormChoices.h"
 #include "catalogue/RecordForm.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"
 
 namespace tvp {
-
-struct CategoryChoice {
-  QString name;
-  qint64 id = 0;
-};
 
 class SongForm : public RecordForm {
   Q_OBJECT

@@ -297,7 +297,7 @@ void UpdateAlbumWindow::showAlbum() {
   media_->setCurrentIndex(form.mediaIndex());
   media_->setEditText(alb.Media);
   category_->clear();
-  for (const AlbumCategory& c : form.categories()) category_->addItem(c.name);
+  for (const CategoryChoice& c : form.categories()) category_->addItem(c.name);
   category_->setEditText(form.categoryText());
   rating_->setValue(alb.Rating);
   side_->setValue(GLOSide());

@@ -1,0 +1,61 @@
+#include "catalogue/FormChoices.h"
+
+#include "foundation/StandardWarning.h"
+#include "foundation/Tables.h"
+#include "runtime/store/Cursor.h"
+#include "runtime/store/Error.h"
+#include "runtime/values/Text.h"
+
+namespace tvp {
+
+bool ReadMediaChoices(QStringList& media) {
+  media.clear();
+  MediaRecord m;
+  rt::Cursor c(Media, MediaRecord::KeyMedia);
+  c.setStart();
+  while (c.next(m)) media << m.Media.text();
+  if (rt::errorCode() != rt::err::NoRecord) {
+    StandardWarning(35, Media.label());
+    return false;
+  }
+  return true;
+}
+
+bool ReadCategoryChoices(std::vector<CategoryChoice>& categories) {
+  categories.clear();
+  CategoriesRecord r;
+  rt::Cursor c(Categories, CategoriesRecord::KeyCategory);
+  c.setStart();
+  while (c.next(r)) categories.push_back({r.Category.text(), r.CategoryID});
+  if (rt::errorCode() != rt::err::NoRecord) {
+    StandardWarning(35, Categories.label());
+    return false;
+  }
+  return true;
+}
+
+QString MediumToShow(const QStringList& media, const QString& medium) {
+  if (media.isEmpty()) return QString();
+  return rt::isBlank(medium) ? media.front() : medium;
+}
+
+QString CategoryChoiceName(const std::vector<CategoryChoice>& categories, qint64 id) {
+  QString name;
+  for (const CategoryChoice& c : categories)
+    if (id != 0 && c.id == id) name = c.name;
+  return name;
+}
+
+bool AcceptMediumChoice(const QStringList& media, QString& medium) {
+  for (const QString& name : media)
+    if (rt::compareFolded(name, medium) == 0) medium = name;
+  MediaRecord m;
+  m.Media = medium;
+  if (!Media.get(m, MediaRecord::KeyMedia)) {
+    StandardWarning(11, QStringLiteral("Media"), QStringLiteral("Media"));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tvp

@@ -1,0 +1,27 @@
+// The media and category choices the song and album forms offer, read from their tables.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace tvp {
+
+struct CategoryChoice {
+  QString name;
+  qint64 id = 0;
+};
+
+// Every medium in key order. False, after standard warning 35, when the table cannot be read.
+bool ReadMediaChoices(QStringList& media);
+// Every category in name order. False, after standard warning 35, when the table cannot be read.
+bool ReadCategoryChoices(std::vector<CategoryChoice>& categories);
+
+// The medium a form starts with: none when no medium is stored, the first one for a blank medium.
+QString MediumToShow(const QStringList& media, const QString& medium);
+// The name of category `id` among the choices; empty for 0 or an unknown id.
+QString CategoryChoiceName(const std::vector<CategoryChoice>& categories, qint64 id);
+// Takes the stored spelling of a typed medium; false, after standard warning 11, when no such medium is stored.
+bool AcceptMediumChoice(const QStringList& media, QString& medium);
+
+}  // namespace tvp
