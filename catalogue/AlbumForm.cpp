@@ -7,9 +7,9 @@
 #include "foundation/CascadeAlbumChanges.h"
 #include "foundation/ReferentialIntegrity.h"
 #include "foundation/ShellOpenFile.h"
+#include "foundation/SongTexts.h"
 #include "foundation/StandardWarning.h"
 #include "foundation/Tables.h"
-#include "runtime/devices/Sound.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Error.h"
 #include "runtime/ui/Keys.h"
@@ -57,16 +57,6 @@ FormDefinition albumDefinition(AlbumForm* form) {
       control("ALB:Rating", "@n2b", check(&AlbumForm::acceptRating)),
   };
   return d;
-}
-
-// "Beatles, The" becomes "The Beatles", "John Smith" becomes "Smith, John"; a name of one word stays.
-QString swapNameOrder(const QString& name) {
-  const QString s = rt::trimmed(name);
-  const qsizetype comma = s.indexOf(QLatin1Char(','));
-  if (comma >= 0) return rt::trimmed(rt::trimmed(s.mid(comma + 1)) + QLatin1Char(' ') + rt::trimmed(s.left(comma)));
-  const qsizetype blank = s.indexOf(QLatin1Char(' '));
-  if (blank < 0) return s;
-  return rt::trimmed(s.mid(blank)) + QStringLiteral(", ") + s.left(blank);
 }
 
 int songsOf(qint32 album) {
@@ -175,7 +165,7 @@ bool AlbumForm::acceptImage() {
 // ------------------------------------------------------------------------------------------ buttons
 
 void AlbumForm::SwapArtistName() {
-  ALB().Artist = swapNameOrder(ALB().Artist);
+  ALB().Artist = SwapNameOrder(ALB().Artist);
   emit redisplay();
 }
 
@@ -203,15 +193,11 @@ void AlbumForm::ChooseImage() {
   emit redisplay();
 }
 
-void AlbumForm::PlaySoundFile() {
-  const QString file = ALB().AssociatedWAVFile;
-  if (!rt::playWave(file))
-    rt::messageBox(QStringLiteral("Error"), QStringLiteral("Could not play ") + file + QLatin1Char('.'));
-}
+void AlbumForm::PlaySoundFile() { PlaySoundFileOrTell(ALB().AssociatedWAVFile); }
 
-void AlbumForm::PlayWithPlayer() { ShellOpenFile(QStringLiteral("play"), ALB().AssociatedWAVFile); }
+void AlbumForm::PlayWithPlayer() { OpenSoundFileOrTell(QStringLiteral("play"), ALB().AssociatedWAVFile); }
 
-void AlbumForm::OpenSoundFile() { ShellOpenFile(QStringLiteral("open"), ALB().AssociatedWAVFile); }
+void AlbumForm::OpenSoundFile() { OpenSoundFileOrTell(QStringLiteral("open"), ALB().AssociatedWAVFile); }
 
 // ------------------------------------------------------------------------------------------ the disc
 

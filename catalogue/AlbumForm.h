@@ -94,7 +94,6 @@ class AlbumForm : public RecordForm {
   bool loadCategories();
   void assignOne();
   void assignByFileNumber();
-  void openSoundFile(const QString& verb);
   void changed();
 
   TableUse tables_;

@@ -4,8 +4,8 @@
 #include "foundation/CallerContext.h"
 #include "foundation/Settings.h"
 #include "foundation/ShellOpenFile.h"
+#include "foundation/SongTexts.h"
 #include "foundation/StandardWarning.h"
-#include "runtime/devices/Sound.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Error.h"
 #include "runtime/store/Transaction.h"
@@ -37,15 +37,6 @@ bool lastAlbumID(qint32& id) {
 }
 
 }  // namespace
-
-QString SwapNameOrder(const QString& name) {
-  const QString s = rt::trimmed(name);
-  const qsizetype comma = s.indexOf(QLatin1Char(','));
-  if (comma >= 0) return rt::trimmed(rt::trimmed(s.mid(comma + 1)) + QLatin1Char(' ') + rt::trimmed(s.left(comma)));
-  const qsizetype blank = s.indexOf(QLatin1Char(' '));
-  if (blank < 0) return s;
-  return rt::trimmed(s.mid(blank)) + QStringLiteral(", ") + s.left(blank);
-}
 
 FormDefinition SongForm::songDefinition(SongForm* form) {
   FormDefinition d;
@@ -310,20 +301,11 @@ void SongForm::ChooseSoundFile() {
   emit redisplay();
 }
 
-void SongForm::PlaySoundFile() {
-  const QString file = TUN().AssociatedWAVFile;
-  if (!rt::playWave(file))
-    rt::messageBox(QStringLiteral("Error"), QStringLiteral("Could not play ") + file + QLatin1Char('.'));
-}
+void SongForm::PlaySoundFile() { PlaySoundFileOrTell(TUN().AssociatedWAVFile); }
 
-void SongForm::PlayWithPlayer() { openSoundFile(QStringLiteral("play")); }
+void SongForm::PlayWithPlayer() { OpenSoundFileOrTell(QStringLiteral("play"), TUN().AssociatedWAVFile); }
 
-void SongForm::OpenSoundFile() { openSoundFile(QStringLiteral("open")); }
-
-void SongForm::openSoundFile(const QString& verb) {
-  const rt::OpenOutcome outcome = ShellOpenFile(verb, TUN().AssociatedWAVFile);
-  if (!outcome.opened) rt::messageBox(QStringLiteral("Error"), outcome.reason, rt::Icon::Exclamation);
-}
+void SongForm::OpenSoundFile() { OpenSoundFileOrTell(QStringLiteral("open"), TUN().AssociatedWAVFile); }
 
 void SongForm::DefaultWithAlbum() {
   rt::RequestCode() = rt::RequestSelect;

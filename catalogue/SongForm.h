@@ -85,7 +85,6 @@ class SongForm : public RecordForm {
   bool storeTogether(AlbumRecord* newAlbum);
   bool addAlbum(AlbumRecord& album);
   void addArtist();
-  void openSoundFile(const QString& verb);
 
   TableUse tables_;
   bool copy_;
@@ -95,9 +94,5 @@ class SongForm : public RecordForm {
   QString categoryText_;
   bool playEnabled_ = false;
 };
-
-// Turns a name written surname, comma, given names into reading order, and one in reading order into
-// surname, comma, given names (the first word goes last). A name of one word stays as it is.
-QString SwapNameOrder(const QString& name);
 
 }  // namespace tvp

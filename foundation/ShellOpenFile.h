@@ -12,4 +12,9 @@ namespace tvp {
 // no program for it; the outcome tells the caller what happened.
 rt::OpenOutcome ShellOpenFile(const QString& verb, const QString& fileName, bool alwaysOpen = false);
 
+// The song and album forms' sound-file buttons: play the file here, or hand it to the desktop with the
+// verb, and tell the user in an "Error" message when that could not be done.
+void PlaySoundFileOrTell(const QString& fileName);
+void OpenSoundFileOrTell(const QString& verb, const QString& fileName);
+
 }  // namespace tvp

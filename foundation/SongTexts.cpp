@@ -40,4 +40,13 @@ QString MakeSongTitleDisplay() {
   return rt::clip(SongTitleDisplay());
 }
 
+QString SwapNameOrder(const QString& name) {
+  const QString s = rt::trimmed(name);
+  const qsizetype comma = s.indexOf(QLatin1Char(','));
+  if (comma >= 0) return rt::trimmed(rt::trimmed(s.mid(comma + 1)) + QLatin1Char(' ') + rt::trimmed(s.left(comma)));
+  const qsizetype blank = s.indexOf(QLatin1Char(' '));
+  if (blank < 0) return s;
+  return rt::trimmed(s.mid(blank)) + QStringLiteral(", ") + s.left(blank);
+}
+
 }  // namespace tvp

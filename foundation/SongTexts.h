@@ -10,6 +10,10 @@ namespace tvp {
 // back unchanged.
 QString FormatArtistName(const QString& name);
 
+// The forms' swap of a name's order: surname, comma, given names becomes reading order, and reading order
+// becomes surname, comma, given names (the first word goes last). A name of one word stays as it is.
+QString SwapNameOrder(const QString& name);
+
 // The title of the song in this thread's song buffer as lists and reports show it: the title, " (Skips)"
 // when TUN:Skips is set, and the mix in parentheses. A title holding "(Skips)" sets TUN:Skips in the
 // buffer (not in the table). The text is also left in SongTitleDisplay.

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QMimeData>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest/QTest>
@@ -14,6 +15,7 @@
 #include "catalogue/UpdateAlbum.h"
 #include "catalogue/tests/AlbumSongsFixture.h"
 #include "foundation/CallerContext.h"
+#include "runtime/devices/ScriptedDesktop.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/values/Date.h"
@@ -144,6 +146,27 @@ TEST_F(AlbumFormTest, FieldChecksRefuseAtOkAndTheAlbumIsStoredOnlyWhenAllPass) {
     if (c.check) c.check(storedAlbum(kAlbum));
     form.close();
   }
+}
+
+TEST_F(AlbumFormTest, ASoundFileThatCannotBeOpenedIsReportedAndNotHandedOn) {
+  rt::test::ScriptedDesktop desktop;
+  sandbox.writeFile("run.sh", "#!/bin/sh\n");
+  QFile::setPermissions(sandbox.path("run.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  AlbumForm form(rt::RequestChange);
+  const struct {
+    const char* file;
+    const char* refusal;
+  } cases[] = {{"run.sh", "is a program"}, {"missing.wav", "does not exist"}};
+  for (const auto& c : cases) {
+    ALB().AssociatedWAVFile = c.file;
+    prompts.answer(rt::ButtonOk).answer(rt::ButtonOk);
+    form.OpenSoundFile();
+    form.PlayWithPlayer();
+    ASSERT_GE(prompts.shown().size(), 2u) << c.file;
+    for (size_t i = prompts.shown().size() - 2; i < prompts.shown().size(); ++i)
+      EXPECT_TRUE(prompts.shown()[i].text.contains(QLatin1String(c.refusal))) << prompts.shown()[i].text.toStdString();
+  }
+  EXPECT_TRUE(desktop.opened.isEmpty());
 }
 
 TEST_F(AlbumFormTest, TheNameButtonsTurnTheArtistsNameAndSwapArtistAndTitle) {

@@ -15,6 +15,7 @@
 
 #include "catalogue/SongFields.h"
 #include "catalogue/SongForm.h"
+#include "foundation/SongTexts.h"
 #include "catalogue/UpdateSong.h"
 #include "catalogue/tests/SongFixture.h"
 #include "foundation/CallerContext.h"
