@@ -33,7 +33,6 @@ const QString kAlbumFormat = QStringLiteral(
 const QString kWizardFormat = QStringLiteral(
     "[10L|@p(<)p@24L(1)|M@n3@](25)|M~Track~80L(2)|M~Artist~@s30@80L(2)|M~Title~@s30@23L(1)|M~Time~L(2)@s8@46R(2)|M~"
     "Release Date~C(0)@d2@19R(2)|M~BPM~R(0)@n_4b@80L(2)|M~In/Out~L(0)@s20@");
-const QString kAlbumRange = QStringLiteral("BRW2::Sort1:Reset:ALB:AlbumID");
 
 }  // namespace
 
@@ -144,15 +143,8 @@ BrowseDefinition AlbumSongList::definition() {
                                    {QStringLiteral("TUN:InOut")},
                                    {QStringLiteral("TUN:ID")},
                                    {QStringLiteral("TUN:AlbumID")}});
-  BrowseSort byAlbum;
-  byAlbum.key = QStringLiteral("TUN:KeyAlbumID");
-  byAlbum.rangeField = QStringLiteral("TUN:AlbumID");
-  byAlbum.rangeSource = QStringLiteral("ALB:AlbumID");
-  byAlbum.rangeVariable = kAlbumRange;
-  byAlbum.rangeFilter = QStringLiteral("TUN:AlbumID = ") + kAlbumRange;
+  BrowseSort byAlbum = SongsOfAlbumSort(QStringLiteral("BRW2"));
   if (!album) byAlbum.rangeFilter += QStringLiteral(" AND (TUN:Side=GLO:Side)");
-  byAlbum.locator = LocatorKind::Step;
-  byAlbum.locatorField = QStringLiteral("TUN:Side");
   byAlbum.thumbField = QStringLiteral("TUN:Side");
   d.sorts = {byAlbum};
   d.savedFormatName = QStringLiteral("Browse:2");

@@ -6,6 +6,7 @@
 
 #include "catalogue/AlbumFields.h"
 #include "catalogue/BrowseAlbums.h"
+#include "catalogue/SongFields.h"
 #include "foundation/CallerContext.h"
 #include "foundation/Tables.h"
 #include "foundation/TimeTexts.h"
@@ -119,14 +120,7 @@ BrowseDefinition BrowseAlbumsAndSongs::songDefinition() {
               {QStringLiteral("CAT:Category"), [category] { return category->name(); }},
               {QStringLiteral("TUN:ID")},
               {QStringLiteral("TUN:AlbumID")}};
-  BrowseSort byAlbum;
-  byAlbum.key = QStringLiteral("TUN:KeyAlbumID");
-  byAlbum.rangeField = QStringLiteral("TUN:AlbumID");
-  byAlbum.rangeSource = QStringLiteral("ALB:AlbumID");
-  byAlbum.rangeVariable = QStringLiteral("BRW9::Sort1:Reset:ALB:AlbumID");
-  byAlbum.rangeFilter = QStringLiteral("TUN:AlbumID = BRW9::Sort1:Reset:ALB:AlbumID");
-  byAlbum.locator = LocatorKind::Step;
-  byAlbum.locatorField = QStringLiteral("TUN:Side");
+  BrowseSort byAlbum = SongsOfAlbumSort(QStringLiteral("BRW9"));
   byAlbum.approximateThumb = true;
   d.sorts = {byAlbum};
   d.savedFormatName = QStringLiteral("List");

@@ -96,6 +96,18 @@ void RangeByCategory(BrowseSort& sort) {
   sort.rangeFilter = QStringLiteral("TUN:CategoryID = BRW1::Sort4:Reset:CAT:CategoryID");
 }
 
+BrowseSort SongsOfAlbumSort(const QString& list) {
+  BrowseSort sort;
+  sort.key = QStringLiteral("TUN:KeyAlbumID");
+  sort.rangeField = QStringLiteral("TUN:AlbumID");
+  sort.rangeSource = QStringLiteral("ALB:AlbumID");
+  sort.rangeVariable = list + QStringLiteral("::Sort1:Reset:ALB:AlbumID");
+  sort.rangeFilter = QStringLiteral("TUN:AlbumID = ") + sort.rangeVariable;
+  sort.locator = LocatorKind::Step;
+  sort.locatorField = QStringLiteral("TUN:Side");
+  return sort;
+}
+
 QString SongCountTitle(const QString& lead) {
   return lead + QString::number(Tunavist.records()) + QStringLiteral(" entries");
 }

@@ -40,6 +40,10 @@ BrowseSort SongSort(const SongTab& t);
 // The tab shows the songs of the category in the Categories buffer.
 void RangeByCategory(BrowseSort& sort);
 
+// The songs of the album in the Album buffer by side and track, the step locator on the side. `list` names
+// the list's range variable ("BRW9" gives BRW9::Sort1:Reset:ALB:AlbumID).
+BrowseSort SongsOfAlbumSort(const QString& list);
+
 // The lead followed by the number of songs in the whole table and " entries": "Songs - 1234 entries".
 QString SongCountTitle(const QString& lead);
 

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 
+#include "catalogue/SongFields.h"
 #include "disc/ReadCompactDisc.h"
 #include "disc/SendMCICommand.h"
 #include "foundation/CallerContext.h"
@@ -46,14 +47,7 @@ BrowseDefinition trackList() {
               {QStringLiteral("TUN:ID")},
               {QStringLiteral("TUN:AlbumID")},
               {QStringLiteral("TUN:Side")}};
-  BrowseSort byTrack;
-  byTrack.key = QStringLiteral("TUN:KeyAlbumID");
-  byTrack.rangeField = QStringLiteral("TUN:AlbumID");
-  byTrack.rangeSource = QStringLiteral("ALB:AlbumID");
-  byTrack.rangeVariable = QStringLiteral("BRW1::Sort1:Reset:ALB:AlbumID");
-  byTrack.rangeFilter = QStringLiteral("TUN:AlbumID = BRW1::Sort1:Reset:ALB:AlbumID");
-  byTrack.locator = LocatorKind::Step;
-  byTrack.locatorField = QStringLiteral("TUN:Side");
+  BrowseSort byTrack = SongsOfAlbumSort(QStringLiteral("BRW1"));
   byTrack.approximateThumb = true;
   d.sorts = {byTrack};
   d.savedFormatName = QStringLiteral("List");
