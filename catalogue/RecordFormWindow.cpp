@@ -32,6 +32,12 @@ RecordFormWindow::RecordFormWindow(const QString& procedure, const FormFactory& 
   connect(form_.get(), &RecordForm::redisplay, this, &RecordFormWindow::redisplay);
   connect(form_.get(), &RecordForm::focusControl, this, &RecordFormWindow::focus);
   connect(form_.get(), &RecordForm::closeRequested, this, [this] { done(QDialog::Accepted); });
+  whenPlaced([this] {
+    if (minimumIsDesign_) setMinimumSize(designSize().isValid() ? designSize() : size());
+    SaveControlLayout(layout_, this, 2);
+    if (keepsPosition_) RestoreWindowPosition(this, objectName(), positionIniName());
+    ResizeControls(layout_);
+  });
 }
 
 RecordFormWindow::~RecordFormWindow() = default;
@@ -161,10 +167,6 @@ void RecordFormWindow::showEvent(QShowEvent* event) {
   rt::Window::showEvent(event);
   if (opened_) return;
   opened_ = true;
-  if (minimumIsDesign_) setMinimumSize(size());
-  SaveControlLayout(layout_, this, 2);
-  if (keepsPosition_) RestoreWindowPosition(this, objectName(), positionIniName());
-  ResizeControls(layout_);
   setWindowTitle(form_->caption());
   redisplay();
   if (!form_->definition().controls.empty()) focus(form_->definition().controls.front().name);

@@ -12,9 +12,10 @@
 //   w.cancelButton(140, 36, 45, 14);
 //   w.runForm();       // a delete, or an insert that could not be numbered, never shows the window
 //
-// At the first show the window's minimum size becomes its design size (unless the member says otherwise),
-// the control positions are recorded for resizing in form mode, the position is restored from the
-// procedure's section, the caption is set for the request and the first control gets the focus.
+// When the window is placed at its design size, that size becomes its minimum (unless the member says
+// otherwise), the control positions are recorded for resizing in form mode and the position is restored
+// from the procedure's section; at the first show the caption is set for the request and the first
+// control gets the focus.
 #include <QPointer>
 #include <functional>
 #include <memory>

@@ -82,7 +82,11 @@ IntegratedCDPlayerWindow::IntegratedCDPlayerWindow() : rt::Window(QStringLiteral
   connect(player_, &CDPlayer::closeRequested, this, [this] {
     QMetaObject::invokeMethod(this, [this] { done(QDialog::Accepted); }, Qt::QueuedConnection);
   });
-  RestoreWindowPosition(this, objectName(), positionIniName());
+  whenPlaced([this] {
+    SaveControlLayout(layout_, this, 1);
+    RestoreWindowPosition(this, objectName(), positionIniName());
+    ResizeControls(layout_);
+  });
 }
 
 QLabel* IntegratedCDPlayerWindow::text(const QString& name, int x, int y, int width) {
@@ -106,7 +110,6 @@ void IntegratedCDPlayerWindow::showEvent(QShowEvent* event) {
   rt::Window::showEvent(event);
   if (opened_) return;
   opened_ = true;
-  SaveControlLayout(layout_, this, 1);
   if (!player_->start()) {
     QMetaObject::invokeMethod(this, [this] { done(QDialog::Rejected); }, Qt::QueuedConnection);
     return;

@@ -127,7 +127,10 @@ QRect relaidRect(const ControlRecord& record, const QSize& reference, const QSiz
 void SaveControlLayout(ControlLayout& snapshot, QWidget* window, int mode) {
   FreeControlLayout(snapshot);
   snapshot.window = window;
-  snapshot.reference = snapshot.last = window->geometry();
+  // The controls stand where the design placed them, whatever size the window has been given already.
+  const auto* designed = qobject_cast<const rt::Window*>(window);
+  const QSize design = designed && designed->designSize().isValid() ? designed->designSize() : window->size();
+  snapshot.reference = snapshot.last = QRect(window->pos(), design);
   const auto children = window->findChildren<QWidget*>();
   for (QWidget* w : children) {
     const int number = rt::controlNumber(w);

@@ -1,8 +1,9 @@
 #pragma once
 // Controls that follow their window's size.
 //
-// SaveControlLayout records, right after a window opens, the window's size and every numbered control's
-// place (see rt::Window::place); ResizeControls moves and sizes each control again from those records and
+// SaveControlLayout records, right after a window opens, the window's design size (see
+// rt::Window::designSize; the size it has for other windows) and every numbered control's place (see
+// rt::Window::place); ResizeControls moves and sizes each control again from those records and
 // the ratio of the window's new size to the recorded one, and runs by itself on every resize of the window
 // from then on; FreeControlLayout drops the records when the window closes. In mode 1 (lists) everything
 // scales; in mode 2 (forms) buttons, check boxes and radio buttons keep their size, entries, combo boxes

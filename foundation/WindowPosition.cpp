@@ -43,6 +43,11 @@ void SaveWindowPosition(QWidget* window, const QString& section, const QString& 
 }
 
 void RestoreWindowPosition(QWidget* window, const QString& section, const QString& iniName) {
+  // Before the window has its frame and design size, whatever sizes it at its opening would undo the restore.
+  if (auto* w = qobject_cast<rt::Window*>(window); w && !w->isPlaced()) {
+    w->whenPlaced([w, section, iniName] { RestoreWindowPosition(w, section, iniName); });
+    return;
+  }
   const int x = int(rt::Ini::getNumber(section, QStringLiteral("XPosit"), 0, iniName));
   if (x == 0) return;
   QWidget* w = rt::outerWindow(window);

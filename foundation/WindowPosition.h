@@ -14,7 +14,7 @@ namespace tvp {
 void SaveWindowPosition(QWidget* window, const QString& section, const QString& iniName);
 // Applies a saved state: nothing when XPosit is missing or 0; otherwise the position (and, for a
 // resizable window, the size) when X, Y, width and height are all there and the window is not
-// maximised, then the saved maximised state.
+// maximised, then the saved maximised state. A window not yet placed in its frame takes it once it is.
 void RestoreWindowPosition(QWidget* window, const QString& section, const QString& iniName);
 
 // The same, acting on the calling logical thread's window.

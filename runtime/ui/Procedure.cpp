@@ -57,6 +57,8 @@ void Procedures::add(const QString& name, Body body) { bodies().insert(name, std
 
 bool Procedures::has(const QString& name) { return bodies().contains(name); }
 
+QStringList Procedures::names() { return bodies().keys(); }
+
 int Procedures::start(const QString& name, int request) {
   auto it = bodies().constFind(name);
   if (it == bodies().constEnd()) {

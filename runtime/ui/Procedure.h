@@ -8,6 +8,7 @@
 //
 //   rt::Procedures::start("BrowseSongs");      // a new logical thread; the starter goes on at once
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -74,6 +75,7 @@ class Procedures {
 
   static void add(const QString& name, Body body);
   static bool has(const QString& name);
+  static QStringList names();
   // Starts the procedure on a new logical thread with the given request code; returns the thread's number.
   // An unknown name is reported to the user and gives 0.
   static int start(const QString& name, int request = 0);

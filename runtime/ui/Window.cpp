@@ -10,8 +10,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "runtime/ui/Help.h"
@@ -44,13 +46,51 @@ Window::~Window() {
   thread_->detachWindow(this);
 }
 
-void Window::setDesignSize(int width, int height) { resize(units_.toPixels(QSize(width, height))); }
+void Window::setDesignSize(int width, int height) {
+  designSize_ = units_.toPixels(QSize(width, height));
+  resize(designSize_);
+}
 
 void Window::setMinimumDesignSize(int width, int height) {
   setMinimumSize(units_.toPixels(QSize(width, height)));
 }
 
-void Window::setFixedDesignSize(int width, int height) { setFixedSize(units_.toPixels(QSize(width, height))); }
+void Window::setFixedDesignSize(int width, int height) {
+  designSize_ = units_.toPixels(QSize(width, height));
+  setFixedSize(designSize_);
+}
+
+QSize Window::sizeHint() const {
+  if (!testAttribute(Qt::WA_Resized)) return QDialog::sizeHint();
+  return size().expandedTo(minimumSize()).expandedTo(minimumSizeHint());
+}
+
+void Window::whenPlaced(std::function<void()> call) {
+  if (placed_) call();
+  else whenPlaced_.push_back(std::move(call));
+}
+
+// Texts placed at their natural width are as wide as the window font makes them; the window widens to
+// show them whole, and that is the size it is designed at from then on.
+void Window::fitTexts() {
+  int right = 0;
+  for (const QWidget* w : findChildren<QWidget*>())
+    if (w->property("rtNaturalWidth").toBool() && w->isVisibleTo(this))
+      right = qMax(right, w->mapTo(this, QPoint(w->width(), 0)).x());
+  const int extra = right + units_.toPixelsX(4) - width();
+  if (right == 0 || extra <= 0) return;
+  const bool fixed = minimumSize() == maximumSize();
+  if (designSize_.isValid()) designSize_.rwidth() += extra;
+  if (fixed) setFixedSize(width() + extra, height());
+  else resize(width() + extra, height());
+}
+
+void Window::placed() {
+  if (placed_) return;
+  fitTexts();
+  placed_ = true;
+  for (const auto& call : std::exchange(whenPlaced_, {})) call();
+}
 
 int Window::place(QWidget* control, int x, int y, int width, int height, int number) {
   const QRect r = units_.toPixels(QRect(x, y, width, height));
@@ -72,19 +112,39 @@ int Window::run(Invocation how) {
     started_ = true;
     setAttribute(Qt::WA_DeleteOnClose);
     if (QMdiArea* area = frameArea(); area && !topLevel_) {
+      // The area would size a window by its layout, which most windows lack: they would open at their minimum.
+      fitTexts();
       QMdiSubWindow* sub = area->addSubWindow(this);
+      sub->resize(sub->sizeHint());
+      placed();
       sub->show();
     } else {
+      placed();
+      fitScreen(this);
       show();
     }
     return 0;
   }
   setWindowModality(Qt::ApplicationModal);
-  exec();
+  placed();
+  fitScreen(this);
+  // A window can close while it opens (its first show may wait on a disc and take a click on Cancel);
+  // its event loop would then wait for a window no one can see.
+  show();
+  if (isVisible()) exec();
   return response() ? response() : int(ResponseCancelled);
 }
 
-void Window::setFrameArea(QMdiArea* area) { frameArea() = area; }
+void Window::setFrameArea(QMdiArea* area) {
+  // Each window keeps its own maximised state: a maximised window does not maximise the next one.
+  if (area) area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+  frameArea() = area;
+}
+
+void Window::showEvent(QShowEvent* event) {
+  placed();
+  QDialog::showEvent(event);
+}
 
 void Window::done(int result) {
   procedure_.end();
@@ -175,6 +235,21 @@ void closeModalWindows(std::function<void()> then) {
 }
 
 bool closedDown(const QWidget* window) { return window && window->property(kClosedDownProperty).toBool(); }
+
+void fitScreen(QWidget* window) {
+  if (!window->isWindow() || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+  const QScreen* screen = window->screen();
+  if (!screen) return;
+  // A hidden window has no frame yet; the window manager gives it the frame the other windows have.
+  QSize frame(0, 0);
+  for (const QWidget* w : QApplication::topLevelWidgets())
+    if (w != window && w->isVisible() && w->frameGeometry().size() != w->size()) {
+      frame = w->frameGeometry().size() - w->size();
+      break;
+    }
+  const QSize fitted = window->size().boundedTo(screen->availableGeometry().size() - frame).expandedTo(window->minimumSize());
+  if (fitted != window->size()) window->resize(fitted);
+}
 
 QWidget* outerWindow(QWidget* window) {
   if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) return sub;

@@ -23,6 +23,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "runtime/ui/DialogUnits.h"
 #include "runtime/ui/Procedure.h"
@@ -54,6 +55,10 @@ class Window : public QDialog {
   void setDesignSize(int width, int height);
   void setMinimumDesignSize(int width, int height);
   void setFixedDesignSize(int width, int height);
+  // The client size the window is designed at, in pixels (invalid when none was set).
+  QSize designSize() const { return designSize_; }
+  // What the window asks of the frame that holds it: the size it was given, never less than its minimum.
+  QSize sizeHint() const override;
   // Places a control at x, y (in its parent, dialog units) with the given size and gives it a control
   // number: the next one when number is 0. A text label placed with width 0 or 1 keeps its natural width.
   // Returns the number.
@@ -67,6 +72,12 @@ class Window : public QDialog {
   // A started window opens as a window of its own rather than inside the frame.
   void setTopLevel(bool topLevel) { topLevel_ = topLevel; }
 
+  // Runs the call once the window sits in its outer window (see outerWindow) at its opening size: at once
+  // when it already does, else when run() has placed it or at its first show. A saved place and size are
+  // applied this way, after the window has its design size, so whatever holds the window cannot undo them.
+  void whenPlaced(std::function<void()> call);
+  bool isPlaced() const { return placed_; }
+
   // Opens the window as the invocation says. Called: modal, returns the response when the window has
   // closed. Started: shows the window and returns 0 at once (the window must have been made with new).
   int run(Invocation how = Invocation::Called);
@@ -79,16 +90,23 @@ class Window : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  void placed();
+  void fitTexts();
+
   WindowProcedure procedure_;
   Thread* thread_;
   std::shared_ptr<Thread> keepThread_;
   DialogUnits units_;
   QString helpTopic_;
+  QSize designSize_;
+  std::vector<std::function<void()>> whenPlaced_;
   int lastControl_ = 0;
   bool topLevel_ = false;
   bool started_ = false;
+  bool placed_ = false;
 };
 
 // Makes a window of type W and runs it; a called window is deleted when it has closed.
@@ -123,6 +141,9 @@ void whenNoModal(QObject* context, std::function<void()> call);
 void closeModalWindows(std::function<void()> then);
 // True for a window that closeModalWindows closed.
 bool closedDown(const QWidget* window);
+
+// Makes a top-level window no larger than the screen it opens on (with its frame), never below its minimum.
+void fitScreen(QWidget* window);
 
 // The widget that carries a window's position and state: its MDI subwindow, or the window itself.
 QWidget* outerWindow(QWidget* window);

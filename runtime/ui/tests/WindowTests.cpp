@@ -3,6 +3,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -95,6 +98,59 @@ TEST(Window, CloseDownWaitsForAWindowStillOpenAfterItWasAskedOnceAndThenGoesOn) 
   EXPECT_EQ(w.asked, 1);
   EXPECT_TRUE(rt::closedDown(&w));
   EXPECT_TRUE(rt::test::waitUntil([&after] { return after == 1; }));
+}
+
+TEST(Window, StartedInTheFrameAreaItOpensAtItsDesignSizeAndThenTakesItsPlacement) {
+  QMdiArea area;
+  area.resize(900, 700);
+  area.show();
+  rt::Window::setFrameArea(&area);
+  struct Case {
+    const char* name;
+    bool placement;  // a saved place and size applied before the window was run
+  } const cases[] = {{"design size", false}, {"saved place", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* w = new rt::Window(QStringLiteral("PutSongsOnClipboard"));
+    w->setDesignSize(200, 120);
+    w->setMinimumDesignSize(100, 60);
+    const QSize design = w->size();
+    QRect placedAt;
+    w->whenPlaced([&] {
+      ASSERT_TRUE(qobject_cast<QMdiSubWindow*>(w->parentWidget())) << "placed only once it is in the area";
+      if (c.placement) rt::outerWindow(w)->setGeometry(40, 30, design.width() + 100, design.height() + 80);
+      placedAt = rt::outerWindow(w)->geometry();
+    });
+    w->run(rt::Invocation::Started);
+    QPointer<rt::Window> open = w;
+    ASSERT_TRUE(rt::test::waitUntil([&] { return w->isVisible(); }));
+    EXPECT_EQ(rt::outerWindow(w)->geometry(), placedAt);
+    if (c.placement) EXPECT_EQ(placedAt, QRect(40, 30, design.width() + 100, design.height() + 80));
+    else EXPECT_EQ(w->size(), design) << "the area would give a window without a layout its minimum";
+    w->reject();
+    EXPECT_TRUE(rt::test::waitUntil([&] { return !open; }));
+  }
+  rt::Window::setFrameArea(nullptr);
+}
+
+TEST(Window, AMaximisedWindowInTheFrameAreaLeavesTheNextOneAsItWas) {
+  QMdiArea area;
+  area.resize(900, 700);
+  area.show();
+  rt::Window::setFrameArea(&area);
+  auto* first = new rt::Window(QStringLiteral("XploreSongs"));
+  first->setDesignSize(200, 120);
+  first->run(rt::Invocation::Started);
+  rt::outerWindow(first)->showMaximized();
+  auto* second = new rt::Window(QStringLiteral("BrowseSongs"));
+  second->setDesignSize(200, 120);
+  second->run(rt::Invocation::Started);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(rt::outerWindow(second)->isMaximized());
+  EXPECT_EQ(second->size(), second->designSize());
+  EXPECT_TRUE(rt::outerWindow(first)->isMaximized());
+  rt::Window::setFrameArea(nullptr);
+  area.closeAllSubWindows();
 }
 
 }  // namespace

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QScreen>
+#include <set>
+
+#include "catalogue/Register.h"
+#include "disc/Register.h"
+#include "foundation/FrameWindow.h"
+#include "foundation/Main.h"
+#include "foundation/OpenDataFile.h"
+#include "foundation/Register.h"
+#include "foundation/Settings.h"
+#include "foundation/Tables.h"
+#include "labels/Register.h"
+#include "reports/Register.h"
+#include "runtime/devices/CdAudio.h"
+#include "runtime/devices/ScriptedCdDrive.h"
+#include "runtime/ini/IniFile.h"
+#include "runtime/testsupport/Modal.h"
+#include "runtime/testsupport/Sandbox.h"
+#include "runtime/testsupport/ScriptedPrompts.h"
+#include "runtime/ui/Procedure.h"
+#include "runtime/ui/Window.h"
+#include "tools/Register.h"
+
+namespace {
+
+// Procedures that run a job or a routine to its end rather than wait in a window of their own.
+const std::set<QString> kNoWindow = {
+    "CalculateAlbumTimes", "ConvertAlbumDates",  "ConvertSongDates",  "CreateAlbumsFromSongs",
+    "CreateArtistDatabase", "DeleteAlbumsProcess", "FetchCDDBEntry",   "FixAlbumFileNumbers",
+    "FixSongFileNumbers",  "FixSongSides",       "LoadSongsFromClipboard", "RunAlbumExport",
+    "RunAlbumImport",      "TestLinkIntegrity",  "SplashWindow",
+};
+
+// The request a procedure is opened with: forms are opened to add a record, as the lists open them.
+int requestFor(const QString& procedure) {
+  return procedure.startsWith(QLatin1String("Update")) ? int(rt::RequestInsert) : 0;
+}
+
+std::set<rt::Window*> openWindows() {
+  std::set<rt::Window*> windows;
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* window = qobject_cast<rt::Window*>(w); window && window->isVisible()) windows.insert(window);
+  return windows;
+}
+
+// A window opens at least at its design size with each of its shown controls inside the part of the window
+// the user can see: its client area, and within that the frame's window area or the screen.
+void expectUsable(rt::Window* window, const QString& how) {
+  SCOPED_TRACE(how.toStdString() + " " + window->objectName().toStdString());
+  const QSize design = window->designSize();
+  if (design.isValid()) {
+    EXPECT_GE(window->width(), design.width());
+    EXPECT_GE(window->height(), design.height());
+  }
+  QRect visible = window->rect();
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+    QWidget* viewport = sub->mdiArea()->viewport();
+    visible &= QRect(window->mapFrom(viewport, QPoint(0, 0)), viewport->size());
+  } else {
+    visible &= QRect(window->mapFromGlobal(window->screen()->availableGeometry().topLeft()),
+                     window->screen()->availableGeometry().size());
+  }
+  for (QWidget* control : window->findChildren<QWidget*>()) {
+    if (rt::controlNumber(control) <= 0 || !control->isVisibleTo(window)) continue;
+    const QRect at(control->mapTo(window, QPoint(0, 0)), control->size());
+    EXPECT_TRUE(visible.contains(at)) << control->objectName().toStdString() << " at " << at.x() << "," << at.y()
+                                      << " " << at.width() << "x" << at.height() << " outside " << visible.width()
+                                      << "x" << visible.height();
+  }
+}
+
+struct WindowOpening : ::testing::Test {
+  static void SetUpTestSuite() {
+    tvp::registerFoundationProcedures();
+    tvp::registerCatalogueProcedures();
+    tvp::registerDiscProcedures();
+    tvp::registerReportsProcedures();
+    tvp::registerLabelsProcedures();
+    tvp::registerToolsProcedures();
+  }
+
+  void SetUp() override {
+    tvp::RegisterTables();
+    prompts.allowUnexpected();
+    auto drive = std::make_shared<rt::test::ScriptedCdDrive>();
+    rt::DiscToc toc;
+    for (quint32 i = 0; i < 8; ++i) toc.starts << 150 + i * 15000;
+    toc.leadOut = 150 + 8 * 15000;
+    drive->insert(toc);
+    previousAudio = rt::installCdAudio(std::make_unique<rt::CdAudio>([drive] { return drive; }));
+    // Straight to work: no wizard or tip of the day after the splash.
+    rt::Ini::put(tvp::SettingsSection, QStringLiteral("SetupWizardComplete"), QStringLiteral("1"),
+                 QStringLiteral("RAVir98.INI"));
+    rt::Ini::put(tvp::SettingsSection, QStringLiteral("ShowTips"), QStringLiteral("0"), QStringLiteral("RAVir98.INI"));
+    frame.open();
+    frame.window()->resize(1280, 960);
+    addAlbumWithSongs();
+    ASSERT_TRUE(rt::test::waitUntil([] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("SplashWindow") && w->isVisible()) return false;
+      return true;
+    }));
+  }
+
+  void TearDown() override {
+    frame.close();
+    rt::installCdAudio(std::move(previousAudio));
+    for (rt::Table* t : tvp::AllTables()) {
+      t->close();
+      if (t != &tvp::Configuration) tvp::FileUseCount(*t) = 0;
+    }
+    tvp::AppSettings = tvp::Settings{};
+  }
+
+  static void addAlbumWithSongs() {
+    tvp::AlbumRecord& alb = tvp::ALB();
+    alb.clear();
+    alb.AlbumID = 1;
+    alb.Artist = "Artist";
+    alb.Album = "Album";
+    ASSERT_TRUE(tvp::Album.add(alb));
+    for (qint32 id = 1; id <= 3; ++id) {
+      tvp::TunavistRecord& tun = tvp::TUN();
+      tun.clear();
+      tun.ID = id;
+      tun.AlbumID = 1;
+      tun.Artist = "Artist";
+      tun.Album = "Album";
+      tun.Title = QStringLiteral("Song %1").arg(id);
+      tun.Side = 1;
+      tun.TrackNumber = quint8(id);
+      ASSERT_TRUE(tvp::Tunavist.add(tun));
+    }
+  }
+
+  // Closes a window (past any question its Cancel asks) and waits until it has gone.
+  static void closeWindow(rt::Window* window) {
+    QPointer<QWidget> outer = rt::outerWindow(window);
+    QPointer<rt::Window> w = window;
+    w->done(QDialog::Rejected);
+    EXPECT_TRUE(rt::test::waitUntil([&] { return !w || !w->isVisible(); })) << window->objectName().toStdString();
+    rt::test::waitUntil([&] { return !outer || !outer->isVisible(); }, 1000);
+  }
+
+  rt::test::Sandbox box;
+  rt::test::ScriptedPrompts prompts;
+  std::unique_ptr<rt::CdAudio> previousAudio;
+  tvp::Frame frame;
+};
+
+TEST_F(WindowOpening, EveryWindowOpensAtLeastAtItsDesignSizeWithEveryControlInSight) {
+  QStringList procedures = rt::Procedures::names();
+  procedures.sort();
+  for (const QString& name : procedures) {
+    if (kNoWindow.count(name)) continue;
+    SCOPED_TRACE(name.toStdString());
+
+    const auto prepare = [&] {
+      // The import's window opens on a file the user has chosen.
+      if (name == QLatin1String("AssignImportFields")) {
+        box.writeFile(QStringLiteral("songs.csv"), "Artist,Title\nArtist,Song 9\n");
+        prompts.answerFile(box.path(QStringLiteral("songs.csv")));
+      }
+    };
+
+    // Started from the frame: inside the frame's window area (or, for a procedure that asks first, in a modal
+    // window on its own thread).
+    bool checked = false;
+    rt::test::onNextModal([&](QDialog* d) {
+      if (auto* w = qobject_cast<rt::Window*>(d)) expectUsable(w, QStringLiteral("started, asking"));
+      checked = true;
+      d->done(QDialog::Rejected);
+    });
+    const std::set<rt::Window*> before = openWindows();
+    prepare();
+    rt::Procedures::start(name, requestFor(name));
+    rt::Window* opened = nullptr;
+    rt::test::waitUntil([&] {
+      for (rt::Window* w : openWindows())
+        if (!before.count(w) && !w->isModal()) opened = w;
+      return opened || checked;
+    }, 3000);
+    if (opened) {
+      rt::test::clearModalActions();
+      expectUsable(opened, QStringLiteral("started"));
+      closeWindow(opened);
+    }
+    EXPECT_TRUE(opened || checked) << "no window opened";
+    rt::test::waitUntil([&] { return openWindows() == before; }, 2000);
+
+    // Called from a window: modal, on the caller's thread.
+    checked = false;
+    rt::test::onNextModal([&](QDialog* d) {
+      if (auto* w = qobject_cast<rt::Window*>(d)) expectUsable(w, QStringLiteral("called"));
+      checked = true;
+      d->done(QDialog::Rejected);
+    });
+    prepare();
+    rt::RequestCode() = requestFor(name);
+    rt::Procedures::call(name);
+    EXPECT_TRUE(checked) << "no window opened when called";
+    rt::test::clearModalActions();
+    rt::test::waitUntil([&] { return openWindows() == before; }, 2000);
+  }
+}
+
+}  // namespace
