@@ -13,6 +13,7 @@
 #include "foundation/WindowPosition.h"
 #include "runtime/expr/Compare.h"
 #include "runtime/ui/Keys.h"
+#include "runtime/ui/TabOrder.h"
 #include "runtime/values/Picture.h"
 
 namespace tvp {
@@ -167,6 +168,7 @@ void RecordFormWindow::showEvent(QShowEvent* event) {
   rt::Window::showEvent(event);
   if (opened_) return;
   opened_ = true;
+  rt::setReadingTabOrder(this);
   setWindowTitle(form_->caption());
   redisplay();
   if (!form_->definition().controls.empty()) focus(form_->definition().controls.front().name);

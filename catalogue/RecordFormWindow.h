@@ -14,8 +14,8 @@
 //
 // When the window is placed at its design size, that size becomes its minimum (unless the member says
 // otherwise), the control positions are recorded for resizing in form mode and the position is restored
-// from the procedure's section; at the first show the caption is set for the request and the first
-// control gets the focus.
+// from the procedure's section; at the first show Tab is set to walk the controls in reading order, the
+// caption is set for the request and the first control gets the focus.
 #include <QPointer>
 #include <functional>
 #include <memory>
