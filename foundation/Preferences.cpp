@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -175,8 +176,19 @@ PreferencesWindow::PreferencesWindow() : Window(QStringLiteral("Preferences")) {
   bottom("UseSetupWizard", QStringLiteral("Use Setup Wi&zard"), "WIZARD.ICO", 4, &PreferencesWindow::useSetupWizard);
   bottom("OK", QStringLiteral("&OK"), "OK.ICO", 176, &PreferencesWindow::ok)->setDefault(true);
   bottom("Cancel", QStringLiteral("Cancel"), "CANCEL.ICO", 226, &PreferencesWindow::cancel);
+  fitTabs();
 
   firstInterface->setFocus();
+}
+
+// The window widens until every tab shows its name; the buttons at the right go with the edge.
+void PreferencesWindow::fitTabs() {
+  const int extra = sheet_->tabBar()->sizeHint().width() + units().toPixelsX(4) - sheet_->width();
+  if (extra <= 0) return;
+  setFixedSize(width() + extra, height());
+  sheet_->resize(sheet_->width() + extra, sheet_->height());
+  for (const char* name : {"OK", "Cancel"})
+    if (auto* b = findChild<QPushButton*>(QLatin1String(name))) b->move(b->x() + extra, b->y());
 }
 
 QVBoxLayout* PreferencesWindow::tab(const QString& name) {

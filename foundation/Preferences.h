@@ -35,6 +35,7 @@ class PreferencesWindow : public rt::Window {
 
  private:
   QVBoxLayout* tab(const QString& name);
+  void fitTabs();
 
   QTabWidget* sheet_;
   SettingBindings bindings_;

@@ -2,6 +2,9 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include "foundation/Preferences.h"
 #include "foundation/SetupWizard.h"
@@ -37,6 +40,18 @@ TEST_F(PreferencesTest, WhileTheSetupIsIncompleteTheSetupWizardRunsInstead) {
   tvp::Preferences();
   EXPECT_EQ(rt::test::pendingModalActions(), 0);
   EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
+}
+
+TEST_F(PreferencesTest, EveryTabShowsItsNameAndTheButtonsStayInTheWindow) {
+  run([](PreferencesWindow* w) {
+    auto* sheet = w->findChild<QTabWidget*>(QStringLiteral("Sheet"));
+    EXPECT_LE(sheet->tabBar()->sizeHint().width(), sheet->width());
+    for (const char* name : {"UseSetupWizard", "OK", "Cancel"}) {
+      auto* b = w->findChild<QPushButton*>(QLatin1String(name));
+      EXPECT_TRUE(w->rect().contains(b->geometry())) << name;
+    }
+    click(w, "Cancel");
+  });
 }
 
 TEST_F(PreferencesTest, OkWritesTheAutomaticModeOfTheDiscLookupProgram) {
