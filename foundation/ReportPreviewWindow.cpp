@@ -22,6 +22,7 @@
 #include "foundation/JumpToReportPage.h"
 #include "foundation/ReportPreviewSpin.h"
 #include "runtime/report/PageRenderer.h"
+#include "runtime/ui/Window.h"
 
 namespace tvp {
 namespace {
@@ -108,6 +109,7 @@ ReportPreviewDialog::ReportPreviewDialog(const rt::report::PageQueue& pages, QWi
   }
   const QSize natural = naturalSize(pages.page(0));
   resize(std::max(minimumWidth(), natural.width() / 2 + 40), natural.height() / 2 + 120);
+  rt::fitScreen(this);
   display();
 }
 

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
 #include <functional>
@@ -215,6 +216,19 @@ TEST(ReportPreviewWindow, PrintAnswersOneAndExitOrCloseAnswersTwo) {
   EXPECT_EQ(rt::ResponseCode(), 2);
   onNextModal([&](QDialog* w) { w->close(); });
   EXPECT_EQ(tvp::ReportPreviewWindow(ten), 2);
+}
+
+TEST(ReportPreviewWindow, OpensNoLargerThanTheScreenItOpensOn) {
+  QSize opened, room;
+  onNextModal([&](QDialog* w) {
+    opened = w->frameGeometry().size();
+    room = w->screen()->availableGeometry().size();
+    trigger(w, "Exit");
+  });
+  tvp::ReportPreviewWindow(pages(1));
+  ASSERT_TRUE(room.isValid());
+  EXPECT_LE(opened.width(), room.width());
+  EXPECT_LE(opened.height(), room.height());
 }
 
 TEST(ReportPreviewWindow, ZoomMenuAndPageClicksSwitchBetweenGridAndPage) {
