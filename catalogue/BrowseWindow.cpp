@@ -97,6 +97,8 @@ BrowseListView::BrowseListView(PageLoadedBrowse& list, const rt::DialogUnits& un
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // A row is one line: a text too wide for its column is cut, never folded onto a line the row has no room for.
+  table_->setWordWrap(false);
   table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   table_->setContextMenuPolicy(Qt::CustomContextMenu);
   table_->verticalHeader()->hide();
