@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -8,6 +12,7 @@
 
 #include "catalogue/BrowseWindow.h"
 #include "catalogue/tests/TestSongList.h"
+#include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/testsupport/Modal.h"
@@ -66,6 +71,40 @@ TEST_F(BrowseWindowTest, ShowsThePageThroughTheFormatAndTypesIntoTheLocator) {
   EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
   EXPECT_FALSE(rt::Ini::get("TestSongList", "SRCF?Browse", "", ".\\POSITION.INI").isEmpty());
   EXPECT_FALSE(rt::Ini::get("TestSongList", "Width", "", ".\\POSITION.INI").isEmpty());
+}
+
+TEST_F(BrowseWindowTest, AListInTheFrameShowsWhatAnotherWindowWroteWhenItIsBroughtToTheFront) {
+  addSongs(3);
+  QMainWindow frame;
+  auto* area = new QMdiArea(&frame);
+  frame.setCentralWidget(area);
+  frame.resize(1000, 800);
+  frame.show();
+  rt::Window::setFrameArea(area);
+  QPointer<BrowseWindow> lists[2];
+  for (auto& w : lists) {
+    w = new BrowseWindow(testSongList());
+    w->run(rt::Invocation::Started);
+  }
+  ASSERT_TRUE(rt::test::waitUntil([&] { return lists[1]->table()->model()->rowCount() == 3; }));
+  auto* behind = qobject_cast<QMdiSubWindow*>(rt::outerWindow(lists[0]));
+  ASSERT_TRUE(behind);
+  area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(rt::outerWindow(lists[1])));
+
+  {
+    TableUse use{&Tunavist};
+    TunavistRecord r(Tunavist);
+    r.ID = 99;
+    r.Title = "Aardvark";
+    ASSERT_TRUE(Tunavist.add(r));
+  }
+  area->setActiveSubWindow(behind);
+  EXPECT_TRUE(rt::test::waitUntil([&] { return lists[0]->table()->model()->rowCount() == 4; }));
+  EXPECT_EQ(cell(lists[0]->table(), 0, 0), "Aardvark");
+
+  for (auto& w : lists) rt::test::click(w, "Close");
+  EXPECT_TRUE(rt::test::waitUntil([&] { return lists[0].isNull() && lists[1].isNull(); }));
+  rt::Window::setFrameArea(nullptr);
 }
 
 TEST_F(BrowseWindowTest, APickerReturnsTheChosenRecord) {
