@@ -29,6 +29,11 @@ rt::Value blankOf(const rt::Record& r, int field) {
 
 bool isTextField(const rt::Record& r, int field) { return r.layout().fields()[size_t(field)].isText(); }
 
+// Thumb values compare as the list orders them: texts without regard to case.
+int compareThumb(bool text, const rt::Value& a, const rt::Value& b) {
+  return text ? rt::compareFolded(a.toText(), b.toText()) : rt::compareValues(a, b);
+}
+
 }  // namespace
 
 QString RewriteDatePictures(const QString& format, const QString& dateFormat) {
@@ -395,7 +400,7 @@ void PageLoadedBrowse::BuildThumbTable() {
       readFailed();
   } else {
     const bool text = isTextField(*field.record, field.field);
-    const bool descending = text ? rt::compareFolded(first.toText(), last.toText()) > 0 : rt::compareValues(first, last) > 0;
+    const bool descending = compareThumb(text, first, last) > 0;
     const rt::Value& low = descending ? last : first;
     const rt::Value& high = descending ? first : last;
     st.thumb.clear();
@@ -424,13 +429,10 @@ void PageLoadedBrowse::HandleNewSelection() {
   if (scrollBar_ && field.valid() && !st.thumb.empty()) {
     const rt::Value here = field.get();
     const bool text = isTextField(*field.record, field.field);
-    auto compare = [text](const rt::Value& a, const rt::Value& b) {
-      return text ? rt::compareFolded(a.toText(), b.toText()) : rt::compareValues(a, b);
-    };
-    const int direction = compare(st.thumb.front(), st.thumb.back()) > 0 ? -1 : 1;
+    const int direction = compareThumb(text, st.thumb.front(), st.thumb.back()) > 0 ? -1 : 1;
     int index = 0;
     for (size_t k = 0; k < st.thumb.size() && !index; ++k)
-      if (compare(st.thumb[k], here) * direction >= 0) index = int(k) + 1;
+      if (compareThumb(text, st.thumb[k], here) * direction >= 0) index = int(k) + 1;
     st.thumbPosition = index == 0 ? 100 : index == 1 ? 0 : index;
   }
   RefreshWindow();
