@@ -42,17 +42,18 @@ void callPicker(const char* name) {
   rt::Procedures::call(QString::fromLatin1(name));
 }
 
-// The medium the By Media tab shows: the one last chosen with Select Media in this run of the program,
-// else the first.
+// The medium the By Media tab shows: the one last chosen with Select Media in this run of the program
+// while the media list still holds it, else the first.
 void primeMedia() {
-  QString medium = ChosenSongListMedium();
-  if (rt::isBlank(medium)) {
-    MediaRecord first;
+  MediaRecord medium;
+  medium.Media = ChosenSongListMedium();
+  if (rt::isBlank(medium.Media.text()) || !Media.get(medium, MediaRecord::KeyMedia)) {
+    medium.clear();
     rt::Cursor c(Media, MediaRecord::KeyMedia);
     c.setStart();
-    if (c.next(first)) medium = first.Media.text();
+    c.next(medium);
   }
-  MED().Media = medium;
+  MED().Media = medium.Media.text();
 }
 
 void selectMedia() {

@@ -20,6 +20,7 @@
 #include "catalogue/tests/SongFixture.h"
 #include "foundation/CallerContext.h"
 #include "foundation/FrameCommandTable.h"
+#include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/testsupport/Modal.h"
@@ -193,6 +194,16 @@ TEST_F(SongListTest, TheMediaAndCategoryTabsShowTheirRangeAndPrimeNewSongsWithIt
     auto another = open(BrowseSongsDefinition());
     another->selectTab(4);
     EXPECT_EQ(ids(*another, kListID), std::vector<qint64>({4})) << "the choice holds for the rest of the run";
+    {
+      TableUse use{&Media};
+      MediaRecord tape;
+      tape.Media = "Tape";
+      ASSERT_TRUE(Media.get(tape, MediaRecord::KeyMedia));
+      ASSERT_TRUE(Media.remove(tape));
+    }
+    another->forceRefresh();
+    another->refresh();
+    EXPECT_EQ(ids(*another, kListID), std::vector<qint64>({1})) << "a medium gone from the list: the first one again";
   }
 
   // By Category starts at the category of the song selected elsewhere; Select Category changes it.
