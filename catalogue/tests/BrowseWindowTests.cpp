@@ -81,6 +81,9 @@ TEST_F(BrowseWindowTest, AListInTheFrameShowsWhatAnotherWindowWroteWhenItIsBroug
   frame.resize(1000, 800);
   frame.show();
   rt::Window::setFrameArea(area);
+  struct AreaBack {
+    ~AreaBack() { rt::Window::setFrameArea(nullptr); }
+  } areaBack;
   QPointer<BrowseWindow> lists[2];
   for (auto& w : lists) {
     w = new BrowseWindow(testSongList());
@@ -104,7 +107,6 @@ TEST_F(BrowseWindowTest, AListInTheFrameShowsWhatAnotherWindowWroteWhenItIsBroug
 
   for (auto& w : lists) rt::test::click(w, "Close");
   EXPECT_TRUE(rt::test::waitUntil([&] { return lists[0].isNull() && lists[1].isNull(); }));
-  rt::Window::setFrameArea(nullptr);
 }
 
 TEST_F(BrowseWindowTest, APickerReturnsTheChosenRecord) {
