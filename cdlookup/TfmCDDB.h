@@ -5,6 +5,7 @@
 #include <QAbstractSocket>
 #include <QDialog>
 #include <QFile>
+#include <QTimer>
 
 #include "cdlookup/CddbSession.h"
 
@@ -43,6 +44,9 @@ class TfmCDDB : public QDialog, private SessionPort {
   void ResetConnClick();
   void CDDBStateChanged(QAbstractSocket::SocketState state);
   void CDDBError(QAbstractSocket::SocketError error);
+  void readTimeouts();
+  QTimer& timer(Timer which);
+  const QTimer& timer(Timer which) const;
   void render();
   void releaseSocket();
   void showLater(const QString& text);
@@ -54,6 +58,10 @@ class TfmCDDB : public QDialog, private SessionPort {
   void dropConnection() override;
   void closeWindow() override;
   void reportLogError(const QString& reason) override;
+  void startTimer(Timer which, int milliseconds) override;
+  void stopTimer(Timer which) override;
+  int timeLeft(Timer which) const override;
+  void lookupFailed(const QString& status, const QString& detail) override;
 
   QFrame* Bevel2 = nullptr;
   QLabel* Label4 = nullptr;
@@ -77,7 +85,10 @@ class TfmCDDB : public QDialog, private SessionPort {
   CddbSession session_;
   QTcpSocket* socket_ = nullptr;
   QFile log_;
+  QTimer stepTimer_;
+  QTimer sessionTimer_;
   QString queryArgs_;
+  bool automatic_ = false;
   int listShown_ = -1;
   bool closed_ = false;
 };
