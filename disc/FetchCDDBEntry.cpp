@@ -171,7 +171,38 @@ void bringToFront(QWidget* window) {
   window->activateWindow();
 }
 
-void noInformation() { rt::messageBox(QStringLiteral("Error"), QStringLiteral("No information retrieved.")); }
+void noInformation(const QString& why = {}) {
+  rt::messageBox(QStringLiteral("Error"),
+                 QStringLiteral("No information retrieved.") + (why.isEmpty() ? QString() : QLatin1Char('\n') + why));
+}
+
+QString lookupKey(const char* section, const char* key) {
+  return rt::Ini::get(QLatin1String(section), QLatin1String(key), QString(), kLookupIniFile);
+}
+
+// What CDLookup leaves besides the log: the last step of its close sequence, and its last status, which
+// begins with "Error" when the lookup failed. Only this lookup's may count.
+void forgetEarlierLookup() {
+  rt::Ini::remove(QStringLiteral("CDDB"), QStringLiteral("Category"), kLookupIniFile);
+  rt::Ini::remove(QStringLiteral("CDDB"), QStringLiteral("Matches"), kLookupIniFile);
+  rt::Ini::remove(QStringLiteral("Debug"), QStringLiteral("Stage"), kLookupIniFile);
+}
+
+// A lookup that ended without its result, or with a failure, may have left part of an entry in the log;
+// none of it is taken.
+bool lookupCompleted() {
+  if (lookupKey("Debug", "Stage") != QLatin1String("INI Written")) {
+    rt::messageBox(QStringLiteral("Error"),
+                   QStringLiteral("CDLookup ended without writing its result.\nNothing was taken from the lookup."));
+    return false;
+  }
+  const QString status = lookupKey("CDDB", "Matches");
+  if (status.startsWith(QLatin1String("Error"))) {
+    noInformation(status);
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -200,15 +231,13 @@ void FetchCDDBEntry() {
 
   rt::LineFile log(kLookupLogFile, kLogLineWidth);
   log.remove();
-  // CDLookup writes a category only when it lists a match; one left from an earlier disc must not
-  // reach this album.
-  rt::Ini::remove(QStringLiteral("CDDB"), QStringLiteral("Category"), kLookupIniFile);
+  forgetEarlierLookup();
 
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const bool ran = RunAndWait(QStringLiteral("CDLookup"), true);
   QApplication::restoreOverrideCursor();
   bringToFront(rt::Thread::current().window());
-  if (!ran) return;
+  if (!ran || !lookupCompleted()) return;
 
   const AlbumRecord before = album;
   applyCategory();

@@ -21,6 +21,8 @@ bool RunAndWait(const QString& commandLine, bool wait);
 // Reads the disc, runs CDLookup and fills the album buffer (artist, title, notes, category) and the
 // album's songs (titles, artists, notes) from the entry it found, the names in capitalised words. The
 // album record itself is not written: the caller saves it. The caller has Tunavist and Categories open.
+// When CDLookup ends without writing its result, or its lookup failed, the user is told why and nothing
+// of the lookup is taken.
 void FetchCDDBEntry();
 
 }  // namespace tvp

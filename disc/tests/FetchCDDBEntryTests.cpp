@@ -171,6 +171,41 @@ TEST_F(FetchCDDBEntry, MissingLookupProgramIsReportedAndChangesNothing) {
   EXPECT_EQ(titles(5), readTitles(1, 12)) << "only what the reading of the disc wrote";
 }
 
+TEST_F(FetchCDDBEntry, LookupThatFailsOrEndsWithoutItsResultIsReportedAndNothingOfItIsTaken) {
+  putLookupKey("Debug", "Stage", "INI Written");  // left by an earlier lookup
+  putLookupKey("CDDB", "Matches", "1 match(es) found");
+  {
+    // Ended before its close sequence, as when it is killed, with part of an entry in the log.
+    rt::test::ScriptedProcesses programs;
+    programs.program("CDLookup", [&](const QStringList&) {
+      box.writeFile(tvp::kLookupLogFile, "DTITLE=Partial / Entry\r\nTTITLE0=one\r\n");
+      putLookupKey("CDDB", "Category", "rock");
+      putLookupKey("CDDB", "Matches", "Working...");
+      return 0;
+    });
+    prompts.answer(rt::ButtonOk);
+    tvp::FetchCDDBEntry();
+  }
+  // The real program against a server that closes the connection in the middle of the entry.
+  server.greet(rt::test::kGreeting)
+      .on("cddb hello", rt::test::kHelloReply)
+      .on("cddb query", rt::test::kExactMatch)
+      .on("cddb read", rt::test::kEntry.left(rt::test::kEntry.indexOf("TTITLE1")), true);
+  prompts.answer(rt::ButtonOk);
+  tvp::FetchCDDBEntry();
+
+  ASSERT_EQ(prompts.shown().size(), 2u);
+  EXPECT_EQ(prompts.shown()[0].caption, "Error");
+  EXPECT_EQ(prompts.shown()[0].text, "CDLookup ended without writing its result.\nNothing was taken from the lookup.");
+  EXPECT_EQ(prompts.shown()[1].caption, "Error");
+  EXPECT_EQ(prompts.shown()[1].text, "No information retrieved.\nError - the server closed the connection");
+  EXPECT_TRUE(box.readFile(tvp::kLookupLogFile).contains("DTITLE=Some Artist / Some Album"));
+  EXPECT_EQ(ALB().Artist, "");
+  EXPECT_EQ(ALB().CategoryID, 2);
+  EXPECT_EQ(ALB().Notes, "Album notes before");
+  EXPECT_EQ(titles(5), readTitles(1, 12));
+}
+
 TEST_F(FetchCDDBEntry, CallerWaitsWithoutInputWhileTheLookupRunsOnFreshFiles) {
   box.writeFile(tvp::kLookupLogFile, "DTITLE=Stale / Entry\r\n");
   putLookupKey("CDDB", "Category", "rock");
@@ -182,10 +217,14 @@ TEST_F(FetchCDDBEntry, CallerWaitsWithoutInputWhileTheLookupRunsOnFreshFiles) {
   programs.program("CDLookup", [&](const QStringList& arguments) {
     sawFreshFiles = arguments.isEmpty() && !QFile::exists(box.path(tvp::kLookupLogFile)) &&
                     rt::Ini::get("CDDB", "Category", "<none>", tvp::kLookupIniFile) == "<none>" &&
+                    rt::Ini::get("CDDB", "Matches", "<none>", tvp::kLookupIniFile) == "<none>" &&
+                    rt::Ini::get("Debug", "Stage", "<none>", tvp::kLookupIniFile) == "<none>" &&
                     rt::Ini::get("CDDB", "CDDB", "", tvp::kLookupIniFile) == ALB().CDDBString.text();
     callerTookInput = caller.isEnabled();
     box.writeFile(tvp::kLookupLogFile, "DTITLE=Fresh / Entry\r\nTTITLE0=one\r\n");
     putLookupKey("CDDB", "Category", "jazz");
+    putLookupKey("CDDB", "Matches", "1 match(es) found");
+    putLookupKey("Debug", "Stage", "INI Written");
     return 0;
   });
   tvp::FetchCDDBEntry();
