@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMap>
 
+#include "disc/CDDBDiscID.h"
 #include "disc/FetchCDDBEntry.h"
 #include "disc/ReadCompactDisc.h"
 #include "foundation/SongTexts.h"
@@ -106,7 +107,10 @@ CDDBSubmission BuildCDDBSubmission() {
     discLength = words.size() > 2 ? words.last() : QString();
   } else {
     for (const TunavistRecord& song : songs) e << QStringLiteral("#  ") + song.CDDBString.text();
-    discLength = QString::number(album.TotalTime / 100 + 2);
+    bool known = false;
+    const qint32 firstFrame = songs.empty() ? 0 : rt::trimmed(songs.front().CDDBString.text()).toInt(&known);
+    discLength = QString::number(known ? DiscLengthSeconds(album.TotalTime, firstFrame)
+                                       : DiscLengthSeconds(album.TotalTime));
   }
   e << QStringLiteral("#") << QStringLiteral("# Disc length: ") + discLength + QStringLiteral(" seconds");
   e << QStringLiteral("#")

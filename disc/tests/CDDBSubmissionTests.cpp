@@ -134,6 +134,13 @@ TEST_F(Submission, OffsetsComeFromTheSongsWithoutAUsableQueryLine) {
         << query.toStdString();
     EXPECT_TRUE(s.entry.contains("TTITLE1=Two")) << "the same artist in another case is no guest";
   }
+
+  // A first track after a longer pregap: the length still reaches the lead-out.
+  album(1, "Band", "Red", QString());
+  removeSongs();
+  song(11, 1, 1, "One", "Band", "2400");
+  song(12, 1, 2, "Two", "Band", "17475");
+  EXPECT_TRUE(tvp::BuildCDDBSubmission().entry.contains("# Disc length: 332 seconds"));
 }
 
 TEST_F(Submission, SongCountAgainstTheLastTrackDecidesWhetherCDSubmitRuns) {
