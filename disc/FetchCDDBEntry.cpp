@@ -206,7 +206,7 @@ bool lookupCompleted() {
 
 }  // namespace
 
-bool RunAndWait(const QString& commandLine, bool wait) {
+bool RunAndWait(const QString& commandLine, bool wait, const QString& whatHappensInstead) {
   const QString line = rt::clip(rt::cut(commandLine, kCommandLineWidth));
   QStringList arguments = QProcess::splitCommand(line);
   const QString program = arguments.isEmpty() ? QString() : arguments.takeFirst();
@@ -217,8 +217,9 @@ bool RunAndWait(const QString& commandLine, bool wait) {
   if (caller) caller->setEnabled(true);
   if (outcome.started()) return true;
   QApplication::beep();
-  rt::messageBox(QStringLiteral("Critical Error Message"),
-                 QStringLiteral("EXE, Batch File or PIF File Not Found:") + line, rt::Icon::Exclamation);
+  QString text = QStringLiteral("EXE, Batch File or PIF File Not Found:") + line;
+  if (!whatHappensInstead.isEmpty()) text += QLatin1Char('\n') + whatHappensInstead;
+  rt::messageBox(QStringLiteral("Critical Error Message"), text, rt::Icon::Exclamation);
   return false;
 }
 

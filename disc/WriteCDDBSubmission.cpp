@@ -1,6 +1,7 @@
 #include "disc/WriteCDDBSubmission.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMap>
 
 #include "disc/CDDBDiscID.h"
@@ -163,7 +164,10 @@ void WriteCDDBSubmission() {
     return;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  RunAndWait(QStringLiteral("CDSubmit"), true);
+  // The sender is an outside program the user may not have; the file is theirs to send another way.
+  RunAndWait(QStringLiteral("CDSubmit"), true,
+             QStringLiteral("The submission was written to %1; send it to the CDDB server another way.")
+                 .arg(QDir::toNativeSeparators(file.physicalName())));
   QApplication::restoreOverrideCursor();
 }
 
