@@ -344,6 +344,7 @@ void CddbSession::protocolError() {
 void CddbSession::fail(const QString& status, const QString& detail) {
   ResetConnection();
   view_.resetEnabled = false;
+  view_.help.clear();
   setStatusAndMatches(status);
   port_.lookupFailed(status, detail);
 }

@@ -322,7 +322,8 @@ void TfmCDDB::render() {
   bConnect->setEnabled(v.connectEnabled);
   ResetConn->setEnabled(v.resetEnabled);
   buttonSelect->setVisible(v.selectVisible);
-  lbCopyright->setVisible(v.creditsVisible);
+  // The help text takes the copyright line's place.
+  lbCopyright->setVisible(v.creditsVisible && v.help.isEmpty());
   lbAcknowledge->setVisible(v.creditsVisible);
   bConnect->setDefault(v.defaultButton == DefaultButton::Connect);
   buttonSelect->setDefault(v.defaultButton == DefaultButton::Select);

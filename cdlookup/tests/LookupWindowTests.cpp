@@ -126,6 +126,20 @@ TEST_F(LookupWindowTest, ListOfThreeWaitsWithSelectVisibleUntilTheUserChooses) {
   EXPECT_TRUE(log().endsWith(kEntry + "sites\r\nquit\r\n" + kSitesReply));
 }
 
+TEST_F(LookupWindowTest, EmptyListSaysSoInPlaceOfTheCopyrightLineAndWaitsForExit) {
+  server.greet(kGreeting).on("cddb hello", kHelloReply).on("cddb query", kEmptyList).on("sites", kSitesReply).on("quit", kBye, true);
+  auto w = open();
+  auto* help = control<QLabel>(*w, "lbHelp");
+  ASSERT_TRUE(waitFor([&] { return help->text() == "Your CD is not in the database."; }));
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_FALSE(control<QLabel>(*w, "lbCopyright")->isVisible());
+  EXPECT_TRUE(control<QLabel>(*w, "lbAcknowledge")->isVisible());
+  EXPECT_TRUE(waitFor([&] { return server.clientGone(); }));
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(iniKey("CDDB", "Matches"), "CD not in database");
+  EXPECT_TRUE(prompts.shown().empty());
+}
+
 TEST_F(LookupWindowTest, NoMatchQuitsAndClosesWithoutAList) {
   putKey("CDDB", "Category", "jazz");
   server.greet(kGreeting).on("cddb hello", kHelloReply).on("cddb query", kNoMatch).on("quit", kBye);
