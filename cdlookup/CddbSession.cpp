@@ -1,8 +1,8 @@
 #include "cdlookup/CddbSession.h"
 
 #include <QFileDevice>
-#include <algorithm>
 #include <QStringDecoder>
+#include <algorithm>
 
 #include "cdlookup/LookupFiles.h"
 #include "cdlookup/ServerList.h"
@@ -90,8 +90,8 @@ void CddbSession::bConnectClick(const QString& serverLine, const QString& logonT
   view_.resetEnabled = true;
   live_ = true;
   // Before the connection is asked for: the socket may report a failure at once.
-  port_.startTimer(Timer::Step, milliseconds(timeouts_.connect));
-  port_.startTimer(Timer::Session, milliseconds(timeouts_.session));
+  port_.startDeadline(Deadline::Step, milliseconds(timeouts_.connect));
+  port_.startDeadline(Deadline::Session, milliseconds(timeouts_.session));
   port_.openConnection(server->host, server->port);
 }
 
@@ -113,7 +113,7 @@ void CddbSession::CDDBConnecting() { setStatus(QStringLiteral("Connecting to ser
 
 void CddbSession::CDDBConnect() {
   setStatus(QStringLiteral("Connected.  Waiting for welcome message..."));
-  port_.startTimer(Timer::Step, milliseconds(timeouts_.reply));
+  port_.startDeadline(Deadline::Step, milliseconds(timeouts_.reply));
 }
 
 void CddbSession::CDDBRead(const QByteArray& bytes) {
@@ -255,7 +255,7 @@ void CddbSession::select(int row) {
   state_ = ReadSent;
   recvBuffer_.clear();
   logged_ = 0;
-  port_.startTimer(Timer::Session, std::max(1, sessionLeft_));
+  port_.startDeadline(Deadline::Session, std::max(1, sessionLeft_));
   SendText("cddb read " + match.category.toUtf8() + ' ' + match.discId.toUtf8());
   writeCddbKey(QStringLiteral("Category"), match.category);
   writeCddbKey(QStringLiteral("Status"), QStringLiteral("Read"));
@@ -273,10 +273,10 @@ void CddbSession::ProcessCDDBRead() {
 // The user's time to choose does not count against the server.
 void CddbSession::waitForUser() {
   state_ = WaitingForUser;
-  const int left = port_.timeLeft(Timer::Session);
+  const int left = port_.deadlineLeft(Deadline::Session);
   sessionLeft_ = left >= 0 ? left : milliseconds(timeouts_.session);
-  port_.stopTimer(Timer::Step);
-  port_.stopTimer(Timer::Session);
+  port_.stopDeadline(Deadline::Step);
+  port_.stopDeadline(Deadline::Session);
 }
 
 void CddbSession::CDDBDisconnect() {
@@ -295,12 +295,12 @@ void CddbSession::CDDBError(const QString& reason) {
   fail(QStringLiteral("Error - try a different server"), reason);
 }
 
-void CddbSession::timerExpired(Timer timer) {
+void CddbSession::deadlinePassed(Deadline deadline) {
   if (!live_) return;
   // After the entry, or the answer that there is none, a server that does not answer quit changes nothing.
   if (state_ == QuitSent) {
     finish();
-  } else if (timer == Timer::Session) {
+  } else if (deadline == Deadline::Session) {
     fail(QStringLiteral("Error - the lookup took longer than %1 seconds").arg(seconds(timeouts_.session)));
   } else if (!port_.isConnected()) {
     fail(QStringLiteral("Error - no connection to the server within %1 seconds").arg(seconds(timeouts_.connect)));
@@ -325,8 +325,8 @@ void CddbSession::startOver() {
 
 void CddbSession::ResetConnection() {
   live_ = false;
-  port_.stopTimer(Timer::Step);
-  port_.stopTimer(Timer::Session);
+  port_.stopDeadline(Deadline::Step);
+  port_.stopDeadline(Deadline::Session);
   port_.dropConnection();
   state_ = AwaitingGreeting;
   recvBuffer_.clear();
@@ -359,7 +359,7 @@ void CddbSession::finish() {
 void CddbSession::SendText(const QByteArray& line) {
   const QByteArray bytes = line + "\r\n";
   writeLog(bytes);
-  port_.startTimer(Timer::Step, milliseconds(timeouts_.reply));
+  port_.startDeadline(Deadline::Step, milliseconds(timeouts_.reply));
   port_.send(bytes);
 }
 

@@ -40,7 +40,7 @@ struct Timeouts {
   double session = 120;
 };
 
-enum class Timer { Step, Session };
+enum class Deadline { Step, Session };
 
 // What the session needs of the socket and the window.
 class SessionPort {
@@ -57,11 +57,11 @@ class SessionPort {
   virtual void closeWindow() = 0;
   // The log could not be written; the step that wrote it was abandoned.
   virtual void reportLogError(const QString& reason) = 0;
-  // (Re)starts a timer that runs out once, into CddbSession::timerExpired.
-  virtual void startTimer(Timer timer, int milliseconds) = 0;
-  virtual void stopTimer(Timer timer) = 0;
-  // Milliseconds left on a running timer.
-  virtual int timeLeft(Timer timer) const = 0;
+  // (Re)starts a deadline that passes once, into CddbSession::deadlinePassed.
+  virtual void startDeadline(Deadline deadline, int milliseconds) = 0;
+  virtual void stopDeadline(Deadline deadline) = 0;
+  // Milliseconds left before a running deadline passes; negative when it is not running.
+  virtual int deadlineLeft(Deadline deadline) const = 0;
   // The lookup ended without a result; the status (also in the INI file) says why, and detail, when
   // there is one, is the socket layer's own reason.
   virtual void lookupFailed(const QString& status, const QString& detail) = 0;
@@ -101,7 +101,7 @@ class CddbSession {
   void CDDBRead(const QByteArray& bytes);
   void CDDBDisconnect();
   void CDDBError(const QString& reason = {});
-  void timerExpired(Timer timer);
+  void deadlinePassed(Deadline deadline);
   void buttonSelectClick(int selectedRow);
   void ResetConnClick();
   // The list emptied, the connection reset and the status cleared, as each lookup begins.

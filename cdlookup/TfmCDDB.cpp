@@ -62,10 +62,10 @@ void setLabel(QLabel* l, const QString& text) {
 }  // namespace
 
 TfmCDDB::TfmCDDB(QWidget* parent) : QDialog(parent), session_(*this, QHostInfo::localHostName()) {
-  for (const Timer which : {Timer::Step, Timer::Session}) {
+  for (const Deadline which : {Deadline::Step, Deadline::Session}) {
     timer(which).setSingleShot(true);
     connect(&timer(which), &QTimer::timeout, this, [this, which] {
-      session_.timerExpired(which);
+      session_.deadlinePassed(which);
       render();
     });
   }
@@ -374,12 +374,12 @@ void TfmCDDB::dropConnection() {
 
 void TfmCDDB::closeWindow() { QWidget::close(); }
 
-QTimer& TfmCDDB::timer(Timer which) { return which == Timer::Step ? stepTimer_ : sessionTimer_; }
-const QTimer& TfmCDDB::timer(Timer which) const { return which == Timer::Step ? stepTimer_ : sessionTimer_; }
+QTimer& TfmCDDB::timer(Deadline which) { return which == Deadline::Step ? stepTimer_ : sessionTimer_; }
+const QTimer& TfmCDDB::timer(Deadline which) const { return which == Deadline::Step ? stepTimer_ : sessionTimer_; }
 
-void TfmCDDB::startTimer(Timer which, int milliseconds) { timer(which).start(milliseconds); }
-void TfmCDDB::stopTimer(Timer which) { timer(which).stop(); }
-int TfmCDDB::timeLeft(Timer which) const { return timer(which).remainingTime(); }
+void TfmCDDB::startDeadline(Deadline which, int milliseconds) { timer(which).start(milliseconds); }
+void TfmCDDB::stopDeadline(Deadline which) { timer(which).stop(); }
+int TfmCDDB::deadlineLeft(Deadline which) const { return timer(which).remainingTime(); }
 
 // Nobody watches an automatic lookup: it ends, and the main program tells the user what the INI file
 // says. A user who pressed Connect is told here and may try another server.

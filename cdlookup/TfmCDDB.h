@@ -45,8 +45,8 @@ class TfmCDDB : public QDialog, private SessionPort {
   void CDDBStateChanged(QAbstractSocket::SocketState state);
   void CDDBError(QAbstractSocket::SocketError error);
   void readTimeouts();
-  QTimer& timer(Timer which);
-  const QTimer& timer(Timer which) const;
+  QTimer& timer(Deadline which);
+  const QTimer& timer(Deadline which) const;
   void render();
   void releaseSocket();
   void showLater(const QString& text);
@@ -58,9 +58,9 @@ class TfmCDDB : public QDialog, private SessionPort {
   void dropConnection() override;
   void closeWindow() override;
   void reportLogError(const QString& reason) override;
-  void startTimer(Timer which, int milliseconds) override;
-  void stopTimer(Timer which) override;
-  int timeLeft(Timer which) const override;
+  void startDeadline(Deadline which, int milliseconds) override;
+  void stopDeadline(Deadline which) override;
+  int deadlineLeft(Deadline which) const override;
   void lookupFailed(const QString& status, const QString& detail) override;
 
   QFrame* Bevel2 = nullptr;

@@ -13,7 +13,7 @@
 
 using cdl::CddbSession;
 using cdl::DefaultButton;
-using cdl::Timer;
+using cdl::Deadline;
 using namespace cdl::test;
 using namespace rt::test;
 
@@ -34,7 +34,7 @@ struct FakePort : cdl::SessionPort {
   quint16 port = 0;
   bool windowClosed = false;
   QStringList logErrors;
-  std::map<Timer, int> timers;  // the running ones, with the time they were started with
+  std::map<Deadline, int> deadlines;  // the running ones, with the time they were started with
   QStringList failures;
 
   void showProgress() override {}
@@ -49,9 +49,9 @@ struct FakePort : cdl::SessionPort {
   void dropConnection() override { connected = connecting = false; }
   void closeWindow() override { windowClosed = true; }
   void reportLogError(const QString& reason) override { logErrors << reason; }
-  void startTimer(Timer t, int milliseconds) override { timers[t] = milliseconds; }
-  void stopTimer(Timer t) override { timers.erase(t); }
-  int timeLeft(Timer t) const override { return timers.count(t) ? timers.at(t) : -1; }
+  void startDeadline(Deadline t, int milliseconds) override { deadlines[t] = milliseconds; }
+  void stopDeadline(Deadline t) override { deadlines.erase(t); }
+  int deadlineLeft(Deadline t) const override { return deadlines.count(t) ? deadlines.at(t) : -1; }
   void lookupFailed(const QString& status, const QString& detail) override {
     failures << (detail.isEmpty() ? status : status + " | " + detail);
   }
@@ -285,7 +285,7 @@ TEST_F(CddbSessionTest, UnexpectedRepliesEndTheLookupWithTheServersLine) {
     EXPECT_EQ(l.port.failures, QStringList{c.status});
     EXPECT_EQ(l.session.state(), CddbSession::AwaitingGreeting);
     EXPECT_FALSE(l.port.connected);
-    EXPECT_TRUE(l.port.timers.empty());
+    EXPECT_TRUE(l.port.deadlines.empty());
     EXPECT_TRUE(l.view().connectEnabled);
     EXPECT_FALSE(l.view().resetEnabled);
     EXPECT_FALSE(l.port.windowClosed);
@@ -420,7 +420,7 @@ TEST_F(CddbSessionTest, ClosedConnectionEndsTheLookupUnlessItWasOver) {
     EXPECT_EQ(iniKey("CDDB", "Matches").startsWith("Error"), c.fails);
     EXPECT_EQ(l.port.windowClosed, c.closes);
     EXPECT_EQ(l.session.state(), CddbSession::AwaitingGreeting);
-    EXPECT_TRUE(l.port.timers.empty());
+    EXPECT_TRUE(l.port.deadlines.empty());
   }
 
   // The end of a connection this side reset is no news.
@@ -450,19 +450,19 @@ TEST_F(CddbSessionTest, EveryWaitForTheServerHasItsDeadline) {
     const char* name;
     QList<QByteArray> replies;
     bool connected;
-    Timer timer;
+    Deadline deadline;
     const char* status;  // nullptr: the lookup was over and the window closes
   } cases[] = {
-      {"connect", {}, false, Timer::Step, "Error - no connection to the server within 2 seconds"},
-      {"greeting", {}, true, Timer::Step, "Error - no reply from the server within 3.5 seconds"},
-      {"query", {kGreeting, kHelloReply}, true, Timer::Step, "Error - no reply from the server within 3.5 seconds"},
+      {"connect", {}, false, Deadline::Step, "Error - no connection to the server within 2 seconds"},
+      {"greeting", {}, true, Deadline::Step, "Error - no reply from the server within 3.5 seconds"},
+      {"query", {kGreeting, kHelloReply}, true, Deadline::Step, "Error - no reply from the server within 3.5 seconds"},
       {"list without its full stop", {kGreeting, kHelloReply, "211 Found\r\nrock 0501f202 A\r\n"}, true,
-       Timer::Step, "Error - no reply from the server within 3.5 seconds"},
-      {"entry", {kGreeting, kHelloReply, kExactMatch, "210 rock 0501f202\r\n"}, true, Timer::Step,
+       Deadline::Step, "Error - no reply from the server within 3.5 seconds"},
+      {"entry", {kGreeting, kHelloReply, kExactMatch, "210 rock 0501f202\r\n"}, true, Deadline::Step,
        "Error - no reply from the server within 3.5 seconds"},
-      {"whole lookup", {kGreeting, kHelloReply}, true, Timer::Session,
+      {"whole lookup", {kGreeting, kHelloReply}, true, Deadline::Session,
        "Error - the lookup took longer than 40 seconds"},
-      {"answer to quit", {kGreeting, kHelloReply, kExactMatch, kEntry}, true, Timer::Step, nullptr},
+      {"answer to quit", {kGreeting, kHelloReply, kExactMatch, kEntry}, true, Deadline::Step, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -474,31 +474,31 @@ TEST_F(CddbSessionTest, EveryWaitForTheServerHasItsDeadline) {
       l.press();
     }
     for (const QByteArray& reply : c.replies) l.feed(reply);
-    ASSERT_TRUE(l.port.timers.count(c.timer));
-    l.session.timerExpired(c.timer);
+    ASSERT_TRUE(l.port.deadlines.count(c.deadline));
+    l.session.deadlinePassed(c.deadline);
     EXPECT_EQ(l.port.failures, c.status ? QStringList{c.status} : QStringList{});
     EXPECT_EQ(l.view().status, c.status ? c.status : "");
     if (c.status) EXPECT_EQ(iniKey("CDDB", "Matches"), c.status);
     EXPECT_EQ(l.port.windowClosed, !c.status);
     EXPECT_FALSE(l.port.connected);
-    EXPECT_TRUE(l.port.timers.empty());
+    EXPECT_TRUE(l.port.deadlines.empty());
   }
 
   // The time each wait is given, and none while the user chooses.
   Lookup l;
   l.session.setTimeouts(timeouts);
   l.press();
-  EXPECT_EQ(l.port.timers, (std::map<Timer, int>{{Timer::Step, 2000}, {Timer::Session, 40000}}));
+  EXPECT_EQ(l.port.deadlines, (std::map<Deadline, int>{{Deadline::Step, 2000}, {Deadline::Session, 40000}}));
   l.port.connected = true;
   l.session.CDDBConnect();
-  EXPECT_EQ(l.port.timers[Timer::Step], 3500);
+  EXPECT_EQ(l.port.deadlines[Deadline::Step], 3500);
   l.feed(kGreeting);
   l.feed(kHelloReply);
-  l.port.timers[Timer::Session] = 25000;  // what is left of it
+  l.port.deadlines[Deadline::Session] = 25000;  // what is left of it
   l.feed(kThreeRowList);
-  EXPECT_TRUE(l.port.timers.empty());
+  EXPECT_TRUE(l.port.deadlines.empty());
   l.session.buttonSelectClick(1);
-  EXPECT_EQ(l.port.timers, (std::map<Timer, int>{{Timer::Step, 3500}, {Timer::Session, 25000}}));
+  EXPECT_EQ(l.port.deadlines, (std::map<Deadline, int>{{Deadline::Step, 3500}, {Deadline::Session, 25000}}));
 }
 
 TEST_F(CddbSessionTest, UnwritableLogStopsTheStepAndIsReported) {
