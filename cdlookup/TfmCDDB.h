@@ -1,7 +1,8 @@
 #pragma once
 // The lookup program's only window: the logon and server fields, the buttons, the status line and the
 // list of matches. The conversation itself is CddbSession; this class wires it to a QTcpSocket, the
-// controls, the log file and the INI file.
+// controls, the log file and the INI file. How long it waits for the server is the program's own
+// setting: ConnectTimeout, ReplyTimeout and SessionTimeout, in seconds, in section Default of the INI file.
 #include <QAbstractSocket>
 #include <QDialog>
 #include <QFile>
