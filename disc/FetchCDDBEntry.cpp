@@ -44,7 +44,14 @@ int trackOf(const QString& line, int numberAt) {
   return ok && n >= 0 && n < 255 ? n + 1 : 0;
 }
 
-QString valueOf(const QString& line) { return line.mid(line.indexOf(QLatin1Char('=')) + 1); }
+// The server's text goes into the catalogue's fields: a control character in it (a NUL, a bare CR) is
+// taken as a blank.
+QString valueOf(const QString& line) {
+  QString value = line.mid(line.indexOf(QLatin1Char('=')) + 1);
+  for (QChar& c : value)
+    if (c.category() == QChar::Other_Control) c = QLatin1Char(' ');
+  return value;
+}
 
 // The xmcd lines of the first entry in the log, into the album buffer and the album's songs. A value may
 // go on over several lines with the same key; the pieces are joined as they stand, since a server splits

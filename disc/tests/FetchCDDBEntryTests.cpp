@@ -90,6 +90,7 @@ TEST_F(FetchCDDBEntry, EntryFillsTheAlbumAndItsSongs) {
         "TTITLE2=And On\r\n"
         "TTITLE3=Echo\r\n"
         "TTITLE3=Echo\r\n"
+        "TTITLE4=Five\rHost=1.2.3.4\x01\r\n"
         "TTITLE11=last one\r\n"
         "EXTD=Recorded live\\nin one take\r\n"
         "EXTT0=\r\n"
@@ -108,7 +109,7 @@ TEST_F(FetchCDDBEntry, EntryFillsTheAlbumAndItsSongs) {
   EXPECT_EQ(album.CategoryID, 1) << "category rock";
   QStringList expected{"1/1 First Light by The Night Owls", "1/2 Second Wind by Guest Star",
                        "1/3 A Title That Goes On And On by The Night Owls", "1/4 Echo by The Night Owls"};
-  expected << readTitles(5, 11) << "1/12 Last One by The Night Owls";
+  expected << "1/5 Five Host=1.2.3.4 by The Night Owls" << readTitles(6, 11) << "1/12 Last One by The Night Owls";
   EXPECT_EQ(titles(5), expected);
   EXPECT_EQ(notesOf(3), "Line one\r\nLine two") << "the entry's text is there already";
   EXPECT_EQ(notesOf(4), "MineExtra");
