@@ -338,10 +338,14 @@ void BrowseWindow::showEvent(QShowEvent* event) {
   list_->setVisibleRows(view_->rowsShown());
   list_->windowOpened();
   table()->setFocus();
-  // Inside the frame, going from one window to another activates no top-level window.
+  // Inside the frame, going from one window to another activates no top-level window. The frame's area
+  // tells of it on the frame's thread; the list works in the buffers of its own.
   if (auto* sub = qobject_cast<QMdiSubWindow*>(rt::outerWindow(this)))
     connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
-      if (!(before & Qt::WindowActive) && (now & Qt::WindowActive)) list_->windowActivated();
+      if (!(before & Qt::WindowActive) && (now & Qt::WindowActive)) {
+        rt::Thread::Scope in(thread());
+        list_->windowActivated();
+      }
     });
 }
 

@@ -19,6 +19,7 @@
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
 #include "runtime/ui/Procedure.h"
+#include "runtime/ui/Thread.h"
 
 using namespace tvp;
 using namespace tvp::test;
@@ -84,12 +85,16 @@ TEST_F(BrowseWindowTest, AListInTheFrameShowsWhatAnotherWindowWroteWhenItIsBroug
   struct AreaBack {
     ~AreaBack() { rt::Window::setFrameArea(nullptr); }
   } areaBack;
+  // The title shown as the song form would make it: from the song buffer of the list's own thread.
+  BrowseDefinition d = testSongList();
+  d.fields.front() = {QStringLiteral("Title"), [] { return rt::Value(TUN().Title.text()); }};
   QPointer<BrowseWindow> lists[2];
-  for (auto& w : lists) {
-    w = new BrowseWindow(testSongList());
-    w->run(rt::Invocation::Started);
-  }
-  ASSERT_TRUE(rt::test::waitUntil([&] { return lists[1]->table()->model()->rowCount() == 3; }));
+  for (auto& w : lists)
+    rt::Thread::start([&w, d] {
+      w = new BrowseWindow(d);
+      w->run(rt::Invocation::Started);
+    });
+  ASSERT_TRUE(rt::test::waitUntil([&] { return lists[1] && lists[1]->table()->model()->rowCount() == 3; }));
   auto* behind = qobject_cast<QMdiSubWindow*>(rt::outerWindow(lists[0]));
   ASSERT_TRUE(behind);
   area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(rt::outerWindow(lists[1])));
