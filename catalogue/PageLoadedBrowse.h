@@ -219,7 +219,6 @@ class PageLoadedBrowse : public QObject {
   // The window was brought to the front among the program's windows: a forced refresh when a window of
   // this process has written to one of the list's tables since its page was built.
   void windowActivated();
-  bool tablesChanged() const;
   void windowResized(int visibleRows);
   void scroll(Scroll s);
   void thumbReleased(int position);
@@ -303,6 +302,7 @@ class PageLoadedBrowse : public QObject {
   QString ownOrder() const { return def_.order ? def_.order() : QString(); }
   bool approximateThumb() const { return current().approximateThumb || (!viewOrder_.isEmpty() && !def_.orderField); }
   void noteTables();
+  bool tablesChanged() const;
 
   BrowseDefinition def_;
   std::vector<rt::Table*> tables_;
