@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -21,6 +22,7 @@
 #include "foundation/WindowPosition.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/Popup.h"
+#include "runtime/values/Date.h"
 #include "runtime/values/Picture.h"
 #include "runtime/values/Text.h"
 
@@ -145,11 +147,38 @@ int BrowseListView::rowsShown() const {
   return std::max(1, table_->viewport()->height() / std::max(1, height));
 }
 
+namespace {
+
+// A number, date or time is never cut: its column is at least as wide as the widest text its picture makes.
+int columnWidth(const QTableView* table, const rt::DialogUnits& units, const rt::ListColumn& c) {
+  const int designed = units.toPixelsX(c.width);
+  const rt::Picture picture(c.picture.value_or(QString()));
+  QString widest;
+  switch (picture.kind()) {
+    case rt::Picture::Kind::Number:
+    case rt::Picture::Kind::Pattern:
+      widest = QString(picture.width(), QLatin1Char('0'));
+      break;
+    case rt::Picture::Kind::Date:
+      widest = rt::formatPicture(rt::Value(rt::dayNumber(2000, 9, 27)), *c.picture);
+      break;
+    case rt::Picture::Kind::Time:
+      widest = rt::formatPicture(rt::Value(qint64(((23 * 60 + 59) * 60 + 59) * 100 + 1)), *c.picture);
+      break;
+    default:
+      return designed;
+  }
+  const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+  return std::max(designed, table->fontMetrics().horizontalAdvance(widest) + 2 * margin + 2);
+}
+
+}  // namespace
+
 void BrowseListView::redisplay() {
   showing_ = true;
   model_->reload();
   for (size_t i = 0; i < model_->columns().size(); ++i)
-    table_->setColumnWidth(int(i), units_.toPixelsX(model_->columns()[i].width));
+    table_->setColumnWidth(int(i), columnWidth(table_, units_, model_->columns()[i]));
   if (list_.selected() > 0) table_->selectRow(list_.selected() - 1);
   thumb_->setVisible(list_.scrollBarVisible());
   thumb_->setValue(list_.thumbPosition());
@@ -340,6 +369,10 @@ void BrowseWindow::showEvent(QShowEvent* event) {
   list_->setVisibleRows(view_->rowsShown());
   list_->windowOpened();
   table()->setFocus();
+  // The table has its final height only once the window has settled in its frame; the page then fills it.
+  QMetaObject::invokeMethod(this, [this] {
+    if (view_->rowsShown() != list_->visibleRows()) list_->windowResized(view_->rowsShown());
+  }, Qt::QueuedConnection);
   // Inside the frame, going from one window to another activates no top-level window. The frame's area
   // tells of it on the frame's thread; the list works in the buffers of its own.
   if (auto* sub = qobject_cast<QMdiSubWindow*>(rt::outerWindow(this)))

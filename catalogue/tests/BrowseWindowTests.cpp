@@ -129,3 +129,23 @@ TEST_F(BrowseWindowTest, APickerReturnsTheChosenRecord) {
   EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
   EXPECT_EQ(TUN().Title, "Dream 6");
 }
+
+TEST_F(BrowseWindowTest, NumbersAndDatesAreNeverCutByANarrowColumnWhileTextKeepsItsWidth) {
+  addSongs(1);
+  BrowseDefinition d = testSongList();
+  d.format.replace(QStringLiteral("40R(2)|M~Last Played~"), QStringLiteral("8R(2)|M~Last Played~"));
+  d.format.replace(QStringLiteral("20R(2)|M~Chart~"), QStringLiteral("4R(2)|M~Chart~"));
+  auto* w = new BrowseWindow(d);
+  w->run(rt::Invocation::Started);
+  QPointer<BrowseWindow> alive(w);
+  ASSERT_TRUE(rt::test::waitUntil([&] { return w->table()->model()->rowCount() == 1; }));
+  QTableView* table = w->table();
+  for (int column : {3, 4}) {
+    const QString shown = cell(table, 0, column).trimmed();
+    ASSERT_FALSE(shown.isEmpty()) << column;
+    EXPECT_GT(table->columnWidth(column), table->fontMetrics().horizontalAdvance(shown)) << column;
+  }
+  EXPECT_EQ(table->columnWidth(0), w->units().toPixelsX(80));
+  rt::test::click(w, "Close");
+  ASSERT_TRUE(rt::test::waitUntil([&] { return alive.isNull(); }));
+}
