@@ -113,9 +113,12 @@ int Window::run(Invocation how) {
     setAttribute(Qt::WA_DeleteOnClose);
     if (QMdiArea* area = frameArea(); area && !topLevel_) {
       // The area would size a window by its layout, which most windows lack: they would open at their minimum.
+      // A window larger than the area fits into it, down to its minimum.
       fitTexts();
       QMdiSubWindow* sub = area->addSubWindow(this);
-      sub->resize(sub->sizeHint());
+      QSize size = sub->sizeHint();
+      if (area->isVisible()) size = size.boundedTo(area->viewport()->size()).expandedTo(sub->minimumSizeHint());
+      sub->resize(size);
       placed();
       sub->show();
     } else {
