@@ -13,6 +13,7 @@
 
 #include "runtime/ini/IniFile.h"
 #include "runtime/report/PageRenderer.h"
+#include "runtime/ui/Window.h"
 #include "runtime/values/Text.h"
 
 namespace rt::report {
@@ -70,6 +71,7 @@ PrintPreviewWindow::PrintPreviewWindow(const PageQueue& queue, int initialZoom, 
   setObjectName(QStringLiteral("PrintPreview"));
   setWindowTitle(texts.title);
   resize(800, 900);
+  rt::fitScreen(this);
 
   auto* bar = new QToolBar(this);
   auto addAction = [&](const QString& name, const QString& text, auto slot) {

@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <algorithm>
 #include <utility>
@@ -243,8 +244,10 @@ void fitScreen(QWidget* window) {
   if (!window->isWindow() || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
   const QScreen* screen = window->screen();
   if (!screen) return;
-  // A hidden window has no frame yet; the window manager gives it the frame the other windows have.
-  QSize frame(0, 0);
+  // A hidden window has no frame yet; the window manager gives it the frame the other windows have, or
+  // one like the style's own title bar and border when no other window is open.
+  const int border = window->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
+  QSize frame(2 * border, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + 2 * border);
   for (const QWidget* w : QApplication::topLevelWidgets())
     if (w != window && w->isVisible() && w->frameGeometry().size() != w->size()) {
       frame = w->frameGeometry().size() - w->size();

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
 #include <functional>
@@ -58,6 +59,21 @@ TEST(PrintPreview, PrintAnswersOneAfterPagingAndCloseAnswersZero) {
   });
   EXPECT_EQ(PRINTPREVIEW(pages, 0, "CPCSRPTS.INI"), 0);
   EXPECT_EQ(seen, "Page 2 of 3");
+}
+
+TEST(PrintPreview, OpensNoLargerThanTheScreenItOpensOn) {
+  rt::test::Sandbox sandbox;
+  PageQueue pages = threePages();
+  QSize opened, room;
+  onNextModal([&](QDialog* w) {
+    opened = w->frameGeometry().size();
+    room = w->screen()->availableGeometry().size();
+    trigger(w, "Close");
+  });
+  PRINTPREVIEW(pages, 100, "CPCSRPTS.INI");
+  ASSERT_TRUE(room.isValid());
+  EXPECT_LE(opened.width(), room.width());
+  EXPECT_LE(opened.height(), room.height());
 }
 
 TEST(PrintPreview, WindowTextsComeFromTheReportIni) {
