@@ -1,6 +1,7 @@
 #include "foundation/FrameWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHash>
 #include <QLabel>
@@ -42,7 +43,8 @@ void setTip(QAction* action, const char* tip) {
 FrameWindow::FrameWindow() : area_(new QMdiArea(this)) {
   setObjectName(QStringLiteral("Main"));
   setWindowTitle(QStringLiteral("Tunavist Pro"));
-  setWindowIcon(ProgramPicture(QStringLiteral("RIZUVI.ICO")));
+  // Every window of the program, message boxes included, shows the program's icon.
+  QApplication::setWindowIcon(ProgramPicture(QStringLiteral("RIZUVI.ICO")));
   setFont(rt::windowFont());
   area_->setObjectName(QStringLiteral("Area"));
   setCentralWidget(area_);
