@@ -38,8 +38,9 @@ bool printerAvailable(const QPrinter& printer) {
 bool printOrSaveAsPdf(const PageQueue& pages, QPrinter& printer) {
   if (!printerAvailable(printer)) return saveAsPdf(pages);
   if (printPages(pages, printer)) return true;
-  messageBox(kCaption, QStringLiteral("The printer \"%1\" did not take the pages.").arg(printer.printerName()),
-             Icon::Exclamation);
+  const QString target = printer.outputFileName().isEmpty() ? QStringLiteral("The printer \"%1\"").arg(printer.printerName())
+                                                              : QStringLiteral("The file \"%1\"").arg(printer.outputFileName());
+  messageBox(kCaption, target + QStringLiteral(" did not take the pages."), Icon::Exclamation);
   return false;
 }
 

@@ -259,7 +259,7 @@ TEST(PrintOrSave, WithNoPrinterTheUserIsToldAndMaySaveThePagesAsPdf) {
   }
 }
 
-TEST(PrintOrSave, AFileChosenInThePrinterDialogIsPrintedWithoutAQuestion) {
+TEST(PrintOrSave, AFileChosenInThePrinterDialogIsPrintedWithoutAQuestionAndAFailureIsTold) {
   QTemporaryDir dir;
   Nowhere printer;
   printer.setOutputFileName(dir.filePath("printed.pdf"));
@@ -270,6 +270,12 @@ TEST(PrintOrSave, AFileChosenInThePrinterDialogIsPrintedWithoutAQuestion) {
   EXPECT_TRUE(printOrSaveAsPdf(list.print(out, 30), printer));
   EXPECT_TRUE(script.shown().empty());
   EXPECT_EQ(pdfPages(dir.filePath("printed.pdf")).size(), 2);
+
+  printer.setOutputFileName("/nonexistent-dir/printed.pdf");
+  script.answer(rt::ButtonOk);
+  EXPECT_FALSE(printOrSaveAsPdf(out.pageQueue(), printer)) << "a failure is not reported as success";
+  ASSERT_EQ(script.shown().size(), 1u);
+  EXPECT_EQ(script.shown()[0].text, "The file \"/nonexistent-dir/printed.pdf\" did not take the pages.");
 }
 
 TEST(PrintOrSave, StraightPrintingWithNoPrinterKeepsThePagesToSaveThemWhenTheReportCloses) {
