@@ -59,12 +59,6 @@ FormDefinition albumDefinition(AlbumForm* form) {
   return d;
 }
 
-bool putFailed() {
-  RISaveError();
-  StandardWarning(31, QStringLiteral("PUT"), Tunavist.label());
-  return false;
-}
-
 int songsOf(qint32 album) {
   int count = 0;
   TunavistRecord r;
@@ -289,7 +283,7 @@ void AlbumForm::assignOne() {
     song.ID = id;
     if (!Tunavist.get(song, TunavistRecord::KeyID)) return false;
     song.AlbumID = album;
-    return Tunavist.put(song) || putFailed();
+    return Tunavist.put(song) || SongPutFailed();
   });
 }
 
@@ -328,7 +322,7 @@ void AlbumForm::assignByFileNumber() {
     assigned = found.size();
     for (TunavistRecord& s : found) {
       s.AlbumID = alb.AlbumID;
-      if (!Tunavist.put(s)) return putFailed();
+      if (!Tunavist.put(s)) return SongPutFailed();
     }
     return !found.empty();
   });

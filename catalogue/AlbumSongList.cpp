@@ -36,6 +36,12 @@ const QString kWizardFormat = QStringLiteral(
 
 }  // namespace
 
+bool SongPutFailed() {
+  RISaveError();
+  StandardWarning(31, QStringLiteral("PUT"), Tunavist.label());
+  return false;
+}
+
 bool StoreSongsTogether(const std::function<bool()>& writes) {
   if (!rt::beginTransaction({&Tunavist})) {
     RISaveError();
@@ -65,13 +71,6 @@ bool swapFailed(const TunavistRecord& song, const QString& section) {
                      QStringLiteral("Key Field TUN:Side = ") + QString::number(song.Side) + cr +
                      QStringLiteral("Key Field TUN:TrackNumber = ") + QString::number(song.TrackNumber) + cr +
                      QStringLiteral("Section = ") + section + cr);
-  return false;
-}
-
-// A bulk change of the album's songs failed to write a song: nothing of it is kept.
-bool putFailed() {
-  RISaveError();
-  StandardWarning(31, QStringLiteral("PUT"), Tunavist.label());
   return false;
 }
 
@@ -334,7 +333,7 @@ void AlbumSongList::SwapArtistTitles() {
       const QString artist = s.Artist;
       s.Artist = s.Title.text();
       s.Title = artist;
-      if (!Tunavist.put(s)) return putFailed();
+      if (!Tunavist.put(s)) return SongPutFailed();
     }
     return true;
   });
@@ -367,7 +366,7 @@ void AlbumSongList::ReplaceText() {
       if (!readSong(s, id)) continue;
       const TunavistRecord before = s;
       replace(s);
-      if (!s.sameData(before) && !Tunavist.put(s)) return putFailed();
+      if (!s.sameData(before) && !Tunavist.put(s)) return SongPutFailed();
     }
     return true;
   });
