@@ -19,6 +19,8 @@ using rt::report::Printout;
 using rt::report::Report;
 using rt::report::ReportFont;
 
+constexpr int kSongY = 31;
+
 // Red in the low byte.
 constexpr std::array<qint64, 15> kColours = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000,
                                              0x800080, 0x808000, 0x808080, 0xC0C0C0, 0x0000FF,
@@ -40,12 +42,13 @@ class BinderPages : public AlbumPages {
     head.line({0, 625, 9999, 0});
     headingBand_ = &head;
 
+    // The songs stand clear of the rule, which lies below the heading band.
     Band& song = r_.detail(208);
-    song.field({21, 0, 150, 0}, QStringLiteral("@n2"), [] { return rt::Value(int(TUN().TrackNumber)); });
-    song.text({188, 0, 100, 0}, QStringLiteral("."));
-    song.field({323, 0, 3552, 0}, QStringLiteral("@s100"), [this] { return rt::Value(artistLine_); });
-    song.field({3875, 0, 5198, 0}, QStringLiteral("@s100"), [this] { return rt::Value(titleLine_); });
-    song.field({9073, 0, 448, 0}, QStringLiteral("@s6"), [] { return rt::Value(FormattedTime()); });
+    song.field({21, kSongY, 150, 0}, QStringLiteral("@n2"), [] { return rt::Value(int(TUN().TrackNumber)); });
+    song.text({188, kSongY, 100, 0}, QStringLiteral("."));
+    song.field({323, kSongY, 3552, 0}, QStringLiteral("@s100"), [this] { return rt::Value(artistLine_); });
+    song.field({3875, kSongY, 5198, 0}, QStringLiteral("@s100"), [this] { return rt::Value(titleLine_); });
+    song.field({9073, kSongY, 448, 0}, QStringLiteral("@s6"), [] { return rt::Value(FormattedTime()); });
     songBand_ = &song;
   }
 

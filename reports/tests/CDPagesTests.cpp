@@ -183,10 +183,10 @@ TEST_F(CDPages, BinderPagesOfARangeOneAlbumToALandscapePage) {
   EXPECT_EQ(lines(first), std::vector<MilRect>({MilRect(500, 1125, 9999, 0)}));
   // Every song with its artist in reading order, each text led by dots to 100 characters.
   const TextItem& artist = text(first, "George Harrison" + QString(85, '.'));
-  EXPECT_EQ(artist.rect, MilRect(823, 1312, 3552, 0));
+  EXPECT_EQ(artist.rect, MilRect(823, 1343, 3552, 0));
   EXPECT_EQ(text(first, "Something" + QString(91, '.')).rect.x.value(), 4375);
   EXPECT_EQ(first.find(" 3:05").size(), 2u);
-  EXPECT_EQ(text(first, " 2").rect, MilRect(521, 1312, 150, 0));
+  EXPECT_EQ(text(first, " 2").rect, MilRect(521, 1343, 150, 0));
 
   // A "Various" album is headed by its title alone; a long heading is set smaller, in the second colour.
   const TextItem& various = text(pages[1], "A Very Long Compilation Title Indeed");
