@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QRadioButton>
@@ -22,6 +23,7 @@
 #include "runtime/report/ReportFont.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Procedure.h"
+#include "runtime/ui/Progress.h"
 
 namespace {
 
@@ -327,6 +329,36 @@ TEST_F(CDPages, BlankStartTakesInTheAlbumsWithoutFileNumberAndARangeLeavesTheLas
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(pages[1].texts().first(), "Numbered - Band") << "file numbers compare without regard to case";
   EXPECT_EQ(tvp::ALB().Album.text(), "Later") << "the first album beyond the range is in the buffer";
+}
+
+TEST_F(CDPages, ARangeGoesOneAlbumPerTickAndCanBeCancelledIntoAPartialPreview) {
+  for (int i = 1; i <= 40; ++i) {
+    const QByteArray number = QStringLiteral("F%1").arg(i, 2, 10, QLatin1Char('0')).toUtf8();
+    addAlbum(number.constData(), ("Album " + number).constData(), "Artist");
+  }
+  range("F01", "F40");
+  QString line;
+  rt::test::onNextModal(
+      [&line](QDialog* d) {
+        auto* w = dynamic_cast<rt::ProgressWindow*>(d);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(d->windowTitle(), "Generating Report");
+        ASSERT_TRUE(rt::test::waitUntil([w] { return w->job().processed() >= 6; }));
+        line = d->findChild<QLabel*>("Percent")->text();
+        rt::test::click(d, "Cancel");
+      },
+      "Progress");
+  prompts.answer(rt::ButtonYes).answer(rt::ButtonYes);
+  keepPreview();
+  tvp::PrintCDBinderPages();
+
+  EXPECT_TRUE(line.endsWith(" Records Completed")) << line.toStdString();
+  ASSERT_EQ(prompts.shown().size(), 2u);
+  EXPECT_EQ(prompts.shown()[0].text, "Are you sure you want to CANCEL this Report?");
+  EXPECT_EQ(prompts.shown()[1].caption, "Question");
+  EXPECT_GE(pages.size(), 5u);
+  EXPECT_LT(pages.size(), 40u);
+  EXPECT_EQ(pages[0].texts().first(), "Album F01 - Artist");
 }
 
 TEST_F(CDPages, TheCompilationWizardPrintsTheFlapOfTheAlbumItStored) {
