@@ -26,20 +26,15 @@ class AlbumPageRun {
     rt::ResponseCode() = 0;
     UseTable(Tunavist);
     UseTable(Album);
-    {
-      ReportProgress progress(QStringLiteral("Generating Report"), QString());
-      progress.setPercentLine([this] {
-        return printed_ ? QStringLiteral("%1 Records Completed").arg(printed_, 3) : QStringLiteral("0 Completed");
-      });
-      Album.send(QStringLiteral("QUICKSCAN=on"));
-      Tunavist.send(QStringLiteral("QUICKSCAN=on"));
-      output_.open(pages_.report());
-      if (selection == AlbumSelection::Range) {
-        runRange(progress);
-      } else {
-        pages_.printAlbum(output_.printout());
-        output_.setStatus(1);
-      }
+    Album.send(QStringLiteral("QUICKSCAN=on"));
+    Tunavist.send(QStringLiteral("QUICKSCAN=on"));
+    output_.open(pages_.report());
+    if (selection == AlbumSelection::Range) {
+      runRange();
+    } else {
+      // One album is printed at once: there is nothing to follow or cancel.
+      pages_.printAlbum(output_.printout());
+      output_.setStatus(1);
     }
     Tunavist.send(QStringLiteral("QUICKSCAN=off"));
     Album.send(QStringLiteral("QUICKSCAN=off"));
@@ -50,7 +45,11 @@ class AlbumPageRun {
   }
 
  private:
-  void runRange(ReportProgress& progress) {
+  void runRange() {
+    ReportProgress progress(QStringLiteral("Generating Report"), QString());
+    progress.setPercentLine([this] {
+      return printed_ ? QStringLiteral("%1 Records Completed").arg(printed_, 3) : QStringLiteral("0 Completed");
+    });
     end_ = rt::clip(EndingFileNumber());
     AlbumRecord& alb = ALB();
     alb.clear();
@@ -68,6 +67,8 @@ class AlbumPageRun {
     });
     progress.setCancelQuestion([this, &progress] { return output_.askCancel(progress); });
     progress.run(rt::Invocation::Called);
+    blanks_.reset();
+    albums_.reset();
     const auto state = progress.job().state();
     if (state == rt::TickedJob::State::Completed || state == rt::TickedJob::State::Empty) output_.setStatus(1);
   }
