@@ -15,6 +15,7 @@
 #include "foundation/Settings.h"
 #include "foundation/Tables.h"
 #include "reports/CDBinderPages.h"
+#include "reports/DisplayStrings.h"
 #include "reports/PrintCDBinderPages.h"
 #include "reports/PrintCDFlapPages.h"
 #include "reports/Register.h"
@@ -289,6 +290,12 @@ TEST_F(CDPages, PreviewUnlessOneFileNumberAndNoForcedPreview) {
 TEST_F(CDPages, NothingInTheRangeOrNoAlbumToPrint) {
   addAlbum("10", "Ten", "Band", {{"One"}});
   addAlbum("2", "Two", "Band");
+  // These reports keep to the built-in texts, whatever the list reports were last given.
+  struct KeptTexts {
+    tvp::DisplayStrings texts = tvp::ReportDisplayStrings;
+    ~KeptTexts() { tvp::ReportDisplayStrings = texts; }
+  } kept;
+  tvp::ReportDisplayStrings.NothingToPrvwText = "Reworded";
   // 10 sorts before 2, so the range is empty; the flap previews, and notes that nothing came of it.
   range("2", "10");
   prompts.answer(rt::ButtonOk);
