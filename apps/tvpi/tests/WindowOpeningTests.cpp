@@ -29,12 +29,12 @@
 
 namespace {
 
-// Procedures that run a job or a routine to its end rather than wait in a window of their own.
+// Procedures that run a job, a routine or a printout to its end rather than wait in a window of their own.
 const std::set<QString> kNoWindow = {
     "CalculateAlbumTimes", "ConvertAlbumDates",  "ConvertSongDates",  "CreateAlbumsFromSongs",
     "CreateArtistDatabase", "DeleteAlbumsProcess", "FetchCDDBEntry",   "FixAlbumFileNumbers",
-    "FixSongFileNumbers",  "FixSongSides",       "LoadSongsFromClipboard", "RunAlbumExport",
-    "RunAlbumImport",      "TestLinkIntegrity",  "SplashWindow",
+    "FixSongFileNumbers",  "FixSongSides",       "LoadSongsFromClipboard", "PrintCDFlapPages",
+    "RunAlbumExport",      "RunAlbumImport",     "TestLinkIntegrity",  "SplashWindow",
 };
 
 // The request a procedure is opened with: forms are opened to add a record, as the lists open them.
