@@ -136,12 +136,10 @@ class ListReportRun {
     if (rt::report::printer().copyCount() != report_->copies) report_->copies = rt::report::printer().copyCount();
     keptCopies_ = report_->copies;
     if (report_->collate) report_->copies = 1;
-    const QString dateFormat = rt::clip(AppSettings.DateFormat);
     for (rt::report::Control* c : dates) {
       QString p = c->picture.trimmed();
       if (p.startsWith(QLatin1Char('@'))) p.remove(0, 1);
-      if (p.startsWith(QLatin1Char('D'), Qt::CaseInsensitive) && !dateFormat.isEmpty())
-        c->picture = QLatin1Char('@') + dateFormat;
+      if (p.startsWith(QLatin1Char('D'), Qt::CaseInsensitive)) c->picture = QLatin1Char('@') + DatePicture();
     }
     if (UseCustomFont && m_.customFont) chooseFont();
     out_ = std::make_unique<Printout>(*report_);
