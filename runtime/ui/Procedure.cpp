@@ -57,7 +57,9 @@ void Procedures::add(const QString& name, Body body) { bodies().insert(name, std
 
 bool Procedures::has(const QString& name) { return bodies().contains(name); }
 
-QStringList Procedures::names() { return bodies().keys(); }
+Procedures::Registry Procedures::registry() { return bodies(); }
+
+void Procedures::setRegistry(Registry registry) { bodies() = std::move(registry); }
 
 int Procedures::start(const QString& name, int request) {
   auto it = bodies().constFind(name);

@@ -76,16 +76,13 @@ void expectUsable(rt::Window* window, const QString& how) {
 }
 
 struct WindowOpening : ::testing::Test {
-  static void SetUpTestSuite() {
+  void SetUp() override {
     tvp::registerFoundationProcedures();
     tvp::registerCatalogueProcedures();
     tvp::registerDiscProcedures();
     tvp::registerReportsProcedures();
     tvp::registerLabelsProcedures();
     tvp::registerToolsProcedures();
-  }
-
-  void SetUp() override {
     tvp::RegisterTables();
     prompts.allowUnexpected();
     auto drive = std::make_shared<rt::test::ScriptedCdDrive>();
@@ -155,7 +152,7 @@ struct WindowOpening : ::testing::Test {
 };
 
 TEST_F(WindowOpening, EveryWindowOpensAtLeastAtItsDesignSizeWithEveryControlInSight) {
-  QStringList procedures = rt::Procedures::names();
+  QStringList procedures = rt::Procedures::registry().keys();
   procedures.sort();
   for (const QString& name : procedures) {
     if (kNoWindow.count(name)) continue;
