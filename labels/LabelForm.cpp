@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"
 #include "labels/LabelRecords.h"
 #include "labels/SelectFont.h"
@@ -50,7 +51,11 @@ FormDefinition UpdateLabelsDefinition() {
   return d;
 }
 
-LabelForm::LabelForm(int request, QObject* parent) : RecordForm(UpdateLabelsDefinition(), request, parent) {}
+LabelForm::LabelForm(int request, QObject* parent) : RecordForm(UpdateLabelsDefinition(), request, parent) {
+  UseTable(Fonts);
+}
+
+LabelForm::~LabelForm() { ReleaseTable(Fonts); }
 
 void LabelForm::prepareInsert() { PrimeNewLabel(LAB()); }
 

@@ -11,7 +11,9 @@ FormDefinition UpdateLabelsDefinition();
 class LabelForm : public RecordForm {
   Q_OBJECT
  public:
+  // Holds Fonts in use while it lives: the form shows and applies the favourite fonts.
   explicit LabelForm(int request, QObject* parent = nullptr);
+  ~LabelForm() override;
 
   // The window has opened: an unset picture position becomes the default one (which the copy taken at
   // open does not hold, so such a label counts as changed).

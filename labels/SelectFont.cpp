@@ -1,5 +1,7 @@
 #include "labels/SelectFont.h"
 
+#include <QTabBar>
+
 #include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"
 #include "runtime/ini/IniFile.h"
@@ -60,6 +62,8 @@ BrowseDefinition SelectFontDefinition(const QString& format) {
 SelectFontWindow::SelectFontWindow(QWidget* parent) : BrowseWindow(QStringLiteral("SelectFont"), parent) {
   const QString format = rt::Ini::get(objectName(), kFormatKey, designFormat(), positionIniName());
   setUp(new PageLoadedBrowse(SelectFontDefinition(format), request(), positionIniName(), this));
+  // One order only: no sort tab to choose.
+  if (auto* sheet = findChild<QTabBar*>(QStringLiteral("Sheet"))) sheet->hide();
 }
 
 void SelectFontWindow::done(int result) {

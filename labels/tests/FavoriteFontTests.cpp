@@ -1,6 +1,7 @@
 // Favourite fonts turned into descriptions and fonts, the keys of both tables, and new-label priming.
 #include <QLineEdit>
 
+#include "foundation/OpenDataFile.h"
 #include "labels/FavoriteFont.h"
 #include "labels/LabelRecords.h"
 #include "labels/tests/LabelsFixture.h"
@@ -11,7 +12,17 @@ using namespace tvp::test;
 
 namespace {
 
-using FavoriteFonts = LabelsTest;
+class FavoriteFonts : public LabelsTest {
+ protected:
+  void SetUp() override {
+    LabelsTest::SetUp();
+    UseTable(Fonts);
+  }
+  void TearDown() override {
+    ReleaseTable(Fonts);
+    LabelsTest::TearDown();
+  }
+};
 
 TEST_F(FavoriteFonts, DescriptionNamesTheFontOrTheDefault) {
   other->addFont(1, "Arial", "12", "255", "700");

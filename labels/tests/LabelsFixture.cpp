@@ -75,13 +75,14 @@ void LabelsTest::SetUp() {
   rt::RequestCode() = 0;
   rt::ResponseCode() = 0;
   UseTable(Labels);
+  // Made here, closed again: only the windows under test hold Fonts open.
   UseTable(Fonts);
   other = std::make_unique<LabelStation>();
+  ReleaseTable(Fonts);
 }
 
 void LabelsTest::TearDown() {
   other.reset();
-  ReleaseTable(Fonts);
   ReleaseTable(Labels);
   EXPECT_TRUE(prompts.done()) << "scripted answers left unused";
   EXPECT_EQ(rt::test::pendingModalActions(), 0);

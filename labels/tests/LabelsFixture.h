@@ -1,6 +1,7 @@
 #pragma once
-// What the label and font tests share: a sandbox with Labels and Fonts in use, scripted prompts, this
-// folder's procedures registered, and another station's connections to the same files.
+// What the label and font tests share: a sandbox with Labels in use (as the label list holds it), scripted
+// prompts, this folder's procedures registered, and another station's connections to the same files.
+// Fonts is left to the windows that use it.
 #include <gtest/gtest.h>
 
 #include <QStringList>
