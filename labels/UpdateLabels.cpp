@@ -51,7 +51,7 @@ class UpdateLabelsWindow : public RecordFormWindow {
   QPlainTextEdit* text(const char* field, int x, int y, int width, int height, QWidget* on, const char* tip);
   QPushButton* fontButton(const QString& caption, qint32 LabelsRecord::*font, int x, int y, QWidget* on);
   QLabel* fontLine(const QString& name, int x, int y, QWidget* on);
-  Option& option(const char* field, const QString& title, const QStringList& values, int x, int y, int width,
+  void option(const char* field, const QString& title, const QStringList& values, int x, int y, int width,
                  int height, QWidget* on, const char* tip);
   void coverPage(const QString& title, const QString& name, const char* field, qint32 LabelsRecord::*font,
                  const char* tip);
@@ -80,7 +80,6 @@ UpdateLabelsWindow::UpdateLabelsWindow()
   setDesignSize(300, 214);
   setMinimumDesignSize(50, 50);
   setNoMinimumSize();
-  options_.reserve(6);
 
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName(QStringLiteral("Tabs"));
@@ -149,12 +148,11 @@ UpdateLabelsWindow::UpdateLabelsWindow()
     n->setWordWrap(true);
     place(n, 84, y - 2, 50, 16);
   }
-  Option& size = option("LAB:ImageSize", QStringLiteral("Size"),
-                        {QStringLiteral("Actual"), QStringLiteral("Thumbnail"), QStringLiteral("Other")}, 148, 60,
-                        136, 24, position, "Size of Image:  Type");
-  Q_UNUSED(size);
-  QLineEdit* width = line("LAB:ImageSizeX", QStringLiteral("Width:"), 188, 90, 50, position, "Size of Image:  X Axis");
-  QLineEdit* height = line("LAB:ImageSizeY", QStringLiteral("Height:"), 188, 108, 50, position, "Size of Image:  Y Axis");
+  option("LAB:ImageSize", QStringLiteral("Size"),
+         {QStringLiteral("Actual"), QStringLiteral("Thumbnail"), QStringLiteral("Other")}, 6, 90, 180, 24, position,
+         "Size of Image:  Type");
+  QLineEdit* width = line("LAB:ImageSizeX", QStringLiteral("Width:"), 52, 120, 50, position, "Size of Image:  X Axis");
+  QLineEdit* height = line("LAB:ImageSizeY", QStringLiteral("Height:"), 52, 138, 50, position, "Size of Image:  Y Axis");
   sizeEntries_ = {width, height, findChild<QLabel*>(QStringLiteral("LAB:ImageSizeXPrompt")),
                   findChild<QLabel*>(QStringLiteral("LAB:ImageSizeYPrompt"))};
 
@@ -237,7 +235,7 @@ void UpdateLabelsWindow::coverPage(const QString& title, const QString& name, co
   fontLines_.emplace_back(fontLine(name + QStringLiteral("Font"), 70, 150, p), font);
 }
 
-Option& UpdateLabelsWindow::option(const char* field, const QString& title, const QStringList& values, int x, int y,
+void UpdateLabelsWindow::option(const char* field, const QString& title, const QStringList& values, int x, int y,
                                    int width, int height, QWidget* on, const char* tip) {
   Option o;
   o.field = QString::fromLatin1(field);
@@ -260,7 +258,6 @@ Option& UpdateLabelsWindow::option(const char* field, const QString& title, cons
   connect(o.group, &QButtonGroup::buttonClicked, this, [this, index](QAbstractButton* b) {
     optionChosen(options_[index], b->text());
   });
-  return options_.back();
 }
 
 void UpdateLabelsWindow::optionChosen(const Option& o, const QString& value) {
