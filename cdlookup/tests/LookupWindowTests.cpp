@@ -40,10 +40,11 @@ class LookupWindowTest : public ::testing::Test {
     putKey("Default", "Host", server.serverLine());
   }
 
-  // The window as the program opens it, once its first activation has run.
+  // The window as the program opens it, once its first activation has run. An automatic lookup that
+  // fails at once may already have closed the window again, so the activation is told by its disc label.
   std::unique_ptr<TfmCDDB> open() {
     auto w = std::make_unique<TfmCDDB>();
-    EXPECT_TRUE(waitFor([&] { return w->isVisible(); }));
+    EXPECT_TRUE(waitFor([&] { return !control<QLabel>(*w, "CDDBReq")->text().isEmpty(); }));
     return w;
   }
   static bool closedItself(const TfmCDDB& w) {

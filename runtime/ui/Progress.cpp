@@ -88,6 +88,11 @@ void ProgressWindow::setPercentSuffix(const QString& suffix) {
   showPercent();
 }
 
+void ProgressWindow::setPercentLine(std::function<QString()> line) {
+  lineText_ = std::move(line);
+  showPercent();
+}
+
 void ProgressWindow::setTimerInterval(int hundredths) { timer_->setInterval(qMax(1, hundredths) * 10); }
 
 void ProgressWindow::showEvent(QShowEvent* event) {
@@ -114,7 +119,7 @@ void ProgressWindow::tick() {
 
 void ProgressWindow::showPercent() {
   bar_->setValue(job_.percent());
-  percentLine_->setText(job_.percentText(suffix_));
+  percentLine_->setText(lineText_ ? lineText_() : job_.percentText(suffix_));
 }
 
 void ProgressWindow::finish() {

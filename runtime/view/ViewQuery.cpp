@@ -636,7 +636,17 @@ void ViewQuery::bind(sqlite3_stmt* st, const std::vector<Param>& params, const s
   }
 }
 
+// A read that meets damaged keys of one of the tables, once they are rebuilt, is read again from the same
+// anchor; the rows come in the same order, and those already handed on are passed over.
 bool ViewQuery::run(const Anchor& from, bool up, int limit, const std::function<bool(sqlite3_stmt*)>& onRow) {
+  int handed = 0;
+  if (runOnce(from, up, limit, [&](sqlite3_stmt* st) { return ++handed, onRow(st); })) return true;
+  bool repaired = false;
+  for (size_t i = 0; i < tables_.size() && !repaired; ++i) repaired = tables_[i].table->repairKeysAfterDamage();
+  return repaired && runOnce(from, up, limit, [&](sqlite3_stmt* st) { return handed-- > 0 || onRow(st); });
+}
+
+bool ViewQuery::runOnce(const Anchor& from, bool up, int limit, const std::function<bool(sqlite3_stmt*)>& onRow) {
   Shape shape = FromEnd;
   switch (from.kind) {
     case Anchor::Start:

@@ -155,6 +155,7 @@ class ViewQuery {
   void keyset(Sql& q, Mode mode, Shape shape, bool up) const;
   void lexicographic(Sql& q, Mode mode, int n, bool strict, bool up) const;
   const Sql& statement(Mode mode, Shape shape, bool up);
+  bool runOnce(const Anchor& from, bool up, int limit, const std::function<bool(sqlite3_stmt*)>& onRow);
   bool runIn(Mode mode, Shape shape, const std::vector<Value>& anchor, bool up, int limit,
              const std::function<bool(sqlite3_stmt*)>& onRow);
   // True when no text term of the statement's row has characters from U+D000 on.
