@@ -170,8 +170,10 @@ UpdateLabelsWindow::UpdateLabelsWindow()
   okButton(202, 195, 45, 14);
   cancelButton(251, 195, 45, 14);
 
+  // A recalled type, or another station's version of the label, shows the controls of its type.
   connect(&form(), &RecordForm::redisplay, this, [this] {
     showOptions();
+    if (opened_) switchType();
     refreshFonts();
   });
   auto* timer = new QTimer(this);

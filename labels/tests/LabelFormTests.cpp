@@ -273,3 +273,35 @@ TEST_F(LabelForms, PictureSizeAndPositionAndAChosenPathAreStoredAsShown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LabelForms, CtrlApostropheRecallsTheLastSavedLabelsOptionsButNoText) {
+  LAB().clear();
+  rt::RequestCode() = rt::RequestInsert;
+  onForm([](QDialog* f) {
+    choose(f, "LAB:LabelType=CD");
+    type(f, "LAB:LabelDescription", "First");
+    rt::test::click(f, "OK");
+  });
+  rt::Procedures::call("UpdateLabels");
+
+  LAB().clear();
+  LAB().CassetteTitle = "Typed";
+  rt::RequestCode() = rt::RequestInsert;
+  onForm([](QDialog* f) {
+    auto* cassette = child<QRadioButton>(f, "LAB:LabelType=Cassette");
+    QTest::keyClick(cassette, Qt::Key_Apostrophe, Qt::ControlModifier);
+    EXPECT_TRUE(child<QRadioButton>(f, "LAB:LabelType=CD")->isChecked());
+    EXPECT_EQ(LAB().LabelType.text(), "CD");
+    EXPECT_TRUE(tabShown(f, "FrontCover"));
+    auto* title = child<QPlainTextEdit>(f, "LAB:CassetteTitle");
+    QTest::keyClick(title, Qt::Key_Apostrophe, Qt::ControlModifier);
+    EXPECT_EQ(title->toPlainText(), "Typed");
+    rt::test::click(f, "Cancel");
+  });
+  rt::Procedures::call("UpdateLabels");
+  EXPECT_EQ(other->descriptions(), QStringList({"First"}));
+}
+
+}  // namespace
