@@ -95,7 +95,7 @@ PageLoadedBrowse::PageLoadedBrowse(BrowseDefinition definition, int request, QSt
     queryLoaded_ = error == 0 && !queryQueue_.fields.empty();
   }
 
-  format_ = RewriteDatePictures(def_.format, AppSettings.DateFormat);
+  format_ = RewriteDatePictures(def_.format, DatePicture());
   if (!def_.savedTabKey.isEmpty()) {
     const qint64 saved = rt::Ini::getNumber(SettingsSection, def_.savedTabKey, 1, MainIniName);
     if (AppSettings.SaveLastTab && saved >= 1 && saved <= qint64(def_.sorts.size())) tab_ = int(saved);
