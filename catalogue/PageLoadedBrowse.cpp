@@ -690,7 +690,7 @@ bool PageLoadedBrowse::enabled(Button b) const {
   switch (b) {
     case ButtonChange:
     case ButtonDelete: return changeEnabled_;
-    case ButtonSelect: return isPicker() && !rows_.empty();
+    case ButtonSelect: return isPicker() && (!rows_.empty() || def_.selectWhenEmpty);
     case ButtonQuery: return queryLoaded_;
     case ButtonReset: return queryLoaded_ && !rt::isBlank(query_);
     default: return true;
