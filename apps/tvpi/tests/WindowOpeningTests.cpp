@@ -75,6 +75,18 @@ void expectUsable(rt::Window* window, const QString& how) {
   }
 }
 
+// Checks and closes the next modal window: any that waits for the user, or the procedure's own window even
+// when it runs by itself (a form that asks first and then closes).
+void checkNextModal(const QString& procedure, const QString& how, bool& checked) {
+  const auto check = [how, &checked](QDialog* d) {
+    if (auto* w = qobject_cast<rt::Window*>(d)) expectUsable(w, how);
+    checked = true;
+    d->done(QDialog::Rejected);
+  };
+  rt::test::onNextModal(check);
+  rt::test::onNextModal(check, procedure);
+}
+
 struct WindowOpening : ::testing::Test {
   void SetUp() override {
     tvp::registerFoundationProcedures();
@@ -169,11 +181,7 @@ TEST_F(WindowOpening, EveryWindowOpensAtLeastAtItsDesignSizeWithEveryControlInSi
     // Started from the frame: inside the frame's window area (or, for a procedure that asks first, in a modal
     // window on its own thread).
     bool checked = false;
-    rt::test::onNextModal([&](QDialog* d) {
-      if (auto* w = qobject_cast<rt::Window*>(d)) expectUsable(w, QStringLiteral("started, asking"));
-      checked = true;
-      d->done(QDialog::Rejected);
-    });
+    checkNextModal(name, QStringLiteral("started, asking"), checked);
     const std::set<rt::Window*> before = openWindows();
     prepare();
     rt::Procedures::start(name, requestFor(name));
@@ -183,8 +191,8 @@ TEST_F(WindowOpening, EveryWindowOpensAtLeastAtItsDesignSizeWithEveryControlInSi
         if (!before.count(w) && !w->isModal()) opened = w;
       return opened || checked;
     }, 3000);
+    rt::test::clearModalActions();
     if (opened) {
-      rt::test::clearModalActions();
       expectUsable(opened, QStringLiteral("started"));
       closeWindow(opened);
     }
@@ -193,11 +201,7 @@ TEST_F(WindowOpening, EveryWindowOpensAtLeastAtItsDesignSizeWithEveryControlInSi
 
     // Called from a window: modal, on the caller's thread.
     checked = false;
-    rt::test::onNextModal([&](QDialog* d) {
-      if (auto* w = qobject_cast<rt::Window*>(d)) expectUsable(w, QStringLiteral("called"));
-      checked = true;
-      d->done(QDialog::Rejected);
-    });
+    checkNextModal(name, QStringLiteral("called"), checked);
     prepare();
     rt::RequestCode() = requestFor(name);
     rt::Procedures::call(name);
