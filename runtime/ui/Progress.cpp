@@ -1,5 +1,6 @@
 #include "runtime/ui/Progress.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -44,6 +45,15 @@ bool TickedJob::tick() {
   return !over();
 }
 
+bool TickedJob::slice(int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (tick() && clock.elapsed() < ms) {
+  }
+  if (pause_) pause_();
+  return !over();
+}
+
 void TickedJob::cancel() {
   if (!over()) state_ = State::Cancelled;
 }
@@ -76,7 +86,8 @@ ProgressWindow::ProgressWindow(const QString& procedure, const QString& title, c
   place(cancel, 55, 42, 50, 15);
   connect(cancel, &QPushButton::clicked, this, &ProgressWindow::reject);
   timer_ = new QTimer(this);
-  timer_->setInterval(10);
+  // Not a wait: the next slice runs as soon as the event loop has handled what is pending.
+  timer_->setInterval(0);
   connect(timer_, &QTimer::timeout, this, &ProgressWindow::tick);
   // Runs to its end by itself: the test helper for modal windows passes it by.
   setProperty("rtRunsByItself", true);
@@ -87,8 +98,6 @@ void ProgressWindow::setPercentSuffix(const QString& suffix) {
   suffix_ = suffix;
   showPercent();
 }
-
-void ProgressWindow::setTimerInterval(int hundredths) { timer_->setInterval(qMax(1, hundredths) * 10); }
 
 void ProgressWindow::showEvent(QShowEvent* event) {
   Window::showEvent(event);
@@ -107,7 +116,7 @@ void ProgressWindow::showEvent(QShowEvent* event) {
 
 void ProgressWindow::tick() {
   const int before = job_.percent();
-  const bool more = job_.tick();
+  const bool more = job_.slice(SliceMs);
   if (job_.percent() != before) showPercent();
   if (!more) finish();
 }

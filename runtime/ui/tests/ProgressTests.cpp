@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QThread>
 
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Progress.h"
@@ -86,10 +87,38 @@ TEST(ProgressWindow, RunsItsJobInTimerTicksAndAnswersCompleted) {
   EXPECT_EQ(w.windowTitle(), "Processing Records");
 }
 
+// The window works for a while, lets the job write out what it holds, and takes its events (painting,
+// Cancel) before going on at once.
+TEST(ProgressWindow, WorksInSlicesEachEndingWithThePauseWhileEventsGetThrough) {
+  Records songs(3000);
+  rt::ProgressWindow w(QStringLiteral("Batch"), QStringLiteral("Progress..."), QString());
+  w.job().setup(3000, 25, [&] { return songs.fetch(); }, [&] {
+    ++songs.worked;
+    QThread::usleep(100);
+  });
+  std::vector<int> pausedAt;
+  w.job().setPause([&] { pausedAt.push_back(songs.worked); });
+  bool eventsWhileWorking = false;
+  rt::test::onNextModal(
+      [&](QDialog*) {
+        rt::test::waitUntil([&] { return songs.worked > 0; });
+        eventsWhileWorking = songs.worked < 3000;
+      },
+      QStringLiteral("Batch"));
+  EXPECT_EQ(w.run(), rt::ResponseCompleted);
+  EXPECT_TRUE(eventsWhileWorking);
+  ASSERT_GE(pausedAt.size(), 2u);
+  EXPECT_EQ(pausedAt.back(), 3000);
+  for (int worked : pausedAt) EXPECT_EQ(worked % 25, 0) << "a slice ends between ticks";
+}
+
 TEST(ProgressWindow, CancelAsksAndStopsOnlyWhenTheAnswerSaysSo) {
   Records songs(100000);
   rt::ProgressWindow w(QStringLiteral("Batch"), QStringLiteral("Progress..."), QString());
-  w.job().setup(100000, 1, [&] { return songs.fetch(); }, [&] { ++songs.worked; });
+  w.job().setup(100000, 1, [&] { return songs.fetch(); }, [&] {
+    ++songs.worked;
+    QThread::usleep(100);
+  });
   int asked = 0;
   w.setCancelQuestion([&] { return ++asked == 2; });
   rt::test::onNextModal(
