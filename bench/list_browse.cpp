@@ -2,7 +2,10 @@
 // generated catalogues of 10k, 100k and 1M songs: opening on the first page (page and the thumb table's two
 // end reads), page down, locating a typed letter (and taking it back), a thumb jump to the middle, and
 // switching between the artist and the title tab. Every row read on both sides becomes QStrings and
-// integers. Peak memory is reported with each result.
+// integers. Both sides read through the settings of the store's read connections (a 256 MiB memory map,
+// SQLite's default page cache). Each benchmark checks what it read: the list shows a full page and the raw
+// side read rows, and before paging down both sides' pages are compared. Peak memory is reported with
+// each result.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -66,7 +69,7 @@ struct Raw {
   explicit Raw(int rows) {
     const QString file = bench::useCatalogue(rows) + QStringLiteral("/tvpdata.tps");
     sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_exec(db, "PRAGMA mmap_size = 268435456; PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
   }
   ~Raw() {
     for (sqlite3_stmt* s : statements) sqlite3_finalize(s);
@@ -87,14 +90,16 @@ struct Key {
   qint64 id = 0;
 };
 
-// Reads every row of a statement as a record read would; returns the key of the last row (columns 0-3).
-Key run(sqlite3_stmt* s, std::vector<QString>& texts, int* count = nullptr) {
+// Reads every row of a statement as a record read would; returns the key of the last row (columns 0-3),
+// with id 0 when there was none.
+Key run(sqlite3_stmt* s, std::vector<QString>& texts, int* count = nullptr, std::vector<qint64>* ids = nullptr) {
   Key last;
   const int columns = sqlite3_column_count(s);
   int n = 0;
   while (sqlite3_step(s) == SQLITE_ROW) {
     ++n;
     last.id = sqlite3_column_int64(s, 0);
+    if (ids) ids->push_back(last.id);
     for (int c = 1; c < columns; ++c)
       texts[size_t(c)] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
     last.a = texts[1];
@@ -152,49 +157,102 @@ struct RawList {
   }
 };
 
-void finish(benchmark::State& st) { st.counters["peak_MiB"] = bench::peakMemoryMiB(); }
+// The rows the list shows.
+std::vector<qint64> shown(const tvp::PageLoadedBrowse& list) {
+  std::vector<qint64> rows;
+  for (const tvp::BrowseRow& r : list.rows()) rows.push_back(r.position.rows().front());
+  return rows;
+}
+
+// `read` counts the iterations that read what they should (a full page shown, a row found).
+void finish(benchmark::State& st, qint64 read) {
+  if (read != qint64(st.iterations())) st.SkipWithError("an iteration read nothing");
+  st.counters["peak_MiB"] = bench::peakMemoryMiB();
+}
+
+bool fullPage(const tvp::PageLoadedBrowse& list) { return list.rows().size() == size_t(kPage) && list.selected() > 0; }
 
 // --- opening on the first page
 
 void OpenFirstPage_List(benchmark::State& st) {
   Store store(int(st.range(0)));
-  for (auto _ : st) benchmark::DoNotOptimize(store.open()->rows().size());
-  finish(st);
+  qint64 read = 0;
+  for (auto _ : st) read += fullPage(*store.open());
+  finish(st, read);
 }
 
 void OpenFirstPage_Raw(benchmark::State& st) {
   Raw raw(int(st.range(0)));
   RawList list(raw);
-  for (auto _ : st) benchmark::DoNotOptimize(list.openFirstPage().id);
-  finish(st);
+  qint64 read = 0;
+  for (auto _ : st) read += list.openFirstPage().id != 0;
+  finish(st, read);
 }
 
-// --- page down, from the top again at the end
+// --- page down; where a page down finds no more rows, both sides start again from the top
+
+// The list pages down; at its end it reads its first page again.
+bool pageDown(tvp::PageLoadedBrowse& list) {
+  const qint64 last = list.rows().back().position.rows().front();
+  list.scroll(tvp::PageLoadedBrowse::PageDown);
+  if (list.rows().back().position.rows().front() == last) list.scroll(tvp::PageLoadedBrowse::Top);
+  return fullPage(list);
+}
+
+// The raw page after `last`; at the end the first page again. The rows read land in `ids`.
+Key pageDown(RawList& list, const Key& last, std::vector<qint64>* ids = nullptr) {
+  bind(list.after, 1, rt::fold(last.a));
+  bind(list.after, 2, rt::fold(last.b));
+  bind(list.after, 3, rt::fold(last.c));
+  sqlite3_bind_int64(list.after, 4, last.id);
+  int n = 0;
+  const Key next = run(list.after, list.texts, &n, ids);
+  return n ? next : run(list.first, list.texts, nullptr, ids);
+}
+
+// Both sides page down from the top (past the end and back to the top where the catalogue is small
+// enough): the raw page read must be the last rows the list shows.
+bool samePagesDown(benchmark::State& st) {
+  const int rows = int(st.range(0));
+  Store store(rows);
+  auto shownList = store.open();
+  Raw raw(rows);
+  RawList list(raw);
+  Key last = run(list.first, list.texts);
+  for (int p = 0; p < std::min(rows / kPage + 3, 400); ++p) {
+    std::vector<qint64> rawRows;
+    last = pageDown(list, last, &rawRows);
+    pageDown(*shownList);
+    const std::vector<qint64> listRows = shown(*shownList);
+    if (rawRows.empty() || rawRows.size() > listRows.size() ||
+        !std::equal(rawRows.begin(), rawRows.end(), listRows.end() - qsizetype(rawRows.size()))) {
+      st.SkipWithError("the list and the raw statements show different rows");
+      return false;
+    }
+  }
+  return true;
+}
 
 void PageDown_List(benchmark::State& st) {
+  if (!samePagesDown(st)) return;
   Store store(int(st.range(0)));
   auto list = store.open();
-  for (auto _ : st) {
-    list->scroll(tvp::PageLoadedBrowse::PageDown);
-    benchmark::DoNotOptimize(list->selected());
-  }
-  finish(st);
+  qint64 read = 0;
+  for (auto _ : st) read += pageDown(*list);
+  finish(st, read);
 }
 
 void PageDown_Raw(benchmark::State& st) {
+  if (!samePagesDown(st)) return;
   Raw raw(int(st.range(0)));
   RawList list(raw);
   Key last = run(list.first, list.texts);
+  qint64 read = 0;
   for (auto _ : st) {
-    bind(list.after, 1, rt::fold(last.a));
-    bind(list.after, 2, rt::fold(last.b));
-    bind(list.after, 3, rt::fold(last.c));
-    sqlite3_bind_int64(list.after, 4, last.id);
-    int n = 0;
-    const Key next = run(list.after, list.texts, &n);
-    last = n ? next : run(list.first, list.texts);
+    last = pageDown(list, last);
+    read += last.id != 0;
   }
-  finish(st);
+  finish(st, read);
 }
 
 // --- a typed letter locates, Backspace takes it back
@@ -205,24 +263,26 @@ void LocateTypedText_List(benchmark::State& st) {
   Store store(int(st.range(0)));
   auto list = store.open();
   size_t i = 0;
+  qint64 read = 0;
   for (auto _ : st) {
     const char c = kLetters[i++ % 26];
     list->key(QChar(c).toUpper().unicode(), QString(QChar(c)));
     list->key(rt::key::Backspace);
-    benchmark::DoNotOptimize(list->selected());
+    read += fullPage(*list);
   }
-  finish(st);
+  finish(st, read);
 }
 
 void LocateTypedText_Raw(benchmark::State& st) {
   Raw raw(int(st.range(0)));
   RawList list(raw);
   size_t i = 0;
+  qint64 read = 0;
   for (auto _ : st) {
     list.locate(QString(QChar(kLetters[i++ % 26])));
-    benchmark::DoNotOptimize(list.locate(QString()).id);
+    read += list.locate(QString()).id != 0;
   }
-  finish(st);
+  finish(st, read);
 }
 
 // --- a thumb jump to the middle
@@ -231,12 +291,13 @@ void ThumbJumpToMiddle_List(benchmark::State& st) {
   Store store(int(st.range(0)));
   auto list = store.open();
   int at = 50;
+  qint64 read = 0;
   for (auto _ : st) {
     list->thumbReleased(at);
     at = at == 50 ? 49 : 50;
-    benchmark::DoNotOptimize(list->selected());
+    read += fullPage(*list);
   }
-  finish(st);
+  finish(st, read);
 }
 
 void ThumbJumpToMiddle_Raw(benchmark::State& st) {
@@ -245,8 +306,9 @@ void ThumbJumpToMiddle_Raw(benchmark::State& st) {
   Raw raw(int(st.range(0)));
   RawList list(raw);
   int i = 0;
-  for (auto _ : st) benchmark::DoNotOptimize(list.locate(middle[i++ % 2]).id);
-  finish(st);
+  qint64 read = 0;
+  for (auto _ : st) read += list.locate(middle[i++ % 2]).id != 0;
+  finish(st, read);
 }
 
 // --- switching between the artist and the title tab
@@ -256,12 +318,13 @@ void SwitchSortTab_List(benchmark::State& st) {
   auto list = store.open();
   list->thumbReleased(50);
   int tab = 1;
+  qint64 read = 0;
   for (auto _ : st) {
     tab = 3 - tab;
     list->selectTab(tab);
-    benchmark::DoNotOptimize(list->selected());
+    read += fullPage(*list);
   }
-  finish(st);
+  finish(st, read);
 }
 
 void SwitchSortTab_Raw(benchmark::State& st) {
@@ -272,23 +335,24 @@ void SwitchSortTab_Raw(benchmark::State& st) {
   Raw raw(int(st.range(0)));
   RawList list(raw);
   bool toTitle = true;
+  qint64 read = 0;
   for (auto _ : st) {
     sqlite3_bind_int64(list.byRow, 1, row);
     const Key k = run(list.byRow, list.texts);
     if (toTitle) {
       bind(list.titleAt, 1, rt::fold(k.b));
       bind(list.titleAt, 2, rt::fold(k.a));
-      run(list.titleAt, list.texts);
+      read += run(list.titleAt, list.texts).id != 0;
       run(list.titleHighest, list.texts);
       run(list.titleLowest, list.texts);
     } else {
-      list.locate(k.a, k.b, k.c);
+      read += list.locate(k.a, k.b, k.c).id != 0;
       run(list.highest, list.texts);
       run(list.lowest, list.texts);
     }
     toTitle = !toTitle;
   }
-  finish(st);
+  finish(st, read);
 }
 
 void sizes(benchmark::internal::Benchmark* b) {

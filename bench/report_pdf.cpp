@@ -1,84 +1,107 @@
-// Building a list report and writing it to PDF, for 10, 100 and 1000 pages. The figure to watch is the
-// time per page (per_page), which should stay flat as the report grows.
+// The song lists by artist printed straight to a PDF file, as a user prints them to a PDF printer, on
+// generated catalogues of 1k, 10k and 100k songs: the standard report (two lines per song, with its
+// category) and its brief twin (one line per song), each run whole with the criteria as they stand:
+// the view over the songs, the skip rules, the progress window, the bands placed on pages and the pages
+// written. The figure to watch is the time per song (per_song), which should stay flat as the catalogue
+// grows. Each run checks its result: the report completed, and the PDF holds as many pages as the
+// catalogue's songs fill at the report's rows per page.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QDate>
+#include <QFile>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "bench/support/SongGenerator.h"
+#include "bench/support/ViewCatalogue.h"
+#include "foundation/Settings.h"
+#include "foundation/Tables.h"
+#include "reports/ListReport.h"
+#include "reports/ReportCriteria.h"
+#include "reports/SongReports.h"
 #include "runtime/report/PageRenderer.h"
-#include "runtime/report/Printout.h"
-
-using namespace rt::report;
+#include "runtime/ui/Procedure.h"
+#include "runtime/values/Date.h"
 
 namespace {
 
-constexpr int kRowsPerPage = 21;
-
-// The layout of the standard song lists: title, grey caption box and captions, two-line detail bands of
-// six columns, run date and page number at the foot.
-struct SongList {
-  Report report;
-  Band* detail;
-  int song = 0;
-
-  SongList() {
-    report.detailArea = {490, 1708, 7010, 7292};
-    report.font = {"MS Sans Serif", 8};
-    Band& head = report.pageHeader({490, 1000, 7010, 719});
-    head.text({0, 0, 7010, 219}, "Songs by Artist").font = ReportFont("MS Sans Serif", 8, true);
-    head.box({10, 271, 7000, 450}).fillColour = QColor(192, 192, 192);
-    const char* captions[] = {"Artist", "Title", "Album", "Media", "Category"};
-    for (int i = 0; i < 5; ++i) head.text({21 + i * 1400, 313, 1300, 135}, captions[i]);
-    detail = &report.detail(344);
-    for (int i = 0; i < 4; ++i)
-      detail->field({21 + i * 1500, 21, 1450, 135}, "@s50",
-                    [this, i] { return rt::Value(QStringLiteral("Column %1 of song %2").arg(i).arg(song)); });
-    detail->field({21, 167, 1450, 135}, "@s20", [this] { return rt::Value(QStringLiteral("F-%1").arg(song % 97)); });
-    detail->field({1521, 167, 700, 135}, "@n3b", [this] { return rt::Value(song % 20); });
-    Band& foot = report.pageFooter({490, 9000, 7010, 219});
-    foot.text({21, 0, 2000, 135}, "October 31, 1959");
-    foot.pageNumber({6281, 0, 700, 135}, "@pPage <<<#p");
-  }
-
-  const PageQueue& print(Printout& out, int pages) {
-    for (song = 1; song <= pages * kRowsPerPage; ++song) out.print(*detail);
-    out.endPage();
-    return out.pageQueue();
-  }
-};
-
-void BM_BuildPages(benchmark::State& state) {
-  const int pages = int(state.range(0));
-  SongList list;
-  for (auto _ : state) {
-    Printout out(list.report);
-    benchmark::DoNotOptimize(list.print(out, pages).count());
-  }
-  state.counters["per_page"] = benchmark::Counter(double(pages), benchmark::Counter::kIsIterationInvariantRate |
-                                                                     benchmark::Counter::kInvert);
+// Pages in a PDF file: its page objects.
+int pdfPages(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray pdf = f.readAll();
+  if (!pdf.startsWith("%PDF")) return 0;
+  static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s\\w])"));
+  return int(QString::fromLatin1(pdf).count(page));
 }
 
-void BM_BuildAndWritePdf(benchmark::State& state) {
-  const int pages = int(state.range(0));
+// The pages a report of `songs` detail bands fills: as many bands as its printing area holds on a page.
+int expectedPages(const tvp::ListReportMember& member, int songs) {
+  rt::report::Report report;
+  member.layout(report, rt::today());
+  for (rt::report::Band& b : report.bands())
+    if (b.kind() == rt::report::Band::Kind::Detail) {
+      const int perPage = report.detailArea.h.value() / b.height().value();
+      return (songs + perPage - 1) / perPage;
+    }
+  return 0;
+}
+
+void printSongsByArtist(benchmark::State& st, const tvp::ListReportMember& member) {
+  const int songs = int(st.range(0));
+  bench::useViewCatalogue(songs);
+  tvp::RegisterTables();
+  tvp::LoadSettings();
+  tvp::UseCustomFont = 0;
+  tvp::ReportSelection.clear();
+  tvp::SelectedOrAll = QStringLiteral("All");
+  tvp::ReportPreviewFlag = 0;
   QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("report.pdf"));
-  SongList list;
-  for (auto _ : state) {
-    Printout out(list.report);
-    if (!writePdf(list.print(out, pages), path)) state.SkipWithError("PDF not written");
+  const QString path = dir.filePath(QStringLiteral("songs.pdf"));
+  QPrinter& printer = rt::report::printer();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  const int expected = expectedPages(member, songs);
+  for (auto _ : st) {
+    st.PauseTiming();
+    QFile::remove(path);
+    printer.setOutputFileName(path);
+    st.ResumeTiming();
+    tvp::RunBriefReport(member);
+    st.PauseTiming();
+    printer.setOutputFileName(QString());
+    const int pages = pdfPages(path);
+    st.counters["pages"] = pages;
+    if (rt::ResponseCode() != rt::ResponseCompleted || pages != expected) {
+      st.SkipWithError(("the report did not complete with its pages: " + std::to_string(pages) + " of " +
+                        std::to_string(expected))
+                           .c_str());
+      break;
+    }
+    st.ResumeTiming();
   }
-  state.counters["per_page"] = benchmark::Counter(double(pages), benchmark::Counter::kIsIterationInvariantRate |
-                                                                     benchmark::Counter::kInvert);
+  st.counters["per_song"] = benchmark::Counter(double(songs), benchmark::Counter::kIsIterationInvariantRate |
+                                                                  benchmark::Counter::kInvert);
+  st.counters["peak_MiB"] = bench::peakMemoryMiB();
+}
+
+void Standard_SongsByArtist(benchmark::State& st) { printSongsByArtist(st, tvp::SongsByArtistReport()); }
+void Brief_SongsByArtist(benchmark::State& st) { printSongsByArtist(st, tvp::BriefSongsByArtistReport()); }
+
+void sizes(benchmark::internal::Benchmark* b) {
+  for (int n : {1000, 10000, 100000}) b->Arg(n);
+  b->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
 }
 
 }  // namespace
 
-BENCHMARK(BM_BuildPages)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildAndWritePdf)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Standard_SongsByArtist)->Apply(sizes);
+BENCHMARK(Brief_SongsByArtist)->Apply(sizes);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

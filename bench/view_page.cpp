@@ -6,12 +6,19 @@
 //   InProcess  ordered by artist, filtered by SUB(UPPER(TUN:Media), 1, 2) = 'CD' (the same rows as ByArtist),
 //              which SQL cannot say, so the evaluator tests every row met; its raw side is ByArtist's;
 //   Reopened   ByArtist's page read after closing and opening the view again and setting it to key values;
+//   ByTitleKey   ordered by TUN:SongsByTitle, unfiltered: the keyed page a column order is held to;
 //   ByTitleText  ordered by the order text UPPER(TUN:Title), as a list ordered by a column header;
-//   ByTimeText   ordered by the order text -TUN:Time, a field no key leads with.
-// Both sides turn every column of the three records into a QString or an integer and use the same page
-// cache and memory map. Peak memory is reported with each result.
+//   ByTimeText   ordered by the order text -TUN:Time, a field no key leads with: the first page sorts
+//                the songs once into a temporary ordering (first_page_ms), the pages timed read from it.
+//                Its raw side does the same: sorts into a temporary table once, and before each page asks
+//                whether a file changed since (the files' data versions), as the view does.
+// Both sides turn every column of the three records into a QString or an integer, and read through the
+// settings of the store's read connections (a 256 MiB memory map, SQLite's default page cache). Before
+// timing, each side's pages at the first probes are checked against the other's; rows per page are
+// reported and a benchmark reading none fails. Peak memory is reported with each result.
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <sqlite3.h>
 #include <vector>
 
@@ -68,64 +75,56 @@ void closeTables() {
   for (rt::Table* t : tables()) t->close();
 }
 
-void viewPage(benchmark::State& st, int key, const char* filter, bool cdOnly, const char* order = "") {
-  const int rows = int(st.range(0));
-  openTables(rows);
-  SongView b(key, filter, order);
-  rt::View& v = b.v;
-  if (!v.open()) st.SkipWithError(v.error().text().toStdString().c_str());
-  std::vector<rt::ViewPosition> at;
-  for (int i : probes(rows, cdOnly)) {
-    b.tun.ID = i + 1;
-    tvp::Tunavist.get(b.tun, Tun::KeyID);
-    at.push_back(v.position());
-  }
-  size_t i = 0;
-  int read = 0;
-  for (auto _ : st) {
-    v.setAt(at[i++ % at.size()]);
-    for (int k = 0; k < kPage && v.next(); ++k) ++read;
-    benchmark::DoNotOptimize(b.tun.ID);
-  }
-  v.close();
-  closeTables();
-  st.counters["rows_per_page"] = double(read) / double(st.iterations());
-  st.counters["peak_MiB"] = bench::peakMemoryMiB();
-}
-
 // The raw side: one connection with the three files, and the values of a row as record reads keep them.
 class Raw {
  public:
   explicit Raw(int rows) {
     const QString dir = bench::useViewCatalogue(rows);
     sqlite3_open_v2((dir + "/tvpdata.tps").toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
-    exec("PRAGMA mmap_size = 268435456; PRAGMA cache_size = -16384");
+    exec("PRAGMA mmap_size = 268435456");
     exec(("ATTACH DATABASE '" + dir + "/tvpalbum.tps' AS alb").toUtf8().constData());
     exec(("ATTACH DATABASE '" + dir + "/TVPCAT.tps' AS cat").toUtf8().constData());
   }
   ~Raw() {
-    sqlite3_finalize(st_);
+    for (sqlite3_stmt* s : {st_, main_, alb_, cat_}) sqlite3_finalize(s);
     sqlite3_close(db_);
   }
-  void prepare(const QString& where, const QString& order) {
+  // `from` holds the songs as s; the albums and categories are joined to it.
+  void prepare(const QString& from, const QString& where, const QString& order) {
     const QString sql = "SELECT " + tvp::Tunavist.selectList("s") + ", " + tvp::Album.selectList("a") + ", " +
-                        tvp::Categories.selectList("c") +
-                        " FROM main.records AS s"
+                        tvp::Categories.selectList("c") + " FROM " + from +
                         " LEFT JOIN alb.records AS a ON a.AlbumID = s.AlbumID AND (a.AlbumID <> 0)"
                         " LEFT JOIN cat.records AS c ON c.CategoryID = s.CategoryID AND (c.CategoryID <> 0)"
                         " WHERE " + where + " ORDER BY " + order + " LIMIT 30";
     if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st_, nullptr) != SQLITE_OK) error_ = sqlite3_errmsg(db_);
   }
+  // Sorts the songs once into a temporary table keyed in the order's components.
+  void sortOnce(const char* definition, const char* fill) {
+    exec(definition);
+    if (sqlite3_exec(db_, fill, nullptr, nullptr, nullptr) != SQLITE_OK) error_ = sqlite3_errmsg(db_);
+    auto version = [&](const char* schema) {
+      sqlite3_stmt* v = nullptr;
+      sqlite3_prepare_v2(db_, (std::string("PRAGMA ") + schema + ".data_version").c_str(), -1, &v, nullptr);
+      return v;
+    };
+    main_ = version("main");
+    alb_ = version("alb");
+    cat_ = version("cat");
+    versions_ = versions();
+  }
+  // True while no file changed since the sort.
+  bool sortedStillHolds() { return !main_ || versions() == versions_; }
   const std::string& error() const { return error_; }
   sqlite3_stmt* statement() const { return st_; }
   void bind(int p, const QString& text) {
     const QByteArray u = text.toUtf8();
     sqlite3_bind_text(st_, p, u.constData(), int(u.size()), SQLITE_TRANSIENT);
   }
-  // Steps through the page, converting every column; returns the rows read.
-  int readPage() {
+  // Steps through the page, converting every column; returns the rows read, their songs' rows in `ids`.
+  int readPage(std::vector<qint64>* ids = nullptr) {
     int n = 0;
     while (sqlite3_step(st_) == SQLITE_ROW) {
+      if (ids) ids->push_back(sqlite3_column_int64(st_, 0));
       int c = 0;
       for (const rt::Table* t : tables()) {
         c += 2;
@@ -145,58 +144,179 @@ class Raw {
 
  private:
   void exec(const char* sql) { sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+  std::vector<qint64> versions() {
+    std::vector<qint64> out;
+    for (sqlite3_stmt* v : {main_, alb_, cat_}) {
+      sqlite3_step(v);
+      out.push_back(sqlite3_column_int64(v, 0));
+      sqlite3_reset(v);
+    }
+    return out;
+  }
   sqlite3* db_ = nullptr;
   sqlite3_stmt* st_ = nullptr;
+  sqlite3_stmt *main_ = nullptr, *alb_ = nullptr, *cat_ = nullptr;
+  std::vector<qint64> versions_;
   std::string error_;
   QString text_;
   qint64 number_ = 0;
 };
 
-void ByArtist_View(benchmark::State& st) { viewPage(st, Tun::SongsByArtist, "UPPER(TUN:Media) = 'CD'", false); }
+// One page read both ways: the view's key, filter and order, and the raw statement's `where` and `order`
+// over the joined tables with the probe song's `fields` (texts folded) and its row bound in that order.
+struct Case {
+  int key;
+  const char* filter;
+  bool cdOnly;
+  const char* order;
+  QString where, rawOrder;
+  QStringList fields;
+  const char* sorted = nullptr;  // the raw side's temporary table, and what fills it
+  const char* fill = nullptr;
+};
 
-// The raw page: `where` and `order` over the joined tables, the probe song's `fields` (texts folded) and
-// its row bound in that order.
-void rawPage(benchmark::State& st, const QString& where, const QString& order, const QStringList& fields, bool cdOnly) {
-  const int rows = int(st.range(0));
-  Raw raw(rows);
-  raw.prepare(where, order);
-  if (!raw.error().empty()) st.SkipWithError(raw.error().c_str());
-  std::vector<Tun> at(kProbes);
-  std::vector<int> ids = probes(rows, cdOnly);
-  for (size_t k = 0; k < at.size(); ++k) bench::makeSong(rows, ids[k], at[k]);
-  size_t i = 0;
-  int read = 0;
-  for (auto _ : st) {
-    const size_t k = i++ % at.size();
-    int p = 1;
-    for (const QString& f : fields) {
-      const rt::Value v = at[k].get(f);
-      if (v.isText())
-        raw.bind(p++, rt::fold(v.toText()));
-      else
-        sqlite3_bind_int64(raw.statement(), p++, v.toInt());
-    }
-    sqlite3_bind_int64(raw.statement(), p, ids[k] + 1);  // songs were added in order: row = ID
-    read += raw.readPage();
+class RawPages {
+ public:
+  RawPages(const Case& c, int rows) : c_(c), raw_(rows), ids_(probes(rows, c.cdOnly)), at_(kProbes) {
+    for (size_t k = 0; k < at_.size(); ++k) bench::makeSong(rows, ids_[k], at_[k]);
   }
+  const std::string& error() const { return raw_.error(); }
+  // The rows of the page at probe k; -1 when a file changed under the sorted table. The first page
+  // sorts.
+  int page(size_t k, std::vector<qint64>* ids = nullptr) {
+    if (!prepared_) {
+      prepared_ = true;
+      if (c_.sorted) raw_.sortOnce(c_.sorted, c_.fill);
+      raw_.prepare(c_.sorted ? QStringLiteral("temp.sorted AS k CROSS JOIN main.records AS s") : QStringLiteral("main.records AS s"),
+                   c_.where, c_.rawOrder);
+    }
+    if (!raw_.error().empty()) return 0;
+    if (!raw_.sortedStillHolds()) return -1;
+    int p = 1;
+    for (const QString& f : c_.fields) {
+      const rt::Value v = at_[k].get(f);
+      if (v.isText())
+        raw_.bind(p++, rt::fold(v.toText()));
+      else
+        sqlite3_bind_int64(raw_.statement(), p++, v.toInt());
+    }
+    sqlite3_bind_int64(raw_.statement(), p, ids_[k] + 1);  // songs were added in order: row = ID
+    return raw_.readPage(ids);
+  }
+
+ private:
+  const Case& c_;
+  Raw raw_;
+  bool prepared_ = false;
+  std::vector<int> ids_;
+  std::vector<Tun> at_;
+};
+
+// The view side, its positions at the probes taken from the songs' buffers.
+class ViewPages {
+ public:
+  ViewPages(const Case& c, int rows) : b_(c.key, c.filter, c.order) {
+    openTables(rows);
+    if (!b_.v.open()) error_ = b_.v.error().text().toStdString();
+    for (int i : probes(rows, c.cdOnly)) {
+      b_.tun.ID = i + 1;
+      tvp::Tunavist.get(b_.tun, Tun::KeyID);
+      at_.push_back(b_.v.position());
+    }
+  }
+  ~ViewPages() {
+    b_.v.close();
+    closeTables();
+  }
+  const std::string& error() const { return error_; }
+  int page(size_t k, std::vector<qint64>* ids = nullptr) {
+    b_.v.setAt(at_[k % at_.size()]);
+    int n = 0;
+    for (; n < kPage && b_.v.next(); ++n)
+      if (ids) ids->push_back(b_.tun.position().row());
+    return n;
+  }
+
+ private:
+  SongView b_;
+  std::vector<rt::ViewPosition> at_;
+  std::string error_;
+};
+
+// The first page (for a column order, the sort) timed on its own, then the side's pages at the first
+// probes compared with its counterpart's: a side that reads other rows measures other work.
+template <class Side, class Counterpart>
+bool firstPagesAgree(benchmark::State& st, const Case& c, Side& side) {
+  if (!side.error().empty()) {
+    st.SkipWithError(side.error().c_str());
+    return false;
+  }
+  QElapsedTimer first;
+  first.start();
+  side.page(0);
+  st.counters["first_page_ms"] = double(first.nsecsElapsed()) / 1e6;
+  Counterpart other(c, int(st.range(0)));
+  for (size_t k = 0; k < 8; ++k) {
+    std::vector<qint64> a, b;
+    side.page(k, &a);
+    other.page(k, &b);
+    if (a != b || a.empty()) {
+      st.SkipWithError("the view and the raw statement read different rows");
+      return false;
+    }
+  }
+  return true;
+}
+
+template <class Side, class Counterpart>
+void pages(benchmark::State& st, const Case& c) {
+  Side side(c, int(st.range(0)));
+  if (!firstPagesAgree<Side, Counterpart>(st, c, side)) return;
+  size_t i = 0;
+  qint64 read = 0;
+  for (auto _ : st) {
+    const int n = side.page(i++ % kProbes);
+    if (n < 0) {
+      st.SkipWithError("a file changed under the sorted table");
+      return;
+    }
+    read += n;
+  }
+  if (read == 0) st.SkipWithError("no rows read");
   st.counters["rows_per_page"] = double(read) / double(st.iterations());
   st.counters["peak_MiB"] = bench::peakMemoryMiB();
 }
 
-void ByArtist_Raw(benchmark::State& st) {
-  rawPage(st, "+s._f_Media = 'CD' AND (s._f_Artist, s._f_Title, s._f_Mix, s._id) >= (?, ?, ?, ?)",
-          "s._f_Artist, s._f_Title, s._f_Mix, s._id", {"Artist", "Title", "Mix"}, false);
-}
+const Case kByArtist{Tun::SongsByArtist, "UPPER(TUN:Media) = 'CD'", false, "",
+                     "+s._f_Media = 'CD' AND (s._f_Artist, s._f_Title, s._f_Mix, s._id) >= (?, ?, ?, ?)",
+                     "s._f_Artist, s._f_Title, s._f_Mix, s._id", {"Artist", "Title", "Mix"}};
+const Case kInRange{Tun::SongsByMedia, "UPPER(TUN:Media) = 'CD'", true, "",
+                    "s._f_Media = 'CD' AND (s._f_FileNumber, s._f_Title, s._id) >= (?, ?, ?)",
+                    "s._f_Media, s._f_FileNumber, s._f_Title, s._id", {"FileNumber", "Title"}};
+const Case kInProcess{Tun::SongsByArtist, "SUB(UPPER(TUN:Media), 1, 2) = 'CD'", false, "", kByArtist.where,
+                      kByArtist.rawOrder, kByArtist.fields};
+const Case kByTitleKey{Tun::SongsByTitle, "", false, "", "(s._f_Title, s._f_Artist, s._id) >= (?, ?, ?)",
+                       "s._f_Title, s._f_Artist, s._id", {"Title", "Artist"}};
+const Case kByTitleText{-1, "", false, "UPPER(TUN:Title)", "(s._f_Title, s._id) >= (?, ?)", "s._f_Title, s._id", {"Title"}};
+const Case kByTimeText{-1, "", false, "-TUN:Time", "s._id = k.c1 AND k.c0 <= ?1 AND (k.c0 < ?1 OR (k.c0 = ?1 AND k.c1 >= ?2))",
+                       "k.c0 DESC, k.c1", {"Time"},
+                       "CREATE TEMP TABLE sorted (c0, c1, PRIMARY KEY (c0 DESC, c1)) WITHOUT ROWID",
+                       "INSERT OR IGNORE INTO temp.sorted SELECT s.Time, s._id FROM main.records AS s ORDER BY s.Time DESC, s._id"};
 
-void InRange_View(benchmark::State& st) { viewPage(st, Tun::SongsByMedia, "UPPER(TUN:Media) = 'CD'", true); }
-
-void InRange_Raw(benchmark::State& st) {
-  rawPage(st, "s._f_Media = 'CD' AND (s._f_FileNumber, s._f_Title, s._id) >= (?, ?, ?)",
-          "s._f_Media, s._f_FileNumber, s._f_Title, s._id", {"FileNumber", "Title"}, true);
-}
+void ByArtist_View(benchmark::State& st) { pages<ViewPages, RawPages>(st, kByArtist); }
+void ByArtist_Raw(benchmark::State& st) { pages<RawPages, ViewPages>(st, kByArtist); }
+void InRange_View(benchmark::State& st) { pages<ViewPages, RawPages>(st, kInRange); }
+void InRange_Raw(benchmark::State& st) { pages<RawPages, ViewPages>(st, kInRange); }
+void InProcess_View(benchmark::State& st) { pages<ViewPages, RawPages>(st, kInProcess); }
+void ByTitleKey_View(benchmark::State& st) { pages<ViewPages, RawPages>(st, kByTitleKey); }
+void ByTitleKey_Raw(benchmark::State& st) { pages<RawPages, ViewPages>(st, kByTitleKey); }
+void ByTitleText_View(benchmark::State& st) { pages<ViewPages, RawPages>(st, kByTitleText); }
+void ByTitleText_Raw(benchmark::State& st) { pages<RawPages, ViewPages>(st, kByTitleText); }
+void ByTimeText_View(benchmark::State& st) { pages<ViewPages, RawPages>(st, kByTimeText); }
+void ByTimeText_Raw(benchmark::State& st) { pages<RawPages, ViewPages>(st, kByTimeText); }
 
 // What a list does when the user drags the thumb or types in a locator: the view is closed, opened again
-// and positioned at key values, and a page is read.
+// and positioned at key values, and a page is read. Its raw side is ByArtist's.
 void Reopened_View(benchmark::State& st) {
   const int rows = int(st.range(0));
   openTables(rows);
@@ -206,7 +326,7 @@ void Reopened_View(benchmark::State& st) {
   std::vector<int> ids = probes(rows, false);
   for (size_t k = 0; k < at.size(); ++k) bench::makeSong(rows, ids[k], at[k]);
   size_t i = 0;
-  int read = 0;
+  qint64 read = 0;
   for (auto _ : st) {
     if (!v.open()) st.SkipWithError(v.error().text().toStdString().c_str());
     b.tun = at[i++ % at.size()];
@@ -215,24 +335,9 @@ void Reopened_View(benchmark::State& st) {
     v.close();
   }
   closeTables();
+  if (read == 0) st.SkipWithError("no rows read");
   st.counters["rows_per_page"] = double(read) / double(st.iterations());
   st.counters["peak_MiB"] = bench::peakMemoryMiB();
-}
-
-void InProcess_View(benchmark::State& st) {
-  viewPage(st, Tun::SongsByArtist, "SUB(UPPER(TUN:Media), 1, 2) = 'CD'", false);
-}
-
-void ByTitleText_View(benchmark::State& st) { viewPage(st, -1, "", false, "UPPER(TUN:Title)"); }
-
-void ByTitleText_Raw(benchmark::State& st) {
-  rawPage(st, "(s._f_Title, s._id) >= (?, ?)", "s._f_Title, s._id", {"Title"}, false);
-}
-
-void ByTimeText_View(benchmark::State& st) { viewPage(st, -1, "", false, "-TUN:Time"); }
-
-void ByTimeText_Raw(benchmark::State& st) {
-  rawPage(st, "(s.Time < ?1 OR (s.Time = ?1 AND s._id >= ?2))", "s.Time DESC, s._id", {"Time"}, false);
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
@@ -248,6 +353,8 @@ BENCHMARK(InRange_View)->Apply(sizes);
 BENCHMARK(InRange_Raw)->Apply(sizes);
 BENCHMARK(InProcess_View)->Apply(sizes);
 BENCHMARK(Reopened_View)->Apply(sizes);
+BENCHMARK(ByTitleKey_View)->Apply(sizes);
+BENCHMARK(ByTitleKey_Raw)->Apply(sizes);
 BENCHMARK(ByTitleText_View)->Apply(sizes);
 BENCHMARK(ByTitleText_Raw)->Apply(sizes);
 BENCHMARK(ByTimeText_View)->Apply(sizes);

@@ -269,65 +269,68 @@ void AlbumForm::ReassignSongs() {
   changed();
 }
 
-// The picker hands back its current song; a picker closed on an empty list hands back none.
+// The picker hands back its current song; a picker closed on an empty list hands back none. The song is
+// read again under the transaction's lock, so a change another station made to it since the picker showed
+// it stays as it is: only the album number is written.
 void AlbumForm::assignOne() {
   rt::RequestCode() = rt::RequestSelect;
   rt::Procedures::call(QStringLiteral("SelectFileNumber"));
-  if (rt::ResponseCode() != rt::ResponseCompleted || TUN().ID == 0) return;
-  TunavistRecord song;
-  song.ID = TUN().ID;
-  if (!Tunavist.get(song, TunavistRecord::KeyID)) return;
-  song.AlbumID = ALB().AlbumID;
-  if (!Tunavist.put(song)) {
-    RISaveError();
-    StandardWarning(31, QStringLiteral("PUT"), Tunavist.label());
-  }
+  const qint32 id = TUN().ID;
+  if (rt::ResponseCode() != rt::ResponseCompleted || id == 0) return;
+  const qint32 album = ALB().AlbumID;
+  StoreSongsTogether([id, album] {
+    TunavistRecord song;
+    song.ID = id;
+    if (!Tunavist.get(song, TunavistRecord::KeyID)) return false;
+    song.AlbumID = album;
+    return Tunavist.put(song) || SongPutFailed();
+  });
 }
 
 // The songs of the album's medium and file number follow one another in the media order; letter case
-// counts in neither, as in the key.
+// counts in neither, as in the key. They are read and written under one lock, so that no other station's
+// change falls between the two.
 void AlbumForm::assignByFileNumber() {
   const AlbumRecord& alb = ALB();
-  TunavistRecord song;
-  song.Media = alb.Media;
-  song.FileNumber = alb.FileNumber;
-  rt::Cursor c(Tunavist, TunavistRecord::SongsByMedia);
-  c.set(song);
-  std::vector<TunavistRecord> found;
   QString none = QStringLiteral("No songs with that media type and file number were found.");
-  bool readError = false;
-  for (;;) {
-    if (!c.next(song)) {
-      readError = rt::errorCode() != rt::err::NoRecord;
-      break;
+  QString readError;
+  size_t assigned = 0;
+  bool scanned = false;
+  const bool stored = StoreSongsTogether([&] {
+    scanned = true;
+    TunavistRecord song;
+    song.Media = alb.Media;
+    song.FileNumber = alb.FileNumber;
+    rt::Cursor c(Tunavist, TunavistRecord::SongsByMedia);
+    c.set(song);
+    std::vector<TunavistRecord> found;
+    for (;;) {
+      if (!c.next(song)) {
+        if (rt::errorCode() != rt::err::NoRecord) readError = rt::errorMessage();
+        break;
+      }
+      if (rt::compareFolded(song.Media, alb.Media) != 0) {
+        none = QStringLiteral("No songs with that media type were found.");
+        break;
+      }
+      if (rt::compareFolded(song.FileNumber, alb.FileNumber) != 0) {
+        none = QStringLiteral("No songs with that file number were found.");
+        break;
+      }
+      found.push_back(song);
     }
-    if (rt::compareFolded(song.Media, alb.Media) != 0) {
-      none = QStringLiteral("No songs with that media type were found.");
-      break;
-    }
-    if (rt::compareFolded(song.FileNumber, alb.FileNumber) != 0) {
-      none = QStringLiteral("No songs with that file number were found.");
-      break;
-    }
-    found.push_back(song);
-  }
-  if (readError)
-    rt::messageBox(QStringLiteral("Assignment Cancelled"),
-                   QStringLiteral("Error reading music database ") + rt::errorMessage());
-  const bool stored = !found.empty() && StoreSongsTogether([&] {
+    assigned = found.size();
     for (TunavistRecord& s : found) {
       s.AlbumID = alb.AlbumID;
-      if (!Tunavist.put(s)) {
-        RISaveError();
-        StandardWarning(31, QStringLiteral("PUT"), Tunavist.label());
-        return false;
-      }
+      if (!Tunavist.put(s)) return SongPutFailed();
     }
-    return true;
+    return !found.empty();
   });
+  if (!readError.isEmpty())
+    rt::messageBox(QStringLiteral("Assignment Cancelled"), QStringLiteral("Error reading music database ") + readError);
   if (stored)
-    rt::messageBox(QStringLiteral("Process complete."), QString::number(found.size()) + QStringLiteral(" songs assigned."));
-  else if (found.empty() && !readError)
+    rt::messageBox(QStringLiteral("Process complete."), QString::number(assigned) + QStringLiteral(" songs assigned."));
+  else if (scanned && assigned == 0 && readError.isEmpty())
     rt::messageBox(QStringLiteral("Process failed."), none);
 }
 

@@ -36,6 +36,12 @@ const QString kWizardFormat = QStringLiteral(
 
 }  // namespace
 
+bool SongPutFailed() {
+  RISaveError();
+  StandardWarning(31, QStringLiteral("PUT"), Tunavist.label());
+  return false;
+}
+
 bool StoreSongsTogether(const std::function<bool()>& writes) {
   if (!rt::beginTransaction({&Tunavist})) {
     RISaveError();
@@ -65,13 +71,6 @@ bool swapFailed(const TunavistRecord& song, const QString& section) {
                      QStringLiteral("Key Field TUN:Side = ") + QString::number(song.Side) + cr +
                      QStringLiteral("Key Field TUN:TrackNumber = ") + QString::number(song.TrackNumber) + cr +
                      QStringLiteral("Section = ") + section + cr);
-  return false;
-}
-
-// A bulk change of the album's songs failed to write a song: nothing of it is kept.
-bool putFailed() {
-  RISaveError();
-  StandardWarning(31, QStringLiteral("PUT"), Tunavist.label());
   return false;
 }
 
@@ -269,32 +268,32 @@ void AlbumSongList::MoveSong(Move mode) {
 // track that followed it.
 void AlbumSongList::RecordSwap(Move mode, int stopTrack) {
   TunavistRecord& moving = TUN();
-  TunavistRecord song;
-  if (!readSong(song, moving.ID)) return;
-  std::vector<TunavistRecord> side;
-  if (!sideOf(side, song.AlbumID, song.Side)) {
-    swapFailed(song, QStringLiteral("Test Range"));
-    return;
-  }
-  size_t at = 0;
-  while (at < side.size() && side[at].ID != song.ID) ++at;
-  if (at == side.size()) return;
+  const qint32 id = moving.ID;
+  // The side is read under the transaction's lock, so another station's change to one of its songs cannot
+  // fall between the read and the write.
+  const bool moved = StoreSongsTogether([&] {
+    TunavistRecord song;
+    if (!readSong(song, id)) return false;
+    std::vector<TunavistRecord> side;
+    if (!sideOf(side, song.AlbumID, song.Side)) return swapFailed(song, QStringLiteral("Test Range"));
+    size_t at = 0;
+    while (at < side.size() && side[at].ID != song.ID) ++at;
+    if (at == side.size()) return false;
 
-  const bool backward = mode == UpOne || mode == ToTop || mode == InsertAfter;
-  const bool oneStep = mode == UpOne || mode == DownOne;
-  std::vector<std::pair<size_t, quint8>> tracks;  // song in `side`, its new track
-  quint8 freed = song.TrackNumber;
-  for (size_t j = at; backward ? j > 0 : j + 1 < side.size();) {
-    j = backward ? j - 1 : j + 1;
-    if (side[j].TrackNumber <= stopTrack) break;
-    tracks.emplace_back(j, freed);
-    freed = side[j].TrackNumber;
-    if (oneStep) break;
-  }
-  if (tracks.empty()) return;
-  tracks.emplace_back(at, freed);
+    const bool backward = mode == UpOne || mode == ToTop || mode == InsertAfter;
+    const bool oneStep = mode == UpOne || mode == DownOne;
+    std::vector<std::pair<size_t, quint8>> tracks;  // song in `side`, its new track
+    quint8 freed = song.TrackNumber;
+    for (size_t j = at; backward ? j > 0 : j + 1 < side.size();) {
+      j = backward ? j - 1 : j + 1;
+      if (side[j].TrackNumber <= stopTrack) break;
+      tracks.emplace_back(j, freed);
+      freed = side[j].TrackNumber;
+      if (oneStep) break;
+    }
+    if (tracks.empty()) return false;
+    tracks.emplace_back(at, freed);
 
-  StoreSongsTogether([&] {
     for (const auto& [j, track] : tracks) {
       TunavistRecord& s = side[j];
       s.TrackNumber = track;
@@ -302,17 +301,14 @@ void AlbumSongList::RecordSwap(Move mode, int stopTrack) {
     }
     return true;
   });
-  readSong(moving, song.ID);
+  if (moved) readSong(moving, id);
 }
 
 // The songs after a deleted one on its side close up behind it.
 void AlbumSongList::Renumber(qint32 album, quint8 side, quint8 fromTrack) {
-  std::vector<TunavistRecord> after;
-  if (!sideOf(after, album, side, fromTrack)) {
-    swapFailed(TUN(), QStringLiteral("Put Upd Seq"));
-    return;
-  }
   StoreSongsTogether([&] {
+    std::vector<TunavistRecord> after;
+    if (!sideOf(after, album, side, fromTrack)) return swapFailed(TUN(), QStringLiteral("Put Upd Seq"));
     quint8 track = fromTrack;
     for (TunavistRecord& s : after) {
       if (s.TrackNumber != track) {
@@ -337,7 +333,7 @@ void AlbumSongList::SwapArtistTitles() {
       const QString artist = s.Artist;
       s.Artist = s.Title.text();
       s.Title = artist;
-      if (!Tunavist.put(s)) return putFailed();
+      if (!Tunavist.put(s)) return SongPutFailed();
     }
     return true;
   });
@@ -370,7 +366,7 @@ void AlbumSongList::ReplaceText() {
       if (!readSong(s, id)) continue;
       const TunavistRecord before = s;
       replace(s);
-      if (!s.sameData(before) && !Tunavist.put(s)) return putFailed();
+      if (!s.sameData(before) && !Tunavist.put(s)) return SongPutFailed();
     }
     return true;
   });

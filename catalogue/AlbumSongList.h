@@ -75,5 +75,7 @@ class AlbumSongList : public QObject {
 // tells the user about a write of its own that failed and gives false; a transaction that cannot begin
 // or end is told here.
 bool StoreSongsTogether(const std::function<bool()>& writes);
+// Inside those writes: a song could not be written; tells the user, gives false (nothing is kept).
+bool SongPutFailed();
 
 }  // namespace tvp

@@ -5,6 +5,7 @@
 #include "foundation/Settings.h"
 #include "foundation/SongTexts.h"
 #include "foundation/Tables.h"
+#include "runtime/store/Cursor.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/values/Text.h"
 
@@ -41,6 +42,25 @@ void callPicker(const char* name) {
   rt::Procedures::call(QString::fromLatin1(name));
 }
 
+// The medium the By Media tab shows: the one last chosen with Select Media in this run of the program
+// while the media list still holds it, else the first.
+void primeMedia() {
+  MediaRecord medium;
+  medium.Media = ChosenSongListMedium();
+  if (rt::isBlank(medium.Media.text()) || !Media.get(medium, MediaRecord::KeyMedia)) {
+    medium.clear();
+    rt::Cursor c(Media, MediaRecord::KeyMedia);
+    c.setStart();
+    c.next(medium);
+  }
+  MED().Media = medium.Media.text();
+}
+
+void selectMedia() {
+  callPicker("BrowseMedia");
+  if (rt::ResponseCode() == rt::ResponseCompleted) ChosenSongListMedium() = MED().Media.text();
+}
+
 // A button that starts a procedure of another part of the program, disabled while the program lacks it.
 BrowseButton starter(const char* name, const char* caption, const char* procedure, int tab = 0) {
   return {QString::fromLatin1(name), QString::fromLatin1(caption), [procedure] { startProcedure(procedure); },
@@ -49,13 +69,19 @@ BrowseButton starter(const char* name, const char* caption, const char* procedur
 
 }  // namespace
 
+QString& ChosenSongListMedium() {
+  static QString medium;
+  return medium;
+}
+
 BrowseDefinition BrowseSongsDefinition() {
   BrowseDefinition d;
   d.procedure = QStringLiteral("BrowseSongs");
   d.title = QStringLiteral("Browse Songs");
   d.main = &Tunavist;
   d.joins = {{&Album, QStringLiteral("ALB:KeyAlbumID"), {QStringLiteral("TUN:AlbumID")}},
-             {&Categories, QStringLiteral("CAT:KeyCategoryID"), {QStringLiteral("TUN:CategoryID")}}};
+             {&Categories, QStringLiteral("CAT:KeyCategoryID"), {QStringLiteral("TUN:CategoryID")}},
+             {&Media, QStringLiteral("MED:KeyMedia"), {QStringLiteral("TUN:Media")}}};
   d.format = QStringLiteral(
       "77L(2)|M~Artist~@s50@75L(2)|M~Title~@s50@76L(2)|M~Album~@s50@39L(2)|M~Media~@s20@43L(2)|M~File Number~@s20@"
       "51L(1)|M~Category~L(0)@s30@23R(2)|M~Time~C(0)@t4b@36R(2)|M~Released~C(0)@d17b@24R(2)|M~BPM~C(0)@n_4b@"
@@ -76,11 +102,16 @@ BrowseDefinition BrowseSongsDefinition() {
   byMedia.rangeVariable = QStringLiteral("BRW1::Sort3:Reset:MED:Media");
   byMedia.rangeFilter = QStringLiteral("UPPER(TUN:Media) = UPPER(BRW1::Sort3:Reset:MED:Media)");
   byMedia.keepLocator = true;
+  byMedia.primeRange = primeMedia;
   BrowseSort& byCategory = d.sorts[kCategoryTab - 1];
   RangeByCategory(byCategory);
   byCategory.keepLocator = true;
-  if (!rt::isBlank(AppSettings.UDKPrompt))
+  if (!rt::isBlank(AppSettings.UDKPrompt)) {
     d.sorts[kUdkTab - 1].tab = QStringLiteral("By ") + rt::clip(AppSettings.UDKPrompt.left(10));
+    // A tilde would end the header early and break the format.
+    const QString header = rt::clip(AppSettings.UDKPrompt).remove(QLatin1Char('~'));
+    d.format.replace(QStringLiteral("~User Defined Key Field~"), QLatin1Char('~') + header + QLatin1Char('~'));
+  }
 
   d.savedFormatName = QStringLiteral("Browse");
   d.savedTabKey = QStringLiteral("SongTab");
@@ -100,7 +131,7 @@ BrowseDefinition BrowseSongsDefinition() {
                          rt::Procedures::call(QStringLiteral("UpdateAlbum"));
                        },
                        [] { return registered("UpdateAlbum") && ALB().AlbumID != 0; }});
-  d.buttons.push_back({QStringLiteral("SelectMedia"), QStringLiteral("Se&lect Media"), [] { callPicker("BrowseMedia"); },
+  d.buttons.push_back({QStringLiteral("SelectMedia"), QStringLiteral("Se&lect Media"), selectMedia,
                        [] { return registered("BrowseMedia"); }, {}, false, kMediaTab});
   d.buttons.push_back({QStringLiteral("SelectCategory"), QStringLiteral("Select Category"),
                        [] { callPicker("BrowseCategories"); }, [] { return registered("BrowseCategories"); }, {},
@@ -110,6 +141,7 @@ BrowseDefinition BrowseSongsDefinition() {
              QStringLiteral("Import"), QStringLiteral("Export")};
   d.queryFields = QueryFieldListText(SongQueryFields());
   d.queryWord = SongsQueryWord;
+  d.queryTables = SongQueryTables();
   d.dragId = SongsDragId;
   d.dragText = SongDragText;
   d.helpTopic = QStringLiteral("BrowseTunavist");

@@ -8,6 +8,8 @@
 namespace tvp {
 
 BrowseDefinition BrowseSongsDefinition();
+// The medium last chosen with Select Media in this run of the program; blank when none was.
+QString& ChosenSongListMedium();
 int BrowseSongs(rt::Invocation how = rt::Invocation::Started);
 
 }  // namespace tvp

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -337,6 +338,15 @@ void BrowseWindow::showEvent(QShowEvent* event) {
   list_->setVisibleRows(view_->rowsShown());
   list_->windowOpened();
   table()->setFocus();
+  // Inside the frame, going from one window to another activates no top-level window. The frame's area
+  // tells of it on the frame's thread; the list works in the buffers of its own.
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(rt::outerWindow(this)))
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+      if (!(before & Qt::WindowActive) && (now & Qt::WindowActive)) {
+        rt::Thread::Scope in(thread());
+        list_->windowActivated();
+      }
+    });
 }
 
 void BrowseWindow::resizeEvent(QResizeEvent* event) {

@@ -29,6 +29,11 @@ rt::Value blankOf(const rt::Record& r, int field) {
 
 bool isTextField(const rt::Record& r, int field) { return r.layout().fields()[size_t(field)].isText(); }
 
+// Thumb values compare as the list orders them: texts without regard to case.
+int compareThumb(bool text, const rt::Value& a, const rt::Value& b) {
+  return text ? rt::compareFolded(a.toText(), b.toText()) : rt::compareValues(a, b);
+}
+
 }  // namespace
 
 QString RewriteDatePictures(const QString& format, const QString& dateFormat) {
@@ -86,6 +91,7 @@ PageLoadedBrowse::PageLoadedBrowse(BrowseDefinition definition, int request, QSt
       rt::messageBox(QStringLiteral("Query Wizard Error# ") + QString::number(error),
                      QStringLiteral("An error has prevented the Query Wizard from initializing."), rt::Icon::Exclamation);
     rt::TC_INITFIELDSQUEUE(queryQueue_, def_.queryWord);
+    queryQueue_.tables = def_.queryTables;
     queryLoaded_ = error == 0 && !queryQueue_.fields.empty();
   }
 
@@ -327,6 +333,7 @@ void PageLoadedBrowse::SelectSort() {
   bool rangeChanged = false;
   sort_ = std::clamp(tab_, 1, int(def_.sorts.size()));
   SortState& st = state();
+  if (current().primeRange) current().primeRange();
   if (sort_ != previous) {
     // At the first refresh the buffers hold the record to open on (a picker's caller's), so only the text goes.
     if (previous == 0)
@@ -358,20 +365,31 @@ void PageLoadedBrowse::SelectSort() {
   }
 }
 
+// The field the thumb runs on: the sort's, or in the member's own order the field that order runs on.
+PageLoadedBrowse::FieldRef PageLoadedBrowse::thumbField() const {
+  if (viewOrder_.isEmpty()) {
+    const int field = sorts_[size_t(sort_ - 1)].thumbField;
+    return field < 0 ? FieldRef{} : FieldRef{buffer_, field};
+  }
+  return def_.orderField ? resolve(def_.orderField()) : FieldRef{};
+}
+
+// The table runs from the view's first row to its last, so in a descending order it descends.
 void PageLoadedBrowse::BuildThumbTable() {
   SortState& st = state();
-  if (!ownOrder().isEmpty()) st.thumb.clear();
-  if (st.thumbField < 0 || closing_ || !ownOrder().isEmpty()) return;
+  if (!viewOrder_.isEmpty()) st.thumb.clear();
+  const FieldRef field = thumbField();
+  if (!field.valid() || closing_) return;
   def_.main->send(QStringLiteral("QUICKSCAN=on"));
-  rt::Value low, high;
+  rt::Value first, last;
   bool ok = true;
   view_->readAhead(1);
   ResetView();
   if (readOne(false)) {
-    high = buffer_->get(st.thumbField);
+    last = field.get();
     ResetView();
     ok = readOne(true);
-    low = buffer_->get(st.thumbField);
+    first = field.get();
   } else {
     ok = false;
   }
@@ -380,15 +398,21 @@ void PageLoadedBrowse::BuildThumbTable() {
       RestoreRange();
     else
       readFailed();
-  } else if (isTextField(*buffer_, st.thumbField)) {
-    const int length = current().thumbKeyLength > 0 ? current().thumbKeyLength
-                                                     : buffer_->layout().fields()[size_t(st.thumbField)].width;
-    st.thumb.clear();
-    for (const QString& v : stringThumbValues(length, current().thumbFlags, low.toText(), high.toText()))
-      st.thumb.emplace_back(v);
   } else {
+    const bool text = isTextField(*field.record, field.field);
+    const bool descending = compareThumb(text, first, last) > 0;
+    const rt::Value& low = descending ? last : first;
+    const rt::Value& high = descending ? first : last;
     st.thumb.clear();
-    for (qint64 v : numericThumbValues(low.toInt(), high.toInt())) st.thumb.emplace_back(v);
+    if (text) {
+      const int width = field.record->layout().fields()[size_t(field.field)].width;
+      const int length = viewOrder_.isEmpty() && current().thumbKeyLength > 0 ? current().thumbKeyLength : width;
+      for (const QString& v : stringThumbValues(length, current().thumbFlags, low.toText(), high.toText()))
+        st.thumb.emplace_back(v);
+    } else {
+      for (qint64 v : numericThumbValues(low.toInt(), high.toInt())) st.thumb.emplace_back(v);
+    }
+    if (descending) std::reverse(st.thumb.begin(), st.thumb.end());
   }
   view_->readAhead(visible_ + 1);
   def_.main->send(QStringLiteral("QUICKSCAN=off"));
@@ -401,14 +425,14 @@ void PageLoadedBrowse::HandleNewSelection() {
   RestoreRecord(selected_);
   SortState& st = state();
   scrollBar_ = int(rows_.size()) >= visible_;
-  if (scrollBar_ && st.thumbField >= 0 && !st.thumb.empty()) {
-    const rt::Value here = buffer_->get(st.thumbField);
-    const bool text = isTextField(*buffer_, st.thumbField);
+  const FieldRef field = thumbField();
+  if (scrollBar_ && field.valid() && !st.thumb.empty()) {
+    const rt::Value here = field.get();
+    const bool text = isTextField(*field.record, field.field);
+    const int direction = compareThumb(text, st.thumb.front(), st.thumb.back()) > 0 ? -1 : 1;
     int index = 0;
-    for (size_t k = 0; k < st.thumb.size() && !index; ++k) {
-      const int c = text ? rt::compareFolded(st.thumb[k].toText(), here.toText()) : rt::compareValues(st.thumb[k], here);
-      if (c >= 0) index = int(k) + 1;
-    }
+    for (size_t k = 0; k < st.thumb.size() && !index; ++k)
+      if (compareThumb(text, st.thumb[k], here) * direction >= 0) index = int(k) + 1;
     st.thumbPosition = index == 0 ? 100 : index == 1 ? 0 : index;
   }
   RefreshWindow();
@@ -434,7 +458,23 @@ void PageLoadedBrowse::RefreshWindow() {
   refreshed_ = true;
   SelectSort();
   forceRefresh_ = false;
+  noteTables();
   emit redisplay();
+}
+
+void PageLoadedBrowse::noteTables() {
+  seen_.clear();
+  for (const rt::Table* t : tables_) seen_.push_back(t->generation());
+}
+
+bool PageLoadedBrowse::tablesChanged() const {
+  for (size_t i = 0; i < tables_.size(); ++i)
+    if (i >= seen_.size() || tables_[i]->generation() != seen_[i]) return true;
+  return false;
+}
+
+void PageLoadedBrowse::windowActivated() {
+  if (refreshed_ && tablesChanged()) windowGainedFocus();
 }
 
 // A window that gains the focus back from a form its list called is refreshed once the call is over: the
@@ -555,7 +595,10 @@ void PageLoadedBrowse::thumbReleased(int position) {
   if (approximateThumb()) return;
   runAction([this, position] {
     SortState& st = state();
-    if (st.thumbField >= 0 && size_t(position) <= st.thumb.size()) buffer_->set(st.thumbField, st.thumb[size_t(position - 1)]);
+    // In the member's own order a page is placed by the locator's text when there is one.
+    if (!viewOrder_.isEmpty()) clearLocator();
+    const FieldRef field = thumbField();
+    if (field.valid() && size_t(position) <= st.thumb.size()) field.set(st.thumb[size_t(position - 1)]);
     RefreshPage(2);
   });
 }

@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -53,6 +54,8 @@ struct BrowseSort {
   QString rangeSource;
   QString rangeVariable;
   QString rangeFilter;
+  // Puts the range's value into its source field before the list reads it there; none: the source as it stands.
+  std::function<void()> primeRange;
   LocatorKind locator = LocatorKind::None;
   QString locatorField;        // a field of the key; the key's later fields are cleared on a locate
   bool keepLocator = false;    // the locator survives a change to this tab
@@ -128,6 +131,7 @@ struct BrowseDefinition {
   // Query wizard: the field list (0xAB/0xA6 format) and the table word; none without a field list.
   QString queryFields;
   QString queryWord;
+  std::map<QString, QString> queryTables;  // captions of the fields' tables by prefix, where labels are shared
   // Names the filters may use besides the view's fields (globals).
   const rt::NameScope* names = nullptr;
   QString locatorCaption = QStringLiteral("Quick Locator (select list box and type to locate):");
@@ -136,9 +140,12 @@ struct BrowseDefinition {
   std::function<QString()> dragText;
   // An order text of the member's own in place of the sort's key while it gives one ("-UPPER(TUN:Artist)").
   // A page placed by key values is then placed by `placeInOrder`, which puts the order's values for the
-  // locator's text into the buffers and positions the view; the thumb only says roughly where the page is.
+  // locator's text into the buffers and positions the view (with no text: at the order's values already in
+  // the buffers). The thumb's table then runs over `orderField`, the field the order runs on ("CAT:Category"),
+  // from the view's first row to its last; without it the thumb only says roughly where the page is.
   std::function<QString()> order;
   std::function<void(rt::View&, const QString& locator)> placeInOrder;
+  std::function<QString()> orderField;
 };
 
 // One row of the page: the kept values and the record's place in the view.
@@ -209,6 +216,9 @@ class PageLoadedBrowse : public QObject {
   // --- window events
   void windowOpened();          // the first refresh, once
   void windowGainedFocus();     // force-refresh
+  // The window was brought to the front among the program's windows: a forced refresh when a window of
+  // this process has written to one of the list's tables since its page was built.
+  void windowActivated();
   void windowResized(int visibleRows);
   void scroll(Scroll s);
   void thumbReleased(int position);
@@ -259,6 +269,7 @@ class PageLoadedBrowse : public QObject {
   };
 
   FieldRef resolve(const QString& name) const;
+  FieldRef thumbField() const;
   const BrowseSort& current() const { return def_.sorts[size_t(sort_ - 1)]; }
   SortState& state() { return sorts_[size_t(sort_ - 1)]; }
   QString filterText() const;
@@ -289,10 +300,13 @@ class PageLoadedBrowse : public QObject {
   void applySavedFormat();
   void runAction(const std::function<void()>& action);
   QString ownOrder() const { return def_.order ? def_.order() : QString(); }
-  bool approximateThumb() const { return current().approximateThumb || !ownOrder().isEmpty(); }
+  bool approximateThumb() const { return current().approximateThumb || (!viewOrder_.isEmpty() && !def_.orderField); }
+  void noteTables();
+  bool tablesChanged() const;
 
   BrowseDefinition def_;
   std::vector<rt::Table*> tables_;
+  std::vector<quint64> seen_;  // the tables' change counts when the page was last built
   int request_ = 0;
   int updateRequest_ = 0;
   int response_ = 2;

@@ -27,6 +27,7 @@ const std::vector<QueryFieldEntry>& SongQueryFields() {
       {"Notes", "ALB:Notes", "@s255"},
       {"Album Time", "ALB:TotalTime", "@n-13"},
       {"Category", "CAT:Category", "@s30"},
+      {"Media", "MED:Media", "@s20"},
       {"Artist", "TUN:Artist", "@s50"},
       {"Title", "TUN:Title", "@s50"},
       {"Mix or Version Specific Information", "TUN:Mix", "@s30"},
@@ -59,6 +60,14 @@ const std::vector<QueryFieldEntry>& SongQueryFields() {
       {"WAV File", "TUN:AssociatedWAVFile", "@s128"},
   };
   return fields;
+}
+
+const std::map<QString, QString>& SongQueryTables() {
+  static const std::map<QString, QString> tables{{QStringLiteral("ALB"), QStringLiteral("Album")},
+                                                 {QStringLiteral("CAT"), QStringLiteral("Category")},
+                                                 {QStringLiteral("MED"), QStringLiteral("Media Formats")},
+                                                 {QStringLiteral("TUN"), QStringLiteral("Song")}};
+  return tables;
 }
 
 QString QueryFieldListText(const std::vector<QueryFieldEntry>& fields) {

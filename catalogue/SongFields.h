@@ -2,6 +2,7 @@
 // What the song lists share: the fields they offer the query wizard, the title that counts the songs, the
 // drag of a song, and the call of the song form for a song of no album.
 #include <QString>
+#include <map>
 #include <vector>
 
 #include "catalogue/PageLoadedBrowse.h"
@@ -18,9 +19,10 @@ struct QueryFieldEntry {
   const char* options = "";  // the check box's caption or the drop list's choices
 };
 
-// The song lists' query fields under the table word SongsQueryWord: the song's album, its category and
-// the song itself.
+// The song lists' query fields under the table word SongsQueryWord: the song's album, its category, its
+// medium and the song itself; and what the user calls those tables where two fields share a label.
 const std::vector<QueryFieldEntry>& SongQueryFields();
+const std::map<QString, QString>& SongQueryTables();
 inline const QString SongsQueryWord = QStringLiteral("SONGS");
 
 // The field list text the query wizard reads.

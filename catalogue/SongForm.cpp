@@ -238,8 +238,9 @@ bool SongForm::acceptCategory() {
     return true;
   }
   if (find()) return true;
-  if (rt::messageBox(QStringLiteral("Category not found"), QStringLiteral("Add new category?"), rt::Icon::Question,
-                     rt::ButtonYes | rt::ButtonNo, rt::ButtonYes) != rt::ButtonYes)
+  if (rt::messageBox(QStringLiteral("Category not found"),
+                     QStringLiteral("\"%1\" is not in the category list.\n\nAdd new category?").arg(typed),
+                     rt::Icon::Question, rt::ButtonYes | rt::ButtonNo, rt::ButtonYes) != rt::ButtonYes)
     return false;
   CategoriesRecord last;
   rt::Cursor c(Categories, CategoriesRecord::KeyCategoryID);

@@ -49,6 +49,7 @@ XploreBrowse::XploreBrowse(const XploreList& kind, int request, QString position
       {QStringLiteral("ViewProperties"), QStringLiteral("View &Properties"), [this] { viewProperties(); }});
   definition.order = [this] { return columnOrder(); };
   definition.placeInOrder = [this](rt::View& view, const QString& locator) { placeInOrder(view, locator); };
+  definition.orderField = [this] { return sortField(); };
   list_ = new PageLoadedBrowse(std::move(definition), request, positionIni_, this);
 }
 
@@ -82,9 +83,15 @@ QString XploreBrowse::columnOrder() {
   return order_.order(shown_);
 }
 
+QString XploreBrowse::sortField() const {
+  const int column = order_.sortColumn();
+  return column >= 1 && column <= int(shown_.size()) ? rt::clip(shown_[size_t(column - 1)].fieldName) : QString();
+}
+
 // A locate in column order looks for the locator's text in the sort column: upper-cased, read through
 // the column's picture when that is not a text picture, at most 12 characters. Without a text the page
-// keeps its place, except after a change of order, which starts the list from its first row.
+// is placed at the sort column's value in the buffers (the current row's, or a thumb entry's), except
+// after a change of order, which starts the list from its first row.
 void XploreBrowse::placeInOrder(rt::View& view, const QString& locator) {
   const QString text = rt::clip(locator).trimmed().toUpper();
   const int column = order_.sortColumn();

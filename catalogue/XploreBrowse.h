@@ -77,6 +77,7 @@ class XploreBrowse : public QObject, public XploreListControl {
 
  private:
   QString columnOrder();
+  QString sortField() const;
   void placeInOrder(rt::View& view, const QString& locator);
   void reorder();
 

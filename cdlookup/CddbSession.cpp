@@ -2,6 +2,7 @@
 
 #include <QFileDevice>
 #include <QStringDecoder>
+#include <algorithm>
 
 #include "cdlookup/LookupFiles.h"
 #include "cdlookup/ServerList.h"
@@ -15,12 +16,35 @@ namespace {
 // Thrown when the log cannot be written: the handler that was running stops where it is.
 struct LogFailure {};
 
-// Servers send Latin-1 or, at newer protocol levels, UTF-8.
+// Servers send Latin-1 or, at newer protocol levels, UTF-8. The text is shown, written to the INI file
+// and sent back in a read line, so control characters (a NUL, a bare CR) are dropped.
 QString decode(const QByteArray& bytes) {
   QStringDecoder utf8(QStringDecoder::Utf8);
   QString text = utf8.decode(bytes);
-  return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+  if (utf8.hasError()) text = QString::fromLatin1(bytes);
+  text.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+  return text;
 }
+
+// The rest of a line, where a control character (a bare CR) still parts the words it stood between.
+QString lineText(QByteArray bytes) {
+  for (char& c : bytes)
+    if (uchar(c) < 0x20 || c == 0x7f) c = ' ';
+  return decode(bytes);
+}
+
+// Where the body of a multi-line reply ends: the start of its closing line, a single full stop; -1 while
+// that line has not come. The text ends with LF.
+qsizetype bodyEnd(const QByteArray& text) {
+  qsizetype end = text.size() - 1;
+  if (end > 0 && text[end - 1] == '\r') --end;
+  const qsizetype lineStart = end > 0 ? text.lastIndexOf('\n', end - 1) + 1 : 0;
+  return end - lineStart == 1 && text[lineStart] == '.' ? lineStart : -1;
+}
+
+int milliseconds(double seconds) { return std::max(1, int(seconds * 1000)); }
+
+QString seconds(double value) { return QString::number(value); }
 
 // The status line shows one line; a runaway reply is not worth more than this of it.
 constexpr qsizetype kStatusReply = 256;
@@ -48,27 +72,49 @@ void CddbSession::setLog(QIODevice* log) { log_ = log; }
 
 void CddbSession::setQueryArgs(const QString& queryArgs) { queryArgs_ = queryArgs.left(kMaxQueryArgs).toUtf8(); }
 
+void CddbSession::setTimeouts(const Timeouts& timeouts) { timeouts_ = timeouts; }
+
 void CddbSession::bConnectClick(const QString& serverLine, const QString& logonText) {
   setStatusAndMatches(QStringLiteral("Please wait..."));
   logon_ = rt::trimmed(logonText);
   if (logon_.isEmpty() || logon_.contains(QLatin1Char(' '))) logon_ = QStringLiteral("krtiildkrmmy");
+  logon_ = fitLogon(logon_);
   port_.showProgress();
   setStatusAndMatches(QStringLiteral("Working..."));
   const std::optional<ServerAddress> server = parseServerLine(serverLine);
   if (!server) {
-    setStatusAndMatches(QStringLiteral("Error in hosts file"));
+    fail(QStringLiteral("Error in hosts file"));
     return;
   }
   view_.connectEnabled = false;
   view_.resetEnabled = true;
+  live_ = true;
+  // Before the connection is asked for: the socket may report a failure at once.
+  port_.startDeadline(Deadline::Step, milliseconds(timeouts_.connect));
+  port_.startDeadline(Deadline::Session, milliseconds(timeouts_.session));
   port_.openConnection(server->host, server->port);
+}
+
+QByteArray CddbSession::helloLine(const QString& logon) const {
+  return "cddb hello " + logon.toUtf8() + ' ' + localHostName_.toUtf8() + " CDLkup 2.0";
+}
+
+// The logon is the one part of the hello line the user chooses, so it is what gives way to the line limit.
+QString CddbSession::fitLogon(const QString& logon) const {
+  const qsizetype room = std::max<qsizetype>(1, kMaxLine - 2 - helloLine(QString()).size());
+  QString fitted = logon.left(room);
+  while (fitted.size() > 1 && fitted.toUtf8().size() > room) fitted.chop(1);
+  return fitted;
 }
 
 void CddbSession::CDDBLookup() { setStatus(QStringLiteral("Looking up host address...")); }
 
 void CddbSession::CDDBConnecting() { setStatus(QStringLiteral("Connecting to server...")); }
 
-void CddbSession::CDDBConnect() { setStatus(QStringLiteral("Connected.  Waiting for welcome message...")); }
+void CddbSession::CDDBConnect() {
+  setStatus(QStringLiteral("Connected.  Waiting for welcome message..."));
+  port_.startDeadline(Deadline::Step, milliseconds(timeouts_.reply));
+}
 
 void CddbSession::CDDBRead(const QByteArray& bytes) {
   guarded([&] {
@@ -77,10 +123,9 @@ void CddbSession::CDDBRead(const QByteArray& bytes) {
       protocolError();
       return;
     }
-    const qsizetype n = recvBuffer_.size();
-    if (n < 2 || (recvBuffer_[n - 1] != '\n' && recvBuffer_[n - 2] != '\r')) return;
+    if (!recvBuffer_.endsWith('\n')) return;
     writeLog(recvBuffer_.mid(logged_));
-    logged_ = n;
+    logged_ = recvBuffer_.size();
 
     switch (state_) {
       case AwaitingGreeting:
@@ -94,7 +139,7 @@ void CddbSession::CDDBRead(const QByteArray& bytes) {
         recvBuffer_.clear();
         logged_ = 0;
         if (greeting) {
-          SendText("cddb hello " + logon_.toUtf8() + ' ' + localHostName_.toUtf8() + " CDLkup 2.0");
+          SendText(helloLine(logon_));
           setStatus(QStringLiteral("Saying hello..."));
         } else {
           SendText("cddb query " + queryArgs_);
@@ -110,17 +155,19 @@ void CddbSession::CDDBRead(const QByteArray& bytes) {
           state_ = WaitingForUser;
           ProcessCDDBQuery(true);
         } else if (code == "211" || code == "210") {
-          const qsizetype end = recvBuffer_.indexOf("\r\n");
-          recvBuffer_.remove(0, end < 0 ? recvBuffer_.size() : end + 2);
+          recvBuffer_.remove(0, recvBuffer_.indexOf('\n') + 1);
           logged_ = recvBuffer_.size();
           state_ = state_ == QuerySent ? CollectingList : CollectingEntry;
           collectBody();
-        } else {
+        } else if (code == "202" && state_ == QuerySent) {
+          // No match: the lookup is over, without a list.
           setStatus(QStringLiteral("Quit"));
           state_ = QuitSent;
           recvBuffer_.clear();
           logged_ = 0;
           SendText("quit");
+        } else {
+          protocolError();
         }
         return;
       }
@@ -129,9 +176,7 @@ void CddbSession::CDDBRead(const QByteArray& bytes) {
         collectBody();
         return;
       case QuitSent:
-        ResetConnection();
-        setStatus(QString());
-        port_.closeWindow();
+        finish();
         return;
       case WaitingForUser:
         return;
@@ -140,10 +185,9 @@ void CddbSession::CDDBRead(const QByteArray& bytes) {
 }
 
 void CddbSession::collectBody() {
-  // A list or entry with no lines at all is just the closing full stop.
-  const bool emptyBody = recvBuffer_ == ".\r\n";
-  if (!emptyBody && !(recvBuffer_.size() > 4 && recvBuffer_.endsWith("\r\n.\r\n"))) return;
-  recvBuffer_.chop(3);
+  const qsizetype end = bodyEnd(recvBuffer_);
+  if (end < 0) return;
+  recvBuffer_.truncate(end);
   logged_ = recvBuffer_.size();
   if (state_ == CollectingList)
     ProcessCDDBQuery(false);
@@ -161,7 +205,7 @@ void CddbSession::ProcessCDDBQuery(bool withCode) {
     Match row;
     row.category = decode(EatToken(text, pos));
     row.discId = decode(EatToken(text, pos));
-    row.title = decode(EatLine(text, pos));
+    row.title = lineText(EatLine(text, pos));
     while (pos < text.size() && (text[pos] == '\r' || text[pos] == '\n')) ++pos;
     view_.rows << row;
   }
@@ -186,7 +230,7 @@ void CddbSession::ProcessCDDBQuery(bool withCode) {
   }
   recvBuffer_.clear();
   logged_ = 0;
-  state_ = WaitingForUser;
+  waitForUser();
   if (chosen) {
     view_.selectedRow = 0;
     listChanged();
@@ -211,6 +255,7 @@ void CddbSession::select(int row) {
   state_ = ReadSent;
   recvBuffer_.clear();
   logged_ = 0;
+  port_.startDeadline(Deadline::Session, std::max(1, sessionLeft_));
   SendText("cddb read " + match.category.toUtf8() + ' ' + match.discId.toUtf8());
   writeCddbKey(QStringLiteral("Category"), match.category);
   writeCddbKey(QStringLiteral("Status"), QStringLiteral("Read"));
@@ -225,12 +270,43 @@ void CddbSession::ProcessCDDBRead() {
   state_ = QuitSent;
 }
 
-void CddbSession::CDDBDisconnect() { ResetConnection(); }
+// The user's time to choose does not count against the server.
+void CddbSession::waitForUser() {
+  state_ = WaitingForUser;
+  const int left = port_.deadlineLeft(Deadline::Session);
+  sessionLeft_ = left >= 0 ? left : milliseconds(timeouts_.session);
+  port_.stopDeadline(Deadline::Step);
+  port_.stopDeadline(Deadline::Session);
+}
 
-void CddbSession::CDDBError() {
-  ResetConnection();
-  view_.resetEnabled = false;
-  setStatus(QStringLiteral("Error - try a different server"));
+void CddbSession::CDDBDisconnect() {
+  if (!live_) return;  // the end of a connection this side reset
+  if (state_ == QuitSent) {
+    finish();
+  } else if (state_ == WaitingForUser && view_.rows.isEmpty()) {
+    ResetConnection();  // the end of a lookup that found nothing
+  } else {
+    fail(QStringLiteral("Error - the server closed the connection"));
+  }
+}
+
+void CddbSession::CDDBError(const QString& reason) {
+  if (!live_) return;
+  fail(QStringLiteral("Error - try a different server"), reason);
+}
+
+void CddbSession::deadlinePassed(Deadline deadline) {
+  if (!live_) return;
+  // After the entry, or the answer that there is none, a server that does not answer quit changes nothing.
+  if (state_ == QuitSent) {
+    finish();
+  } else if (deadline == Deadline::Session) {
+    fail(QStringLiteral("Error - the lookup took longer than %1 seconds").arg(seconds(timeouts_.session)));
+  } else if (!port_.isConnected()) {
+    fail(QStringLiteral("Error - no connection to the server within %1 seconds").arg(seconds(timeouts_.connect)));
+  } else {
+    fail(QStringLiteral("Error - no reply from the server within %1 seconds").arg(seconds(timeouts_.reply)));
+  }
 }
 
 void CddbSession::ResetConnClick() {
@@ -248,6 +324,9 @@ void CddbSession::startOver() {
 }
 
 void CddbSession::ResetConnection() {
+  live_ = false;
+  port_.stopDeadline(Deadline::Step);
+  port_.stopDeadline(Deadline::Session);
   port_.dropConnection();
   state_ = AwaitingGreeting;
   recvBuffer_.clear();
@@ -255,14 +334,32 @@ void CddbSession::ResetConnection() {
   view_.connectEnabled = true;
 }
 
+// The server's line is shown as it came, cut to what a status line can show.
 void CddbSession::protocolError() {
-  setStatus(QStringLiteral("Error ") + decode(recvBuffer_.left(kStatusReply)));
-  ResetConnection();
+  qsizetype lineEnd = recvBuffer_.indexOf('\n');
+  if (lineEnd < 0 || lineEnd > kStatusReply) lineEnd = kStatusReply;
+  fail(QStringLiteral("Error ") + rt::trimmed(lineText(recvBuffer_.left(lineEnd))));
 }
 
+void CddbSession::fail(const QString& status, const QString& detail) {
+  ResetConnection();
+  view_.resetEnabled = false;
+  view_.help.clear();
+  setStatusAndMatches(status);
+  port_.lookupFailed(status, detail);
+}
+
+void CddbSession::finish() {
+  ResetConnection();
+  setStatus(QString());
+  port_.closeWindow();
+}
+
+// Every line sent asks for a reply.
 void CddbSession::SendText(const QByteArray& line) {
   const QByteArray bytes = line + "\r\n";
   writeLog(bytes);
+  port_.startDeadline(Deadline::Step, milliseconds(timeouts_.reply));
   port_.send(bytes);
 }
 

@@ -32,6 +32,16 @@ struct LookupView {
   DefaultButton defaultButton = DefaultButton::Connect;
 };
 
+// How long the lookup waits, in seconds: for the connection, for each reply (from the request to its
+// last line) and for the server over the whole lookup (time spent waiting for the user not counted).
+struct Timeouts {
+  double connect = 5;
+  double reply = 30;
+  double session = 120;
+};
+
+enum class Deadline { Step, Session };
+
 // What the session needs of the socket and the window.
 class SessionPort {
  public:
@@ -47,6 +57,14 @@ class SessionPort {
   virtual void closeWindow() = 0;
   // The log could not be written; the step that wrote it was abandoned.
   virtual void reportLogError(const QString& reason) = 0;
+  // (Re)starts a deadline that passes once, into CddbSession::deadlinePassed.
+  virtual void startDeadline(Deadline deadline, int milliseconds) = 0;
+  virtual void stopDeadline(Deadline deadline) = 0;
+  // Milliseconds left before a running deadline passes; negative when it is not running.
+  virtual int deadlineLeft(Deadline deadline) const = 0;
+  // The lookup ended without a result; the status (also in the INI file) says why, and detail, when
+  // there is one, is the socket layer's own reason.
+  virtual void lookupFailed(const QString& status, const QString& detail) = 0;
 };
 
 class CddbSession {
@@ -65,12 +83,15 @@ class CddbSession {
   // A reply that grows beyond this without being complete is treated as a protocol error.
   static constexpr qsizetype kMaxReply = 1024 * 1024;
   static constexpr int kMaxQueryArgs = 255;
+  // The longest line the protocol takes, CR LF included.
+  static constexpr int kMaxLine = 256;
 
   CddbSession(SessionPort& port, const QString& localHostName);
 
   // Where every line sent and every reply received is written; null writes nothing.
   void setLog(QIODevice* log);
   void setQueryArgs(const QString& queryArgs);
+  void setTimeouts(const Timeouts& timeouts);
 
   // The window's handlers.
   void bConnectClick(const QString& serverLine, const QString& logonText);
@@ -79,7 +100,8 @@ class CddbSession {
   void CDDBConnect();
   void CDDBRead(const QByteArray& bytes);
   void CDDBDisconnect();
-  void CDDBError();
+  void CDDBError(const QString& reason = {});
+  void deadlinePassed(Deadline deadline);
   void buttonSelectClick(int selectedRow);
   void ResetConnClick();
   // The list emptied, the connection reset and the status cleared, as each lookup begins.
@@ -97,6 +119,11 @@ class CddbSession {
   void collectBody();
   void select(int row);
   void protocolError();
+  void fail(const QString& status, const QString& detail = {});
+  void finish();
+  void waitForUser();
+  QByteArray helloLine(const QString& logon) const;
+  QString fitLogon(const QString& logon) const;
   void setStatus(const QString& text);
   void setStatusAndMatches(const QString& text);
   void writeLog(const QByteArray& bytes);
@@ -107,7 +134,10 @@ class CddbSession {
   QIODevice* log_ = nullptr;
   QByteArray queryArgs_;
   QString logon_;
+  Timeouts timeouts_;
+  int sessionLeft_ = 0;  // of the session's time, while the user chooses
   State state_ = AwaitingGreeting;
+  bool live_ = false;  // a connection was opened and has not been reset since
   QByteArray recvBuffer_;
   qsizetype logged_ = 0;  // how much of recvBuffer_ is in the log already
   LookupView view_;

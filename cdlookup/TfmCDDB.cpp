@@ -62,14 +62,23 @@ void setLabel(QLabel* l, const QString& text) {
 }  // namespace
 
 TfmCDDB::TfmCDDB(QWidget* parent) : QDialog(parent), session_(*this, QHostInfo::localHostName()) {
+  for (const Deadline which : {Deadline::Step, Deadline::Session}) {
+    timer(which).setSingleShot(true);
+    connect(&timer(which), &QTimer::timeout, this, [this, which] {
+      session_.deadlinePassed(which);
+      render();
+    });
+  }
   buildControls();
   FormCreate();
 }
 
 TfmCDDB::~TfmCDDB() { releaseSocket(); }
 
-// The socket reports its own end to whoever listens; by now nobody should.
+// The socket reports its own end to whoever listens; by now nobody should, nor wait for it.
 void TfmCDDB::releaseSocket() {
+  stepTimer_.stop();
+  sessionTimer_.stop();
   if (!socket_) return;
   socket_->disconnect(this);
   socket_->abort();
@@ -196,8 +205,10 @@ void TfmCDDB::FormActivate() {
   const QString ini = lookupIniFile();
   Servers->setCurrentText(rt::Ini::get(QStringLiteral("Default"), QStringLiteral("Host"), Servers->currentText(), ini));
   edLogin->setText(rt::Ini::get(QStringLiteral("Default"), QStringLiteral("Logon"), edLogin->text(), ini));
-  const QString automatic =
-      rt::Ini::get(QStringLiteral("Default"), QStringLiteral("AutomaticMode"), QStringLiteral("N"), ini).left(1);
+  automatic_ =
+      rt::Ini::get(QStringLiteral("Default"), QStringLiteral("AutomaticMode"), QStringLiteral("N"), ini).left(1) ==
+      QLatin1String("Y");
+  readTimeouts();
   queryArgs_ = rt::Ini::get(QStringLiteral("CDDB"), QStringLiteral("CDDB"), queryArgs_, ini)
                    .left(CddbSession::kMaxQueryArgs);
   session_.setQueryArgs(queryArgs_);
@@ -212,10 +223,25 @@ void TfmCDDB::FormActivate() {
   }
   session_.setLog(&log_);
 
-  if (automatic == QLatin1String("Y")) {
+  if (automatic_) {
     setLabel(ModeLabel, QStringLiteral("Automatic Mode"));
     bConnectClick();
   }
+}
+
+// The program's own settings, in seconds; a blank, missing or non-positive value keeps the default.
+void TfmCDDB::readTimeouts() {
+  Timeouts t;
+  const auto read = [](const char* key, double& seconds) {
+    bool ok = false;
+    const double value =
+        rt::Ini::get(QStringLiteral("Default"), QLatin1String(key), QString(), lookupIniFile()).trimmed().toDouble(&ok);
+    if (ok && value > 0 && value < 86400) seconds = value;
+  };
+  read("ConnectTimeout", t.connect);
+  read("ReplyTimeout", t.reply);
+  read("SessionTimeout", t.session);
+  session_.setTimeouts(t);
 }
 
 void TfmCDDB::reject() { QWidget::close(); }
@@ -277,10 +303,8 @@ void TfmCDDB::CDDBStateChanged(QAbstractSocket::SocketState state) {
 void TfmCDDB::CDDBError(QAbstractSocket::SocketError error) {
   // A server closing its end is an ordinary disconnect, which has a handler of its own.
   if (error == QAbstractSocket::RemoteHostClosedError) return;
-  const QString reason = socket_->errorString();
-  session_.CDDBError();
+  session_.CDDBError(QStringLiteral("Socket error: ") + socket_->errorString());
   render();
-  showLater(QStringLiteral("Socket error: ") + reason);
 }
 
 void TfmCDDB::render() {
@@ -298,7 +322,8 @@ void TfmCDDB::render() {
   bConnect->setEnabled(v.connectEnabled);
   ResetConn->setEnabled(v.resetEnabled);
   buttonSelect->setVisible(v.selectVisible);
-  lbCopyright->setVisible(v.creditsVisible);
+  // The help text takes the copyright line's place.
+  lbCopyright->setVisible(v.creditsVisible && v.help.isEmpty());
   lbAcknowledge->setVisible(v.creditsVisible);
   bConnect->setDefault(v.defaultButton == DefaultButton::Connect);
   buttonSelect->setDefault(v.defaultButton == DefaultButton::Select);
@@ -348,6 +373,23 @@ void TfmCDDB::dropConnection() {
 }
 
 void TfmCDDB::closeWindow() { QWidget::close(); }
+
+QTimer& TfmCDDB::timer(Deadline which) { return which == Deadline::Step ? stepTimer_ : sessionTimer_; }
+const QTimer& TfmCDDB::timer(Deadline which) const { return which == Deadline::Step ? stepTimer_ : sessionTimer_; }
+
+void TfmCDDB::startDeadline(Deadline which, int milliseconds) { timer(which).start(milliseconds); }
+void TfmCDDB::stopDeadline(Deadline which) { timer(which).stop(); }
+int TfmCDDB::deadlineLeft(Deadline which) const { return timer(which).remainingTime(); }
+
+// Nobody watches an automatic lookup: it ends, and the main program tells the user what the INI file
+// says. A user who pressed Connect is told here and may try another server.
+void TfmCDDB::lookupFailed(const QString& status, const QString& detail) {
+  if (automatic_) {
+    QMetaObject::invokeMethod(this, &TfmCDDB::closeWindow, Qt::QueuedConnection);
+    return;
+  }
+  showLater(detail.isEmpty() ? status : status + QLatin1Char('\n') + detail);
+}
 
 void TfmCDDB::reportLogError(const QString& reason) {
   showLater(QStringLiteral("I/O error on the log file %1: %2").arg(lookupLogFile(), reason));

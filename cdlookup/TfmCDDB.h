@@ -1,10 +1,12 @@
 #pragma once
 // The lookup program's only window: the logon and server fields, the buttons, the status line and the
 // list of matches. The conversation itself is CddbSession; this class wires it to a QTcpSocket, the
-// controls, the log file and the INI file.
+// controls, the log file and the INI file. How long it waits for the server is the program's own
+// setting: ConnectTimeout, ReplyTimeout and SessionTimeout, in seconds, in section Default of the INI file.
 #include <QAbstractSocket>
 #include <QDialog>
 #include <QFile>
+#include <QTimer>
 
 #include "cdlookup/CddbSession.h"
 
@@ -43,6 +45,9 @@ class TfmCDDB : public QDialog, private SessionPort {
   void ResetConnClick();
   void CDDBStateChanged(QAbstractSocket::SocketState state);
   void CDDBError(QAbstractSocket::SocketError error);
+  void readTimeouts();
+  QTimer& timer(Deadline which);
+  const QTimer& timer(Deadline which) const;
   void render();
   void releaseSocket();
   void showLater(const QString& text);
@@ -54,6 +59,10 @@ class TfmCDDB : public QDialog, private SessionPort {
   void dropConnection() override;
   void closeWindow() override;
   void reportLogError(const QString& reason) override;
+  void startDeadline(Deadline which, int milliseconds) override;
+  void stopDeadline(Deadline which) override;
+  int deadlineLeft(Deadline which) const override;
+  void lookupFailed(const QString& status, const QString& detail) override;
 
   QFrame* Bevel2 = nullptr;
   QLabel* Label4 = nullptr;
@@ -77,7 +86,10 @@ class TfmCDDB : public QDialog, private SessionPort {
   CddbSession session_;
   QTcpSocket* socket_ = nullptr;
   QFile log_;
+  QTimer stepTimer_;
+  QTimer sessionTimer_;
   QString queryArgs_;
+  bool automatic_ = false;
   int listShown_ = -1;
   bool closed_ = false;
 };

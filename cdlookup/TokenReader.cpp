@@ -4,7 +4,6 @@ namespace cdl {
 namespace {
 
 bool endsToken(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
-bool endsLine(char c) { return c == '\n' || c == '\r'; }
 
 QByteArray readToken(const QByteArray& text, qsizetype& pos) {
   const qsizetype start = pos;
@@ -57,9 +56,12 @@ std::optional<qint64> EatNum(const QByteArray& text, qsizetype& pos) {
 
 QByteArray EatLine(const QByteArray& text, qsizetype& pos) {
   const qsizetype start = pos;
-  while (pos < text.size() && !endsLine(text[pos])) ++pos;
+  while (pos < text.size() && text[pos] != '\n') ++pos;
   QByteArray line = text.mid(start, pos - start);
-  for (int i = 0; i < 2 && pos < text.size() && endsLine(text[pos]); ++i) ++pos;
+  if (pos < text.size()) {
+    ++pos;
+    if (line.endsWith('\r')) line.chop(1);
+  }
   return line;
 }
 

@@ -16,7 +16,8 @@ QByteArray FirstToken(const QByteArray& text, qsizetype& pos);
 // are no digits, a blank stands between sign and digits, or the number does not fit.
 std::optional<qint64> EatNum(const QByteArray& text, qsizetype& pos);
 
-// Characters up to the end, LF or CR; steps over one LF or CR and over a second one that follows.
+// Characters up to the end or LF, without a CR just before the LF; steps over the LF. A CR anywhere else
+// is part of the line: lines end at CR LF or LF only.
 QByteArray EatLine(const QByteArray& text, qsizetype& pos);
 
 }  // namespace cdl

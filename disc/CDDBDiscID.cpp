@@ -51,8 +51,14 @@ QString CDIdentity(int trackCount, qint32 discLength, const QList<qint32>& track
 QString DiscQueryLine(const QString& discId, const TrackQueue& queue, qint32 playingTime) {
   QString line = rt::clip(discId) + QLatin1Char(' ') + QString::number(queue.size());
   for (const DiscTrack& t : queue) line += QLatin1Char(' ') + QString::number(t.TrackPosition);
-  line += QLatin1Char(' ') + QString::number(playingTime / 100 + 2);
+  const qint32 length = queue.isEmpty() ? DiscLengthSeconds(playingTime)
+                                        : DiscLengthSeconds(playingTime, qint32(queue.first().TrackPosition));
+  line += QLatin1Char(' ') + QString::number(length);
   return line.size() > 255 ? kQueryLineTooLong : line;
+}
+
+qint32 DiscLengthSeconds(qint32 playingTime, qint32 firstTrackFrame) {
+  return playingTime / 100 + firstTrackFrame / kFramesPerSecond;
 }
 
 qint32 DigitSum(qint32 n) {

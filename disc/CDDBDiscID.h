@@ -25,8 +25,13 @@ QString CDDBDiscID(const TrackQueue& queue, qint32& playingTime);
 QString CDIdentity(int trackCount, qint32 discLength, const QList<qint32>& trackLengths);
 
 // The disc query line: identifier, track count, every track's start frame and the disc length in
-// seconds (playing time / 100 + 2); kQueryLineTooLong when the line would exceed 255 characters.
+// seconds (DiscLengthSeconds); kQueryLineTooLong when the line would exceed 255 characters.
 QString DiscQueryLine(const QString& discId, const TrackQueue& queue, qint32 playingTime);
+
+// The disc length as a CDDB server reckons it: the lead-out's offset in whole seconds. The playing time
+// counts from the first track's start, so that start (in frames; 2 seconds when it is not known) is
+// added back.
+qint32 DiscLengthSeconds(qint32 playingTime, qint32 firstTrackFrame = 150);
 
 // The sum of the decimal digits; 0 for n <= 0.
 qint32 DigitSum(qint32 n);

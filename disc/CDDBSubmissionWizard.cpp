@@ -124,6 +124,14 @@ void SubmissionSteps::leaveAlbumStep() {
   stay_ = true;
 }
 
+void SubmissionSteps::tellWhatToChange(Finish refused) {
+  const QString field = refused == Finish::FixServer ? QStringLiteral("SMTP (Email) Server")
+                                                     : QStringLiteral("Email Address");
+  rt::messageBox(QStringLiteral("Update Album"),
+                 QStringLiteral("Change the %1: it still holds the example value.").arg(field),
+                 rt::Icon::Exclamation);
+}
+
 void SubmissionSteps::categoryFromAlbum() {
   CategoriesRecord c(Categories);
   c.CategoryID = ALB().CategoryID;
@@ -136,8 +144,14 @@ void SubmissionSteps::categoryFromAlbum() {
 }
 
 SubmissionSteps::Finish SubmissionSteps::finish() {
-  if (server.contains(kPlaceholderWord)) return Finish::FixServer;
-  if (email.contains(kPlaceholderWord)) return Finish::FixEmail;
+  const Finish refused = server.contains(kPlaceholderWord) ? Finish::FixServer
+                         : email.contains(kPlaceholderWord) ? Finish::FixEmail
+                                                            : Finish::Done;
+  if (refused != Finish::Done) {
+    step_ = kAddressStep;
+    finish_ = false;
+    return refused;
+  }
   putMain("CDDBCategory", category);
   putMain("EmailAddress", email);
   putLookup("EmailAddress", email);
@@ -249,10 +263,14 @@ CDDBSubmissionWizardWindow::CDDBSubmissionWizardWindow() : rt::Window(QStringLit
   });
   connect(finish_, &QPushButton::clicked, this, [this] {
     take();
-    switch (steps_.finish()) {
-      case SubmissionSteps::Finish::FixServer: server_->setFocus(); return;
-      case SubmissionSteps::Finish::FixEmail: email_->setFocus(); return;
-      case SubmissionSteps::Finish::Done: break;
+    const SubmissionSteps::Finish result = steps_.finish();
+    if (result != SubmissionSteps::Finish::Done) {
+      redisplay();
+      QLineEdit* field = result == SubmissionSteps::Finish::FixServer ? server_ : email_;
+      field->setFocus();
+      field->selectAll();
+      SubmissionSteps::tellWhatToChange(result);
+      return;
     }
     setResponse(rt::ResponseCompleted);
     done(QDialog::Accepted);

@@ -47,8 +47,11 @@ class SubmissionSteps {
   void back();
 
   enum class Finish { Done, FixServer, FixEmail };
-  // Stores the settings and writes the submission, unless an entry still holds a placeholder.
+  // Stores the settings and writes the submission, unless an entry still holds its example value: then
+  // the wizard goes back to the step that holds that entry.
   Finish finish();
+  // Tells the user which entry Finish refused.
+  static void tellWhatToChange(Finish refused);
 
   QString email;
   QString server;
@@ -57,6 +60,7 @@ class SubmissionSteps {
 
  private:
   static constexpr int kSteps = 4;
+  static constexpr int kAddressStep = 2;
   void leaveAlbumStep();
   void categoryFromAlbum();
 

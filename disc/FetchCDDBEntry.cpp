@@ -44,7 +44,14 @@ int trackOf(const QString& line, int numberAt) {
   return ok && n >= 0 && n < 255 ? n + 1 : 0;
 }
 
-QString valueOf(const QString& line) { return line.mid(line.indexOf(QLatin1Char('=')) + 1); }
+// The server's text goes into the catalogue's fields: a control character in it (a NUL, a bare CR) is
+// taken as a blank.
+QString valueOf(const QString& line) {
+  QString value = line.mid(line.indexOf(QLatin1Char('=')) + 1);
+  for (QChar& c : value)
+    if (c.category() == QChar::Other_Control) c = QLatin1Char(' ');
+  return value;
+}
 
 // The xmcd lines of the first entry in the log, into the album buffer and the album's songs. A value may
 // go on over several lines with the same key; the pieces are joined as they stand, since a server splits
@@ -171,11 +178,42 @@ void bringToFront(QWidget* window) {
   window->activateWindow();
 }
 
-void noInformation() { rt::messageBox(QStringLiteral("Error"), QStringLiteral("No information retrieved.")); }
+void noInformation(const QString& why = {}) {
+  rt::messageBox(QStringLiteral("Error"),
+                 QStringLiteral("No information retrieved.") + (why.isEmpty() ? QString() : QLatin1Char('\n') + why));
+}
+
+QString lookupKey(const char* section, const char* key) {
+  return rt::Ini::get(QLatin1String(section), QLatin1String(key), QString(), kLookupIniFile);
+}
+
+// What CDLookup leaves besides the log: the last step of its close sequence, and its last status, which
+// begins with "Error" when the lookup failed. Only this lookup's may count.
+void forgetEarlierLookup() {
+  rt::Ini::remove(QStringLiteral("CDDB"), QStringLiteral("Category"), kLookupIniFile);
+  rt::Ini::remove(QStringLiteral("CDDB"), QStringLiteral("Matches"), kLookupIniFile);
+  rt::Ini::remove(QStringLiteral("Debug"), QStringLiteral("Stage"), kLookupIniFile);
+}
+
+// A lookup that ended without its result, or with a failure, may have left part of an entry in the log;
+// none of it is taken.
+bool lookupCompleted() {
+  if (lookupKey("Debug", "Stage") != QLatin1String("INI Written")) {
+    rt::messageBox(QStringLiteral("Error"),
+                   QStringLiteral("CDLookup ended without writing its result.\nNothing was taken from the lookup."));
+    return false;
+  }
+  const QString status = lookupKey("CDDB", "Matches");
+  if (status.startsWith(QLatin1String("Error"))) {
+    noInformation(status);
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
-bool RunAndWait(const QString& commandLine, bool wait) {
+bool RunAndWait(const QString& commandLine, bool wait, const QString& whatHappensInstead) {
   const QString line = rt::clip(rt::cut(commandLine, kCommandLineWidth));
   QStringList arguments = QProcess::splitCommand(line);
   const QString program = arguments.isEmpty() ? QString() : arguments.takeFirst();
@@ -186,8 +224,9 @@ bool RunAndWait(const QString& commandLine, bool wait) {
   if (caller) caller->setEnabled(true);
   if (outcome.started()) return true;
   QApplication::beep();
-  rt::messageBox(QStringLiteral("Critical Error Message"),
-                 QStringLiteral("EXE, Batch File or PIF File Not Found:") + line, rt::Icon::Exclamation);
+  QString text = QStringLiteral("EXE, Batch File or PIF File Not Found:") + line;
+  if (!whatHappensInstead.isEmpty()) text += QLatin1Char('\n') + whatHappensInstead;
+  rt::messageBox(QStringLiteral("Critical Error Message"), text, rt::Icon::Exclamation);
   return false;
 }
 
@@ -200,15 +239,13 @@ void FetchCDDBEntry() {
 
   rt::LineFile log(kLookupLogFile, kLogLineWidth);
   log.remove();
-  // CDLookup writes a category only when it lists a match; one left from an earlier disc must not
-  // reach this album.
-  rt::Ini::remove(QStringLiteral("CDDB"), QStringLiteral("Category"), kLookupIniFile);
+  forgetEarlierLookup();
 
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const bool ran = RunAndWait(QStringLiteral("CDLookup"), true);
   QApplication::restoreOverrideCursor();
   bringToFront(rt::Thread::current().window());
-  if (!ran) return;
+  if (!ran || !lookupCompleted()) return;
 
   const AlbumRecord before = album;
   applyCategory();

@@ -1,8 +1,10 @@
 #include "disc/WriteCDDBSubmission.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMap>
 
+#include "disc/CDDBDiscID.h"
 #include "disc/FetchCDDBEntry.h"
 #include "disc/ReadCompactDisc.h"
 #include "foundation/SongTexts.h"
@@ -106,7 +108,10 @@ CDDBSubmission BuildCDDBSubmission() {
     discLength = words.size() > 2 ? words.last() : QString();
   } else {
     for (const TunavistRecord& song : songs) e << QStringLiteral("#  ") + song.CDDBString.text();
-    discLength = QString::number(album.TotalTime / 100 + 2);
+    bool known = false;
+    const qint32 firstFrame = songs.empty() ? 0 : rt::trimmed(songs.front().CDDBString.text()).toInt(&known);
+    discLength = QString::number(known ? DiscLengthSeconds(album.TotalTime, firstFrame)
+                                       : DiscLengthSeconds(album.TotalTime));
   }
   e << QStringLiteral("#") << QStringLiteral("# Disc length: ") + discLength + QStringLiteral(" seconds");
   e << QStringLiteral("#")
@@ -159,7 +164,10 @@ void WriteCDDBSubmission() {
     return;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  RunAndWait(QStringLiteral("CDSubmit"), true);
+  // The sender is an outside program the user may not have; the file is theirs to send another way.
+  RunAndWait(QStringLiteral("CDSubmit"), true,
+             QStringLiteral("The submission was written to %1; send it to the CDDB server another way.")
+                 .arg(QDir::toNativeSeparators(file.physicalName())));
   QApplication::restoreOverrideCursor();
 }
 

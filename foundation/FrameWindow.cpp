@@ -1,14 +1,15 @@
 #include "foundation/FrameWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHash>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -22,12 +23,11 @@ namespace {
 
 constexpr int kPictureHeight = 32;
 
-// Stand-ins for the toolbar's icon files.
-QIcon toolIcon(int control, const QStyle* style) {
+QIcon toolIcon(int control) {
   switch (control) {
-    case -77: return style->standardIcon(QStyle::SP_FileDialogDetailedView);
-    case -78: return style->standardIcon(QStyle::SP_MediaVolume);
-    case -81: return style->standardIcon(QStyle::SP_DriveCDIcon);
+    case -77: return ProgramPicture(QStringLiteral("NOTEPAGE.ICO"));
+    case -78: return ProgramPicture(QStringLiteral("NOTE.ICO"));
+    case -81: return ProgramPicture(QStringLiteral("SMCD.ICO"));
     default: return QIcon();
   }
 }
@@ -43,6 +43,8 @@ void setTip(QAction* action, const char* tip) {
 FrameWindow::FrameWindow() : area_(new QMdiArea(this)) {
   setObjectName(QStringLiteral("Main"));
   setWindowTitle(QStringLiteral("Tunavist Pro"));
+  // Every window of the program, message boxes included, shows the program's icon.
+  QApplication::setWindowIcon(ProgramPicture(QStringLiteral("RIZUVI.ICO")));
   setFont(rt::windowFont());
   area_->setObjectName(QStringLiteral("Area"));
   setCentralWidget(area_);
@@ -82,7 +84,7 @@ void FrameWindow::build() {
       const int control = c.control;
       connect(action, &QAction::triggered, this, [this, control] { emit chosen(control); });
       if (c.place == ToolBar) {
-        action->setIcon(toolIcon(c.control, style()));
+        action->setIcon(toolIcon(c.control));
         tools->addAction(action);
         tools->widgetForAction(action)->setObjectName(text);
       } else {
@@ -91,6 +93,36 @@ void FrameWindow::build() {
     }
     if (c.separatorAfter) menus.value(c.place)->addSeparator();
   }
+  QMenu* windows = menus.value(WindowMenu);
+  connect(windows, &QMenu::aboutToShow, this, [this, windows] { listWindows(windows); });
+}
+
+void FrameWindow::listWindows(QMenu* menu) {
+  qDeleteAll(windowEntries_);
+  windowEntries_.clear();
+  const QList<QMdiSubWindow*> open = area_->subWindowList();
+  if (open.isEmpty()) return;
+  windowEntries_ << menu->addSeparator();
+  for (int i = 0; i < open.size(); ++i) {
+    QMdiSubWindow* sub = open[i];
+    const QString number = i < 9 ? QStringLiteral("&%1").arg(i + 1) : QString::number(i + 1);
+    QString title = sub->windowTitle();
+    title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QAction* entry = menu->addAction(number + QLatin1Char(' ') + title);
+    entry->setObjectName(QStringLiteral("WindowEntry"));
+    entry->setCheckable(true);
+    entry->setChecked(sub == area_->activeSubWindow());
+    connect(entry, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
+      if (sub) bringBack(sub);
+    });
+    windowEntries_ << entry;
+  }
+}
+
+void FrameWindow::bringBack(QMdiSubWindow* window) {
+  if (window->isMinimized() || window->isHidden()) window->showNormal();
+  area_->setActiveSubWindow(window);
+  window->raise();
 }
 
 void FrameWindow::setPicture(const QString& file) {

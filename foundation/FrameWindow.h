@@ -5,8 +5,11 @@
 #include <QMainWindow>
 #include <QString>
 
+class QAction;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
 
 namespace tvp {
 
@@ -25,6 +28,9 @@ class FrameWindow : public QMainWindow {
   // Lines the minimised windows up along the bottom of the area.
   void arrangeIcons();
 
+  // Brings an open window to the front, also when it was minimised or hidden.
+  void bringBack(QMdiSubWindow* window);
+
  signals:
   void chosen(int control);
   void closed();
@@ -34,10 +40,13 @@ class FrameWindow : public QMainWindow {
 
  private:
   void build();
+  // The Window menu ends with one entry per open window, made again each time the menu opens.
+  void listWindows(QMenu* menu);
 
   QMdiArea* area_;
   QLabel* pictureLabel_ = nullptr;
   QString picture_;
+  QList<QAction*> windowEntries_;
 };
 
 }  // namespace tvp

@@ -18,9 +18,11 @@
 #include "runtime/devices/Processes.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/report/PageRenderer.h"
+#include "runtime/store/SuperJournal.h"
 #include "runtime/ui/Help.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/ui/Window.h"
+#include "runtime/values/Paths.h"
 #include "runtime/values/Text.h"
 #include "runtime/values/Value.h"
 
@@ -68,6 +70,7 @@ Frame::~Frame() {
 }
 
 void Frame::open() {
+  rt::removeStaleSuperJournals(rt::Paths::dataDir());
   for (rt::Table* t : kCoreTables) {
     UseTable(*t);
     BindTable(*t);

@@ -15,7 +15,25 @@ bool opened() { return rt::errorCode() == 0 || rt::errorCode() == rt::err::Alrea
   StandardWarning(30, name);
   rt::halt(QStringLiteral("Disk Error"), HaltExitCode);
 }
+
+// Without its owner password an encrypted table can neither be read nor be created so that it can be
+// read later; the warning says which setting holds it.
+[[noreturn]] void ownerMissing(rt::Table& t) {
+  rt::StoreError e;
+  e.code = rt::err::InvalidFile;
+  e.message = OwnerSettingMissing();
+  e.file = t.physicalName();
+  rt::setError(e);
+  diskError(t.physicalName());
+}
 }  // namespace
+
+bool RebuildKeys(rt::Table& t) {
+  const QString name = t.physicalName();
+  StandardWarning(2, name);
+  if (!t.rebuildKeys()) StandardWarning(3, name);
+  return true;
+}
 
 int& FileUseCount(const rt::Table& t) {
   Q_ASSERT_X(&t != &Configuration, "FileUseCount", "Configuration has no use count");
@@ -48,6 +66,7 @@ TableUse::~TableUse() {
 
 void OpenDataFile(rt::Table& t) {
   const int access = rt::SharedAccess;
+  if (t.encrypted() && !t.hasOwner() && !t.isOpen()) ownerMissing(t);
   t.open(access);
   if (rt::errorCode() == rt::err::Locked) {
     t.send(QStringLiteral("Recover=10"));
@@ -64,8 +83,7 @@ void OpenDataFile(rt::Table& t) {
       CreateDataFile(t, access);
       return;
     case rt::err::KeysInvalid:
-      StandardWarning(2, name);
-      if (!t.rebuildKeys()) StandardWarning(3, name);
+      RebuildKeys(t);
       t.open(access);
       break;
     case rt::err::LayoutDiffers:

@@ -37,6 +37,9 @@ class TableUse {
 // Opens a table for shared reading and writing (access 42h), creating it when missing; returns only when
 // it is open (otherwise the program ends).
 void OpenDataFile(rt::Table& t);
+// Asks whether to rebuild the table's invalid keys (No ends the program) and rebuilds them (a failure ends
+// it); true once they are rebuilt. Also what the store does with damaged keys a read meets.
+bool RebuildKeys(rt::Table& t);
 // Creates a missing table and opens it with the given access; returns only on success.
 void CreateDataFile(rt::Table& t, int access);
 

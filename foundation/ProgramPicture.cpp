@@ -3,16 +3,39 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QSvgRenderer>
 
 #include "runtime/values/Paths.h"
 
 namespace tvp {
+namespace {
+
+// Drawn at the screen's pixel ratio so that they stay sharp on dense screens.
+QPixmap ownPicture(const QString& name) {
+  const QString resource = QStringLiteral(":/pictures/") + name.toLower();
+  if (name.isEmpty() || !QFileInfo::exists(resource)) return {};
+  QSvgRenderer svg(resource);
+  if (!svg.isValid()) return {};
+  const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+  QPixmap pixmap(svg.defaultSize() * ratio);
+  pixmap.fill(Qt::transparent);
+  {
+    QPainter painter(&pixmap);
+    svg.render(&painter);
+  }
+  pixmap.setDevicePixelRatio(ratio);
+  return pixmap;
+}
+
+}  // namespace
 
 QPixmap ProgramPicture(const QString& file) {
-  QString path = rt::Paths::dataFile(file);
-  if (!QFileInfo(path).isFile())
-    path = QDir(QCoreApplication::applicationDirPath()).filePath(rt::Paths::normalise(file));
-  return QPixmap(path);
+  const QString name = rt::Paths::normalise(file);
+  for (const QString& path : {rt::Paths::dataFile(file), QDir(QCoreApplication::applicationDirPath()).filePath(name)})
+    if (QFileInfo(path).isFile()) return QPixmap(path);
+  return ownPicture(QFileInfo(name).fileName());
 }
 
 }  // namespace tvp

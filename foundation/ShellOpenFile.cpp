@@ -8,7 +8,8 @@ namespace tvp {
 
 rt::OpenOutcome ShellOpenFile(const QString& verb, const QString& fileName, bool alwaysOpen) {
   constexpr int kFileNameWidth = 255;
-  return rt::openWithDesktop(alwaysOpen ? QStringLiteral("open") : verb, rt::cut(rt::clip(fileName), kFileNameWidth));
+  return rt::openWithDesktop(alwaysOpen ? QStringLiteral("open") : verb, rt::cut(rt::clip(fileName), kFileNameWidth),
+                           rt::FileKind::Sound);
 }
 
 void PlaySoundFileOrTell(const QString& fileName) {

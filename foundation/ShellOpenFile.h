@@ -7,8 +7,8 @@
 namespace tvp {
 
 // Hands the file (clipped, at most 255 characters) to the desktop with the verb, or with "open" when
-// alwaysOpen is set; "play" opens as "open" does. Only an existing regular file that is neither a program
-// nor a program launcher is opened. Nothing is shown when the file is not opened, as when the desktop has
+// alwaysOpen is set; "play" opens as "open" does. Only an existing regular file that is not executable and
+// whose content is sound is opened. Nothing is shown when the file is not opened, as when the desktop has
 // no program for it; the outcome tells the caller what happened.
 rt::OpenOutcome ShellOpenFile(const QString& verb, const QString& fileName, bool alwaysOpen = false);
 

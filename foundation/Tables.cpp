@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "foundation/OpenDataFile.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/store/Upgrade.h"
 #include "runtime/ui/Thread.h"
@@ -76,9 +77,18 @@ RecordBuffers& Buffers() { return rt::Thread::current().local<RecordBuffers>(); 
 void SetImportAlbumsName(const QString& name) { ImportAlbums.setFileName(rt::cut(name, 255)); }
 void SetImportSongsName(const QString& name) { ImportSongs.setFileName(rt::cut(name, 255)); }
 
+namespace {
+const QString kOwnerSection = QStringLiteral("Global Settings");
+const QString kOwnerKey = QStringLiteral("ConfigurationOwner");
+const QString kOwnerSettings = QStringLiteral("RAVir98.INI");
+}  // namespace
+
+QString OwnerSettingMissing() {
+  return QStringLiteral("No owner password: set \"%1\" in section \"%2\" of %3").arg(kOwnerKey, kOwnerSection, kOwnerSettings);
+}
+
 QString ConfigurationOwner() {
-  const QString section = QStringLiteral("Global Settings"), key = QStringLiteral("ConfigurationOwner");
-  const QString settings = QStringLiteral("RAVir98.INI");
+  const QString &section = kOwnerSection, &key = kOwnerKey, &settings = kOwnerSettings;
   QString owner = rt::Ini::get(section, key, QString(), settings);
   if (owner.isEmpty()) {
     owner = rt::Ini::get(section, key, QString(), QCoreApplication::applicationDirPath() + QStringLiteral("/tvp-defaults.ini"));
@@ -92,6 +102,7 @@ void RegisterTables() {
   Configuration.setOwner(ConfigurationOwner());
   if (registered) return;
   registered = true;
+  rt::Table::setKeyRepair(RebuildKeys);
   rt::ds_AddDriver(QStringLiteral("Tps"));
   rt::ds_IgnoreDriver(QStringLiteral("AllFiles"), 1);
   for (rt::Table* t : AllTables()) rt::ds_UsingFile(*t, t->prefix(), t->label(), t->version());

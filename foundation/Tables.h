@@ -263,9 +263,12 @@ void SetImportSongsName(const QString& name);
 // "Global Settings" in "RAVir98.INI". When the user's settings lack it, the installation default in
 // "tvp-defaults.ini" beside the program is taken and copied into the settings; no password is compiled in.
 QString ConfigurationOwner();
+// What the user is told when neither holds it: which setting is missing and where it goes.
+QString OwnerSettingMissing();
 
 // ProgramStart step 2: once per process, registers the driver and the 14 tables with the upgrade
-// library and hands Configuration its owner password.
+// library, hands Configuration its owner password, and has damaged keys met while reading rebuilt
+// when the user agrees.
 void RegisterTables();
 
 }  // namespace tvp

@@ -54,6 +54,17 @@ const Key kKeys[] = {
 
 const QString kSection = QStringLiteral("DISPLAY STRINGS 2.0");
 
+QString defaultText(const Key& k, const QString& userDefault, const QString& previewTitleDefault,
+                    const QString& previewTextDefault) {
+  switch (k.fallback) {
+    case Fallback::Own: return QString::fromLatin1(k.text);
+    case Fallback::User: return userDefault;
+    case Fallback::PreviewTitle: return previewTitleDefault;
+    case Fallback::PreviewText: return previewTextDefault;
+  }
+  return {};
+}
+
 }  // namespace
 
 void LoadDisplayStrings(const QString& iniName, const QString& userDefault, const QString& previewTitleDefault,
@@ -61,15 +72,15 @@ void LoadDisplayStrings(const QString& iniName, const QString& userDefault, cons
   const QString name = rt::clip(iniName);
   const QString file = name.isEmpty() ? QStringLiteral("WIN.INI") : name;
   for (const Key& k : kKeys) {
-    QString fallback;
-    switch (k.fallback) {
-      case Fallback::Own: fallback = QString::fromLatin1(k.text); break;
-      case Fallback::User: fallback = userDefault; break;
-      case Fallback::PreviewTitle: fallback = previewTitleDefault; break;
-      case Fallback::PreviewText: fallback = previewTextDefault; break;
-    }
+    const QString fallback = defaultText(k, userDefault, previewTitleDefault, previewTextDefault);
     ReportDisplayStrings.*k.member = rt::cut(rt::Ini::get(kSection, QLatin1String(k.key), fallback, file), k.capacity - 1);
   }
+}
+
+DisplayStrings DefaultDisplayStrings() {
+  DisplayStrings s;
+  for (const Key& k : kKeys) s.*k.member = defaultText(k, {}, {}, {});
+  return s;
 }
 
 }  // namespace tvp

@@ -39,4 +39,8 @@ extern DisplayStrings ReportDisplayStrings;
 void LoadDisplayStrings(const QString& iniName, const QString& userDefault, const QString& previewTitleDefault,
                         const QString& previewTextDefault);
 
+// The built-in texts alone, for reports that keep to them whatever the INI file says; the user line and the
+// preview question are empty.
+DisplayStrings DefaultDisplayStrings();
+
 }  // namespace tvp

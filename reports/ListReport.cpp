@@ -1,10 +1,7 @@
 #include "reports/ListReport.h"
 
-#include <QKeyEvent>
 #include <QPrinter>
-#include <QPushButton>
 #include <memory>
-#include <optional>
 
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
@@ -13,10 +10,9 @@
 #include "foundation/Tables.h"
 #include "reports/DisplayStrings.h"
 #include "reports/ReportCriteria.h"
+#include "reports/ReportOutput.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/report/PageRenderer.h"
-#include "runtime/report/PrintPreview.h"
-#include "runtime/report/Printout.h"
 #include "runtime/store/Error.h"
 #include "runtime/ui/Progress.h"
 #include "runtime/ui/Prompts.h"
@@ -27,7 +23,6 @@
 namespace tvp {
 namespace {
 
-using rt::report::Printout;
 using rt::report::Report;
 using rt::report::ReportFont;
 
@@ -35,41 +30,18 @@ const QString kReportIni = QStringLiteral("CPCSRPTS.INI");
 const QString kFontSection = QStringLiteral("Fonts");
 constexpr int kRecordsPerTick = 25;
 
-// In the texts of message boxes "|" starts a new line.
-QString boxText(const QString& text) { return QString(text).replace(QLatin1Char('|'), QLatin1Char('\n')); }
-
-void note(const QString& title, const QString& text) {
-  rt::messageBox(title, boxText(text), rt::Icon::Information, rt::ButtonOk, rt::ButtonOk);
-}
-
-// The progress window also tells whether the user stopped the run with Esc rather than its Cancel button.
-class ReportProgress : public rt::ProgressWindow {
- public:
-  ReportProgress(const QString& title, const QString& line) : rt::ProgressWindow(QStringLiteral("Progress"), title, line) {
-    if (auto* cancel = findChild<QPushButton*>(QStringLiteral("Cancel")))
-      connect(cancel, &QPushButton::pressed, this, [this] { escape = false; });
-  }
-  bool escape = false;
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override {
-    if (event->key() == Qt::Key_Escape) escape = true;
-    rt::ProgressWindow::keyPressEvent(event);
-  }
-};
-
 class ListReportRun {
  public:
   explicit ListReportRun(const ListReportMember& m) : m_(m) {}
 
   // Runs the report with the criteria as they stand and returns the status.
   int run() {
-    preview_ = ReportPreviewFlag != 0;
+    output_ = std::make_unique<ReportOutput>(ReportDisplayStrings, ReportPreviewFlag != 0);
     rt::RequestCode() = 0;
     rt::ResponseCode() = 0;
     for (rt::Table* t : m_.tables) UseTable(*t);
     {
-      ReportProgress progress(preview_ ? ReportDisplayStrings.ProgWinTitlePrvw : ReportDisplayStrings.ProgWinTitlePrnt,
+      ReportProgress progress(output_->preview() ? ReportDisplayStrings.ProgWinTitlePrvw : ReportDisplayStrings.ProgWinTitlePrnt,
                               ReportDisplayStrings.ProgWinUsrText);
       progress.setPercentSuffix(ReportDisplayStrings.ProgWinPctText);
       for (rt::Table* t : scanOrder()) t->send(QStringLiteral("QUICKSCAN=on"));
@@ -79,20 +51,15 @@ class ListReportRun {
       view_->setKey(m_.key);
       view_->setFilter(m_.filter);
       progress.job().setup(m_.main->records(), kRecordsPerTick, [this] { return fetch(); }, [this] { work(); });
-      progress.setCancelQuestion([this, &progress] { return askCancel(progress); });
+      progress.setCancelQuestion([this, &progress] { return output_->askCancel(progress); });
       progress.run(rt::Invocation::Called);
-      if (progress.job().state() == rt::TickedJob::State::Completed) status_ = 1;
+      if (progress.job().state() == rt::TickedJob::State::Completed) output_->setStatus(1);
     }
     for (rt::Table* t : scanOrder()) t->send(QStringLiteral("QUICKSCAN=off"));
-    preview_ ? endPreview() : endPrint();
-    if (out_) {
-      out_->close();
-      out_->pageQueue().clear();
-    }
-    out_.reset();
+    const int status = output_->finish();
     view_.reset();
     for (rt::Table* t : m_.tables) ReleaseTable(*t);
-    return status_;
+    return status;
   }
 
  private:
@@ -116,7 +83,7 @@ class ListReportRun {
         if (SkippedSong()) continue;
         MakeSongTitleDisplay();
       }
-      if (!out_) openReport();
+      if (!output_->opened()) openReport();
       return true;
     }
     if (rt::errorCode() != rt::err::NoRecord) StandardWarning(35, QStringLiteral("Tunavist"));
@@ -124,7 +91,7 @@ class ListReportRun {
   }
 
   void work() {
-    if (PassesSelection(m_.orderField())) out_->print(*detail_);
+    if (PassesSelection(m_.orderField())) output_->printout().print(*detail_);
   }
 
   void openReport() {
@@ -133,9 +100,6 @@ class ListReportRun {
     const std::vector<rt::report::Control*> dates = m_.layout(*report_, runDate_);
     for (rt::report::Band& b : report_->bands())
       if (b.kind() == rt::report::Band::Kind::Detail) detail_ = &b;
-    if (rt::report::printer().copyCount() != report_->copies) report_->copies = rt::report::printer().copyCount();
-    keptCopies_ = report_->copies;
-    if (report_->collate) report_->copies = 1;
     const QString dateFormat = rt::clip(AppSettings.DateFormat);
     for (rt::report::Control* c : dates) {
       QString p = c->picture.trimmed();
@@ -144,9 +108,7 @@ class ListReportRun {
         c->picture = QLatin1Char('@') + dateFormat;
     }
     if (UseCustomFont && m_.customFont) chooseFont();
-    out_ = std::make_unique<Printout>(*report_);
-    const bool straight = !preview_ && (report_->copies <= 1 || rt::report::SUPPORTED() == 1) && !report_->collate;
-    if (straight) out_->printStraight(rt::report::printer());
+    output_->open(*report_);
   }
 
   void chooseFont() {
@@ -174,85 +136,13 @@ class ListReportRun {
     rt::Ini::putNumber(kFontSection, key("FontStyle"), chosen.styleCode(), file);
   }
 
-  // True stops the run.
-  bool askCancel(ReportProgress& progress) {
-    const bool byEscape = progress.escape;
-    progress.escape = false;
-    const DisplayStrings& s = ReportDisplayStrings;
-    if (rt::messageBox(s.CancelAreYouSureTitle, boxText(s.CancelAreYouSureText), rt::Icon::Exclamation,
-                       rt::ButtonYes | rt::ButtonNo, rt::ButtonNo) != rt::ButtonYes)
-      return false;
-    progress.job().setRecordsPerTick(1);
-    if (preview_ && out_ && !out_->pageQueue().isEmpty()) {
-      const int answer = rt::messageBox(s.CancelPrvwPartialTitle, boxText(s.CancelPrvwPartialText), rt::Icon::Exclamation,
-                                        rt::ButtonYes | rt::ButtonNo | rt::ButtonCancel, rt::ButtonNo);
-      if (answer == rt::ButtonCancel) return false;
-      status_ = answer == rt::ButtonYes ? 1 : 2;
-      partial_ = answer == rt::ButtonYes;
-    } else {
-      status_ = 2;
-    }
-    stoppedByEscape_ = byEscape;
-    return true;
-  }
-
-  void endPreview() {
-    const DisplayStrings& s = ReportDisplayStrings;
-    if ((status_ == 1 && !stoppedByEscape_) || partial_) {
-      if (out_) out_->endPage();
-      if (!out_ || out_->pageQueue().isEmpty()) {
-        note(s.NothingToPrvwTitle, s.NothingToPrvwText);
-        return;
-      }
-      report_->copies = keptCopies_;
-      const int answer = rt::report::PRINTPREVIEW(out_->pageQueue(), 100, kReportIni);
-      rt::ResponseCode() = answer;
-      if (answer == 1) {
-        QPrinter& printer = rt::report::printer();
-        const int remembered = printer.copyCount();
-        printer.setCopyCount(report_->copies);
-        rt::report::HANDLECOPIES(out_->pageQueue(), report_->copies);
-        out_->sendQueuedPagesOnClose();
-        printer.setCopyCount(remembered);
-      }
-      status_ = answer;
-    } else if (!out_) {
-      note(s.NothingToPrvwTitle, s.NothingToPrvwText);
-    }
-  }
-
-  void endPrint() {
-    const DisplayStrings& s = ReportDisplayStrings;
-    if (stoppedByEscape_) {
-      if (out_) out_->pageQueue().clear();
-    } else if (out_ && ((report_->copies > 1 && rt::report::SUPPORTED() != 1) || report_->collate)) {
-      out_->endPage();
-      if (out_->pageQueue().isEmpty()) {
-        note(s.NothingToPrntTitle, s.NothingToPrntText);
-        return;
-      }
-      QPrinter& printer = rt::report::printer();
-      const int kept = printer.copyCount();
-      printer.setCopyCount(report_->copies);
-      rt::report::HANDLECOPIES(out_->pageQueue(), report_->collate ? kept : report_->copies);
-      out_->sendQueuedPagesOnClose();
-    } else if (!out_) {
-      note(s.NothingToPrntTitle, s.NothingToPrntText);
-    }
-  }
-
   const ListReportMember& m_;
-  bool preview_ = false;
-  int status_ = 0;
-  bool partial_ = false;
-  bool stoppedByEscape_ = false;
   bool viewOpened_ = false;
-  int keptCopies_ = 1;
   int runDate_ = 0;
   std::unique_ptr<rt::View> view_;
   std::unique_ptr<Report> report_;
   rt::report::Band* detail_ = nullptr;
-  std::unique_ptr<Printout> out_;
+  std::unique_ptr<ReportOutput> output_;
 };
 
 void loadTexts() {

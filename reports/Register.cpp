@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "reports/CDBinderPages.h"
+#include "reports/PrintCDFlapPages.h"
 #include "reports/SongReports.h"
 #include "runtime/ui/Procedure.h"
 
@@ -13,9 +15,11 @@ void registerReportsProcedures() {
       {"PrintTUN:SongsByAlbum", PrintSongsByAlbum},   {"BriefTUN:SongsByAlbum", BriefSongsByAlbum},
       {"PrintTUN:SongsByTitle", PrintSongsByTitle},   {"BriefTUN:SongsByTitle", BriefSongsByTitle},
       {"PrintTUN:SongsByMedia", PrintSongsByMedia},   {"BriefTUN:SongsByMedia", BriefSongsByMedia},
+      {"PrintCDFlapPages", PrintCDFlapPages},
   };
   for (const auto& [name, run] : procedures)
     rt::Procedures::add(QString::fromLatin1(name), [run = run](rt::Invocation) { run(); });
+  rt::Procedures::add(QStringLiteral("CDBinderPages"), CDBinderPages);
 }
 
 }  // namespace tvp

@@ -40,6 +40,7 @@ class AlbumsFromSongs : public ProgressProcess {
   qint32 findOrMake(TunavistRecord& song) {
     if (findAlbum(song.Artist, song.Album)) return ALB().AlbumID;
     if (!(song.Album == previousTitle_)) return make(song);
+    Album.watch();
     if (findAlbum(previousArtist_, song.Album)) {
       ALB().Artist = Various;
       Album.put(ALB());

@@ -53,6 +53,8 @@ bool openSecond(rt::Table& t, const rt::Table& own, bool create, QString& reason
       break;
     case rt::err::LayoutDiffers: opened = rt::ds_UpGradeFile(t) && t.open(); break;
     case rt::err::KeysInvalid: opened = t.rebuildKeys() && t.open(); break;
+    // An import only reads the second catalogue, which may well be on a medium that cannot be written.
+    case rt::err::AccessDenied: opened = !create && t.open(rt::ReadOnlyShared); break;
     default: break;
   }
   if (!opened) reason = QStringLiteral("%1 cannot be opened: %2").arg(t.physicalName(), writeError(rt::lastError()));

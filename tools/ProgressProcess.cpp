@@ -94,8 +94,11 @@ bool ProgressProcess::fetch() {
   return true;
 }
 
+// Every record is read watched: one that another station changes before the job writes it back stops
+// the job at that record instead of losing the other station's change.
 bool ProgressProcess::next() {
   while (empties_) {
+    s_.table->watch();
     if (empties_->next(record_)) {
       if (emptyKey()) return true;
       continue;
@@ -103,6 +106,7 @@ bool ProgressProcess::next() {
     if (rt::errorCode() != rt::err::NoRecord) return false;
     empties_.reset();
   }
+  s_.table->watch();
   return cursor_->next(record_);
 }
 

@@ -242,6 +242,70 @@ TEST_F(AlbumFormTest, ReassignTakesEverySongOfTheFileNumberAndMediaWhateverTheir
   EXPECT_EQ(albumOf(31), kOtherAlbum);
 }
 
+// Another station edits a song while this one assigns it to the album, whichever comes first: the later
+// writer is told, and neither the assignment nor the edit is lost.
+TEST_F(AlbumFormTest, ReassignAndAnotherStationsEditOfTheSameSongOverwriteNothing) {
+  // Static: the picker stays registered after the test.
+  static qint32 picked;
+  static std::function<void()> whilePicking;
+  rt::Procedures::add(QStringLiteral("SelectFileNumber"), [](rt::Invocation) {
+    if (whilePicking) whilePicking();
+    TUN().clear();
+    TUN().ID = picked;
+    rt::ResponseCode() = rt::ResponseCompleted;
+  });
+  auto title = [](qint32 id) {
+    TunavistRecord s(Tunavist);
+    s.ID = id;
+    EXPECT_TRUE(Tunavist.get(s, TunavistRecord::KeyID));
+    return s.Title.text();
+  };
+  AlbumForm form(rt::RequestChange);
+  const struct {
+    const char* how;
+    int answer;  // to "Assign Songs To Album"
+  } ways[] = {{"through the picker", rt::ButtonNo}, {"by file number", rt::ButtonYes}};
+  qint32 id = 60;
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.how);
+    // The other station's song form holds the song while it is assigned here: its save is refused.
+    ++id;
+    addLooseSong(id, "CD", QStringLiteral("F%1").arg(id));
+    ALB().FileNumber = QStringLiteral("F%1").arg(id);
+    picked = id;
+    whilePicking = {};
+    TunavistRecord theirs(other->songs);
+    theirs.ID = id;
+    other->songs.watch();
+    ASSERT_TRUE(other->songs.get(theirs, TunavistRecord::KeyID));
+    theirs.Title = "Edited there";
+    prompts.answer(w.answer);
+    if (w.answer == rt::ButtonYes) prompts.answer(rt::ButtonOk);
+    form.ReassignSongs();
+    EXPECT_FALSE(other->songs.put(theirs));
+    EXPECT_EQ(rt::errorCode(), rt::err::ChangedByOther);
+    EXPECT_EQ(albumOf(id), kAlbum);
+    EXPECT_EQ(title(id), QStringLiteral("Loose %1").arg(id));
+  }
+
+  // The other station stores its edit while the picker is up here: the assignment keeps it.
+  ++id;
+  addLooseSong(id, "CD", "F99");
+  ALB().FileNumber = QString();
+  picked = id;
+  whilePicking = [this, id] {
+    TunavistRecord theirs(other->songs);
+    theirs.ID = id;
+    ASSERT_TRUE(other->songs.get(theirs, TunavistRecord::KeyID));
+    theirs.Title = "Stored there";
+    ASSERT_TRUE(other->songs.put(theirs));
+  };
+  form.ReassignSongs();
+  whilePicking = {};
+  EXPECT_EQ(albumOf(id), kAlbum);
+  EXPECT_EQ(title(id), "Stored there");
+}
+
 TEST_F(AlbumFormTest, ANewAlbumGivenUpWithSongsAsksBeforeItDeletesAnything) {
   fakeSongForm();
   ALB().clear();

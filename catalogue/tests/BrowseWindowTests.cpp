@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -8,12 +12,14 @@
 
 #include "catalogue/BrowseWindow.h"
 #include "catalogue/tests/TestSongList.h"
+#include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
 #include "runtime/ui/Procedure.h"
+#include "runtime/ui/Thread.h"
 
 using namespace tvp;
 using namespace tvp::test;
@@ -66,6 +72,46 @@ TEST_F(BrowseWindowTest, ShowsThePageThroughTheFormatAndTypesIntoTheLocator) {
   EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
   EXPECT_FALSE(rt::Ini::get("TestSongList", "SRCF?Browse", "", ".\\POSITION.INI").isEmpty());
   EXPECT_FALSE(rt::Ini::get("TestSongList", "Width", "", ".\\POSITION.INI").isEmpty());
+}
+
+TEST_F(BrowseWindowTest, AListInTheFrameShowsWhatAnotherWindowWroteWhenItIsBroughtToTheFront) {
+  addSongs(3);
+  QMainWindow frame;
+  auto* area = new QMdiArea(&frame);
+  frame.setCentralWidget(area);
+  frame.resize(1000, 800);
+  frame.show();
+  rt::Window::setFrameArea(area);
+  struct AreaBack {
+    ~AreaBack() { rt::Window::setFrameArea(nullptr); }
+  } areaBack;
+  // The title shown as the song form would make it: from the song buffer of the list's own thread.
+  BrowseDefinition d = testSongList();
+  d.fields.front() = {QStringLiteral("Title"), [] { return rt::Value(TUN().Title.text()); }};
+  QPointer<BrowseWindow> lists[2];
+  for (auto& w : lists)
+    rt::Thread::start([&w, d] {
+      w = new BrowseWindow(d);
+      w->run(rt::Invocation::Started);
+    });
+  ASSERT_TRUE(rt::test::waitUntil([&] { return lists[1] && lists[1]->table()->model()->rowCount() == 3; }));
+  auto* behind = qobject_cast<QMdiSubWindow*>(rt::outerWindow(lists[0]));
+  ASSERT_TRUE(behind);
+  area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(rt::outerWindow(lists[1])));
+
+  {
+    TableUse use{&Tunavist};
+    TunavistRecord r(Tunavist);
+    r.ID = 99;
+    r.Title = "Aardvark";
+    ASSERT_TRUE(Tunavist.add(r));
+  }
+  area->setActiveSubWindow(behind);
+  EXPECT_TRUE(rt::test::waitUntil([&] { return lists[0]->table()->model()->rowCount() == 4; }));
+  EXPECT_EQ(cell(lists[0]->table(), 0, 0), "Aardvark");
+
+  for (auto& w : lists) rt::test::click(w, "Close");
+  EXPECT_TRUE(rt::test::waitUntil([&] { return lists[0].isNull() && lists[1].isNull(); }));
 }
 
 TEST_F(BrowseWindowTest, APickerReturnsTheChosenRecord) {

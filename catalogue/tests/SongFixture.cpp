@@ -1,5 +1,6 @@
 #include "catalogue/tests/SongFixture.h"
 
+#include "catalogue/BrowseSongs.h"
 #include "foundation/CallerContext.h"
 #include "foundation/Settings.h"
 #include "runtime/store/Cursor.h"
@@ -26,6 +27,12 @@ void SongTest::SetUp() {
   GLOSide() = 0;
   SongFormResult().clear();
   for (const char* m : {"CD", "LP", "Tape"}) other->addMedium(QString::fromLatin1(m));
+  ChosenSongListMedium().clear();
+}
+
+void SongTest::TearDown() {
+  ChosenSongListMedium().clear();
+  FormTest::TearDown();
 }
 
 void SongTest::addSong(qint32 id, const std::function<void(TunavistRecord&)>& fill) {

@@ -16,6 +16,7 @@ QStringList& calls();
 class SongTest : public FormTest {
  protected:
   void SetUp() override;
+  void TearDown() override;
 
   // Adds a song with that number, filled by `fill` (title "Song <id>", medium CD before it).
   void addSong(qint32 id, const std::function<void(TunavistRecord&)>& fill = {});

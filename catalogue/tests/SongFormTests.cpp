@@ -218,7 +218,7 @@ TEST_F(SongFormTest, MediaMustExistAndATypedCategoryCanBeAddedFromTheForm) {
   EXPECT_FALSE(form.acceptCategory());
   EXPECT_EQ(TUN().CategoryID, 3) << "No keeps the song's category";
   EXPECT_EQ(prompts.shown().back().caption, "Category not found");
-  EXPECT_EQ(prompts.shown().back().text, "Add new category?");
+  EXPECT_EQ(prompts.shown().back().text, "\"Blues\" is not in the category list.\n\nAdd new category?");
 
   prompts.answer(rt::ButtonYes);
   form.setCategoryText("Jazz");

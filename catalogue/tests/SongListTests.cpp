@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFont>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
@@ -19,10 +20,12 @@
 #include "catalogue/tests/SongFixture.h"
 #include "foundation/CallerContext.h"
 #include "foundation/FrameCommandTable.h"
+#include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Keys.h"
+#include "runtime/ui/ListFormat.h"
 #include "runtime/ui/Procedure.h"
 
 using namespace tvp;
@@ -156,12 +159,25 @@ TEST_F(SongListTest, TheMediaAndCategoryTabsShowTheirRangeAndPrimeNewSongsWithIt
     s.CategoryID = 1;
   });
   auto list = open(BrowseSongsDefinition());
-  MED().Media = "LP";
   list->selectTab(4);
+  EXPECT_EQ(ids(*list, kListID), std::vector<qint64>({1})) << "no medium chosen yet: the first one, CD";
+  rt::test::onNextModal([](QDialog* d) { pick(d, "LP"); });
+  list->press("SelectMedia");
   EXPECT_EQ(ids(*list, kListID), std::vector<qint64>({2, 3}));
   EXPECT_EQ(list->titleText(), "Songs - 3 entries") << "the whole table counts";
   EXPECT_TRUE(list->enabled("SelectMedia"));
   EXPECT_FALSE(list->enabled("SelectCategory")) << "on its own tab only";
+  // Rows of other media read on another tab leave the chosen medium alone, and so does a picker closed
+  // without a choice.
+  list->selectTab(1);
+  list->selectTab(4);
+  EXPECT_EQ(ids(*list, kListID), std::vector<qint64>({2, 3}));
+  rt::test::onNextModal([](QDialog* d) {
+    static_cast<BrowseWindow*>(d)->list().scroll(List::Top);
+    rt::test::click(d, "Close");
+  });
+  list->press("SelectMedia");
+  EXPECT_EQ(ids(*list, kListID), std::vector<qint64>({2, 3}));
 
   // Select Media picks a medium no song has: the list is empty and a new song takes that medium.
   rt::test::onNextModal([](QDialog* d) { pick(d, "Tape"); });
@@ -174,6 +190,21 @@ TEST_F(SongListTest, TheMediaAndCategoryTabsShowTheirRangeAndPrimeNewSongsWithIt
   list->press(List::ButtonInsert);
   EXPECT_EQ(song(4).Media, "Tape");
   EXPECT_EQ(ids(*list, kListID), std::vector<qint64>({4}));
+  {
+    auto another = open(BrowseSongsDefinition());
+    another->selectTab(4);
+    EXPECT_EQ(ids(*another, kListID), std::vector<qint64>({4})) << "the choice holds for the rest of the run";
+    {
+      TableUse use{&Media};
+      MediaRecord tape;
+      tape.Media = "Tape";
+      ASSERT_TRUE(Media.get(tape, MediaRecord::KeyMedia));
+      ASSERT_TRUE(Media.remove(tape));
+    }
+    another->forceRefresh();
+    another->refresh();
+    EXPECT_EQ(ids(*another, kListID), std::vector<qint64>({1})) << "a medium gone from the list: the first one again";
+  }
 
   // By Category starts at the category of the song selected elsewhere; Select Category changes it.
   list->selectTab(1);
@@ -198,11 +229,20 @@ TEST_F(SongListTest, TheTitleCountsEverySongAndTheTabsFollowTheSettings) {
   struct Case {
     const char* prompt;
     const char* lastTab;
-  } const cases[] = {{"", "By UDK"}, {"Custom Field Name", "By Custom Fie"}};
+    const char* header;
+  } const cases[] = {{"", "By UDK", "User Defined Key Field"},
+                     {"Custom Field Name", "By Custom Fie", "Custom Field Name"},
+                     {"Mood~Tempo", "By Mood~Tempo", "MoodTempo"}};
   for (const Case& c : cases) {
     AppSettings.UDKPrompt = c.prompt;
-    EXPECT_EQ(BrowseSongsDefinition().sorts.back().tab, c.lastTab);
+    const BrowseDefinition d = BrowseSongsDefinition();
+    EXPECT_EQ(d.sorts.back().tab, c.lastTab);
+    const auto columns = rt::parseListFormat(d.format);
+    ASSERT_TRUE(columns) << c.prompt;
+    EXPECT_EQ((*columns)[9].header.value_or(QString()), c.header);
+    EXPECT_EQ((*columns)[10].header.value_or(QString()), "Last Played") << "the columns after it stay whole";
   }
+  AppSettings.UDKPrompt.clear();
 
   {
     auto list = open(BrowseSongsDefinition());
@@ -214,6 +254,31 @@ TEST_F(SongListTest, TheTitleCountsEverySongAndTheTabsFollowTheSettings) {
   EXPECT_EQ(open(BrowseSongsDefinition())->tab(), 7);
   AppSettings.SaveLastTab = 0;
   EXPECT_EQ(open(BrowseSongsDefinition())->tab(), 1);
+}
+
+TEST_F(SongListTest, ChartAndBpmTabsJumpByTheirNumericThumbTables) {
+  // Chart numbers 1 to 30 and BPM 62 to 120: entry 50 of the tables is 15 and 90, both song 15's.
+  for (int i = 1; i <= 30; ++i) addSong(i, [i](TunavistRecord& s) {
+      s.ChartNumber = quint8(i);
+      s.BeatsPerMinute = 60 + 2 * i;
+    });
+  struct Case {
+    int tab;
+    qint64 low, high, middle;
+    qint64 song;
+  } const cases[] = {{6, 1, 30, 15, 15}, {7, 62, 120, 90, 15}};
+  auto list = open(BrowseSongsDefinition());
+  for (const Case& c : cases) {
+    list->selectTab(c.tab);
+    const std::vector<rt::Value>& thumb = list->thumbTable();
+    ASSERT_EQ(thumb.size(), 100u) << c.tab;
+    EXPECT_EQ(thumb.front().toInt(), c.low);
+    EXPECT_EQ(thumb.back().toInt(), c.high);
+    EXPECT_EQ(thumb[49].toInt(), c.middle);
+    list->thumbReleased(50);
+    EXPECT_EQ(ids(*list, kListID).front(), c.song) << c.tab;
+    EXPECT_EQ(list->thumbPosition(), 49) << "entry 49 is the first to reach the song's value, as truncated";
+  }
 }
 
 TEST_F(SongListTest, TheFramesSongCommandsStartTheSongList) {
@@ -306,7 +371,28 @@ TEST_F(SongListTest, TheQueryOffersTheAlbumTheCategoryAndTheSongOfEachSong) {
   EXPECT_EQ(field("TUN:Skips").options, "Skips");
   EXPECT_EQ(field("TUN:EndType").choices(), QStringList({"Slow", "Fast", "Abrupt"}));
   EXPECT_EQ(field("TUN:AdditionalInformation2").description, "Addition Information (2)");
-  for (const rt::QueryField& f : q.fields) EXPECT_NE(f.name, "MED:Media");
+  EXPECT_EQ(q.caption(field("ALB:Artist")), "Artist (Album)");
+  EXPECT_EQ(q.caption(field("TUN:Artist")), "Artist (Song)");
+  EXPECT_EQ(q.caption(field("MED:Media")), "Media (Media Formats)");
+  EXPECT_EQ(q.caption(field("TUN:Title")), "Title");
+
+  // The medium is the song's own as the media list holds it: a query on it finds the songs of that medium.
+  addSong(1, [](TunavistRecord& s) { s.Media = "LP"; });
+  addSong(2);
+  addSong(3, [](TunavistRecord& s) { s.Media = "lp"; });
+  addSong(4, [](TunavistRecord& s) { s.Media = "Reel"; });
+  rt::test::onNextModal([](QDialog* w) {
+    rt::test::click(w, "Manual");
+    rt::test::click(w, "Finish");
+  });
+  rt::test::onNextModal(
+      [](QDialog* d) {
+        d->findChild<QPlainTextEdit*>("Query")->setPlainText("MED:Media = 'LP' OR MED:Media = ''");
+        rt::test::click(d, "OK");
+      },
+      "ManualQuery");
+  list->press(List::ButtonQuery);
+  EXPECT_EQ(ids(*list, kListID), std::vector<qint64>({1, 3, 4})) << "a medium not in the list has none";
 }
 
 TEST_F(SongPickerTest, ThePickerOpensOnTheCallersSongAndAnswersWithTheOneChosen) {

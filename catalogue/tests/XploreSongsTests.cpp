@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMainWindow>
@@ -18,6 +20,7 @@
 #include "runtime/ini/IniFile.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Procedure.h"
+#include "runtime/values/Text.h"
 
 using namespace tvp;
 using namespace tvp::test;
@@ -168,4 +171,40 @@ TEST_F(XploreSongsTest, MixAddedInTheFormatWindowShowsAndOrdersTheList) {
   rt::test::click(w, "Close");
   ASSERT_TRUE(rt::test::waitUntil([&] { return alive.isNull(); }));
   EXPECT_TRUE(rt::Ini::get("XploreSongs", "XploreFormatString-?Browse", "", kIni).contains("~Mix~L@s30@#16#"));
+}
+
+TEST_F(XploreSongsTest, TheThumbJumpsThroughTheColumnTheListIsOrderedBy) {
+  for (int k = 1; k <= 100; ++k) addSong(10 + k, [k](TunavistRecord& s) {
+      s.Artist = QStringLiteral("Player %1").arg(k);
+      s.BeatsPerMinute = k;
+    });
+  auto songs = openSongs();
+  PageLoadedBrowse& list = songs->list();
+  auto first = [&] { return list.rows().front().values.at(kID).toInt(); };
+
+  // As it opens, by the artist column: the page goes to the first artist at or after the entry.
+  ASSERT_EQ(list.thumbTable().size(), 100u);
+  const QString entry = list.thumbTable()[59].toText();
+  QStringList artists{"beatles", "Abba", "Coltrane", "Davis"};
+  for (int k = 1; k <= 100; ++k) artists << QStringLiteral("Player %1").arg(k);
+  std::sort(artists.begin(), artists.end(), [](const QString& a, const QString& b) { return rt::compareFolded(a, b) < 0; });
+  const auto expected = std::find_if(artists.begin(), artists.end(), [&](const QString& a) { return rt::compareFolded(a, entry) >= 0; });
+  ASSERT_NE(expected, artists.end());
+  list.thumbReleased(60);
+  EXPECT_EQ(list.rows().front().values.at(0).toText(), *expected) << entry.toStdString();
+  EXPECT_GE(list.thumbPosition(), 60) << "the thumb follows the page";
+
+  // By BPM (0 four times, then 1 to 100): entry k of the table is (k - 1) * 100 / 99, truncated; the second
+  // click orders downwards and the table runs downwards with it.
+  struct Step {
+    int release;
+    qint64 song;
+    int position;
+  } const steps[] = {{50, 59, 50}, {30, 80, 30}};
+  for (const Step& s : steps) {
+    songs->headerClicked(9);
+    list.thumbReleased(s.release);
+    EXPECT_EQ(first(), s.song) << s.release;
+    EXPECT_EQ(list.thumbPosition(), s.position) << s.release;
+  }
 }

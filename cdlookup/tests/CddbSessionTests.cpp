@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <map>
 
 #include "cdlookup/CddbSession.h"
 #include "cdlookup/LookupFiles.h"
@@ -12,32 +13,48 @@
 
 using cdl::CddbSession;
 using cdl::DefaultButton;
+using cdl::Deadline;
 using namespace cdl::test;
 using namespace rt::test;
 
 namespace {
 
+// A literal with the NUL bytes inside it.
+template <std::size_t N>
+QByteArray bytes(const char (&text)[N]) {
+  return QByteArray(text, N - 1);
+}
+
 struct FakePort : cdl::SessionPort {
   QByteArray sent;
   bool connected = false;
+  bool connecting = false;
   int opens = 0;
   QString host;
   quint16 port = 0;
   bool windowClosed = false;
   QStringList logErrors;
+  std::map<Deadline, int> deadlines;  // the running ones, with the time they were started with
+  QStringList failures;
 
   void showProgress() override {}
   void openConnection(const QString& h, quint16 p) override {
     ++opens;
     host = h;
     port = p;
-    connected = true;
+    connecting = true;
   }
   bool isConnected() const override { return connected; }
   void send(const QByteArray& bytes) override { sent += bytes; }
-  void dropConnection() override { connected = false; }
+  void dropConnection() override { connected = connecting = false; }
   void closeWindow() override { windowClosed = true; }
   void reportLogError(const QString& reason) override { logErrors << reason; }
+  void startDeadline(Deadline t, int milliseconds) override { deadlines[t] = milliseconds; }
+  void stopDeadline(Deadline t) override { deadlines.erase(t); }
+  int deadlineLeft(Deadline t) const override { return deadlines.count(t) ? deadlines.at(t) : -1; }
+  void lookupFailed(const QString& status, const QString& detail) override {
+    failures << (detail.isEmpty() ? status : status + " | " + detail);
+  }
 };
 
 // One lookup: the session with a recording port and an in-memory log, connected and greeted up to the
@@ -52,8 +69,15 @@ struct Lookup {
     session.setLog(&log);
     session.setQueryArgs(QString::fromLatin1(kQueryLine));
   }
-  void connect(const QString& logon = QStringLiteral("me")) {
+  // Connect pressed; the connection is still being made.
+  void press(const QString& logon = QStringLiteral("me")) {
     session.bConnectClick(QStringLiteral("127.0.0.1 cddbp 888 loopback"), logon);
+  }
+  void connect(const QString& logon = QStringLiteral("me")) {
+    press(logon);
+    port.connecting = false;
+    port.connected = true;
+    session.CDDBConnect();
   }
   void toQuery() {
     connect();
@@ -86,12 +110,15 @@ TEST_F(CddbSessionTest, SingleMatchIsReadAndTheProgramEndsAtTheReplyAfterQuit) {
   for (const QByteArray& queryReply : {kExactMatch, kOneRowList}) {
     SCOPED_TRACE(queryReply.constData());
     Lookup l;
-    l.connect();
+    l.press();
     EXPECT_EQ(l.port.host, "127.0.0.1");
     EXPECT_EQ(l.port.port, 888);
     EXPECT_EQ(l.view().status, "Working...");
     EXPECT_FALSE(l.view().connectEnabled);
     EXPECT_TRUE(l.view().resetEnabled);
+    l.port.connected = true;
+    l.session.CDDBConnect();
+    EXPECT_EQ(l.view().status, "Connected.  Waiting for welcome message...");
 
     EXPECT_EQ(l.feed(kGreeting), hello("me", "test.host"));
     EXPECT_EQ(l.view().status, "Saying hello...");
@@ -210,28 +237,84 @@ TEST_F(CddbSessionTest, RepliesInPiecesActOnlyWhenCompleteAndLogEachByteOnce) {
   EXPECT_EQ(l.feed(".\r\n"), "sites\r\nquit\r\n");
 }
 
-TEST_F(CddbSessionTest, UnexpectedQueryOrReadReplyQuitsWithoutAList) {
+TEST_F(CddbSessionTest, NoMatchQuitsWithoutAList) {
   putKey("CDDB", "Category", "jazz");
-  for (const QByteArray& reply : {kNoMatch, kNoEntry, QByteArray("garbage\r\n")}) {
-    SCOPED_TRACE(reply.constData());
+  Lookup l;
+  l.toQuery();
+  EXPECT_EQ(l.feed(kNoMatch), "quit\r\n");
+  EXPECT_EQ(l.session.state(), CddbSession::QuitSent);
+  EXPECT_EQ(l.view().status, "Quit");
+  EXPECT_FALSE(l.view().selectVisible);
+  EXPECT_TRUE(l.view().rows.isEmpty());
+  EXPECT_EQ(l.view().help, "");
+  EXPECT_EQ(iniKey("CDDB", "Category"), "jazz");
+  EXPECT_EQ(iniKey("CDDB", "Matches"), "Working...");
+  l.feed(kBye);
+  EXPECT_TRUE(l.port.windowClosed);
+  EXPECT_TRUE(l.port.failures.isEmpty());
+}
+
+TEST_F(CddbSessionTest, UnexpectedRepliesEndTheLookupWithTheServersLine) {
+  const struct {
+    const char* name;
+    QList<QByteArray> before;  // what the server said first
+    QByteArray reply;
+    const char* status;
+  } cases[] = {
+      {"greeting refused", {}, kRefused, "Error 432 No connections allowed: permission denied."},
+      {"hello refused", {kGreeting}, "431 Handshake not successful, closing connection.\r\n",
+       "Error 431 Handshake not successful, closing connection."},
+      {"query: unknown code", {kGreeting, kHelloReply}, "500 Command syntax error.\r\nmore\r\n",
+       "Error 500 Command syntax error."},
+      {"query: no code", {kGreeting, kHelloReply}, "garbage\r\n", "Error garbage"},
+      {"read: no such entry", {kGreeting, kHelloReply, kExactMatch}, kNoEntry,
+       "Error 401 rock 0501f202 No such CD entry in database."},
+      {"read: no match is no answer to a read", {kGreeting, kHelloReply, kExactMatch}, kNoMatch,
+       "Error 202 No match for disc ID 0501f202."},
+      {"control characters", {kGreeting, kHelloReply}, bytes("500 bad\0line\x01\rHost=1\r\n"),
+       "Error 500 bad line  Host=1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     Lookup l;
-    l.toQuery();
-    if (reply == kNoEntry) {
-      l.feed(kExactMatch);
-      putKey("CDDB", "Category", "jazz");
-    }
-    EXPECT_EQ(l.feed(reply), "quit\r\n");
-    EXPECT_EQ(l.session.state(), CddbSession::QuitSent);
-    EXPECT_EQ(l.view().status, "Quit");
-    EXPECT_FALSE(l.view().selectVisible);
-    EXPECT_EQ(iniKey("CDDB", "Category"), "jazz");
-    if (reply != kNoEntry) {
-      EXPECT_TRUE(l.view().rows.isEmpty());
-      EXPECT_EQ(l.view().help, "");
-    }
-    l.feed(kBye);
-    EXPECT_TRUE(l.port.windowClosed);
+    l.connect();
+    for (const QByteArray& reply : c.before) l.feed(reply);
+    EXPECT_EQ(l.feed(c.reply), "");
+    EXPECT_EQ(l.view().status, c.status);
+    EXPECT_EQ(iniKey("CDDB", "Matches"), c.status);
+    EXPECT_EQ(l.port.failures, QStringList{c.status});
+    EXPECT_EQ(l.session.state(), CddbSession::AwaitingGreeting);
+    EXPECT_FALSE(l.port.connected);
+    EXPECT_TRUE(l.port.deadlines.empty());
+    EXPECT_TRUE(l.view().connectEnabled);
+    EXPECT_FALSE(l.view().resetEnabled);
+    EXPECT_FALSE(l.port.windowClosed);
+    EXPECT_TRUE(l.log.data().endsWith(c.reply));
   }
+}
+
+TEST_F(CddbSessionTest, LinesEndAtCrLfOrLfOnly) {
+  // A bare CR neither ends a reply nor splits a row.
+  Lookup l;
+  l.toQuery();
+  EXPECT_EQ(l.feed("211 Found inexact matches, list follows\r"), "");
+  EXPECT_EQ(l.session.state(), CddbSession::QuerySent);
+  EXPECT_EQ(l.feed(bytes("\nrock 0501f202 Some Title\rHost=1.2.3.4\r\nja\0zz 0501f203 Other\x01Title\r\n.\r\n")),
+            "");
+  ASSERT_EQ(l.view().rows.size(), 2);
+  EXPECT_EQ(l.view().rows[0], (cdl::Match{"rock", "0501f202", "Some Title Host=1.2.3.4"}));
+  EXPECT_EQ(l.view().rows[1], (cdl::Match{"jazz", "0501f203", "Other Title"}));
+  EXPECT_EQ(iniKey("CDDB", "Category"), "jazz");
+
+  // A server that ends its lines with LF alone.
+  Lookup lf;
+  lf.connect();
+  lf.feed("201 ready\n");
+  lf.feed("200 hello\n");
+  EXPECT_EQ(lf.feed("211 Found\nrock 0501f202 A / B\nmisc 0501f203 C / D\n.\n"), "");
+  EXPECT_EQ(lf.view().rows.size(), 2);
+  lf.session.buttonSelectClick(0);
+  EXPECT_EQ(lf.feed("210 rock 0501f202\nDTITLE=A / B\n.\n"), "sites\r\nquit\r\n");
 }
 
 TEST_F(CddbSessionTest, EmptyListSaysNotInDatabaseAndWaitsForTheUser) {
@@ -250,32 +333,13 @@ TEST_F(CddbSessionTest, EmptyListSaysNotInDatabaseAndWaitsForTheUser) {
   EXPECT_FALSE(l.port.windowClosed);
 }
 
-TEST_F(CddbSessionTest, RefusedGreetingOrHelloResetsAndStaysOpen) {
-  for (const bool atHello : {false, true}) {
-    Lookup l;
-    l.connect();
-    if (atHello) l.feed(kGreeting);
-    EXPECT_EQ(l.feed(kRefused), "");
-    EXPECT_EQ(l.view().status, "Error " + QString::fromLatin1(kRefused));
-    EXPECT_EQ(l.session.state(), CddbSession::AwaitingGreeting);
-    EXPECT_FALSE(l.port.connected);
-    EXPECT_TRUE(l.view().connectEnabled);
-    EXPECT_FALSE(l.port.windowClosed);
-    EXPECT_TRUE(l.log.data().endsWith(kRefused));
-    EXPECT_EQ(iniKey("CDDB", "Matches"), "Working...");
-    EXPECT_TRUE(l.view().resetEnabled);
-    l.session.ResetConnClick();
-    EXPECT_EQ(l.view().status, "");
-    EXPECT_FALSE(l.view().resetEnabled);
-  }
-}
-
 TEST_F(CddbSessionTest, ServerLineWithoutAUsablePortIsAnErrorInTheHostsFile) {
   Lookup l;
   l.session.bConnectClick(QStringLiteral("cddb.example cddbp abc Nowhere"), QStringLiteral("me"));
   EXPECT_EQ(l.port.opens, 0);
   EXPECT_EQ(l.view().status, "Error in hosts file");
   EXPECT_EQ(iniKey("CDDB", "Matches"), "Error in hosts file");
+  EXPECT_EQ(l.port.failures, QStringList{"Error in hosts file"});
   EXPECT_TRUE(l.view().connectEnabled);
   EXPECT_FALSE(l.view().resetEnabled);
 }
@@ -290,6 +354,18 @@ TEST_F(CddbSessionTest, LogonIsTrimmedAndReplacedWhenEmptyOrSeveralWords) {
     l.connect(QString::fromLatin1(c.typed));
     EXPECT_EQ(l.session.logon(), c.sent);
     EXPECT_EQ(l.feed(kGreeting), hello(c.sent, "test.host"));
+  }
+
+  // The logon gives way to the protocol's line limit, counted in bytes.
+  for (const QChar c : {QChar(u'x'), QChar(u'\u00e9')}) {
+    Lookup l;
+    l.connect(QString(100000, c));
+    const QByteArray line = l.feed(kGreeting);
+    EXPECT_LE(line.size(), CddbSession::kMaxLine);
+    EXPECT_GE(line.size(), CddbSession::kMaxLine - 1);
+    EXPECT_TRUE(line.startsWith("cddb hello " + QString(8, c).toUtf8()));
+    EXPECT_TRUE(line.endsWith(" test.host CDLkup 2.0\r\n"));
+    EXPECT_TRUE(QString::fromUtf8(line).startsWith("cddb hello " + l.session.logon() + " "));
   }
 }
 
@@ -312,24 +388,117 @@ TEST_F(CddbSessionTest, MalformedRepliesEndInAnErrorStateWithoutHanging) {
   EXPECT_EQ(garbage.session.state(), CddbSession::AwaitingGreeting);
   EXPECT_TRUE(garbage.view().status.startsWith("Error "));
 
-  // The connection closes in the middle of an entry.
-  Lookup cut;
-  cut.toQuery();
-  cut.feed(kExactMatch);
-  cut.feed(kEntry.left(120));
-  cut.session.CDDBDisconnect();
-  EXPECT_EQ(cut.session.state(), CddbSession::AwaitingGreeting);
-  EXPECT_TRUE(cut.view().connectEnabled);
-  EXPECT_FALSE(cut.port.windowClosed);
+  EXPECT_EQ(endless.port.failures.size(), 1);
+}
 
-  // A socket error resets as the Reset button does.
+TEST_F(CddbSessionTest, ClosedConnectionEndsTheLookupUnlessItWasOver) {
+  const struct {
+    const char* name;
+    QList<QByteArray> replies;
+    bool fails;
+    bool closes;
+  } cases[] = {
+      {"before the greeting", {}, true, false},
+      {"after hello", {kGreeting}, true, false},
+      {"after the query", {kGreeting, kHelloReply}, true, false},
+      {"in the middle of the list", {kGreeting, kHelloReply, "211 Found\r\nrock 0501f202 A\r\n"}, true, false},
+      {"with a list to choose from", {kGreeting, kHelloReply, kThreeRowList}, true, false},
+      {"in the middle of the entry", {kGreeting, kHelloReply, kExactMatch, kEntry.left(120)}, true, false},
+      {"after the entry", {kGreeting, kHelloReply, kExactMatch, kEntry}, false, true},
+      {"after no match", {kGreeting, kHelloReply, kNoMatch}, false, true},
+      {"after an empty list", {kGreeting, kHelloReply, kEmptyList}, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lookup l;
+    l.connect();
+    for (const QByteArray& reply : c.replies) l.feed(reply);
+    const QString before = l.view().status;
+    l.session.CDDBDisconnect();
+    EXPECT_EQ(l.port.failures, c.fails ? QStringList{"Error - the server closed the connection"} : QStringList{});
+    EXPECT_EQ(l.view().status, c.fails ? "Error - the server closed the connection" : c.closes ? "" : before);
+    EXPECT_EQ(iniKey("CDDB", "Matches").startsWith("Error"), c.fails);
+    EXPECT_EQ(l.port.windowClosed, c.closes);
+    EXPECT_EQ(l.session.state(), CddbSession::AwaitingGreeting);
+    EXPECT_TRUE(l.port.deadlines.empty());
+  }
+
+  // The end of a connection this side reset is no news.
+  Lookup reset;
+  reset.toQuery();
+  reset.session.ResetConnClick();
+  reset.session.CDDBDisconnect();
+  reset.session.CDDBError("Socket error: gone");
+  EXPECT_TRUE(reset.port.failures.isEmpty());
+  EXPECT_EQ(reset.view().status, "");
+
+  // A socket error ends it as the Reset button does, with the socket layer's reason.
   Lookup failed;
-  failed.connect();
-  failed.session.CDDBError();
+  failed.press();
+  failed.session.CDDBError("Socket error: Connection refused");
   EXPECT_EQ(failed.view().status, "Error - try a different server");
+  EXPECT_EQ(iniKey("CDDB", "Matches"), "Error - try a different server");
+  EXPECT_EQ(failed.port.failures, QStringList{"Error - try a different server | Socket error: Connection refused"});
   EXPECT_TRUE(failed.view().connectEnabled);
   EXPECT_FALSE(failed.view().resetEnabled);
-  EXPECT_FALSE(failed.port.connected);
+  EXPECT_FALSE(failed.port.connecting);
+}
+
+TEST_F(CddbSessionTest, EveryWaitForTheServerHasItsDeadline) {
+  const cdl::Timeouts timeouts{2, 3.5, 40};
+  const struct {
+    const char* name;
+    QList<QByteArray> replies;
+    bool connected;
+    Deadline deadline;
+    const char* status;  // nullptr: the lookup was over and the window closes
+  } cases[] = {
+      {"connect", {}, false, Deadline::Step, "Error - no connection to the server within 2 seconds"},
+      {"greeting", {}, true, Deadline::Step, "Error - no reply from the server within 3.5 seconds"},
+      {"query", {kGreeting, kHelloReply}, true, Deadline::Step, "Error - no reply from the server within 3.5 seconds"},
+      {"list without its full stop", {kGreeting, kHelloReply, "211 Found\r\nrock 0501f202 A\r\n"}, true,
+       Deadline::Step, "Error - no reply from the server within 3.5 seconds"},
+      {"entry", {kGreeting, kHelloReply, kExactMatch, "210 rock 0501f202\r\n"}, true, Deadline::Step,
+       "Error - no reply from the server within 3.5 seconds"},
+      {"whole lookup", {kGreeting, kHelloReply}, true, Deadline::Session,
+       "Error - the lookup took longer than 40 seconds"},
+      {"answer to quit", {kGreeting, kHelloReply, kExactMatch, kEntry}, true, Deadline::Step, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lookup l;
+    l.session.setTimeouts(timeouts);
+    if (c.connected) {
+      l.connect();
+    } else {
+      l.press();
+    }
+    for (const QByteArray& reply : c.replies) l.feed(reply);
+    ASSERT_TRUE(l.port.deadlines.count(c.deadline));
+    l.session.deadlinePassed(c.deadline);
+    EXPECT_EQ(l.port.failures, c.status ? QStringList{c.status} : QStringList{});
+    EXPECT_EQ(l.view().status, c.status ? c.status : "");
+    if (c.status) EXPECT_EQ(iniKey("CDDB", "Matches"), c.status);
+    EXPECT_EQ(l.port.windowClosed, !c.status);
+    EXPECT_FALSE(l.port.connected);
+    EXPECT_TRUE(l.port.deadlines.empty());
+  }
+
+  // The time each wait is given, and none while the user chooses.
+  Lookup l;
+  l.session.setTimeouts(timeouts);
+  l.press();
+  EXPECT_EQ(l.port.deadlines, (std::map<Deadline, int>{{Deadline::Step, 2000}, {Deadline::Session, 40000}}));
+  l.port.connected = true;
+  l.session.CDDBConnect();
+  EXPECT_EQ(l.port.deadlines[Deadline::Step], 3500);
+  l.feed(kGreeting);
+  l.feed(kHelloReply);
+  l.port.deadlines[Deadline::Session] = 25000;  // what is left of it
+  l.feed(kThreeRowList);
+  EXPECT_TRUE(l.port.deadlines.empty());
+  l.session.buttonSelectClick(1);
+  EXPECT_EQ(l.port.deadlines, (std::map<Deadline, int>{{Deadline::Step, 3500}, {Deadline::Session, 25000}}));
 }
 
 TEST_F(CddbSessionTest, UnwritableLogStopsTheStepAndIsReported) {

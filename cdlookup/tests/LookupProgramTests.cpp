@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <functional>
 
 #include "cdlookup/LookupFiles.h"
 #include "cdlookup/tests/LookupIni.h"
@@ -80,4 +81,43 @@ TEST_F(LookupProgramTest, NoMatchInAutomaticModeEndsByItselfWithoutAnEntry) {
   EXPECT_EQ(iniKey("CDDB", "Category"), "jazz");
   EXPECT_EQ(iniKey("CDDB", "Status"), "<none>");
   EXPECT_EQ(iniKey("Debug", "Stage"), "INI Written");
+}
+
+TEST_F(LookupProgramTest, ServerThatFailsEndsTheProgramWithTheReasonInTheIniFile) {
+  const struct {
+    const char* name;
+    std::function<void(LoopbackServer&)> serve;
+    const char* replyTimeout;
+    const char* sessionTimeout;
+    QString matches;
+  } cases[] = {
+      {"closes in the middle of a reply",
+       [](LoopbackServer& s) { s.on("cddb query", kThreeRowList.left(60), true); }, "10", "20",
+       "Error - the server closed the connection"},
+      {"goes silent", [](LoopbackServer&) {}, "0.5", "20", "Error - no reply from the server within 0.5 seconds"},
+      {"drips a byte at a time", [](LoopbackServer& s) { s.drip(50); }, "1", "20",
+       "Error - no reply from the server within 1 seconds"},
+      {"drips through the whole lookup", [](LoopbackServer& s) { s.on("cddb query", kExactMatch).drip(10); }, "10",
+       "0.8", "Error - the lookup took longer than 0.8 seconds"},
+      {"sends an unknown code", [](LoopbackServer& s) { s.on("cddb query", "500 Command syntax error.\r\n"); }, "10",
+       "20", "Error 500 Command syntax error."},
+      {"ends its reply with a bare CR", [](LoopbackServer& s) { s.on("cddb query", "200 rock 0501f202 A / B\r"); },
+       "0.5", "20", "Error - no reply from the server within 0.5 seconds"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackServer server;
+    server.greet(kGreeting).on("cddb hello", kHelloReply);
+    c.serve(server);
+    putKey("Default", "Host", server.serverLine());
+    putKey("Default", "ReplyTimeout", c.replyTimeout);
+    putKey("Default", "SessionTimeout", c.sessionTimeout);
+    rt::Ini::remove("Debug", "Stage", cdl::lookupIniFile());
+    ASSERT_TRUE(runUntilItEnds());
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(iniKey("CDDB", "Matches"), c.matches);
+    EXPECT_EQ(iniKey("CDDB", "Category"), "<none>");
+    EXPECT_EQ(iniKey("Debug", "Stage"), "INI Written");
+    EXPECT_TRUE(waitFor([&] { return server.clientGone(); }));
+  }
 }

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTcpServer>
 #include <QTreeWidget>
 
 #include "cdlookup/LookupFiles.h"
@@ -39,10 +40,11 @@ class LookupWindowTest : public ::testing::Test {
     putKey("Default", "Host", server.serverLine());
   }
 
-  // The window as the program opens it, once its first activation has run.
+  // The window as the program opens it, once its first activation has run. An automatic lookup that
+  // fails at once may already have closed the window again, so the activation is told by its disc label.
   std::unique_ptr<TfmCDDB> open() {
     auto w = std::make_unique<TfmCDDB>();
-    EXPECT_TRUE(waitFor([&] { return w->isVisible(); }));
+    EXPECT_TRUE(waitFor([&] { return !control<QLabel>(*w, "CDDBReq")->text().isEmpty(); }));
     return w;
   }
   static bool closedItself(const TfmCDDB& w) {
@@ -125,6 +127,20 @@ TEST_F(LookupWindowTest, ListOfThreeWaitsWithSelectVisibleUntilTheUserChooses) {
   EXPECT_TRUE(log().endsWith(kEntry + "sites\r\nquit\r\n" + kSitesReply));
 }
 
+TEST_F(LookupWindowTest, EmptyListSaysSoInPlaceOfTheCopyrightLineAndWaitsForExit) {
+  server.greet(kGreeting).on("cddb hello", kHelloReply).on("cddb query", kEmptyList).on("sites", kSitesReply).on("quit", kBye, true);
+  auto w = open();
+  auto* help = control<QLabel>(*w, "lbHelp");
+  ASSERT_TRUE(waitFor([&] { return help->text() == "Your CD is not in the database."; }));
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_FALSE(control<QLabel>(*w, "lbCopyright")->isVisible());
+  EXPECT_TRUE(control<QLabel>(*w, "lbAcknowledge")->isVisible());
+  EXPECT_TRUE(waitFor([&] { return server.clientGone(); }));
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(iniKey("CDDB", "Matches"), "CD not in database");
+  EXPECT_TRUE(prompts.shown().empty());
+}
+
 TEST_F(LookupWindowTest, NoMatchQuitsAndClosesWithoutAList) {
   putKey("CDDB", "Category", "jazz");
   server.greet(kGreeting).on("cddb hello", kHelloReply).on("cddb query", kNoMatch).on("quit", kBye);
@@ -139,7 +155,8 @@ TEST_F(LookupWindowTest, NoMatchQuitsAndClosesWithoutAList) {
   EXPECT_EQ(iniKey("CDDB", "CDDBCategory"), "<none>");
 }
 
-TEST_F(LookupWindowTest, FailuresBeforeTheQueryLeaveTheWindowOpenUntilExit) {
+TEST_F(LookupWindowTest, FailedLookupStartedByTheUserIsToldAndTheWindowStaysForAnotherTry) {
+  putKey("Default", "AutomaticMode", "N");
   QTcpServer unused;
   unused.listen(QHostAddress::LocalHost, 0);
   const quint16 closedPort = unused.serverPort();
@@ -149,15 +166,14 @@ TEST_F(LookupWindowTest, FailuresBeforeTheQueryLeaveTheWindowOpenUntilExit) {
     const char* name;
     QString serverLine;  // empty for the loopback server
     QByteArray greeting;
-    QString statusStart;
-    QByteArray log;
-    const char* matches;
-    bool message;
+    QString status;
+    QString messageStart;
   } cases[] = {
-      {"greeting not 2xx", {}, kRefused, "Error 432 No connections allowed", kRefused, "Working...", false},
-      {"bad port", "127.0.0.1 cddbp port Loopback", kGreeting, "Error in hosts file", "", "Error in hosts file", false},
+      {"greeting not 2xx", {}, kRefused, "Error 432 No connections allowed: permission denied.",
+       "Error 432 No connections allowed: permission denied."},
+      {"bad port", "127.0.0.1 cddbp port Loopback", kGreeting, "Error in hosts file", "Error in hosts file"},
       {"nothing listening", QStringLiteral("127.0.0.1 cddbp %1 Nowhere").arg(closedPort), kGreeting,
-       "Error - try a different server", "", "Working...", true},
+       "Error - try a different server", "Error - try a different server\nSocket error: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -165,57 +181,55 @@ TEST_F(LookupWindowTest, FailuresBeforeTheQueryLeaveTheWindowOpenUntilExit) {
     server.greet(c.greeting);
     putKey("Default", "Host", c.serverLine.isEmpty() ? server.serverLine() : c.serverLine);
     putKey("Debug", "Stage", "");
-    if (c.message) prompts.answer(rt::ButtonOk);
+    prompts.answer(rt::ButtonOk);
     auto w = open();
-    ASSERT_TRUE(waitFor([&] { return status(*w).startsWith(c.statusStart); })) << status(*w).toStdString();
-    if (c.message) {
-      ASSERT_TRUE(waitFor([&] { return prompts.done(); }));
-    }
+    control<QPushButton>(*w, "bConnect")->click();
+    ASSERT_TRUE(waitFor([&] { return prompts.done(); }));
+    EXPECT_EQ(prompts.shown().back().caption, "CD Lookup");
+    EXPECT_TRUE(prompts.shown().back().text.startsWith(c.messageStart)) << prompts.shown().back().text.toStdString();
+    EXPECT_EQ(status(*w), c.status);
+    EXPECT_EQ(iniKey("CDDB", "Matches"), c.status);
     EXPECT_FALSE(waitFor([&] { return !w->isVisible(); }, 200));
     EXPECT_TRUE(control<QPushButton>(*w, "bConnect")->isEnabled());
-    EXPECT_EQ(w->session().state(), cdl::CddbSession::AwaitingGreeting);
-    EXPECT_EQ(iniKey("CDDB", "Matches"), c.matches);
+    EXPECT_FALSE(control<QPushButton>(*w, "ResetConn")->isEnabled());
 
     control<QPushButton>(*w, "bCancel")->click();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(iniKey("Debug", "Stage"), "INI Written");
-    EXPECT_EQ(log(), c.log);
   }
-  EXPECT_EQ(prompts.captions(), QStringList{"CD Lookup"});
-  EXPECT_TRUE(prompts.shown().at(0).text.startsWith("Socket error: "));
 }
 
-TEST_F(LookupWindowTest, MalformedRepliesEndInErrorStatesWithoutAHang) {
+TEST_F(LookupWindowTest, FailedAutomaticLookupEndsTheProgramWithTheReasonInTheIniFile) {
+  putKey("Default", "ReplyTimeout", "0.3");
   const qsizetype tracksAt = kEntry.indexOf("TTITLE1");
   const struct {
     const char* name;
     QByteArray queryReply;
     QByteArray readReply;
-    QString statusStart;
+    bool closeAfterRead;
+    QString status;
     QByteArray logEnd;
   } cases[] = {
-      {"endless line", QByteArray(cdl::CddbSession::kMaxReply + 4096, 'x'), {}, "Error xxx", kQuery},
-      {"closed in the middle of the entry", kExactMatch, kEntry.left(tracksAt), "Retrieving CD info...",
-       kReadRock + kEntry.left(tracksAt)},
+      {"endless line", QByteArray(cdl::CddbSession::kMaxReply + 4096, 'x'), {}, false, "Error xxx", kQuery},
+      {"closed in the middle of the entry", kExactMatch, kEntry.left(tracksAt), true,
+       "Error - the server closed the connection", kReadRock + kEntry.left(tracksAt)},
+      {"entry without its full stop", kExactMatch, kEntry.chopped(3), false,
+       "Error - no reply from the server within 0.3 seconds", kReadRock + kEntry.chopped(3)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     LoopbackServer server;
     server.greet(kGreeting).on("cddb hello", kHelloReply).on("cddb query", c.queryReply);
-    if (!c.readReply.isEmpty()) server.on("cddb read", c.readReply, true);
+    if (!c.readReply.isEmpty()) server.on("cddb read", c.readReply, c.closeAfterRead);
     putKey("Default", "Host", server.serverLine());
     putKey("Debug", "Stage", "");
     auto w = open();
-    ASSERT_TRUE(waitFor([&] {
-      return w->session().state() == cdl::CddbSession::AwaitingGreeting && server.clientGone();
-    }));
-    EXPECT_TRUE(status(*w).startsWith(c.statusStart)) << status(*w).toStdString();
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_TRUE(control<QPushButton>(*w, "bConnect")->isEnabled());
+    ASSERT_TRUE(closedItself(*w));
+    EXPECT_TRUE(status(*w).startsWith(c.status)) << status(*w).toStdString();
+    EXPECT_TRUE(iniKey("CDDB", "Matches").startsWith(c.status));
     EXPECT_TRUE(log().endsWith(c.logEnd));
     EXPECT_LT(log().size(), 4096);
-    control<QPushButton>(*w, "bCancel")->click();
-    EXPECT_EQ(iniKey("Debug", "Stage"), "INI Written");
+    EXPECT_TRUE(waitFor([&] { return server.clientGone(); }));
   }
 }
 

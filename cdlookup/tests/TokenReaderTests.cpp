@@ -21,8 +21,9 @@ TEST(TokenReader, TokensAndLinesStopWhereTheyShould) {
       {FirstToken, " \r\n\t211 Found", "211", 8},         // leading white space skipped
       {FirstToken, "200  rock", "200", 4},                // no blanks after
       {EatLine, "A / B\r\nmisc", "A / B", 7},
-      {EatLine, "A / B\n\nmisc", "A / B", 7},
-      {EatLine, "A / B\r\n\r\nmisc", "A / B", 7},        // at most two line-end characters
+      {EatLine, "A / B\n\nmisc", "A / B", 6},           // one line end only
+      {EatLine, "A / B\rHost=1.2.3.4\r\nmisc", "A / B\rHost=1.2.3.4", 20},  // a bare CR ends nothing
+      {EatLine, "A / B\r", "A / B\r", 6},
       {EatLine, "A / B", "A / B", 5},
   };
   for (const auto& c : cases) {

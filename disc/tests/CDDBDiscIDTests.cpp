@@ -39,6 +39,15 @@ TEST(DiscQueryLine, WorkedExampleAndTheLimitOf255Characters) {
   EXPECT_EQ(DiscQueryLine("0501f202", {{150, 22500}, {22500, 15000}}, 49800), "0501f202 2 150 22500 500");
   EXPECT_EQ(DiscQueryLine("0501f202        ", {{150, 22500}, {22500, 15000}}, 49800), "0501f202 2 150 22500 500");
 
+  // The last figure is the lead-out's offset in seconds, whatever the first track's pregap.
+  for (const quint32 first : {150u, 182u, 2400u, 33000u}) {
+    const TrackQueue queue{{first, 22500}, {first + 22500, 15000}};
+    qint32 playingTime = 0;
+    const QString id = CDDBDiscID(queue, playingTime);
+    const quint32 leadOut = first + 22500 + 15000 + 1;
+    EXPECT_TRUE(DiscQueryLine(id, queue, playingTime).endsWith(QStringLiteral(" %1").arg(leadOut / 75))) << first;
+  }
+
   // 34 tracks whose starts have six digits: 8 + 3 + 34 × 7 + 6 = 255 characters.
   TrackQueue queue;
   for (int i = 0; i < 34; ++i) queue << DiscTrack{quint32(100000 + 1000 * i), 1000};
@@ -48,7 +57,7 @@ TEST(DiscQueryLine, WorkedExampleAndTheLimitOf255Characters) {
   const QString line = DiscQueryLine(id, queue, playingTime);
   EXPECT_EQ(line.size(), 255);
   EXPECT_TRUE(line.startsWith(id + " 34 100000 101000 "));
-  EXPECT_TRUE(line.endsWith(" 133000 11109"));
+  EXPECT_TRUE(line.endsWith(" 133000 12440"));
 
   queue.first().TrackPosition = 1000000;
   EXPECT_EQ(DiscQueryLine(id, queue, playingTime), "Error.  CDDB command line must be rebuilt from details.");

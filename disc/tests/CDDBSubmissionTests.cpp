@@ -1,5 +1,6 @@
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -122,6 +123,19 @@ TEST_F(Submission, FileHoldsTheMailHeaderAndTheEntryQuotedPrintable) {
   EXPECT_TRUE(programs.starts()[0].waited);
 }
 
+TEST_F(Submission, MissingSenderSaysWhereTheSubmissionWasWritten) {
+  album(1, "Band", "Blue", "0501f202 2 150 22500 500");
+  song(11, 1, 1, "First", "Band");
+  rt::test::ScriptedProcesses noSender;
+  prompts.answer(rt::ButtonOk);
+  tvp::WriteCDDBSubmission();
+  ASSERT_EQ(prompts.shown().size(), 1u);
+  EXPECT_EQ(prompts.shown()[0].caption, "Critical Error Message");
+  EXPECT_EQ(prompts.shown()[0].text, "EXE, Batch File or PIF File Not Found:CDSubmit\nThe submission was written to " +
+                                         box.path("CDDBSUBM.TXT") + "; send it to the CDDB server another way.");
+  EXPECT_TRUE(fileLines().contains("TTITLE0=3DFirst"));
+}
+
 TEST_F(Submission, OffsetsComeFromTheSongsWithoutAUsableQueryLine) {
   for (const QString& query : {QString(), tvp::kQueryLineTooLong}) {
     album(1, "Band", "Red", query);
@@ -134,6 +148,13 @@ TEST_F(Submission, OffsetsComeFromTheSongsWithoutAUsableQueryLine) {
         << query.toStdString();
     EXPECT_TRUE(s.entry.contains("TTITLE1=Two")) << "the same artist in another case is no guest";
   }
+
+  // A first track after a longer pregap: the length still reaches the lead-out.
+  album(1, "Band", "Red", QString());
+  removeSongs();
+  song(11, 1, 1, "One", "Band", "2400");
+  song(12, 1, 2, "Two", "Band", "17475");
+  EXPECT_TRUE(tvp::BuildCDDBSubmission().entry.contains("# Disc length: 332 seconds"));
 }
 
 TEST_F(Submission, SongCountAgainstTheLastTrackDecidesWhetherCDSubmitRuns) {
@@ -242,12 +263,20 @@ TEST_F(SubmissionWizard, StepsStoreTheSettingsAndWriteTheSubmission) {
   EXPECT_TRUE(steps.canFinish());
   EXPECT_FALSE(steps.canGoNext());
 
+  // An example value sends the user back to the step that holds it.
   EXPECT_EQ(steps.finish(), tvp::SubmissionSteps::Finish::FixServer);
+  EXPECT_EQ(steps.step(), 2);
+  EXPECT_FALSE(steps.canFinish());
   steps.server = "smtp.mail.test";
+  steps.next();
+  steps.next();
   EXPECT_EQ(steps.finish(), tvp::SubmissionSteps::Finish::FixEmail);
+  EXPECT_EQ(steps.step(), 2);
   EXPECT_EQ(rt::Ini::get("Settings", "SMTPServer", "<none>", tvp::MainIniName), "<none>") << "nothing written yet";
   steps.email = "me@mail.test";
   steps.revision = 3;
+  steps.next();
+  steps.next();
   EXPECT_EQ(steps.finish(), tvp::SubmissionSteps::Finish::Done);
 
   const auto main = [](const char* k) { return rt::Ini::get("Settings", k, "<none>", tvp::MainIniName); };
@@ -321,6 +350,30 @@ TEST_F(SubmissionWizard, EmptyAlbumTableClosesTheWizard) {
   ASSERT_EQ(prompts.shown().size(), 1u);
   EXPECT_TRUE(prompts.shown()[0].caption.startsWith("Error "));
   EXPECT_TRUE(prompts.shown()[0].text.startsWith("No albums in database.\n"));
+}
+
+TEST_F(SubmissionWizard, FinishWithAnExampleValueShowsItsPageAndSaysWhichFieldToChange) {
+  rt::Ini::put("Settings", "SMTPServer", "smtp.mail.test", tvp::MainIniName);
+  prompts.answer(rt::ButtonOk);
+  rt::test::onNextModal([this](QDialog* d) {
+    auto* pages = d->findChild<QStackedWidget*>();
+    auto* email = d->findChild<QLineEdit*>("EmailAddress");
+    for (int i = 0; i < 3; ++i) rt::test::click(d, "Next");
+    rt::test::click(d, "Finish");
+    EXPECT_EQ(prompts.captions(), QStringList{"Update Album"});
+    EXPECT_EQ(prompts.shown().at(0).text, "Change the Email Address: it still holds the example value.");
+    EXPECT_EQ(pages->currentWidget()->objectName(), "Step2");
+    EXPECT_EQ(d->focusWidget(), email);
+    EXPECT_FALSE(d->findChild<QPushButton*>("Finish")->isEnabled());
+    EXPECT_TRUE(d->isVisible());
+    email->setText("me@mail.test");
+    rt::test::click(d, "Next");
+    rt::test::click(d, "Next");
+    rt::test::click(d, "Finish");
+  });
+  tvp::CDDBSubmissionWizard(rt::Invocation::Called);
+  EXPECT_EQ(rt::Ini::get("Settings", "EmailAddress", "", tvp::kLookupIniFile), "me@mail.test");
+  EXPECT_EQ(programs.starts().size(), 1u);
 }
 
 TEST_F(SubmissionWizard, WindowOffersFinishOnlyOnTheLastStepAndSubmitsWhatWasChosen) {

@@ -90,6 +90,7 @@ TEST_F(FetchCDDBEntry, EntryFillsTheAlbumAndItsSongs) {
         "TTITLE2=And On\r\n"
         "TTITLE3=Echo\r\n"
         "TTITLE3=Echo\r\n"
+        "TTITLE4=Five\rHost=1.2.3.4\x01\r\n"
         "TTITLE11=last one\r\n"
         "EXTD=Recorded live\\nin one take\r\n"
         "EXTT0=\r\n"
@@ -108,7 +109,7 @@ TEST_F(FetchCDDBEntry, EntryFillsTheAlbumAndItsSongs) {
   EXPECT_EQ(album.CategoryID, 1) << "category rock";
   QStringList expected{"1/1 First Light by The Night Owls", "1/2 Second Wind by Guest Star",
                        "1/3 A Title That Goes On And On by The Night Owls", "1/4 Echo by The Night Owls"};
-  expected << readTitles(5, 11) << "1/12 Last One by The Night Owls";
+  expected << "1/5 Five Host=1.2.3.4 by The Night Owls" << readTitles(6, 11) << "1/12 Last One by The Night Owls";
   EXPECT_EQ(titles(5), expected);
   EXPECT_EQ(notesOf(3), "Line one\r\nLine two") << "the entry's text is there already";
   EXPECT_EQ(notesOf(4), "MineExtra");
@@ -171,6 +172,41 @@ TEST_F(FetchCDDBEntry, MissingLookupProgramIsReportedAndChangesNothing) {
   EXPECT_EQ(titles(5), readTitles(1, 12)) << "only what the reading of the disc wrote";
 }
 
+TEST_F(FetchCDDBEntry, LookupThatFailsOrEndsWithoutItsResultIsReportedAndNothingOfItIsTaken) {
+  putLookupKey("Debug", "Stage", "INI Written");  // left by an earlier lookup
+  putLookupKey("CDDB", "Matches", "1 match(es) found");
+  {
+    // Ended before its close sequence, as when it is killed, with part of an entry in the log.
+    rt::test::ScriptedProcesses programs;
+    programs.program("CDLookup", [&](const QStringList&) {
+      box.writeFile(tvp::kLookupLogFile, "DTITLE=Partial / Entry\r\nTTITLE0=one\r\n");
+      putLookupKey("CDDB", "Category", "rock");
+      putLookupKey("CDDB", "Matches", "Working...");
+      return 0;
+    });
+    prompts.answer(rt::ButtonOk);
+    tvp::FetchCDDBEntry();
+  }
+  // The real program against a server that closes the connection in the middle of the entry.
+  server.greet(rt::test::kGreeting)
+      .on("cddb hello", rt::test::kHelloReply)
+      .on("cddb query", rt::test::kExactMatch)
+      .on("cddb read", rt::test::kEntry.left(rt::test::kEntry.indexOf("TTITLE1")), true);
+  prompts.answer(rt::ButtonOk);
+  tvp::FetchCDDBEntry();
+
+  ASSERT_EQ(prompts.shown().size(), 2u);
+  EXPECT_EQ(prompts.shown()[0].caption, "Error");
+  EXPECT_EQ(prompts.shown()[0].text, "CDLookup ended without writing its result.\nNothing was taken from the lookup.");
+  EXPECT_EQ(prompts.shown()[1].caption, "Error");
+  EXPECT_EQ(prompts.shown()[1].text, "No information retrieved.\nError - the server closed the connection");
+  EXPECT_TRUE(box.readFile(tvp::kLookupLogFile).contains("DTITLE=Some Artist / Some Album"));
+  EXPECT_EQ(ALB().Artist, "");
+  EXPECT_EQ(ALB().CategoryID, 2);
+  EXPECT_EQ(ALB().Notes, "Album notes before");
+  EXPECT_EQ(titles(5), readTitles(1, 12));
+}
+
 TEST_F(FetchCDDBEntry, CallerWaitsWithoutInputWhileTheLookupRunsOnFreshFiles) {
   box.writeFile(tvp::kLookupLogFile, "DTITLE=Stale / Entry\r\n");
   putLookupKey("CDDB", "Category", "rock");
@@ -182,10 +218,14 @@ TEST_F(FetchCDDBEntry, CallerWaitsWithoutInputWhileTheLookupRunsOnFreshFiles) {
   programs.program("CDLookup", [&](const QStringList& arguments) {
     sawFreshFiles = arguments.isEmpty() && !QFile::exists(box.path(tvp::kLookupLogFile)) &&
                     rt::Ini::get("CDDB", "Category", "<none>", tvp::kLookupIniFile) == "<none>" &&
+                    rt::Ini::get("CDDB", "Matches", "<none>", tvp::kLookupIniFile) == "<none>" &&
+                    rt::Ini::get("Debug", "Stage", "<none>", tvp::kLookupIniFile) == "<none>" &&
                     rt::Ini::get("CDDB", "CDDB", "", tvp::kLookupIniFile) == ALB().CDDBString.text();
     callerTookInput = caller.isEnabled();
     box.writeFile(tvp::kLookupLogFile, "DTITLE=Fresh / Entry\r\nTTITLE0=one\r\n");
     putLookupKey("CDDB", "Category", "jazz");
+    putLookupKey("CDDB", "Matches", "1 match(es) found");
+    putLookupKey("Debug", "Stage", "INI Written");
     return 0;
   });
   tvp::FetchCDDBEntry();

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
 
@@ -199,6 +201,50 @@ TEST_F(FrameCommandsTest, PrinterSetupAndHelpUseTheSharedServices) {
   choose(-72);
   choose(-73);
   EXPECT_EQ(rt::Help::topicsShown().mid(rt::Help::topicsShown().size() - 2), (QStringList{"Contents", "Search"}));
+}
+
+TEST_F(FrameCommandsTest, WindowMenuListsTheOpenWindowsAndBringsAHiddenOneBack) {
+  QMdiArea* area = frame.window()->area();
+  auto open = [area](const QString& title) {
+    auto* w = new QWidget;
+    w->setWindowTitle(title);
+    QMdiSubWindow* sub = area->addSubWindow(w);
+    sub->show();
+    return sub;
+  };
+  QMdiSubWindow* albums = open(QStringLiteral("Albums - 1 entries"));
+  QMdiSubWindow* songs = open(QStringLiteral("Songs & Albums"));
+  QMenu* windows = menuOf(action(-69));
+  ASSERT_TRUE(windows);
+  auto entries = [windows] {
+    emit windows->aboutToShow();
+    QStringList texts;
+    for (QAction* a : windows->actions())
+      if (a->objectName() == "WindowEntry") texts << a->text() + (a->isChecked() ? "*" : "");
+    return texts;
+  };
+
+  area->setActiveSubWindow(songs);
+  albums->hide();
+  EXPECT_EQ(entries(), (QStringList{"&1 Albums - 1 entries", "&2 Songs && Albums*"}));
+  EXPECT_EQ(entries().size(), 2) << "opening the menu again lists each window once";
+
+  for (QAction* a : windows->actions())
+    if (a->text().startsWith("&1")) a->trigger();
+  EXPECT_TRUE(albums->isVisible());
+  EXPECT_EQ(area->activeSubWindow(), albums);
+
+  songs->showMinimized();
+  for (QAction* a : windows->actions())
+    if (a->text().startsWith("&2")) a->trigger();
+  EXPECT_FALSE(songs->isMinimized());
+  EXPECT_EQ(area->activeSubWindow(), songs);
+
+  delete albums;
+  EXPECT_EQ(entries(), (QStringList{"&1 Songs && Albums*"}));
+  delete songs;
+  EXPECT_TRUE(entries().isEmpty());
+  EXPECT_FALSE(windows->actions().last()->isSeparator()) << "no separator left under Arrange Icons";
 }
 
 // A stand-in splash: a window of its own that stays up until something closes it.

@@ -151,9 +151,9 @@ TEST_F(FrameTest, MainLogoWinsOverFrameLogo) {
     const char* frameLogo;
     const char* mainLogo;
     const char* shown;
-    int height;  // of the picture shown; 0 for none
+    int height;  // of the picture shown
   } cases[] = {
-      {"", "", "tvptoolb.gif", 0},
+      {"", "", "tvptoolb.gif", 32},  // the program's own
       {"frame.png", "", "frame.png", 10},
       {"frame.png", "main.png", "main.png", 20},
       {"", "main.png", "main.png", 20},

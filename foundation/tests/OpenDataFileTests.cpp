@@ -3,7 +3,11 @@
 #include "foundation/LineFiles.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"
+#include "runtime/store/Cursor.h"
+#include "runtime/store/Transaction.h"
+#include "runtime/testsupport/PageDamage.h"
 #include "runtime/testsupport/Sandbox.h"
+#include "runtime/view/View.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
 
 namespace {
@@ -90,6 +94,74 @@ TEST(OpenDataFile, WarningsNameTheFileAndTheDriversError) {
   ASSERT_FALSE(prompts.shown().empty());
   EXPECT_EQ(prompts.shown()[0].text,
             "File (" + box.path("tvpdata.tps") + ") could not be opened.  Error: No space left on device (28).");
+}
+
+// A key damaged where the open looks (its top and its edges) is found at open; one damaged deeper by the
+// first read that meets it, through a cursor or a list's view. Either way warning 2 asks, Yes rebuilds the
+// keys and the work goes on with every song; No ends the program.
+TEST(OpenDataFile, DamagedKeysAreOfferedForRebuildAtOpenOrByTheReadThatMeetsThem) {
+  tvp::RegisterTables();
+  constexpr int kSongs = 3000;
+  enum Reader { Open, Cursor, View };
+  const struct {
+    const char* name;
+    rt::test::Pages pages;
+    Reader reader;
+    int answer;
+    const char* halt;
+  } cases[] = {
+      {"top of a key, found at open", rt::test::Pages::Root, Open, rt::ButtonYes, nullptr},
+      {"inside a key, met by a cursor", rt::test::Pages::Inner, Cursor, rt::ButtonYes, nullptr},
+      {"inside a key, met by a list", rt::test::Pages::Inner, View, rt::ButtonYes, nullptr},
+      {"inside a key, rebuild refused", rt::test::Pages::Inner, View, rt::ButtonNo, "Invalid Key!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt::test::Sandbox box;
+    rt::test::ScriptedPrompts prompts;
+    tvp::OpenDataFile(tvp::Tunavist);
+    ASSERT_TRUE(rt::beginTransaction({&tvp::Tunavist}));
+    for (int i = 1; i <= kSongs; ++i) {
+      tvp::TunavistRecord s;
+      s.ID = i;
+      s.Artist = QStringLiteral("Artist %1").arg(i, 5, 10, QLatin1Char('0'));
+      s.Title = QStringLiteral("Title %1").arg(i);
+      ASSERT_TRUE(tvp::Tunavist.add(s));
+    }
+    ASSERT_TRUE(rt::commitTransaction());
+    tvp::Tunavist.close();
+    ASSERT_GT(rt::test::damagePages(box.path("tvpdata.tps"), "records_SongsByArtist", c.pages), 0);
+
+    prompts.answer(c.answer);
+    int read = 0;
+    try {
+      tvp::OpenDataFile(tvp::Tunavist);
+      tvp::TunavistRecord s;
+      if (c.reader == Cursor) {
+        rt::Cursor cursor(tvp::Tunavist, tvp::TunavistRecord::SongsByArtist);
+        cursor.setStart();
+        while (cursor.next(s)) ASSERT_EQ(s.ID, ++read);
+      } else {
+        rt::View view(tvp::Tunavist, s);
+        view.setKey(tvp::TunavistRecord::SongsByArtist);
+        ASSERT_TRUE(view.open());
+        while (view.next()) ASSERT_EQ(s.ID, ++read);
+      }
+      EXPECT_EQ(rt::errorCode(), rt::err::NoRecord);
+    } catch (const rt::Halted& h) {
+      EXPECT_EQ(h.text, c.halt ? c.halt : "");
+    }
+    tvp::Tunavist.close();
+    if (c.halt)
+      EXPECT_LT(read, kSongs);
+    else
+      EXPECT_EQ(read, kSongs);
+    QStringList messages;
+    for (const auto& shown : prompts.shown())
+      if (shown.kind == "message") messages << shown.caption + ": " + shown.text;
+    EXPECT_EQ(messages, QStringList{"Invalid Key: " + box.path("tvpdata.tps") +
+                                    " key file is invalid.  Do you want to rebuild the key?"});
+  }
 }
 
 TEST(OpenDataFile, AMissingEventLogIsCreated) {

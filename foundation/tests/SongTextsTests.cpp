@@ -70,7 +70,7 @@ TEST(ShellOpenFile, OpensOnlyExistingFilesThatAreNotProgramsAndNeverShowsAMessag
   rt::test::Sandbox box;
   rt::test::ScriptedDesktop desktop;
   rt::test::ScriptedPrompts prompts;  // no message is expected
-  box.writeFile(QStringLiteral("song.wav"), "RIFF");
+  box.writeFile(QStringLiteral("song.wav"), QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16));
   box.writeFile(QStringLiteral("run.sh"), "#!/bin/sh\n");
   QFile::setPermissions(box.path(QStringLiteral("run.sh")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   const QUrl song = QUrl::fromLocalFile(box.path(QStringLiteral("song.wav")));

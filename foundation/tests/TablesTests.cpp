@@ -216,6 +216,24 @@ TEST_F(Catalogue, ConfigurationIsStoredUnderTheOwnerPasswordOfTheSetting) {
   EXPECT_EQ(cf.DataValue.text(), "private value");
 }
 
+TEST_F(Catalogue, WithoutTheOwnerPasswordTheWarningSaysWhichSettingHoldsIt) {
+  tvp::Configuration.setOwner(QString());  // neither the settings nor an installation default hold it
+  prompts.answer(rt::ButtonOk);
+  try {
+    tvp::OpenDataFile(tvp::Configuration);
+    ADD_FAILURE() << "the program goes on without the owner password";
+  } catch (const rt::Halted& h) {
+    EXPECT_EQ(h.text, "Disk Error");
+  }
+  tvp::RegisterTables();
+  ASSERT_GE(prompts.shown().size(), 1u);
+  EXPECT_EQ(prompts.shown()[0].caption, "File Access Error");
+  EXPECT_EQ(prompts.shown()[0].text, "File (" + box.path("TVPConf.tps") +
+                                         ") could not be opened.  Error: No owner password: set \"ConfigurationOwner\" "
+                                         "in section \"Global Settings\" of RAVir98.INI (36).");
+  EXPECT_FALSE(QFile::exists(box.path("TVPConf.tps"))) << "a file made without the password could never be read";
+}
+
 TEST_F(Catalogue, AnOlderAlbumFileIsConvertedOnOpenWithItsData) {
   ASSERT_TRUE(QFile::copy(QStringLiteral(TVP_TEST_DATA "/tvpalbum-v3.tps"), box.path("tvpalbum.tps")));
   QFile::setPermissions(box.path("tvpalbum.tps"), QFile::ReadOwner | QFile::WriteOwner);

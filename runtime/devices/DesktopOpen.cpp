@@ -22,12 +22,45 @@ std::unique_ptr<Desktop>& current() {
 
 OpenOutcome refused(const QString& reason) { return {false, reason}; }
 
-// A desktop entry starts the program it names when opened, whatever its file name says.
-bool isLauncher(const QFileInfo& info) {
-  const QMimeDatabase db;
-  for (const QMimeDatabase::MatchMode mode : {QMimeDatabase::MatchExtension, QMimeDatabase::MatchContent})
-    if (db.mimeTypeForFile(info, mode).inherits(QStringLiteral("application/x-desktop"))) return true;
+bool isAny(const QMimeType& type, std::initializer_list<const char*> names) {
+  for (const char* n : names)
+    if (type.inherits(QLatin1String(n))) return true;
   return false;
+}
+
+bool inFamily(const QMimeType& type, const QString& family) {
+  if (type.name().startsWith(family)) return true;
+  for (const QString& a : type.allAncestors())
+    if (a.startsWith(family)) return true;
+  return false;
+}
+
+// The type is read from the content alone: a program, a script or a launcher keeps its own type whatever
+// it is called. Some sound formats live in containers that may also hold other media; such a container is
+// a sound file when its name says so as well.
+bool holds(const QFileInfo& info, FileKind kind) {
+  const QMimeDatabase db;
+  const QMimeType content = db.mimeTypeForFile(info, QMimeDatabase::MatchContent);
+  switch (kind) {
+    case FileKind::Sound:
+      return inFamily(content, QStringLiteral("audio/")) ||
+             (isAny(content, {"application/ogg", "application/vnd.ms-asf", "video/mp4"}) &&
+              inFamily(db.mimeTypeForFile(info, QMimeDatabase::MatchExtension), QStringLiteral("audio/")));
+    case FileKind::Picture:
+      return inFamily(content, QStringLiteral("image/"));
+    case FileKind::HelpDocument:
+      return isAny(content, {"text/html", "application/xhtml+xml", "application/pdf"});
+  }
+  return false;
+}
+
+QString kindName(FileKind kind) {
+  switch (kind) {
+    case FileKind::Sound: return QStringLiteral("a sound file");
+    case FileKind::Picture: return QStringLiteral("a picture");
+    case FileKind::HelpDocument: return QStringLiteral("a help document");
+  }
+  return {};
 }
 
 }  // namespace
@@ -44,7 +77,7 @@ QString dataFilePath(const QString& fileName) {
   return isBlank(name) ? QString() : Paths::dataFile(name);
 }
 
-OpenOutcome openWithDesktop(const QString& verb, const QString& fileName) {
+OpenOutcome openWithDesktop(const QString& verb, const QString& fileName, FileKind kind) {
   const QString path = dataFilePath(fileName);
   if (path.isEmpty()) return refused(QStringLiteral("No file is named."));
   const QString action = trimmed(verb).toLower();
@@ -54,7 +87,7 @@ OpenOutcome openWithDesktop(const QString& verb, const QString& fileName) {
   if (!info.exists()) return refused(QStringLiteral("%1 does not exist.").arg(path));
   if (!info.isFile()) return refused(QStringLiteral("%1 is not a file.").arg(path));
   if (info.isExecutable()) return refused(QStringLiteral("%1 is a program; programs are not opened.").arg(path));
-  if (isLauncher(info)) return refused(QStringLiteral("%1 starts a program; program launchers are not opened.").arg(path));
+  if (!holds(info, kind)) return refused(QStringLiteral("%1 is not %2; only %2 is opened here.").arg(path, kindName(kind)));
   if (!desktop().openUrl(QUrl::fromLocalFile(info.canonicalFilePath())))
     return refused(QStringLiteral("No program is set up to open %1.").arg(path));
   return {true, QString()};

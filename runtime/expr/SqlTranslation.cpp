@@ -61,6 +61,7 @@ class Translator {
       if (collation.isEmpty()) return {};
       if (!o->foldedByCollation) t.binarySql = o->frag.sql;
       o->frag.sql += QStringLiteral(" COLLATE ") + collation;
+      t.collation = collation;
     } else {
       t.binarySql = o->frag.sql;
     }

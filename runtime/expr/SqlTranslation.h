@@ -69,6 +69,7 @@ struct SqlOrderTerm {
   bool descending = false;
   bool text = false;
   QString binarySql;
+  QString collation;  // of a text term
 };
 
 // A WHERE condition, true exactly where Expression::test() is.

@@ -180,9 +180,11 @@ bool Ini::contains(const QString& section, const QString& key, const QString& fi
 }
 
 bool Ini::put(const QString& section, const QString& key, const QString& value, const QString& file) {
+  // A value is one line of text: line breaks and tabs become a blank, other control characters (a CR,
+  // a NUL from a server's reply) go.
   QString v = value;
-  v.replace(QLatin1Char('\n'), QLatin1Char(' '));
-  v.remove(QLatin1Char('\r'));
+  v.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
+  v.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
   return modify(path(file), section, key, &v);
 }
 

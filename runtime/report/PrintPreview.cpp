@@ -75,6 +75,8 @@ PrintPreviewWindow::PrintPreviewWindow(const PageQueue& queue, int initialZoom, 
   auto addAction = [&](const QString& name, const QString& text, auto slot) {
     QAction* a = bar->addAction(text);
     a->setObjectName(name);
+    // Tool buttons show no accelerator letter of their own; the "&" of the text still gives the key.
+    a->setShortcut(QKeySequence::mnemonic(text));
     connect(a, &QAction::triggered, this, slot);
     return a;
   };
@@ -85,8 +87,8 @@ PrintPreviewWindow::PrintPreviewWindow(const PageQueue& queue, int initialZoom, 
   previous_ = addAction(QStringLiteral("Previous"), texts.previous, [this] { showPage(current_ - 1); });
   next_ = addAction(QStringLiteral("Next"), texts.next, [this] { showPage(current_ + 1); });
   last_ = addAction(QStringLiteral("Last"), texts.last, [this] { showPage(queue_.count()); });
-  previous_->setShortcut(QKeySequence(Qt::Key_PageUp));
-  next_->setShortcut(QKeySequence(Qt::Key_PageDown));
+  previous_->setShortcuts({previous_->shortcut(), QKeySequence(Qt::Key_PageUp)});
+  next_->setShortcuts({next_->shortcut(), QKeySequence(Qt::Key_PageDown)});
   bar->addSeparator();
   bar->addWidget(new QLabel(texts.pageLabel, bar));
   page_ = new QSpinBox(bar);

@@ -4,6 +4,7 @@
 #include <QPrinter>
 
 #include "runtime/report/PageRenderer.h"
+#include "runtime/report/PrintOrSave.h"
 #include "runtime/values/Paths.h"
 #include "runtime/values/Picture.h"
 #include "runtime/values/Text.h"
@@ -25,6 +26,12 @@ Printout::Printout(Report& report) : report_(report), groupKeys_(report.groups()
 Printout::~Printout() = default;
 
 void Printout::printStraight(QPrinter& printer) {
+  target_ = &printer;
+  // With nowhere to print, the pages are kept so that they can be saved instead when the report closes.
+  if (!printerAvailable(printer)) {
+    sendQueue_ = true;
+    return;
+  }
   // Straight output leaves the report's copies to the printer, which makes them itself.
   printer.setCopyCount(std::max(1, report_.copies));
   printer.setCollateCopies(report_.collate);
@@ -197,7 +204,7 @@ bool Printout::close() {
   endPage();
   bool ok = true;
   if (printer_) ok = printer_->finish();
-  if (sendQueue_ && !queue_.isEmpty()) ok = printPages(queue_, printer()) && ok;
+  if (sendQueue_ && !queue_.isEmpty()) ok = printOrSaveAsPdf(queue_, target_ ? *target_ : printer()) && ok;
   return ok;
 }
 

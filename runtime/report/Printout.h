@@ -33,7 +33,7 @@ class Printout {
   Printout& operator=(const Printout&) = delete;
 
   // Pages go straight to the printer as they end instead of into the page queue; the printer is given the
-  // report's copies and collation.
+  // report's copies and collation. With no printer to print on they stay in the queue for close().
   void printStraight(QPrinter& printer);
 
   // Places a band. A detail band first closes the groups whose key changed (their footers) and opens the
@@ -53,7 +53,8 @@ class Printout {
   void sendQueuedPagesOnClose() { sendQueue_ = true; }
 
   // Closes open groups and ends the page, then completes straight printing or sends the queued pages when
-  // asked to. Returns false when the printer could not take the pages.
+  // asked to; with no printer the user may save them as a PDF file instead. Returns false when the pages
+  // were neither printed nor saved.
   bool close();
 
  private:
@@ -72,6 +73,7 @@ class Printout {
   Report& report_;
   PageQueue queue_;
   std::unique_ptr<PrinterSink> printer_;
+  QPrinter* target_ = nullptr;
   std::optional<Page> page_;
   int pageNumber_ = 0;
   Mils cursor_;

@@ -28,8 +28,14 @@ bool mapError(int rc, sqlite3* db, const QString& file) {
   switch (primary) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return fail(err::Locked, file);
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT: return fail(err::InvalidFile, file);
+    case SQLITE_NOTADB: return fail(err::InvalidFile, file);
+    case SQLITE_CORRUPT: {
+      fail(err::InvalidFile, file);
+      StoreError e = lastError();
+      e.damaged = true;
+      setError(e);
+      return false;
+    }
     case SQLITE_PERM:
     case SQLITE_READONLY:
     case SQLITE_AUTH: return fail(err::AccessDenied, file);

@@ -48,7 +48,7 @@ bool Cursor::read(Record& r, bool up) {
   if (up != up_ || at_ >= have_ || generation_ != table_->generation()) {
     if (up != up_) batch_ = 0;
     up_ = up;
-    if (!fetch(up)) return false;
+    if (!fetch(up) && !(table_->repairKeysAfterDamage() && fetch(up))) return false;
   }
   last_ = at_++;
   r.assign(*rows_[last_]);

@@ -37,6 +37,7 @@ struct StoreError {
   QString driverMessage;  // for 90: the driver's text
   QString file;           // physical name of the file concerned
   QString key;            // for 40: the full key name ("ALB:KeyAlbum")
+  bool damaged = false;   // for 36: a page of the file could not be read as what it should hold
 };
 
 // The text of a store code ("Record Not Available" for 33, ...).

@@ -12,7 +12,7 @@ Query::Query(const std::vector<const Table*>& tables) {
   conn_ = Connection::open(QStringLiteral(":memory:"), Connection::Mode::Create);
   if (!conn_) return;
   for (size_t i = 0; i < tables.size(); ++i) {
-    const QString t = tables[i]->attachTo(*conn_, QStringLiteral("t%1").arg(i));
+    const QString t = tables[i]->attachTo(*conn_, schema(int(i)));
     if (t.isEmpty()) return;
     tables_.push_back(t);
   }

@@ -31,6 +31,8 @@ class Query {
   Connection& connection() { return *conn_; }
   // The schema-qualified SQL table of the i-th table ("t0"."records").
   const QString& table(int i) const { return tables_[size_t(i)]; }
+  // The schema the i-th table's file is attached as ("t0").
+  static QString schema(int i) { return QStringLiteral("t%1").arg(i); }
 
  private:
   std::unique_ptr<Connection> conn_;

@@ -221,6 +221,29 @@ bool Table::checkStored(Connection& c) {
   if (!ix.done()) return false;
   for (const QString& s : indexSql(sqlTable_, sqlTable_)) expected.insert(s);
   if (stored != expected) return failHere(err::KeysInvalid);
+  if (!keyEdgesRead(c)) return lastError().damaged ? failHere(err::KeysInvalid) : false;
+  return true;
+}
+
+// Reading each key's first and last entries from the key alone passes through its top and its two edges:
+// a key damaged there shows at once, at a cost that does not grow with the file. Damage further inside
+// shows when a read meets it (repairKeysAfterDamage).
+bool Table::keyEdgesRead(Connection& c) {
+  for (const KeyDef& k : layout_.keys()) {
+    QStringList cols;
+    for (int p : k.parts) cols << quoted(keyColumn(p));
+    if (!k.unique()) cols << QStringLiteral("\"_id\"");
+    const QString select = QStringLiteral("SELECT ") + joined(cols) + QStringLiteral(" FROM ") + quoted(sqlTable_) +
+                           QStringLiteral(" INDEXED BY ") + quoted(sqlTable_ + QLatin1Char('_') + k.name) +
+                           QStringLiteral(" WHERE ") + (k.noEmpty() ? emptyTest(k, QString()) : QStringLiteral("1")) +
+                           QStringLiteral(" ORDER BY ");
+    for (const QString& direction : {QStringLiteral(" ASC"), QStringLiteral(" DESC")}) {
+      Statement st(c, select + cols.join(direction + QStringLiteral(", ")) + direction + QStringLiteral(" LIMIT 1"));
+      if (!st.ok()) return false;
+      st.step();
+      if (st.rc() != SQLITE_ROW && !st.done()) return false;
+    }
+  }
   return true;
 }
 
@@ -232,6 +255,10 @@ bool Table::open(int access) {
   const bool readOnly = (access & 0x0f) == 0;
   auto c = Connection::open(path, readOnly ? Connection::Mode::ReadOnly : Connection::Mode::ReadWrite);
   if (!c) return false;
+  // SQLite quietly opens a write-protected file for reading only; the first write would then fail. A write
+  // also needs its journal beside the file.
+  if (!readOnly && (sqlite3_db_readonly(c->handle(), "main") == 1 || !QFileInfo(QFileInfo(path).absolutePath()).isWritable()))
+    return failHere(err::AccessDenied);
   c->setWait(recoverSeconds_ > 0 ? recoverSeconds_ * 1000 : 2000);
   recoverSeconds_ = 0;
   if (!checkStored(*c)) return false;
@@ -308,6 +335,19 @@ bool Table::create() {
 bool Table::rebuildKeys() {
   clearError();
   if (injected(Op::Rebuild)) return false;
+  if (buildKeys()) return true;
+  if (!lastError().damaged || !forgetDamagedKeys() || !buildKeys()) return false;
+  // Compaction drops the pages the damaged keys left behind; a station reading the file meanwhile only
+  // leaves them there for now.
+  std::unique_ptr<Connection> own;
+  Connection* c = conn_.get();
+  if (!c) c = (own = Connection::open(physicalName(), Connection::Mode::ReadWrite)).get();
+  if (c) c->exec(QStringLiteral("VACUUM"));
+  clearError();
+  return true;
+}
+
+bool Table::buildKeys() {
   std::unique_ptr<Connection> own;
   Connection* c = conn_.get();
   if (!c) {
@@ -344,6 +384,67 @@ bool Table::rebuildKeys() {
   if (fullBuild_ && !c->exec(QStringLiteral("VACUUM"))) return false;
   touched();
   return true;
+}
+
+// Dropping a key frees its pages, which means reading them; a damaged key's entries leave the schema
+// instead, and the compaction after the rebuild drops the pages they leave behind.
+bool Table::forgetDamagedKeys() {
+  auto c = Connection::open(physicalName(), Connection::Mode::ReadWrite);
+  if (!c || !c->exec(QStringLiteral("BEGIN IMMEDIATE"))) return false;
+  qint64 cookie = 0;
+  {
+    Statement st(*c, QStringLiteral("PRAGMA schema_version"));
+    if (!st.ok() || !st.step()) return c->exec(QStringLiteral("ROLLBACK")), false;
+    cookie = st.integer(0);
+  }
+  bool ok = c->exec(QStringLiteral("PRAGMA writable_schema = ON"));
+  if (ok) {
+    Statement st(*c, QStringLiteral("DELETE FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL"));
+    ok = st.ok();
+    if (ok) {
+      st.bind(1, sqlTable_);
+      st.step();
+      ok = st.done();
+    }
+  }
+  ok = ok && c->exec(QStringLiteral("PRAGMA schema_version = %1").arg(cookie + 1));
+  c->exec(QStringLiteral("PRAGMA writable_schema = OFF"));
+  if (ok && c->exec(QStringLiteral("COMMIT"))) return true;
+  const StoreError e = lastError();
+  c->exec(QStringLiteral("ROLLBACK"));
+  setError(e);
+  return false;
+}
+
+namespace {
+std::function<bool(Table&)>& keyRepair() {
+  static std::function<bool(Table&)> repair;
+  return repair;
+}
+}  // namespace
+
+void Table::setKeyRepair(std::function<bool(Table&)> repair) { keyRepair() = std::move(repair); }
+
+bool Table::repairKeysAfterDamage() {
+  const StoreError e = lastError();
+  if (!e.damaged || !conn_ || !keyRepair() || inTransaction()) return false;
+  const bool repaired = keysDamaged() && keyRepair()(*this);
+  if (!repaired) setError(e);
+  return repaired;
+}
+
+// The records read whole on their own, and the check of the table with its keys finds damage: it lies in
+// the keys. The check reads every page of the table and its keys, so it runs only after damage was met.
+bool Table::keysDamaged() {
+  {
+    Statement st(*conn_, QStringLiteral("SELECT count(*) FROM ") + quoted(sqlTable_) + QStringLiteral(" NOT INDEXED"));
+    if (!st.ok() || !st.step()) return false;
+  }
+  QString table = sqlTable_;
+  table.replace(QLatin1Char('\''), QStringLiteral("''"));
+  Statement st(*conn_, QStringLiteral("PRAGMA quick_check('") + table + QStringLiteral("')"));
+  if (!st.ok() || !st.step()) return false;
+  return st.text(0) != QLatin1String("ok");
 }
 
 namespace {
@@ -719,7 +820,11 @@ bool Table::onlyWroteInPlace(quint64 since, const Record& before, int key) const
   return true;
 }
 
-bool Table::get(Record& r, int key) {
+bool Table::get(Record& r, int key) { return getByKey(r, key) || (repairKeysAfterDamage() && getByKey(r, key)); }
+
+bool Table::get(Record& r, const Position& pos) { return getByRow(r, pos) || (repairKeysAfterDamage() && getByRow(r, pos)); }
+
+bool Table::getByKey(Record& r, int key) {
   clearError();
   if (!conn_) return failHere(err::NotOpen);
   const KeyDef& k = layout_.keys()[size_t(key)];
@@ -736,7 +841,7 @@ bool Table::get(Record& r, int key) {
   return true;
 }
 
-bool Table::get(Record& r, const Position& pos) {
+bool Table::getByRow(Record& r, const Position& pos) {
   clearError();
   if (!conn_) return failHere(err::NotOpen);
   if (!pos.isValid()) return failHere(err::RecordNotFound);

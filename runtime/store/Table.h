@@ -18,6 +18,7 @@
 // Operations return true on success and leave rt::lastError() (Error.h) set on failure.
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -58,6 +59,7 @@ class Table {
   bool encrypted() const { return attributes_ & Encrypted; }
   // The owner password an encrypted table is stored under; set before it is created or opened.
   void setOwner(const QString& password);
+  bool hasOwner() const { return !owner_.isEmpty(); }
   // "TUN:Artist", "TUN:SongsByArtist" (upper-case prefix as declared).
   QString fieldName(int field) const { return prefix_ + QLatin1Char(':') + layout_.fields()[size_t(field)].name; }
   QString keyName(int key) const { return prefix_ + QLatin1Char(':') + layout_.keys()[size_t(key)].name; }
@@ -82,8 +84,15 @@ class Table {
   // Converts a file of an older structure version to the declared one by field name (new fields blank or
   // zero, removed fields dropped, text cut to its new width), keeping positions and versions.
   bool upgrade();
-  // Drops and rebuilds every key index from the records.
+  // Drops and rebuilds every key index from the records; a key too damaged to be dropped is taken out
+  // of the file's schema and the file compacted, which leaves its pages behind.
   bool rebuildKeys();
+  // After a read of this table that met a damaged page (error 36, damaged): when the records still read
+  // whole and the damage lies in the keys, hands the table to the key repair. True when the keys were
+  // rebuilt and the read can be tried again; otherwise the error stays as it was.
+  bool repairKeysAfterDamage();
+  // What the program does with damaged keys found while reading: true when it rebuilt them.
+  static void setKeyRepair(std::function<bool(Table&)> repair);
   // Driver commands: "Recover=n" (the next open waits up to n seconds for a lock and rolls back an
   // interrupted write), "QUICKSCAN=on|off" (cursors read ahead in large batches), "FULLBUILD=on|off"
   // (a key rebuild also rebuilds the file), "IGNORESTATUS=on|off" and "HELD" (accepted; nothing to do in
@@ -156,6 +165,12 @@ class Table {
   std::vector<QString> indexSql(const QString& table, const QString& schema) const;
   QString emptyTest(const KeyDef& k, const QString& prefix) const;
   bool checkStored(Connection& c);
+  bool keyEdgesRead(Connection& c);
+  bool getByKey(Record& r, int key);
+  bool getByRow(Record& r, const Position& p);
+  bool keysDamaged();
+  bool buildKeys();
+  bool forgetDamagedKeys();
   bool failHere(int code) { return fail(code, physicalName()); }
   void bindRecord(const Record& r, sqlite3_stmt* st, int first) const;
   void bindKeyPart(const Record& r, int field, sqlite3_stmt* st, int p) const;

@@ -36,6 +36,12 @@ LoopbackServer& LoopbackServer::inPieces(bool pieces) {
   return *this;
 }
 
+LoopbackServer& LoopbackServer::drip(int millisecondsPerByte) {
+  dripMs_ = millisecondsPerByte;
+  pacer_.setInterval(millisecondsPerByte);
+  return *this;
+}
+
 void LoopbackServer::accept() {
   while (QTcpSocket* socket = server_.nextPendingConnection()) {
     ++connections_;
@@ -72,7 +78,9 @@ void LoopbackServer::readLines() {
 }
 
 void LoopbackServer::queue(const QByteArray& bytes, bool thenClose) {
-  if (pieces_) {
+  if (dripMs_ > 0) {
+    for (const char c : bytes) outbox_ << QByteArray(1, c);
+  } else if (pieces_) {
     for (qsizetype at = 0, size = 1; at < bytes.size(); at += size, size = size % 7 + 1) outbox_ << bytes.mid(at, size);
   } else if (!bytes.isEmpty()) {
     outbox_ << bytes;

@@ -1,7 +1,8 @@
 #pragma once
 // A CDDB server on 127.0.0.1 that plays a script: a greeting for each connection, then for every line
-// received the reply of the first rule whose prefix the line starts with. Replies can be cut into pieces
-// of 1 to 7 bytes sent one by one, and a rule can close the connection after its reply.
+// received the reply of the first rule whose prefix the line starts with (a line no rule matches gets
+// no reply). Replies can be cut into pieces of 1 to 7 bytes sent one by one, or dripped a byte at a
+// time, and a rule can close the connection after its reply.
 #include <QByteArray>
 #include <QList>
 #include <QTcpServer>
@@ -24,6 +25,8 @@ class LoopbackServer : public QObject {
   LoopbackServer& greet(const QByteArray& greeting);
   LoopbackServer& on(const QByteArray& linePrefix, const QByteArray& reply, bool thenClose = false);
   LoopbackServer& inPieces(bool pieces = true);
+  // One byte every so many milliseconds.
+  LoopbackServer& drip(int millisecondsPerByte);
 
   // Every line received so far, each with its CR LF.
   QByteArray received() const { return received_; }
@@ -46,6 +49,7 @@ class LoopbackServer : public QObject {
   QByteArray greeting_;
   QList<Rule> rules_;
   bool pieces_ = false;
+  int dripMs_ = 0;
   QByteArray inbox_;
   QByteArray received_;
   QList<QByteArray> outbox_;  // an empty entry closes the connection

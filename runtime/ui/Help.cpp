@@ -32,7 +32,9 @@ bool Help::show(const QString& topic) {
   const QString name = state().file;
   if (isBlank(name)) return false;
   const QString besideProgram = QDir(QCoreApplication::applicationDirPath()).filePath(Paths::normalise(name));
-  return openWithDesktop(QStringLiteral("open"), QFileInfo::exists(besideProgram) ? besideProgram : name).opened;
+  return openWithDesktop(QStringLiteral("open"), QFileInfo::exists(besideProgram) ? besideProgram : name,
+                        FileKind::HelpDocument)
+      .opened;
 }
 
 QStringList Help::topicsShown() { return state().topics; }

@@ -99,6 +99,11 @@ void ProgressWindow::setPercentSuffix(const QString& suffix) {
   showPercent();
 }
 
+void ProgressWindow::setPercentLine(std::function<QString()> line) {
+  lineText_ = std::move(line);
+  showPercent();
+}
+
 void ProgressWindow::showEvent(QShowEvent* event) {
   Window::showEvent(event);
   if (begun_) return;
@@ -123,7 +128,7 @@ void ProgressWindow::tick() {
 
 void ProgressWindow::showPercent() {
   bar_->setValue(job_.percent());
-  percentLine_->setText(job_.percentText(suffix_));
+  percentLine_->setText(lineText_ ? lineText_() : job_.percentText(suffix_));
 }
 
 void ProgressWindow::finish() {

@@ -74,6 +74,8 @@ class ProgressWindow : public Window {
   TickedJob& job() { return job_; }
   // Follows the percent on the percentage line ("% Completed" by default).
   void setPercentSuffix(const QString& suffix);
+  // Writes the percentage line instead, whenever the percent changes (a count of its own, say).
+  void setPercentLine(std::function<QString()> line);
   // Shown on the percentage line once the job has completed.
   void setCompletedText(const QString& text) { completedText_ = text; }
   // Asked on Cancel or Esc: true stops the job (the default when none is set).
@@ -96,6 +98,7 @@ class ProgressWindow : public Window {
   QLabel* percentLine_;
   QTimer* timer_;
   QString suffix_ = QStringLiteral("% Completed");
+  std::function<QString()> lineText_;
   QString completedText_;
   std::function<bool()> askCancel_;
   bool begun_ = false;

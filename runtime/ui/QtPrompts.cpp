@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -43,6 +44,18 @@ QString lineBreaks(QString text) {
   return text;
 }
 
+// A window manager cuts a caption that is wider than its window, and a short text under a long caption
+// makes a narrow box; the box is made wide enough for its caption and the title bar's buttons.
+void roomForCaption(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;
+  QFont title = box.font();
+  title.setBold(true);
+  const int width = QFontMetrics(title).horizontalAdvance(box.windowTitle()) + 120;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                grid->columnCount());
+}
+
 }  // namespace
 
 QString qtFileFilter(const QString& filter) {
@@ -67,6 +80,7 @@ int QtPrompts::message(const Message& m) {
     if (m.defaultButton == b.value) box.setDefaultButton(b.qt);
   }
   if (box.buttons().isEmpty()) box.addButton(QMessageBox::Ok);
+  roomForCaption(box);
   const int pressed = box.exec();
   for (const auto& b : map)
     if (pressed == b.qt) return b.value;
@@ -85,6 +99,7 @@ int QtPrompts::choose(const QString& caption, const QString& text, Icon icon, co
     pushed << b;
     if (i + 1 == defaultButton) box.setDefaultButton(b);
   }
+  roomForCaption(box);
   box.exec();
   return int(pushed.indexOf(qobject_cast<QPushButton*>(box.clickedButton()))) + 1;
 }

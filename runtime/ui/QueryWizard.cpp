@@ -1,6 +1,7 @@
 #include "runtime/ui/QueryWizard.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -173,6 +174,14 @@ const QueryField* QueryFieldsQueue::find(const QString& name) const {
   return nullptr;
 }
 
+QString QueryFieldsQueue::caption(const QueryField& f) const {
+  const auto same = [&](const QueryField& other) { return other.description.compare(f.description, Qt::CaseInsensitive) == 0; };
+  if (std::count_if(fields.begin(), fields.end(), same) < 2) return f.description;
+  const QString prefix = f.name.section(QLatin1Char(':'), 0, 0).toUpper();
+  const auto table = tables.find(prefix);
+  return f.description + QStringLiteral(" (") + (table != tables.end() ? table->second : prefix) + QLatin1Char(')');
+}
+
 namespace {
 
 std::optional<QueryField> readField(const QString& entry) {
@@ -333,7 +342,7 @@ QString describeQueryElement(const QueryElement& e, const QueryFieldsQueue& fiel
   const QueryCondition& c = e.condition;
   const QueryField* f = fields.find(c.field);
   QString line = first ? QString() : (e.orElement ? QStringLiteral("OR ") : QStringLiteral("AND "));
-  line += (f ? f->description : c.field) + QLatin1Char(' ') + queryWizardText(int(c.op));
+  line += (f ? fields.caption(*f) : c.field) + QLatin1Char(' ') + queryWizardText(int(c.op));
   if (c.op == QueryOperator::IsChecked || c.op == QueryOperator::IsNotChecked) return line;
   switch (c.right) {
     case QueryRight::ConstantValue:
@@ -343,7 +352,7 @@ QString describeQueryElement(const QueryElement& e, const QueryFieldsQueue& fiel
     case QueryRight::Expression: line += QStringLiteral(" (") + c.text + QLatin1Char(')'); break;
     case QueryRight::AnotherField: {
       const QueryField* other = fields.find(c.text);
-      line += QLatin1Char(' ') + (other ? other->description : c.text);
+      line += QLatin1Char(' ') + (other ? fields.caption(*other) : c.text);
       break;
     }
   }

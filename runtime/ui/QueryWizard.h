@@ -15,6 +15,7 @@
 // part, the check box's caption or the drop list's choices ("Slow|Fast|Abrupt"), an empty last part.
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -83,8 +84,13 @@ struct QueryFieldsQueue {
   std::vector<QueryField> fields;
   QString queryId;
   QueryDraft draft;  // the last query the wizard returned for this queue
+  // What the user calls the tables the fields belong to, by the prefix of their names ("ALB" -> "Album").
+  std::map<QString, QString> tables;
 
   const QueryField* find(const QString& name) const;
+  // How the wizard shows a field: its description, followed by its table's caption (or its name's prefix)
+  // in parentheses when another field of the queue has the same description: "Artist (Album)".
+  QString caption(const QueryField& f) const;
   void clear() { *this = QueryFieldsQueue(); }
 };
 

@@ -117,7 +117,7 @@ QueryElementWindow::QueryElementWindow(const QueryFieldsQueue& fields, const QSt
   fieldLayout->addWidget(new QLabel(queryWizardText(166), fieldBox));
   field_ = new QComboBox(fieldBox);
   field_->setObjectName(QStringLiteral("Field"));
-  for (const QueryField& f : fields.fields) field_->addItem(f.description, f.name);
+  for (const QueryField& f : fields.fields) field_->addItem(fields.caption(f), f.name);
   fieldLayout->addWidget(field_);
   layout->addWidget(fieldBox);
 
@@ -148,7 +148,7 @@ QueryElementWindow::QueryElementWindow(const QueryFieldsQueue& fields, const QSt
   expression_->setObjectName(QStringLiteral("ExpressionText"));
   otherField_ = new QComboBox(valueBox);
   otherField_->setObjectName(QStringLiteral("OtherField"));
-  for (const QueryField& f : fields.fields) otherField_->addItem(f.description, f.name);
+  for (const QueryField& f : fields.fields) otherField_->addItem(fields.caption(f), f.name);
   QWidget* editors[] = {value_, expression_, otherField_};
   for (int i = 0; i < 3; ++i) {
     auto* radio = new QRadioButton(queryWizardText(kinds[i].caption), valueBox);

@@ -38,8 +38,10 @@
 // indexes for the filter and for the order: its texts go in SQLite's own byte order, so that an index
 // leading with the order's column serves a page as a key does, for as long as the texts met order the
 // same that way (texts with characters from U+D000 on, and UPPER() of a field no key holds, go through
-// collations ordering as the evaluator does); without such an index the rows of a batch are chosen and
-// sorted by their order alone, then read whole. While the main table is in quick-scan mode
+// collations ordering as the evaluator does). Without such an index the rows that pass the filter are
+// sorted once, at the first read, into a temporary ordering that pages are then read from as along a
+// key; it is sorted again when a file of the view changed (by this process or another station) or a
+// variable the filter or the order reads has another value. While the main table is in quick-scan mode
 // ("QUICKSCAN=on") reads fetch larger batches.
 #include <QString>
 #include <QStringList>

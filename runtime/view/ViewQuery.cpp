@@ -127,6 +127,7 @@ void ViewQuery::addTable(Table& t, Record& buffer, int key, const QStringList& o
 }
 
 void ViewQuery::release() {
+  sorted_.reset();
   conjuncts_.clear();
   residual_.clear();
   tested_.clear();
@@ -147,6 +148,21 @@ bool ViewQuery::build(int key, const QString& order, const QString& filter, View
   }
   findFixedFields();
   buildStatements();
+  if (!byKey_ && sortsEveryRow()) {
+    std::vector<SortedOrder::Column> columns;
+    for (const Component& c : comps_) columns.push_back({c.collation, c.descending});
+    QStringList schemas;
+    for (int i = 0; i < tableCount(); ++i) schemas << Query::schema(i);
+    sorted_ = std::make_unique<SortedOrder>(query_->connection(), columns, schemas);
+    if (!sorted_->ok()) {
+      error = ViewError{ViewError::Source::Table, 0, errorCode(), storeErrorText()};
+      release();
+      return false;
+    }
+    fill_ = {};
+    fill_ << QStringLiteral("INSERT OR IGNORE INTO ") << sorted_->name() << QLatin1Char(' ');
+    fill_.add(chosenRows(Collated, FromEnd, true, false));
+  }
   tag_ = qHash(QString::number(key_) + QLatin1Char('|') + (byKey_ ? QString() : order) + QLatin1Char('|') +
                QString::number(comps_.size()));
   return true;
@@ -334,7 +350,8 @@ bool ViewQuery::translateOrder(int key, const QString& order, ViewError& error) 
       }
       const SqlOrderTerm& term = sql->front();
       binary_ = binary_ && !term.binarySql.isEmpty();
-      comps_.push_back({Component::Term, term.expr.sql, term.expr.params, t.descending, 0, 0, term.binarySql, term.text});
+      comps_.push_back({Component::Term, term.expr.sql, term.expr.params, t.descending, 0, 0, term.binarySql, term.text,
+                        term.collation});
     }
     order_ = std::move(compiled.value());
   } else if (key_ >= 0) {
@@ -359,8 +376,11 @@ bool ViewQuery::translateOrder(int key, const QString& order, ViewError& error) 
     comps_.push_back({Component::JoinRow, QStringLiteral("coalesce(") + column(s.alias, QStringLiteral("_id")) +
                                               QStringLiteral(", 0)"), {}, false, int(i), 0, {}, false});
   }
-  for (Component& c : comps_)
+  for (size_t i = 0; i < comps_.size(); ++i) {
+    Component& c = comps_[i];
     if (c.kind != Component::Term || byKey_) c.binary = c.sql;
+    c.sorted = QStringLiteral("k.c%1").arg(i);
+  }
   return true;
 }
 
@@ -432,9 +452,9 @@ void ViewQuery::buildStatements() {
 
 // ------------------------------------------------------------------------------------------ statements
 
-// Rows past the anchor in its first n components. Collated, a component at a time; Binary, in runs of
-// components read the same way, each run a row value, and the first run also bounding the read on its
-// own, so that SQLite seeks in an index that leads with it.
+// Rows past the anchor in its first n components. Collated, a component at a time; Binary and Sorted,
+// in runs of components read the same way, each run a row value, and the first run also bounding the
+// read on its own, so that SQLite seeks in an index that leads with it.
 void ViewQuery::lexicographic(Sql& q, Mode mode, int n, bool strict, bool up) const {
   std::vector<int> runs;  // where each run starts, then n
   for (int i = 0; i < n; ++i)
@@ -449,7 +469,7 @@ void ViewQuery::lexicographic(Sql& q, Mode mode, int n, bool strict, bool up) co
       if (anchor)
         q.anchorValue(i);
       else
-        q.add(comps_[size_t(i)].in(mode), comps_[size_t(i)].params);
+        q.add(comps_[size_t(i)].in(mode), comps_[size_t(i)].paramsIn(mode));
     }
     if (e - b > 1) q << QLatin1Char(')');
   };
@@ -458,7 +478,7 @@ void ViewQuery::lexicographic(Sql& q, Mode mode, int n, bool strict, bool up) co
     q << QLatin1String(relation(up != comps_[size_t(runs[size_t(r)])].descending, strictHere));
     tuple(r, true);
   };
-  if (mode == Binary && last > 0) {
+  if (mode != Collated && last > 0) {
     compare(0, false);
     q << QStringLiteral(" AND ");
   }
@@ -514,7 +534,7 @@ void ViewQuery::orderBy(Sql& q, Mode mode, bool up) const {
   q << QStringLiteral(" ORDER BY ");
   for (size_t i = 0; i < comps_.size(); ++i) {
     if (i > 0) q << QStringLiteral(", ");
-    q.add(comps_[i].in(mode), comps_[i].params);
+    q.add(comps_[i].in(mode), comps_[i].paramsIn(mode));
     if (comps_[i].descending == up) q << QStringLiteral(" DESC");
   }
 }
@@ -524,40 +544,84 @@ const ViewQuery::Sql& ViewQuery::statement(Mode mode, Shape shape, bool up) {
   if (built_[mode][shape][up]) return q;
   built_[mode][shape][up] = true;
   q = {};
-  auto batch = [&](const QString& tables) {
-    q << QStringLiteral(" FROM ") << tables;
-    q.add(base_);
+  q << QStringLiteral("SELECT ") << select_;
+  if (byKey_ || mode == Sorted) {
+    if (byKey_) {
+      q << QStringLiteral(" FROM ") << from_;
+      q.add(base_);
+    } else {
+      // The sorted ordering's key leads: SQLite walks it from the anchor and reads each row whole.
+      q << QStringLiteral(" FROM ") << sorted_->name() << QStringLiteral(" AS k CROSS JOIN ") << from_
+        << QStringLiteral(" WHERE 1");
+      linkRows(q);
+    }
     keyset(q, mode, shape, up);
     orderBy(q, mode, up);
     q << QStringLiteral(" LIMIT ");
     q.limit();
-  };
-  q << QStringLiteral("SELECT ") << select_;
-  if (byKey_) {
-    batch(from_);
     return q;
   }
-  // Without an index to walk, SQLite sorts every row that passes: the rows of a batch are chosen and
-  // sorted by their components alone, with only the tables the filter and the order need, and then
-  // read whole.
+  // Where an index serves only part of the order, SQLite sorts the rows that tie in that part: the rows
+  // of a batch are chosen and sorted by their components alone, with only the tables the filter and the
+  // order need, and then read whole.
   if (mode == Binary)
     for (size_t i = 0; i < comps_.size(); ++i) q << QStringLiteral(", k.c") << QString::number(i);
-  q << QStringLiteral(" FROM (SELECT ");
-  for (size_t i = 0; i < comps_.size(); ++i) {
-    if (i > 0) q << QStringLiteral(", ");
-    q.add(comps_[i].in(mode), comps_[i].params);
-    q << QStringLiteral(" AS c") << QString::number(i);
-  }
-  batch(chosen_);
-  q << QStringLiteral(") AS k CROSS JOIN ") << from_ << QStringLiteral(" WHERE ");
-  for (size_t i = size_t(orderTerms_); i < comps_.size(); ++i) {
-    const Component& c = comps_[i];
-    if (c.kind == Component::JoinKey) continue;
-    if (i > size_t(orderTerms_)) q << QStringLiteral(" AND ");
-    q << c.sql << QStringLiteral(" = k.c") << QString::number(i);
-  }
+  q << QStringLiteral(" FROM (");
+  q.add(chosenRows(mode, shape, up, true));
+  q << QStringLiteral(") AS k CROSS JOIN ") << from_ << QStringLiteral(" WHERE 1");
+  linkRows(q);
   orderBy(q, mode, up);
   return q;
+}
+
+ViewQuery::Sql ViewQuery::chosenRows(Mode mode, Shape shape, bool up, bool limited) const {
+  Sql q;
+  q << QStringLiteral("SELECT ");
+  for (size_t i = 0; i < comps_.size(); ++i) {
+    if (i > 0) q << QStringLiteral(", ");
+    q.add(comps_[i].in(mode), comps_[i].paramsIn(mode));
+    q << QStringLiteral(" AS c") << QString::number(i);
+  }
+  q << QStringLiteral(" FROM ") << chosen_;
+  q.add(base_);
+  keyset(q, mode, shape, up);
+  orderBy(q, mode, up);
+  if (limited) {
+    q << QStringLiteral(" LIMIT ");
+    q.limit();
+  }
+  return q;
+}
+
+void ViewQuery::linkRows(Sql& q) const {
+  for (size_t i = size_t(orderTerms_); i < comps_.size(); ++i) {
+    const Component& c = comps_[i];
+    if (c.kind != Component::JoinKey) q << QStringLiteral(" AND ") << c.sql << QStringLiteral(" = k.c") << QString::number(i);
+  }
+}
+
+bool ViewQuery::sortsEveryRow() {
+  const Sql q = chosenRows(binary_ ? Binary : Collated, FromEnd, true, true);
+  Statement st(query_->connection(), QStringLiteral("EXPLAIN QUERY PLAN ") + q.text);
+  while (st.step())
+    if (st.text(3).contains(QLatin1String("TEMP B-TREE FOR ORDER BY"))) return true;
+  return false;
+}
+
+// The rows are sorted again when a file of the view changed, this process wrote to one of its tables, or
+// a variable the filter or the order reads has another value.
+bool ViewQuery::refreshSorted() {
+  std::vector<Value> inputs;
+  for (const Param& p : fill_.params) inputs.push_back(p.read());
+  for (int i = 0; i < tableCount(); ++i) inputs.push_back(Value(qint64(table(i).generation())));
+  if (sorted_->current(inputs)) return true;
+  return sorted_->refill(inputs, [&] {
+    Statement st(query_->connection(), fill_.text);
+    if (!st.ok()) return false;
+    bind(st.get(), fill_.params, nullptr, 0);
+    st.step();
+    return st.done();
+  });
 }
 
 void ViewQuery::bind(sqlite3_stmt* st, const std::vector<Param>& params, const std::vector<Value>* values, int limit) const {
@@ -572,7 +636,17 @@ void ViewQuery::bind(sqlite3_stmt* st, const std::vector<Param>& params, const s
   }
 }
 
+// A read that meets damaged keys of one of the tables, once they are rebuilt, is read again from the same
+// anchor; the rows come in the same order, and those already handed on are passed over.
 bool ViewQuery::run(const Anchor& from, bool up, int limit, const std::function<bool(sqlite3_stmt*)>& onRow) {
+  int handed = 0;
+  if (runOnce(from, up, limit, [&](sqlite3_stmt* st) { return ++handed, onRow(st); })) return true;
+  bool repaired = false;
+  for (size_t i = 0; i < tables_.size() && !repaired; ++i) repaired = tables_[i].table->repairKeysAfterDamage();
+  return repaired && runOnce(from, up, limit, [&](sqlite3_stmt* st) { return handed-- > 0 || onRow(st); });
+}
+
+bool ViewQuery::runOnce(const Anchor& from, bool up, int limit, const std::function<bool(sqlite3_stmt*)>& onRow) {
   Shape shape = FromEnd;
   switch (from.kind) {
     case Anchor::Start:
@@ -590,6 +664,7 @@ bool ViewQuery::run(const Anchor& from, bool up, int limit, const std::function<
       shape = FromEnd;
     }
   }
+  if (sorted_) return refreshSorted() && runIn(Sorted, shape, from.values, up, limit, onRow);
   if (binary_) return runBinary(shape, from, up, limit, onRow);
   return runIn(Collated, shape, from.values, up, limit, onRow);
 }

@@ -2,7 +2,8 @@
 // The SQL side of a view: its tables on a read connection shared with the other views of those tables
 // (QueryPool), its filter split into what SQLite evaluates and what is tested here, its order as a list
 // of components (the order's terms, then the main row, then for each one-to-many join its key and row),
-// and the keyset statements that read a batch of rows before or after an anchor.
+// and the keyset statements that read a batch of rows before or after an anchor. An order that SQLite
+// could only give by sorting every row for each batch is sorted once into a SortedOrder and read from it.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "runtime/expr/SqlTranslation.h"
 #include "runtime/store/Record.h"
 #include "runtime/view/RecordNames.h"
+#include "runtime/view/SortedOrder.h"
 #include "runtime/view/View.h"
 
 namespace rt {
@@ -83,8 +85,9 @@ class ViewQuery {
   };
   // How a statement orders texts: by the evaluator's collations, or in SQLite's own byte order, which
   // lets an index serve the order and agrees with the collations while no text of the order has
-  // characters at or above U+D800 (see SqlOrderTerm).
-  enum Mode { Collated, Binary, Modes };
+  // characters at or above U+D800 (see SqlOrderTerm), or by the columns of the sorted ordering, which
+  // carry the collations.
+  enum Mode { Collated, Binary, Sorted, Modes };
   struct Component {
     enum Kind { Term, MainRow, JoinKey, JoinRow };
     Kind kind = Term;
@@ -94,7 +97,10 @@ class ViewQuery {
     int slot = 0, field = 0;
     QString binary;       // sql in Binary mode
     bool text = false;    // a text term, whose values decide whether Binary mode holds
-    const QString& in(Mode m) const { return m == Binary ? binary : sql; }
+    QString collation;    // of a text term
+    QString sorted;       // its column in the sorted ordering
+    const QString& in(Mode m) const { return m == Binary ? binary : (m == Sorted ? sorted : sql); }
+    std::vector<Reader> paramsIn(Mode m) const { return m == Sorted ? std::vector<Reader>() : params; }
   };
   struct Param {
     enum Kind { Read, AnchorValue, Limit };
@@ -128,6 +134,15 @@ class ViewQuery {
   bool translateOrder(int key, const QString& order, ViewError& error);
   void findFixedFields();
   void buildStatements();
+  // True when SQLite, reading a batch in the order, has to sort every row that passes the filter.
+  bool sortsEveryRow();
+  // Sorts the rows into sorted_ unless it holds them as they now are.
+  bool refreshSorted();
+  // The batch's rows chosen and ordered by their components alone: what sortsEveryRow asks about and
+  // what fills the sorted ordering.
+  Sql chosenRows(Mode mode, Shape shape, bool up, bool limited) const;
+  // " AND " the main row and each one-to-many join's row equal to the columns of the row source k.
+  void linkRows(Sql& q) const;
   // SQL of a field of the view (never NULL), and of its folded key column when it has one. Unindexed
   // main-table columns are written so that SQLite serves no filter term with an index.
   QString fieldSql(int slot, int field, bool unindexed) const;
@@ -140,6 +155,7 @@ class ViewQuery {
   void keyset(Sql& q, Mode mode, Shape shape, bool up) const;
   void lexicographic(Sql& q, Mode mode, int n, bool strict, bool up) const;
   const Sql& statement(Mode mode, Shape shape, bool up);
+  bool runOnce(const Anchor& from, bool up, int limit, const std::function<bool(sqlite3_stmt*)>& onRow);
   bool runIn(Mode mode, Shape shape, const std::vector<Value>& anchor, bool up, int limit,
              const std::function<bool(sqlite3_stmt*)>& onRow);
   // True when no text term of the statement's row has characters from U+D000 on.
@@ -166,10 +182,11 @@ class ViewQuery {
   QString chosen_;             // the tables the filter and the order text read
   std::vector<bool> ordered_;  // which tables the order text reads
   int width_ = 0;  // columns of the records in a row; Binary statements add the components' values after them
-  Sql base_, count_, byRow_;
+  Sql base_, count_, byRow_, fill_;
   Sql shapes_[Modes][Shapes][2];
   bool built_[Modes][Shapes][2] = {};
   quint32 tag_ = 0;
+  std::unique_ptr<SortedOrder> sorted_;  // after query_: its table lives on that connection
 };
 
 }  // namespace rt

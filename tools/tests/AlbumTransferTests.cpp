@@ -116,6 +116,9 @@ TEST_F(Transfer, ImportContinuesTheCatalogueIdentifiersAndReportsAlbumsItHoldsAl
   tvp::ImportSongs.close();
   album(tvp::Album, tvp::Tunavist, 50, "B", {{1, 1, "Mine"}});
   range("a", "b");
+  // the second catalogue lies where it cannot be written: an import only reads it
+  tvp::ImportAlbums.inject(rt::Table::Op::Open, rt::err::AccessDenied);
+  tvp::ImportSongs.inject(rt::Table::Op::Open, rt::err::AccessDenied);
   prompts.answer(rt::ButtonOk);
   const auto done = run(TransferDirection::Import);
   EXPECT_EQ(done.response, rt::ResponseCompleted);

@@ -31,6 +31,16 @@ TEST(Ini, KeysAndValuesWithSpecialCharactersRoundTrip) {
   EXPECT_TRUE(QFile::exists(box.path("POSITION.INI")));
 }
 
+TEST(Ini, ValuesAreWrittenAsOneLineOfTextWithoutControlCharacters) {
+  rt::test::Sandbox box;
+  ASSERT_TRUE(Ini::put("CDDB", "Category", QString::fromUtf8("ro\0ck\x01\x7f and r\xc3\xb6ll\r\nnext\tline\rEnd=1", 34),
+                       kFile));
+  ASSERT_TRUE(Ini::put("CDDB", "After", "kept", kFile));
+  EXPECT_EQ(Ini::get("CDDB", "Category", "none", kFile), QString::fromUtf8("rock and r\xc3\xb6ll next lineEnd=1"));
+  EXPECT_EQ(Ini::keys("CDDB", kFile), (QStringList{"Category", "After"}));
+  EXPECT_EQ(box.readFile("POSITION.INI"), "[CDDB]\nCategory=rock and r\xc3\xb6ll next lineEnd=1\nAfter=kept\n");
+}
+
 TEST(Ini, MissingKeysGiveDefaultAndNumbersReadFromText) {
   rt::test::Sandbox box;
   box.writeFile("POSITION.INI", "[Main]\nXPosit=120\nBlank=\nWord=abc\n");

@@ -46,6 +46,9 @@ TEST(PrintPreview, PrintAnswersOneAfterPagingAndCloseAnswersZero) {
     trigger(w, "Next");
     trigger(w, "Next");  // stays on the last page
     seen = w->findChild<QLabel*>("PageText")->text() + " / " + w->windowTitle();
+    EXPECT_EQ(w->findChild<QAction*>("Print")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_P));
+    EXPECT_EQ(w->findChild<QAction*>("Next")->shortcuts(),
+              (QList<QKeySequence>{QKeySequence(Qt::ALT | Qt::Key_N), QKeySequence(Qt::Key_PageDown)}));
     trigger(w, "Print");
   });
   EXPECT_EQ(PRINTPREVIEW(pages, 100, "CPCSRPTS.INI"), 1);

@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 
 #include "runtime/report/PageRenderer.h"
+#include "runtime/report/PrintOrSave.h"
 #include "runtime/report/Printout.h"
+#include "runtime/testsupport/ScriptedPrompts.h"
 
 using namespace rt::report;
 using rt::Value;
@@ -211,5 +213,82 @@ TEST(Renderer, StraightPrintingSendsEachPageAsItEnds) {
   list.print(out, 30);
   EXPECT_TRUE(out.pageQueue().isEmpty());
   EXPECT_TRUE(out.close());
+  EXPECT_EQ(pdfPages(dir.filePath("straight.pdf")).size(), 2);
+}
+
+namespace {
+
+// A printer with nowhere to print: no printer of the system and no file, as on a machine without printers.
+struct Nowhere : QPrinter {
+  Nowhere() : QPrinter(QPrinter::HighResolution) { setOutputFormat(QPrinter::PdfFormat); }
+};
+
+}  // namespace
+
+TEST(PrintOrSave, WithNoPrinterTheUserIsToldAndMaySaveThePagesAsPdf) {
+  QTemporaryDir dir;
+  Nowhere nowhere;
+  ASSERT_FALSE(printerAvailable(nowhere));
+  SongList list;
+  Printout out(list.report);
+  const PageQueue& pages = list.print(out, 30);
+
+  struct Case {
+    const char* name;
+    int answer;
+    QString file;  // empty: the file dialog is cancelled; null: not shown
+    bool saved;
+  } const cases[] = {
+      {"Yes, and a name without extension gets .pdf", rt::ButtonYes, dir.filePath("songs"), true},
+      {"No saves nothing", rt::ButtonNo, QString(), false},
+      {"Yes, then the file dialog cancelled", rt::ButtonYes, QStringLiteral(""), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(dir.filePath("songs.pdf"));
+    rt::test::ScriptedPrompts script;
+    script.answer(c.answer);
+    if (!c.file.isNull()) script.answerFile(c.file);
+    EXPECT_EQ(printOrSaveAsPdf(pages, nowhere), c.saved);
+    EXPECT_TRUE(script.done());
+    ASSERT_GE(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].caption, "Print");
+    EXPECT_TRUE(script.shown()[0].text.startsWith("No printer is installed"));
+    EXPECT_EQ(QFile::exists(dir.filePath("songs.pdf")), c.saved);
+    if (c.saved) EXPECT_EQ(pdfPages(dir.filePath("songs.pdf")).size(), 2);
+  }
+}
+
+TEST(PrintOrSave, AFileChosenInThePrinterDialogIsPrintedWithoutAQuestionAndAFailureIsTold) {
+  QTemporaryDir dir;
+  Nowhere printer;
+  printer.setOutputFileName(dir.filePath("printed.pdf"));
+  ASSERT_TRUE(printerAvailable(printer));
+  SongList list;
+  Printout out(list.report);
+  rt::test::ScriptedPrompts script;
+  EXPECT_TRUE(printOrSaveAsPdf(list.print(out, 30), printer));
+  EXPECT_TRUE(script.shown().empty());
+  EXPECT_EQ(pdfPages(dir.filePath("printed.pdf")).size(), 2);
+
+  printer.setOutputFileName("/nonexistent-dir/printed.pdf");
+  script.answer(rt::ButtonOk);
+  EXPECT_FALSE(printOrSaveAsPdf(out.pageQueue(), printer)) << "a failure is not reported as success";
+  ASSERT_EQ(script.shown().size(), 1u);
+  EXPECT_EQ(script.shown()[0].text, "The file \"/nonexistent-dir/printed.pdf\" did not take the pages.");
+}
+
+TEST(PrintOrSave, StraightPrintingWithNoPrinterKeepsThePagesToSaveThemWhenTheReportCloses) {
+  QTemporaryDir dir;
+  Nowhere nowhere;
+  SongList list;
+  Printout out(list.report);
+  out.printStraight(nowhere);
+  list.print(out, 30);
+  EXPECT_EQ(out.pageQueue().count(), 2);
+  rt::test::ScriptedPrompts script;
+  script.answer(rt::ButtonYes).answerFile(dir.filePath("straight.pdf"));
+  EXPECT_TRUE(out.close());
+  EXPECT_TRUE(script.done());
   EXPECT_EQ(pdfPages(dir.filePath("straight.pdf")).size(), 2);
 }

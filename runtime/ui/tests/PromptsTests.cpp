@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QFontMetrics>
+
+#include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
 #include "runtime/ui/QtPrompts.h"
 #include "runtime/ui/Thread.h"
@@ -19,6 +23,27 @@ TEST(Prompts, ScriptAnswersInOrderAndRecordsWhatWasShown) {
 
 TEST(Prompts, FileFilterInQtForm) {
   EXPECT_EQ(rt::qtFileFilter("Text Files|*.txt;*.csv|All Files|*.*"), "Text Files (*.txt *.csv);;All Files (*.*)");
+}
+
+TEST(Prompts, MessageBoxesAreWideEnoughForTheirCaption) {
+  auto previous = rt::installPrompts(std::make_unique<rt::QtPrompts>());
+  const QString caption = QStringLiteral("A caption much longer than the text below it");
+  int width = 0, needed = 0;
+  for (int kind = 0; kind < 2; ++kind) {
+    rt::test::onNextModal([&](QDialog* d) {
+      QFont bold = d->font();
+      bold.setBold(true);
+      needed = QFontMetrics(bold).horizontalAdvance(caption);
+      width = d->width();
+      d->reject();
+    });
+    if (kind == 0)
+      rt::messageBox(caption, QStringLiteral("Add?"), rt::Icon::Question, rt::ButtonYes | rt::ButtonNo, rt::ButtonYes);
+    else
+      rt::prompts().choose(caption, QStringLiteral("Add?"), rt::Icon::Question, {QStringLiteral("&Yes")}, 1);
+    EXPECT_GT(width, needed) << kind;
+  }
+  rt::installPrompts(std::move(previous));
 }
 
 TEST(Thread, PerThreadDataIsSeparateAndScopesNest) {

@@ -170,6 +170,42 @@ TEST(SavedQueries, ASavedQueryLoadsBackAsItWasBuilt) {
   TCQW_FileName().clear();
 }
 
+TEST(QueryWizard, FieldsThatShareALabelAreShownWithTheirTable) {
+  test::Sandbox sandbox;
+  test::ScriptedPrompts prompts;
+  QueryFieldsQueue fields;
+  qint32 error = -1;
+  TC_ADDFIELDSQUEUEDATA(fields, error,
+                        entry({"Artist", "0", "ALB:Artist", "@s50", "50", "1", "1", "", "", ""}) +
+                            entry({"Artist", "0", "TUN:Artist", "@s50", "50", "1", "1", "", "", ""}) +
+                            entry({"artist", "0", "ART:Artist", "@s50", "50", "1", "1", "", "", ""}) +
+                            entry({"Title", "0", "TUN:Title", "@s50", "50", "1", "1", "", "", ""}));
+  ASSERT_EQ(error, 0);
+  TC_INITFIELDSQUEUE(fields, "SONGS");
+  fields.tables = {{"ALB", "Album"}, {"TUN", "Song"}};
+  const QStringList shown{"Artist (Album)", "Artist (Song)", "artist (ART)", "Title"};
+
+  test::onNextModal([](QDialog* w) {
+    test::click(w, "And");
+    EXPECT_EQ(child<QListWidget>(w, "CurrentQuery")->item(0)->text(), "Artist (Song) Is Equal To 'Abba'");
+    test::click(w, "Finish");
+  });
+  test::onNextModal(
+      [&shown](QDialog* d) {
+        for (const char* box : {"Field", "OtherField"}) {
+          auto* c = child<QComboBox>(d, box);
+          QStringList items;
+          for (int i = 0; i < c->count(); ++i) items << c->itemText(i);
+          EXPECT_EQ(items, shown) << box;
+        }
+        fillElement(d, "TUN:Artist", int(QueryOperator::IsEqualTo), "Abba");
+      },
+      "QueryElement");
+  QString filter;
+  ASSERT_TRUE(TC_QWIZARD(fields, "SONGS", filter));
+  EXPECT_TRUE(filter.contains("TUN:Artist")) << filter.toStdString();
+}
+
 TEST(QueryWizard, BuildsAQueryReadingValuesThroughTheFieldsPictures) {
   test::Sandbox sandbox;
   test::ScriptedPrompts prompts;

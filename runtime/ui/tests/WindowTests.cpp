@@ -68,7 +68,7 @@ TEST(Window, F1RecordsTheHelpTopicAndOpensOnlyAHelpFileThatExists) {
   EXPECT_EQ(rt::Help::topicsShown().last(), "BrowseCategories");
   EXPECT_TRUE(desktop.opened.isEmpty());
 
-  sandbox.writeFile(QStringLiteral("TVP.HLP"), "help");
+  sandbox.writeFile(QStringLiteral("TVP.HLP"), "<!DOCTYPE html>\n<html><body>help</body></html>\n");
   EXPECT_TRUE(rt::Help::show(QStringLiteral("Tips")));
   EXPECT_EQ(rt::Help::topicsShown().last(), "Tips");
   ASSERT_EQ(desktop.opened.size(), 1);

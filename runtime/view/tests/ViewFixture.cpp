@@ -90,6 +90,6 @@ QStringList ViewTest::readAll(rt::View& v, bool forward) {
   }
   forward ? v.setStart() : v.setEnd();
   while (forward ? v.next() : v.previous()) out << row();
-  EXPECT_EQ(rt::errorCode(), rt::err::NoRecord) << rt::errorMessage().toStdString();
+  EXPECT_EQ(rt::errorCode(), rt::err::NoRecord) << rt::errorMessage().toStdString() << rt::lastError().driverMessage.toStdString();
   return out;
 }

@@ -312,6 +312,50 @@ TEST_F(SongView, AnotherStationsChangeShowsAtTheNextPositioning) {
   station.close();
 }
 
+// No key leads with the time: the rows are sorted once, and that ordering follows this process's writes,
+// another station's, and the range variable the filter reads.
+TEST_F(SongView, OrderNoKeyServesFollowsChangesAndVariables) {
+  rt::Table station(q("Tunavist"), q("TUN"), q("tvpdata"), 1, VSong::layout());
+  ASSERT_TRUE(station.open());
+  rangeMedia = q("cd");
+  auto v = songView();
+  v->setOrder(q("-TUN:Time"));
+  v->setFilter(q("UPPER(TUN:Media) = UPPER(BRW1::Sort3:Reset:MED:Media)"));
+  ASSERT_TRUE(v->open());
+  auto ascending = songView();  // beside it on the same files, the other way
+  ascending->setOrder(q("TUN:Time"));
+  ASSERT_TRUE(ascending->open());
+  auto all = [&](View& view, bool forward) {
+    return readFrom(view, [&] { forward ? view.setStart() : view.setEnd(); }, forward, 20);
+  };
+  EXPECT_EQ(all(*v, true), q("1,7,4,3,6"));
+  EXPECT_EQ(all(*ascending, true), q("5,6,3,4,1,7,2"));
+  EXPECT_EQ(readFrom(*v, [&] { v->setStart(); }, true, 2), q("1,7"));
+  const rt::ViewPosition at7 = v->position();
+  EXPECT_EQ(readFrom(*v, [&] { ASSERT_TRUE(v->setAt(at7)); }, true, 3), q("7,4,3"));
+
+  auto setTime = [](rt::Table& t, int id, int time) {
+    VSong r(t);
+    r.ID = id;
+    ASSERT_TRUE(t.get(r, VSong::KeyID));
+    r.Time = time;
+    ASSERT_TRUE(t.put(r));
+  };
+  setTime(station, 6, 500);
+  EXPECT_EQ(all(*v, true), q("6,1,7,4,3"));
+  EXPECT_EQ(readFrom(*v, [&] { ASSERT_TRUE(v->setAt(at7)); }, true, 3), q("7,4,3"));
+  EXPECT_EQ(all(*ascending, false), q("6,2,7,1,4,3,5"));
+
+  setTime(vSongs(), 4, 1);
+  EXPECT_EQ(all(*v, false), q("4,3,7,1,6"));
+  EXPECT_EQ(readFrom(*v, [&] { ASSERT_TRUE(v->setAt(at7)); }, false, 3), q("7,1,6"));
+
+  rangeMedia = q("LP");
+  EXPECT_EQ(all(*v, true), q("2"));
+  EXPECT_EQ(v->records(), 1);
+  station.close();
+}
+
 TEST_F(SongView, OpensAgainOnAFileMadeAnew) {
   auto v = songView();
   ASSERT_TRUE(v->open());

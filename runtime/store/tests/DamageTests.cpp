@@ -1,0 +1,211 @@
+// Files damaged, left behind or protected outside the program: damaged keys found at open or by the read
+// that meets them, write-protected files, and super-journals a crashed commit left.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "runtime/store/Cursor.h"
+#include "runtime/store/SuperJournal.h"
+#include "runtime/store/Transaction.h"
+#include "runtime/store/tests/StoreFixture.h"
+#include "runtime/testsupport/PageDamage.h"
+#include "runtime/testsupport/Sandbox.h"
+
+namespace {
+
+constexpr int kSongs = 3000;
+
+class Damage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fill();
+    rt::Table::setKeyRepair([this](rt::Table& t) {
+      ++asked;
+      return rebuild && t.rebuildKeys();
+    });
+  }
+  void TearDown() override {
+    rt::rollbackTransaction();
+    rt::Table::setKeyRepair({});
+    songs().close();
+  }
+  static void fill() {
+    ASSERT_TRUE(songs().create());
+    ASSERT_TRUE(songs().open());
+    ASSERT_TRUE(rt::beginTransaction({&songs()}));
+    for (int i = 1; i <= kSongs; ++i) {
+      SongRec r;
+      r.ID = i;
+      r.Artist = QStringLiteral("Artist %1").arg(i, 5, 10, QLatin1Char('0'));
+      r.Title = QStringLiteral("Title %1").arg(i);
+      r.Cat = i % 7 + 1;
+      ASSERT_TRUE(songs().add(r));
+    }
+    ASSERT_TRUE(rt::commitTransaction());
+    songs().close();
+  }
+  // Every song in the artist order, each once.
+  static void expectWholeArtistOrder() {
+    rt::Cursor c(songs(), SongRec::ByArtist);
+    c.setStart();
+    SongRec r;
+    int n = 0;
+    while (c.next(r)) {
+      ++n;
+      ASSERT_EQ(r.ID, n);
+    }
+    EXPECT_EQ(rt::errorCode(), rt::err::NoRecord) << rt::errorMessage().toStdString();
+    EXPECT_EQ(n, kSongs);
+  }
+  rt::test::Sandbox box;
+  int asked = 0;
+  bool rebuild = true;
+};
+
+TEST_F(Damage, AKeyDamagedAtItsTopIsFoundAtOpenAndRebuilt) {
+  ASSERT_GT(rt::test::damagePages(box.path("songs.tps"), "records_ByArtist", rt::test::Pages::Root), 0);
+  EXPECT_FALSE(songs().open());
+  EXPECT_EQ(rt::errorCode(), rt::err::KeysInvalid);
+  ASSERT_TRUE(songs().rebuildKeys()) << rt::errorMessage().toStdString();
+  ASSERT_TRUE(songs().open()) << rt::errorMessage().toStdString();
+  expectWholeArtistOrder();
+  EXPECT_EQ(asked, 0);
+}
+
+// Checking every page at each open would cost as much as reading the file; damage inside a key shows when
+// a read meets it, and the read goes on once the keys are rebuilt.
+TEST_F(Damage, AKeyDamagedInsideIsRebuiltWhenAReadMeetsItAndTheReadGoesOn) {
+  ASSERT_GT(rt::test::damagePages(box.path("songs.tps"), "records_ByArtist", rt::test::Pages::Inner), 0);
+  ASSERT_TRUE(songs().open());
+  expectWholeArtistOrder();
+  EXPECT_EQ(asked, 1);
+
+  songs().close();
+  ASSERT_GT(rt::test::damagePages(box.path("songs.tps"), "records_ByArtist", rt::test::Pages::Inner), 0);
+  ASSERT_TRUE(songs().open());
+  SongRec r;
+  r.Artist = QStringLiteral("Artist %1").arg(kSongs / 2, 5, 10, QLatin1Char('0'));
+  r.Title = QStringLiteral("Title %1").arg(kSongs / 2);
+  ASSERT_TRUE(songs().get(r, SongRec::ByArtist)) << rt::errorMessage().toStdString();
+  EXPECT_EQ(r.ID, kSongs / 2);
+  EXPECT_EQ(asked, 2);
+
+  // after the rebuild the file holds no trace of the damage
+  songs().close();
+  auto c = rt::Connection::open(box.path("songs.tps"), rt::Connection::Mode::ReadOnly);
+  rt::Statement check(*c, QStringLiteral("PRAGMA integrity_check"));
+  ASSERT_TRUE(check.step());
+  EXPECT_EQ(check.text(0), "ok");
+}
+
+TEST_F(Damage, DamagedRecordsOrARefusedRebuildLeaveTheReadFailing) {
+  ASSERT_GT(rt::test::damagePages(box.path("songs.tps"), "records", rt::test::Pages::Inner), 0);
+  ASSERT_TRUE(songs().open());
+  rt::Cursor c(songs(), SongRec::KeyID);
+  c.setStart();
+  SongRec r;
+  while (c.next(r)) {
+  }
+  EXPECT_EQ(rt::errorCode(), rt::err::InvalidFile);
+  EXPECT_EQ(asked, 0) << "the records themselves are damaged: rebuilding the keys would not help";
+  songs().close();
+
+  ASSERT_TRUE(QFile::remove(box.path("songs.tps")));
+  fill();
+  ASSERT_GT(rt::test::damagePages(box.path("songs.tps"), "records_ByArtist", rt::test::Pages::Inner), 0);
+  ASSERT_TRUE(songs().open());
+  rebuild = false;
+  rt::Cursor byArtist(songs(), SongRec::ByArtist);
+  byArtist.setStart();
+  while (byArtist.next(r)) {
+  }
+  EXPECT_EQ(rt::errorCode(), rt::err::InvalidFile);
+  EXPECT_TRUE(rt::lastError().damaged);
+  EXPECT_EQ(asked, 1);
+}
+
+// As the owner the test runs as root, whom no file mode stops: the open runs in a child that has given
+// up root.
+int openAsAnotherUser(const QString& file, int access) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
+    rt::Table t(QStringLiteral("Songs"), QStringLiteral("SNG"), QStringLiteral("songs"), 2, SongRec::layout());
+    t.setFileName(file);
+    ::_exit(t.open(access) ? 0 : rt::errorCode());
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(Damage, AnOpenForWritingOfAWriteProtectedFileFails) {
+  const QString file = box.path("songs.tps");
+  QFile::setPermissions(QFileInfo(box.dataDir()).absolutePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                                    QFile::ReadOther | QFile::ExeOther);
+  QFile::setPermissions(box.dataDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                           QFile::WriteOther | QFile::ExeOther);
+  const QFile::Permissions readable = QFile::ReadOwner | QFile::ReadOther;
+  QFile::setPermissions(file, readable);
+  EXPECT_EQ(openAsAnotherUser(file, rt::SharedAccess), rt::err::AccessDenied);
+  EXPECT_EQ(openAsAnotherUser(file, rt::ReadOnlyShared), 0);
+
+  // writing also needs the journal beside the file
+  QFile::setPermissions(file, readable | QFile::WriteOwner | QFile::WriteOther);
+  QFile::setPermissions(box.dataDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                           QFile::ExeOther);
+  EXPECT_EQ(openAsAnotherUser(file, rt::SharedAccess), rt::err::AccessDenied);
+  EXPECT_EQ(openAsAnotherUser(file, rt::ReadOnlyShared), 0);
+  QFile::setPermissions(box.dataDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A journal ends with the super-journal it belongs to: ... name, its length, its checksum, a magic number.
+QByteArray journalNaming(const QString& superJournal) {
+  QByteArray j(512, '\0');
+  const QByteArray name = superJournal.toUtf8();
+  auto be = [&j](quint32 v) {
+    for (int i = 3; i >= 0; --i) j.append(char(v >> (8 * i)));
+  };
+  be(0x40000000 / 4096 + 1);
+  j.append(name);
+  be(quint32(name.size()));
+  quint32 sum = 0;
+  for (char ch : name) sum += quint8(ch);
+  be(sum);
+  j.append(QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8));
+  return j;
+}
+
+TEST(SuperJournals, OnlyThoseNoJournalNamesAreRemovedOnceNoCommitCanStillBeWritingThem) {
+  rt::test::Sandbox box;
+  const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+  auto superJournal = [&](const QString& name, const QStringList& children, bool aged = true) {
+    QByteArray list;
+    for (const QString& c : children) list += box.path(c).toUtf8() + '\0';
+    box.writeFile(name, list);
+    if (aged) {
+      QFile f(box.path(name));
+      f.open(QIODevice::ReadWrite);
+      f.setFileTime(old, QFileDevice::FileModificationTime);
+    }
+  };
+  superJournal("tvpdata.tps-mj0A1B2C9D3", {"tvpdata.tps-journal", "tvpalbum.tps-journal"});
+  box.writeFile("tvpalbum.tps-journal", journalNaming(box.path("tvpdata.tps-mj0A1B2C9D3")));  // hot: it stays
+  superJournal("tvpdata.tps-mj1111119AA", {"tvpdata.tps-journal", "tvpmedia.tps-journal"});  // journals gone
+  superJournal("tvpdata.tps-mj22222292B", {"TVPCAT.tps-journal"});
+  box.writeFile("TVPCAT.tps-journal", journalNaming(box.path("tvpdata.tps-mj999999999")));  // names another one
+  superJournal("tvpdata.tps-mj3333339CC", {});  // crashed while it was written
+  superJournal("tvpdata.tps-mj4444449DD", {"tvpdata.tps-journal"}, false);  // a commit may be writing it now
+  superJournal("notes-mj.txt", {});  // not a super-journal's name
+
+  EXPECT_EQ(rt::removeStaleSuperJournals(box.dataDir()), 3);
+  const QStringList left = QDir(box.dataDir()).entryList(QDir::Files, QDir::Name);
+  EXPECT_EQ(left, (QStringList{"TVPCAT.tps-journal", "notes-mj.txt", "tvpalbum.tps-journal", "tvpdata.tps-mj0A1B2C9D3",
+                               "tvpdata.tps-mj4444449DD"}));
+}
+
+}  // namespace
