@@ -58,6 +58,7 @@ void CreateArtistDatabase() {
                        QStringLiteral("Creating Artist Database"));
   w.setDesignSize(142, 59);
   w.setCompletedText(QStringLiteral("Process Completed"));
+  w.runInSlices();
   build.attach(w.job());
   w.run();
 }

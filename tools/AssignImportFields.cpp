@@ -265,6 +265,7 @@ int RunImport(CsvImport& in, const ImportAssignment& assignment, qint64 fileSize
   SongImport import(in, assignment, fileSize);
   rt::ProgressWindow w(QStringLiteral("AssignImportFields"), QStringLiteral("Importing Records"), QString());
   w.setCompletedText(QStringLiteral("Process Completed"));
+  w.runInSlices();
   import.attach(w.job());
   w.run(rt::Invocation::Called);
   const int response = import.end();

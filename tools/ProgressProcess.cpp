@@ -30,6 +30,7 @@ ProgressProcess::~ProgressProcess() { end(); }
 void ProgressProcess::run(std::unique_ptr<ProgressProcess> process, rt::Invocation how) {
   auto* w = new rt::ProgressWindow(process->s_.procedure, process->s_.title, process->s_.message);
   w->setCompletedText(QStringLiteral("Process Completed"));
+  w->runInSlices();
   process->attach(w->job());
   if (how == rt::Invocation::Called) {
     w->run(how);

@@ -86,8 +86,7 @@ ProgressWindow::ProgressWindow(const QString& procedure, const QString& title, c
   place(cancel, 55, 42, 50, 15);
   connect(cancel, &QPushButton::clicked, this, &ProgressWindow::reject);
   timer_ = new QTimer(this);
-  // Not a wait: the next slice runs as soon as the event loop has handled what is pending.
-  timer_->setInterval(0);
+  timer_->setInterval(10);
   connect(timer_, &QTimer::timeout, this, &ProgressWindow::tick);
   // Runs to its end by itself: the test helper for modal windows passes it by.
   setProperty("rtRunsByItself", true);
@@ -102,6 +101,12 @@ void ProgressWindow::setPercentSuffix(const QString& suffix) {
 void ProgressWindow::setPercentLine(std::function<QString()> line) {
   lineText_ = std::move(line);
   showPercent();
+}
+
+void ProgressWindow::runInSlices() {
+  sliceMs_ = SliceMs;
+  // Not a wait: the next slice runs as soon as the event loop has handled what is pending.
+  timer_->setInterval(0);
 }
 
 void ProgressWindow::showEvent(QShowEvent* event) {
@@ -121,7 +126,7 @@ void ProgressWindow::showEvent(QShowEvent* event) {
 
 void ProgressWindow::tick() {
   const int before = job_.percent();
-  const bool more = job_.slice(SliceMs);
+  const bool more = sliceMs_ > 0 ? job_.slice(sliceMs_) : job_.tick();
   if (job_.percent() != before) showPercent();
   if (!more) finish();
 }

@@ -2,8 +2,9 @@
 // Batch work done in ticks: a fixed number of records per tick, the percentage done, and Cancel.
 //
 // TickedJob holds the counting and needs no window; ProgressWindow shows it (a line of text, a bar, the
-// percentage line and a Cancel button) and drives it in slices: ticks for up to SliceMs, then the event
-// loop handles what is pending (painting, Cancel) and the next slice follows at once.
+// percentage line and a Cancel button) and drives it a tick per 1/100 s timer event, or, for the jobs
+// that work through a whole table, in slices: ticks for up to SliceMs, then the event loop handles what is
+// pending (painting, Cancel) and the next slice follows at once.
 //
 //   rt::ProgressWindow w("CreateArtistDatabase", "Processing Records", "Creating Artist Database");
 //   w.setDesignSize(142, 59);
@@ -81,6 +82,8 @@ class ProgressWindow : public Window {
   // Asked on Cancel or Esc: true stops the job (the default when none is set).
   void setCancelQuestion(std::function<bool()> ask) { askCancel_ = std::move(ask); }
   static constexpr int SliceMs = 250;
+  // Drives the job in slices instead of a tick per timer event.
+  void runInSlices();
 
   void reject() override;
 
@@ -97,6 +100,7 @@ class ProgressWindow : public Window {
   QProgressBar* bar_;
   QLabel* percentLine_;
   QTimer* timer_;
+  int sliceMs_ = 0;
   QString suffix_ = QStringLiteral("% Completed");
   std::function<QString()> lineText_;
   QString completedText_;

@@ -96,6 +96,7 @@ TEST(ProgressWindow, WorksInSlicesEachEndingWithThePauseWhileEventsGetThrough) {
     ++songs.worked;
     QThread::usleep(100);
   });
+  w.runInSlices();
   std::vector<int> pausedAt;
   w.job().setPause([&] { pausedAt.push_back(songs.worked); });
   bool eventsWhileWorking = false;
@@ -115,10 +116,7 @@ TEST(ProgressWindow, WorksInSlicesEachEndingWithThePauseWhileEventsGetThrough) {
 TEST(ProgressWindow, CancelAsksAndStopsOnlyWhenTheAnswerSaysSo) {
   Records songs(100000);
   rt::ProgressWindow w(QStringLiteral("Batch"), QStringLiteral("Progress..."), QString());
-  w.job().setup(100000, 1, [&] { return songs.fetch(); }, [&] {
-    ++songs.worked;
-    QThread::usleep(100);
-  });
+  w.job().setup(100000, 1, [&] { return songs.fetch(); }, [&] { ++songs.worked; });
   int asked = 0;
   w.setCancelQuestion([&] { return ++asked == 2; });
   rt::test::onNextModal(
