@@ -1,7 +1,11 @@
 // A page-loaded list of 30 rows over the songs beside the raw SQLite statements that fetch the same rows, on
 // generated catalogues of 10k, 100k and 1M songs: opening on the first page (page and the thumb table's two
 // end reads), page down, locating a typed letter (and taking it back), a thumb jump to the middle, and
-// switching between the artist and the title tab. Every row read on both sides becomes QStrings and
+// switching between the artist and the title tab; and the Explorer song list opened in its opening
+// column order (Artist, which an index serves) and in the order of a column no index serves (Time). The
+// Explorer list's open restores and saves its layout in its INI file as a user's does; in the Time order
+// it sorts the songs once for the pages to come, where the raw side reads the same rows the shortest way,
+// each with a scan that keeps only the rows it returns. Every row read on both sides becomes QStrings and
 // integers. Both sides read through the settings of the store's read connections (a 256 MiB memory map,
 // SQLite's default page cache). Each benchmark checks what it read: the list shows a full page and the raw
 // side read rows, and before paging down both sides' pages are compared. Peak memory is reported with
@@ -9,12 +13,14 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <array>
 #include <sqlite3.h>
 #include <vector>
 
 #include "bench/support/SongGenerator.h"
 #include "catalogue/PageLoadedBrowse.h"
+#include "catalogue/XploreSongs.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"
 #include "runtime/ui/Keys.h"
@@ -355,9 +361,132 @@ void SwitchSortTab_Raw(benchmark::State& st) {
   finish(st, read);
 }
 
+// --- the Explorer song list opened in a column's order
+
+// Columns of the Explorer song list, with the raw side's order for each.
+struct XploreColumn {
+  int position;
+  const char* order;
+};
+constexpr XploreColumn kXploreColumns[] = {{1, "s._f_Artist"}, {7, "s.Time"}};
+
+const XploreColumn& xploreColumn(int position) {
+  return *std::find_if(std::begin(kXploreColumns), std::end(kXploreColumns),
+                       [&](const XploreColumn& c) { return c.position == position; });
+}
+
+// The list's side: songs and categories kept open; the list's layout in a file of the catalogue's
+// directory, saved there in the column's order before the benchmark (the list opens in the order it was
+// left in).
+struct XploreStore {
+  XploreStore(int rows, int column) : ini(bench::useCatalogue(rows) + QStringLiteral("/XPLORE.INI")) {
+    tvp::UseTable(tvp::Tunavist);
+    tvp::UseTable(tvp::Categories);
+    auto list = open();
+    if (list->order().sortColumn() != column) list->headerClicked(column);
+  }
+  ~XploreStore() {
+    tvp::ReleaseTable(tvp::Categories);
+    tvp::ReleaseTable(tvp::Tunavist);
+  }
+  std::unique_ptr<tvp::XploreBrowse> open() const {
+    auto x = std::make_unique<tvp::XploreBrowse>(tvp::XploreSongsList(), 0, ini);
+    tvp::XploreLayout designed;
+    designed.width = 374;
+    designed.height = 187;
+    x->open(designed);
+    x->list().setVisibleRows(kPage);
+    x->list().windowOpened();
+    return x;
+  }
+  bool opened(tvp::XploreBrowse& x, int column) const {
+    return x.order().byColumn() && x.order().sortColumn() == column && fullPage(x.list()) &&
+           !x.list().thumbTable().empty();
+  }
+  QString ini;
+};
+
+// The raw side: the first page with the row after it, the last row and the first row (the ends the
+// thumb runs between), each song with its category.
+struct RawXplore {
+  RawXplore(Raw& raw, int rows, const XploreColumn& c) {
+    const QString categories = bench::useCatalogue(rows) + QStringLiteral("/TVPCAT.tps");
+    sqlite3_stmt* attach = raw.prepare(QStringLiteral("ATTACH ? AS c"));
+    bind(attach, 1, categories);
+    sqlite3_step(attach);
+    sqlite3_exec(raw.db, "PRAGMA c.mmap_size = 268435456", nullptr, nullptr, nullptr);
+    // The rows are chosen by their order alone and then read whole with their categories: a join in the
+    // choosing statement takes SQLite off the index when it reads backward.
+    const QString o = QString::fromLatin1(c.order);
+    auto statement = [&](const QString& order, int limit) {
+      return raw.prepare(QStringLiteral("SELECT s._id, ") + o + QStringLiteral(", ") +
+                         tvp::Tunavist.selectList(QStringLiteral("s")) + QStringLiteral(", ") +
+                         tvp::Categories.selectList(QStringLiteral("j")) +
+                         QStringLiteral(" FROM (SELECT s._id FROM records AS s ORDER BY ") + order +
+                         QStringLiteral(" LIMIT ") + QString::number(limit) +
+                         QStringLiteral(") AS k CROSS JOIN records AS s ON s._id = k._id LEFT JOIN c.records AS j ON "
+                                        "j.CategoryID = s.CategoryID AND j.CategoryID <> 0 ORDER BY ") + order);
+    };
+    page = statement(o + QStringLiteral(", s._id"), kPage + 1);
+    last = statement(o + QStringLiteral(" DESC, s._id DESC"), 1);
+    first = statement(o + QStringLiteral(", s._id"), 1);
+  }
+  bool open(std::vector<qint64>* ids = nullptr) {
+    int n = 0;
+    run(page, texts, &n, ids);
+    return n == kPage + 1 && run(last, texts).id != 0 && run(first, texts).id != 0;
+  }
+  sqlite3_stmt *page = nullptr, *last = nullptr, *first = nullptr;
+  std::vector<QString> texts = std::vector<QString>(128);
+};
+
+// Both sides show the same first page.
+bool sameXplorePage(benchmark::State& st, const XploreStore& store, RawXplore& raw) {
+  const int column = int(st.range(0));
+  auto list = store.open();
+  std::vector<qint64> rawRows;
+  if (!store.opened(*list, column) || !raw.open(&rawRows) ||
+      shown(list->list()) != std::vector<qint64>(rawRows.begin(), rawRows.begin() + kPage)) {
+    st.SkipWithError("the list and the raw statements show different rows");
+    return false;
+  }
+  return true;
+}
+
+void XploreOpen_List(benchmark::State& st) {
+  const int column = int(st.range(0)), rows = int(st.range(1));
+  XploreStore store(rows, column);
+  Raw raw(rows);
+  RawXplore check(raw, rows, xploreColumn(column));
+  if (!sameXplorePage(st, store, check)) return;
+  qint64 read = 0;
+  for (auto _ : st) read += store.opened(*store.open(), column);
+  finish(st, read);
+}
+
+void XploreOpen_Raw(benchmark::State& st) {
+  const int column = int(st.range(0)), rows = int(st.range(1));
+  Raw raw(rows);
+  RawXplore list(raw, rows, xploreColumn(column));
+  {
+    XploreStore store(rows, column);
+    if (!sameXplorePage(st, store, list)) return;
+  }
+  qint64 read = 0;
+  for (auto _ : st) read += list.open();
+  finish(st, read);
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
   for (int n : {10000, 100000, 1000000}) b->Arg(n);
   b->Unit(benchmark::kMicrosecond);
+}
+
+void xploreSizes(benchmark::internal::Benchmark* b) {
+  for (const XploreColumn& c : kXploreColumns)
+    for (int n : {10000, 100000, 1000000}) b->Args({c.position, n});
+  b->ArgNames({"column", "songs"});
+  b->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(OpenFirstPage_List)->Apply(sizes);
@@ -370,6 +499,8 @@ BENCHMARK(ThumbJumpToMiddle_List)->Apply(sizes);
 BENCHMARK(ThumbJumpToMiddle_Raw)->Apply(sizes);
 BENCHMARK(SwitchSortTab_List)->Apply(sizes);
 BENCHMARK(SwitchSortTab_Raw)->Apply(sizes);
+BENCHMARK(XploreOpen_List)->Apply(xploreSizes);
+BENCHMARK(XploreOpen_Raw)->Apply(xploreSizes);
 
 }  // namespace
 

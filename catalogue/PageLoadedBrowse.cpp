@@ -95,7 +95,7 @@ PageLoadedBrowse::PageLoadedBrowse(BrowseDefinition definition, int request, QSt
     queryLoaded_ = error == 0 && !queryQueue_.fields.empty();
   }
 
-  format_ = RewriteDatePictures(def_.format, AppSettings.DateFormat);
+  format_ = RewriteDatePictures(def_.format, DatePicture());
   if (!def_.savedTabKey.isEmpty()) {
     const qint64 saved = rt::Ini::getNumber(SettingsSection, def_.savedTabKey, 1, MainIniName);
     if (AppSettings.SaveLastTab && saved >= 1 && saved <= qint64(def_.sorts.size())) tab_ = int(saved);
@@ -690,7 +690,7 @@ bool PageLoadedBrowse::enabled(Button b) const {
   switch (b) {
     case ButtonChange:
     case ButtonDelete: return changeEnabled_;
-    case ButtonSelect: return isPicker() && !rows_.empty();
+    case ButtonSelect: return isPicker() && (!rows_.empty() || def_.selectWhenEmpty);
     case ButtonQuery: return queryLoaded_;
     case ButtonReset: return queryLoaded_ && !rt::isBlank(query_);
     default: return true;

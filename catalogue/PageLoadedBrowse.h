@@ -122,6 +122,8 @@ struct BrowseDefinition {
   // Buttons of the family this list has not ("Insert", "Change", "Delete"): not shown, and no key,
   // popup entry or double-click reaches them.
   QStringList without;
+  // A picker whose Select also answers with no rows listed, handing back the cleared record.
+  bool selectWhenEmpty = false;
   std::vector<BrowseButton> buttons;
   // The selected tab's caption is shown bold with three blanks after it.
   bool boldTab = false;

@@ -48,7 +48,7 @@ RecordForm::RecordForm(FormDefinition definition, int request, QObject* parent)
     : QObject(parent), def_(std::move(definition)), request_(request), buffer_(&Buffers().of(*def_.table)) {
   UseTable(*def_.table);
   for (FormControl& c : def_.controls)
-    if (isDatePicture(c.picture)) c.picture = QLatin1Char('@') + rt::clip(AppSettings.DateFormat);
+    if (isDatePicture(c.picture)) c.picture = QLatin1Char('@') + DatePicture();
   if (def_.keepLastSaved) lastSaved(def_.procedure, *def_.table);
 }
 

@@ -118,6 +118,7 @@ QPushButton* RecordFormWindow::cancelButton(int x, int y, int width, int height)
   cancel->setObjectName(QStringLiteral("Cancel"));
   cancel->setAutoDefault(false);
   place(cancel, x, y, width, height);
+  cancelButton_ = cancel;
   connect(cancel, &QPushButton::clicked, form_.get(), &RecordForm::cancel);
   return cancel;
 }
@@ -138,7 +139,9 @@ AutoCompleter* RecordFormWindow::completeFrom(const QString& name, rt::Table& ta
   if (!c || !e) return nullptr;
   auto* completer = new AutoCompleter(this);
   completer->Setup(*bufferOf(c->field), c->field, e, fromField, key, table, mustValidate);
-  completer->setValidatingAll([this] { return validatingAll(); });
+  // Leaving the entry for Cancel checks nothing either: the form is being given up.
+  completer->setValidatingAll(
+      [this] { return validatingAll() || (cancelButton_ && QApplication::focusWidget() == cancelButton_); });
   return completer;
 }
 

@@ -67,7 +67,7 @@ class RecordFormWindow : public rt::Window {
   // The window neither restores nor saves a position.
   void setKeepsNoPosition() { keepsPosition_ = false; }
   // Completes the entry of a control from a key of a table (see AutoCompleter); the window's OK pass, and
-  // a click on OK that takes the focus from the entry, leave its must-validate check out.
+  // a click on OK or Cancel that takes the focus from the entry, leave its must-validate check out.
   AutoCompleter* completeFrom(const QString& control, rt::Table& table, const QString& key, const QString& fromField,
                               bool mustValidate);
 
@@ -101,6 +101,7 @@ class RecordFormWindow : public rt::Window {
   std::unique_ptr<RecordForm> form_;
   std::vector<Bound> bound_;
   QPointer<QPushButton> ok_;
+  QPointer<QPushButton> cancelButton_;
   ControlLayout layout_;
   bool minimumIsDesign_ = true;
   bool keepsPosition_ = true;

@@ -106,18 +106,20 @@ bool SongForm::artistFixed() const { return SongAlbumContext() == SingleArtistSo
 
 // ------------------------------------------------------------------------------------------ a new song
 
-// The list may have given the song its medium (the songs of one medium); otherwise it is a CD.
+// The list may have given the song its medium (the songs of one medium); otherwise it is a CD. A free
+// song takes nothing from the album buffer: whatever album a list last read into it is not the song's;
+// its album follows from its own album title and artist when it is stored.
 void SongForm::prepareInsert() {
   TunavistRecord& tun = TUN();
-  const AlbumRecord& alb = ALB();
-  tun.Artist = alb.Artist;
-  tun.Album = alb.Album;
-  tun.FileNumber = alb.FileNumber;
-  tun.AlbumID = alb.AlbumID;
   tun.ReleaseDate = rt::yearOf(rt::today());
   tun.Side = 1;
   if (tun.Media.isBlank()) tun.Media = QStringLiteral("CD");
   if (albumFixed()) {
+    const AlbumRecord& alb = ALB();
+    tun.Artist = alb.Artist;
+    tun.Album = alb.Album;
+    tun.FileNumber = alb.FileNumber;
+    tun.AlbumID = alb.AlbumID;
     tun.ReleaseDate = alb.ReleaseDate;
     tun.Side = albumSide();
   }
@@ -181,6 +183,7 @@ void SongForm::applyAlbumDefaults(const AlbumRecord& album) {
 bool SongForm::windowOpened() {
   SongFormResult().clear();
   if (artistFixed()) TUN().Artist = ALB().Artist;
+  opened_ = {TUN().AlbumID, TUN().Album.text(), TUN().TrackNumber};
   playEnabled_ = !TUN().AssociatedWAVFile.isBlank();
   if (!loadCategories() || !loadMedia()) return false;
   emit redisplay();
@@ -326,9 +329,26 @@ bool SongForm::beforeSave() {
   return storeTogether(add ? &album : nullptr);
 }
 
+// A free song is filed under the album its own title and artist name: the album it is linked to while its
+// album title is the one it opened with or the album's own, else an existing album of that artist and
+// title, else a new one when the settings ask for it, else none. A song of the calling album form stays
+// on that album.
 bool SongForm::findAlbum(AlbumRecord& album, bool& add) {
   TunavistRecord& tun = TUN();
-  if (rt::isBlank(AppSettings.AutoAddToAlbums) || tun.AlbumID != 0 || tun.Album.isBlank()) return true;
+  if (albumFixed()) return true;
+  if (tun.AlbumID != 0 && rt::compareFolded(tun.Album, opened_.album) != 0) {
+    album.AlbumID = tun.AlbumID;
+    if (Album.get(album, AlbumRecord::KeyAlbumID)) {
+      if (rt::compareFolded(album.Album, tun.Album) != 0) tun.AlbumID = 0;
+    } else if (rt::errorCode() == rt::err::RecordNotFound) {
+      tun.AlbumID = 0;
+    } else {
+      StandardWarning(35, Album.label());
+      return false;
+    }
+  }
+  if (tun.AlbumID != 0 || tun.Album.isBlank()) return true;
+  album.clear();
   album.Artist = tun.Artist;
   album.Album = tun.Album;
   if (Album.get(album, AlbumRecord::KeyAlbum)) {
@@ -339,7 +359,18 @@ bool SongForm::findAlbum(AlbumRecord& album, bool& add) {
     StandardWarning(35, Album.label());
     return false;
   }
-  add = true;
+  add = !rt::isBlank(AppSettings.AutoAddToAlbums);
+  return true;
+}
+
+// A song filed under another album than it opened with becomes that album's next track, unless the user
+// chose its track number.
+bool SongForm::followAlbum() {
+  TunavistRecord& tun = TUN();
+  if (tun.AlbumID == opened_.albumID || tun.AlbumID == 0 || tun.TrackNumber != opened_.track) return true;
+  quint8 track = 1;
+  if (!nextTrack(track)) return false;
+  tun.TrackNumber = track;
   return true;
 }
 
@@ -356,7 +387,14 @@ bool SongForm::storeTogether(AlbumRecord* newAlbum) {
     return false;
   }
   addArtist();
+  const quint8 track = tun.TrackNumber;
+  if (!followAlbum()) {
+    rt::rollbackTransaction();
+    if (newAlbum) tun.AlbumID = 0;
+    return false;
+  }
   if (!Tunavist.put(tun)) {
+    tun.TrackNumber = track;
     // Nothing of this is kept; the form's own write of the song tells the user what went wrong.
     rt::rollbackTransaction();
     if (newAlbum) tun.AlbumID = 0;
@@ -365,6 +403,7 @@ bool SongForm::storeTogether(AlbumRecord* newAlbum) {
   if (!rt::commitTransaction()) {
     RISaveError();
     StandardWarning(14);
+    tun.TrackNumber = track;
     if (newAlbum) tun.AlbumID = 0;
     return false;
   }

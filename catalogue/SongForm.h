@@ -82,6 +82,7 @@ class SongForm : public RecordForm {
   bool nextTrack(quint8& track);
   void applyAlbumDefaults(const AlbumRecord& album);
   bool findAlbum(AlbumRecord& album, bool& add);
+  bool followAlbum();
   bool storeTogether(AlbumRecord* newAlbum);
   bool addAlbum(AlbumRecord& album);
   void addArtist();
@@ -93,6 +94,12 @@ class SongForm : public RecordForm {
   std::vector<CategoryChoice> categories_;
   QString categoryText_;
   bool playEnabled_ = false;
+  // The song's album and track when the window opened.
+  struct Opened {
+    qint32 albumID = 0;
+    QString album;
+    quint8 track = 0;
+  } opened_;
 };
 
 }  // namespace tvp

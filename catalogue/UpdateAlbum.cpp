@@ -19,6 +19,7 @@
 
 #include "catalogue/BrowseWindow.h"
 #include "catalogue/SongFields.h"
+#include "foundation/AutoCompleter.h"
 #include "foundation/CallerContext.h"
 #include "foundation/Tables.h"
 #include "runtime/ui/Procedure.h"
@@ -111,7 +112,9 @@ void UpdateAlbumWindow::build() {
   QWidget* general = page(QStringLiteral("General"));
   QLineEdit* artist = entry(QStringLiteral("ALB:Artist"), 60, 8, 200, 12, general);
   prompt(QStringLiteral("&Artist:"), artist, 8, 10);
-  completeFrom(QStringLiteral("ALB:Artist"), Artists, QStringLiteral("ART:K_Artist"), QStringLiteral("ART:Artist"), true);
+  completeFrom(QStringLiteral("ALB:Artist"), Artists, QStringLiteral("ART:K_Artist"), QStringLiteral("ART:Artist"), true)
+      ->setNotFoundQuestion(QStringLiteral("Artist not found"),
+                            QStringLiteral("\"%1\" is not in the artist list.\n\nAdd it to the artist list?"));
   iconButton(QStringLiteral("SwapName"), QStringLiteral("Swap order of artist name"), QStyle::SP_BrowserReload, general,
              264, 7, [&form] { form.SwapArtistName(); });
   prompt(QStringLiteral("A&lbum:"), entry(QStringLiteral("ALB:Album"), 60, 24, 200, 12, general), 8, 26);

@@ -9,8 +9,10 @@
 #include "foundation/OpenDataFile.h"
 #include "runtime/expr/Wildcard.h"
 #include "runtime/store/Cursor.h"
+#include "runtime/store/Error.h"
 #include "runtime/store/Table.h"
 #include "runtime/ui/Keys.h"
+#include "runtime/ui/Prompts.h"
 #include "runtime/values/Text.h"
 
 namespace tvp {
@@ -36,6 +38,8 @@ void AutoCompleter::Setup(rt::Record& use, const QString& useField, QLineEdit* e
   found_ = table.layout().make(table);
   mustValidate_ = mustValidate;
   econ_ = false;
+  enteredText_ = entry->text();
+  returning_ = false;
   entry->installEventFilter(this);
   // Bound after the window gave the entry its focus: as if it had just been entered.
   if (entry->hasFocus()) CompleteEntry(0, QString());
@@ -128,15 +132,28 @@ void AutoCompleter::CompleteEntry(int code, const QString& typedText) {
   lastSearched_ = search;
 }
 
+// A text the user did not change since entering the entry (a stored value) passes as it is. Another text
+// that starts no key value is kept: the user either adds it to the table or goes back to the entry.
 void AutoCompleter::ValidateEntry() {
   if (!mustValidate_ || (validatingAll_ && validatingAll_())) return;
-  setUseField(entry_->text());
-  if (FindMatch(entry_->text())) return;
-  setUseField(QString());
-  entry_->clear();
+  const QString typed = entry_->text();
+  setUseField(typed);
+  if (typed == enteredText_ || rt::isBlank(typed) || FindMatch(typed)) return;
+  const int answer = rt::messageBox(notFoundCaption_, notFoundQuestion_.arg(rt::clip(typed)), rt::Icon::Question,
+                                    rt::ButtonYes | rt::ButtonNo, rt::ButtonYes);
+  if (answer == rt::ButtonYes && addValue(typed)) return;
+  returning_ = true;
   QMetaObject::invokeMethod(entry_, [e = entry_] {
     if (e) e->setFocus(Qt::OtherFocusReason);
   }, Qt::QueuedConnection);
+}
+
+bool AutoCompleter::addValue(const QString& value) {
+  std::unique_ptr<rt::Record> added = table_->layout().make(*table_);
+  added->set(fromField_, rt::Value(rt::clip(value)));
+  if (table_->add(*added)) return true;
+  rt::messageBox(QStringLiteral("Error!"), QStringLiteral("Unable to add - ") + rt::errorMessage());
+  return false;
 }
 
 bool AutoCompleter::afterEntry(QEvent* event, const std::function<void()>& after) {
@@ -163,6 +180,8 @@ bool AutoCompleter::eventFilter(QObject* watched, QEvent* event) {
       return afterEntry(event, [&] { CompleteEntry(0, QString()); });
     case QEvent::FocusIn:
       return afterEntry(event, [&] {
+        if (!returning_) enteredText_ = entry_->text();
+        returning_ = false;
         econ_ = true;
         CompleteEntry(0, QString());
       });

@@ -3,8 +3,10 @@
 // the first key value that starts with what was typed, the added part selected so that the next keystroke
 // replaces it. A character after which nothing matches leaves exactly the typed characters and pauses
 // completion until the caret is moved (arrows, End, Delete, the mouse) or the entry is entered again.
-// With must-validate on, leaving the entry with a text that starts no key value clears it and returns the
-// focus to it; the window's OK pass, which validates every control, leaves it alone.
+// With must-validate on, leaving the entry with a new text that starts no key value asks whether to add it
+// to the table: Yes adds it and lets the focus go, No returns the focus to the entry with the text kept.
+// The window's OK pass, which validates every control, asks nothing; nor does leaving the entry with the
+// text it held when it was entered.
 //
 //   tvp::AutoCompleter artists;                       // one per window, owned by it
 //   artists.Setup(tvp::ALB(), "ALB:Artist", artistEntry, "ART:Artist", "ART:K_Artist", tvp::Artists, true);
@@ -41,6 +43,11 @@ class AutoCompleter : public QObject {
              const QString& key, rt::Table& table, bool mustValidate);
   // While this returns true the window validates all of its controls: leaving the entry checks nothing.
   void setValidatingAll(std::function<bool()> validating) { validatingAll_ = std::move(validating); }
+  // The question asked for a text that starts no key value; %1 is the text.
+  void setNotFoundQuestion(const QString& caption, const QString& question) {
+    notFoundCaption_ = caption;
+    notFoundQuestion_ = question;
+  }
 
   // True when a key value at or after the text (in key order) starts with it, letter case aside, or
   // matches it as a wildcard pattern; the value is then matched().
@@ -58,6 +65,7 @@ class AutoCompleter : public QObject {
  private:
   void CompleteEntry(int keyCode, const QString& text);
   void ValidateEntry();
+  bool addValue(const QString& value);
   void setUseField(const QString& value);
   // Lets the entry handle an event first, then runs `after`.
   bool afterEntry(QEvent* event, const std::function<void()>& after);
@@ -75,6 +83,10 @@ class AutoCompleter : public QObject {
   QString saveText_;
   QString lastSearched_;
   QString matched_;
+  QString enteredText_;     // what the entry held when it was last entered
+  bool returning_ = false;  // the focus goes back to the entry after a refused text
+  QString notFoundCaption_ = QStringLiteral("Not in the list");
+  QString notFoundQuestion_ = QStringLiteral("\"%1\" is not in the list.\n\nAdd it to the list?");
   std::function<bool()> validatingAll_;
   QEvent* resending_ = nullptr;  // the event the entry is handling first
 };

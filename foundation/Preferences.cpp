@@ -34,7 +34,7 @@ void runJob(const char* job) { rt::Procedures::call(QString::fromLatin1(job)); }
 }  // namespace
 
 PreferencesWindow::PreferencesWindow() : Window(QStringLiteral("Preferences")) {
-  shownName_ = chosenName_ = DateFormatName(AppSettings.DateFormat, false);
+  shownName_ = chosenName_ = DateFormatName(AppSettings.DateFormat);
   for (auto [key, setting] : {std::pair{"SU_Albums", &AppSettings.SU_Albums},
                               std::pair{"SU_Songs", &AppSettings.SU_Songs},
                               std::pair{"SU_Playlists", &AppSettings.SU_Playlists},
@@ -204,7 +204,7 @@ void PreferencesWindow::ok() {
                    QStringLiteral("Date format changes will not affect currently open windows.  You can close and "
                                   "re-open windows, or exit and restart Tunavist Pro to view information using the "
                                   "new date format."));
-  saved = StoreDateFormat(chosenName_, false) && saved;
+  saved = StoreDateFormat(chosenName_) && saved;
   // What the dialog wrote is what the program goes on with; when it could not write, the edits stay in
   // use for this run.
   if (saved) LoadSettings();

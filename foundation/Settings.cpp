@@ -65,6 +65,11 @@ const Key kKeys[] = {
 
 }  // namespace
 
+QString DatePicture() {
+  const QString picture = rt::clip(AppSettings.DateFormat);
+  return picture.isEmpty() ? YearOnlyPicture : picture;
+}
+
 bool SaveSettings(std::initializer_list<const char*> keys) {
   bool written = true;
   for (const char* name : keys) {

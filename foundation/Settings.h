@@ -47,6 +47,12 @@ struct Settings {
 
 extern Settings AppSettings;
 
+inline const QString YearOnlyPicture = QStringLiteral("n4b");
+
+// The date picture, without its "@", that forms, lists and reports show dates with: DateFormat, or year only
+// while it is blank (the setup wizard was cancelled or never ran).
+QString DatePicture();
+
 // The report criteria that LoadSettings resets (the report criteria window fills them).
 extern QString ReportStyle;      // 10
 extern QString SelectedOrAll;    // 8

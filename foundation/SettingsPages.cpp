@@ -15,7 +15,6 @@ namespace tvp {
 namespace {
 
 const QString YearOnly = QStringLiteral("Year Only");
-const QString YearOnlyPicture = QStringLiteral("n4b");
 
 }  // namespace
 
@@ -35,8 +34,8 @@ QStringList DateFormatNames() {
   return names;
 }
 
-QString DateFormatName(const QString& picture, bool blankIsYearOnly) {
-  if (blankIsYearOnly && rt::isBlank(picture)) return YearOnly;
+QString DateFormatName(const QString& picture) {
+  if (rt::isBlank(picture)) return YearOnly;
   for (const DateFormatEntry& f : DateFormats())
     if (rt::clip(picture) == QLatin1String(f.picture)) return QString::fromLatin1(f.name);
   return picture;
@@ -48,9 +47,8 @@ std::optional<QString> DateFormatPicture(const QString& name) {
   return std::nullopt;
 }
 
-bool StoreDateFormat(const QString& chosenName, bool blankIsYearOnly) {
-  const QString old = rt::clip(AppSettings.DateFormat);
-  const bool wasYearOnly = old == YearOnlyPicture || (blankIsYearOnly && old.isEmpty());
+bool StoreDateFormat(const QString& chosenName) {
+  const bool wasYearOnly = DatePicture() == YearOnlyPicture;
   if (!wasYearOnly && rt::clip(chosenName) == YearOnly &&
       rt::messageBox(QStringLiteral("Basic Format Changed"),
                      QStringLiteral("Convert existing entries to Year Only format (day and month information will "

@@ -28,17 +28,17 @@ struct DateFormatEntry {
 const std::vector<DateFormatEntry>& DateFormats();
 QStringList DateFormatNames();
 
-// The display name of a stored picture; a blank picture gives "Year Only" when blankIsYearOnly, and any
-// picture not in the table (a blank one otherwise) is shown as it stands.
-QString DateFormatName(const QString& picture, bool blankIsYearOnly);
+// The display name of a stored picture; a blank picture gives "Year Only", and any picture not in the table
+// is shown as it stands.
+QString DateFormatName(const QString& picture);
 // The picture of a display name; nothing for a name that is not in the table.
 std::optional<QString> DateFormatPicture(const QString& name);
 
 // Stores the chosen display name as DateFormat. Going to "Year Only" from a format that is not year-only
-// (a blank one counts as year-only when blankIsYearOnly) first asks whether the stored dates are to be
+// (a blank one counts as year-only) first asks whether the stored dates are to be
 // converted, and converts the songs' and then the albums' dates on Yes. A name not in the table leaves
 // DateFormat as it was; it is written either way. False when the write failed.
-bool StoreDateFormat(const QString& chosenName, bool blankIsYearOnly);
+bool StoreDateFormat(const QString& chosenName);
 
 // Tells the user that settings could not be written to the main settings file.
 void ReportSettingsNotSaved();

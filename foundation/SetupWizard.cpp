@@ -26,7 +26,7 @@ QLabel* text(const QString& words) {
 
 SetupWizardWindow::SetupWizardWindow() : Window(QStringLiteral("SetupWizard")) {
   LoadSettings();
-  chosenName_ = DateFormatName(AppSettings.DateFormat, true);
+  chosenName_ = DateFormatName(AppSettings.DateFormat);
 
   setWindowTitle(QStringLiteral("Setup Wizard"));
   setWindowIcon(ProgramPicture(QStringLiteral("WIZARD.ICO")));
@@ -148,7 +148,7 @@ void SetupWizardWindow::finish() {
           saved;
   AppSettings.SetupWizardComplete = 1;
   saved = SaveSettings({"SetupWizardComplete"}) && saved;
-  saved = StoreDateFormat(chosenName_, true) && saved;
+  saved = StoreDateFormat(chosenName_) && saved;
   // What the wizard wrote is what the program goes on with; when it could not write, the choices stay
   // in use for this run.
   if (saved) LoadSettings();

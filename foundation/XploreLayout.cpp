@@ -297,9 +297,11 @@ void XploreRestoreFormat(XploreLayout& list, XploreLayout& defaults, XploreDispl
 
 void XploreSaveFormat(const QString& section, const QString& listName, const QString& iniFile,
                       const XploreLayout& defaults, const XploreLayout& list, int sortColumn) {
-  auto number = [&](const char* name, qint64 value) { rt::Ini::putNumber(section, key(name, listName), value, iniFile); };
-  rt::Ini::put(section, key("XploreOrigFormatString-", listName), defaults.format, iniFile);
-  rt::Ini::put(section, key("XploreFormatString-", listName), list.format, iniFile);
+  std::vector<std::pair<QString, QString>> values;
+  auto text = [&](const char* name, const QString& value) { values.emplace_back(key(name, listName), value); };
+  auto number = [&](const char* name, qint64 value) { text(name, QString::number(value)); };
+  text("XploreOrigFormatString-", defaults.format);
+  text("XploreFormatString-", list.format);
   number("XploreXpos-", list.x);
   number("XploreYpos-", list.y);
   number("XploreHeight-", list.height);
@@ -307,11 +309,12 @@ void XploreSaveFormat(const QString& section, const QString& listName, const QSt
   number("XploreHscroll-", list.hscroll ? 1 : 0);
   number("XploreVscroll-", list.vscroll ? 1 : 0);
   number("XploreLineHeight-", list.lineHeight);
-  rt::Ini::put(section, key("XploreFont-", listName), list.typeface, iniFile);
+  text("XploreFont-", list.typeface);
   number("XplorePoint-", list.fontSize);
   number("XploreColor-", list.fontColour);
   number("XploreStyle-", list.fontStyle);
   number("XplorePrevCol-", sortColumn);
+  rt::Ini::put(section, values, iniFile);
 }
 
 void XploreApplyFormat(XploreLayout& list, XploreDisplayColumns& shown, XploreColumnList& all,

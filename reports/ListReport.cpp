@@ -100,12 +100,10 @@ class ListReportRun {
     const std::vector<rt::report::Control*> dates = m_.layout(*report_, runDate_);
     for (rt::report::Band& b : report_->bands())
       if (b.kind() == rt::report::Band::Kind::Detail) detail_ = &b;
-    const QString dateFormat = rt::clip(AppSettings.DateFormat);
     for (rt::report::Control* c : dates) {
       QString p = c->picture.trimmed();
       if (p.startsWith(QLatin1Char('@'))) p.remove(0, 1);
-      if (p.startsWith(QLatin1Char('D'), Qt::CaseInsensitive) && !dateFormat.isEmpty())
-        c->picture = QLatin1Char('@') + dateFormat;
+      if (p.startsWith(QLatin1Char('D'), Qt::CaseInsensitive)) c->picture = QLatin1Char('@') + DatePicture();
     }
     if (UseCustomFont && m_.customFont) chooseFont();
     output_->open(*report_);

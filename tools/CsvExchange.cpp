@@ -100,8 +100,13 @@ QString csvField(const rt::Value& value, bool isHeader, const QString& picture) 
       const QString text = rt::trimmed(value.toText());
       return plainNumber(text) ? text : quoted(rt::clip(rt::cut(value.toText(), CsvExport::FieldWidth)));
     }
-    case PictureClass::Formatting:
+    case PictureClass::Formatting: {
+      // A date or time of 0 is none (a song never played): an empty field, which reads back as 0.
+      const rt::Picture p(rt::clip(picture));
+      const bool dateOrTime = p.kind() == rt::Picture::Kind::Date || p.kind() == rt::Picture::Kind::Time;
+      if (dateOrTime && value.toInt() == 0) return quoted(QString());
       return quoted(rt::formatPicture(value, rt::clip(picture)));
+    }
   }
   return QString();
 }

@@ -293,6 +293,10 @@ TEST_F(Browse, ADesignOrDateFormatChangeDiscardsTheSavedFormatOnce) {
     list->setFormat(user);
   }
   EXPECT_EQ(open()->format(), user);
+
+  // A blank format is year-only: the same design, so the user's format stays.
+  AppSettings.DateFormat.clear();
+  EXPECT_EQ(open()->format(), user);
 }
 
 TEST(RewriteDatePictures, ReplacesEveryDatePicture) {

@@ -11,6 +11,7 @@
 #include "catalogue/tests/FormFixture.h"
 #include "foundation/Settings.h"
 #include "runtime/ui/Procedure.h"
+#include "runtime/values/Picture.h"
 
 using namespace tvp;
 using namespace tvp::test;
@@ -303,14 +304,23 @@ TEST_F(Form, AFailedUpdateOffersToTryAgainToCloseOrToStay) {
   EXPECT_EQ(other->categoryNames(), QStringList({"Rock"}));
 }
 
-TEST_F(Form, ADatePictureOfAControlBecomesTheUsersDateFormat) {
-  AppSettings.DateFormat = QStringLiteral("n4b ");
-  FormDefinition d = UpdateCategoriesDefinition();
-  d.controls = {{"a", {}, "@d17", {}}, {"b", {}, "D2", {}}, {"c", {}, "@s30", {}}, {"d", {}, "@n3", {}}};
-  RecordForm form(d, rt::RequestChange);
-  QStringList pictures;
-  for (const FormControl& c : form.definition().controls) pictures << c.picture;
-  EXPECT_EQ(pictures, QStringList({"@n4b", "@n4b", "@s30", "@n3"}));
+TEST_F(Form, ADatePictureOfAControlBecomesTheUsersDateFormatYearOnlyWhileItIsBlank) {
+  const struct {
+    const char* dateFormat;
+    const char* picture;
+  } cases[] = {{"n4b ", "@n4b"}, {"", "@n4b"}, {"d2", "@d2"}};
+  for (const auto& c : cases) {
+    AppSettings.DateFormat = QString::fromLatin1(c.dateFormat);
+    FormDefinition d = UpdateCategoriesDefinition();
+    d.controls = {{"a", {}, "@d17", {}}, {"b", {}, "D2", {}}, {"c", {}, "@s30", {}}, {"d", {}, "@n3", {}}};
+    RecordForm form(d, rt::RequestChange);
+    QStringList pictures;
+    for (const FormControl& f : form.definition().controls) pictures << f.picture;
+    EXPECT_EQ(pictures, QStringList({c.picture, c.picture, "@s30", "@n3"})) << c.dateFormat;
+  }
+  // A year typed under a blank format is kept as that year.
+  AppSettings.DateFormat.clear();
+  EXPECT_EQ(rt::deformatPicture("1999", QLatin1Char('@') + DatePicture()).toInt(), 1999);
 }
 
 TEST_F(Form, TheOkPassRunsEveryControlsCheckAndStopsOnTheOneThatRefuses) {

@@ -277,9 +277,10 @@ TEST_F(SmallTables, TheFrameOffersItsBrowseCommandsForTheSmallTables) {
   }
 }
 
-// An album artist that must name a known artist: leaving the entry clears a text that starts none, the OK
-// button (clicked, which takes the focus first) does not.
-TEST_F(SmallTables, AMustValidateEntryIsClearedOnLeavingButNotByOk) {
+// An album artist that must name a known artist: leaving the entry with a new name asks whether to add it
+// (No returns to the entry, the name kept); OK and Cancel, clicked, which take the focus first, ask nothing,
+// and a stored name is never cleared.
+TEST_F(SmallTables, AMustValidateEntryOffersToAddAnUnknownNameAndNeverClearsIt) {
   other->addArtist("Cream");
   FormDefinition d;
   d.procedure = QStringLiteral("TestAlbumForm");
@@ -288,25 +289,58 @@ TEST_F(SmallTables, AMustValidateEntryIsClearedOnLeavingButNotByOk) {
   d.uniqueKeys = {{QStringLiteral("ALB:KeyAlbumID"), {}}};
   d.controls = {{QStringLiteral("ALB:Artist"), QStringLiteral("ALB:Artist"), QStringLiteral("@s50"), {}},
                 {QStringLiteral("ALB:Album"), QStringLiteral("ALB:Album"), QStringLiteral("@s50"), {}}};
+  auto run = [&](int request, const std::function<void(QDialog*, QLineEdit*)>& act) {
+    rt::RequestCode() = request;
+    RecordFormWindow w(d.procedure, [&](int r) { return std::make_unique<RecordForm>(d, r); });
+    w.entry(QStringLiteral("ALB:Artist"), 40, 4, 150, 12);
+    w.entry(QStringLiteral("ALB:Album"), 40, 20, 150, 12);
+    w.okButton(40, 40, 45, 14);
+    w.cancelButton(90, 40, 45, 14);
+    w.completeFrom(QStringLiteral("ALB:Artist"), Artists, QStringLiteral("ART:K_Artist"), QStringLiteral("ART:Artist"),
+                   true);
+    rt::test::onNextModal([&](QDialog* dialog) {
+      activate(dialog);
+      QLineEdit* artist = entry(dialog, "ALB:Artist");
+      ASSERT_TRUE(artist->hasFocus());
+      act(dialog, artist);
+    });
+    return w.runForm();
+  };
+
   ALB().clear();
-  rt::RequestCode() = rt::RequestInsert;
-  RecordFormWindow w(d.procedure, [&](int request) { return std::make_unique<RecordForm>(d, request); });
-  w.entry(QStringLiteral("ALB:Artist"), 40, 4, 150, 12);
-  w.entry(QStringLiteral("ALB:Album"), 40, 20, 150, 12);
-  w.okButton(40, 40, 45, 14);
-  w.cancelButton(90, 40, 45, 14);
-  w.completeFrom(QStringLiteral("ALB:Artist"), Artists, QStringLiteral("ART:K_Artist"), QStringLiteral("ART:Artist"), true);
-  rt::test::onNextModal([](QDialog* dialog) {
-    activate(dialog);
-    QLineEdit* artist = entry(dialog, "ALB:Artist");
-    ASSERT_TRUE(artist->hasFocus());
-    QTest::keyClicks(artist, "Zappa");
-    QTest::keyClick(artist, Qt::Key_Tab);
-    EXPECT_EQ(artist->text(), "");
-    ASSERT_TRUE(rt::test::waitUntil([&] { return artist->hasFocus(); }));
-    QTest::keyClicks(artist, "Zappa");
-    QTest::mouseClick(dialog->findChild<QPushButton*>("OK"), Qt::LeftButton);
-  });
-  EXPECT_EQ(w.runForm(), rt::ResponseCompleted);
-  EXPECT_EQ(other->values(other->albums, AlbumRecord::KeyAlbumID, "Artist"), QStringList({"Zappa"}));
+  EXPECT_EQ(run(rt::RequestInsert,
+                [&](QDialog* dialog, QLineEdit* artist) {
+                  QTest::keyClicks(artist, "Zappa");
+                  prompts.answer(rt::ButtonNo);
+                  QTest::keyClick(artist, Qt::Key_Tab);
+                  EXPECT_EQ(prompts.captions(), QStringList({"Not in the list"}));
+                  EXPECT_EQ(artist->text(), "Zappa");
+                  ASSERT_TRUE(rt::test::waitUntil([&] { return artist->hasFocus(); }));
+                  prompts.answer(rt::ButtonYes);
+                  QTest::keyClick(artist, Qt::Key_Tab);
+                  EXPECT_TRUE(entry(dialog, "ALB:Album")->hasFocus());
+                  artist->setFocus();
+                  QTest::keyClicks(artist, " Band");
+                  QTest::mouseClick(dialog->findChild<QPushButton*>("OK"), Qt::LeftButton);
+                }),
+            rt::ResponseCompleted);
+  EXPECT_EQ(other->values(other->albums, AlbumRecord::KeyAlbumID, "Artist"), QStringList({"Zappa Band"}));
+  EXPECT_EQ(other->artistNames(), QStringList({"Cream", "Zappa"}));
+  EXPECT_EQ(prompts.shown().size(), 2u);
+
+  // Changing the album: leaving the stored name as it is asks nothing; Cancel neither.
+  Album.watch();
+  ALB().AlbumID = 1;
+  ASSERT_TRUE(Album.get(ALB(), AlbumRecord::KeyAlbumID));
+  EXPECT_EQ(run(rt::RequestChange,
+                [&](QDialog* dialog, QLineEdit* artist) {
+                  QTest::keyClick(artist, Qt::Key_Tab);
+                  EXPECT_EQ(artist->text(), "Zappa Band");
+                  artist->setFocus();
+                  QTest::keyClicks(artist, "x");
+                  QTest::mouseClick(dialog->findChild<QPushButton*>("Cancel"), Qt::LeftButton);
+                }),
+            rt::ResponseCancelled);
+  EXPECT_EQ(prompts.shown().size(), 2u);
+  EXPECT_EQ(other->values(other->albums, AlbumRecord::KeyAlbumID, "Artist"), QStringList({"Zappa Band"}));
 }

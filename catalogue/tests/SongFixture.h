@@ -8,7 +8,7 @@
 
 namespace tvp::test {
 
-// A procedure of another part of the program, registered under its name for the rest of the tests; each
+// A procedure of another part of the program, registered under its name for the current test; each
 // call of it is noted in calls() and runs `body`.
 void fake(const QString& name, std::function<void()> body = {});
 QStringList& calls();

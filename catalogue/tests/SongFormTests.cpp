@@ -67,7 +67,7 @@ TEST_F(SongFormTest, ANewSongTakesTheNextNumberTheAlbumsFieldsAndTheNextTrackOfI
     quint8 side, track;
     int released;
   } const cases[] = {
-      {FreeSong, 0, 1, 8, thisYear},   // a free song is on side 1 of whatever album the buffer holds
+      {FreeSong, 0, 1, 1, thisYear},   // a free song takes nothing from the album the buffer holds
       {AlbumSong, 2, 2, 1, 1992},      // another side of the album starts again at 1
       {AlbumSong, 3, 3, 0, 1992},      // after track 255 the one-byte track runs over to 0
       {AlbumSong, 0, 1, 8, 1992},      // no side given: side 1
@@ -79,11 +79,12 @@ TEST_F(SongFormTest, ANewSongTakesTheNextNumberTheAlbumsFieldsAndTheNextTrackOfI
     TUN().clear();
     SongForm form(rt::RequestInsert, false, TUN().clone());
     ASSERT_TRUE(form.open());
+    const bool ofAlbum = c.context != FreeSong;
     EXPECT_EQ(TUN().ID, 21);
-    EXPECT_EQ(TUN().Artist, "Abba");
-    EXPECT_EQ(TUN().Album, "Gold");
-    EXPECT_EQ(TUN().FileNumber, "F5");
-    EXPECT_EQ(TUN().AlbumID, 5);
+    EXPECT_EQ(TUN().Artist, ofAlbum ? "Abba" : "");
+    EXPECT_EQ(TUN().Album, ofAlbum ? "Gold" : "");
+    EXPECT_EQ(TUN().FileNumber, ofAlbum ? "F5" : "");
+    EXPECT_EQ(TUN().AlbumID, ofAlbum ? 5 : 0);
     EXPECT_EQ(TUN().Media, "CD");
     EXPECT_EQ(TUN().Side, c.side) << int(c.context) << "/" << int(c.givenSide);
     EXPECT_EQ(TUN().TrackNumber, c.track) << int(c.context) << "/" << int(c.givenSide);
@@ -300,6 +301,94 @@ TEST_F(SongFormTest, AnAutomaticAlbumComesOnlyWithASongThatPassedItsChecksAndWas
   EXPECT_EQ(other->artistNames(), QStringList({"Abba", "Queen"}));
 }
 
+// As the song list leaves it: the album of the row it last read is in the album buffer.
+TEST_F(SongFormTest, AFreeSongIsFiledUnderItsOwnAlbumTitleAndArtistNeverTheAlbumTheBufferHeld) {
+  addAlbum(1, "Abba", "Gold");
+  addAlbum(2, "Cream", "Fresh");
+  for (int t = 1; t <= 3; ++t) addSong(t, [t](TunavistRecord& s) {
+      s.AlbumID = 2;
+      s.Side = 1;
+      s.TrackNumber = quint8(t);
+    });
+  struct Case {
+    const char* autoAdd;
+    const char* artist;
+    const char* album;
+    qint32 albumID;  // the album it is filed under
+    quint8 track;
+  } const cases[] = {
+      {"Yes", "Cream", "fresh", 2, 4},   // an existing album, letter case aside: its next track
+      {"Yes", "Queen", "Jazz", 3, 1},    // a new album
+      {"Yes", "Abba", "Arrival", 4, 1},  // another title of the buffer's artist is another album
+      {"", "Cream", "Fresh", 2, 5},      // an existing album whatever the setting
+      {"", "Blur", "Parklife", 0, 1},    // no new album: none
+      {"Yes", "Abba", "", 0, 2},         // no album title: none (after the song above)
+  };
+  qint32 id = 3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.artist) + "/" + c.album);
+    AppSettings.AutoAddToAlbums = c.autoAdd;
+    ALB() = album(1);
+    TUN().clear();
+    SongForm form(rt::RequestInsert, false, TUN().clone());
+    ASSERT_TRUE(form.open() && form.windowOpened());
+    TUN().Artist = c.artist;
+    TUN().Album = c.album;
+    form.ok();
+    ASSERT_EQ(form.response(), rt::ResponseCompleted) << message(prompts).toStdString();
+    form.close();
+    const TunavistRecord stored = song(++id);
+    EXPECT_EQ(stored.AlbumID, c.albumID);
+    EXPECT_EQ(stored.TrackNumber, c.track);
+    if (c.albumID) EXPECT_EQ(album(c.albumID).Artist, c.artist);
+  }
+  EXPECT_EQ(count(Album), 4);
+
+  // A track the user chose stays as chosen.
+  ALB() = album(1);
+  TUN().clear();
+  SongForm chosen(rt::RequestInsert, false, TUN().clone());
+  ASSERT_TRUE(chosen.open() && chosen.windowOpened());
+  TUN().Artist = "Cream";
+  TUN().Album = "Fresh";
+  TUN().TrackNumber = 9;
+  chosen.ok();
+  chosen.close();
+  EXPECT_EQ(song(++id).AlbumID, 2);
+  EXPECT_EQ(song(id).TrackNumber, 9);
+}
+
+TEST_F(SongFormTest, AChangedFreeSongKeepsItsAlbumUntilItsAlbumTitleChanges) {
+  AppSettings.AutoAddToAlbums = "Yes";
+  addAlbum(1, "Various", "Hits");
+  addAlbum(2, "Abba", "Gold");
+  addSong(1, [](TunavistRecord& s) {
+    s.Artist = "Abba";  // a compilation's song: its artist is not the album's
+    s.Album = "Hits";
+    s.AlbumID = 1;
+    s.TrackNumber = 4;
+  });
+  auto change = [&](const std::function<void(TunavistRecord&)>& edit) {
+    ALB() = album(2);
+    Tunavist.watch();
+    TUN() = song(1);
+    SongForm form(rt::RequestChange, false, TUN().clone());
+    ASSERT_TRUE(form.open() && form.windowOpened());
+    edit(TUN());
+    form.ok();
+    EXPECT_EQ(form.response(), rt::ResponseCompleted) << message(prompts).toStdString();
+    form.close();
+  };
+  change([](TunavistRecord& s) { s.Title = "Waterloo"; });
+  EXPECT_EQ(song(1).AlbumID, 1);
+  EXPECT_EQ(song(1).TrackNumber, 4);
+
+  change([](TunavistRecord& s) { s.Album = "Gold"; });
+  EXPECT_EQ(song(1).AlbumID, 2) << "the album of its new title and its artist";
+  EXPECT_EQ(song(1).TrackNumber, 1) << "the next track of that album";
+  EXPECT_EQ(count(Album), 2);
+}
+
 TEST_F(SongFormTest, ASongThatCannotBeStoredTakesItsAlbumAndArtistWithIt) {
   for (const char* autoAdd : {"Yes", ""}) {
     SCOPED_TRACE(autoAdd);
@@ -503,7 +592,8 @@ TEST_F(SongFormTest, TheWindowFollowsTheCallersAlbumContextAndEscapeLeavesNoSong
       EXPECT_EQ(control<QComboBox>(d, "TUN:Media")->isEnabled(), !c.albumFixed);
       EXPECT_EQ(control<QPushButton>(d, "DefaultWithAlbum")->isHidden(), c.albumFixed);
       EXPECT_EQ(control<QLineEdit>(d, "TUN:Artist")->isEnabled(), !c.artistFixed);
-      EXPECT_EQ(control<QLineEdit>(d, "TUN:Artist")->text(), "Queen") << "a new song starts as the album's";
+      // A song of an album starts as the album's; a free song keeps what its caller gave it.
+      EXPECT_EQ(control<QLineEdit>(d, "TUN:Artist")->text(), c.albumFixed ? "Queen" : "Someone");
       bool labelled = false;
       for (QLabel* l : d->findChildren<QLabel*>()) labelled |= l->text() == "Mood:";
       EXPECT_TRUE(labelled);

@@ -22,7 +22,7 @@ namespace {
 
 using tvp::ALB;
 
-// What the fake wizard and picker do; registered once for the process, so they keep no test's objects.
+// What the fake wizard and picker do; they keep no test's objects.
 struct Script {
   qint32 pick = 0;           // the album the picker chooses; 0 cancels
   qint32 wizardAlbum = 0;    // the album the wizard adds and completes; 0 cancels
@@ -49,27 +49,23 @@ class LoadFromClipboard : public disctest::DiscFixture {
     DiscFixture::SetUp();
     tvp::UseTable(tvp::Album);
     tvp::registerDiscProcedures();
-    static const bool registered = [] {
-      rt::Procedures::add("SelectAlbum", [](rt::Invocation) {
-        script().calls << "SelectAlbum:" + ALB().FileNumber.text();
-        const int request = rt::RequestCode();
-        rt::RequestCode() = 0;
-        rt::ResponseCode() = rt::ResponseCancelled;
-        if (request != rt::RequestSelect || script().pick == 0) return;
-        ALB().AlbumID = script().pick;
-        if (tvp::Album.get(ALB(), tvp::AlbumRecord::KeyAlbumID)) rt::ResponseCode() = rt::ResponseCompleted;
-      });
-      rt::Procedures::add("AlbumWizard", [](rt::Invocation) {
-        script().calls << QStringLiteral("AlbumWizard:%1").arg(rt::RequestCode());
-        rt::RequestCode() = 0;
-        ALB() = albumRecord(script().wizardAlbum ? script().wizardAlbum : 99, "Wizard Album", "F1");
-        const bool finish = script().wizardAlbum != 0 && tvp::Album.add(ALB());
-        rt::ResponseCode() = finish ? rt::ResponseCompleted : rt::ResponseCancelled;
-      });
-      rt::Procedures::add("BrowseAlbumsAndSongs", [](rt::Invocation) { script().calls << "Browse"; });
-      return true;
-    }();
-    (void)registered;
+    rt::Procedures::add("SelectAlbum", [](rt::Invocation) {
+      script().calls << "SelectAlbum:" + ALB().FileNumber.text();
+      const int request = rt::RequestCode();
+      rt::RequestCode() = 0;
+      rt::ResponseCode() = rt::ResponseCancelled;
+      if (request != rt::RequestSelect || script().pick == 0) return;
+      ALB().AlbumID = script().pick;
+      if (tvp::Album.get(ALB(), tvp::AlbumRecord::KeyAlbumID)) rt::ResponseCode() = rt::ResponseCompleted;
+    });
+    rt::Procedures::add("AlbumWizard", [](rt::Invocation) {
+      script().calls << QStringLiteral("AlbumWizard:%1").arg(rt::RequestCode());
+      rt::RequestCode() = 0;
+      ALB() = albumRecord(script().wizardAlbum ? script().wizardAlbum : 99, "Wizard Album", "F1");
+      const bool finish = script().wizardAlbum != 0 && tvp::Album.add(ALB());
+      rt::ResponseCode() = finish ? rt::ResponseCompleted : rt::ResponseCancelled;
+    });
+    rt::Procedures::add("BrowseAlbumsAndSongs", [](rt::Invocation) { script().calls << "Browse"; });
     script() = Script{};
     for (const tvp::AlbumRecord& a : {albumRecord(5, "Five", "F1"), albumRecord(6, "Six", "")}) {
       tvp::AlbumRecord r = a;

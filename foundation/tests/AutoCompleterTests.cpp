@@ -9,8 +9,10 @@
 #include "foundation/AutoCompleter.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"
+#include "runtime/store/Cursor.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
+#include "runtime/testsupport/ScriptedPrompts.h"
 #include "runtime/ui/Keys.h"
 
 using namespace tvp;
@@ -49,7 +51,17 @@ class Completion : public ::testing::Test {
   }
   QString selected() const { return artist->selectedText(); }
 
+  QStringList artists() {
+    QStringList names;
+    ArtistsRecord a(Artists);
+    rt::Cursor c(Artists, ArtistsRecord::K_Artist);
+    c.setStart();
+    while (c.next(a)) names << a.Artist.text();
+    return names;
+  }
+
   rt::test::Sandbox sandbox;
+  rt::test::ScriptedPrompts prompts;
   QWidget window;
   QLineEdit* artist = nullptr;
   QLineEdit* other = nullptr;
@@ -111,31 +123,62 @@ TEST_F(Completion, BackspaceTakesBackTheCompletedPartWithoutCompletingAgain) {
   EXPECT_EQ(selected(), " Gees");
 }
 
-TEST_F(Completion, MustValidateClearsATextThatStartsNoArtistOnLeavingButNotDuringTheOkPass) {
+TEST_F(Completion, MustValidateAsksToAddATextThatStartsNoArtistAndNeverClearsIt) {
   AutoCompleter c;
   bool okPass = false;
   c.setValidatingAll([&] { return okPass; });
+  c.setNotFoundQuestion("Artist not found", "\"%1\" is new. Add it?");
   setUp(c, true);
 
   QTest::keyClicks(artist, "alx");
   okPass = true;
   other->setFocus(Qt::MouseFocusReason);
+  EXPECT_TRUE(prompts.shown().empty()) << "the OK pass asks nothing";
   EXPECT_EQ(artist->text(), "alx");
-  EXPECT_EQ(TUN().Artist.text(), "alx");
 
+  // No: back to the entry, the text kept.
   okPass = false;
   artist->setFocus(Qt::MouseFocusReason);
-  QTest::keyClick(artist, Qt::Key_Tab);
-  EXPECT_EQ(artist->text(), "");
-  EXPECT_EQ(TUN().Artist.text(), "");
-  EXPECT_TRUE(rt::test::waitUntil([&] { return artist->hasFocus(); })) << "the focus returns to the entry";
-
-  // A text that starts an artist passes, as typed.
-  QTest::keyClicks(artist, "b");
   QTest::keyClick(artist, Qt::Key_End);
+  QTest::keyClick(artist, Qt::Key_Backspace);
+  QTest::keyClicks(artist, "z");
+  prompts.answer(rt::ButtonNo);
+  QTest::keyClick(artist, Qt::Key_Tab);
+  ASSERT_EQ(prompts.captions(), QStringList({"Artist not found"}));
+  EXPECT_EQ(prompts.shown()[0].text, "\"alz\" is new. Add it?");
+  EXPECT_EQ(artist->text(), "alz");
+  EXPECT_EQ(TUN().Artist.text(), "alz");
+  EXPECT_TRUE(rt::test::waitUntil([&] { return artist->hasFocus(); })) << "the focus returns to the entry";
+  EXPECT_EQ(artists().size(), 4);
+
+  // Leaving again asks again; Yes adds the artist and lets the focus go.
+  prompts.answer(rt::ButtonYes);
   other->setFocus(Qt::TabFocusReason);
-  EXPECT_EQ(TUN().Artist.text(), "Beatles");
+  EXPECT_EQ(prompts.shown().size(), 2u);
+  EXPECT_TRUE(artists().contains("alz"));
+  EXPECT_EQ(TUN().Artist.text(), "alz");
+  QTest::qWait(0);
   EXPECT_TRUE(other->hasFocus());
+
+  // A text that starts an artist passes, as typed; so do a blank entry and a value the entry held when it
+  // was entered (a stored one), which is never cleared.
+  const struct {
+    const char* held;
+    const char* typed;
+    const char* kept;
+  } passing[] = {{"", "b", "Beatles"}, {"", "", ""}, {"Zappa", nullptr, "Zappa"}};
+  for (const auto& p : passing) {
+    artist->setText(p.held);
+    artist->setFocus(Qt::TabFocusReason);
+    if (p.typed) {
+      QTest::keyClicks(artist, p.typed);
+      QTest::keyClick(artist, Qt::Key_End);
+    }
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(TUN().Artist.text(), p.kept);
+    EXPECT_TRUE(other->hasFocus());
+  }
+  EXPECT_EQ(prompts.shown().size(), 2u);
 }
 
 TEST_F(Completion, TwoEntriesCompleteTheSamePrefixEachOnItsOwn) {

@@ -89,19 +89,25 @@ TEST_F(PreferencesTest, OkStoresTheEditsAndLoadsTheSettingsAgainWithoutDateQuest
   EXPECT_EQ(tvp::ReportStyle, "Standard") << "saving the preferences loads the settings again";
 }
 
-TEST_F(PreferencesTest, ChoosingYearOnlyOverABlankFormatTellsAboutOpenWindowsAndAsksToConvert) {
-  prompts.answer(rt::ButtonOk).answer(rt::ButtonYes);
+TEST_F(PreferencesTest, ABlankFormatIsYearOnlyAndGoingToADateFormatTellsAboutOpenWindows) {
   run([](PreferencesWindow* w) {
-    EXPECT_EQ(child<QComboBox>(w, "DateFormat")->currentIndex(), -1) << "a blank format is shown as it is";
-    choose(w, "DateFormat", QStringLiteral("Year Only"));
+    EXPECT_EQ(child<QComboBox>(w, "DateFormat")->currentText(), "Year Only") << "a blank format is year-only";
     click(w, "OK");
   });
-  EXPECT_EQ(prompts.captions(), (QStringList{"Information", "Basic Format Changed"}));
+  EXPECT_TRUE(prompts.shown().empty()) << "nothing changed, nothing to convert";
+  EXPECT_EQ(setting("DateFormat"), "n4b");
+
+  prompts.answer(rt::ButtonOk);
+  run([](PreferencesWindow* w) {
+    choose(w, "DateFormat", QStringLiteral("Windows Default"));
+    click(w, "OK");
+  });
+  EXPECT_EQ(prompts.captions(), (QStringList{"Information"}));
   EXPECT_EQ(prompts.shown()[0].text,
             "Date format changes will not affect currently open windows.  You can close and re-open windows, or exit "
             "and restart Tunavist Pro to view information using the new date format.");
-  EXPECT_EQ(ran(), (QStringList{"ConvertSongDates", "ConvertAlbumDates"}));
-  EXPECT_EQ(setting("DateFormat"), "n4b");
+  EXPECT_TRUE(ran().isEmpty());
+  EXPECT_EQ(setting("DateFormat"), "d17");
 }
 
 TEST_F(PreferencesTest, CancelDropsTheEditsAndTheCloseBoxKeepsThemForThisRunOnly) {

@@ -275,14 +275,18 @@ TEST_F(ListReport, PrintingStraightSendsThePagesToThePrinter) {
 }
 
 TEST_F(ListReport, DateColumnsTakeTheDateFormatButTheRunDateKeepsItsOwn) {
-  tvp::AppSettings.DateFormat = "n4b";
   addSong({"Abba", "Waterloo"}, 1974);
-  acceptCriteria();
-  keepPreview();
-  tvp::PrintSongsByArtist();
-  ASSERT_EQ(pages.size(), 1u);
-  EXPECT_TRUE(pageTexts(0).contains("1974"));
-  EXPECT_TRUE(pageTexts(0).contains(rt::formatPicture(rt::Value(rt::today()), "@d4")));
+  for (const char* format : {"n4b", ""}) {  // blank is year-only too
+    SCOPED_TRACE(format);
+    tvp::AppSettings.DateFormat = format;
+    pages.clear();
+    acceptCriteria();
+    keepPreview();
+    tvp::PrintSongsByArtist();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(pageTexts(0).contains("1974"));
+    EXPECT_TRUE(pageTexts(0).contains(rt::formatPicture(rt::Value(rt::today()), "@d4")));
+  }
 }
 
 TEST_F(ListReport, CustomFontIsAppliedToEveryControlAndRemembered) {

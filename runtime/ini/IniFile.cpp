@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <optional>
 
 #include "runtime/values/Paths.h"
 #include "runtime/values/Text.h"
@@ -108,14 +109,14 @@ bool lookup(const Parsed& p, const QString& section, const QString& key, QString
   return false;
 }
 
-// Applies a change to the file under a lock. value == nullptr removes the key.
-bool modify(const QString& path, const QString& section, const QString& key, const QString* value) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QLockFile lock(path + QStringLiteral(".lck"));
-  lock.setStaleLockTime(5000);
-  if (!lock.tryLock(5000)) return false;
+// A key's new value; none removes the key.
+struct Change {
+  QString key;
+  std::optional<QString> value;
+};
 
-  Parsed p = readFile(path);
+// False when there was nothing to change (a key to remove that is not there).
+bool apply(Parsed& p, const QString& section, const Change& c) {
   qsizetype sectionLine = -1, lastInSection = -1, keyLine = -1;
   bool inSection = false;
   for (qsizetype i = 0; i < p.lines.size(); ++i) {
@@ -130,23 +131,37 @@ bool modify(const QString& path, const QString& section, const QString& key, con
     }
     if (!inSection) continue;
     if (!p.lines[i].trimmed().isEmpty()) lastInSection = i;
-    if (keyLine < 0 && isKeyLine(p.lines[i], &k, nullptr) && sameName(k, key)) keyLine = i;
+    if (keyLine < 0 && isKeyLine(p.lines[i], &k, nullptr) && sameName(k, c.key)) keyLine = i;
   }
 
-  if (!value) {
-    if (keyLine < 0) return true;
+  if (!c.value) {
+    if (keyLine < 0) return false;
     p.lines.removeAt(keyLine);
   } else if (keyLine >= 0) {
     QString k;
     isKeyLine(p.lines[keyLine], &k, nullptr);
-    p.lines[keyLine] = k + QLatin1Char('=') + *value;
+    p.lines[keyLine] = k + QLatin1Char('=') + *c.value;
   } else if (sectionLine >= 0) {
-    p.lines.insert(lastInSection + 1, key + QLatin1Char('=') + *value);
+    p.lines.insert(lastInSection + 1, c.key + QLatin1Char('=') + *c.value);
   } else {
     if (!p.lines.isEmpty() && !p.lines.last().trimmed().isEmpty()) p.lines.append(QString());
     p.lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
-    p.lines.append(key + QLatin1Char('=') + *value);
+    p.lines.append(c.key + QLatin1Char('=') + *c.value);
   }
+  return true;
+}
+
+// Applies changes to the file under a lock, written once.
+bool modify(const QString& path, const QString& section, const std::vector<Change>& changes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QLockFile lock(path + QStringLiteral(".lck"));
+  lock.setStaleLockTime(5000);
+  if (!lock.tryLock(5000)) return false;
+
+  Parsed p = readFile(path);
+  bool changed = false;
+  for (const Change& c : changes) changed = apply(p, section, c) || changed;
+  if (!changed) return true;
 
   QSaveFile out(path);
   if (!out.open(QIODevice::WriteOnly)) return false;
@@ -180,12 +195,20 @@ bool Ini::contains(const QString& section, const QString& key, const QString& fi
 }
 
 bool Ini::put(const QString& section, const QString& key, const QString& value, const QString& file) {
-  // A value is one line of text: line breaks and tabs become a blank, other control characters (a CR,
-  // a NUL from a server's reply) go.
-  QString v = value;
-  v.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
-  v.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
-  return modify(path(file), section, key, &v);
+  return put(section, {{key, value}}, file);
+}
+
+bool Ini::put(const QString& section, const std::vector<std::pair<QString, QString>>& values, const QString& file) {
+  std::vector<Change> changes;
+  for (const auto& [key, value] : values) {
+    // A value is one line of text: line breaks and tabs become a blank, other control characters (a CR,
+    // a NUL from a server's reply) go.
+    QString v = value;
+    v.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
+    v.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    changes.push_back({key, v});
+  }
+  return modify(path(file), section, changes);
 }
 
 bool Ini::putNumber(const QString& section, const QString& key, qint64 value, const QString& file) {
@@ -193,7 +216,7 @@ bool Ini::putNumber(const QString& section, const QString& key, qint64 value, co
 }
 
 bool Ini::remove(const QString& section, const QString& key, const QString& file) {
-  return modify(path(file), section, key, nullptr);
+  return modify(path(file), section, {{key, std::nullopt}});
 }
 
 QStringList Ini::sections(const QString& file) {

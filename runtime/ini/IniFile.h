@@ -12,6 +12,8 @@
 // directory part (".\POSITION.INI") in the data directory.
 #include <QString>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 namespace rt {
 
@@ -24,6 +26,8 @@ class Ini {
 
   // Returns false when the file could not be written (the caller may report it).
   static bool put(const QString& section, const QString& key, const QString& value, const QString& file);
+  // Several keys of a section in one write of the file.
+  static bool put(const QString& section, const std::vector<std::pair<QString, QString>>& values, const QString& file);
   static bool putNumber(const QString& section, const QString& key, qint64 value, const QString& file);
   static bool remove(const QString& section, const QString& key, const QString& file);
 

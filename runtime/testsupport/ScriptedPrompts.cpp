@@ -59,16 +59,24 @@ struct ScriptedPrompts::Impl : Prompts {
     return take(Answer::File, {QStringLiteral("directory"), caption, directory, 0, 0, Icon::None, {}}, &a) ? a.text
                                                                                                           : QString();
   }
+  // answerAccept(false) cancels a font or colour dialog.
+  Answer::Kind dialogAnswer(Answer::Kind kind) const {
+    return !answers.empty() && answers.front().kind == Answer::Accept && !answers.front().accept ? Answer::Accept : kind;
+  }
   bool chooseFont(QFont& font, QColor& colour) override {
     Answer a;
-    if (!take(Answer::Font, {QStringLiteral("font"), {}, font.family(), 0, 0, Icon::None, {}}, &a)) return false;
+    const Answer::Kind kind = dialogAnswer(Answer::Font);
+    if (!take(kind, {QStringLiteral("font"), {}, font.family(), 0, 0, Icon::None, {}}, &a) || kind == Answer::Accept)
+      return false;
     font = a.font;
     colour = a.colour;
     return true;
   }
   bool chooseColour(QColor& colour) override {
     Answer a;
-    if (!take(Answer::Colour, {QStringLiteral("colour"), {}, colour.name(), 0, 0, Icon::None, {}}, &a)) return false;
+    const Answer::Kind kind = dialogAnswer(Answer::Colour);
+    if (!take(kind, {QStringLiteral("colour"), {}, colour.name(), 0, 0, Icon::None, {}}, &a) || kind == Answer::Accept)
+      return false;
     colour = a.colour;
     return true;
   }

@@ -5,11 +5,20 @@
 
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Application.h"
+#include "runtime/ui/Procedure.h"
 
 namespace {
-// Actions a test queued for modal windows that never came must not act on the next test's windows.
-class ClearModalActions : public ::testing::EmptyTestEventListener {
-  void OnTestStart(const ::testing::TestInfo&) override { rt::test::clearModalActions(); }
+// Each test starts from the state the program's globals had before it: actions a test queued for modal
+// windows that never came must not act on the next test's windows, and procedures a test registered
+// (fakes of other subsystems included) must not answer the next test's calls.
+class IsolateTests : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override {
+    rt::test::clearModalActions();
+    procedures_ = rt::Procedures::registry();
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override { rt::Procedures::setRegistry(procedures_); }
+
+  rt::Procedures::Registry procedures_;
 };
 }  // namespace
 
@@ -24,6 +33,6 @@ int main(int argc, char** argv) {
   rt::Application app(argc, argv);
   rt::test::installModalWatcher();
   ::testing::InitGoogleTest(&argc, argv);
-  ::testing::UnitTest::GetInstance()->listeners().Append(new ClearModalActions);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new IsolateTests);
   return RUN_ALL_TESTS();
 }

@@ -57,6 +57,10 @@ void Procedures::add(const QString& name, Body body) { bodies().insert(name, std
 
 bool Procedures::has(const QString& name) { return bodies().contains(name); }
 
+Procedures::Registry Procedures::registry() { return bodies(); }
+
+void Procedures::setRegistry(Registry registry) { bodies() = std::move(registry); }
+
 int Procedures::start(const QString& name, int request) {
   auto it = bodies().constFind(name);
   if (it == bodies().constEnd()) {

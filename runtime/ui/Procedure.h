@@ -7,6 +7,7 @@
 //   if (rt::ResponseCode() == rt::ResponseCompleted) ...
 //
 //   rt::Procedures::start("BrowseSongs");      // a new logical thread; the starter goes on at once
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -74,6 +75,10 @@ class Procedures {
 
   static void add(const QString& name, Body body);
   static bool has(const QString& name);
+  // The whole registry, so that a test run can put it back as a test found it.
+  using Registry = QHash<QString, Body>;
+  static Registry registry();
+  static void setRegistry(Registry registry);
   // Starts the procedure on a new logical thread with the given request code; returns the thread's number.
   // An unknown name is reported to the user and gives 0.
   static int start(const QString& name, int request = 0);

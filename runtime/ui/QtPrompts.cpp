@@ -2,13 +2,16 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <cstdlib>
 
 #include "runtime/ui/Window.h"
@@ -120,15 +123,44 @@ QString QtPrompts::chooseDirectory(const QString& caption, const QString& direct
   return QFileDialog::getExistingDirectory(parentWindow(), caption, startDir(directory));
 }
 
+// The font dialog of the platform chose the colour with the face, size and style; Qt's has no colour, so
+// a colour button sits beside it.
 bool QtPrompts::chooseFont(QFont& font, QColor& colour) {
-  bool ok = false;
-  const QFont chosen = QFontDialog::getFont(&ok, font, parentWindow());
-  if (ok) font = chosen;
-  return ok;
+  QDialog dialog(parentWindow());
+  dialog.setWindowTitle(QStringLiteral("Choose Font"));
+  auto* fonts = new QFontDialog(font, &dialog);
+  fonts->setOptions(QFontDialog::NoButtons);
+  fonts->setWindowFlags(Qt::Widget);
+  auto* colourButton = new QPushButton(QStringLiteral("&Colour..."), &dialog);
+  QColor chosenColour = colour;
+  auto showColour = [&] {
+    colourButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(chosenColour.name()));
+  };
+  showColour();
+  QObject::connect(colourButton, &QPushButton::clicked, &dialog, [&] {
+    const QColor c = QColorDialog::getColor(chosenColour, &dialog, QStringLiteral("Select Color"));
+    if (c.isValid()) chosenColour = c;
+    showColour();
+  });
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto* row = new QHBoxLayout;
+  row->addWidget(colourButton);
+  row->addStretch();
+  row->addWidget(buttons);
+  auto* column = new QVBoxLayout(&dialog);
+  column->addWidget(fonts);
+  column->addLayout(row);
+  fonts->show();
+  if (dialog.exec() != QDialog::Accepted) return false;
+  font = fonts->currentFont();
+  colour = chosenColour;
+  return true;
 }
 
 bool QtPrompts::chooseColour(QColor& colour) {
-  const QColor c = QColorDialog::getColor(colour, parentWindow());
+  const QColor c = QColorDialog::getColor(colour, parentWindow(), QStringLiteral("Select Color"));
   if (!c.isValid()) return false;
   colour = c;
   return true;

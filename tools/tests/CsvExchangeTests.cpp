@@ -56,6 +56,9 @@ TEST_F(CsvExchange, EachFieldIsWrittenByTheKindOfItsPicture) {
       {"a, \"b\"", false, "@n5", R"("a, ""b""")"},
       {qint64(time), false, "@T4", "\"" + rt::formatPicture(qint64(time), "@T4") + "\""},
       {qint64(time), false, "@t4", "\"0:03:45\""},
+      // No date and no time: an empty field, not day 0.
+      {qint64(0), false, "@d17-", R"("")"},
+      {qint64(0), false, "@T4", R"("")"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(tvp::csvField(c.value, c.header, c.picture), c.written) << c.value.toText().toStdString() << " " << c.picture;
@@ -141,6 +144,21 @@ TEST_F(CsvExchange, AFieldIsConvertedByItsFormattingPictureOnlyOnce) {
   in.ImportNextField();
   in.ImportConvertField("@s5");
   EXPECT_EQ(in.field(), "3:45");
+}
+
+TEST_F(CsvExchange, AnEmptyDateOrTimeReadsBackAsZero) {
+  for (const char* picture : {"@d17-", "@d2", "@T4", "@t4"}) {
+    for (const QByteArray& field : {QByteArray("\"\""), QByteArray()}) {
+      box.writeFile("in.csv", field + ",x\r\n");
+      CsvImport in;
+      ASSERT_GT(in.ImportOpenFile(box.path("in.csv")), 0);
+      in.ImportReadLine();
+      in.ImportNextField();
+      in.ImportConvertField(picture);
+      EXPECT_EQ(in.field(), "0") << picture << " " << field.toStdString();
+      in.ImportCloseFile();
+    }
+  }
 }
 
 TEST_F(CsvExchange, TheOpenDialogAsksAgainForAnEmptyFileAndFailuresAreShown) {

@@ -61,10 +61,13 @@ TEST(Ini, WritesKeepCommentsOrderAndOtherSections) {
   ASSERT_TRUE(Ini::put("First", "New", "x", kFile));
   ASSERT_TRUE(Ini::put("Third", "D", "4", kFile));
   ASSERT_TRUE(Ini::remove("Second", "C", kFile));
+  ASSERT_TRUE(Ini::put("Third", {{"E", "5"}, {"d", "40"}}, kFile));
+  ASSERT_TRUE(Ini::put("Fourth", {{"G", "7"}, {"H", "a\tb"}, {"G", "8"}}, kFile));
   EXPECT_EQ(QString::fromUtf8(box.readFile("POSITION.INI")),
-            "; kept comment\n[First]\nA=1\nNew=x\n\n[Second]\nB=20\n; inner comment\n\n[Third]\nD=4\n");
+            "; kept comment\n[First]\nA=1\nNew=x\n\n[Second]\nB=20\n; inner comment\n\n[Third]\nD=40\nE=5\n\n"
+            "[Fourth]\nG=8\nH=a b\n");
   EXPECT_EQ(Ini::keys("second", kFile), QStringList{"B"});
-  EXPECT_EQ(Ini::sections(kFile), (QStringList{"First", "Second", "Third"}));
+  EXPECT_EQ(Ini::sections(kFile), (QStringList{"First", "Second", "Third", "Fourth"}));
 }
 
 TEST(Ini, BareNamesLiveInTheConfigurationDirectory) {

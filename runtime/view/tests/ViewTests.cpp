@@ -2,6 +2,9 @@
 
 #include <QFile>
 
+#include "runtime/store/Connection.h"
+#include "runtime/store/Query.h"
+#include "runtime/view/QueryPool.h"
 #include "runtime/view/tests/ViewFixture.h"
 
 using rt::View;
@@ -354,6 +357,34 @@ TEST_F(SongView, OrderNoKeyServesFollowsChangesAndVariables) {
   EXPECT_EQ(all(*v, true), q("2"));
   EXPECT_EQ(v->records(), 1);
   station.close();
+}
+
+// An order that an index serves, whole or in its leading terms, is read along that index page by page;
+// only an order no index serves is sorted once into a temporary table of the view's read connection.
+TEST_F(SongView, OnlyAnOrderNoIndexServesIsSortedOnce) {
+  const struct {
+    const char* order;
+    bool sorted;
+  } cases[] = {
+      {"UPPER(TUN:Artist)", false},
+      {"-UPPER(TUN:Artist)", false},
+      {"UPPER(TUN:Artist), TUN:Time", false},
+      {"UPPER(TUN:Media), -UPPER(TUN:FileNumber)", false},
+      {"TUN:Time", true},
+      {"TUN:Artist", true},
+      {"UPPER(ALB:Album)", true},
+  };
+  for (const auto& c : cases) {
+    auto v = songView();
+    v->setOrder(q(c.order));
+    ASSERT_TRUE(v->open()) << c.order;
+    EXPECT_EQ(readFrom(*v, [&] { v->setStart(); }, true, 20).count(QLatin1Char(',')), 6) << c.order;
+    auto query = rt::QueryPool::acquire({&vSongs(), &vAlbums(), &vCategories()});
+    ASSERT_TRUE(query);
+    rt::Statement temp(query->connection(), q("SELECT count(*) FROM temp.sqlite_master WHERE type = 'table'"));
+    ASSERT_TRUE(temp.step());
+    EXPECT_EQ(temp.integer(0), c.sorted ? 1 : 0) << c.order;
+  }
 }
 
 TEST_F(SongView, OpensAgainOnAFileMadeAnew) {

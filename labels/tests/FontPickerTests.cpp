@@ -1,0 +1,160 @@
+// The favourite-font picker and the two font forms in their windows, headless, with scripted dialogs.
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+#include "labels/SelectFont.h"
+#include "labels/tests/LabelsFixture.h"
+#include "runtime/ini/IniFile.h"
+#include "runtime/testsupport/Modal.h"
+#include "runtime/ui/Keys.h"
+#include "runtime/ui/Procedure.h"
+
+using namespace tvp;
+using namespace tvp::test;
+
+namespace {
+
+using FontPicker = LabelsTest;
+
+PageLoadedBrowse& listOf(QDialog* d) { return static_cast<SelectFontWindow*>(d)->list(); }
+
+QString highlighted(QDialog* d) {
+  const PageLoadedBrowse& l = listOf(d);
+  return l.selected() > 0 ? l.rows()[size_t(l.selected() - 1)].values.front().toText() : QString();
+}
+
+QFont font(const QString& face, int size, bool bold = false) {
+  QFont f(face);
+  f.setPointSize(size);
+  f.setBold(bold);
+  return f;
+}
+
+int pick(qint64& id, std::function<void(QDialog*)> action) {
+  rt::RequestCode() = rt::RequestSelect;
+  rt::test::onNextModal(std::move(action));
+  return SelectFont(id);
+}
+
+TEST_F(FontPicker, SelectHighlightsTheCurrentFontAndHandsBackTheChosenOne) {
+  other->addFont(1, "Arial", "12");
+  other->addFont(2, "Courier", "10");
+  other->addFont(3, "Times", "14");
+  qint64 id = 2;
+  EXPECT_EQ(pick(id, [](QDialog* d) {
+              EXPECT_EQ(d->windowTitle(), "Favorite Fonts");
+              EXPECT_EQ(highlighted(d), "Courier");
+              listOf(d).select(3);
+              rt::test::click(d, "Select");
+            }),
+            rt::ResponseCompleted);
+  EXPECT_EQ(id, 3);
+
+  id = 77;
+  EXPECT_EQ(pick(id, [](QDialog* d) { rt::test::click(d, "Close"); }), rt::ResponseCancelled);
+  EXPECT_EQ(id, 77) << "Cancel leaves the field alone";
+}
+
+TEST_F(FontPicker, WithNoFontsSelectAnswersNoFontAndOnlyAddWorks) {
+  qint64 id = 5;
+  EXPECT_EQ(pick(id, [](QDialog* d) {
+              PageLoadedBrowse& l = listOf(d);
+              EXPECT_TRUE(l.rows().empty());
+              EXPECT_FALSE(l.enabled(PageLoadedBrowse::ButtonChange));
+              EXPECT_FALSE(l.enabled(PageLoadedBrowse::ButtonDelete));
+              EXPECT_TRUE(l.enabled(QStringLiteral("Freeform")));
+              rt::test::click(d, "Select");
+            }),
+            rt::ResponseCompleted);
+  EXPECT_EQ(id, 0);
+}
+
+TEST_F(FontPicker, AFontChosenInTheFontDialogIsAddedHighlightedAndSelectable) {
+  other->addFont(1, "Liberation Mono", "10");
+  prompts.answerFont(font("Liberation Serif", 16, true), QColor(255, 0, 0));
+  qint64 id = 0;
+  pick(id, [](QDialog* d) {
+    listOf(d).key(rt::key::Insert);
+    EXPECT_EQ(highlighted(d), "Liberation Serif");
+    rt::test::click(d, "Select");
+  });
+  EXPECT_EQ(id, 2);
+  EXPECT_EQ(other->faces(), QStringList({"Liberation Mono", "Liberation Serif"}));
+  FontsRecord stored(other->fonts);
+  stored.FontID = 2;
+  ASSERT_TRUE(other->fonts.get(stored, FontsRecord::KeyFontID));
+  EXPECT_EQ(stored.Size.text(), "16");
+  EXPECT_EQ(stored.Colour.text(), "255");
+  EXPECT_EQ(stored.Style.text(), "700");
+  EXPECT_EQ(rt::Ini::get("UpdateFonts", "Maximize", "", ".\\POSITION.INI"), "No");
+}
+
+TEST_F(FontPicker, CancellingTheFontDialogOrChoosingAStoredFontAddsNothing) {
+  other->addFont(1, "Liberation Sans", "12", "0", "400");
+  prompts.answerAccept(false);
+  prompts.answerFont(font("liberation sans", 12), Qt::black).answer(rt::ButtonOk);
+  qint64 id = 1;
+  pick(id, [](QDialog* d) {
+    rt::test::click(d, "Insert");
+    rt::test::onNextModal(
+        [](QDialog* form) {
+          EXPECT_EQ(form->windowTitle(), "Adding a Favorite Font");
+          rt::test::click(form, "Cancel");
+        },
+        "UpdateFonts");
+    rt::test::click(d, "Insert");
+    EXPECT_EQ(listOf(d).rows().size(), 1u);
+    rt::test::click(d, "Close");
+  });
+  EXPECT_EQ(other->faces(), QStringList({"Liberation Sans"}));
+  ASSERT_EQ(prompts.shown().size(), 3u);
+  EXPECT_EQ(prompts.shown()[2].caption, "Duplicate Key Error");
+  EXPECT_TRUE(prompts.shown()[2].text.contains("FON:KeyTypeFace"));
+}
+
+TEST_F(FontPicker, FreeformTakesAnyTextAndAPickedColour) {
+  other->addFont(1, "Arial", "12");
+  prompts.answerColour(QColor(0, 0, 255));
+  qint64 id = 1;
+  pick(id, [](QDialog* d) {
+    rt::test::onNextModal([](QDialog* form) {
+      EXPECT_EQ(form->windowTitle(), "Changing a Favorite Font");
+      QLineEdit* size = form->findChild<QLineEdit*>("FON:Size");
+      size->selectAll();
+      QTest::keyClicks(size, "large");
+      rt::test::click(form, "ChooseColour");
+      EXPECT_EQ(form->findChild<QLineEdit*>("FON:Colour")->text(), QString::number(0xFF0000));
+      rt::test::click(form, "OK");
+    });
+    rt::test::click(d, "Freeform");
+    EXPECT_EQ(listOf(d).rows().front().values[1].toText(), "large");
+    rt::test::click(d, "Close");
+  });
+  FontsRecord stored(other->fonts);
+  stored.FontID = 1;
+  ASSERT_TRUE(other->fonts.get(stored, FontsRecord::KeyFontID));
+  EXPECT_EQ(stored.Size.text(), "large");
+  EXPECT_EQ(stored.Colour.text(), QString::number(0xFF0000));
+}
+
+TEST_F(FontPicker, DeletedFontsLeaveTheListAndTheColumnLayoutIsKept) {
+  other->addFont(1, "Arial", "12");
+  other->addFont(2, "Times", "12");
+  prompts.answer(rt::ButtonOk);
+  qint64 id = 2;
+  pick(id, [](QDialog* d) {
+    listOf(d).setFormat("120L(2)|M~Type Face~@s32@23L(2)|M~Size~@S32@");
+    listOf(d).key(rt::key::Delete);
+    EXPECT_EQ(listOf(d).rows().size(), 1u);
+    rt::test::click(d, "Close");
+  });
+  EXPECT_EQ(prompts.captions(), QStringList({"Confirm Delete"}));
+  EXPECT_EQ(other->faces(), QStringList({"Arial"}));
+  pick(id, [](QDialog* d) {
+    EXPECT_EQ(listOf(d).format(), "120L(2)|M~Type Face~@s32@23L(2)|M~Size~@S32@");
+    rt::test::click(d, "Close");
+  });
+}
+
+}  // namespace
