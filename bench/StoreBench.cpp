@@ -1,7 +1,8 @@
 // The record store beside the raw SQLite statements doing the same work, on generated song catalogues:
 // (a) a page of 30 songs read forward from a random position of TUN:SongsByArtist, (b) 30 reads by
 // TUN:KeyID, (c) 100k adds in one transaction. Both sides turn every column into a QString or an integer,
-// as a record read has to, and both connections read pages through the same memory map. Peak memory is reported with each result.
+// as a record read has to, and both connections read pages through the same memory map (file control and
+// pragma, as the store sets it). Peak memory is reported with each result.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <sqlite3.h>
 #include <vector>
 
+#include "bench/support/RawSongs.h"
 #include "bench/support/SongGenerator.h"
 #include "foundation/Tables.h"
 #include "runtime/store/Cursor.h"
@@ -24,26 +26,8 @@ using Tun = tvp::TunavistRecord;
 
 quint32 next(quint32& seed) { return seed = seed * 1664525u + 1013904223u; }
 
-// The raw side: one connection on the same file, and the values of a row as a record read would keep them.
-struct Raw {
-  explicit Raw(const QString& file) {
-    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_int64 size = 256 << 20;
-    sqlite3_file_control(db, "main", SQLITE_FCNTL_MMAP_SIZE, &size);
-  }
-  ~Raw() {
-    for (sqlite3_stmt* s : statements) sqlite3_finalize(s);
-    sqlite3_close(db);
-  }
-  sqlite3_stmt* prepare(const QString& sql) {
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr);
-    statements.push_back(s);
-    return s;
-  }
-  sqlite3* db = nullptr;
-  std::vector<sqlite3_stmt*> statements;
-};
+// The raw side: one connection on the same file, reading pages through the same memory map.
+using Raw = bench::RawDb;
 
 struct RawRow {
   std::array<QString, 40> text;
@@ -65,10 +49,7 @@ void readRow(sqlite3_stmt* s, RawRow& row) {
 
 QString columns() { return tvp::Tunavist.selectList({}); }
 
-void bindText(sqlite3_stmt* s, int p, const QString& v) {
-  const QByteArray u = v.toUtf8();
-  sqlite3_bind_text(s, p, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-}
+using bench::bindText;
 
 std::vector<Tun> probes(int rows) {
   std::vector<Tun> out(kProbes);
@@ -178,40 +159,20 @@ void HundredThousandAddsInOneTransaction_Store(benchmark::State& st) {
 }
 
 void HundredThousandAddsInOneTransaction_Raw(benchmark::State& st) {
-  const auto& fields = Tun::layout().fields();
-  QStringList cols, marks;
-  for (const auto& f : fields) cols << '"' + f.name + '"';
-  std::vector<int> shadows;  // the text fields of the keys, in the order the schema has their key columns
-  for (const rt::KeyDef& k : Tun::layout().keys())
-    for (int p : k.parts)
-      if (fields[size_t(p)].isText() && std::find(shadows.begin(), shadows.end(), p) == shadows.end()) {
-        cols << '"' + tvp::Tunavist.keyColumn(p) + '"';
-        shadows.push_back(p);
-      }
-  for (int i = 0; i < cols.size(); ++i) marks << "?";
   Tun s;
   for (auto _ : st) {
     st.PauseTiming();
     auto raw = std::make_unique<Raw>(freshSongsFile());
-    sqlite3_stmt* insert = raw->prepare("INSERT INTO records(" + cols.join(',') + ") VALUES(" + marks.join(',') + ")");
+    auto insert = std::make_unique<bench::RawSongInsert>(*raw);
     st.ResumeTiming();
     sqlite3_exec(raw->db, "BEGIN IMMEDIATE; PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     for (int i = 0; i < kAdds; ++i) {
       bench::makeSong(kAdds, i, s);
-      int p = 1;
-      for (size_t f = 0; f < fields.size(); ++f, ++p) {
-        const rt::Value v = s.get(int(f));
-        if (fields[f].isText())
-          bindText(insert, p, v.toText());
-        else
-          sqlite3_bind_int64(insert, p, v.toInt());
-      }
-      for (int f : shadows) bindText(insert, p++, rt::fold(s.get(f).toText()));
-      sqlite3_step(insert);
-      sqlite3_reset(insert);
+      insert->add(s);
     }
     sqlite3_exec(raw->db, "COMMIT", nullptr, nullptr, nullptr);
     st.PauseTiming();
+    insert.reset();
     raw.reset();
     st.ResumeTiming();
   }

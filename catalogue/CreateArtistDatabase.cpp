@@ -3,16 +3,19 @@
 #include "foundation/OpenDataFile.h"
 #include "foundation/StandardWarning.h"
 #include "foundation/Tables.h"
+#include "runtime/values/Text.h"
 
 namespace tvp {
 
-ArtistDatabaseBuild::ArtistDatabaseBuild() : song_(TUN()), songs_(Tunavist, TunavistRecord::SongsByArtist) {
+ArtistDatabaseBuild::ArtistDatabaseBuild()
+    : song_(TUN()), songs_(Tunavist, TunavistRecord::SongsByArtist), batch_({&Artists}) {
   UseTable(Artists);
   UseTable(Tunavist);
   Tunavist.send(QStringLiteral("QUICKSCAN=on"));
 }
 
 ArtistDatabaseBuild::~ArtistDatabaseBuild() {
+  batch_.settle();
   Tunavist.send(QStringLiteral("QUICKSCAN=off"));
   ReleaseTable(Tunavist);
   ReleaseTable(Artists);
@@ -20,6 +23,7 @@ ArtistDatabaseBuild::~ArtistDatabaseBuild() {
 
 void ArtistDatabaseBuild::attach(rt::TickedJob& job) {
   job.setup(qMax<qint64>(0, Tunavist.records()), SongsPerTick, [this] { return next(); }, [this] { add(); });
+  job.setPause([this] { batch_.settle(); });
 }
 
 bool ArtistDatabaseBuild::next() {
@@ -33,10 +37,14 @@ bool ArtistDatabaseBuild::next() {
 }
 
 // The artist key is unique without regard to case, so the first song of a name (in artist order) gives
-// the row and the others are refused. A song without artist gives none: auto-completion has nothing to
-// offer from it.
+// the row; the songs after it with the same name add nothing. A song without artist gives none:
+// auto-completion has nothing to offer from it.
 void ArtistDatabaseBuild::add() {
   if (song_.Artist.isBlank()) return;
+  const QString name = rt::fold(song_.Artist.text());
+  if (name == lastArtist_) return;
+  lastArtist_ = name;
+  batch_.record();
   ArtistsRecord& artist = ART();
   artist.clear();
   artist.Artist = song_.Artist;
@@ -50,6 +58,7 @@ void CreateArtistDatabase() {
                        QStringLiteral("Creating Artist Database"));
   w.setDesignSize(142, 59);
   w.setCompletedText(QStringLiteral("Process Completed"));
+  w.runInSlices();
   build.attach(w.job());
   w.run();
 }

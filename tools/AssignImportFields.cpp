@@ -117,7 +117,7 @@ QString ImportAssignment::pictureDisplay(const QString& picture) {
 }
 
 SongImport::SongImport(CsvImport& in, const ImportAssignment& assignment, qint64 fileSize)
-    : in_(in), a_(assignment), size_(fileSize) {
+    : in_(in), a_(assignment), size_(fileSize), batch_({&Categories, &Tunavist}) {
   UseTable(Categories);
   UseTable(Tunavist);
   TunavistRecord last;
@@ -132,10 +132,10 @@ void SongImport::attach(rt::TickedJob& job) {
   job_ = &job;
   job.setup(size_, RecordsPerTick, [this] { return fetch(); }, [this] { work(); });
   job.setMeasure([this] { return in_.bytesRead(); });
+  job.setPause([this] { settle(); });
 }
 
 bool SongImport::fetch() {
-  if (inBatch_ >= RecordsPerTick) settle();
   if (stop_) {
     settle();
     return false;
@@ -168,7 +168,7 @@ bool SongImport::fetch() {
 }
 
 void SongImport::work() {
-  if (inBatch_++ == 0) batchOpen_ = rt::beginTransaction({&Categories, &Tunavist});
+  batch_.record();
   TunavistRecord& song = TUN();
   song.clear();
   song.ID = nextId_++;
@@ -249,12 +249,7 @@ void SongImport::time(const QString& text, const QString& picture) {
   if (song.Time == 1) song.Time = 0;
 }
 
-void SongImport::settle() {
-  inBatch_ = 0;
-  if (!batchOpen_) return;
-  batchOpen_ = false;
-  rt::commitTransaction();
-}
+void SongImport::settle() { batch_.settle(); }
 
 int SongImport::end() {
   if (!ended_) {
@@ -270,6 +265,7 @@ int RunImport(CsvImport& in, const ImportAssignment& assignment, qint64 fileSize
   SongImport import(in, assignment, fileSize);
   rt::ProgressWindow w(QStringLiteral("AssignImportFields"), QStringLiteral("Importing Records"), QString());
   w.setCompletedText(QStringLiteral("Process Completed"));
+  w.runInSlices();
   import.attach(w.job());
   w.run(rt::Invocation::Called);
   const int response = import.end();

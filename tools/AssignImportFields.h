@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/store/Transaction.h"
 #include "runtime/ui/Progress.h"
 #include "runtime/ui/Window.h"
 
@@ -69,7 +70,8 @@ class ImportAssignment {
   bool autoAvailable_ = true;
 };
 
-// The import run as a ticked job: 25 records a tick, progress by the bytes of the file read.
+// The import run as a ticked job: 25 records a tick, progress by the bytes of the file read, the songs
+// written in transactions of many records.
 class SongImport {
  public:
   SongImport(CsvImport& in, const ImportAssignment& assignment, qint64 fileSize);
@@ -93,11 +95,10 @@ class SongImport {
   const ImportAssignment& a_;
   qint64 size_;
   rt::TickedJob* job_ = nullptr;
+  rt::WriteBatch batch_;
   qint32 nextId_ = 1;
   bool started_ = false;
   bool stop_ = false;
-  bool batchOpen_ = false;
-  int inBatch_ = 0;
   bool ended_ = false;
 };
 

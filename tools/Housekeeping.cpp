@@ -83,7 +83,7 @@ std::unique_ptr<ProgressProcess> SongDatesProcess() {
   return std::make_unique<RuleProcess>(
       ProgressProcess::Settings{QStringLiteral("ConvertSongDates"), Tunavist, TunavistRecord::KeyID,
                                 QStringLiteral("Converting Song Dates"), ProgressProcess::Progress::Records,
-                                {&Tunavist}, {}},
+                                {&Tunavist}, {&Tunavist}},
       [] { yearOnly(TUN().ReleaseDate); });
 }
 

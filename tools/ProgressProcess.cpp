@@ -3,7 +3,6 @@
 #include "foundation/OpenDataFile.h"
 #include "foundation/StandardWarning.h"
 #include "foundation/Tables.h"
-#include "runtime/store/Transaction.h"
 #include "runtime/values/Text.h"
 
 namespace tvp {
@@ -23,6 +22,7 @@ ProgressProcess::ProgressProcess(Settings settings) : s_(std::move(settings)), r
     total_ = s_.assumedTotal > 0 ? s_.assumedTotal : records;
   }
   s_.table->send(QStringLiteral("QUICKSCAN=on"));
+  if (!s_.streamed.empty()) batch_.emplace(s_.streamed);
 }
 
 ProgressProcess::~ProgressProcess() { end(); }
@@ -30,6 +30,7 @@ ProgressProcess::~ProgressProcess() { end(); }
 void ProgressProcess::run(std::unique_ptr<ProgressProcess> process, rt::Invocation how) {
   auto* w = new rt::ProgressWindow(process->s_.procedure, process->s_.title, process->s_.message);
   w->setCompletedText(QStringLiteral("Process Completed"));
+  w->runInSlices();
   process->attach(w->job());
   if (how == rt::Invocation::Called) {
     w->run(how);
@@ -48,6 +49,7 @@ void ProgressProcess::run(std::unique_ptr<ProgressProcess> process, rt::Invocati
 void ProgressProcess::attach(rt::TickedJob& job) {
   job_ = &job;
   job.setup(total_, perTick_, [this] { return fetch(); }, [this] { work(); });
+  job.setPause([this] { settle(); });
 }
 
 void ProgressProcess::open() {
@@ -90,10 +92,6 @@ bool ProgressProcess::fetch() {
     }
     if (!filter_ || filter_->test()) break;
   }
-  if (inBatch_ >= perTick_) {
-    inBatch_ = 0;
-    settle();
-  }
   return true;
 }
 
@@ -122,8 +120,7 @@ bool ProgressProcess::emptyKey() const {
 }
 
 void ProgressProcess::work() {
-  // A batch that cannot have its transaction (another station is writing) is written record by record.
-  if (inBatch_++ == 0 && !s_.streamed.empty()) batchOpen_ = rt::beginTransaction(s_.streamed);
+  if (batch_) batch_->record();
   if (!step(record_) || s_.table->put(record_)) return;
   const rt::StoreError e = rt::lastError();
   settle();
@@ -133,9 +130,7 @@ void ProgressProcess::work() {
 }
 
 void ProgressProcess::settle() {
-  if (!batchOpen_) return;
-  batchOpen_ = false;
-  rt::commitTransaction();
+  if (batch_) batch_->settle();
 }
 
 void ProgressProcess::end() {

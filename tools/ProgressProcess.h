@@ -1,7 +1,8 @@
 #pragma once
 // The frame of the batch jobs: one table read record by record in the order of one of its keys (with an
-// optional filter), a batch of records per timer tick of a small progress window, the percentage done,
-// and Cancel, which keeps what was done.
+// optional filter), a batch of records per tick of a small progress window, the percentage done, and
+// Cancel, which ends after the current record and keeps what was done. The writes go out in transactions
+// of many records (rt::WriteBatch), each committed before the window lets anything else happen.
 //
 //   class SideFix : public tvp::ProgressProcess {
 //    public:
@@ -22,6 +23,7 @@
 #include "runtime/expr/Bindings.h"
 #include "runtime/expr/Expression.h"
 #include "runtime/store/Cursor.h"
+#include "runtime/store/Transaction.h"
 #include "runtime/store/Table.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/ui/Progress.h"
@@ -47,7 +49,7 @@ class ProgressProcess {
     QString message;                   // the line above the percentage
     Progress progress;
     std::vector<rt::Table*> tables;    // opened by use count for the run
-    std::vector<rt::Table*> streamed;  // written in one transaction per batch
+    std::vector<rt::Table*> streamed;  // written in transactions of many records
     qint64 assumedTotal = 0;           // record mode: a fixed total instead of the record count
     QString filter;                    // tested on each record read, with its names bound in `names`
     const rt::NameScope* names = nullptr;
@@ -107,8 +109,7 @@ class ProgressProcess {
   std::unique_ptr<rt::Cursor> empties_;
   std::optional<rt::Expression> filter_;
   rt::TickedJob* job_ = nullptr;
-  int inBatch_ = 0;
-  bool batchOpen_ = false;
+  std::optional<rt::WriteBatch> batch_;
   bool stop_ = false;
   bool ended_ = false;
   int response_ = rt::ResponseCancelled;

@@ -38,7 +38,7 @@ struct CreateArtistDatabase : ::testing::Test {
   // Songs of `artists` distinct artists, in one transaction.
   static void addSongs(int n, int artists) {
     ASSERT_TRUE(rt::beginTransaction({&tvp::Tunavist}));
-    for (int i = 0; i < n; ++i) addSong(QStringLiteral("Artist %1").arg(i % artists, 4, 10, QLatin1Char('0')), QString::number(i), i);
+    for (int i = 0; i < n; ++i) addSong(QStringLiteral("Artist %1").arg(i % artists, 5, 10, QLatin1Char('0')), QString::number(i), i);
     ASSERT_TRUE(rt::commitTransaction());
   }
   static QStringList artists() {
@@ -83,7 +83,7 @@ TEST_F(CreateArtistDatabase, AThousandSongsTakeFortyTicksAndReachAHundredOnlyWit
   EXPECT_EQ(job.state(), rt::TickedJob::State::Completed);
   EXPECT_EQ(job.percentText("% Completed"), "100% Completed");
   EXPECT_EQ(artists().size(), 40);
-  EXPECT_EQ(artists().first(), "Artist 0000/0");
+  EXPECT_EQ(artists().first(), "Artist 00000/0");
 }
 
 TEST_F(CreateArtistDatabase, NoSongsEndAtOnceAndCancelKeepsTheArtistsAdded) {
@@ -92,7 +92,9 @@ TEST_F(CreateArtistDatabase, NoSongsEndAtOnceAndCancelKeepsTheArtistsAdded) {
   EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
   EXPECT_TRUE(artists().isEmpty());
 
-  addSongs(3000, 3000);
+  // Enough songs for the window to take its events (and the Cancel) more than once on the way.
+  constexpr int count = 60000;
+  addSongs(count, count);
   QString title;
   rt::test::onNextModal(
       [&](QDialog* d) {
@@ -106,7 +108,7 @@ TEST_F(CreateArtistDatabase, NoSongsEndAtOnceAndCancelKeepsTheArtistsAdded) {
   EXPECT_EQ(title, "Processing Records");
   EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
   EXPECT_GE(artists().size(), 25);
-  EXPECT_LT(artists().size(), 3000);
+  EXPECT_LT(artists().size(), count);
 }
 
 }  // namespace

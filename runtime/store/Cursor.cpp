@@ -42,6 +42,9 @@ bool Cursor::previous(Record& r) { return read(r, false); }
 bool Cursor::read(Record& r, bool up) {
   clearError();
   if (!table_->isOpen()) return fail(err::NotOpen, table_->physicalName());
+  if (generation_ != table_->generation() && anchor_ == Anchor::AfterRow &&
+      table_->onlyWroteInPlace(generation_, *rows_[last_], key_))
+    generation_ = table_->generation();
   if (up != up_ || at_ >= have_ || generation_ != table_->generation()) {
     if (up != up_) batch_ = 0;
     up_ = up;
@@ -49,6 +52,7 @@ bool Cursor::read(Record& r, bool up) {
   }
   last_ = at_++;
   r.assign(*rows_[last_]);
+  table_->readBack(r);
   r.watched_ = table_->watchNext_;
   table_->watchNext_ = false;
   anchor_ = Anchor::AfterRow;

@@ -11,7 +11,8 @@
 // is read, NEXT gives the one after it and PREVIOUS the one before it. Every read is a keyset query on the
 // key's index ("after these key values and this row id"), fetched a few rows ahead; a write to the table
 // through this process drops the rows read ahead, so a cursor never returns a stale record of its own
-// process. Records of other stations are as fresh as the last fetch.
+// process. Writing back or deleting the record just read keeps them when its key values stay as they
+// were: the rows ahead are other records, and the next are read after the same key values. Records of other stations are as fresh as the last fetch.
 #include <memory>
 #include <vector>
 

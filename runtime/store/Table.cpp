@@ -277,6 +277,8 @@ bool Table::open(int access) {
 
 void Table::close() {
   if (TransactionState::routeFor(this)) rollbackTransaction();
+  TransactionState::closing(*this);
+  read_.reset();
   conn_.reset();
   sealer_.reset();
   watchNext_ = false;
@@ -698,27 +700,40 @@ bool Table::put(Record& r) {
   if (!conn_) return failHere(err::NotOpen);
   if (r.row_ <= 0) return failHere(err::NoRecord);
   const Route rt = route();
+  const QByteArray changed = changedFields(r);
+  int done = changed.isEmpty() ? 0 : writeBack(r, rt, changed);
+  // The stored record is no longer the one read: a watched write fails, any other writes every field.
+  if (done == 0 && (changed.isEmpty() || !r.watched_)) done = writeBack(r, rt, {});
+  if (done == 0) return failHere(r.watched_ ? err::ChangedByOther : err::NoRecord);
+  return done > 0;
+}
+
+int Table::writeBack(Record& r, const Route& rt, const QByteArray& changed) {
   const Sql& q = sql(rt.table);
-  Statement st(*rt.conn, r.watched_ ? q.updateWatched : q.update);
-  if (!st.ok()) return false;
-  bindRecord(r, st.get(), 1);
-  const int id = int(layout_.fields().size() + shadowFields().size()) + 1;
+  Statement st(*rt.conn, !changed.isEmpty() ? partialUpdate(q, rt.table, changed) : r.watched_ ? q.updateWatched : q.update);
+  if (!st.ok()) return -1;
+  int id = int(layout_.fields().size() + shadowFields().size()) + 1;
+  if (changed.isEmpty())
+    bindRecord(r, st.get(), 1);
+  else
+    id = bindChanged(r, st.get(), changed);
   st.bind(id, r.row_);
-  if (r.watched_) st.bind(id + 1, r.version_);
+  if (r.watched_ || !changed.isEmpty()) st.bind(id + 1, r.version_);
   if (st.step()) {
     const qint64 v = st.integer(0);
     st.step();
     r.version_ = v;
     touched();
-    return true;
+    wrote(r, false);
+    return 1;
   }
-  if (st.done()) return failHere(r.watched_ ? err::ChangedByOther : err::NoRecord);
+  if (st.done()) return 0;
   if ((st.rc() & 0xff) == SQLITE_CONSTRAINT) {
     sqlite3_reset(st.get());
     for (size_t k = 0; k < layout_.keys().size(); ++k)
-      if (duplicate(r, int(k))) return fail(err::DuplicateKey, physicalName(), keyName(int(k)));
+      if (duplicate(r, int(k))) return fail(err::DuplicateKey, physicalName(), keyName(int(k))), -1;
   }
-  return false;
+  return -1;
 }
 
 bool Table::remove(Record& r) {
@@ -733,8 +748,75 @@ bool Table::remove(Record& r) {
   st.step();
   if (!st.done()) return false;
   if (sqlite3_changes(rt.conn->handle()) == 0) return failHere(r.watched_ ? err::ChangedByOther : err::NoRecord);
-  r.forget();
   touched();
+  wrote(r, true);
+  r.forget();
+  return true;
+}
+
+// Rewriting a whole row rewrites every key over it; a job that changes one field of each record would
+// pay for all of them. The values last read of the record, at the version the buffer holds, are what is
+// stored as long as that version is: the write of the differences is made on that condition.
+QByteArray Table::changedFields(const Record& r) const {
+  if (encrypted() || !read_ || read_->row_ != r.row_ || read_->version_ != r.version_) return {};
+  const int n = int(layout_.fields().size());
+  QByteArray changed(n, '0');
+  for (int i = 0; i < n; ++i)
+    if (!(r.get(i) == read_->get(i))) changed[i] = '1';
+  return changed;
+}
+
+void Table::readBack(const Record& r) {
+  if (!read_) read_ = layout_.make(*this);
+  read_->assign(r);
+}
+
+bool Table::isShadow(int field) const { return std::find(shadow_.begin(), shadow_.end(), field) != shadow_.end(); }
+
+const QString& Table::partialUpdate(const Sql& q, const QString& table, const QByteArray& changed) const {
+  auto made = q.partial.find(changed);
+  if (made != q.partial.end()) return made->second;
+  const int n = int(layout_.fields().size());
+  QStringList sets;
+  for (int i = 0; i < n; ++i) {
+    if (changed[i] != '1') continue;
+    sets << quoted(layout_.fields()[size_t(i)].column()) + QStringLiteral(" = ?");
+    if (isShadow(i)) sets << quoted(keyColumn(i)) + QStringLiteral(" = ?");
+  }
+  sets << QStringLiteral("\"_version\" = \"_version\" + 1");
+  return q.partial
+      .emplace(changed, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + joined(sets) +
+                            QStringLiteral(" WHERE \"_id\" = ? AND \"_version\" = ? RETURNING \"_version\""))
+      .first->second;
+}
+
+int Table::bindChanged(const Record& r, sqlite3_stmt* st, const QByteArray& changed) const {
+  int p = 1;
+  for (int i = 0; i < int(layout_.fields().size()); ++i) {
+    if (changed[i] != '1') continue;
+    layout_.access(i).bind(r, st, p++);
+    if (isShadow(i)) bindKeyPart(r, i, st, p++);
+  }
+  return p;
+}
+
+void Table::wrote(const Record& r, bool removed) {
+  if (!written_) written_ = layout_.make(*this);
+  written_->assign(r);
+  lastWrite_ = removed ? Write::Remove : Write::Put;
+  if (!removed)
+    readBack(r);
+  else if (read_)
+    read_->forget();
+}
+
+bool Table::onlyWroteInPlace(quint64 since, const Record& before, int key) const {
+  if (generation_ != since + 1 || lastWrite_ == Write::Other || written_->row_ != before.row_) return false;
+  if (lastWrite_ == Write::Remove) return true;
+  for (int f : layout_.keys()[size_t(key)].parts) {
+    const Value a = before.get(f), b = written_->get(f);
+    if (a.isText() ? fold(clip(a.toText())) != fold(clip(b.toText())) : a.toInt() != b.toInt()) return false;
+  }
   return true;
 }
 
@@ -753,6 +835,7 @@ bool Table::getByKey(Record& r, int key) {
   for (int f : k.parts) bindKeyPart(r, f, st.get(), p++);
   if (!st.step()) return st.done() ? failHere(err::RecordNotFound) : false;
   loadValues(r, st.get(), 0);
+  readBack(r);
   r.watched_ = watchNext_;
   watchNext_ = false;
   return true;
@@ -768,6 +851,7 @@ bool Table::getByRow(Record& r, const Position& pos) {
   st.bind(1, pos.row());
   if (!st.step()) return st.done() ? failHere(err::RecordNotFound) : false;
   loadValues(r, st.get(), 0);
+  readBack(r);
   r.watched_ = watchNext_;
   watchNext_ = false;
   return true;

@@ -19,6 +19,7 @@
 #include <QHash>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -127,8 +128,12 @@ class Table {
   void inject(Op op, int code, int times = 1) { inject(op, StoreError{code, errorText(code), {}, {}, {}, {}}, times); }
   void clearInjections() { injections_.clear(); }
 
-  // Raised by every write through this process; cursors drop rows read ahead when it moved.
+  // Raised by every write through this process; cursors drop rows read ahead when it moved, unless the
+  // one write since was to the record they read last and left its place in their key as it was.
   quint64 generation() const { return generation_; }
+  // True when the generation moved by one, with a write back (or a delete) of the record at `row` that
+  // kept its values of the key as `before` holds them.
+  bool onlyWroteInPlace(quint64 since, const Record& before, int key) const;
   bool quickScan() const { return quickScan_; }
 
  public:
@@ -145,6 +150,8 @@ class Table {
   // SQL of every operation for one schema-qualified table, built once.
   struct Sql {
     QString insert, update, updateWatched, remove, removeWatched, byRow, count;
+    // UPDATEs of some columns only, by the fields they write; made when first needed.
+    mutable std::map<QByteArray, QString> partial;
     std::vector<QString> byKey, duplicate;
     std::vector<std::vector<QString>> scan;  // per key, per Scan
   };
@@ -168,7 +175,24 @@ class Table {
   void bindRecord(const Record& r, sqlite3_stmt* st, int first) const;
   void bindKeyPart(const Record& r, int field, sqlite3_stmt* st, int p) const;
   void loadValues(Record& r, sqlite3_stmt* st, int first) const;
-  void touched() { ++generation_; }
+  void touched() {
+    ++generation_;
+    lastWrite_ = Write::Other;
+  }
+  void wrote(const Record& r, bool removed);
+  // The fields whose values differ from those last read of the record (a mark per field); empty when
+  // they are not known for the version the buffer holds.
+  QByteArray changedFields(const Record& r) const;
+  // A record as read (or written): the base of its next write back.
+  void readBack(const Record& r);
+  // Writes the changed fields, or every field when none are given: 1 written, 0 no record of that row
+  // (and version, when watched or writing the changes) is stored, -1 failed with the error set.
+  int writeBack(Record& r, const Route& rt, const QByteArray& changed);
+  // The UPDATE writing the changed fields (and their key columns) of a row at a version, and their values
+  // bound to it; returns the parameter of the row id.
+  const QString& partialUpdate(const Sql& q, const QString& table, const QByteArray& changed) const;
+  int bindChanged(const Record& r, sqlite3_stmt* st, const QByteArray& changed) const;
+  bool isShadow(int field) const;
 
   QString label_, prefix_, fileName_, sqlTable_, ownTable_;
   int version_;
@@ -183,6 +207,9 @@ class Table {
   bool ignoreStatus_ = false;
   int recoverSeconds_ = 0;
   quint64 generation_ = 0;
+  enum class Write { Other, Put, Remove } lastWrite_ = Write::Other;
+  std::unique_ptr<Record> written_;  // the values of the last record written back or deleted
+  std::unique_ptr<Record> read_;     // the record last read or written, as stored at its version
   struct Injection {
     Op op;
     StoreError error;

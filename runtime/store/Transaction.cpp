@@ -6,8 +6,24 @@
 namespace rt {
 namespace {
 
-struct Running {
+// A transaction's connection with its files attached, kept for the next transaction over the same files
+// so that neither the attachments nor the prepared statements are made again.
+struct Session {
+  QStringList files;  // the tables' files in the order they were named
   std::unique_ptr<Connection> conn;
+  std::vector<QString> tables;  // schema-qualified SQL table of each named table
+};
+
+// Sessions not in use, the most recently used last. A file is never kept open here past the close of a
+// table on it: the file may be replaced or removed once no table has it open.
+std::vector<Session>& idle() {
+  static std::vector<Session> s;
+  return s;
+}
+constexpr size_t MaxIdleSessions = 4;
+
+struct Running {
+  Session session;
   std::vector<std::pair<const Table*, Table::Route>> routes;
 };
 
@@ -16,12 +32,63 @@ Running*& running() {
   return r;
 }
 
+QStringList filesOf(const std::vector<Table*>& tables) {
+  QStringList files;
+  for (Table* t : tables) files << t->physicalName();
+  return files;
+}
+
+// Opens the first table's file and attaches the others (a file already there is not attached twice).
+bool openSession(const std::vector<Table*>& tables, Session& s) {
+  s.conn = Connection::open(s.files.front(), Connection::Mode::ReadWrite);
+  if (!s.conn) return false;
+  QStringList schemas{QStringLiteral("main")};
+  for (size_t i = 0; i < tables.size(); ++i) {
+    if (i == 0 || QFileInfo(s.files[int(i)]) == QFileInfo(s.files.front())) {
+      s.tables.push_back(QStringLiteral("main.") + quoted(tables[i]->sqlTable()));
+      continue;
+    }
+    const QString schema = QStringLiteral("t%1").arg(i);
+    const QString table = tables[i]->attachTo(*s.conn, schema);
+    if (table.isEmpty()) return false;
+    s.tables.push_back(table);
+    schemas << schema;
+  }
+  // A large transaction keeps its changed pages in memory instead of spilling them into the files
+  // before the commit.
+  for (const QString& schema : schemas) s.conn->exec(QStringLiteral("PRAGMA %1.cache_size = -65536").arg(schema));
+  return true;
+}
+
+Session takeSession(const std::vector<Table*>& tables) {
+  Session s;
+  s.files = filesOf(tables);
+  auto& pool = idle();
+  for (auto it = pool.begin(); it != pool.end(); ++it)
+    if (it->files == s.files) {
+      s = std::move(*it);
+      pool.erase(it);
+      return s;
+    }
+  if (!openSession(tables, s)) s.conn.reset();
+  return s;
+}
+
+void keepSession(Session s) {
+  // A connection left inside a transaction it could not end is of no use to the next one.
+  if (!s.conn || !sqlite3_get_autocommit(s.conn->handle())) return;
+  auto& pool = idle();
+  pool.push_back(std::move(s));
+  if (pool.size() > MaxIdleSessions) pool.erase(pool.begin());
+}
+
 void finish(bool touch) {
   Running* r = running();
   running() = nullptr;
   if (!r) return;
   std::vector<Table*> touched;
   for (auto& [t, route] : r->routes) touched.push_back(const_cast<Table*>(t));
+  keepSession(std::move(r->session));
   delete r;
   if (touch)
     for (Table* t : touched) TransactionState::touch(*t);
@@ -37,6 +104,13 @@ const Table::Route* TransactionState::routeFor(const Table* t) {
   return nullptr;
 }
 
+void TransactionState::closing(const Table& t) {
+  const QString file = t.physicalName();
+  auto& pool = idle();
+  for (auto it = pool.begin(); it != pool.end();)
+    it = it->files.contains(file) ? pool.erase(it) : it + 1;
+}
+
 bool beginTransaction(const std::vector<Table*>& tables, int waitMs) {
   clearError();
   if (running()) return fail(err::TransactionActive);
@@ -44,32 +118,19 @@ bool beginTransaction(const std::vector<Table*>& tables, int waitMs) {
   for (Table* t : tables)
     if (!t->isOpen()) return fail(err::NotOpen, t->physicalName());
 
+  Session s = takeSession(tables);
+  if (!s.conn) return false;
+  Connection& conn = *s.conn;
+  conn.setDeadline(waitMs);
+  if (!conn.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+    const bool locked = errorCode() == err::Locked;
+    keepSession(std::move(s));
+    return locked ? fail(err::Locked, tables.front()->physicalName()) : false;
+  }
+  conn.setWait(10000);
   auto run = std::make_unique<Running>();
-  run->conn = Connection::open(tables.front()->physicalName(), Connection::Mode::ReadWrite);
-  if (!run->conn) return false;
-  for (size_t i = 0; i < tables.size(); ++i) {
-    const QString schema = i == 0 ? QStringLiteral("main") : QStringLiteral("t%1").arg(i);
-    QString table;
-    if (i == 0)
-      table = QStringLiteral("main.") + quoted(tables[i]->sqlTable());
-    else if (QFileInfo(tables[i]->physicalName()) == QFileInfo(tables.front()->physicalName()))
-      table = QStringLiteral("main.") + quoted(tables[i]->sqlTable());
-    else {
-      table = tables[i]->attachTo(*run->conn, schema);
-      if (table.isEmpty()) return false;
-    }
-    run->routes.push_back({tables[i], Table::Route{run->conn.get(), table}});
-  }
-  run->conn->setDeadline(waitMs);
-  if (!run->conn->exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-    if (errorCode() == err::Locked) return fail(err::Locked, tables.front()->physicalName());
-    return false;
-  }
-  run->conn->setWait(10000);
-  // A large transaction keeps its changed pages in memory instead of spilling them into the files
-  // before the commit.
-  for (size_t i = 0; i < tables.size(); ++i)
-    run->conn->exec(QStringLiteral("PRAGMA %1.cache_size = -65536").arg(i == 0 ? QStringLiteral("main") : QStringLiteral("t%1").arg(i)));
+  for (size_t i = 0; i < tables.size(); ++i) run->routes.push_back({tables[i], Table::Route{&conn, s.tables[i]}});
+  run->session = std::move(s);
   clearError();
   running() = run.release();
   return true;
@@ -79,7 +140,7 @@ bool commitTransaction() {
   clearError();
   Running* r = running();
   if (!r) return true;
-  if (!r->conn->exec(QStringLiteral("COMMIT"))) {
+  if (!r->session.conn->exec(QStringLiteral("COMMIT"))) {
     const StoreError e = lastError();
     rollbackTransaction();
     setError(e);
@@ -93,11 +154,29 @@ void rollbackTransaction() {
   Running* r = running();
   if (!r) return;
   const StoreError e = lastError();
-  r->conn->exec(QStringLiteral("ROLLBACK"));
+  r->session.conn->exec(QStringLiteral("ROLLBACK"));
   finish(true);
   setError(e);
 }
 
 bool inTransaction() { return running() != nullptr; }
+
+void WriteBatch::record() {
+  if (going_ && (records_ >= MaxRecords || clock_.elapsed() >= MaxMs)) settle();
+  if (!going_) {
+    going_ = true;
+    records_ = 0;
+    clock_.start();
+    open_ = beginTransaction(tables_);
+  }
+  ++records_;
+}
+
+bool WriteBatch::settle() {
+  going_ = false;
+  if (!open_) return true;
+  open_ = false;
+  return commitTransaction();
+}
 
 }  // namespace rt

@@ -1,5 +1,6 @@
 #include "runtime/ui/Progress.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -41,6 +42,15 @@ bool TickedJob::tick() {
     if (work_) work_();
     if (state_ == State::Running && !fetch()) state_ = State::Completed;
   }
+  return !over();
+}
+
+bool TickedJob::slice(int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (tick() && clock.elapsed() < ms) {
+  }
+  if (pause_) pause_();
   return !over();
 }
 
@@ -93,7 +103,11 @@ void ProgressWindow::setPercentLine(std::function<QString()> line) {
   showPercent();
 }
 
-void ProgressWindow::setTimerInterval(int hundredths) { timer_->setInterval(qMax(1, hundredths) * 10); }
+void ProgressWindow::runInSlices() {
+  sliceMs_ = SliceMs;
+  // Not a wait: the next slice runs as soon as the event loop has handled what is pending.
+  timer_->setInterval(0);
+}
 
 void ProgressWindow::showEvent(QShowEvent* event) {
   Window::showEvent(event);
@@ -112,7 +126,7 @@ void ProgressWindow::showEvent(QShowEvent* event) {
 
 void ProgressWindow::tick() {
   const int before = job_.percent();
-  const bool more = job_.tick();
+  const bool more = sliceMs_ > 0 ? job_.slice(sliceMs_) : job_.tick();
   if (job_.percent() != before) showPercent();
   if (!more) finish();
 }

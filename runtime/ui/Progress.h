@@ -1,8 +1,10 @@
 #pragma once
-// Batch work done in timer ticks: a fixed number of records per tick, the percentage done, and Cancel.
+// Batch work done in ticks: a fixed number of records per tick, the percentage done, and Cancel.
 //
 // TickedJob holds the counting and needs no window; ProgressWindow shows it (a line of text, a bar, the
-// percentage line and a Cancel button) and drives it from a timer.
+// percentage line and a Cancel button) and drives it a tick per 1/100 s timer event, or, for the jobs
+// that work through a whole table, in slices: ticks for up to SliceMs, then the event loop handles what is
+// pending (painting, Cancel) and the next slice follows at once.
 //
 //   rt::ProgressWindow w("CreateArtistDatabase", "Processing Records", "Creating Artist Database");
 //   w.setDesignSize(142, 59);
@@ -30,11 +32,16 @@ class TickedJob {
   // Counts the work done by a measure of its own (bytes read, say) in the units of toProcess, instead
   // of by the records fetched.
   void setMeasure(std::function<qint64()> done) { measure_ = std::move(done); }
+  // Called before the event loop runs again, between slices and at the end: the job writes out what it
+  // holds, so that nothing stays open while other windows or the user's answer come in.
+  void setPause(std::function<void()> pause) { pause_ = std::move(pause); }
 
   // Fetches the first record; false (state Empty) when there is none.
   bool begin();
   // Works up to the records per tick, fetching the next record after each; false once the job is over.
   bool tick();
+  // Ticks until the job is over or ms have passed, then pauses; false once the job is over.
+  bool slice(int ms);
   void cancel();
 
   State state() const { return state_; }
@@ -51,6 +58,7 @@ class TickedJob {
   std::function<bool()> fetch_;
   std::function<void()> work_;
   std::function<qint64()> measure_;
+  std::function<void()> pause_;
   qint64 toProcess_ = 0;
   int perTick_ = 1;
   qint64 processed_ = 0;
@@ -73,8 +81,9 @@ class ProgressWindow : public Window {
   void setCompletedText(const QString& text) { completedText_ = text; }
   // Asked on Cancel or Esc: true stops the job (the default when none is set).
   void setCancelQuestion(std::function<bool()> ask) { askCancel_ = std::move(ask); }
-  // Tick interval in hundredths of a second (1 by default).
-  void setTimerInterval(int hundredths);
+  static constexpr int SliceMs = 250;
+  // Drives the job in slices instead of a tick per timer event.
+  void runInSlices();
 
   void reject() override;
 
@@ -91,6 +100,7 @@ class ProgressWindow : public Window {
   QProgressBar* bar_;
   QLabel* percentLine_;
   QTimer* timer_;
+  int sliceMs_ = 0;
   QString suffix_ = QStringLiteral("% Completed");
   std::function<QString()> lineText_;
   QString completedText_;

@@ -1,6 +1,7 @@
 #include <QLabel>
 
 #include "runtime/store/Connection.h"
+#include "runtime/store/Transaction.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/values/Date.h"
 #include "tools/AlbumLinking.h"
@@ -163,15 +164,21 @@ TEST_F(Housekeeping, EveryJobOnAnEmptyTableEndsAtOnceWithNothingRead) {
 }
 
 TEST_F(Housekeeping, TheWindowRunsTheJobToItsEndOrUntilCancelKeepingWhatWasDone) {
-  addSongs(150);
+  // Enough songs for the window to take their events more than once on the way.
+  constexpr int count = 40000;
+  ASSERT_TRUE(rt::beginTransaction({&tvp::Tunavist}));
+  addSongs(count);
+  ASSERT_TRUE(rt::commitTransaction());
   tvp::FixSongSides();
   EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
   for (const TunavistRecord& s : songs()) ASSERT_EQ(s.Side, 1);
 
+  ASSERT_TRUE(rt::beginTransaction({&tvp::Tunavist}));
   for (TunavistRecord s : songs()) {
     s.Side = 0;
     tvp::Tunavist.put(s);
   }
+  ASSERT_TRUE(rt::commitTransaction());
   rt::test::onNextModal(
       [](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), "Processing Records");
@@ -182,11 +189,41 @@ TEST_F(Housekeeping, TheWindowRunsTheJobToItsEndOrUntilCancelKeepingWhatWasDone)
       QStringLiteral("FixSongSides"));
   tvp::FixSongSides();
   EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
+  const auto after = songs();
   int fixed = 0;
-  for (const TunavistRecord& s : songs()) fixed += s.Side;
+  while (fixed < count && after[size_t(fixed)].Side == 1) ++fixed;
   EXPECT_GT(fixed, 0);
-  EXPECT_LT(fixed, 150);
+  EXPECT_LT(fixed, count);
+  for (size_t i = size_t(fixed); i < after.size(); ++i) ASSERT_EQ(after[i].Side, 0) << "every song before the cancel fixed, none after";
   EXPECT_EQ(tvp::FileUseCount(tvp::Tunavist), 1);
+}
+
+// The window runs a job in slices with its events handled in between: no transaction may stay open
+// there, and what a slice did is in the file for every station.
+TEST_F(Housekeeping, EachSliceLeavesItsWritesCommittedAndCancelKeepsEveryRecordBeforeIt) {
+  ASSERT_TRUE(rt::beginTransaction({&tvp::Tunavist}));
+  addSongs(100, [](TunavistRecord& s, int) { s.Side = 0; });
+  ASSERT_TRUE(rt::commitTransaction());
+  auto other = rt::Connection::open(tvp::Tunavist.physicalName(), rt::Connection::Mode::ReadOnly);
+  auto fixedThere = [&] {
+    rt::Statement st(*other, QStringLiteral("SELECT count(*) FROM records WHERE Side = 1"));
+    return st.step() ? st.integer(0) : -1;
+  };
+  auto process = tvp::SongSidesProcess();
+  rt::TickedJob job;
+  process->attach(job);
+  ASSERT_TRUE(job.begin());
+  const int perTick = process->recordsPerTick();
+  for (int slice = 1; slice <= 3; ++slice) {
+    ASSERT_TRUE(job.slice(0));
+    EXPECT_FALSE(rt::inTransaction());
+    EXPECT_EQ(fixedThere(), slice * perTick);
+  }
+  job.cancel();
+  process->end();
+  EXPECT_EQ(fixedThere(), 3 * perTick);
+  const auto after = songs();
+  for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].Side, i < size_t(3 * perTick) ? 1 : 0) << i;
 }
 
 TEST_F(Housekeeping, AJobStartedByNameRunsOnAThreadOfItsOwnAndEndsWithItsWindow) {

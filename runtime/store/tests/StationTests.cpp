@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Query.h"
@@ -125,6 +130,73 @@ TEST_F(Stations, BeginGivesUpAfterTheWaitWhileAnotherStationHoldsATransaction) {
   ASSERT_TRUE(held->exec(QStringLiteral("ROLLBACK")));
   EXPECT_TRUE(rt::beginTransaction({&notes(), &songs()}, 300));
   rt::rollbackTransaction();
+}
+
+TEST_F(Stations, EachTransactionSeesTheFilesAsTheyAreNow) {
+  ASSERT_TRUE(rt::beginTransaction({&songs(), &notes()}));
+  SongRec first = songNumber(1);
+  ASSERT_TRUE(songs().add(first));
+  ASSERT_TRUE(rt::commitTransaction());
+
+  SongRec theirs = songNumber(2, other);
+  ASSERT_TRUE(other.add(theirs));
+  ASSERT_TRUE(rt::beginTransaction({&songs(), &notes()}));
+  EXPECT_EQ(songs().records(), 2) << "another station's write between two transactions";
+  SongRec third = songNumber(3);
+  ASSERT_TRUE(songs().add(third));
+  ASSERT_TRUE(rt::commitTransaction());
+  EXPECT_EQ(other.records(), 3);
+
+  // A file replaced while no table had it open is the one the next transaction writes.
+  songs().close();
+  other.close();
+  ASSERT_TRUE(QFile::remove(box.path("songs.tps")));
+  ASSERT_TRUE(songs().create());
+  ASSERT_TRUE(songs().open());
+  ASSERT_TRUE(rt::beginTransaction({&songs(), &notes()}));
+  SongRec fourth = songNumber(4);
+  ASSERT_TRUE(songs().add(fourth));
+  ASSERT_TRUE(rt::commitTransaction());
+  ASSERT_TRUE(other.open());
+  EXPECT_EQ(other.records(), 1);
+}
+
+// A station killed at any moment while it writes transactions over two files leaves each transaction in
+// both files or in neither.
+TEST_F(Stations, AKilledStationLeavesWholeTransactionsOnly) {
+  constexpr int perTransaction = 50;
+  for (int round = 0; round < 4; ++round) {
+    const qint64 before = other.records();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      rt::Table mySongs{"Songs", "SNG", "songs", 2, SongRec::layout()};
+      rt::Table myNotes{"Notes", "NOT", "notes", 1, NoteRec::layout()};
+      if (!mySongs.open() || !myNotes.open()) _exit(1);
+      for (int id = int(before) + 1;; id += perTransaction) {
+        if (!rt::beginTransaction({&mySongs, &myNotes})) continue;
+        for (int k = id; k < id + perTransaction; ++k) {
+          SongRec s = songNumber(k, mySongs);
+          NoteRec n(myNotes);
+          n.Key = QString::number(k);
+          mySongs.add(s);
+          myNotes.add(n);
+        }
+        rt::commitTransaction();
+      }
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (other.records() < before + perTransaction * 3 && clock.elapsed() < 20000) QThread::usleep(500);
+    QThread::usleep(unsigned(round * 1700));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const qint64 songsNow = other.records(), notesNow = notes().records();
+    EXPECT_GT(songsNow, before) << "round " << round;
+    EXPECT_EQ(songsNow % perTransaction, 0) << "round " << round;
+    EXPECT_EQ(notesNow, songsNow) << "round " << round;
+  }
 }
 
 TEST_F(Stations, OlderStructureIsConvertedByFieldNameKeepingPositions) {

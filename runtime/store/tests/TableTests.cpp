@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <functional>
 
 #include "runtime/store/Cursor.h"
 #include "runtime/store/tests/StoreFixture.h"
@@ -200,6 +201,71 @@ TEST_F(Store, CursorSeesItsOwnWritesBetweenReads) {
   QStringList seen;
   while (c.next(r)) seen << r.Title.text();
   EXPECT_EQ(seen, QStringList({"2", "3", "4"}));
+}
+
+// A job walks a key writing back (or deleting) each record it reads. What it reads next must be what
+// is stored then, whether or not the write touched the rows the cursor had read ahead.
+TEST_F(Store, CursorWalkingWhileWritingBackReadsWhatIsStored) {
+  const struct {
+    const char* name;
+    std::function<void(SongRec&)> write;  // on the record just read
+    QStringList seen;                      // title|cat of each record read
+  } cases[] = {
+      {"other fields of the record just read",
+       [](SongRec& r) {
+         r.Cat = r.Cat + 100;
+         ASSERT_TRUE(songs().put(r));
+       },
+       {"1|1", "2|2", "3|3", "4|4", "5|5"}},
+      {"the record just read, deleted",
+       [](SongRec& r) { ASSERT_TRUE(songs().remove(r)); },
+       {"1|1", "2|2", "3|3", "4|4", "5|5"}},
+      {"a record read ahead, changed",
+       [](SongRec& r) {
+         SongRec ahead;
+         ahead.ID = r.ID + 1;
+         if (!songs().get(ahead, SongRec::KeyID)) return;
+         ahead.Cat = ahead.Cat + 100;
+         ASSERT_TRUE(songs().put(ahead));
+       },
+       {"1|1", "2|102", "3|103", "4|104", "5|105"}},
+      {"the record just read, moved among the rows read ahead",
+       [](SongRec& r) {
+         if (!(r.Artist == "a1")) return;
+         r.Artist = "a2x";
+         ASSERT_TRUE(songs().put(r));
+       },
+       {"1|1", "2|2", "1|1", "3|3", "4|4", "5|5"}},
+      {"the record just read, written with its key unchanged but the letter case",
+       [](SongRec& r) {
+         r.Artist = r.Artist.text().toUpper();
+         r.Cat = r.Cat + 100;
+         ASSERT_TRUE(songs().put(r));
+       },
+       {"1|1", "2|2", "3|3", "4|4", "5|5"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int id = 1; id <= 5; ++id) {
+      SongRec r = song(QStringLiteral("a%1").arg(id), QString::number(id), id, id);
+      ASSERT_TRUE(songs().add(r));
+    }
+    songs().send(QStringLiteral("QUICKSCAN=on"));
+    rt::Cursor walk(songs(), SongRec::ByArtist);
+    walk.setStart();
+    QStringList seen;
+    SongRec r;
+    while (walk.next(r) && seen.size() < 10) {
+      seen << r.Title.text() + "|" + QString::number(r.Cat);
+      c.write(r);
+    }
+    songs().send(QStringLiteral("QUICKSCAN=off"));
+    EXPECT_EQ(seen.join(" ").toStdString(), c.seen.join(" ").toStdString());
+    SongRec left;
+    rt::Cursor clear(songs(), SongRec::KeyID);
+    clear.setStart();
+    while (clear.next(left)) songs().remove(left);
+  }
 }
 
 TEST_F(Store, OpenReportsEachConditionOfTheFile) {

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QThread>
 
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Progress.h"
@@ -84,6 +85,32 @@ TEST(ProgressWindow, RunsItsJobInTimerTicksAndAnswersCompleted) {
   EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("Percent"))->text(), "Process Completed");
   EXPECT_EQ(w.findChild<QProgressBar*>(QStringLiteral("Progress"))->value(), 100);
   EXPECT_EQ(w.windowTitle(), "Processing Records");
+}
+
+// The window works for a while, lets the job write out what it holds, and takes its events (painting,
+// Cancel) before going on at once.
+TEST(ProgressWindow, WorksInSlicesEachEndingWithThePauseWhileEventsGetThrough) {
+  Records songs(3000);
+  rt::ProgressWindow w(QStringLiteral("Batch"), QStringLiteral("Progress..."), QString());
+  w.job().setup(3000, 25, [&] { return songs.fetch(); }, [&] {
+    ++songs.worked;
+    QThread::usleep(100);
+  });
+  w.runInSlices();
+  std::vector<int> pausedAt;
+  w.job().setPause([&] { pausedAt.push_back(songs.worked); });
+  bool eventsWhileWorking = false;
+  rt::test::onNextModal(
+      [&](QDialog*) {
+        rt::test::waitUntil([&] { return songs.worked > 0; });
+        eventsWhileWorking = songs.worked < 3000;
+      },
+      QStringLiteral("Batch"));
+  EXPECT_EQ(w.run(), rt::ResponseCompleted);
+  EXPECT_TRUE(eventsWhileWorking);
+  ASSERT_GE(pausedAt.size(), 2u);
+  EXPECT_EQ(pausedAt.back(), 3000);
+  for (int worked : pausedAt) EXPECT_EQ(worked % 25, 0) << "a slice ends between ticks";
 }
 
 TEST(ProgressWindow, CancelAsksAndStopsOnlyWhenTheAnswerSaysSo) {
