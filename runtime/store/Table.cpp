@@ -605,7 +605,7 @@ Table::Sql Table::buildSql(const QString& table) const {
   const int id = int(sets.size()) + 1;
   q.update = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + joined(sets) +
              QStringLiteral(", \"_version\" = \"_version\" + 1 WHERE \"_id\" = ?%1").arg(id);
-  q.updateWatched = q.update + QStringLiteral(" AND \"_version\" = ?%1 RETURNING \"_version\"").arg(id + 1);
+  q.updateWatched = q.update + QStringLiteral(" AND \"_version\" = ?%1").arg(id + 1);
   q.update += QStringLiteral(" RETURNING \"_version\"");
   q.remove = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE \"_id\" = ?1");
   q.removeWatched = q.remove + QStringLiteral(" AND \"_version\" = ?2");
@@ -718,13 +718,21 @@ int Table::writeBack(Record& r, const Route& rt, const QByteArray& changed) {
   else
     id = bindChanged(r, st.get(), changed);
   st.bind(id, r.row_);
-  if (r.watched_ || !changed.isEmpty()) st.bind(id + 1, r.version_);
+  // A write made on the version read knows the version it leaves without asking for it back: a RETURNING
+  // clause would cost a temporary table and a statement journal on every record of a bulk job.
+  const bool onVersion = r.watched_ || !changed.isEmpty();
+  if (onVersion) st.bind(id + 1, r.version_);
+  qint64 version = 0;
   if (st.step()) {
-    const qint64 v = st.integer(0);
+    version = st.integer(0);
     st.step();
-    r.version_ = v;
+  } else if (st.done() && onVersion && sqlite3_changes(rt.conn->handle()) == 1) {
+    version = r.version_ + 1;
+  }
+  if (version > 0) {
+    r.version_ = version;
     touched();
-    wrote(r, false);
+    wrote(r, false, changed);
     return 1;
   }
   if (st.done()) return 0;
@@ -749,7 +757,7 @@ bool Table::remove(Record& r) {
   if (!st.done()) return false;
   if (sqlite3_changes(rt.conn->handle()) == 0) return failHere(r.watched_ ? err::ChangedByOther : err::NoRecord);
   touched();
-  wrote(r, true);
+  wrote(r, true, {});
   r.forget();
   return true;
 }
@@ -786,7 +794,7 @@ const QString& Table::partialUpdate(const Sql& q, const QString& table, const QB
   sets << QStringLiteral("\"_version\" = \"_version\" + 1");
   return q.partial
       .emplace(changed, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + joined(sets) +
-                            QStringLiteral(" WHERE \"_id\" = ? AND \"_version\" = ? RETURNING \"_version\""))
+                            QStringLiteral(" WHERE \"_id\" = ? AND \"_version\" = ?"))
       .first->second;
 }
 
@@ -800,14 +808,20 @@ int Table::bindChanged(const Record& r, sqlite3_stmt* st, const QByteArray& chan
   return p;
 }
 
-void Table::wrote(const Record& r, bool removed) {
+// After a write of the differences the values last read differ from the record only in those fields.
+void Table::wrote(const Record& r, bool removed, const QByteArray& changed) {
   if (!written_) written_ = layout_.make(*this);
   written_->assign(r);
   lastWrite_ = removed ? Write::Remove : Write::Put;
-  if (!removed)
+  if (removed) {
+    if (read_) read_->forget();
+  } else if (changed.isEmpty()) {
     readBack(r);
-  else if (read_)
-    read_->forget();
+  } else {
+    for (int i = 0; i < int(changed.size()); ++i)
+      if (changed[i] == '1') layout_.access(i).set(*read_, layout_.access(i).get(r));
+    read_->version_ = r.version_;
+  }
 }
 
 bool Table::onlyWroteInPlace(quint64 since, const Record& before, int key) const {
