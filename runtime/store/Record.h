@@ -101,6 +101,9 @@ struct Access {
   void (*bind)(const Record&, sqlite3_stmt*, int parameter);
   // The member as its key column stores it (folded clipped text, or the number).
   void (*bindKey)(const Record&, sqlite3_stmt*, int parameter);
+  // The member of two records of the layout's type, without making values of them.
+  bool (*same)(const Record&, const Record&);
+  void (*copy)(Record& to, const Record& from);
 };
 
 struct KeyDecl {
@@ -252,6 +255,8 @@ Access makeAccess() {
       [](Record& r, sqlite3_stmt* st, int c) { Mb::load(static_cast<R&>(r).*M, st, c); },
       [](const Record& r, sqlite3_stmt* st, int p) { Mb::bind(static_cast<const R&>(r).*M, st, p); },
       [](const Record& r, sqlite3_stmt* st, int p) { Mb::bindKey(static_cast<const R&>(r).*M, st, p); },
+      [](const Record& a, const Record& b) { return static_cast<const R&>(a).*M == static_cast<const R&>(b).*M; },
+      [](Record& to, const Record& from) { static_cast<R&>(to).*M = static_cast<const R&>(from).*M; },
   };
 }
 }  // namespace detail

@@ -770,7 +770,7 @@ QByteArray Table::changedFields(const Record& r) const {
   const int n = int(layout_.fields().size());
   QByteArray changed(n, '0');
   for (int i = 0; i < n; ++i)
-    if (!(r.get(i) == read_->get(i))) changed[i] = '1';
+    if (!layout_.access(i).same(r, *read_)) changed[i] = '1';
   return changed;
 }
 
@@ -819,7 +819,7 @@ void Table::wrote(const Record& r, bool removed, const QByteArray& changed) {
     readBack(r);
   } else {
     for (int i = 0; i < int(changed.size()); ++i)
-      if (changed[i] == '1') layout_.access(i).set(*read_, layout_.access(i).get(r));
+      if (changed[i] == '1') layout_.access(i).copy(*read_, r);
     read_->version_ = r.version_;
   }
 }

@@ -87,6 +87,35 @@ TEST_F(Stations, WriteOverARecordChangedElsewhereFailsWith89OnlyWhenWatched) {
   EXPECT_TRUE(other.put(theirs));
 }
 
+TEST_F(Stations, SuccessiveWritesOfOneFieldEachKeepEveryFieldAndStillSeeTheOtherStation) {
+  SongRec mine = songNumber(1);
+  ASSERT_TRUE(songs().add(mine));
+  songs().watch();
+  ASSERT_TRUE(songs().get(mine, SongRec::KeyID));
+  mine.Artist = "first";
+  ASSERT_TRUE(songs().put(mine));
+  mine.Side = 2;
+  ASSERT_TRUE(songs().put(mine));
+  mine.Title = "third";
+  ASSERT_TRUE(songs().put(mine));
+
+  SongRec theirs(other);
+  theirs.ID = 1;
+  ASSERT_TRUE(other.get(theirs, SongRec::KeyID));
+  EXPECT_EQ(theirs.Artist.text(), "first");
+  EXPECT_EQ(theirs.Side, 2);
+  EXPECT_EQ(theirs.Title.text(), "third");
+
+  theirs.Side = 3;
+  ASSERT_TRUE(other.put(theirs));
+  mine.Artist = "fourth";
+  EXPECT_FALSE(songs().put(mine));
+  EXPECT_EQ(rt::errorCode(), rt::err::ChangedByOther);
+  ASSERT_TRUE(other.get(theirs, SongRec::KeyID));
+  EXPECT_EQ(theirs.Artist.text(), "first");
+  EXPECT_EQ(theirs.Side, 3);
+}
+
 TEST_F(Stations, TransactionIsAllOrNoneAcrossFilesAndRollbackIsIdempotent) {
   ASSERT_TRUE(rt::beginTransaction({&songs(), &notes()}));
   EXPECT_TRUE(rt::inTransaction());
