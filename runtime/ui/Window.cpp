@@ -71,19 +71,30 @@ void Window::whenPlaced(std::function<void()> call) {
   else whenPlaced_.push_back(std::move(call));
 }
 
-// Texts placed at their natural width are as wide as the window font makes them; the window widens to
-// show them whole, and that is the size it is designed at from then on.
+// Texts placed at their natural width are as wide as the window font makes them, and so is the title; the
+// window widens to show them whole, and that is the size it is designed at from then on.
 void Window::fitTexts() {
   int right = 0;
   for (const QWidget* w : findChildren<QWidget*>())
     if (w->property("rtNaturalWidth").toBool() && w->isVisibleTo(this))
       right = qMax(right, w->mapTo(this, QPoint(w->width(), 0)).x());
+  right = qMax(right, titleWidth() - units_.toPixelsX(4));
   const int extra = right + units_.toPixelsX(4) - width();
-  if (right == 0 || extra <= 0) return;
+  if (right <= 0 || extra <= 0) return;
   const bool fixed = minimumSize() == maximumSize();
   if (designSize_.isValid()) designSize_.rwidth() += extra;
   if (fixed) setFixedSize(width() + extra, height());
   else resize(width() + extra, height());
+}
+
+// What a title bar needs to show the title whole: the text in a bold face a size up (title bars are set
+// larger than the window's text), beside the icon and the three buttons.
+int Window::titleWidth() const {
+  if (windowTitle().isEmpty()) return 0;
+  QFont bold = font();
+  bold.setBold(true);
+  bold.setPointSizeF(bold.pointSizeF() * 1.25);
+  return QFontMetrics(bold).horizontalAdvance(windowTitle()) + 4 * QFontMetrics(bold).height() + 24;
 }
 
 void Window::placed() {

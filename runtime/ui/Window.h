@@ -94,6 +94,7 @@ class Window : public QDialog {
 
  private:
   void placed();
+  int titleWidth() const;
   void fitTexts();
 
   WindowProcedure procedure_;

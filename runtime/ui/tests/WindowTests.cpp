@@ -153,4 +153,27 @@ TEST(Window, AMaximisedWindowInTheFrameAreaLeavesTheNextOneAsItWas) {
   area.closeAllSubWindows();
 }
 
+TEST(Window, ATitleLongerThanTheWindowWidensItAtPlacementAndAShortOneChangesNothing) {
+  for (const bool fixed : {false, true}) {
+    SCOPED_TRACE(fixed ? "fixed size" : "resizable");
+    rt::Window shortTitle(QStringLiteral("ProcessShort"));
+    shortTitle.setWindowTitle(QStringLiteral("Go"));
+    rt::Window longTitle(QStringLiteral("ProcessLong"));
+    longTitle.setWindowTitle(QStringLiteral("Creating the Artist Database from the Song Records"));
+    for (rt::Window* w : {&shortTitle, &longTitle}) {
+      if (fixed) w->setFixedDesignSize(162, 64);
+      else w->setDesignSize(162, 64);
+    }
+    const QSize design = shortTitle.size();
+    shortTitle.show();
+    longTitle.show();
+    EXPECT_EQ(shortTitle.size(), design);
+    EXPECT_EQ(shortTitle.designSize(), design);
+    EXPECT_GT(longTitle.width(), design.width());
+    EXPECT_GT(longTitle.width(), QFontMetrics(longTitle.font()).horizontalAdvance(longTitle.windowTitle()));
+    EXPECT_EQ(longTitle.height(), design.height());
+    EXPECT_EQ(longTitle.designSize(), longTitle.size()) << "the widened size is the one the window is designed at";
+  }
+}
+
 }  // namespace
