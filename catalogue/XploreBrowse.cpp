@@ -249,14 +249,9 @@ XploreLayout XploreBrowseWindow::designed() const {
   l.hscroll = true;
   l.vscroll = true;
   const QFont f = table()->font();
-  rt::report::ReportFont r;
-  r.bold = f.bold();
-  r.italic = f.italic();
-  r.underline = f.underline();
-  r.strikeOut = f.strikeOut();
   l.typeface = f.family();
   l.fontSize = int(f.pointSizeF() + 0.5);
-  l.fontStyle = r.styleCode();
+  l.fontStyle = rt::report::fromQFont(f).styleCode();
   l.fontColour = qint32(rt::report::colourCode(table()->palette().color(QPalette::Text)));
   return l;
 }

@@ -78,15 +78,8 @@ void ApplyFavoriteFont(qint64 fontId, QWidget* control) {
     control->setPalette(designedPalette);
     return;
   }
-  rt::report::ReportFont base;
-  base.face = designed.family();
-  base.size = designed.pointSizeF();
-  base.bold = designed.bold();
-  base.italic = designed.italic();
-  base.underline = designed.underline();
-  base.strikeOut = designed.strikeOut();
-  base.colour = designedPalette.color(QPalette::Text);
-  const rt::report::ReportFont f = ApplyFontTexts(*stored, base);
+  const rt::report::ReportFont f =
+      ApplyFontTexts(*stored, rt::report::fromQFont(designed, designedPalette.color(QPalette::Text)));
   QFont qf = rt::report::toQFont(f);
   qf.setHintingPreference(QFont::PreferDefaultHinting);
   control->setFont(qf);

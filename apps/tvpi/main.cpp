@@ -1,16 +1,11 @@
 #include <QDate>
 #include <QTime>
 
-#include "catalogue/Register.h"
-#include "disc/Register.h"
+#include "apps/tvpi/Procedures.h"
 #include "foundation/ProgramStart.h"
-#include "foundation/Register.h"
-#include "labels/Register.h"
-#include "reports/Register.h"
 #include "runtime/ui/Application.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/values/Date.h"
-#include "tools/Register.h"
 
 namespace {
 
@@ -30,12 +25,7 @@ rt::CompileInfo buildStamp() {
 int main(int argc, char** argv) {
   rt::Application app(argc, argv);
   rt::setCompileInfo(buildStamp());
-  tvp::registerFoundationProcedures();
-  tvp::registerCatalogueProcedures();
-  tvp::registerDiscProcedures();
-  tvp::registerReportsProcedures();
-  tvp::registerLabelsProcedures();
-  tvp::registerToolsProcedures();
+  tvpi::registerProcedures();
   tvp::ProgramStart();
   return 0;
 }

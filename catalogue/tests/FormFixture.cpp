@@ -5,6 +5,7 @@
 #include "foundation/Settings.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/testsupport/Modal.h"
+#include "runtime/testsupport/TableValues.h"
 #include "runtime/ui/Procedure.h"
 
 namespace tvp::test {
@@ -57,12 +58,7 @@ void OtherStation::addAlbum(qint32 id, qint64 category) {
 }
 
 QStringList OtherStation::values(rt::Table& t, int key, const char* field) {
-  QStringList out;
-  const std::unique_ptr<rt::Record> r = t.layout().make(t);
-  rt::Cursor c(t, key);
-  c.setStart();
-  while (c.next(*r)) out << r->get(QString::fromLatin1(field)).toText();
-  return out;
+  return rt::test::fieldValues(t, key, field);
 }
 
 void OtherStation::renameCategory(qint64 id, const QString& name) {

@@ -15,6 +15,7 @@
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/testsupport/Sandbox.h"
+#include "runtime/testsupport/TableValues.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
 
 namespace {
@@ -82,14 +83,7 @@ struct OtherStation {
   }
 
   // Every record of a table as "field=value" texts of one field, in the order of a key.
-  QStringList values(rt::Table& t, int key, const char* field) {
-    QStringList out;
-    const std::unique_ptr<rt::Record> r = t.layout().make(t);
-    rt::Cursor c(t, key);
-    c.setStart();
-    while (c.next(*r)) out << r->get(QString::fromLatin1(field)).toText();
-    return out;
-  }
+  QStringList values(rt::Table& t, int key, const char* field) { return rt::test::fieldValues(t, key, field); }
   QStringList songIds() { return values(songs, TunavistRecord::KeyID, "ID"); }
   QStringList entryLists() { return values(entries, PlaylistDetailsRecord::KeyPlaylistID, "PlaylistID"); }
 };

@@ -7,22 +7,12 @@
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Error.h"
 #include "runtime/testsupport/Modal.h"
+#include "runtime/testsupport/TableValues.h"
 #include "runtime/ui/Procedure.h"
 
 namespace tvp::test {
 
-namespace {
-
-QStringList column(rt::Table& t, int key, const char* field) {
-  QStringList out;
-  const std::unique_ptr<rt::Record> r = t.layout().make(t);
-  rt::Cursor c(t, key);
-  c.setStart();
-  while (c.next(*r)) out << r->get(QString::fromLatin1(field)).toText();
-  return out;
-}
-
-}  // namespace
+using rt::test::fieldValues;
 
 LabelStation::LabelStation() {
   for (rt::Table* t : {&labels, &fonts})
@@ -56,8 +46,8 @@ LabelsRecord LabelStation::label(qint64 id) {
   return l;
 }
 
-QStringList LabelStation::descriptions() { return column(labels, LabelsRecord::KeyLabelID, "LabelDescription"); }
-QStringList LabelStation::faces() { return column(fonts, FontsRecord::KeyFontID, "TypeFace"); }
+QStringList LabelStation::descriptions() { return fieldValues(labels, LabelsRecord::KeyLabelID, "LabelDescription"); }
+QStringList LabelStation::faces() { return fieldValues(fonts, FontsRecord::KeyFontID, "TypeFace"); }
 
 void LabelStation::removeFont(qint64 id) {
   FontsRecord f(fonts);

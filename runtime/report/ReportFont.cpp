@@ -77,6 +77,15 @@ QFont toQFont(const ReportFont& font) {
   return f;
 }
 
+ReportFont fromQFont(const QFont& font, const QColor& colour) {
+  ReportFont r(font.family(), font.pointSizeF(), font.bold());
+  r.italic = font.italic();
+  r.underline = font.underline();
+  r.strikeOut = font.strikeOut();
+  r.colour = colour;
+  return r;
+}
+
 Mils textWidth(const QString& text, const ReportFont& font) {
   const QFontMetricsF metrics(toQFont(font), &measuringDevice());
   return Mils(int(std::ceil(metrics.horizontalAdvance(text))));

@@ -38,6 +38,8 @@ QString installedFace(const QString& face);
 
 // The Qt font for a report font, unhinted so that widths scale linearly with the resolution.
 QFont toQFont(const ReportFont& font);
+// The report font of a Qt font (face, size and style) in the given colour.
+ReportFont fromQFont(const QFont& font, const QColor& colour = Qt::black);
 
 // Width of a single line of text in the font, and the height of one line.
 Mils textWidth(const QString& text, const ReportFont& font);

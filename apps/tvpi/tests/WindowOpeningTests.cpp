@@ -7,16 +7,12 @@
 #include <QScreen>
 #include <set>
 
-#include "catalogue/Register.h"
-#include "disc/Register.h"
+#include "apps/tvpi/Procedures.h"
 #include "foundation/FrameWindow.h"
 #include "foundation/Main.h"
 #include "foundation/OpenDataFile.h"
-#include "foundation/Register.h"
 #include "foundation/Settings.h"
 #include "foundation/Tables.h"
-#include "labels/Register.h"
-#include "reports/Register.h"
 #include "runtime/devices/CdAudio.h"
 #include "runtime/devices/ScriptedCdDrive.h"
 #include "runtime/ini/IniFile.h"
@@ -25,7 +21,6 @@
 #include "runtime/testsupport/ScriptedPrompts.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/ui/Window.h"
-#include "tools/Register.h"
 
 namespace {
 
@@ -89,12 +84,7 @@ void checkNextModal(const QString& procedure, const QString& how, bool& checked)
 
 struct WindowOpening : ::testing::Test {
   void SetUp() override {
-    tvp::registerFoundationProcedures();
-    tvp::registerCatalogueProcedures();
-    tvp::registerDiscProcedures();
-    tvp::registerReportsProcedures();
-    tvp::registerLabelsProcedures();
-    tvp::registerToolsProcedures();
+    tvpi::registerProcedures();
     tvp::RegisterTables();
     prompts.allowUnexpected();
     auto drive = std::make_shared<rt::test::ScriptedCdDrive>();
