@@ -30,6 +30,7 @@ const std::set<QString> kNoWindow = {
     "CreateArtistDatabase", "DeleteAlbumsProcess", "FetchCDDBEntry",   "FixAlbumFileNumbers",
     "FixSongFileNumbers",  "FixSongSides",       "LoadSongsFromClipboard", "PrintCDFlapPages",
     "RunAlbumExport",      "RunAlbumImport",     "TestLinkIntegrity",  "SplashWindow",
+    "PrintLabel",          "PrintCassetteLabel", "PrintAltCassetteLabel",
 };
 
 // The request a procedure is opened with: forms are opened to add a record, as the lists open them.
@@ -70,13 +71,21 @@ void expectUsable(rt::Window* window, const QString& how) {
   }
 }
 
+// Closes a window; one that asks before it closes is told Yes.
+void reject(QDialog* d, rt::test::ScriptedPrompts& prompts) {
+  d->done(QDialog::Rejected);
+  if (!d->isVisible()) return;
+  prompts.answer(rt::ButtonYes);
+  d->done(QDialog::Rejected);
+}
+
 // Checks and closes the next modal window: any that waits for the user, or the procedure's own window even
 // when it runs by itself (a form that asks first and then closes).
-void checkNextModal(const QString& procedure, const QString& how, bool& checked) {
-  const auto check = [how, &checked](QDialog* d) {
+void checkNextModal(const QString& procedure, const QString& how, bool& checked, rt::test::ScriptedPrompts& prompts) {
+  const auto check = [how, &checked, &prompts](QDialog* d) {
     if (auto* w = qobject_cast<rt::Window*>(d)) expectUsable(w, how);
     checked = true;
-    d->done(QDialog::Rejected);
+    reject(d, prompts);
   };
   rt::test::onNextModal(check);
   rt::test::onNextModal(check, procedure);
@@ -139,10 +148,10 @@ struct WindowOpening : ::testing::Test {
   }
 
   // Closes a window (past any question its Cancel asks) and waits until it has gone.
-  static void closeWindow(rt::Window* window) {
+  void closeWindow(rt::Window* window) {
     QPointer<QWidget> outer = rt::outerWindow(window);
     QPointer<rt::Window> w = window;
-    w->done(QDialog::Rejected);
+    reject(w, prompts);
     EXPECT_TRUE(rt::test::waitUntil([&] { return !w || !w->isVisible(); })) << window->objectName().toStdString();
     rt::test::waitUntil([&] { return !outer || !outer->isVisible(); }, 1000);
   }
@@ -171,7 +180,7 @@ TEST_F(WindowOpening, EveryWindowOpensAtLeastAtItsDesignSizeWithEveryControlInSi
     // Started from the frame: inside the frame's window area (or, for a procedure that asks first, in a modal
     // window on its own thread).
     bool checked = false;
-    checkNextModal(name, QStringLiteral("started, asking"), checked);
+    checkNextModal(name, QStringLiteral("started, asking"), checked, prompts);
     const std::set<rt::Window*> before = openWindows();
     prepare();
     rt::Procedures::start(name, requestFor(name));
@@ -191,7 +200,7 @@ TEST_F(WindowOpening, EveryWindowOpensAtLeastAtItsDesignSizeWithEveryControlInSi
 
     // Called from a window: modal, on the caller's thread.
     checked = false;
-    checkNextModal(name, QStringLiteral("called"), checked);
+    checkNextModal(name, QStringLiteral("called"), checked, prompts);
     prepare();
     rt::RequestCode() = requestFor(name);
     rt::Procedures::call(name);
