@@ -188,6 +188,34 @@ TEST_F(LabelPrinting, TheCDLayoutPlacesItsElementsTurnsItsSpinesAndShowsThePictu
   EXPECT_EQ(images[0]->rect, onPaper(6792, 8052, 1000, 500));
 }
 
+TEST_F(LabelPrinting, TheSpinesAreDrawnInsideTheStripsBetweenTheInlaysEdgesAndItsFolds) {
+  LabelsRecord cd = cdLabel();
+  cd.CDSpine = "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
+  const Page page = layoutPage(LabelLayout::CD, cd);
+  // On the paper: the inlay's left edge, the left fold, the right fold and the inlay's right edge.
+  const struct {
+    int x;
+    int from, to;
+  } spines[] = {{0, 109 + 250, 359 + 250}, {5818, 5807 + 250, 109 + 5938 + 250}};
+  const double dpi = 200;
+  for (const auto& s : spines) {
+    Page alone = page;
+    alone.items = {*textAt(page, s.x, s.x ? 115 : 94)};
+    const QImage image = rt::report::renderPage(alone, dpi);
+    int left = image.width(), right = -1, inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qGray(image.pixel(x, y)) < 128) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          ++inked;
+        }
+    EXPECT_GT(inked, 1000) << s.x;
+    EXPECT_GE(left, s.from * dpi / 1000) << s.x;
+    EXPECT_LE(right, s.to * dpi / 1000) << s.x;
+  }
+}
+
 TEST_F(LabelPrinting, TheLabelPlacesAndSizesThePictureAndJustifiesTheSpinesAndCovers) {
   const struct {
     qint32 x, y, width;

@@ -81,7 +81,8 @@ struct Painter {
     if (t.background.isValid()) p.fillRect(box, t.background);
     p.setFont(font(t.font));
     p.setPen(t.font.colour.isValid() ? t.font.colour : QColor(Qt::black));
-    if (t.rotation == 90 || t.rotation == 270) {
+    const bool turned = t.rotation == 90 || t.rotation == 270;
+    if (turned) {
       if (t.rotation == 90) {
         p.translate(box.left(), box.bottom());
         p.rotate(-90);
@@ -91,7 +92,10 @@ struct Painter {
       }
       box = QRectF(0, 0, box.height(), box.width());
     }
-    const int flags = qtAlign(t.align) | Qt::AlignTop | (t.multiLine ? Qt::TextWordWrap : Qt::TextSingleLine);
+    // A turned line stands on the side of its box its letters' feet face, where layouts made for the
+    // platform's turned text expect it (a spine's text inside the strip between its box's folds).
+    const int vertical = turned && !t.multiLine ? Qt::AlignBottom : Qt::AlignTop;
+    const int flags = qtAlign(t.align) | vertical | (t.multiLine ? Qt::TextWordWrap : Qt::TextSingleLine);
     p.drawText(box, flags, t.text);
     p.restore();
   }
