@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QWindow>
 
 #include "foundation/ProgramPicture.h"
 #include "labels/LabelWindow.h"
@@ -147,10 +148,19 @@ void LabelWizardWindow::showEvent(QShowEvent* event) {
   LabelWindow::showEvent(event);
   if (opened_) return;
   opened_ = true;
+  wizard().wizardOpened();
   switchType();
   showPage();
-  // The texts of the current album come once the window shows, with the message that they did.
-  QTimer::singleShot(0, this, [this] { wizard().wizardOpened(); });
+  // The texts of the current album come once the window is on the screen (or has had half a second to get
+  // there), with the message that they did.
+  auto* exposed = new QTimer(this);
+  exposed->setInterval(10);
+  connect(exposed, &QTimer::timeout, this, [this, exposed, tries = 0]() mutable {
+    if (++tries < 50 && !(windowHandle() && windowHandle()->isExposed())) return;
+    exposed->deleteLater();
+    wizard().fillFromCurrentAlbum();
+  });
+  exposed->start();
 }
 
 // Cancel, Esc and the window's close button all ask before a changed label is given up.

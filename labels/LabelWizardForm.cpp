@@ -65,6 +65,9 @@ void LabelWizardForm::wizardOpened() {
   if (label.ImagePositionY == 0 || label.ImagePositionY == kUnsetImagePositionY)
     label.ImagePositionY = kLayoutImagePositionY;
   emit redisplay();
+}
+
+void LabelWizardForm::fillFromCurrentAlbum() {
   if (fromCurrentAlbum_) fillFromAlbum(ALB().AlbumID);
 }
 

@@ -22,8 +22,10 @@ class LabelWizardForm : public LabelForm {
   ~LabelWizardForm() override;
 
   // The window has opened: an unset picture position (or the label form's default for one) becomes the
-  // layout's own, then the texts of the current album are filled in when asked for.
+  // layout's own.
   void wizardOpened();
+  // The window is on the screen: the texts of the current album, when they were asked for.
+  void fillFromCurrentAlbum();
 
   // The pages: 1 type and source, 2 general, 3 and 4 the CD's front and back cover, 5 and 6 the cassette's
   // sides. Next and Back skip the pages of the other type.
