@@ -68,7 +68,7 @@ void printSongsByArtist(benchmark::State& st, const tvp::ListReportMember& membe
     QFile::remove(path);
     printer.setOutputFileName(path);
     st.ResumeTiming();
-    tvp::RunBriefReport(member);
+    tvp::RunReport(member);
     st.PauseTiming();
     printer.setOutputFileName(QString());
     const int pages = pdfPages(path);

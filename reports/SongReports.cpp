@@ -200,9 +200,7 @@ ListReportMember standardMember(const char* name, const char* noun, int key, Col
   ListReportMember s = briefMember(name, key, order, skipRules, std::move(layout));
   s.noun = QString::fromLatin1(noun);
   s.tables = {&Categories, &Tunavist};
-  s.joins = [](rt::View& v) {
-    v.join(Categories, CAT(), CategoriesRecord::KeyCategoryID, {QStringLiteral("TUN:CategoryID")});
-  };
+  s.joins = {{&Categories, CategoriesRecord::KeyCategoryID, {QStringLiteral("TUN:CategoryID")}}};
   s.brief = &brief;
   return s;
 }
@@ -290,12 +288,12 @@ const ListReportMember& SongsByMediaReport() {
 }
 
 void PrintSongsByArtist() { RunStandardReport(SongsByArtistReport()); }
-void BriefSongsByArtist() { RunBriefReport(BriefSongsByArtistReport()); }
+void BriefSongsByArtist() { RunReport(BriefSongsByArtistReport()); }
 void PrintSongsByAlbum() { RunStandardReport(SongsByAlbumReport()); }
-void BriefSongsByAlbum() { RunBriefReport(BriefSongsByAlbumReport()); }
+void BriefSongsByAlbum() { RunReport(BriefSongsByAlbumReport()); }
 void PrintSongsByTitle() { RunStandardReport(SongsByTitleReport()); }
-void BriefSongsByTitle() { RunBriefReport(BriefSongsByTitleReport()); }
+void BriefSongsByTitle() { RunReport(BriefSongsByTitleReport()); }
 void PrintSongsByMedia() { RunStandardReport(SongsByMediaReport()); }
-void BriefSongsByMedia() { RunBriefReport(BriefSongsByMediaReport()); }
+void BriefSongsByMedia() { RunReport(BriefSongsByMediaReport()); }
 
 }  // namespace tvp
