@@ -5,6 +5,7 @@
 #include "reports/CDBinderPages.h"
 #include "reports/PrintCDFlapPages.h"
 #include "reports/SongReports.h"
+#include "reports/SongReportsByKey.h"
 #include "runtime/ui/Procedure.h"
 
 namespace tvp {
@@ -15,6 +16,11 @@ void registerReportsProcedures() {
       {"PrintTUN:SongsByAlbum", PrintSongsByAlbum},   {"BriefTUN:SongsByAlbum", BriefSongsByAlbum},
       {"PrintTUN:SongsByTitle", PrintSongsByTitle},   {"BriefTUN:SongsByTitle", BriefSongsByTitle},
       {"PrintTUN:SongsByMedia", PrintSongsByMedia},   {"BriefTUN:SongsByMedia", BriefSongsByMedia},
+      {"PrintByCategory", PrintByCategory},           {"BriefByCategory", BriefByCategory},
+      {"PrintTUN:SongsByBPM", PrintSongsByBPM},       {"BriefTUN:SongsByBPM", BriefSongsByBPM},
+      {"PrintTUN:SongsByUDK", PrintSongsByUDK},       {"BriefTUN:SongsByUDK", BriefSongsByUDK},
+      {"PrintTUN:SongsByChartNumber", PrintSongsByChartNumber},
+      {"BriefTUN:SongsByChartNumber", BriefSongsByChartNumber},
       {"PrintCDFlapPages", PrintCDFlapPages},
   };
   for (const auto& [name, run] : procedures)

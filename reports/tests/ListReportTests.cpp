@@ -365,7 +365,7 @@ TEST(ReportCommands, TheFrameAndTheSongListReachTheReportsThatExist) {
   EXPECT_TRUE(rt::Procedures::has("PrintTUN:SongsByArtist"));
   EXPECT_TRUE(tvp::FrameCommandAvailable(*tvp::FrameCommandFor(-47)));   // Reports > Songs > By Artist
   for (int id : {-48, -49, -50}) EXPECT_TRUE(tvp::FrameCommandAvailable(*tvp::FrameCommandFor(id)));  // Title, Album, Media
-  EXPECT_FALSE(tvp::FrameCommandAvailable(*tvp::FrameCommandFor(-51)));  // By Category comes with its own report
+  EXPECT_TRUE(tvp::FrameCommandAvailable(*tvp::FrameCommandFor(-51)));  // By Category
 }
 
 }  // namespace

@@ -59,6 +59,10 @@ void ReportFixture::addSong(const Song& s, qint32 releaseDate) {
   t.DoNotPlay = s.doNotPlay;
   t.ReleaseDate = releaseDate;
   t.TrackNumber = 3;
+  t.BeatsPerMinute = s.bpm;
+  t.UserDefinedKeyField = QString::fromUtf8(s.udk);
+  t.ChartNumber = s.chart;
+  t.Mix = QString::fromUtf8(s.mix);
   ASSERT_TRUE(Tunavist.add(t));
 }
 

@@ -20,6 +20,10 @@ struct Song {
   quint8 doNotPlay = 0;
   const char* album = nullptr;  // "Album of " the artist when not given
   const char* media = "CD";
+  qint32 bpm = 0;
+  const char* udk = "";
+  quint8 chart = 0;
+  const char* mix = "";
 };
 
 class ReportFixture : public ::testing::Test {

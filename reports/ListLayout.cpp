@@ -1,0 +1,92 @@
+#include "reports/ListLayout.h"
+
+#include "foundation/DateTexts.h"
+#include "foundation/Settings.h"
+#include "foundation/SongTexts.h"
+#include "foundation/Tables.h"
+#include "foundation/TimeTexts.h"
+#include "runtime/values/Text.h"
+
+namespace tvp {
+namespace {
+
+using rt::report::Band;
+using rt::report::Control;
+using rt::report::ReportFont;
+
+constexpr int kLine = 156;
+constexpr int kDefaultWidth = 1000;
+const QColor kHeadingGrey(192, 192, 192);
+
+}  // namespace
+
+std::function<rt::Value()> ColumnReader(const QString& source) {
+  if (source == QLatin1String("SongTitleDisplay")) return [] { return rt::Value(MakeSongTitleDisplay()); };
+  if (source == QLatin1String("FormattedTime"))
+    return [] {
+      SetFormattedTime(0, true);
+      return rt::Value(FormattedTime());
+    };
+  if (source == QLatin1String("Year"))
+    return [] {
+      const int year = StoredYear(TUN().ReleaseDate);
+      return rt::Value(year ? QString::number(year) : QStringLiteral(" --"));
+    };
+  if (source == QLatin1String("UDKPrompt")) return [] { return rt::Value(rt::clip(AppSettings.UDKPrompt)); };
+  if (source == QLatin1String("NotesLabel")) return [] { return rt::Value(rt::clip(AppSettings.NotesLabel)); };
+  rt::Table* table = TableNamed(source.section(QLatin1Char(':'), 0, 0));
+  Q_ASSERT(table && table->field(source) >= 0);
+  const int field = table->field(source);
+  return [table, field] { return Buffers().of(*table).get(field); };
+}
+
+Control& AddColumn(Band& band, const ListColumn& c) {
+  const int room = band.rect.h.value() - c.y;
+  const int height = c.height ? c.height : (room > 0 && room < kLine ? room : kLine);
+  const rt::report::MilRect at{c.x, c.y, c.width ? c.width : kDefaultWidth, height};
+  Control& control = c.picture ? band.field(at, QString::fromLatin1(c.picture), ColumnReader(QString::fromLatin1(c.source)))
+                               : band.text(at, QString::fromLatin1(c.source));
+  control.align = c.align;
+  if (c.font) control.font = c.font;
+  return control;
+}
+
+std::vector<Control*> Place(rt::report::Report& r, int runDate, const ListLayout& l) {
+  r.font = l.font;
+  r.detailArea = l.body;
+  Band& head = r.pageHeader(l.header);
+  rt::report::MilRect titleAt = l.titleRect;
+  if (titleAt.w.value() == 0) titleAt = {0, 0, l.header.w.value(), 219};
+  Control& title = head.text(titleAt, l.title);
+  title.align = l.titleAlign;
+  if (l.titleFont) {
+    title.font = l.titleFont;
+  } else {
+    ReportFont bold = l.font;
+    bold.bold = true;
+    title.font = bold;
+  }
+  Control& grey = head.box(l.box);
+  grey.fillColour = kHeadingGrey;
+  grey.lineColour = QColor();
+  for (int x : l.rules) head.line({x, l.box.y.value(), 0, l.box.h.value()});
+  for (const ListHeading& h : l.headings) {
+    Control& c = head.text({h.x, h.y, h.width ? h.width : 1400, kLine}, QString::fromLatin1(h.text));
+    c.align = h.align;
+  }
+  std::vector<Control*> columns;
+  for (const ListColumn& c : l.headerFields) columns.push_back(&AddColumn(head, c));
+
+  Band& line = r.detail(l.detailHeight);
+  for (const ListColumn& c : l.columns) columns.push_back(&AddColumn(line, c));
+
+  Band& foot = r.pageFooter(l.footer);
+  Band& dates = l.datesInHeader ? head : foot;
+  if (l.runDateX >= 0)
+    dates.field({l.runDateX, l.runDateY, 2500, kLine}, QStringLiteral("@d4"), [runDate] { return rt::Value(runDate); });
+  dates.pageNumber({l.pageNumberX, l.pageNumberY, 700, kLine}, QStringLiteral("@pPage <<<#p")).font =
+      ReportFont(QStringLiteral("Arial"), 8);
+  return columns;
+}
+
+}  // namespace tvp
