@@ -1,5 +1,7 @@
 #include "reports/ListLayout.h"
 
+#include <utility>
+
 #include "foundation/DateTexts.h"
 #include "foundation/Settings.h"
 #include "foundation/SongTexts.h"
@@ -87,6 +89,15 @@ std::vector<Control*> Place(rt::report::Report& r, int runDate, const ListLayout
   dates.pageNumber({l.pageNumberX, l.pageNumberY, 700, kLine}, QStringLiteral("@pPage <<<#p")).font =
       ReportFont(QStringLiteral("Arial"), 8);
   return columns;
+}
+
+ListReportMember::Layout Placed(ListLayout layout, QString (*title)()) {
+  return [layout = std::move(layout), title](rt::report::Report& r, int runDate) {
+    if (!title) return Place(r, runDate, layout);
+    ListLayout l = layout;
+    l.title = title();
+    return Place(r, runDate, l);
+  };
 }
 
 }  // namespace tvp

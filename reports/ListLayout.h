@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "reports/ListReport.h"
 #include "runtime/report/Report.h"
 
 namespace tvp {
@@ -55,6 +56,10 @@ struct ListLayout {
 // Declares the report's bands and returns the controls of its detail band and its header fields, whose date
 // pictures the run turns to the user's date format.
 std::vector<rt::report::Control*> Place(rt::report::Report& r, int runDate, const ListLayout& layout);
+
+// The layout as a report member declares it; with `title`, the title is set as the report opens (from the
+// buffers as they then stand).
+ListReportMember::Layout Placed(ListLayout layout, QString (*title)() = nullptr);
 
 // What reads the value a column's source names, each time it prints, from the record buffers of the logical
 // thread it is read on.

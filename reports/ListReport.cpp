@@ -16,6 +16,7 @@
 #include "runtime/report/PageRenderer.h"
 #include "runtime/expr/Bindings.h"
 #include "runtime/store/Error.h"
+#include "runtime/ui/Procedure.h"
 #include "runtime/ui/Progress.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/ui/QueryWizard.h"
@@ -201,6 +202,14 @@ bool PassesSelection(const rt::Value& orderField) {
   if (rt::clip(SelectedOrAll) != QLatin1String("Selected")) return true;
   const QString start = rt::fold(rt::clip(ReportSelection));
   return rt::fold(orderField.toText()).startsWith(start);
+}
+
+bool ChooseCategory() {
+  rt::RequestCode() = rt::RequestSelect;
+  rt::Procedures::call(QStringLiteral("BrowseCategories"));
+  const int status = rt::ResponseCode();
+  rt::ResponseCode() = rt::ResponseCancelled;
+  return status == rt::ResponseCompleted;
 }
 
 bool SkippedSong() {

@@ -64,6 +64,10 @@ void RunReport(const ListReportMember& member);
 // end dropped; case ignored); an empty selection text passes everything.
 bool PassesSelection(const rt::Value& orderField);
 
+// The category picker as a report's first question: true when the user chose a category, which is then in
+// the category buffer.
+bool ChooseCategory();
+
 // The skip rules of song reports: a song whose artist holds "(*)", whose title holds "(Skips)", or which
 // is marked to be skipped or not played is never listed.
 bool SkippedSong();

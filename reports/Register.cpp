@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "reports/AlbumReports.h"
 #include "reports/CDBinderPages.h"
 #include "reports/PrintCDFlapPages.h"
 #include "reports/SongReports.h"
@@ -21,6 +22,10 @@ void registerReportsProcedures() {
       {"PrintTUN:SongsByUDK", PrintSongsByUDK},       {"BriefTUN:SongsByUDK", BriefSongsByUDK},
       {"PrintTUN:SongsByChartNumber", PrintSongsByChartNumber},
       {"BriefTUN:SongsByChartNumber", BriefSongsByChartNumber},
+      {"PrintAlbumsByCategory", PrintAlbumsByCategory},     {"BriefAlbumsByCategory", BriefAlbumsByCategory},
+      {"PrintAlbumsByFileNumber", PrintAlbumsByFileNumber}, {"BriefAlbumsByFileNumber", BriefAlbumsByFileNumber},
+      {"PrintAlbumsByAlbum", PrintAlbumsByAlbum},           {"BriefAlbumsByAlbum", BriefAlbumsByAlbum},
+      {"PrintAlbumsByArtist", PrintAlbumsByArtist},         {"BriefAlbumsByArtist", BriefAlbumsByArtist},
       {"PrintCDFlapPages", PrintCDFlapPages},
   };
   for (const auto& [name, run] : procedures)

@@ -6,7 +6,6 @@
 #include "foundation/Tables.h"
 #include "reports/ListLayout.h"
 #include "reports/ListReport.h"
-#include "runtime/ui/Procedure.h"
 #include "runtime/values/Text.h"
 
 namespace tvp {
@@ -160,26 +159,8 @@ ListLayout chartLayout(bool brief) {
 }
 // clang-format on
 
-// A layout whose title is set when the report opens.
-ListReportMember::Layout titled(ListLayout layout, QString (*title)()) {
-  return [layout = std::move(layout), title](rt::report::Report& r, int runDate) {
-    ListLayout l = layout;
-    if (title) l.title = title();
-    return Place(r, runDate, l);
-  };
-}
-
 QString categoryTitle() { return QStringLiteral("Music in ") + rt::clip(CAT().Category.text()) + QStringLiteral(" Category"); }
 QString udkTitle() { return QStringLiteral("Songs by ") + rt::clip(AppSettings.UDKPrompt); }
-
-// The category picker, as the report's first question.
-bool chooseCategory() {
-  rt::RequestCode() = rt::RequestSelect;
-  rt::Procedures::call(QStringLiteral("BrowseCategories"));
-  const int status = rt::ResponseCode();
-  rt::ResponseCode() = rt::ResponseCancelled;
-  return status == rt::ResponseCompleted;
-}
 
 ListReportMember songsMember(const char* name, int key, const char* orderField, ListReportMember::Layout layout) {
   ListReportMember m;
@@ -231,16 +212,16 @@ QString UDKNoun() { return rt::clip(AppSettings.UDKPrompt).toLower() + QLatin1Ch
 
 const ListReportMember& BriefSongsByCategoryReport() {
   static const ListReportMember m = ofChosenCategory(
-      songsMember("BriefByCategory", TunavistRecord::SongsByCategory, "TUN:Artist", titled(briefCategoryLayout(), categoryTitle)));
+      songsMember("BriefByCategory", TunavistRecord::SongsByCategory, "TUN:Artist", Placed(briefCategoryLayout(), categoryTitle)));
   return m;
 }
 
 const ListReportMember& SongsByCategoryReport() {
   static const ListReportMember m = [] {
     ListReportMember s = standard(ofChosenCategory(songsMember("PrintByCategory", TunavistRecord::SongsByCategory, "TUN:Artist",
-                                                               titled(categoryLayout(), categoryTitle))),
+                                                               Placed(categoryLayout(), categoryTitle))),
                                   "artists", BriefSongsByCategoryReport());
-    s.choose = chooseCategory;
+    s.choose = ChooseCategory;
     return s;
   }();
   return m;
@@ -248,42 +229,42 @@ const ListReportMember& SongsByCategoryReport() {
 
 const ListReportMember& BriefSongsByBPMReport() {
   static const ListReportMember m = onlyPositiveBpm(
-      songsMember("BriefTUN:SongsByBPM", TunavistRecord::KeyBeatsPerMinute, "TUN:BeatsPerMinute", titled(briefBpmLayout(), nullptr)));
+      songsMember("BriefTUN:SongsByBPM", TunavistRecord::KeyBeatsPerMinute, "TUN:BeatsPerMinute", Placed(briefBpmLayout())));
   return m;
 }
 
 const ListReportMember& SongsByBPMReport() {
   static const ListReportMember m = standard(
       withCategory(onlyPositiveBpm(songsMember("PrintTUN:SongsByBPM", TunavistRecord::KeyBeatsPerMinute, "TUN:BeatsPerMinute",
-                                               titled(bpmLayout(), nullptr)))),
+                                               Placed(bpmLayout())))),
       "BPMs", BriefSongsByBPMReport());
   return m;
 }
 
 const ListReportMember& BriefSongsByUDKReport() {
   static const ListReportMember m = withoutFont(songsMember("BriefTUN:SongsByUDK", TunavistRecord::SongsByUserDefinedKey,
-                                                            "TUN:UserDefinedKeyField", titled(briefUdkLayout(), udkTitle)));
+                                                            "TUN:UserDefinedKeyField", Placed(briefUdkLayout(), udkTitle)));
   return m;
 }
 
 const ListReportMember& SongsByUDKReport() {
   static const ListReportMember m =
       standard(withCategory(songsMember("PrintTUN:SongsByUDK", TunavistRecord::SongsByUserDefinedKey, "TUN:UserDefinedKeyField",
-                                        titled(udkLayout(), udkTitle))),
+                                        Placed(udkLayout(), udkTitle))),
                "", BriefSongsByUDKReport());
   return m;
 }
 
 const ListReportMember& BriefSongsByChartNumberReport() {
   static const ListReportMember m = withoutFont(songsMember("BriefTUN:SongsByChartNumber", TunavistRecord::SongsByChartNumber,
-                                                            "TUN:ChartNumber", titled(chartLayout(true), nullptr)));
+                                                            "TUN:ChartNumber", Placed(chartLayout(true))));
   return m;
 }
 
 const ListReportMember& SongsByChartNumberReport() {
   static const ListReportMember m =
       standard(withoutFont(songsMember("PrintTUN:SongsByChartNumber", TunavistRecord::SongsByChartNumber, "TUN:ChartNumber",
-                                       titled(chartLayout(false), nullptr))),
+                                       Placed(chartLayout(false)))),
                "chart numbers", BriefSongsByChartNumberReport());
   return m;
 }
