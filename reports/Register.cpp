@@ -3,8 +3,10 @@
 #include <utility>
 
 #include "reports/AlbumReports.h"
+#include "reports/AlbumSongReports.h"
 #include "reports/CDBinderPages.h"
 #include "reports/PrintCDFlapPages.h"
+#include "reports/SongLogReports.h"
 #include "reports/SongReports.h"
 #include "reports/SongReportsByKey.h"
 #include "runtime/ui/Procedure.h"
@@ -26,6 +28,9 @@ void registerReportsProcedures() {
       {"PrintAlbumsByFileNumber", PrintAlbumsByFileNumber}, {"BriefAlbumsByFileNumber", BriefAlbumsByFileNumber},
       {"PrintAlbumsByAlbum", PrintAlbumsByAlbum},           {"BriefAlbumsByAlbum", BriefAlbumsByAlbum},
       {"PrintAlbumsByArtist", PrintAlbumsByArtist},         {"BriefAlbumsByArtist", BriefAlbumsByArtist},
+      {"PrintAlbumSongs", PrintAlbumSongs},                 {"PrintByFileNumber", PrintByFileNumber},
+      {"PrintDJLog", PrintDJLog},                           {"PrintSmallSongsByTitle", PrintSmallSongsByTitle},
+      {"PrintSmallSongsByArtist", PrintSmallSongsByArtist},
       {"PrintCDFlapPages", PrintCDFlapPages},
   };
   for (const auto& [name, run] : procedures)
