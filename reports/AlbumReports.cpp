@@ -111,8 +111,7 @@ ListReportMember standard(ListReportMember m, const char* noun, const QString& f
 
 ListReportMember ofChosenCategory(ListReportMember m) {
   m.tables = {&Album, &Categories};
-  m.filter = QStringLiteral("ALB:CategoryID = CAT:CategoryID");
-  m.bufferNames = {QStringLiteral("CAT:CategoryID")};
+  LimitToChosenCategory(m, QStringLiteral("ALB:CategoryID"));
   return m;
 }
 

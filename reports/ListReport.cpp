@@ -3,6 +3,7 @@
 #include <QPrinter>
 #include <memory>
 
+#include "catalogue/SongFields.h"
 #include "foundation/DateTexts.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
@@ -46,6 +47,7 @@ class ReportQuery {
       rt::messageBox(QStringLiteral("Query Wizard Error# ") + QString::number(error),
                      QStringLiteral("An error has prevented the Query Wizard from initializing."), rt::Icon::Information);
     rt::TC_INITFIELDSQUEUE(fields_, kQueryId);
+    fields_.tables = SongQueryTables();
     offered_ = true;
   }
 
@@ -202,6 +204,11 @@ bool PassesSelection(const rt::Value& orderField) {
   if (rt::clip(SelectedOrAll) != QLatin1String("Selected")) return true;
   const QString start = rt::fold(rt::clip(ReportSelection));
   return rt::fold(orderField.toText()).startsWith(start);
+}
+
+void LimitToChosenCategory(ListReportMember& member, const QString& field) {
+  member.filter = field + QStringLiteral(" = CAT:CategoryID");
+  member.bufferNames = {QStringLiteral("CAT:CategoryID")};
 }
 
 bool ChooseCategory() {

@@ -64,6 +64,10 @@ void RunReport(const ListReportMember& member);
 // end dropped; case ignored); an empty selection text passes everything.
 bool PassesSelection(const rt::Value& orderField);
 
+// Limits a report to the category in the category buffer, the one the user chose: `field` is the report's
+// category id ("TUN:CategoryID").
+void LimitToChosenCategory(ListReportMember& member, const QString& field);
+
 // The category picker as a report's first question: true when the user chose a category, which is then in
 // the category buffer.
 bool ChooseCategory();

@@ -182,8 +182,7 @@ ListReportMember withCategory(ListReportMember m) {
 
 ListReportMember ofChosenCategory(ListReportMember m) {
   m.tables = {&Categories, &Tunavist};
-  m.filter = QStringLiteral("TUN:CategoryID = CAT:CategoryID");
-  m.bufferNames = {QStringLiteral("CAT:CategoryID")};
+  LimitToChosenCategory(m, QStringLiteral("TUN:CategoryID"));
   return m;
 }
 

@@ -2,6 +2,9 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
@@ -83,6 +86,15 @@ void ReportFixture::acceptCriteria(std::function<void(QWidget*)> change) {
         rt::test::click(d, QStringLiteral("OK"));
       },
       QStringLiteral("ReportCriteria"));
+}
+
+void ReportFixture::acceptCriteria(bool brief, const char* selection, QString* prompt) {
+  acceptCriteria([=](QWidget* d) {
+    if (prompt) *prompt = d->findChild<QLabel*>(QStringLiteral("Prompt"))->text();
+    d->findChild<QRadioButton*>(brief ? QStringLiteral("Brief") : QStringLiteral("Standard"))->setChecked(true);
+    d->findChild<QRadioButton*>(selection ? QStringLiteral("Selected") : QStringLiteral("All"))->setChecked(true);
+    d->findChild<QLineEdit*>(QStringLiteral("ReportSelection"))->setText(selection ? QString::fromLatin1(selection) : QString());
+  });
 }
 
 void ReportFixture::keepPreview() {

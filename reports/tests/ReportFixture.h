@@ -38,6 +38,9 @@ class ReportFixture : public ::testing::Test {
 
   // Answers the next criteria window with OK (after the given changes).
   static void acceptCriteria(std::function<void(QWidget*)> change = {});
+  // Answers it with a style and the songs to include (all, or those starting with `selection`), keeping the
+  // prompt it showed.
+  static void acceptCriteria(bool brief, const char* selection, QString* prompt = nullptr);
   // Keeps the pages the next preview shows and closes it; they land in `pages`.
   void keepPreview();
   QStringList pageTexts(int page) const;

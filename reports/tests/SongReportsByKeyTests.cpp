@@ -108,12 +108,7 @@ TEST_F(SongReportsByKey, EachMemberHasItsTitleFilterOrderNounAndFont) {
     QString prompt;
     rt::test::ScriptedPrompts script;
     if (c.offersFont) script.answerFont(QFont(QStringLiteral("DejaVu Serif"), 9), Qt::black);
-    acceptCriteria([&c, &prompt](QWidget* d) {
-      prompt = d->findChild<QLabel*>("Prompt")->text();
-      d->findChild<QRadioButton*>(c.brief ? "Brief" : "Standard")->setChecked(true);
-      d->findChild<QRadioButton*>(c.selection ? "Selected" : "All")->setChecked(true);
-      d->findChild<QLineEdit*>("ReportSelection")->setText(c.selection ? c.selection : "");
-    });
+    acceptCriteria(c.brief, c.selection, &prompt);
     keepPreview();
     c.run();
     EXPECT_EQ(prompt, c.prompt);
