@@ -29,8 +29,8 @@ ListLayout standardLayout(const char* title, Order order) {
   l.titleRect = {0, 20, 6000, 220};
   l.box = {0, 260, 6000, 438};
   if (order == Order::ByFileNumber) {
-    l.headings = {{"File Number", 63, 313, 823}, {"Release Date", 1177, 313, 823}, {"Artist", 2052, 313, 1900},
-                  {"Media", 4050, 310, 1900}, {"Album", 2052, 500, 1900}, {"Associated WAV File", 4050, 490, 1900}};
+    l.headings = {{"File Number", nullptr, 63, 313, 823}, {"Release Date", nullptr, 1177, 313, 823}, {"Artist", nullptr, 2052, 313, 1900},
+                  {"Media", nullptr, 4050, 310, 1900}, {"Album", nullptr, 2052, 500, 1900}, {"Associated WAV File", nullptr, 4050, 490, 1900}};
     l.detailHeight = 375;
     l.columns = {{"ALB:FileNumber", "@s20", 63, 31, 1010},  {"ALB:ReleaseDate", "@d2", 1177, 31, 729},
                  {"ALB:Artist", "@s50", 2052, 31, 1900},    {"ALB:Media", "@s20", 4052, 31, 1900},
@@ -39,8 +39,8 @@ ListLayout standardLayout(const char* title, Order order) {
     const bool byAlbum = order == Order::ByAlbum;
     const char* first = byAlbum ? "Album" : "Artist";
     const char* second = byAlbum ? "Artist" : "Album";
-    l.headings = {{first, 50, 310, 1900}, {second, 2050, 310, 1900}, {"Media", 4050, 310, 1900},
-                  {"File Number", 2052, 490, 823}, {"Release Date", 3135, 490, 823}, {"Associated WAV File", 4050, 490, 1900}};
+    l.headings = {{first, nullptr, 50, 310, 1900}, {second, nullptr, 2050, 310, 1900}, {"Media", nullptr, 4050, 310, 1900},
+                  {"File Number", nullptr, 2052, 490, 823}, {"Release Date", nullptr, 3135, 490, 823}, {"Associated WAV File", nullptr, 4050, 490, 1900}};
     l.detailHeight = 448;
     l.columns = {{byAlbum ? "ALB:Album" : "ALB:Artist", "@s50", 50, 50, 1900},
                  {byAlbum ? "ALB:Artist" : "ALB:Album", "@s50", 2050, 50, 1900},
@@ -64,13 +64,13 @@ ListLayout briefLayout(const char* title, Order order) {
   l.titleRect = {0, 21, 7031, 219};
   l.box = {0, 260, 6990, 219};
   if (order == Order::ByFileNumber) {
-    l.headings = {{"File Number", 42, 292, 646}, {"Album", 927, 292, 1396}, {"Artist", 3188, 292, 1396}, {"Media", 5677, 292, 448}};
+    l.headings = {{"File Number", nullptr, 42, 292, 646}, {"Album", nullptr, 927, 292, 1396}, {"Artist", nullptr, 3188, 292, 1396}, {"Media", nullptr, 5677, 292, 448}};
     l.columns = {{"ALB:FileNumber", "@s20", 42, 10, 865}, {"ALB:Album", "@s50", 927, 10, 2240},
                  {"ALB:Artist", "@s50", 3188, 10, 2458},  {"ALB:Media", "@s20", 5667, 10, 1302}};
   } else {
     const bool byAlbum = order == Order::ByAlbum;
-    l.headings = {{byAlbum ? "Album" : "Artist", 52, 313, 1396}, {byAlbum ? "Artist" : "Album", 2438, 313, 1396},
-                  {"Media", 4927, 313, 448}, {"File Number", 6229, 292, 646}};
+    l.headings = {{byAlbum ? "Album" : "Artist", nullptr, 52, 313, 1396}, {byAlbum ? "Artist" : "Album", nullptr, 2438, 313, 1396},
+                  {"Media", nullptr, 4927, 313, 448}, {"File Number", nullptr, 6229, 292, 646}};
     l.columns = {{byAlbum ? "ALB:Album" : "ALB:Artist", "@s50", 42, 10, 2375},
                  {byAlbum ? "ALB:Artist" : "ALB:Album", "@s50", 2438, 10, 2458},
                  {"ALB:Media", "@s20", 4917, 10, 1302}, {"ALB:FileNumber", "@s20", 6229, 10, 740}};
@@ -86,14 +86,7 @@ ListLayout briefLayout(const char* title, Order order) {
 QString categoryTitle() { return rt::clip(CAT().Category.text()) + QStringLiteral(" Albums"); }
 
 ListReportMember albumsMember(const char* name, int key, const char* orderField, ListReportMember::Layout layout) {
-  ListReportMember m;
-  m.name = QString::fromLatin1(name);
-  m.tables = {&Album};
-  m.main = &Album;
-  m.key = key;
-  m.orderField = ColumnReader(QString::fromLatin1(orderField));
-  m.layout = std::move(layout);
-  return m;
+  return ListOf(name, Album, key, orderField, std::move(layout));
 }
 
 ListReportMember brief(ListReportMember m, bool asksPreview) {

@@ -21,7 +21,7 @@ ListLayout albumSongsLayout() {
   l.titleRect = {0, 20, 6000, 220};
   l.box = {0, 260, 6000, 460};
   l.rules = {1500, 3000, 4500};
-  l.headings = {{"Album", 50, 310}, {"Title", 1550, 310}, {"Artist", 3050, 310}, {"Media", 4550, 310}};
+  l.headings = {{"Album", nullptr, 50, 310}, {"Title", nullptr, 1550, 310}, {"Artist", nullptr, 3050, 310}, {"Media", nullptr, 4550, 310}};
   l.detailHeight = 167;
   l.columns = {{"TUN:Album", "@s30", 42, 21, 1469}, {"TUN:Title", "@s30", 1542, 21, 1458},
                {"TUN:Artist", "@s30", 3042, 21, 1469}, {"TUN:Media", "@s20", 4542, 21, 1400}};
@@ -41,8 +41,8 @@ ListLayout albumsWithSongsLayout() {
   l.footer = {490, 10469, 7500, 0};
   l.titleRect = {52, 0, 7479, 219};
   l.box = {0, 260, 7479, 156};
-  l.headings = {{"Trk", 0, 260, 290}, {"Artist", 302, 260, 1396}, {"Title", 3219, 260, 1396}, {"BPM", 6479, 260, 271},
-                {"Time", 6896, 260, 365}};
+  l.headings = {{"Trk", nullptr, 0, 260, 290}, {"Artist", nullptr, 302, 260, 1396}, {"Title", nullptr, 3219, 260, 1396}, {"BPM", nullptr, 6479, 260, 271},
+                {"Time", nullptr, 6896, 260, 365}};
   l.detailHeight = 146;
   l.columns = {{"TUN:TrackNumber", "@n3b", 0, 0, 290}, {"TUN:Artist", "@s50", 313, 0, 2813},
                {"TUN:Title", "@s50", 3229, 0, 3177}, {"TUN:BeatsPerMinute", "@p(<<#)pb", 6479, 0, 400},
@@ -74,16 +74,12 @@ std::vector<rt::report::Control*> albumsWithSongs(rt::report::Report& r, int run
 
 const ListReportMember& AlbumSongsReport() {
   static const ListReportMember m = [] {
-    ListReportMember s;
-    s.name = QStringLiteral("PrintAlbumSongs");
+    ListReportMember s = ListOf("PrintAlbumSongs", Tunavist, TunavistRecord::SongsByAlbum, nullptr, Placed(albumSongsLayout()));
     s.tables = {&Album, &Tunavist};
-    s.main = &Tunavist;
-    s.key = TunavistRecord::SongsByAlbum;
     s.filter = QStringLiteral("TUN:AlbumID = ALB:AlbumID");
     s.bufferNames = {QStringLiteral("ALB:AlbumID")};
     s.customFont = false;
     s.asksPreview = true;
-    s.layout = Placed(albumSongsLayout());
     return s;
   }();
   return m;
@@ -91,16 +87,11 @@ const ListReportMember& AlbumSongsReport() {
 
 const ListReportMember& AlbumsWithSongsReport() {
   static const ListReportMember m = [] {
-    ListReportMember s;
-    s.name = QStringLiteral("PrintByFileNumber");
+    ListReportMember s = ListOf("PrintByFileNumber", Album, AlbumRecord::KeyFileNumber, "ALB:FileNumber", albumsWithSongs);
     s.tables = {&Album, &Tunavist};
-    s.main = &Album;
-    s.key = AlbumRecord::KeyFileNumber;
     s.joins = {{&Tunavist, TunavistRecord::KeyAlbumID, {QStringLiteral("ALB:AlbumID")}}};
-    s.orderField = ColumnReader(QStringLiteral("ALB:FileNumber"));
     s.skipRules = true;
     s.queryFields = AlbumsWithSongsQueryFields();
-    s.layout = albumsWithSongs;
     return s;
   }();
   return m;

@@ -17,7 +17,7 @@ using rt::report::Control;
 using rt::report::ReportFont;
 
 constexpr int kLine = 156;
-constexpr int kDefaultWidth = 1000;
+constexpr int kHeadingWidth = 1400;
 const QColor kHeadingGrey(192, 192, 192);
 
 }  // namespace
@@ -42,10 +42,10 @@ std::function<rt::Value()> ColumnReader(const QString& source) {
   return [table, field] { return Buffers().of(*table).get(field); };
 }
 
-Control& AddColumn(Band& band, const ListColumn& c) {
+Control& AddColumn(Band& band, const ListColumn& c, int defaultWidth) {
   const int room = band.rect.h.value() - c.y;
   const int height = c.height ? c.height : (room > 0 && room < kLine ? room : kLine);
-  const rt::report::MilRect at{c.x, c.y, c.width ? c.width : kDefaultWidth, height};
+  const rt::report::MilRect at{c.x, c.y, c.width ? c.width : defaultWidth, height};
   Control& control = c.picture ? band.field(at, QString::fromLatin1(c.picture), ColumnReader(QString::fromLatin1(c.source)))
                                : band.text(at, QString::fromLatin1(c.source));
   control.align = c.align;
@@ -72,12 +72,8 @@ std::vector<Control*> Place(rt::report::Report& r, int runDate, const ListLayout
   grey.fillColour = kHeadingGrey;
   grey.lineColour = QColor();
   for (int x : l.rules) head.line({x, l.box.y.value(), 0, l.box.h.value()});
-  for (const ListHeading& h : l.headings) {
-    Control& c = head.text({h.x, h.y, h.width ? h.width : 1400, kLine}, QString::fromLatin1(h.text));
-    c.align = h.align;
-  }
   std::vector<Control*> columns;
-  for (const ListColumn& c : l.headerFields) columns.push_back(&AddColumn(head, c));
+  for (const ListColumn& c : l.headings) columns.push_back(&AddColumn(head, c, kHeadingWidth));
 
   Band& line = r.detail(l.detailHeight);
   for (const ListColumn& c : l.columns) columns.push_back(&AddColumn(line, c));
@@ -89,6 +85,17 @@ std::vector<Control*> Place(rt::report::Report& r, int runDate, const ListLayout
   dates.pageNumber({l.pageNumberX, l.pageNumberY, 700, kLine}, QStringLiteral("@pPage <<<#p")).font =
       ReportFont(QStringLiteral("Arial"), 8);
   return columns;
+}
+
+ListReportMember ListOf(const char* name, rt::Table& table, int key, const char* orderField, ListReportMember::Layout layout) {
+  ListReportMember m;
+  m.name = QString::fromLatin1(name);
+  m.tables = {&table};
+  m.main = &table;
+  m.key = key;
+  if (orderField) m.orderField = ColumnReader(QString::fromLatin1(orderField));
+  m.layout = std::move(layout);
+  return m;
 }
 
 ListReportMember::Layout Placed(ListLayout layout, QString (*title)()) {

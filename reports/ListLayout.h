@@ -27,12 +27,6 @@ struct ListColumn {
   std::optional<rt::report::ReportFont> font;
 };
 
-struct ListHeading {
-  const char* text;
-  int x, y, width = 0;
-  rt::report::Align align = rt::report::Align::Left;
-};
-
 struct ListLayout {
   QString title;
   rt::report::ReportFont font;            // the report's; the title is in it, bold, unless titleFont says otherwise
@@ -42,8 +36,7 @@ struct ListLayout {
   rt::report::Align titleAlign = rt::report::Align::Center;
   rt::report::MilRect box;                // the grey box behind the headings
   std::vector<int> rules;                 // vertical rules through the box
-  std::vector<ListHeading> headings;
-  std::vector<ListColumn> headerFields;   // texts of the header read at print time (a setting as heading)
+  std::vector<ListColumn> headings;       // fixed texts, or a setting shown as a heading
   int detailHeight = 0;
   std::vector<ListColumn> columns;
   // Where the run date (long form) and the page number stand: in the footer band, or in the header band
@@ -53,7 +46,7 @@ struct ListLayout {
   bool datesInHeader = false;
 };
 
-// Declares the report's bands and returns the controls of its detail band and its header fields, whose date
+// Declares the report's bands and returns the controls of its headings and its detail band, whose date
 // pictures the run turns to the user's date format.
 std::vector<rt::report::Control*> Place(rt::report::Report& r, int runDate, const ListLayout& layout);
 
@@ -61,11 +54,14 @@ std::vector<rt::report::Control*> Place(rt::report::Report& r, int runDate, cons
 // buffers as they then stand).
 ListReportMember::Layout Placed(ListLayout layout, QString (*title)() = nullptr);
 
+// A report of `table` in the order of `key`, selected by `orderField` (none: every row prints) and laid out so.
+ListReportMember ListOf(const char* name, rt::Table& table, int key, const char* orderField, ListReportMember::Layout layout);
+
 // What reads the value a column's source names, each time it prints, from the record buffers of the logical
 // thread it is read on.
 std::function<rt::Value()> ColumnReader(const QString& source);
 
-// Adds a column to a band.
-rt::report::Control& AddColumn(rt::report::Band& band, const ListColumn& column);
+// Adds a column to a band; one without a width of its own takes the given one.
+rt::report::Control& AddColumn(rt::report::Band& band, const ListColumn& column, int defaultWidth = 1000);
 
 }  // namespace tvp

@@ -20,9 +20,9 @@ ListLayout djLogLayout() {
   l.footer = {375, 10385, 7250, 219};
   l.titleRect = {0, 21, 7031, 219};
   l.box = {10, 281, 7250, 198};
-  l.headings = {{"Artist", 52, 313, 1396}, {"Title", 1708, 313, 1396}, {"Category", 3458, 313, 563},
-                {"Album", 4177, 313, 448}, {"File Number", 6208, 313, 646}, {"Year", 6896, 313, 350}};
-  l.headerFields = {{"NotesLabel", "@s20", 5333, 313, 833}};
+  l.headings = {{"Artist", nullptr, 52, 313, 1396}, {"Title", nullptr, 1708, 313, 1396}, {"Category", nullptr, 3458, 313, 563},
+                {"Album", nullptr, 4177, 313, 448}, {"File Number", nullptr, 6208, 313, 646}, {"Year", nullptr, 6896, 313, 350},
+                {"NotesLabel", "@s20", 5333, 313, 833}};
   l.detailHeight = 177;
   l.columns = {{"TUN:Artist", "@s30", 42, 0, 1656},     {"TUN:Title", "@s30", 1708, 0, 1719},
                {"CAT:Category", "@s20", 3448, 0, 688},  {"TUN:Album", "@s30", 4177, 0, 1125},
@@ -44,10 +44,10 @@ ListLayout smallSongsLayout(bool byArtist) {
   l.footer = {490, 10469, 7500, 0};
   l.titleRect = {0, 21, 7479, 219};
   l.box = {0, 260, 7479, 156};
-  l.headings = {{byArtist ? "Artist" : "Title", 52, 292, 1396}, {byArtist ? "Title" : "Artist", 1719, 292, 1396},
-                {"Album", 3427, 292, 1396}, {"File #", 4948, 292, 302}, {"Trk", 5448, 302, 290},
-                {"BPM", 5750, 292, 290}, {"Time", 6050, 292, 365}};
-  l.headerFields = {{"UDKPrompt", "@s20", 6498, 292, 1000}};
+  l.headings = {{byArtist ? "Artist" : "Title", nullptr, 52, 292, 1396}, {byArtist ? "Title" : "Artist", nullptr, 1719, 292, 1396},
+                {"Album", nullptr, 3427, 292, 1396}, {"File #", nullptr, 4948, 292, 302}, {"Trk", nullptr, 5448, 302, 290},
+                {"BPM", nullptr, 5750, 292, 290}, {"Time", nullptr, 6050, 292, 365},
+                {"UDKPrompt", "@s20", 6498, 292, 1000}};
   l.detailHeight = 115;
   l.columns = {{byArtist ? "TUN:Artist" : "TUN:Title", "@s50", 42, 0, 1719},
                {byArtist ? "SongTitleDisplay" : "TUN:Artist", byArtist ? "@s60" : "@s50", 1729, 0, 1677},
@@ -65,15 +65,10 @@ ListLayout smallSongsLayout(bool byArtist) {
 
 // A song list the user narrows with the query wizard; it asks itself whether to preview.
 ListReportMember queried(const char* name, int key, const QString& fields, ListReportMember::Layout layout) {
-  ListReportMember m;
-  m.name = QString::fromLatin1(name);
-  m.tables = {&Tunavist};
-  m.main = &Tunavist;
-  m.key = key;
+  ListReportMember m = ListOf(name, Tunavist, key, nullptr, std::move(layout));
   m.customFont = false;
   m.asksPreview = true;
   m.queryFields = fields;
-  m.layout = std::move(layout);
   return m;
 }
 

@@ -25,8 +25,8 @@ ListLayout categoryLayout() {
   l.footer = {1000, 9000, 6000, 219};
   l.box = {0, 260, 6000, 450};
   l.rules = {1500, 3000, 4500};
-  l.headings = {{"Artist", 50, 313}, {"Title", 1550, 313}, {"Album", 3050, 313}, {"Media", 4550, 313},
-                {"File Number", 3042, 490}, {"Release Date", 4542, 490}};
+  l.headings = {{"Artist", nullptr, 50, 313}, {"Title", nullptr, 1550, 313}, {"Album", nullptr, 3050, 313}, {"Media", nullptr, 4550, 313},
+                {"File Number", nullptr, 3042, 490}, {"Release Date", nullptr, 4542, 490}};
   l.detailHeight = 333;
   l.columns = {{"TUN:Artist", "@s30", 42, 21, 1490}, {"TUN:Title", "@s30", 1563, 21, 1448},
                {"TUN:Album", "@s30", 3042, 21, 1469}, {"TUN:Media", "@s20", 4542, 21, 1400},
@@ -42,8 +42,8 @@ ListLayout briefCategoryLayout() {
   l.body = {490, 1531, 6990, 7469};
   l.footer = {490, 9000, 6990, 219};
   l.box = {0, 260, 6990, 219};
-  l.headings = {{"Artist", 50, 292}, {"Title", 1550, 292}, {"Album", 3219, 292}, {"Media", 4750, 292},
-                {"File Number", 6115, 292}};
+  l.headings = {{"Artist", nullptr, 50, 292}, {"Title", nullptr, 1550, 292}, {"Album", nullptr, 3219, 292}, {"Media", nullptr, 4750, 292},
+                {"File Number", nullptr, 6115, 292}};
   l.detailHeight = 146;
   l.columns = {{"TUN:Artist", "@s50", 42, 0, 1490}, {"TUN:Title", "@s50", 1563, 0, 1625},
                {"TUN:Album", "@s50", 3208, 0, 1469}, {"TUN:Media", "@s20", 4750, 0, 1365},
@@ -60,9 +60,9 @@ ListLayout bpmLayout() {
   l.body = {490, 1708, 7010, 7292};
   l.footer = {490, 9000, 7010, 219};
   l.box = {10, 271, 7000, 450};
-  l.headings = {{"BPM", 42, 313, 280}, {"Artist", 333, 313}, {"Title", 1688, 313}, {"Album", 3219, 313},
-                {"Media", 4792, 313}, {"Category", 5969, 313}, {"File Number", 3219, 490},
-                {"Release Date", 4792, 490}, {"Track", 5969, 490, 500}, {"Chart", 6531, 490, 450}};
+  l.headings = {{"BPM", nullptr, 42, 313, 280}, {"Artist", nullptr, 333, 313}, {"Title", nullptr, 1688, 313}, {"Album", nullptr, 3219, 313},
+                {"Media", nullptr, 4792, 313}, {"Category", nullptr, 5969, 313}, {"File Number", nullptr, 3219, 490},
+                {"Release Date", nullptr, 4792, 490}, {"Track", nullptr, 5969, 490, 500}, {"Chart", nullptr, 6531, 490, 450}};
   l.detailHeight = 344;
   l.columns = {{"TUN:BeatsPerMinute", "@n_3b", 31, 21, 280}, {"TUN:Artist", "@s50", 323, 21, 1344},
                {"TUN:Title", "@s50", 1677, 21, 1531},         {"TUN:Album", "@s50", 3208, 21, 1552},
@@ -81,9 +81,9 @@ ListLayout briefBpmLayout() {
   l.body = {490, 906, 7500, 9083};
   l.footer = {479, 10000, 7490, 219};
   l.box = {0, 260, 7479, 219};
-  l.headings = {{"BPM", 42, 292, 280}, {"Artist", 344, 292},  {"Title", 2115, 292}, {"Album", 4260, 292},
-                {"File Number", 5698, 292, 640}, {"Trk", 6344, 292, 260}, {"Time", 7063, 292, 420, Align::Right}};
-  l.headerFields = {{"UDKPrompt", "@s20", 6625, 292, 271}};
+  l.headings = {{"BPM", nullptr, 42, 292, 280}, {"Artist", nullptr, 344, 292},  {"Title", nullptr, 2115, 292}, {"Album", nullptr, 4260, 292},
+                {"File Number", nullptr, 5698, 292, 640}, {"Trk", nullptr, 6344, 292, 260}, {"Time", nullptr, 7063, 292, 420, Align::Right},
+                {"UDKPrompt", "@s20", 6625, 292, 271}};
   l.detailHeight = 177;
   l.columns = {{"TUN:BeatsPerMinute", "@n_3b", 42, 10, 280}, {"TUN:Artist", "@s50", 354, 10, 1760},
                {"TUN:Title", "@s50", 2115, 10, 2135},         {"TUN:Album", "@s50", 4250, 10, 1438},
@@ -101,10 +101,10 @@ ListLayout udkLayout() {
   l.body = {490, 1708, 7010, 8677};
   l.footer = {490, 10385, 7010, 219};
   l.box = {10, 271, 7000, 450};
-  l.headings = {{"Artist", 1344, 313}, {"Title", 2844, 313}, {"Album", 4406, 313}, {"Media", 5979, 313, 990},
-                {"Category", 1344, 490}, {"File Number", 2844, 490}, {"Release Date", 4406, 490},
-                {"Track", 5969, 490, 500}, {"Chart", 6531, 490, 450}};
-  l.headerFields = {{"UDKPrompt", "@s20", 21, 313, 1250}};
+  l.headings = {{"Artist", nullptr, 1344, 313}, {"Title", nullptr, 2844, 313}, {"Album", nullptr, 4406, 313}, {"Media", nullptr, 5979, 313, 990},
+                {"Category", nullptr, 1344, 490}, {"File Number", nullptr, 2844, 490}, {"Release Date", nullptr, 4406, 490},
+                {"Track", nullptr, 5969, 490, 500}, {"Chart", nullptr, 6531, 490, 450},
+                {"UDKPrompt", "@s20", 21, 313, 1250}};
   l.detailHeight = 344;
   l.columns = {{"TUN:UserDefinedKeyField", "@s30", 10, 21, 1281}, {"TUN:Artist", "@s50", 1333, 21, 1490},
                {"TUN:Title", "@s50", 2833, 21, 1531},               {"TUN:Album", "@s50", 4396, 21, 1552},
@@ -122,8 +122,8 @@ ListLayout briefUdkLayout() {
   l.body = {500, 1510, 7000, 8115};
   l.footer = {500, 9625, 7000, 219};
   l.box = {0, 260, 6990, 219};
-  l.headings = {{"Artist", 1500, 292}, {"Title", 3396, 292}, {"Album", 5344, 292}};
-  l.headerFields = {{"UDKPrompt", "@s20", 52, 292, 1302}};
+  l.headings = {{"Artist", nullptr, 1500, 292}, {"Title", nullptr, 3396, 292}, {"Album", nullptr, 5344, 292},
+                {"UDKPrompt", "@s20", 52, 292, 1302}};
   l.detailHeight = 177;
   l.columns = {{"TUN:UserDefinedKeyField", "@s30", 31, 10, 1458}, {"TUN:Artist", "@s50", 1500, 10, 1865},
                {"TUN:Title", "@s50", 3396, 10, 2010},               {"TUN:Album", "@s50", 5344, 10, 1573}};
@@ -140,13 +140,13 @@ ListLayout chartLayout(bool brief) {
   l.body = {1000, 1720, 6000, 7280};
   l.footer = {1000, 9000, 6000, 219};
   l.box = {0, 260, 6000, 450};
-  l.headings = {{"Chart #", 52, 313, 500}, {"Artist", 573, 313}, {"Title", 2469, 313}, {"Album", 4417, 313}};
+  l.headings = {{"Chart #", nullptr, 52, 313, 500}, {"Artist", nullptr, 573, 313}, {"Title", nullptr, 2469, 313}, {"Album", nullptr, 4417, 313}};
   if (brief) {
     l.detailHeight = 177;
     l.columns = {{"TUN:ChartNumber", "@n3", 63, 10, 400}, {"TUN:Artist", "@s50", 573, 10, 1865},
                  {"SongTitleDisplay", "@s50", 2469, 10, 2010}, {"TUN:Album", "@s50", 4417, 10, 1573}};
   } else {
-    l.headings.insert(l.headings.end(), {{"File Number", 573, 490}, {"Release Date", 2469, 490}, {"Media", 4417, 490}});
+    l.headings.insert(l.headings.end(), {{"File Number", nullptr, 573, 490}, {"Release Date", nullptr, 2469, 490}, {"Media", nullptr, 4417, 490}});
     l.detailHeight = 344;
     l.columns = {{"TUN:ChartNumber", "@n3", 63, 21, 400},      {"TUN:Artist", "@s50", 573, 21, 1865},
                  {"SongTitleDisplay", "@s50", 2469, 21, 1906}, {"TUN:Album", "@s50", 4417, 21, 1573},
@@ -163,14 +163,7 @@ QString categoryTitle() { return QStringLiteral("Music in ") + rt::clip(CAT().Ca
 QString udkTitle() { return QStringLiteral("Songs by ") + rt::clip(AppSettings.UDKPrompt); }
 
 ListReportMember songsMember(const char* name, int key, const char* orderField, ListReportMember::Layout layout) {
-  ListReportMember m;
-  m.name = QString::fromLatin1(name);
-  m.tables = {&Tunavist};
-  m.main = &Tunavist;
-  m.key = key;
-  m.orderField = ColumnReader(QString::fromLatin1(orderField));
-  m.layout = std::move(layout);
-  return m;
+  return ListOf(name, Tunavist, key, orderField, std::move(layout));
 }
 
 // A standard report reads each song with its category.

@@ -51,20 +51,10 @@ class AlbumReports : public ReportFixture {
     ASSERT_TRUE(tvp::Album.add(a));
   }
 
-  static void pickJazz() {
-    rt::Procedures::add("BrowseCategories", [](rt::Invocation) {
-      tvp::CAT().CategoryID = 1;
-      ASSERT_TRUE(tvp::Categories.get(tvp::CAT(), tvp::CategoriesRecord::KeyCategoryID));
-      rt::ResponseCode() = rt::ResponseCompleted;
-    });
-  }
 };
 
 QStringList listedArtists(const QStringList& detail) {
-  QStringList out;
-  for (const QString& t : detail)
-    if (QStringList{"Davis", "coltrane", "Beatles", "Brubeck"}.contains(t)) out << t;
-  return out;
+  return tvp::test::only(detail, {"Davis", "coltrane", "Beatles", "Brubeck"});
 }
 
 TEST_F(AlbumReports, EachMemberHasItsTitleOrderNounFontAndPreviewQuestion) {
@@ -108,7 +98,7 @@ TEST_F(AlbumReports, EachMemberHasItsTitleOrderNounFontAndPreviewQuestion) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     pages.clear();
-    pickJazz();
+    pickCategory(1);
     QString prompt;
     rt::test::ScriptedPrompts script;
     if (c.asksPreview) script.answer(rt::ButtonYes);
@@ -165,7 +155,7 @@ TEST_F(AlbumReports, CancelInTheBriefTwinsPreviewQuestionEndsTheReport) {
 }
 
 TEST_F(AlbumReports, ClosingTheCategoryPickerShowsNoCriteria) {
-  rt::Procedures::add("BrowseCategories", [](rt::Invocation) { rt::ResponseCode() = rt::ResponseCancelled; });
+  pickCategory(0);
   tvp::PrintAlbumsByCategory();
   EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
   EXPECT_TRUE(prompts.shown().empty());

@@ -28,11 +28,7 @@ class PrintedReports : public ReportFixture {
     ReportFixture::SetUp();
     tvp::UseTable(tvp::Album);
     tvp::registerReportsProcedures();
-    rt::Procedures::add("BrowseCategories", [](rt::Invocation) {
-      tvp::CAT().CategoryID = 1;
-      ASSERT_TRUE(tvp::Categories.get(tvp::CAT(), tvp::CategoriesRecord::KeyCategoryID));
-      rt::ResponseCode() = rt::ResponseCompleted;
-    });
+    pickCategory(1);
   }
   void TearDown() override {
     tvp::ReleaseTable(tvp::Album);

@@ -13,6 +13,7 @@
 #include "runtime/report/PrintPreview.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/testsupport/Modal.h"
+#include "runtime/ui/Procedure.h"
 #include "runtime/values/Date.h"
 #include "runtime/values/Picture.h"
 
@@ -95,6 +96,26 @@ void ReportFixture::acceptCriteria(bool brief, const char* selection, QString* p
     d->findChild<QRadioButton*>(selection ? QStringLiteral("Selected") : QStringLiteral("All"))->setChecked(true);
     d->findChild<QLineEdit*>(QStringLiteral("ReportSelection"))->setText(selection ? QString::fromLatin1(selection) : QString());
   });
+}
+
+void ReportFixture::pickCategory(qint64 id) {
+  rt::Procedures::add(QStringLiteral("BrowseCategories"), [this, id](rt::Invocation) {
+    ++categoryPicks;
+    if (id == 0) {
+      rt::ResponseCode() = rt::ResponseCancelled;
+      return;
+    }
+    CAT().CategoryID = id;
+    ASSERT_TRUE(Categories.get(CAT(), CategoriesRecord::KeyCategoryID));
+    rt::ResponseCode() = rt::ResponseCompleted;
+  });
+}
+
+QStringList only(const QStringList& texts, const QStringList& kept) {
+  QStringList out;
+  for (const QString& t : texts)
+    if (kept.contains(t)) out << t;
+  return out;
 }
 
 void ReportFixture::keepPreview() {

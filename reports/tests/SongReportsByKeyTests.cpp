@@ -33,29 +33,11 @@ class SongReportsByKey : public ReportFixture {
     tvp::AppSettings.UDKPrompt = "Custom";
   }
 
-  // The category picker, answered with the category of that id, or closed without a choice for 0.
-  void pickCategory(qint64 id) {
-    rt::Procedures::add("BrowseCategories", [this, id](rt::Invocation) {
-      ++picks;
-      if (id == 0) {
-        rt::ResponseCode() = rt::ResponseCancelled;
-        return;
-      }
-      tvp::CAT().CategoryID = id;
-      ASSERT_TRUE(tvp::Categories.get(tvp::CAT(), tvp::CategoriesRecord::KeyCategoryID));
-      rt::ResponseCode() = rt::ResponseCompleted;
-    });
-  }
-
-  int picks = 0;
 };
 
 // The songs of the page in the order listed, by their artists.
 QStringList listedArtists(const QStringList& detail) {
-  QStringList out;
-  for (const QString& t : detail)
-    if (QStringList{"Blake", "bloom", "Adams", "Zed (*)", "Cole"}.contains(t)) out << t;
-  return out;
+  return tvp::test::only(detail, {"Blake", "bloom", "Adams", "Zed (*)", "Cole"});
 }
 
 TEST_F(SongReportsByKey, EachMemberHasItsTitleFilterOrderNounAndFont) {
@@ -132,7 +114,7 @@ TEST_F(SongReportsByKey, EachMemberHasItsTitleFilterOrderNounAndFont) {
 TEST_F(SongReportsByKey, ClosingTheCategoryPickerEndsTheReportAtOnce) {
   pickCategory(0);
   tvp::PrintByCategory();
-  EXPECT_EQ(picks, 1);
+  EXPECT_EQ(categoryPicks, 1);
   EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
   EXPECT_EQ(tvp::FileUseCount(tvp::Categories), 1);
   EXPECT_EQ(tvp::FileUseCount(tvp::Tunavist), 1);
