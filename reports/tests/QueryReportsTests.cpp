@@ -10,6 +10,7 @@
 #include "reports/ReportCriteria.h"
 #include "reports/SongLogReports.h"
 #include "reports/tests/ReportFixture.h"
+#include "runtime/ini/IniFile.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/values/Date.h"
@@ -250,6 +251,33 @@ TEST_F(QueryReports, AlbumsWithSongsGroupEachFileNumberAndLeaveOutSkippedSongs) 
   tvp::SelectedOrAll = "All";
   tvp::ReportSelection.clear();
   EXPECT_TRUE(prompts.done()) << "no preview question: the criteria's preview choice holds";
+}
+
+TEST_F(QueryReports, AQueryTheViewCannotApplyWarnsAndEndsWithTheNote) {
+  song(1, "Abba", "Waterloo", 0);
+  prompts.answer(rt::ButtonYes).answer(rt::ButtonOk).answer(rt::ButtonOk);
+  answerQuery("TUN:NoSuchField = 1");
+  tvp::PrintDJLog();
+  ASSERT_EQ(prompts.shown().size(), 3u);
+  EXPECT_EQ(prompts.shown()[1].caption, "View Open Error");
+  EXPECT_EQ(prompts.shown()[2].text, "Nothing to Preview.");
+  EXPECT_EQ(tvp::FileUseCount(tvp::Tunavist), 1);
+}
+
+TEST_F(QueryReports, TheCustomFontOfAlbumsWithSongsReachesTheLargeFileNumber) {
+  tvp::AlbumRecord a(tvp::Album);
+  a.AlbumID = 1;
+  a.FileNumber = "077";
+  ASSERT_TRUE(tvp::Album.add(a));
+  song(1, "Abba", "Waterloo", 0, [](tvp::TunavistRecord& t) { t.AlbumID = 1; });
+  tvp::UseCustomFont = 1;
+  prompts.answerFont(QFont(QStringLiteral("DejaVu Serif"), 9), Qt::black);
+  answerQuery("");
+  keepPreview();
+  tvp::PrintByFileNumber();
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].find("077").at(0)->font.face, "DejaVu Serif");
+  EXPECT_EQ(rt::Ini::get("Fonts", "FontNamePrintByFileNumber", "", tvp::MainIniName), "DejaVu Serif");
 }
 
 }  // namespace
