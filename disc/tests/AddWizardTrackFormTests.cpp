@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QtTest/QTest>
 
+#include "disc/AddWizardTracks.h"
 #include "disc/UpdateAddWizard.h"
 #include "disc/tests/AddWizardFixture.h"
 #include "runtime/testsupport/Modal.h"
@@ -137,6 +138,87 @@ TEST_F(AddWizardTrackForms, TheTracksWindowAddsWithItsEntriesAndRecallsTheLastTr
   ASSERT_TRUE(rt::Procedures::call("UpdateAddWizard"));
   EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
   EXPECT_EQ(rowsOf(kInstance), QStringList({"1/1 One", "1/2 Two"}));
+}
+
+}  // namespace
+
+namespace {
+
+class AddWizardTrackMoves : public disctest::AddWizardFixture {
+ protected:
+  void SetUp() override {
+    AddWizardFixture::SetUp();
+    tvp::ThreadInstance() = kInstance;
+    for (int t = 1; t <= 5; ++t) addRow(kInstance, 1, t, QStringLiteral("T%1").arg(t));
+    addRow(kInstance + 1, 1, 1, "Other");
+  }
+};
+
+TEST_F(AddWizardTrackMoves, TheFourMovesRenumberOnlyTheWizardsOwnTracks) {
+  const struct {
+    const char* name;
+    int selected;  // 1-based row
+    const char* button;
+    QStringList after;  // titles in track order
+  } cases[] = {
+      {"track 3 to the top", 3, "MoveTop", {"T3", "T1", "T2", "T4", "T5"}},
+      {"track 3 to the bottom", 3, "MoveBottom", {"T1", "T2", "T4", "T5", "T3"}},
+      {"track 3 up one", 3, "MoveUp", {"T1", "T3", "T2", "T4", "T5"}},
+      {"track 3 down one", 3, "MoveDown", {"T1", "T2", "T4", "T3", "T5"}},
+      {"track 1 up one", 1, "MoveUp", {"T1", "T2", "T3", "T4", "T5"}},
+      {"track 5 to the bottom", 5, "MoveBottom", {"T1", "T2", "T3", "T4", "T5"}},
+  };
+  for (const auto& c : cases) {
+    tvp::AddWizardTracks tracks(tvp::AddWizardKind::SingleArtist);
+    tracks.list().windowOpened();
+    tracks.list().select(c.selected);
+    tracks.list().press(c.button);
+    QStringList expected;
+    for (int i = 0; i < c.after.size(); ++i) expected << QStringLiteral("1/%1 %2").arg(i + 1).arg(c.after[i]);
+    EXPECT_EQ(rowsOf(kInstance), expected) << c.name;
+    EXPECT_EQ(rowsOf(kInstance + 1), QStringList({"1/1 Other"})) << c.name;
+    // Back to the order the next case starts from.
+    std::vector<tvp::AddWizardRecord> rows;
+    tvp::AddWizardRecord r;
+    rt::Cursor all(tvp::AddWizard, tvp::AddWizardRecord::KeyInstance);
+    all.setStart();
+    while (all.next(r))
+      if (r.Instance == kInstance) rows.push_back(r);
+    for (tvp::AddWizardRecord& row : rows) ASSERT_TRUE(tvp::AddWizard.remove(row));
+    for (int t = 1; t <= 5; ++t) addRow(kInstance, 1, t, QStringLiteral("T%1").arg(t));
+  }
+  EXPECT_TRUE(prompts.shown().empty());
+}
+
+TEST_F(AddWizardTrackMoves, EditAllSongsWalksEveryTrackUntilOneIsCancelled) {
+  tvp::AddWizardTracks tracks(tvp::AddWizardKind::SingleArtist);
+  tracks.list().windowOpened();
+  QStringList seen;
+  for (int i = 0; i < 5; ++i)
+    rt::test::onNextModal([&](QDialog* d) {
+      seen << d->windowTitle();
+      rt::test::click(d, "OK");
+    });
+  prompts.answer(rt::ButtonOk);
+  tracks.list().press("EditAll");
+  EXPECT_EQ(seen.size(), 5);
+  EXPECT_EQ(seen.back(), "Track Will Be Changed  (5)");
+  ASSERT_EQ(prompts.shown().size(), 1u);
+  EXPECT_EQ(prompts.shown()[0].caption, "Information");
+  EXPECT_EQ(prompts.shown()[0].text, "End of songs on this album.");
+
+  seen.clear();
+  rt::test::onNextModal([&](QDialog* d) {
+    seen << d->windowTitle();
+    rt::test::click(d, "OK");
+  });
+  rt::test::onNextModal([&](QDialog* d) {
+    seen << d->windowTitle();
+    rt::test::click(d, "Cancel");
+  });
+  tracks.list().press("EditAll");
+  EXPECT_EQ(seen, QStringList({"Track Will Be Changed  (1)", "Track Will Be Changed  (2)"}));
+  EXPECT_EQ(prompts.shown().size(), 1u) << "no end message after a cancel";
 }
 
 }  // namespace

@@ -221,3 +221,43 @@ TEST_F(AddWizardWindows, TheDiscIsReadIntoTheTracksAndFinishedWithTheirTimes) {
 }
 
 }  // namespace
+
+namespace {
+
+class AddWizardOpening : public disctest::AddWizardFixture {};
+
+TEST_F(AddWizardOpening, ChangeAndDeleteRequestsAreRefusedWithoutAWindow) {
+  for (const int request : {int(rt::RequestChange), int(rt::RequestDelete)}) {
+    prompts.answer(rt::ButtonOk);
+    rt::RequestCode() = request;
+    tvp::AddSingleArtist(rt::Invocation::Called);
+    EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
+    EXPECT_EQ(prompts.shown().back().caption, "Invalid Request") << request;
+  }
+  EXPECT_EQ(tvp::Tunavist.records(), 0);
+}
+
+TEST_F(AddWizardOpening, ANewCategoryIsAddedAboveTheHighestAndAChangedEntryIsConfirmedBeforeClosing) {
+  addCategory(3, "Rock");
+  tvp::AddWizardForm wizard(tvp::AddWizardKind::Compilation, rt::RequestInsert);
+  ASSERT_TRUE(wizard.start());
+  ASSERT_TRUE(wizard.windowOpened());
+  EXPECT_EQ(tvp::Tunavist.records(), 1) << "the placeholder";
+
+  prompts.answer(rt::ButtonYes);
+  wizard.setCategoryText("Blues");
+  EXPECT_TRUE(wizard.acceptCategory());
+  EXPECT_EQ(prompts.shown().back().caption, "Category not found");
+  EXPECT_EQ(prompts.shown().back().text, "Add new category?");
+  EXPECT_EQ(tvp::TUN().CategoryID, 4);
+
+  prompts.answer(rt::ButtonNo).answer(rt::ButtonYes);
+  EXPECT_FALSE(wizard.mayClose()) << "No keeps the wizard";
+  EXPECT_EQ(prompts.shown().back().caption, "Update Cancelled");
+  EXPECT_TRUE(wizard.mayClose());
+  wizard.close();
+  EXPECT_EQ(tvp::Tunavist.records(), 0) << "the placeholder is removed";
+  EXPECT_TRUE(prompts.done());
+}
+
+}  // namespace
