@@ -18,8 +18,8 @@ namespace tvp {
 namespace {
 
 const QString kArtistFormat = QStringLiteral(
-    "25R(2)|M~Track~C(0)@n3@101L(2)|M~Artist~@s50@111L(2)|M~Title~@s50@20L(2)|M~Time~@s5@");
-const QString kTitleFormat = QStringLiteral("25R(2)|M~Track~C(0)@n3@166L(2)|M~Title~@s50@20L(2)|M~Time~@s5@");
+    "25R(2)|M~Track~C(0)@n3@101L(2)|M~Artist~@s50@111L(2)|M~Title~@s50@30L(2)|M~Time~@s5@");
+const QString kTitleFormat = QStringLiteral("25R(2)|M~Track~C(0)@n3@166L(2)|M~Title~@s50@30L(2)|M~Time~@s5@");
 
 struct MoveButton {
   const char* name;
