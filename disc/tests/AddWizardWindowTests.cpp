@@ -13,6 +13,7 @@
 #include "catalogue/UpdateSong.h"
 #include "disc/AddWizard.h"
 #include "disc/tests/AddWizardFixture.h"
+#include "runtime/ini/IniFile.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/values/Date.h"
@@ -239,8 +240,10 @@ TEST_F(AddWizardOpening, ChangeAndDeleteRequestsAreRefusedWithoutAWindow) {
 
 TEST_F(AddWizardOpening, ANewCategoryIsAddedAboveTheHighestAndAChangedEntryIsConfirmedBeforeClosing) {
   addCategory(3, "Rock");
+  rt::Ini::put(tvp::SettingsSection, "AutoAddToAlbums", "", tvp::MainIniName);
   tvp::AddWizardForm wizard(tvp::AddWizardKind::Compilation, rt::RequestInsert);
   ASSERT_TRUE(wizard.start());
+  EXPECT_TRUE(wizard.addToAlbums()) << "on while the wizard is open";
   ASSERT_TRUE(wizard.windowOpened());
   EXPECT_EQ(tvp::Tunavist.records(), 1) << "the placeholder";
 
@@ -256,7 +259,9 @@ TEST_F(AddWizardOpening, ANewCategoryIsAddedAboveTheHighestAndAChangedEntryIsCon
   EXPECT_EQ(prompts.shown().back().caption, "Update Cancelled");
   EXPECT_TRUE(wizard.mayClose());
   wizard.close();
+  wizard.ended();
   EXPECT_EQ(tvp::Tunavist.records(), 0) << "the placeholder is removed";
+  EXPECT_EQ(tvp::AppSettings.AutoAddToAlbums, "") << "the stored setting again";
   EXPECT_TRUE(prompts.done());
 }
 
