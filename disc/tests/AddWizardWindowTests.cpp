@@ -129,6 +129,7 @@ TEST_F(AddWizardWindows, EachAddModeOpensItsOwnWizardAndCancelLeavesNoSong) {
     QString caption;
     rt::test::onNextModal([&](QDialog* d) {
       caption = d->windowTitle();
+      EXPECT_EQ(tvp::Tunavist.records(), 1) << c.mode << ": the insert request primed a placeholder";
       EXPECT_EQ(d->findChild<QLineEdit*>("TUN:Artist") != nullptr, QString(c.caption) != "Add Compilation");
       rt::test::click(d, "Cancel");
     });
