@@ -179,7 +179,7 @@ TEST_F(AddWizardWindows, TwoWizardsOpenAtOnceKeepTheirOwnTracks) {
     compilation->findChild<QLineEdit*>("TUN:Album")->setText("Hits");
     rt::test::click(compilation, "OK");
   });
-  ASSERT_TRUE(rt::test::waitUntil([&] { return closing.isNull() || !closing->isVisible(); }));
+  ASSERT_TRUE(rt::test::waitUntil([&] { return closing.isNull(); }));
   EXPECT_EQ(albumTexts(), QStringList({"1 Various - Hits"}));
   EXPECT_EQ(songTexts(), QStringList({"1: 1/1 Hit by Singer [" + QString::number(minutes(2, 30)) + " 02:30]"}));
 
@@ -191,7 +191,7 @@ TEST_F(AddWizardWindows, TwoWizardsOpenAtOnceKeepTheirOwnTracks) {
   EXPECT_EQ(tvp::AddWizard.records(), 2);
   closing = single;
   in(single, [&] { rt::test::click(single, "Cancel"); });
-  ASSERT_TRUE(rt::test::waitUntil([&] { return closing.isNull() || !closing->isVisible(); }));
+  ASSERT_TRUE(rt::test::waitUntil([&] { return closing.isNull(); }));
   EXPECT_EQ(tvp::AddWizard.records(), 2) << "a wizard closed without OK leaves its tracks";
 }
 
