@@ -8,6 +8,7 @@
 #include "foundation/Tables.h"
 #include "reports/AlbumSongReports.h"
 #include "reports/ReportCriteria.h"
+#include "reports/ReportQueryFields.h"
 #include "reports/SongLogReports.h"
 #include "reports/tests/ReportFixture.h"
 #include "runtime/ini/IniFile.h"
@@ -278,6 +279,37 @@ TEST_F(QueryReports, TheCustomFontOfAlbumsWithSongsReachesTheLargeFileNumber) {
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0].find("077").at(0)->font.face, "DejaVu Serif");
   EXPECT_EQ(rt::Ini::get("Fonts", "FontNamePrintByFileNumber", "", tvp::MainIniName), "DejaVu Serif");
+}
+
+TEST(ReportQueryFields, EachReportOffersItsFieldsInOrder) {
+  struct Case {
+    QString list;
+    int entries;
+    QStringList first;  // field names of the first entries
+    QString last;
+  } const cases[] = {
+      {tvp::SongReportQueryFields(), 30, {"TUN:Artist", "TUN:Title", "TUN:Mix"}, "TUN:AssociatedWAVFile"},
+      {tvp::DJLogQueryFields(), 31, {"CAT:Category", "TUN:Artist"}, "TUN:AssociatedWAVFile"},
+      {tvp::AlbumsWithSongsQueryFields(), 45, {"ALB:Artist", "ALB:Album"}, "TUN:AssociatedWAVFile"},
+  };
+  for (const Case& c : cases) {
+    const QStringList entries = c.list.split(QChar(0xAB), Qt::SkipEmptyParts);
+    ASSERT_EQ(entries.size(), c.entries);
+    QStringList names;
+    for (const QString& e : entries) {
+      const QStringList parts = e.split(QChar(0xA6));
+      ASSERT_EQ(parts.size(), 10) << e.toStdString();
+      names << parts[2];
+    }
+    EXPECT_EQ(names.mid(0, c.first.size()), c.first);
+    EXPECT_EQ(names.last(), c.last);
+  }
+  const QStringList albumsWithSongs = tvp::AlbumsWithSongsQueryFields().split(QChar(0xAB));
+  EXPECT_TRUE(albumsWithSongs[14].contains("ALB:TotalTime"));
+  EXPECT_TRUE(albumsWithSongs[15].contains("TUN:Artist"));
+  const QStringList notes = tvp::SongReportQueryFields().split(QChar(0xAB)).filter("TUN:Notes");
+  ASSERT_EQ(notes.size(), 1);
+  EXPECT_EQ(notes[0].split(QChar(0xA6))[4], "2000") << "a memo offers its size";
 }
 
 }  // namespace
