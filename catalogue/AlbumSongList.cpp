@@ -252,7 +252,7 @@ void AlbumSongList::Copy() {
 void AlbumSongList::EditAllSongs() {
   list_->GetSelectedRecord();
   const qint32 album = ALB().AlbumID;
-  for (const qint32 id : SongsFrom(kind_ == AlbumForm ? 0 : GLOSide())) {
+  for (const qint32 id : AlbumSongIds(album, kind_ == AlbumForm ? 0 : GLOSide())) {
     TunavistRecord& tun = TUN();
     Tunavist.watch();
     if (!readSong(tun, id) || tun.AlbumID != album) continue;
@@ -265,12 +265,11 @@ void AlbumSongList::EditAllSongs() {
   list_->forceRefresh();
 }
 
-std::vector<qint32> AlbumSongList::SongsFrom(quint8 side) const {
+std::vector<qint32> AlbumSongIds(qint32 album, quint8 fromSide) {
   std::vector<qint32> ids;
-  const qint32 album = ALB().AlbumID;
   TunavistRecord r;
   r.AlbumID = album;
-  r.Side = side;
+  r.Side = fromSide;
   rt::Cursor c(Tunavist, TunavistRecord::KeyAlbumID);
   c.set(r);
   while (c.next(r) && r.AlbumID == album) ids.push_back(r.ID);
@@ -350,7 +349,7 @@ void AlbumSongList::Renumber(qint32 album, quint8 side, quint8 fromTrack) {
 
 void AlbumSongList::SwapArtistTitles() {
   WaitCursor wait;
-  const std::vector<qint32> ids = SongsFrom(GLOSide());
+  const std::vector<qint32> ids = AlbumSongIds(ALB().AlbumID, GLOSide());
   StoreSongsTogether([&] {
     TunavistRecord s;
     for (const qint32 id : ids) {
@@ -384,7 +383,7 @@ void AlbumSongList::ReplaceText() {
     else if (field == QLatin1String("File Number")) ReplaceAll(s.FileNumber, find, replacement);
   };
   WaitCursor wait;
-  const std::vector<qint32> ids = SongsFrom(GLOSide());
+  const std::vector<qint32> ids = AlbumSongIds(ALB().AlbumID, GLOSide());
   StoreSongsTogether([&] {
     TunavistRecord s;
     for (const qint32 id : ids) {

@@ -67,14 +67,16 @@ class AlbumSongList : public QObject {
   // The record swap on the song in the song buffer; stopTrack limits the chain of an insert after.
   void RecordSwap(Move mode, int stopTrack = 0);
   void Renumber(qint32 album, quint8 side, quint8 fromTrack);
-  // The ids of the album's songs from side `side` on, in side and track order.
-  std::vector<qint32> SongsFrom(quint8 side) const;
 
   Kind kind_;
   rt::Bindings names_;
   PageLoadedBrowse* list_ = nullptr;
   bool copying_ = false;  // the insert under way is a Copy, which is not moved in after the selected song
 };
+
+// The ids of album `album`'s songs from side `fromSide` on, in side and track order: taken before a loop
+// that changes them, so that a song the loop moves in the key is met once.
+std::vector<qint32> AlbumSongIds(qint32 album, quint8 fromSide);
 
 // Runs the writes of one command on the songs table as one transaction: all are stored or none. `writes`
 // tells the user about a write of its own that failed and gives false; a transaction that cannot begin

@@ -1,6 +1,7 @@
 #include "disc/Register.h"
 
 #include "catalogue/DiscServices.h"
+#include "disc/AlbumWizard.h"
 #include "disc/CDDBDiscID.h"
 #include "disc/CDDBSubmissionWizard.h"
 #include "disc/CDSetup.h"
@@ -23,6 +24,8 @@ void registerDiscProcedures() {
   // The album wizards call it on their own thread; the frame starts the window on a thread of its own.
   rt::Procedures::add(QStringLiteral("LoadSongsFromClipboard"), [](rt::Invocation) { LoadSongsFromClipboard(); });
   rt::Procedures::add(QStringLiteral("LoadFromClipboard"), LoadFromClipboard);
+  rt::Procedures::add(QStringLiteral("AlbumWizard"), AlbumWizard);
+  rt::Procedures::add(QStringLiteral("CDDBWizard"), CDDBWizard);
 
   DiscServices& disc = discServices();
   disc.readDiscAndSongs = [] { return ReadCompactDisc(ReadAndWriteSongs, false) == 1; };
