@@ -112,21 +112,20 @@ AlbumWizardForm::AlbumWizardForm(Kind kind, QObject* parent)
 
 AlbumWizardForm::~AlbumWizardForm() = default;
 
-// Only the medium and the category carry over from the album the buffer held before: its disc data, files,
-// playlist, rating and notes belong to that album, and a disc submission would take them for this one's.
+// Every album starts as a CD of this year. Only the category carries over from the album the buffer held
+// before: its disc data, files, playlist, rating and notes belong to that album, and a disc submission would
+// take them for this one's.
 void AlbumWizardForm::prepareInsert() {
   AlbumRecord& alb = ALB();
-  const QString media = alb.Media;
   const qint64 category = alb.CategoryID;
   alb.clear();
-  alb.Media = media;
+  alb.Media = QStringLiteral("CD");
   alb.CategoryID = category;
   alb.ReleaseDate = rt::yearOf(rt::today());
 }
 
 bool AlbumWizardForm::wizardOpened() {
   if (kind_ == Kind::CDDB) TUN().Notes = QString();
-  ALB().Media = QStringLiteral("CD");
   SeedCategories();
   if (!windowOpened()) return false;
   songs_.list().windowOpened();
@@ -306,7 +305,7 @@ namespace {
 
 constexpr int kPictureWidth = 80;
 constexpr int kPageX = 90;
-constexpr int kPageWidth = 300;
+constexpr int kPageWidth = 312;
 constexpr int kPageHeight = 196;
 constexpr int kMaximumSide = 19;
 
@@ -391,7 +390,7 @@ void AlbumWizardWindow::buildKind(QWidget* p) {
     auto* text = new QLabel(
         QStringLiteral("This wizard examines the inserted CD and asks the CDDB service, over your internet "
                        "connection, for the artist and title information of the disc.\n\n"
-                       "After you press Next, the CDDB login name and server can be filled in in the disc "
+                       "After you press Next, the CDDB login name and server can be entered in the disc "
                        "lookup window. How long the lookup takes depends on the server chosen.\n\n"
                        "When the CD is not found, the track information can still be typed in.\n\n"
                        "Press Cancel if you are done adding CDs."),

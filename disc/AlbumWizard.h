@@ -57,8 +57,8 @@ class AlbumWizardForm : public AlbumForm {
   Kind kind() const { return kind_; }
   AlbumSongList& songs() { return songs_; }
 
-  // The window has opened: the medium "CD", the five standard categories in an empty category table, the
-  // media, category and songs lists. False when a list could not be read (the window closes).
+  // The window has opened: the five standard categories in an empty category table, the media, category and
+  // songs lists. False when a list could not be read (the window closes).
   bool wizardOpened();
   // The CDDB wizard started by the CD player presses Next by itself once its window is open.
   bool nextAtOnce() const { return nextAtOnce_; }

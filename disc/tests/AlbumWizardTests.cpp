@@ -256,13 +256,14 @@ TEST_F(WizardTest, OnlyACDMediumReadsTheDiscOnTheWayToTheSongs) {
   }
 }
 
-// The new album is numbered, dated this year and carries over from the album the caller left in the
-// buffer only its medium and category; an empty category table gets the five standard ones.
-TEST_F(WizardTest, TheNewAlbumStartsOnlyFromTheCallersMediumAndCategory) {
+// The new album is numbered, a CD dated this year, and carries over from the album the caller left in the
+// buffer only its category.
+TEST_F(WizardTest, TheNewAlbumTakesOnlyTheCallersCategory) {
   addAlbum(4, "Caller", "Caller's album");
   tvp::AlbumRecord& caller = ALB();
   caller = storedAlbum(4);
   caller.CategoryID = 1;
+  caller.Media = "Cassette";
   caller.CDDBString = "0a0b0c03 3 150 300 450 60";
   caller.AssociatedWAVFile = "caller.wav";
   caller.Notes = "Caller's notes";
@@ -425,6 +426,7 @@ TEST_F(WizardTest, TheCDDBWizardStoresEachDiscAsAnAlbumOfItsOwnAndCancelKeepsThe
     other = ALB().AlbumID;
     EXPECT_NE(other, first) << "the next album is added at once";
     EXPECT_TRUE(ALB().Artist.isBlank());
+    EXPECT_EQ(ALB().Media.text(), "CD");
 
     lookUpAt(second);
     cd.drive().insert(discOf(2));
