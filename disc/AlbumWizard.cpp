@@ -1,19 +1,15 @@
 #include "disc/AlbumWizard.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyle>
-#include <QTableView>
 #include <QTimer>
 
 #include "catalogue/BrowseWindow.h"
@@ -46,7 +42,8 @@ FormDefinition wizardDefinition(AlbumWizardForm* form, AlbumWizardForm::Kind kin
   FormDefinition d;
   d.procedure = procedureOf(kind);
   d.table = &Album;
-  d.insertCaption = kind == AlbumWizardForm::Kind::Album ? QStringLiteral("Album Wizard") : QStringLiteral("CDDB Wizard");
+  d.insertCaption =
+      kind == AlbumWizardForm::Kind::Album ? QStringLiteral("Album Wizard") : QStringLiteral("CDDB Wizard");
   d.identifierKey = QStringLiteral("ALB:KeyAlbumID");
   d.uniqueKeys = AlbumUniqueKeys();
   d.recallKey = rt::key::CtrlBackquote;
@@ -362,7 +359,7 @@ QWidget* AlbumWizardWindow::page(int step) {
                                                                                      : QStringLiteral("cddbwiz1.gif")));
   picture->setScaledContents(true);
   place(picture, 0, 0, kPictureWidth, kPageHeight - 8);
-  if (step == 3) {
+  if (step == 3 && wizard().kind() == AlbumWizardForm::Kind::Album) {
     picture->setObjectName(QStringLiteral("Clipboard"));
     picture->setCursor(Qt::PointingHandCursor);
     picture->installEventFilter(this);
@@ -508,7 +505,8 @@ void AlbumWizardWindow::buildSongs(QWidget* p) {
     swap->setToolTip(songs.caption(QStringLiteral("SwapArtistTitles")));
     return;
   }
-  printCover_ = button(QStringLiteral("PrintCover"), QString(), p, kPageX + 14, 156, 14, [&w] { w.PrintQuickCDCover(); });
+  printCover_ =
+      button(QStringLiteral("PrintCover"), QString(), p, kPageX + 14, 156, 14, [&w] { w.PrintQuickCDCover(); });
   printCover_->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
   printCover_->setToolTip(QStringLiteral("Print Quick CD Cover"));
   nextDisc_ = button(QStringLiteral("NextDisc"), QStringLiteral("Next &Disc or Side"), p, kPageX + 34, 156, 80,
@@ -614,12 +612,13 @@ void AlbumWizardWindow::resizeEvent(QResizeEvent* event) {
 }
 
 bool AlbumWizardWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == clipboard_ && event->type() == QEvent::MouseButtonPress && wizard().kind() == AlbumWizardForm::Kind::Album) {
+  if (clipboard_ && watched == clipboard_ && event->type() == QEvent::MouseButtonPress) {
     wizard().LoadFromClipboard();
     RefreshForm();
     return true;
   }
-  if (media_ && watched == media_->lineEdit() && event->type() == QEvent::FocusOut) accepted(QStringLiteral("ALB:Media"));
+  if (media_ && watched == media_->lineEdit() && event->type() == QEvent::FocusOut)
+    accepted(QStringLiteral("ALB:Media"));
   if (category_ && watched == category_->lineEdit() && event->type() == QEvent::FocusOut)
     accepted(QStringLiteral("CAT:Category"));
   // The recall key reaches a combo's text as it does an entry.

@@ -175,6 +175,9 @@ TEST_F(WizardTest, ATwoDiscAlbumIsReadDiscByDiscAndStoredWithEverySongOnItsSide)
   for (const tvp::TunavistRecord& s : songs())
     if (s.Side == 2) EXPECT_TRUE(songForm().songs.contains(s.ID)) << s.ID;
   for (const quint8 context : songForm().contexts) EXPECT_EQ(context, tvp::SingleArtistSong);
+  for (const char* key : {"SRCF?Browse:2", "XPosit"})
+    EXPECT_FALSE(rt::Ini::get("AlbumWizard", key, QString(), ".\\POSITION.INI").isEmpty())
+        << key << ": the songs list's format and the window's place are kept in the wizard's section";
 }
 
 TEST_F(WizardTest, CancelOrClosingLeavesNothingOfTheNewAlbumBehind) {
@@ -328,7 +331,8 @@ TEST_F(WizardTest, FinishStopsOnARequiredEntryAndNamesTheClashingKey) {
       rt::test::click(&w, "Finish");
       ASSERT_FALSE(prompts.shown().empty()) << c.key;
       EXPECT_EQ(prompts.shown().back().caption, "Duplicate Key Error") << c.key;
-      EXPECT_TRUE(prompts.shown().back().text.endsWith(QString(":") + c.key)) << qPrintable(prompts.shown().back().text);
+      const QString shown = prompts.shown().back().text;
+      EXPECT_TRUE(shown.endsWith(QString(":") + c.key)) << qPrintable(shown);
       EXPECT_TRUE(w.isVisible()) << c.key;
       EXPECT_EQ(buttons(w), "step 3: + - +*") << c.key;
       rt::test::click(&w, "Back");
