@@ -9,11 +9,11 @@
 //
 // AlbumWizardForm is the wizard without its widgets; AlbumWizardWindow shows it. Widgets: the pages
 // "Step1" to "Step3" of "Sheet", each with its "Title"; "ArtistCount" and "DiscCount" (radio groups:
-// "SingleArtist", "Compilation", "OneDisc", "MultiDisc", "Cassette"); "ALB:Artist", "SwapName",
-// "ALB:Album", "SwapArtistTitle" (CDDB), "ALB:Media", "CAT:Category", "ALB:FileNumber",
-// "ALB:ReleaseDate", "GLO:Side"; the songs list "Songs" with "Insert", "Copy", "Change", "Delete",
-// "EditAllSongs" and the four moves; "NextDisc", "ReadCD", "PrintCover", "SwapArtistTitles" (CDDB), the
-// picture "Clipboard"; "Cancel", "Back", "Next", "Finish".
+// "SingleArtist", "Compilation", "OneDisc", "MultiDisc", "Cassette"); "ALB:Artist", "ALB:Album",
+// "SwapName" and "SwapArtistTitle" (CDDB), "ALB:Media", "CAT:Category", "ALB:FileNumber",
+// "ALB:ReleaseDate", "GLO:Side" (album wizard); the songs list "Songs" with "Insert", "Copy", "Change",
+// "Delete", "EditAllSongs" and the four moves; "ReadCD"; "NextDisc", "PrintCover" and the picture
+// "Clipboard" (album wizard); "SwapArtistTitles" (CDDB); "Cancel", "Back", "Next", "Finish".
 //
 //   tvp::AlbumWizard(rt::Invocation::Called);   // ResponseCode 1 when an album was stored, in ALB()
 #include <QString>
