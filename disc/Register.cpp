@@ -2,6 +2,7 @@
 
 #include "catalogue/DiscServices.h"
 #include "disc/AddWizard.h"
+#include "disc/AlbumWizard.h"
 #include "disc/CDDBDiscID.h"
 #include "disc/CDDBSubmissionWizard.h"
 #include "disc/CDSetup.h"
@@ -25,6 +26,8 @@ void registerDiscProcedures() {
   // The album wizards call it on their own thread; the frame starts the window on a thread of its own.
   rt::Procedures::add(QStringLiteral("LoadSongsFromClipboard"), [](rt::Invocation) { LoadSongsFromClipboard(); });
   rt::Procedures::add(QStringLiteral("LoadFromClipboard"), LoadFromClipboard);
+  rt::Procedures::add(QStringLiteral("AlbumWizard"), AlbumWizard);
+  rt::Procedures::add(QStringLiteral("CDDBWizard"), CDDBWizard);
 
   // The frame starts the add wizards on threads of their own; the song form and the Explorer album list
   // call them on theirs.
