@@ -5,6 +5,7 @@
 #include "reports/CDBinderPages.h"
 #include "reports/PrintCDFlapPages.h"
 #include "reports/SongReports.h"
+#include "reports/WizardReports.h"
 #include "runtime/ui/Procedure.h"
 
 namespace tvp {
@@ -16,6 +17,8 @@ void registerReportsProcedures() {
       {"PrintTUN:SongsByTitle", PrintSongsByTitle},   {"BriefTUN:SongsByTitle", BriefSongsByTitle},
       {"PrintTUN:SongsByMedia", PrintSongsByMedia},   {"BriefTUN:SongsByMedia", BriefSongsByMedia},
       {"PrintCDFlapPages", PrintCDFlapPages},
+      {"PrintWizardSongs", PrintWizardSongs},         {"PrintWizardAlbums", PrintWizardAlbums},
+      {"PrintWizardPlaylist", PrintWizardPlaylist},
   };
   for (const auto& [name, run] : procedures)
     rt::Procedures::add(QString::fromLatin1(name), [run = run](rt::Invocation) { run(); });
