@@ -9,6 +9,7 @@
 #include "disc/LoadFromClipboard.h"
 #include "disc/LoadSongsFromClipboard.h"
 #include "disc/ReadCompactDisc.h"
+#include "disc/RenameWAVMP3Files.h"
 #include "disc/TrackQueue.h"
 #include "runtime/ui/Procedure.h"
 
@@ -23,6 +24,7 @@ void registerDiscProcedures() {
   // The album wizards call it on their own thread; the frame starts the window on a thread of its own.
   rt::Procedures::add(QStringLiteral("LoadSongsFromClipboard"), [](rt::Invocation) { LoadSongsFromClipboard(); });
   rt::Procedures::add(QStringLiteral("LoadFromClipboard"), LoadFromClipboard);
+  rt::Procedures::add(QStringLiteral("RenameWAVMP3Files"), RenameWAVMP3Files);
 
   DiscServices& disc = discServices();
   disc.readDiscAndSongs = [] { return ReadCompactDisc(ReadAndWriteSongs, false) == 1; };

@@ -1,0 +1,161 @@
+#include "disc/RenameWAVMP3Files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "foundation/Settings.h"
+#include "foundation/Tables.h"
+#include "foundation/WindowPosition.h"
+#include "runtime/ini/IniFile.h"
+#include "runtime/store/Cursor.h"
+#include "runtime/ui/Prompts.h"
+#include "runtime/values/Text.h"
+
+namespace tvp {
+namespace {
+
+const QString kProcedure = QStringLiteral("RenameWAVMP3Files");
+const QString kLastDirectory = QStringLiteral("LastDirectory");
+
+// The album whose file number is exactly this one (without regard to case), into the album buffer.
+bool findAlbum(const QString& fileNumber) {
+  AlbumRecord& album = ALB();
+  album.FileNumber = fileNumber;
+  rt::Cursor c(Album, AlbumRecord::KeyFileNumber);
+  c.set(album);
+  return c.next(album) && album.FileNumber.text().toUpper() == rt::clip(fileNumber).toUpper();
+}
+
+// The album's song with this track on side 0, 1, 2 or 3, into the song buffer.
+bool findTrack(int track) {
+  TunavistRecord& song = TUN();
+  for (int side = 0; side <= 3; ++side) {
+    song.AlbumID = ALB().AlbumID;
+    song.Side = quint8(side);
+    song.TrackNumber = quint8(track);
+    if (Tunavist.get(song, TunavistRecord::KeyAlbumID)) return true;
+  }
+  return false;
+}
+
+void error(const QString& text) { rt::messageBox(QStringLiteral("Error"), text); }
+
+}  // namespace
+
+QString EscapeSoundFileName(const QString& name) {
+  QString s = name;
+  for (qsizetype p = s.size() - 1; p >= 0; --p) {
+    const QChar c = s.at(p);
+    QString by;
+    if (c == QLatin1Char('\\') || c == QLatin1Char('/')) by = QStringLiteral("{Slash}");
+    else if (c == QLatin1Char(':')) by = QStringLiteral(";");
+    else if (c == QLatin1Char('?')) by = QStringLiteral("{QM}");
+    else if (c == QLatin1Char('"')) by = QStringLiteral("`");
+    else if (c == QLatin1Char('*')) by = QStringLiteral("{Star}");
+    else if (c == QLatin1Char('.') && p + 1 < s.size() - 4) by = QStringLiteral("{Period}");
+    if (!by.isEmpty()) s.replace(p, 1, by);
+  }
+  return s;
+}
+
+int RenameSoundFiles(const QString& directory) {
+  const QDir dir(directory);
+  const QStringList listing = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+  int renamed = 0;
+  for (qsizetype i = listing.size() - 1; i >= 0; --i) {
+    const QString& file = listing[i];
+    const QString upper = file.toUpper();
+    const qsizetype dash = upper.indexOf(QLatin1Char('-'));
+    if (dash < 0) continue;
+    QString extension;
+    if (upper.contains(QLatin1String(".WAV"))) extension = QStringLiteral(".WAV");
+    else if (upper.contains(QLatin1String(".MP3"))) extension = QStringLiteral(".MP3");
+    else continue;
+    const QString fileNumber = upper.left(dash).left(20);
+    if (!findAlbum(fileNumber)) continue;
+    const int track = int(upper.mid(dash + 1, 3).toDouble());
+    if (track == 0) continue;
+    if (!findTrack(track)) {
+      error(QStringLiteral("Track %1  not found - %2").arg(track).arg(fileNumber));
+      continue;
+    }
+    const QString newName = EscapeSoundFileName(rt::clip(TUN().Artist.text()) + QStringLiteral(" - ") +
+                                                rt::clip(TUN().Title.text()) + extension);
+    // QFile::rename never replaces an existing file, so two songs of one name cannot cost a sound file.
+    QFile from(dir.filePath(file));
+    if (from.rename(dir.filePath(newName)))
+      ++renamed;
+    else
+      error(QStringLiteral("Error renaming file:\r") + from.errorString() + QStringLiteral("\r") + file +
+            QStringLiteral("\r") + newName);
+  }
+  return renamed;
+}
+
+void RenameWAVMP3Files(rt::Invocation how) { rt::openWindow<RenameWAVMP3FilesWindow>(how); }
+
+RenameWAVMP3FilesWindow::RenameWAVMP3FilesWindow() : rt::Window(kProcedure), tables_{&Album, &Tunavist} {
+  setWindowTitle(QStringLiteral("Rename WAV/MP3 Files"));
+  setFixedDesignSize(240, 96);
+  int y = 6;
+  for (const char* text : {"This function will rename files in the format:", "\"FILE NUMBER-TRACK NUMBER.WAV\"",
+                           "or \"FILE NUMBER-TRACK NUMBER.MP3\"", "to use the artist and title name."}) {
+    place(new QLabel(QString::fromLatin1(text), this), 6, y, 0, 9);
+    y += 10;
+  }
+  path_ = new QLineEdit(rt::Ini::get(GlobalSettingsSection, kLastDirectory, QString(), MainIniName), this);
+  path_->setObjectName(QStringLiteral("Path"));
+  path_->setMaxLength(255);
+  auto* prompt = new QLabel(QStringLiteral("Path to files:"), this);
+  prompt->setBuddy(path_);
+  place(prompt, 6, 54, 0, 10);
+  place(path_, 56, 52, 160, 12);
+  auto* folder = new QPushButton(QStringLiteral("..."), this);
+  folder->setObjectName(QStringLiteral("ChooseFolder"));
+  folder->setAutoDefault(false);
+  place(folder, 220, 51, 14, 14);
+  auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+  ok->setObjectName(QStringLiteral("OK"));
+  ok->setDefault(true);
+  place(ok, 140, 76, 45, 14);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  cancel->setObjectName(QStringLiteral("Cancel"));
+  cancel->setAutoDefault(false);
+  place(cancel, 189, 76, 45, 14);
+  connect(folder, &QPushButton::clicked, this, &RenameWAVMP3FilesWindow::chooseFolder);
+  connect(ok, &QPushButton::clicked, this, &RenameWAVMP3FilesWindow::rename);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void RenameWAVMP3FilesWindow::showEvent(QShowEvent* event) {
+  rt::Window::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  RestoreWindowPosition(this, kProcedure, positionIniName());
+}
+
+void RenameWAVMP3FilesWindow::done(int result) {
+  SaveWindowPosition(this, kProcedure, positionIniName());
+  rt::Window::done(result);
+}
+
+void RenameWAVMP3FilesWindow::chooseFolder() {
+  const QString chosen = rt::prompts().chooseDirectory(QStringLiteral("Choose a File"), path_->text().left(80));
+  if (!chosen.isEmpty()) path_->setText(QDir::toNativeSeparators(chosen));
+}
+
+void RenameWAVMP3FilesWindow::rename() {
+  const QString path = rt::clip(path_->text());
+  rt::Ini::put(GlobalSettingsSection, kLastDirectory, path, MainIniName);
+  if (path.isEmpty() || !QDir(path).exists()) {
+    error(QStringLiteral("The directory ") + path + QStringLiteral(" does not exist."));
+    return;
+  }
+  const int renamed = RenameSoundFiles(path);
+  rt::messageBox(QStringLiteral("Status"), QStringLiteral("Process complete.\r%1 file(s) renamed.").arg(renamed));
+}
+
+}  // namespace tvp
