@@ -7,6 +7,7 @@
 #include "disc/FetchCDDBEntry.h"
 #include "disc/IntegratedCDPlayer.h"
 #include "disc/LoadFromClipboard.h"
+#include "disc/LoadFromDirectory.h"
 #include "disc/LoadSongsFromClipboard.h"
 #include "disc/ReadCompactDisc.h"
 #include "disc/RenameWAVMP3Files.h"
@@ -25,6 +26,7 @@ void registerDiscProcedures() {
   rt::Procedures::add(QStringLiteral("LoadSongsFromClipboard"), [](rt::Invocation) { LoadSongsFromClipboard(); });
   rt::Procedures::add(QStringLiteral("LoadFromClipboard"), LoadFromClipboard);
   rt::Procedures::add(QStringLiteral("RenameWAVMP3Files"), RenameWAVMP3Files);
+  rt::Procedures::add(QStringLiteral("LoadFromDirectory"), LoadFromDirectory);
 
   DiscServices& disc = discServices();
   disc.readDiscAndSongs = [] { return ReadCompactDisc(ReadAndWriteSongs, false) == 1; };

@@ -4,11 +4,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include "foundation/Settings.h"
 #include "foundation/Tables.h"
-#include "foundation/WindowPosition.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/ui/Prompts.h"
@@ -17,7 +15,6 @@
 namespace tvp {
 namespace {
 
-const QString kProcedure = QStringLiteral("RenameWAVMP3Files");
 const QString kLastDirectory = QStringLiteral("LastDirectory");
 
 // The album whose file number is exactly this one (without regard to case), into the album buffer.
@@ -27,18 +24,6 @@ bool findAlbum(const QString& fileNumber) {
   rt::Cursor c(Album, AlbumRecord::KeyFileNumber);
   c.set(album);
   return c.next(album) && album.FileNumber.text().toUpper() == rt::clip(fileNumber).toUpper();
-}
-
-// The album's song with this track on side 0, 1, 2 or 3, into the song buffer.
-bool findTrack(int track) {
-  TunavistRecord& song = TUN();
-  for (int side = 0; side <= 3; ++side) {
-    song.AlbumID = ALB().AlbumID;
-    song.Side = quint8(side);
-    song.TrackNumber = quint8(track);
-    if (Tunavist.get(song, TunavistRecord::KeyAlbumID)) return true;
-  }
-  return false;
 }
 
 void error(const QString& text) { rt::messageBox(QStringLiteral("Error"), text); }
@@ -63,7 +48,7 @@ QString EscapeSoundFileName(const QString& name) {
 
 int RenameSoundFiles(const QString& directory) {
   const QDir dir(directory);
-  const QStringList listing = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+  const QStringList listing = SoundDirectoryListing(directory);
   int renamed = 0;
   for (qsizetype i = listing.size() - 1; i >= 0; --i) {
     const QString& file = listing[i];
@@ -78,12 +63,17 @@ int RenameSoundFiles(const QString& directory) {
     if (!findAlbum(fileNumber)) continue;
     const int track = int(upper.mid(dash + 1, 3).toDouble());
     if (track == 0) continue;
-    if (!findTrack(track)) {
+    if (!FindAlbumTrack(track)) {
       error(QStringLiteral("Track %1  not found - %2").arg(track).arg(fileNumber));
       continue;
     }
     const QString newName = EscapeSoundFileName(rt::clip(TUN().Artist.text()) + QStringLiteral(" - ") +
                                                 rt::clip(TUN().Title.text()) + extension);
+    if (newName.contains(QLatin1Char('/')) || newName.contains(QLatin1String(".."))) {
+      error(QStringLiteral("Error renaming file:\rThe new name is not a plain file name.\r") + file +
+            QStringLiteral("\r") + newName);
+      continue;
+    }
     // QFile::rename never replaces an existing file, so two songs of one name cannot cost a sound file.
     QFile from(dir.filePath(file));
     if (from.rename(dir.filePath(newName)))
@@ -97,63 +87,21 @@ int RenameSoundFiles(const QString& directory) {
 
 void RenameWAVMP3Files(rt::Invocation how) { rt::openWindow<RenameWAVMP3FilesWindow>(how); }
 
-RenameWAVMP3FilesWindow::RenameWAVMP3FilesWindow() : rt::Window(kProcedure), tables_{&Album, &Tunavist} {
-  setWindowTitle(QStringLiteral("Rename WAV/MP3 Files"));
-  setFixedDesignSize(240, 96);
+RenameWAVMP3FilesWindow::RenameWAVMP3FilesWindow()
+    : SoundFileToolWindow(QStringLiteral("RenameWAVMP3Files"), QStringLiteral("Rename WAV/MP3 Files")) {
   int y = 6;
   for (const char* text : {"This function will rename files in the format:", "\"FILE NUMBER-TRACK NUMBER.WAV\"",
                            "or \"FILE NUMBER-TRACK NUMBER.MP3\"", "to use the artist and title name."}) {
     place(new QLabel(QString::fromLatin1(text), this), 6, y, 0, 9);
     y += 10;
   }
-  path_ = new QLineEdit(rt::Ini::get(GlobalSettingsSection, kLastDirectory, QString(), MainIniName), this);
-  path_->setObjectName(QStringLiteral("Path"));
-  path_->setMaxLength(255);
-  auto* prompt = new QLabel(QStringLiteral("Path to files:"), this);
-  prompt->setBuddy(path_);
-  place(prompt, 6, 54, 0, 10);
-  place(path_, 56, 52, 160, 12);
-  auto* folder = new QPushButton(QStringLiteral("..."), this);
-  folder->setObjectName(QStringLiteral("ChooseFolder"));
-  folder->setAutoDefault(false);
-  place(folder, 220, 51, 14, 14);
-  auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-  ok->setObjectName(QStringLiteral("OK"));
-  ok->setDefault(true);
-  place(ok, 140, 76, 45, 14);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  cancel->setObjectName(QStringLiteral("Cancel"));
-  cancel->setAutoDefault(false);
-  place(cancel, 189, 76, 45, 14);
-  connect(folder, &QPushButton::clicked, this, &RenameWAVMP3FilesWindow::chooseFolder);
-  connect(ok, &QPushButton::clicked, this, &RenameWAVMP3FilesWindow::rename);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  path_->setText(rt::Ini::get(GlobalSettingsSection, kLastDirectory, QString(), MainIniName));
 }
 
-void RenameWAVMP3FilesWindow::showEvent(QShowEvent* event) {
-  rt::Window::showEvent(event);
-  if (shown_) return;
-  shown_ = true;
-  RestoreWindowPosition(this, kProcedure, positionIniName());
-}
-
-void RenameWAVMP3FilesWindow::done(int result) {
-  SaveWindowPosition(this, kProcedure, positionIniName());
-  rt::Window::done(result);
-}
-
-void RenameWAVMP3FilesWindow::chooseFolder() {
-  const QString chosen = rt::prompts().chooseDirectory(QStringLiteral("Choose a File"), path_->text().left(80));
-  if (!chosen.isEmpty()) path_->setText(QDir::toNativeSeparators(chosen));
-}
-
-void RenameWAVMP3FilesWindow::rename() {
+void RenameWAVMP3FilesWindow::runTool() {
   const QString path = rt::clip(path_->text());
   rt::Ini::put(GlobalSettingsSection, kLastDirectory, path, MainIniName);
-  if (path.isEmpty() || !QDir(path).exists()) {
-    error(QStringLiteral("The directory ") + path + QStringLiteral(" does not exist."));
-    return;
-  }
+  if (!SoundDirectoryExists(path)) return;
   const int renamed = RenameSoundFiles(path);
   rt::messageBox(QStringLiteral("Status"), QStringLiteral("Process complete.\r%1 file(s) renamed.").arg(renamed));
 }

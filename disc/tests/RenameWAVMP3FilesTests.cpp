@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
 
 #include "disc/Register.h"
 #include "disc/RenameWAVMP3Files.h"
-#include "disc/tests/DiscFixture.h"
+#include "disc/tests/SoundDirectoryFixture.h"
 #include "foundation/FrameCommandTable.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/testsupport/Modal.h"
@@ -17,13 +19,10 @@
 
 namespace {
 
-class RenameSoundFiles : public disctest::DiscFixture {
+class RenameSoundFiles : public disctest::SoundDirectoryFixture {
  protected:
   void SetUp() override {
-    DiscFixture::SetUp();
-    tvp::UseTable(tvp::Album);
-    ASSERT_TRUE(QDir(box.dataDir()).mkdir("sound"));
-    dir = box.path("sound");
+    SoundDirectoryFixture::SetUp();
     tvp::AlbumRecord a;
     a.AlbumID = 4;
     a.Artist = "X";
@@ -45,11 +44,6 @@ class RenameSoundFiles : public disctest::DiscFixture {
       ASSERT_TRUE(tvp::Tunavist.put(t));
     }
   }
-
-  void touch(const QString& name) const { box.writeFile("sound/" + name, name.toUtf8()); }
-  QStringList files() const { return QDir(dir).entryList(QDir::Files, QDir::Name); }
-
-  QString dir;
 };
 
 TEST(SoundFileNames, CharactersAFileNameCannotHoldAreWrittenOut) {
@@ -72,10 +66,16 @@ TEST_F(RenameSoundFiles, FilesOfAnAlbumTakeTheirSongsNamesAndTheRestIsLeftAlone)
   for (const char* f : {"0123-07.WAV", "0123-02.mp3", "0123-03.wav", "0123-04.WAV", "0123-00.WAV", "0123-5.W.WAV",
                         "9999-01.WAV", "cover.jpg", "0123 07.WAV", "0123-09.WAV"})
     touch(QString::fromLatin1(f));
+  // Tracks 5 and 6 are there, but as a directory and as a link to a file elsewhere.
+  ASSERT_TRUE(QDir(dir).mkdir("0123-05.WAV"));
+  box.writeFile("elsewhere.wav", "kept");
+  ASSERT_TRUE(QFile::link(box.path("elsewhere.wav"), dir + "/0123-06.WAV"));
   prompts.answer(rt::ButtonOk);  // track 9 is not on the album
   EXPECT_EQ(tvp::RenameSoundFiles(dir), 4);
+  EXPECT_TRUE(QFileInfo(dir + "/0123-05.WAV").isDir());
+  EXPECT_TRUE(QFileInfo(dir + "/0123-06.WAV").isSymLink());
   EXPECT_EQ(prompts.shown().at(0).text, "Track 9  not found - 0123");
-  EXPECT_EQ(files(), (QStringList{"0123 07.WAV", "0123-00.WAV", "0123-09.WAV", "0123-5.W.WAV", "9999-01.WAV",
+  EXPECT_EQ(files(), (QStringList{"0123 07.WAV", "0123-00.WAV", "0123-06.WAV", "0123-09.WAV", "0123-5.W.WAV", "9999-01.WAV",
                                   "X - A{Slash}B.WAV", "X - Mr{Period} Jones.MP3", "X - Say `Hi`; Now{QM}.WAV",
                                   "X - Star{Star}.WAV", "cover.jpg"}));
   EXPECT_EQ(box.readFile("sound/X - A{Slash}B.WAV"), "0123-07.WAV") << "the same file, renamed";
