@@ -109,7 +109,7 @@ LoadFromDirectoryWindow::LoadFromDirectoryWindow()
   place(lookup, 172, 33, 14, 14);
   canPick_ = rt::Procedures::has(QStringLiteral("SelectAlbum"));
   lookup->setEnabled(canPick_);
-  setTabOrder(lookup, path_);
+  placePathAndButtons();
 
   const QString& ini = MainIniName;
   path_->setText(rt::Ini::contains(GlobalSettingsSection, kLastDirectoryLoaded, ini)

@@ -95,6 +95,7 @@ RenameWAVMP3FilesWindow::RenameWAVMP3FilesWindow()
     place(new QLabel(QString::fromLatin1(text), this), 6, y, 0, 9);
     y += 10;
   }
+  placePathAndButtons();
   path_->setText(rt::Ini::get(GlobalSettingsSection, kLastDirectory, QString(), MainIniName));
 }
 

@@ -39,6 +39,9 @@ SoundFileToolWindow::SoundFileToolWindow(const QString& procedure, const QString
     : rt::Window(procedure), tables_{&Album, &Tunavist} {
   setWindowTitle(caption);
   setFixedDesignSize(240, 96);
+}
+
+void SoundFileToolWindow::placePathAndButtons() {
   path_ = new QLineEdit(this);
   path_->setObjectName(QStringLiteral("Path"));
   path_->setMaxLength(255);

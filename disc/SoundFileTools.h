@@ -31,6 +31,8 @@ class SoundFileToolWindow : public rt::Window {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // After the window's own controls, so that the focus goes through them first.
+  void placePathAndButtons();
   virtual void runTool() = 0;
 
   QLineEdit* path_ = nullptr;
