@@ -109,8 +109,9 @@ std::optional<ReportWizardChoice> ReportWizardChoice::fromText(const QString& te
 
 namespace {
 
-int defaultWidth(int pictureChars, const QString& heading) {
-  return std::clamp(std::max(pictureChars, int(std::min<qsizetype>(heading.size(), 15))), 2, 30);
+// Room for the value and for its heading, which prints in bold.
+int defaultWidth(int valueChars, const QString& heading) {
+  return std::clamp(std::max(valueChars, int(std::min<qsizetype>(heading.size() + 3, 18))), 2, 30);
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ TEST_F(ReportWizardDialog, OkWantsAColumnAndTheButtonsFollowTheChosenColumn) {
   EXPECT_EQ(prompts.captions(), QStringList{"Report Wizard"});
   EXPECT_TRUE(order.isEmpty()) << "the report's own order";
   EXPECT_EQ(state.choice.columns(),
-            (std::vector<ReportWizardColumn>{{"X:Notes", 30}, {"X:Rating", 8}, {"X:Title", 7}}));
+            (std::vector<ReportWizardColumn>{{"X:Notes", 30}, {"X:Rating", 9}, {"X:Title", 7}}));
   const auto kept = LoadReportWizardChoice("Songs");
   ASSERT_TRUE(kept);
   EXPECT_EQ(*kept, state.choice);
