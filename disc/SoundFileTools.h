@@ -22,8 +22,9 @@ bool FindAlbumTrack(int track);
 bool SoundDirectoryExists(const QString& directory);
 
 // A tool window over a directory of sound files (240 by 96 dialog units): its place kept under its
-// procedure's name, the Album and Tunavist tables open while it is open, "Path to files:" with a
-// 255-character entry "Path" and the folder button "ChooseFolder", and "OK", which runs it, and "Cancel".
+// procedure's name, the Album and Tunavist tables open while it is open, and below its own controls
+// "Path to files:" with a 255-character entry "Path" and the folder button "ChooseFolder", "OK", which runs
+// it, and "Cancel".
 class SoundFileToolWindow : public rt::Window {
  public:
   SoundFileToolWindow(const QString& procedure, const QString& caption);
@@ -31,7 +32,7 @@ class SoundFileToolWindow : public rt::Window {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  // After the window's own controls, so that the focus goes through them first.
+  // Called after the window's own controls are made, so that the focus goes through them first.
   void placePathAndButtons();
   virtual void runTool() = 0;
 
