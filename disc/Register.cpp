@@ -9,8 +9,10 @@
 #include "disc/FetchCDDBEntry.h"
 #include "disc/IntegratedCDPlayer.h"
 #include "disc/LoadFromClipboard.h"
+#include "disc/LoadFromDirectory.h"
 #include "disc/LoadSongsFromClipboard.h"
 #include "disc/ReadCompactDisc.h"
+#include "disc/RenameWAVMP3Files.h"
 #include "disc/TrackQueue.h"
 #include "disc/UpdateAddWizard.h"
 #include "runtime/ui/Procedure.h"
@@ -28,6 +30,8 @@ void registerDiscProcedures() {
   rt::Procedures::add(QStringLiteral("LoadFromClipboard"), LoadFromClipboard);
   rt::Procedures::add(QStringLiteral("AlbumWizard"), AlbumWizard);
   rt::Procedures::add(QStringLiteral("CDDBWizard"), CDDBWizard);
+  rt::Procedures::add(QStringLiteral("RenameWAVMP3Files"), RenameWAVMP3Files);
+  rt::Procedures::add(QStringLiteral("LoadFromDirectory"), LoadFromDirectory);
 
   // The frame starts the add wizards on threads of their own; the song form and the Explorer album list
   // call them on theirs.

@@ -9,6 +9,7 @@
 #include "reports/SongLogReports.h"
 #include "reports/SongReports.h"
 #include "reports/SongReportsByKey.h"
+#include "reports/WizardReports.h"
 #include "runtime/ui/Procedure.h"
 
 namespace tvp {
@@ -32,6 +33,8 @@ void registerReportsProcedures() {
       {"PrintDJLog", PrintDJLog},                           {"PrintSmallSongsByTitle", PrintSmallSongsByTitle},
       {"PrintSmallSongsByArtist", PrintSmallSongsByArtist},
       {"PrintCDFlapPages", PrintCDFlapPages},
+      {"PrintWizardSongs", PrintWizardSongs},         {"PrintWizardAlbums", PrintWizardAlbums},
+      {"PrintWizardPlaylist", PrintWizardPlaylist},
   };
   for (const auto& [name, run] : procedures)
     rt::Procedures::add(QString::fromLatin1(name), [run = run](rt::Invocation) { run(); });
