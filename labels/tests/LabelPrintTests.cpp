@@ -3,9 +3,11 @@
 #include <QAction>
 #include <QDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QSpinBox>
+#include <QTest>
 
 #include "foundation/OpenDataFile.h"
 #include "foundation/ReportPreviewWindow.h"
@@ -476,6 +478,31 @@ TEST_F(LabelPrinting, CassettePreviewsUseTheirOwnPlacesAndThePrintersCopies) {
     EXPECT_EQ(copies, 2);
   }
   EXPECT_EQ(LAB().ImagePositionX, 0);
+}
+
+TEST_F(LabelPrinting, TheLabelFormPreviewsWhatIsTypedAndShowsThePictureWhereThePreviewPutIt) {
+  store(cdLabel());
+  loadLabel(1);
+  rt::RequestCode() = rt::RequestChange;
+  rt::test::onNextModal(
+      [this](QDialog* f) {
+        auto* x = f->findChild<QLineEdit*>("LAB:ImagePositionX");
+        EXPECT_EQ(x->text().trimmed(), "3771");
+        auto* spine = f->findChild<QLineEdit*>("LAB:CDSpine");
+        spine->selectAll();
+        QTest::keyClicks(spine, "Typed spine");
+        onLabelPreview(false);
+        rt::test::click(f, "Preview");
+        EXPECT_EQ(x->text().trimmed(), "6792");
+        EXPECT_EQ(f->findChild<QLineEdit*>("LAB:ImagePositionY")->text().trimmed(), "8052");
+        rt::test::click(f, "OK");
+      },
+      "UpdateLabels");
+  rt::Procedures::call("UpdateLabels");
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].find("Typed spine").size(), 2u);
+  EXPECT_EQ(other->label(1).ImagePositionX, 6792);
+  EXPECT_EQ(other->label(1).CDSpine.text(), "Typed spine");
 }
 
 }  // namespace
