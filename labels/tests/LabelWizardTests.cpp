@@ -317,10 +317,11 @@ TEST_F(LabelWizards, AStartWithoutAnAlbumFillsNothingAndAFullAlbumSaysWhatWasLef
   EXPECT_EQ(other->descriptions(), QStringList({"Loose - Nobody"}));
 }
 
-TEST_F(LabelWizards, TheAlbumPickerFillsTheTextsAndACancelledPickerChangesNothing) {
+TEST_F(LabelWizards, ThePickersFillTheTextsAndACancelledPickerChangesNothing) {
   blueAlbum();
+  addSong(addAlbum(2, "Red", "Aaron, Zed"), {"Zed Song", 1, 1, 0, "Aaron, Zed", "", "F9"});
   rt::RequestCode() = rt::RequestInsert;
-  prompts.answer(rt::ButtonOk).answer(rt::ButtonYes);
+  prompts.answer(rt::ButtonOk).answer(rt::ButtonOk).answer(rt::ButtonYes);
   onWizard([](QDialog* d) {
     rt::test::onNextModal([](QDialog* picker) { rt::test::click(picker, "Close"); }, "SelectAlbum");
     rt::test::click(d, "SelectAlbum");
@@ -328,10 +329,15 @@ TEST_F(LabelWizards, TheAlbumPickerFillsTheTextsAndACancelledPickerChangesNothin
     rt::test::onNextModal([](QDialog* picker) { rt::test::click(picker, "Select"); }, "SelectAlbum");
     rt::test::click(d, "SelectAlbum");
     EXPECT_EQ(d->findChild<QLineEdit*>("LAB:LabelDescription")->text(), "Blue - Anna Smith");
+    // The song list opens on its first song by artist, the one filed under F9.
+    rt::test::onNextModal([](QDialog* picker) { rt::test::click(picker, "Select"); }, "SelectFileNumber");
+    rt::test::click(d, "SelectFileNumber");
+    EXPECT_EQ(d->findChild<QLineEdit*>("LAB:LabelDescription")->text(), "File Number F9");
+    EXPECT_EQ(d->findChild<QPlainTextEdit*>("LAB:CassetteContentsA")->toPlainText(), "  1. Zed Song - Zed Aaron");
     d->reject();
   });
   rt::Procedures::call("LabelWizard");
-  EXPECT_EQ(prompts.captions(), QStringList({"Processing Complete", "Update Cancelled"}));
+  EXPECT_EQ(prompts.captions(), QStringList({"Processing Complete", "Processing Complete", "Update Cancelled"}));
 }
 
 }  // namespace
