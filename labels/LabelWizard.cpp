@@ -157,6 +157,7 @@ void LabelWizardWindow::showEvent(QShowEvent* event) {
   exposed->setInterval(10);
   connect(exposed, &QTimer::timeout, this, [this, exposed, tries = 0]() mutable {
     if (++tries < 50 && !(windowHandle() && windowHandle()->isExposed())) return;
+    exposed->stop();
     exposed->deleteLater();
     wizard().fillFromCurrentAlbum();
   });
