@@ -67,8 +67,9 @@ int LayoutBand::ControlAtMouse() const {
 qint32 LayoutBand::ContentBottom() const {
   qint32 bottom = 0;
   for (const auto& c : BANDCONTROLS) {
+    // A control of default size is as high as the canvas shows it.
     const CanvasItem* it = c->CTRL->item();
-    const qint32 h = it ? it->height : std::max(c->CTRL->HEIGHT, 0);
+    const qint32 h = c->CTRL->HEIGHT >= 0 ? c->CTRL->HEIGHT : (it ? it->height : 0);
     bottom = std::max(bottom, h + c->CTRL->YPOS);
   }
   return bottom;
