@@ -11,8 +11,20 @@ ReportPropertiesDialog& reportDialog() {
   static ReportPropertiesDialog d;
   return d;
 }
+SelectReportDialog& selectReport() {
+  static SelectReportDialog d;
+  return d;
+}
+SaveOpenDesignDialogHook& saveOpen() {
+  static SaveOpenDesignDialogHook d;
+  return d;
+}
 }  // namespace
 
+void setSelectReportDialog(SelectReportDialog dialog) { selectReport() = std::move(dialog); }
+bool runSelectReportDialog(DesignChoice& c) { return selectReport() && selectReport()(c); }
+void setSaveOpenDesignDialog(SaveOpenDesignDialogHook dialog) { saveOpen() = std::move(dialog); }
+bool runSaveOpenDesignDialog(bool save, DesignChoice& c) { return saveOpen() && saveOpen()(save, c); }
 void setControlPropertiesDialog(ControlPropertiesDialog dialog) { controlDialog() = std::move(dialog); }
 bool runControlPropertiesDialog(ControlPropertiesRequest& r) { return controlDialog() && controlDialog()(r); }
 void setReportPropertiesDialog(ReportPropertiesDialog dialog) { reportDialog() = std::move(dialog); }

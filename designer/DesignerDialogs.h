@@ -45,3 +45,23 @@ void setReportPropertiesDialog(ReportPropertiesDialog dialog);
 bool runReportPropertiesDialog(ReportPropertiesRequest& request);
 
 }  // namespace bandlay
+
+namespace bandlay {
+
+// The windows the designer window opens for a design to work on. Each is a hook like the property
+// dialogs; the windows register themselves.
+struct DesignChoice {
+  qint32 type = 0, design = 0;
+  QString typeName, designName;
+};
+// "Select report for new layout": the chosen report type (number and name), false when cancelled.
+using SelectReportDialog = std::function<bool(DesignChoice&)>;
+// "Open Design" (save false) or "Save Design As" (save true, for the type in the choice): the chosen or
+// newly named design; false when cancelled.
+using SaveOpenDesignDialogHook = std::function<bool(bool save, DesignChoice&)>;
+void setSelectReportDialog(SelectReportDialog dialog);
+bool runSelectReportDialog(DesignChoice& choice);
+void setSaveOpenDesignDialog(SaveOpenDesignDialogHook dialog);
+bool runSaveOpenDesignDialog(bool save, DesignChoice& choice);
+
+}  // namespace bandlay
