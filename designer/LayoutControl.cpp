@@ -95,7 +95,20 @@ void LayoutControl::ApplyProperties() {
       break;
     default: break;
   }
+  fitNaturalSize();
   canvas_->notify();
+}
+
+void LayoutControl::fitNaturalSize() {
+  // A control of default size takes the size its kind and text give it; a size of its own stays.
+  CanvasItem* it = CTRL->item();
+  if (!it || (CTRL->WIDTH >= 0 && CTRL->HEIGHT >= 0)) return;
+  const int w = it->width, h = it->height;
+  canvas_->setNaturalSize(CTRL->CTRLNO);
+  if (CTRL->WIDTH >= 0) it->width = w;
+  if (CTRL->HEIGHT >= 0) it->height = h;
+  CTRL->WINWIDTH = it->width;
+  CTRL->WINHEIGHT = it->height;
 }
 
 int LayoutControl::CompareWithCanvas() const {
@@ -163,12 +176,6 @@ void LayoutControl::Recreate() {
     it->x = x, it->y = y, it->visible = visible;
     if (CTRL->WIDTH >= 0) it->width = w;
     if (CTRL->HEIGHT >= 0) it->height = h;
-    if (CTRL->WIDTH < 0 || CTRL->HEIGHT < 0) {
-      const int keepW = it->width, keepH = it->height;
-      canvas_->setNaturalSize(CTRL->CTRLNO);
-      if (CTRL->WIDTH >= 0) it->width = keepW;
-      if (CTRL->HEIGHT >= 0) it->height = keepH;
-    }
   }
 }
 

@@ -59,6 +59,7 @@ class LayoutControl {
   static QString kindName(int controlKind);
 
  private:
+  void fitNaturalSize();
   DesignCanvas* canvas_;
 };
 

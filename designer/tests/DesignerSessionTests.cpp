@@ -1,9 +1,13 @@
 // A design made, saved, reopened and deleted as a user does it through the designer window's commands.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTest>
+
 #include "designer/Bandlay.h"
 #include "designer/DesignerSession.h"
 #include "designer/DesignerTables.h"
+#include "designer/ReportDesignerWindow.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
@@ -64,8 +68,9 @@ class Session : public ::testing::Test {
   }
   std::vector<LayoutRecord> stored(qint32 design) { return ReadDesignRecords(Contents, design); }
   // Centre of a band on the canvas.
-  QPoint inBand(qint32 slot) {
-    const ControlGeometry& g = *session.designer()->band(slot)->CTRL;
+  QPoint inBand(qint32 slot) { return inBand(session, slot); }
+  static QPoint inBand(DesignerSession& in, qint32 slot) {
+    const ControlGeometry& g = *in.designer()->band(slot)->CTRL;
     return {g.WINXPOS + 100, g.WINYPOS + g.WINHEIGHT / 2};
   }
 
@@ -151,4 +156,60 @@ TEST_F(Session, AFailedSaveKeepsTheStoredDesignAndTheChanges) {
   EXPECT_EQ(stored(7), before);
   EXPECT_EQ(prompts.shown().back().caption, QStringLiteral("Layout not saved"));
   EXPECT_TRUE(prompts.done());
+}
+
+// The window over the session: commands follow the document and the selection; a design drawn.
+TEST_F(Session, TheWindowEnablesWhatTheDocumentAllows) {
+  rt::test::ScriptedPrompts prompts;
+  ReportDesignerWindow w;
+  w.show();
+  auto enabled = [&](const char* key) { return w.command(QString::fromLatin1(key))->isEnabled(); };
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Report Designer"));
+  EXPECT_FALSE(enabled("DesignerItemSaveLayout"));
+  EXPECT_TRUE(enabled("DesignerItemImportLayout"));
+  w.command(QStringLiteral("DesignerItemNewLayout"))->trigger();
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Report Designer (Songs / Not saved)"));
+  EXPECT_FALSE(enabled("DesignerItemSaveLayout"));
+  EXPECT_TRUE(enabled("DesignerItemSaveLayoutAs"));
+  EXPECT_FALSE(enabled("DesignerItemInsBand")) << "every band is there";
+  EXPECT_FALSE(enabled("DesignerItemScaleInch"));
+  EXPECT_TRUE(enabled("DesignerItemScaleMM"));
+
+  // A tool used on the detail band, then the control deleted by its menu command.
+  const QPoint detail = inBand(w.session(), 4);
+  w.setTool(1);
+  QTest::mouseClick(w.canvasView(), Qt::LeftButton, {}, w.canvasView()->toWidget(detail.x(), detail.y()).toPoint());
+  EXPECT_TRUE(enabled("DesignerItemDelControl"));
+  EXPECT_FALSE(enabled("DesignerItemAlignLeft")) << "nothing tagged";
+  w.command(QStringLiteral("DesignerItemSaveLayoutAs"))->trigger();
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Report Designer (Songs / Chart)"));
+  EXPECT_TRUE(enabled("DesignerItemSaveLayout"));
+  EXPECT_FALSE(enabled("DesignerItemImportLayout"));
+
+  // Closing a changed design asks; Cancel keeps the window.
+  w.command(QStringLiteral("DesignerItemDelControl"))->trigger();
+  prompts.answer(rt::ButtonCancel);
+  EXPECT_FALSE(w.close());
+  EXPECT_TRUE(w.isVisible());
+  prompts.answer(rt::ButtonNo);
+  EXPECT_TRUE(w.close());
+  EXPECT_TRUE(prompts.done());
+}
+
+TEST_F(Session, ScreenshotShowsADesign) {
+  ReportDesignerWindow w;
+  w.resize(1000, 800);
+  w.show();
+  w.command(QStringLiteral("DesignerItemNewLayout"))->trigger();
+  DesignerSession& s = w.session();
+  const QPoint header = inBand(s, 2), detail = inBand(s, 4);
+  s.PlaceTool(4, header.x() + 200, header.y() - 60);
+  s.DropField(11, detail.x() + 100, detail.y() - 60);
+  s.PlaceTool(1, detail.x() + 3000, detail.y() - 60);
+  s.PlaceTool(2, detail.x() + 200, detail.y() + 120);
+  QCoreApplication::processEvents();
+  const QImage shot = w.grab().toImage();
+  EXPECT_FALSE(shot.isNull());
+  EXPECT_TRUE(shot.save(QStringLiteral(TVP_BIN_DIR "/../designer.png")));
+  w.session().designer()->DESIGNCHANGED = 0;
 }
