@@ -1,5 +1,7 @@
 #include "designer/DesignerDialogs.h"
 
+#include "designer/DesignChoices.h"
+
 namespace bandlay {
 
 namespace {
@@ -22,9 +24,11 @@ SaveOpenDesignDialogHook& saveOpen() {
 }  // namespace
 
 void setSelectReportDialog(SelectReportDialog dialog) { selectReport() = std::move(dialog); }
-bool runSelectReportDialog(DesignChoice& c) { return selectReport() && selectReport()(c); }
+bool runSelectReportDialog(DesignChoice& c) { return selectReport() ? selectReport()(c) : RunSelectReportForNewDesign(c); }
 void setSaveOpenDesignDialog(SaveOpenDesignDialogHook dialog) { saveOpen() = std::move(dialog); }
-bool runSaveOpenDesignDialog(bool save, DesignChoice& c) { return saveOpen() && saveOpen()(save, c); }
+bool runSaveOpenDesignDialog(bool save, DesignChoice& c) {
+  return saveOpen() ? saveOpen()(save, c) : RunSaveOpenDesignDialog(save, c);
+}
 void setControlPropertiesDialog(ControlPropertiesDialog dialog) { controlDialog() = std::move(dialog); }
 bool runControlPropertiesDialog(ControlPropertiesRequest& r) { return controlDialog() && controlDialog()(r); }
 void setReportPropertiesDialog(ReportPropertiesDialog dialog) { reportDialog() = std::move(dialog); }
