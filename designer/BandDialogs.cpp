@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
-#include "designer/DesignerText.h"
+#include "designer/DesignerTexts.h"
 #include "designer/LayoutBand.h"
 #include "runtime/ui/Window.h"
 
@@ -42,11 +42,11 @@ class BandPropertiesWindow : public rt::Window {
  public:
   explicit BandPropertiesWindow(BandProperties& v) : Window(QStringLiteral("BandProperties")), v_(v) {
     const bool page = v.type != BandDetail;
-    setWindowTitle(designerText("CaptionBandProporties", "Band properties") + QStringLiteral(" (") + v.name +
+    setWindowTitle(DesignerTextOr("CaptionBandProporties", "Band properties") + QStringLiteral(" (") + v.name +
                    QLatin1Char(')'));
-    setHelpTopic(designerText("HelpBandProperties", "Band Properties"));
+    setHelpTopic(DesignerTextOr("HelpBandProperties", "Band Properties"));
     setFixedDesignSize(200, page ? 112 : 190);
-    auto* pos = new QGroupBox(designerText("TextsPosition", "Position"), this);
+    auto* pos = new QGroupBox(DesignerTextOr("TextsPosition", "Position"), this);
     place(pos, 4, 4, 192, 80);
     const char* rows[4][3] = {{"TextsLeftMargin", "Left margin", "TextsDefault"},
                               {"TextsTopMargin", "Top margin", "TextsDefault"},
@@ -54,11 +54,11 @@ class BandPropertiesWindow : public rt::Window {
                               {"TextsHeight", "Height", "TextsDefault"}};
     for (int i = 0; i < 4; ++i) {
       const int y = 12 + i * 16;
-      auto* label = new QLabel(designerText(rows[i][0], rows[i][1]), pos);
+      auto* label = new QLabel(DesignerTextOr(rows[i][0], rows[i][1]), pos);
       place(label, 6, y + 2, 50, 10);
       const bool full = QByteArray(rows[i][2]) == "TextsFull";
-      auto* def = new QRadioButton(full ? designerText("TextsFull", "Full") : designerText("TextsDefault", "Default"), pos);
-      auto* fix = new QRadioButton(designerText("TextsFixed", "Fixed"), pos);
+      auto* def = new QRadioButton(full ? DesignerTextOr("TextsFull", "Full") : DesignerTextOr("TextsDefault", "Default"), pos);
+      auto* fix = new QRadioButton(DesignerTextOr("TextsFixed", "Fixed"), pos);
       auto* group = new QButtonGroup(pos);
       group->addButton(def), group->addButton(fix);
       auto* value = new QSpinBox(pos);
@@ -79,29 +79,29 @@ class BandPropertiesWindow : public rt::Window {
         m_[i].value->setEnabled(true);
       }
     } else {
-      auto* opts = new QGroupBox(designerText("TextsOptions", "Options"), this);
+      auto* opts = new QGroupBox(DesignerTextOr("TextsOptions", "Options"), this);
       place(opts, 4, 86, 192, 80);
-      absolute_ = new QCheckBox(designerText("TextsFixedOnPage", "Fixed on page"), opts);
-      before_ = new QCheckBox(designerText("TextsPageBefore", "Page before"), opts);
-      after_ = new QCheckBox(designerText("TextsPageAfter", "Page after"), opts);
+      absolute_ = new QCheckBox(DesignerTextOr("TextsFixedOnPage", "Fixed on page"), opts);
+      before_ = new QCheckBox(DesignerTextOr("TextsPageBefore", "Page before"), opts);
+      after_ = new QCheckBox(DesignerTextOr("TextsPageAfter", "Page after"), opts);
       place(absolute_, 6, 12, 90, 12), place(before_, 6, 28, 90, 12), place(after_, 6, 44, 90, 12);
-      auto* wo = new QGroupBox(designerText("TextsWidowOrphan", "Widow and orphan"), opts);
+      auto* wo = new QGroupBox(DesignerTextOr("TextsWidowOrphan", "Widow and orphan"), opts);
       place(wo, 100, 10, 86, 48);
       prior_ = new QSpinBox(wo), next_ = new QSpinBox(wo);
       prior_->setRange(0, 9), next_->setRange(0, 9);
-      place(new QLabel(designerText("TextsWithPrior", "With prior"), wo), 4, 12, 46, 10);
+      place(new QLabel(DesignerTextOr("TextsWithPrior", "With prior"), wo), 4, 12, 46, 10);
       place(prior_, 52, 10, 28, 12);
-      place(new QLabel(designerText("TextsWithNext", "With next"), wo), 4, 30, 46, 10);
+      place(new QLabel(DesignerTextOr("TextsWithNext", "With next"), wo), 4, 30, 46, 10);
       place(next_, 52, 28, 28, 12);
       absolute_->setChecked(v.absolute), before_->setChecked(v.pageBefore), after_->setChecked(v.pageAfter);
       prior_->setValue(v.withPrior), next_->setValue(v.withNext);
     }
     const int by = page ? 92 : 172;
-    auto* ok = new QPushButton(designerText("TextButtonOk", "&OK"), this);
-    auto* cancel = new QPushButton(designerText("TextButtonCancel", "&Cancel"), this);
-    auto* help = new QPushButton(designerText("TextButtonHelp", "&Help"), this);
+    auto* ok = new QPushButton(DesignerTextOr("TextButtonOk", "&OK"), this);
+    auto* cancel = new QPushButton(DesignerTextOr("TextButtonCancel", "&Cancel"), this);
+    auto* help = new QPushButton(DesignerTextOr("TextButtonHelp", "&Help"), this);
     ok->setObjectName(QStringLiteral("OK")), cancel->setObjectName(QStringLiteral("Cancel"));
-    ok->setToolTip(designerText("TipButtonOk", "Accept"));
+    ok->setToolTip(DesignerTextOr("TipButtonOk", "Accept"));
     ok->setDefault(true);
     place(ok, 40, by, 48, 14), place(cancel, 92, by, 48, 14), place(help, 144, by, 48, 14);
     connect(ok, &QPushButton::clicked, this, [this] { accepted(); });
@@ -132,16 +132,16 @@ class BandPropertiesWindow : public rt::Window {
 class SelectNewBandWindow : public rt::Window {
  public:
   explicit SelectNewBandWindow(QString& names) : Window(QStringLiteral("SelectNewBand")), names_(names) {
-    setWindowTitle(designerText("CaptionSelectNewBand", "Select band"));
-    setHelpTopic(designerText("HelpSelectBand", "Select band"));
+    setWindowTitle(DesignerTextOr("CaptionSelectNewBand", "Select band"));
+    setHelpTopic(DesignerTextOr("HelpSelectBand", "Select band"));
     setFixedDesignSize(140, 120);
-    place(new QLabel(designerText("TextsSelectBand", "Select band"), this), 6, 4, 100, 10);
+    place(new QLabel(DesignerTextOr("TextsSelectBand", "Select band"), this), 6, 4, 100, 10);
     list_ = new QListWidget(this);
     list_->addItems(names.split(QLatin1Char('|')));
     list_->setCurrentRow(0);
     place(list_, 6, 16, 128, 80);
-    auto* ok = new QPushButton(designerText("TextButtonOk", "&OK"), this);
-    auto* cancel = new QPushButton(designerText("TextButtonCancel", "&Cancel"), this);
+    auto* ok = new QPushButton(DesignerTextOr("TextButtonOk", "&OK"), this);
+    auto* cancel = new QPushButton(DesignerTextOr("TextButtonCancel", "&Cancel"), this);
     ok->setObjectName(QStringLiteral("OK")), cancel->setObjectName(QStringLiteral("Cancel"));
     ok->setDefault(true);
     place(ok, 34, 102, 48, 14), place(cancel, 86, 102, 48, 14);

@@ -9,7 +9,7 @@
 
 #include "designer/DesignChoices.h"
 #include "designer/DesignerTables.h"
-#include "designer/DesignerText.h"
+#include "designer/DesignerTexts.h"
 #include "runtime/store/Error.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/ui/Window.h"
@@ -20,8 +20,8 @@ namespace {
 
 QPushButton* button(rt::Window* w, const char* key, const char* text, const char* tipKey, const char* tip,
                     const char* name) {
-  auto* b = new QPushButton(designerText(key, text), w);
-  b->setToolTip(designerText(tipKey, tip));
+  auto* b = new QPushButton(DesignerTextOr(key, text), w);
+  b->setToolTip(DesignerTextOr(tipKey, tip));
   b->setObjectName(QString::fromLatin1(name));
   return b;
 }
@@ -45,10 +45,10 @@ qint32 numberOf(const QListWidget* list) {
 class SelectReportWindow : public rt::Window {
  public:
   explicit SelectReportWindow(DesignChoice& choice) : Window(QStringLiteral("SelectReportForNewDesign")), c_(choice) {
-    setWindowTitle(designerText("WinCaptionSelReportType", "Select report for new layout"));
-    setHelpTopic(designerText("HelpNewReport", "New Report"));
+    setWindowTitle(DesignerTextOr("WinCaptionSelReportType", "Select report for new layout"));
+    setHelpTopic(DesignerTextOr("HelpNewReport", "New Report"));
     setFixedDesignSize(200, 150);
-    place(new QLabel(designerText("SODReportPrompts", "Reports:"), this), 6, 4, 60, 10);
+    place(new QLabel(DesignerTextOr("SODReportPrompts", "Reports:"), this), 6, 4, 60, 10);
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("ReportTypes"));
     place(list_, 6, 16, 134, 110);
@@ -121,22 +121,22 @@ class SelectReportWindow : public rt::Window {
 class SaveOpenWindow : public rt::Window {
  public:
   SaveOpenWindow(bool save, DesignChoice& choice) : Window(QStringLiteral("SaveOpenDesignDialog")), save_(save), c_(choice) {
-    setWindowTitle(save ? designerText("SODSaveCaption", "Save Design As") : designerText("SODOpenCaption", "Open Design"));
-    setHelpTopic(save ? designerText("HelpSODSave", "Save Design As") : designerText("HelpSODOpen", "Open Existing Design"));
+    setWindowTitle(save ? DesignerTextOr("SODSaveCaption", "Save Design As") : DesignerTextOr("SODOpenCaption", "Open Design"));
+    setHelpTopic(save ? DesignerTextOr("HelpSODSave", "Save Design As") : DesignerTextOr("HelpSODOpen", "Open Existing Design"));
     setFixedDesignSize(290, 170);
-    place(new QLabel(designerText("SODReportPrompts", "Reports:"), this), 6, 4, 60, 10);
+    place(new QLabel(DesignerTextOr("SODReportPrompts", "Reports:"), this), 6, 4, 60, 10);
     types_ = new QListWidget(this);
     types_->setObjectName(QStringLiteral("ReportTypes"));
     place(types_, 6, 16, 134, 100);
     designs_ = new QListWidget(this);
     designs_->setObjectName(QStringLiteral("Designs"));
     place(designs_, 148, 16, 134, 100);
-    place(new QLabel(designerText("SODDesignPrompt", "Design Name:"), this), 6, 122, 60, 10);
+    place(new QLabel(DesignerTextOr("SODDesignPrompt", "Design Name:"), this), 6, 122, 60, 10);
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("DesignName"));
     name_->setMaxLength(32);
     place(name_, 70, 120, 212, 12);
-    default_ = new QCheckBox(designerText("SODDefaultPrompt", "Default Design:"), this);
+    default_ = new QCheckBox(DesignerTextOr("SODDefaultPrompt", "Default Design:"), this);
     default_->setObjectName(QStringLiteral("DefaultDesign"));
     place(default_, 6, 138, 80, 12);
     defaultName_ = new QLabel(this);
@@ -183,8 +183,8 @@ class SaveOpenWindow : public rt::Window {
   void toggleDefault() {
     const qint32 design = numberOf(designs_);
     if (design && !ToggleDefaultDesign(type(), design))
-      rt::messageBox(designerText("SODDefaultPrompt", "Default Design:"),
-                     designerText("TextError", "Error") + QLatin1Char(' ') + QString::number(rt::errorCode()) +
+      rt::messageBox(DesignerTextOr("SODDefaultPrompt", "Default Design:"),
+                     DesignerTextOr("TextError", "Error") + QLatin1Char(' ') + QString::number(rt::errorCode()) +
                          QStringLiteral(", ") + rt::errorMessage(),
                      rt::Icon::Exclamation);
     // The box shows what the table holds.
@@ -196,9 +196,9 @@ class SaveOpenWindow : public rt::Window {
     if (!save_) {
       const auto found = FindDesign(type(), designs_->currentItem() ? designs_->currentItem()->text() : QString());
       if (!found) {
-        rt::messageBox(designerText("SODMsgNotExistCapt", "Open Existing Design"),
+        rt::messageBox(DesignerTextOr("SODMsgNotExistCapt", "Open Existing Design"),
                        name.trimmed() + QLatin1Char('\n') +
-                           designerText("SODMsgNotExistText", "This design does not exist.  Please select an existing design"),
+                           DesignerTextOr("SODMsgNotExistText", "This design does not exist.  Please select an existing design"),
                        rt::Icon::Exclamation);
         name_->clear();
         return;
@@ -207,8 +207,8 @@ class SaveOpenWindow : public rt::Window {
       return;
     }
     if (const auto found = FindDesign(type(), name)) {
-      if (rt::messageBox(designerText("SODMsgExistCapt", "WARNING: Overwriting Existing Design"),
-                         designerText("SODMsgExistText", "This design already exists.  Do you want to overwrite existing design?"),
+      if (rt::messageBox(DesignerTextOr("SODMsgExistCapt", "WARNING: Overwriting Existing Design"),
+                         DesignerTextOr("SODMsgExistText", "This design already exists.  Do you want to overwrite existing design?"),
                          rt::Icon::Hand, rt::ButtonYes | rt::ButtonNo, rt::ButtonNo) != rt::ButtonYes) {
         name_->setFocus();
         return;
@@ -218,10 +218,10 @@ class SaveOpenWindow : public rt::Window {
     }
     const auto added = AddDesign(type(), name);
     if (!added) {
-      rt::messageBox(designerText("SODMsgErrorAddCapt", "Design Not Saved"),
-                     designerText("SODMsgErrorAddText", "Error in saving design.  Please contact the producer of this "
+      rt::messageBox(DesignerTextOr("SODMsgErrorAddCapt", "Design Not Saved"),
+                     DesignerTextOr("SODMsgErrorAddText", "Error in saving design.  Please contact the producer of this "
                                                         "software, quoting the following error messages.") +
-                         QStringLiteral("\n\n") + designerText("TextError", "Error") + QLatin1Char(' ') +
+                         QStringLiteral("\n\n") + DesignerTextOr("TextError", "Error") + QLatin1Char(' ') +
                          QString::number(rt::errorCode()) + QStringLiteral(", ") + rt::errorMessage(),
                      rt::Icon::Hand);
       return;

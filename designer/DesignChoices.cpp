@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "designer/DesignerTables.h"
-#include "designer/DesignerText.h"
+#include "designer/DesignerTexts.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Error.h"
 #include "runtime/store/Transaction.h"
@@ -84,7 +84,7 @@ QString DefaultDesignText(qint32 type) {
     d.DesignNumber = design;
     if (R_Design.get(d, R_DesignRecord::DesignNumberKey)) return d.DesignName.text();
   }
-  return designerText("SODNoStandardText", "(None)");
+  return DesignerTextOr("SODNoStandardText", "(None)");
 }
 
 bool ToggleDefaultDesign(qint32 type, qint32 design) {

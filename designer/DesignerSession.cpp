@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "designer/DesignerTables.h"
-#include "designer/DesignerText.h"
+#include "designer/DesignerTexts.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Error.h"
 #include "runtime/store/Transaction.h"
@@ -38,8 +38,8 @@ DesignerSession::State DesignerSession::state() const {
 }
 
 QString DesignerSession::caption() const {
-  if (!designer_) return designerText("WinCaptionRDesigner", "Report Designer");
-  const QString name = open_.design ? open_.designName : designerText("WinCaptionRDesignerNew", "Not saved");
+  if (!designer_) return DesignerTextOr("WinCaptionRDesigner", "Report Designer");
+  const QString name = open_.design ? open_.designName : DesignerTextOr("WinCaptionRDesignerNew", "Not saved");
   return QStringLiteral("Report Designer (") + open_.typeName + QStringLiteral(" / ") + name + QLatin1Char(')');
 }
 
@@ -60,8 +60,8 @@ void DesignerSession::noDesign() {
 
 bool DesignerSession::askToSave() {
   if (!designer_ || !designer_->IsChanged()) return true;
-  const int answer = rt::messageBox(designerText("MsgLayoutNotSavedCaption", "Not saved"),
-                                    designerText("MsgLayoutNotSaved", "Layout not saved, save now??"),
+  const int answer = rt::messageBox(DesignerTextOr("MsgLayoutNotSavedCaption", "Not saved"),
+                                    DesignerTextOr("MsgLayoutNotSaved", "Layout not saved, save now??"),
                                     rt::Icon::Question, rt::ButtonYes | rt::ButtonNo | rt::ButtonCancel, rt::ButtonYes);
   if (answer == rt::ButtonCancel) return false;
   if (answer == rt::ButtonYes) return open_.design ? Save() : SaveAs();
@@ -96,7 +96,7 @@ bool DesignerSession::Save() {
   if (!designer_) return false;
   if (!open_.design) return SaveAs();
   if (!designer_->SaveDesign(open_.design)) {
-    storeErrorMessage(designerText("MsgCapSaveError", "Layout not saved"));
+    storeErrorMessage(DesignerTextOr("MsgCapSaveError", "Layout not saved"));
     notify();
     return false;
   }
@@ -112,7 +112,7 @@ bool DesignerSession::SaveAs() {
   open_.design = c.design;
   open_.designName = c.designName;
   if (!designer_->SaveDesign(open_.design)) {
-    storeErrorMessage(designerText("MsgCapSaveError", "Layout not saved"));
+    storeErrorMessage(DesignerTextOr("MsgCapSaveError", "Layout not saved"));
     open_ = before;
     notify();
     return false;
@@ -123,8 +123,8 @@ bool DesignerSession::SaveAs() {
 
 void DesignerSession::Delete() {
   if (!designer_) return;
-  if (rt::messageBox(designerText("MsgLayoutDeleteCaption", "Delete layout"),
-                     designerText("MsgLayoutDelete", "Are you sure you want to delete this layout?"),
+  if (rt::messageBox(DesignerTextOr("MsgLayoutDeleteCaption", "Delete layout"),
+                     DesignerTextOr("MsgLayoutDelete", "Are you sure you want to delete this layout?"),
                      rt::Icon::Question, rt::ButtonYes | rt::ButtonNo, rt::ButtonNo) != rt::ButtonYes)
     return;
   const DesignChoice doomed = open_;
@@ -179,8 +179,8 @@ void DesignerSession::Delete() {
 
 bool DesignerSession::MayClose() {
   if (!designer_ || !designer_->IsChanged()) return true;
-  const int answer = rt::messageBox(designerText("MsgLayoutNotSavedCaption", "Not saved"),
-                                    designerText("MsgLayoutNotSaved", "Layout not saved, save now??"),
+  const int answer = rt::messageBox(DesignerTextOr("MsgLayoutNotSavedCaption", "Not saved"),
+                                    DesignerTextOr("MsgLayoutNotSaved", "Layout not saved, save now??"),
                                     rt::Icon::Question, rt::ButtonYes | rt::ButtonNo | rt::ButtonCancel, rt::ButtonYes);
   if (answer == rt::ButtonNo) return true;
   if (answer == rt::ButtonCancel) return false;
@@ -216,7 +216,7 @@ void DesignerSession::DropField(qint32 fieldNumber, int x, int y) {
   for (const Refusal& r : refusals) {
     if (d.band(slot)->BANDTYPE == r.type && !(mask & r.bits)) {
       d.ShowSelection();
-      rt::messageBox(designerText(r.capKey, r.cap), designerText(r.key, r.text), rt::Icon::Exclamation);
+      rt::messageBox(DesignerTextOr(r.capKey, r.cap), DesignerTextOr(r.key, r.text), rt::Icon::Exclamation);
       notify();
       return;
     }

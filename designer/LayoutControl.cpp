@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
-#include "designer/DesignerText.h"
+#include "designer/DesignerTexts.h"
 
 namespace bandlay {
 
@@ -31,14 +31,14 @@ CanvasKind LayoutControl::canvasKind(int kind) {
 
 QString LayoutControl::kindName(int kind) {
   switch (kind) {
-    case KindImage: return designerText("ControlTypeImage", "Image");
-    case KindBox: return designerText("ControlTypeBox", "Box");
-    case KindLine: return designerText("ControlTypeLine", "Line");
-    case KindGroup: return designerText("ControlTypeGroup", "Group");
-    case KindString: return designerText("ControlTypeString", "String");
-    case KindField: return designerText("ControlTypeField", "Field");
-    case KindCheckbox: return designerText("ControlTypeCheckbox", "Checkbox");
-    case KindTextField: return designerText("ControlTypeTextField", "TextField");
+    case KindImage: return DesignerTextOr("ControlTypeImage", "Image");
+    case KindBox: return DesignerTextOr("ControlTypeBox", "Box");
+    case KindLine: return DesignerTextOr("ControlTypeLine", "Line");
+    case KindGroup: return DesignerTextOr("ControlTypeGroup", "Group");
+    case KindString: return DesignerTextOr("ControlTypeString", "String");
+    case KindField: return DesignerTextOr("ControlTypeField", "Field");
+    case KindCheckbox: return DesignerTextOr("ControlTypeCheckbox", "Checkbox");
+    case KindTextField: return DesignerTextOr("ControlTypeTextField", "TextField");
     default: return QString();
   }
 }

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "designer/DesignerTables.h"
-#include "designer/DesignerText.h"
+#include "designer/DesignerTexts.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/ui/Prompts.h"
 
@@ -179,10 +179,10 @@ void LayoutDesigner::ShowSelection() {
       what = selectedControl() ? selectedControl()->Description() : QString();
       break;
     case SelectBand:
-      what = designerText("TextsBand", "Band:") + QLatin1Char(' ') + band(CURRENTBAND)->BANDNAME;
+      what = DesignerTextOr("TextsBand", "Band:") + QLatin1Char(' ') + band(CURRENTBAND)->BANDNAME;
       break;
-    case SelectDetailArea: what = designerText("TextsDetailArea", "DetailArea"); break;
-    default: what = designerText("TextsPaper", "Paper"); break;
+    case SelectDetailArea: what = DesignerTextOr("TextsDetailArea", "DetailArea"); break;
+    default: what = DesignerTextOr("TextsPaper", "Paper"); break;
   }
   canvas_->setStatus(2, what);
   canvas_->setStatus(1, positionText(*g));
@@ -565,7 +565,7 @@ void LayoutDesigner::StartInsertControl() {
   ResetState(4 + 8);
   ISINSERTING = 1;
   canvas_->setCursor(CanvasCursor::UpArrow);
-  canvas_->setStatus(2, designerText("TextsPlaceNewControl", "Place new control"));
+  canvas_->setStatus(2, DesignerTextOr("TextsPlaceNewControl", "Place new control"));
 }
 
 void LayoutDesigner::PlaceNewControl() {
@@ -839,13 +839,13 @@ bool LayoutDesigner::LoadDesign(qint32 designNumber) {
       const LayoutBandRecord r = decodeBand(rec.data);
       if (LayoutBand* b = band(r.slot)) b->fromRecord(r);
       else
-        rt::messageBox(QString(), designerText("MessageBandNotFound", "bandnumber not found:") + QLatin1Char(' ') +
+        rt::messageBox(QString(), DesignerTextOr("MessageBandNotFound", "bandnumber not found:") + QLatin1Char(' ') +
                                       QString::number(r.slot));
     } else if (rec.type == 'C') {
       const LayoutControlRecord r = decodeControl(rec.data);
       LayoutBand* b = band(r.slot);
       if (!b) {
-        rt::messageBox(QString(), designerText("MessageCBNotFound", "controls bandnumber not found:") +
+        rt::messageBox(QString(), DesignerTextOr("MessageCBNotFound", "controls bandnumber not found:") +
                                       QLatin1Char(' ') + QString::number(r.slot));
         continue;
       }

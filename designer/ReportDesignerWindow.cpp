@@ -11,7 +11,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "designer/DesignerText.h"
+#include "designer/DesignerStart.h"
+#include "designer/DesignerTexts.h"
 #include "runtime/ui/Help.h"
 #include "runtime/ui/Procedure.h"
 
@@ -46,7 +47,7 @@ ReportDesignerWindow* ReportDesignerWindow::running() { return theWindow().data(
 ReportDesignerWindow::ReportDesignerWindow() : Window(QStringLiteral("ReportDesigner")) {
   theWindow() = this;
   setTopLevel(true);
-  setHelpTopic(designerText("HelpReportDesigner", "Report Designer"));
+  setHelpTopic(DesignerTextOr("HelpReportDesigner", "Report Designer"));
   setMinimumDesignSize(318, 60);
   setDesignSize(480, 360);
   auto* layout = new QVBoxLayout(this);
@@ -91,7 +92,7 @@ ReportDesignerWindow::~ReportDesignerWindow() {
 }
 
 QAction* ReportDesignerWindow::addCommand(QMenu* menu, const char* key, const char* text, std::function<void()> run) {
-  auto* a = menu->addAction(designerText(key, text));
+  auto* a = menu->addAction(DesignerTextOr(key, text));
   a->setObjectName(QString::fromLatin1(key));
   connect(a, &QAction::triggered, this, [this, run] {
     run();
@@ -104,7 +105,7 @@ QAction* ReportDesignerWindow::addCommand(QMenu* menu, const char* key, const ch
 void ReportDesignerWindow::buildMenus() {
   auto* bar = qobject_cast<QMenuBar*>(layout()->menuBar());
   auto d = [this] { return session_.designer(); };
-  QMenu* file = bar->addMenu(designerText("DesignerMenuFiles", "&File"));
+  QMenu* file = bar->addMenu(DesignerTextOr("DesignerMenuFiles", "&File"));
   addCommand(file, "DesignerItemNewLayout", "&New layout", [this] { session_.New(); });
   addCommand(file, "DesignerItemOpenLayout", "&Open layout", [this] { session_.Open(); });
   addCommand(file, "DesignerItemSaveLayoutAs", "&Save layout As", [this] { session_.SaveAs(); });
@@ -116,7 +117,7 @@ void ReportDesignerWindow::buildMenus() {
   file->addSeparator();
   addCommand(file, "DesignerItemExitDesigner", "E&xit Designer", [this] { close(); });
 
-  QMenu* report = bar->addMenu(designerText("DesignerMenuReport", "&Report"));
+  QMenu* report = bar->addMenu(DesignerTextOr("DesignerMenuReport", "&Report"));
   report->setObjectName(QStringLiteral("DesignerMenuReport"));
   addCommand(report, "DesignerItemReportProp", "Report &properties", [d] { d()->ReportProperties(); });
   addCommand(report, "DesignerItemScaleInch", "Scale 1/1000 &inch", [d] { d()->SetScale(QStringLiteral("1")); });
@@ -126,13 +127,13 @@ void ReportDesignerWindow::buildMenus() {
   addCommand(report, "DesignerItemPaperFormats", "Paper formats",
              [] { rt::Procedures::start(QStringLiteral("PaperFormatsBrowse")); });
 
-  QMenu* bands = bar->addMenu(designerText("DesignerMenuBands", "&Bands"));
+  QMenu* bands = bar->addMenu(DesignerTextOr("DesignerMenuBands", "&Bands"));
   bands->setObjectName(QStringLiteral("DesignerMenuBands"));
   addCommand(bands, "DesignerItemBandProp", "Band &properties", [d] { d()->BandProperties(); });
   addCommand(bands, "DesignerItemInsBand", "&Insert band", [d] { d()->InsertBand(); });
   addCommand(bands, "DesignerItemDelBand", "&Delete band", [d] { d()->DeleteBand(); });
 
-  QMenu* controls = bar->addMenu(designerText("DesignerMenuControls", "&Controls"));
+  QMenu* controls = bar->addMenu(DesignerTextOr("DesignerMenuControls", "&Controls"));
   controls->setObjectName(QStringLiteral("DesignerMenuControls"));
   addCommand(controls, "DesignerItemControlProp", "Control &properties", [d] { d()->ControlProperties(); });
   addCommand(controls, "DesignerItemInsControl", "&Insert control", [d] { d()->StartInsertControl(); });
@@ -147,7 +148,7 @@ void ReportDesignerWindow::buildMenus() {
   addCommand(controls, "DesignerItemSameHeight", "Same height", [d] { d()->SameHeight(); });
   addCommand(controls, "DesignerItemSameWidth", "Same width", [d] { d()->SameWidth(); });
 
-  QMenu* help = bar->addMenu(designerText("DesignerMenuHelp", "&Help"));
+  QMenu* help = bar->addMenu(DesignerTextOr("DesignerMenuHelp", "&Help"));
   addCommand(help, "DesignerItemContents", "&Contents", [this] { showHelp(); });
   addCommand(help, "DesignerItemSearchHelp", "&Search for help about", [this] { showHelp(); });
   addCommand(help, "DesignerItemUseHelp", "&How to use help", [] { rt::Help::show(QStringLiteral("How to use help")); });
@@ -184,8 +185,8 @@ void ReportDesignerWindow::buildToolbar() {
       {"DesignerItemInsControl", "TipControlNew", "New control", QStyle::SP_DialogApplyButton},
   };
   for (const Button& b : buttons) {
-    auto* a = toolbar_->addAction(style()->standardIcon(b.icon), designerText(b.tipKey, b.tip));
-    a->setToolTip(designerText(b.tipKey, b.tip));
+    auto* a = toolbar_->addAction(style()->standardIcon(b.icon), DesignerTextOr(b.tipKey, b.tip));
+    a->setToolTip(DesignerTextOr(b.tipKey, b.tip));
     const QString command = QString::fromLatin1(b.command);
     if (command == QLatin1String("ControlsAndFields")) {
       a->setObjectName(command);
@@ -199,7 +200,7 @@ void ReportDesignerWindow::buildToolbar() {
     connect(menuItem, &QAction::changed, a, [a, menuItem] { a->setEnabled(menuItem->isEnabled()); });
   }
   toolbar_->addSeparator();
-  toolbar_->addWidget(new QLabel(designerText("ToolbartextsStep", "Step") + QLatin1Char(' '), toolbar_));
+  toolbar_->addWidget(new QLabel(DesignerTextOr("ToolbartextsStep", "Step") + QLatin1Char(' '), toolbar_));
   step_ = new QSpinBox(toolbar_);
   step_->setObjectName(QStringLiteral("Step"));
   step_->setRange(1, 9999);
@@ -315,6 +316,19 @@ void ReportDesignerWindow::closeEvent(QCloseEvent* e) {
   e->accept();
 }
 
-void RunReportDesignerWindow() { rt::openWindow<ReportDesignerWindow>(rt::Invocation::Called); }
+DesignerWindowHooks ReportDesignerWindowHooks() {
+  DesignerWindowHooks h;
+  h.running = [] { return ReportDesignerWindow::running() != nullptr; };
+  h.bringForward = [] {
+    if (ReportDesignerWindow* w = ReportDesignerWindow::running()) {
+      w->showNormal();
+      w->raise();
+      w->activateWindow();
+    }
+  };
+  // The window runs beside its starter, on the logical thread the designer was started on.
+  h.open = [] { rt::openWindow<ReportDesignerWindow>(rt::Invocation::Started); };
+  return h;
+}
 
 }  // namespace bandlay

@@ -60,7 +60,8 @@ class ReportDesignerWindow : public rt::Window {
   bool released_ = false;
 };
 
-// Opens the designer window and returns when it has closed.
-void RunReportDesignerWindow();
+struct DesignerWindowHooks;
+// How THEREPORTDESIGNER finds, brings forward and opens this window.
+DesignerWindowHooks ReportDesignerWindowHooks();
 
 }  // namespace bandlay

@@ -1,6 +1,7 @@
 // A design made, saved, reopened and deleted as a user does it through the designer window's commands.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
 
@@ -10,6 +11,7 @@
 #include "designer/ReportDesignerWindow.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/store/Transaction.h"
+#include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
 
 using namespace bandlay;
@@ -212,4 +214,19 @@ TEST_F(Session, ScreenshotShowsADesign) {
   EXPECT_FALSE(shot.isNull());
   EXPECT_TRUE(shot.save(QStringLiteral(TVP_BIN_DIR "/../designer.png")));
   w.session().designer()->DESIGNCHANGED = 0;
+}
+
+TEST_F(Session, ASecondStartBringsTheRunningDesignerForward) {
+  THEREPORTDESIGNER();
+  ReportDesignerWindow* first = ReportDesignerWindow::running();
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->isVisible());
+  THEREPORTDESIGNER();
+  int open = 0;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<ReportDesignerWindow*>(w) && w->isVisible()) ++open;
+  EXPECT_EQ(open, 1);
+  EXPECT_EQ(ReportDesignerWindow::running(), first);
+  first->close();
+  EXPECT_TRUE(rt::test::waitUntil([] { return ReportDesignerWindow::running() == nullptr; }));
 }
