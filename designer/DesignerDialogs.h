@@ -65,3 +65,14 @@ void setSaveOpenDesignDialog(SaveOpenDesignDialogHook dialog);
 bool runSaveOpenDesignDialog(bool save, DesignChoice& choice);
 
 }  // namespace bandlay
+
+namespace bandlay {
+
+// The picture editor: with `silent` it only normalises the picture and computes its example; otherwise the
+// user edits it (the picture handed in comes back after Cancel, the example then untouched).
+using PictureEditorHook = std::function<QString(const QString& picture, int exampleLength, QString& example, bool silent)>;
+void setPictureEditor(PictureEditorHook editor);
+bool hasPictureEditor();
+QString runPictureEditor(const QString& picture, int exampleLength, QString& example, bool silent);
+
+}  // namespace bandlay
