@@ -11,6 +11,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "designer/ControlsAndFieldsWindow.h"
 #include "designer/DesignerStart.h"
 #include "designer/DesignerTexts.h"
 #include "runtime/ui/Help.h"
@@ -79,7 +80,10 @@ ReportDesignerWindow::ReportDesignerWindow() : Window(QStringLiteral("ReportDesi
   buildToolbar();
   view_->handler = [this](const CanvasEvent& e) { return canvasEvent(e); };
   view_->contextMenu = [this](int, int, QPoint global) { popup(global); };
-  view_->fieldDropped = [this](qint32 field, int x, int y) { session_.DropField(field, x, y); };
+  view_->fieldDropped = [this](qint32 field, int x, int y) {
+    session_.DropField(field, x, y);
+    tellSelection(true);
+  };
   session_.changed = [this] { updateCommands(); };
   DesignerSession::UseTables();
   updateCommands();
@@ -106,8 +110,14 @@ void ReportDesignerWindow::buildMenus() {
   auto* bar = qobject_cast<QMenuBar*>(layout()->menuBar());
   auto d = [this] { return session_.designer(); };
   QMenu* file = bar->addMenu(DesignerTextOr("DesignerMenuFiles", "&File"));
-  addCommand(file, "DesignerItemNewLayout", "&New layout", [this] { session_.New(); });
-  addCommand(file, "DesignerItemOpenLayout", "&Open layout", [this] { session_.Open(); });
+  addCommand(file, "DesignerItemNewLayout", "&New layout", [this] {
+    session_.New();
+    startControlsWindow();
+  });
+  addCommand(file, "DesignerItemOpenLayout", "&Open layout", [this] {
+    session_.Open();
+    startControlsWindow();
+  });
   addCommand(file, "DesignerItemSaveLayoutAs", "&Save layout As", [this] { session_.SaveAs(); });
   addCommand(file, "DesignerItemSaveLayout", "&Save layout", [this] { session_.Save(); });
   addCommand(file, "DesignerItemDeleteLayout", "&Delete layout", [this] { session_.Delete(); });
@@ -191,7 +201,10 @@ void ReportDesignerWindow::buildToolbar() {
     if (command == QLatin1String("ControlsAndFields")) {
       a->setObjectName(command);
       actions_.insert(command, a);
-      connect(a, &QAction::triggered, this, [] { rt::Procedures::start(QStringLiteral("ControlsAndFieldsWindow")); });
+      connect(a, &QAction::triggered, this, [this] {
+        if (ControlsAndFieldsWindow* w = ControlsAndFieldsWindow::running()) w->bringForward();
+        else startControlsWindow();
+      });
       continue;
     }
     a->setObjectName(QStringLiteral("Tool") + command);
@@ -258,17 +271,41 @@ int ReportDesignerWindow::canvasEvent(const CanvasEvent& e) {
   LayoutDesigner* d = session_.designer();
   if (!d) return 0;
   int taken = 0;
-  if (e.type == CanvasEvent::LeftPress && tool_) {
-    const int tool = tool_;
+  ControlsAndFieldsWindow* controls = ControlsAndFieldsWindow::running();
+  const int tool = controls ? controls->tool() : tool_;
+  if (e.type == CanvasEvent::LeftPress && tool) {
     tool_ = 0;
-    session_.PlaceTool(tool, e.x, e.y);
-    if (placementDone) placementDone();
+    if (session_.PlaceTool(tool, e.x, e.y)) tellSelection(true);
+    if (controls) controls->placementDone();
     taken = 1;
   } else {
+    const quint8 kind = d->SELECTEDCTRL;
+    const qint32 control = d->CURRENTCONTROL;
     taken = d->HandleEvent(e);
+    if (e.type == CanvasEvent::LeftPress && (d->SELECTEDCTRL != kind || d->CURRENTCONTROL != control))
+      tellSelection(d->IsControlSelected());
   }
   updateCommands();
   return taken;
+}
+
+void ReportDesignerWindow::startControlsWindow() {
+  if (!session_.designer()) return;
+  ControlsAndFieldsWindow* w = ControlsAndFieldsWindow::running();
+  if (!w) {
+    w = ControlsAndFieldsWindow::open(this);
+    connect(w, &ControlsAndFieldsWindow::applyFormat, this, [this](const ControlFormat& f) {
+      if (LayoutDesigner* d = session_.designer()) ApplyFormat(*d, f);
+      updateCommands();
+    });
+  }
+  w->typeChanged(session_.design().type);
+}
+
+void ReportDesignerWindow::tellSelection(bool control) {
+  ControlsAndFieldsWindow* w = ControlsAndFieldsWindow::running();
+  if (w && control && session_.designer()) w->controlSelected(*session_.designer());
+  updateCommands();
 }
 
 void ReportDesignerWindow::popup(QPoint global) {
@@ -309,6 +346,7 @@ void ReportDesignerWindow::closeEvent(QCloseEvent* e) {
     e->ignore();
     return;
   }
+  if (ControlsAndFieldsWindow* w = ControlsAndFieldsWindow::running()) w->close();
   if (!released_) DesignerSession::ReleaseTables();
   released_ = true;
   if (theWindow() == this) theWindow() = nullptr;

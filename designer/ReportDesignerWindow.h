@@ -30,9 +30,8 @@ class ReportDesignerWindow : public rt::Window {
   // The running designer window of the process, if any.
   static ReportDesignerWindow* running();
 
-  // The tool chosen in the controls-and-fields window (0 none); a click on a band places it.
+  // A tool chosen for the next click on a band, when no controls-and-fields window chooses it (0 none).
   void setTool(int tool) { tool_ = tool; }
-  std::function<void()> placementDone;
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -46,6 +45,8 @@ class ReportDesignerWindow : public rt::Window {
   void popup(QPoint global);
   int canvasEvent(const CanvasEvent& e);
   void about();
+  void startControlsWindow();
+  void tellSelection(bool control);
 
   DesignCanvas canvas_;
   DesignerSession session_{canvas_};

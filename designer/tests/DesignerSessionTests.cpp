@@ -8,6 +8,7 @@
 #include "designer/Bandlay.h"
 #include "designer/DesignerSession.h"
 #include "designer/DesignerTables.h"
+#include "designer/ControlsAndFieldsWindow.h"
 #include "designer/ReportDesignerWindow.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/store/Transaction.h"
@@ -179,7 +180,9 @@ TEST_F(Session, TheWindowEnablesWhatTheDocumentAllows) {
 
   // A tool used on the detail band, then the control deleted by its menu command.
   const QPoint detail = inBand(w.session(), 4);
-  w.setTool(1);
+  ControlsAndFieldsWindow* controls = ControlsAndFieldsWindow::running();
+  ASSERT_TRUE(controls) << "New starts the controls and fields window";
+  controls->setTool(1);
   QTest::mouseClick(w.canvasView(), Qt::LeftButton, {}, w.canvasView()->toWidget(detail.x(), detail.y()).toPoint());
   EXPECT_TRUE(enabled("DesignerItemDelControl"));
   EXPECT_FALSE(enabled("DesignerItemAlignLeft")) << "nothing tagged";
