@@ -50,6 +50,13 @@ class LayoutReportRun {
     return status_;
   }
 
+  int printOnly(bool preview, const QString& query) {
+    preview_ = preview;
+    queryText_ = query;
+    print();
+    return status_;
+  }
+
  private:
   // The query wizard; false when the run ends here.
   bool query() {
@@ -304,6 +311,10 @@ qint32 StandardDesignOfType() {
   if (R_StdDes.get(std, StdDesignRecord::TypeNumberKey) && take(std.StandardDesign)) return design.DesignNumber;
   if (take(R_T().StandardDesign)) return design.DesignNumber;
   return 0;
+}
+
+int PrintLayoutReport(const LayoutMember& member, bool preview, const QString& query) {
+  return LayoutReportRun(member).printOnly(preview, query);
 }
 
 void RunLayoutReport(const LayoutMember& member) {
