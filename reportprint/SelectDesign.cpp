@@ -115,7 +115,15 @@ SelectDesignWindow::SelectDesignWindow() : Window(QStringLiteral("SelectDesign")
     picker_.choose(list_->currentPosition());
     showChoice();
   });
-  connect(list_, &PickerList::confirmed, this, [this] { confirm(); });
+  connect(list_, &QTreeWidget::itemClicked, this, [this] {
+    picker_.choose(list_->currentPosition());
+    showChoice();
+  });
+  connect(list_, &PickerList::confirmed, this, [this] {
+    picker_.choose(list_->currentPosition());
+    showChoice();
+    confirm();
+  });
   connect(name_, &QLineEdit::textEdited, this, [](const QString& text) { R_D().DesignName = text; });
   connect(designer, &QPushButton::clicked, this, [this] {
     // The designer is a window of its own: the picker stops holding the rest of the program so the user
@@ -130,7 +138,7 @@ SelectDesignWindow::SelectDesignWindow() : Window(QStringLiteral("SelectDesign")
   });
 
   showChoice();
-  fill();
+  fill(true);
   tvp::RestoreWindowPosition(this, kSection, PositionFile, PlaceKeys());
 }
 
@@ -139,14 +147,16 @@ SelectDesignWindow::~SelectDesignWindow() {
   if (tablesOpened_) Relations(R_Design).close();
 }
 
-void SelectDesignWindow::fill() {
-  const QString current = R_D().DesignName.text();
+void SelectDesignWindow::fill(bool first) {
+  // A refill keeps the row the user was on; only the first one makes a choice.
+  const QString at = first ? R_D().DesignName.text()
+                           : (list_->currentItem() ? list_->currentItem()->text(0) : QString());
   const QSignalBlocker quiet(list_);
   list_->clear();
   for (const DesignRecord& d : picker_.designs()) list_->addRow({d.DesignName.text()}, d.position());
-  if (list_->topLevelItemCount() == 0) return;
-  list_->locate(current);
-  if (rt::isBlank(current)) {
+  if (list_->topLevelItemCount() == 0 || (!first && at.isEmpty())) return;
+  list_->locate(at);
+  if (first && rt::isBlank(at)) {
     picker_.choose(list_->currentPosition());
     showChoice();
   }
@@ -165,7 +175,7 @@ void SelectDesignWindow::confirm() {
 }
 
 void SelectDesignWindow::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible()) fill();
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible()) fill(false);
   Window::changeEvent(event);
 }
 

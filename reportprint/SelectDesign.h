@@ -48,7 +48,7 @@ class SelectDesignWindow : public rt::Window {
   void changeEvent(QEvent* event) override;
 
  private:
-  void fill();
+  void fill(bool first);
   void confirm();
   void showChoice();
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -64,6 +65,9 @@ TEST_F(DesignPickerTest, ListsTheDesignsOfTheTypeAndRefusesANameThatIsNone) {
     typeName(d, "Missing one  ");
     rt::test::click(d, "OK");
     EXPECT_TRUE(d->isVisible());
+    QEvent activation(QEvent::ActivationChange);
+    d->activateWindow();
+    QApplication::sendEvent(d, &activation);
     EXPECT_EQ(d->findChild<QLineEdit*>("R_D:DesignName")->text(), "") << "the name is blanked";
     typeName(d, "BIG PRINT");
     rt::test::click(d, "OK");
