@@ -3,6 +3,7 @@
 // around the area where reports, the About window and other started windows open. Choosing an enabled
 // menu item reports its control number; what it does is the frame procedure's business (Main.h).
 #include <QMainWindow>
+#include <functional>
 
 class QMdiArea;
 

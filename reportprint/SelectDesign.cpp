@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QHeaderView>
 
 #include "reportprint/PickerList.h"
 #include "reportprint/TableDictionary.h"

@@ -12,7 +12,9 @@
 #include <QToolBar>
 #include <csignal>
 
+#include "reportprint/LayoutMembers.h"
 #include "reportprint/Main.h"
+#include "reportprint/Register.h"
 #include "reportprint/ReportCommands.h"
 #include "reportprint/ReportFrameWindow.h"
 #include "reportprint/WindowPlaces.h"
@@ -193,6 +195,18 @@ TEST_F(ReportTest, ADamagedOrUnreadableDesignerTableAtStartGetsTheWarnings) {
     EXPECT_EQ(h.text, "Disk Error");
   }
   EXPECT_EQ(rptest::messages(prompts), (QStringList{"Invalid Key", "File Access Error"}));
+}
+
+TEST(ReportProgram, EveryLayoutReportHasItsMenuItemAndEveryMenuItemItsProcedure) {
+  rp::registerReportPrintProcedures();
+  QStringList started;
+  for (const rp::ReportCommand& c : rp::ReportCommandTable()) {
+    if (c.action != rp::ReportAction::Start) continue;
+    started << QString::fromLatin1(c.procedure);
+    EXPECT_TRUE(rt::Procedures::has(QString::fromLatin1(c.procedure))) << c.procedure;
+  }
+  for (const rp::LayoutMember& m : rp::LayoutMembers()) EXPECT_TRUE(started.contains(m.procedure)) << m.procedure.toStdString();
+  EXPECT_EQ(started.size(), 21);
 }
 
 TEST(ReportProgram, StartedInACatalogueDirectoryItOpensItsFrameAndWritesItsPlaceWhenTheSessionEnds) {
