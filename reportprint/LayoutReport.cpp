@@ -38,8 +38,7 @@ class LayoutReportRun {
   ~LayoutReportRun() { closeDown(); }
 
   int run() {
-    tvp::LoadDisplayStrings(kReportIni, QString(), QStringLiteral("Preview"),
-                            QStringLiteral("Do you wish to PREVIEW this Report?"));
+    loadTexts();
     rt::report::printer().setCopyCount(1);
     if (!query()) return status_;
     if (!askPreview()) return status_;
@@ -51,6 +50,7 @@ class LayoutReportRun {
   }
 
   int printOnly(bool preview, const QString& query) {
+    loadTexts();
     preview_ = preview;
     queryText_ = query;
     print();
@@ -58,6 +58,11 @@ class LayoutReportRun {
   }
 
  private:
+  static void loadTexts() {
+    tvp::LoadDisplayStrings(kReportIni, QString(), QStringLiteral("Preview"),
+                            QStringLiteral("Do you wish to PREVIEW this Report?"));
+  }
+
   // The query wizard; false when the run ends here.
   bool query() {
     if (m_.queryId.isEmpty()) return true;
@@ -144,8 +149,6 @@ class LayoutReportRun {
       if (progress.job().state() == rt::TickedJob::State::Completed) output_->setStatus(rt::ResponseCompleted);
     }
     for (rt::Table* table : viewTables()) table->send(QStringLiteral("QUICKSCAN=off"));
-    // A run stopped because its selection could not be read prints nothing of what it was not asked for.
-    if (viewFailed_) output_->setStatus(rt::ResponseCancelled);
     status_ = output_->finish();
     rt::Help::setFile(QStringLiteral("rd4tvp.hlp"));
   }
@@ -204,8 +207,8 @@ class LayoutReportRun {
   bool fetch() {
     if (!viewOpened_) {
       viewOpened_ = true;
+      // A selection that cannot be read opens no view, so nothing is printed rather than every record.
       if (!view_->open()) {
-        viewFailed_ = true;
         tvp::StandardWarning(36);
         return false;
       }
@@ -287,7 +290,6 @@ class LayoutReportRun {
   int status_ = rt::ResponseCancelled;
   bool tablesOpened_ = false;
   bool viewOpened_ = false;
-  bool viewFailed_ = false;
   bool layoutStarted_ = false;
   std::unique_ptr<rt::View> view_;
   std::unique_ptr<Report> report_;

@@ -168,6 +168,21 @@ TEST_F(LayoutTest, ACancelledRunPreviewsWhatWasMadeOnlyWhenAskedTo) {
   EXPECT_GT(fullPages, 2u);
 }
 
+TEST_F(LayoutTest, ASelectionThatCannotBeReadPrintsNothing) {
+  addSongs(5);
+  const rp::LayoutMember& m = *rp::LayoutMemberNamed("LayoutSongsByTitle");
+  rp::Relations(tvp::Tunavist).open();
+  rp::Relations(rp::R_Design).open();
+  rp::R_T().clear();
+  rp::R_T().TypeName = "Songs";
+  ASSERT_TRUE(rp::R_Types.get(rp::R_T(), rp::TypeRecord::TypeNameKey));
+  prompts.answer(rt::ButtonOk).answer(rt::ButtonOk);
+  EXPECT_EQ(rp::PrintLayoutReport(m, true, QStringLiteral("TUN:Nonsense = 1")), rt::ResponseCancelled);
+  EXPECT_EQ(rptest::messages(prompts), (QStringList{"View Open Error", "NOTE..."})) << "and no preview of every song";
+  rp::Relations(rp::R_Design).close();
+  rp::Relations(tvp::Tunavist).close();
+}
+
 TEST_F(LayoutTest, APlaylistPrintsWithTheUsersDefaultDesignAndACancelledChoicePrintsNothing) {
   {
     tvp::TableUse use{&tvp::PlaylistMaster};
