@@ -150,6 +150,7 @@ class LayoutReportRun {
     }
     for (rt::Table* table : viewTables()) table->send(QStringLiteral("QUICKSCAN=off"));
     status_ = output_->finish();
+    if (status_ == 0) status_ = rt::ResponseCancelled;
     rt::Help::setFile(QStringLiteral("rd4tvp.hlp"));
   }
 
@@ -325,7 +326,7 @@ void RunLayoutReport(const LayoutMember& member) {
     LayoutReportRun run(member);
     status = run.run();
   }
-  rt::ResponseCode() = status ? status : int(rt::ResponseCancelled);
+  rt::ResponseCode() = status;
 }
 
 }  // namespace rp
