@@ -108,14 +108,13 @@ QString CaseBlindFile(const QString& path) {
   return path;
 }
 
-namespace {
-// Points the table at the spelling its file has on disk, so that names written in another letter case
-// than the file's find it.
-void resolveCase(rt::Table& t) {
+void ResolveFileCase(rt::Table& t) {
   const QString physical = t.physicalName();
   const QString found = CaseBlindFile(physical);
   if (found != physical) t.setFileName(found + QStringLiteral("\\!") + t.sqlTable());
 }
+
+namespace {
 
 bool opened() { return rt::errorCode() == 0 || rt::errorCode() == rt::err::AlreadyOpen; }
 
@@ -126,7 +125,7 @@ bool opened() { return rt::errorCode() == 0 || rt::errorCode() == rt::err::Alrea
 }  // namespace
 
 void DesignerOpenDataFile(rt::Table& t) {
-  resolveCase(t);
+  ResolveFileCase(t);
   const int access = rt::SharedAccess;
   t.open(access);
   if (rt::errorCode() == rt::err::Locked) {
@@ -174,7 +173,7 @@ void ReleaseDesignerTable(rt::Table& t) {
 void RDREBUILDKEYS() {
   SETRPTDESFILENAMES();
   for (rt::Table* t : {&BonTypes, &AllFields, &FonTypes, &R_Pformats, &R_Types, &Contents, &R_Design, &R_StdDes}) {
-    resolveCase(*t);
+    ResolveFileCase(*t);
     if (!t->open(rt::ExclusiveAccess)) continue;
     t->send(QStringLiteral("FULLBUILD=ON"));
     t->rebuildKeys();

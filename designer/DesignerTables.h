@@ -142,6 +142,9 @@ void ReleaseDesignerTable(rt::Table& t);
 // does not open. Never converts an outdated file.
 void DesignerOpenDataFile(rt::Table& t);
 
+// Points the table at the spelling its file has on disk when only the letter case differs.
+void ResolveFileCase(rt::Table& t);
+
 // The file name as it exists in its directory when only its letter case differs ("RPTDES1.TPS" finds
 // "rptdes1.tps"); the name as given when no such file exists.
 QString CaseBlindFile(const QString& path);
