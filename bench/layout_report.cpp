@@ -39,23 +39,25 @@ bandlay::DesignBand::Control field(quint8 slot, int x, const char* name) {
   return c;
 }
 
-// A design of one row per song: title, artist, album and category, with a page header and page number.
+// A design of one row per song: title, artist, album and category, with a page header and page number;
+// written again at each run, so the catalogue's cache directory always holds this design.
 void storeBenchDesign() {
   tvp::TableUse use{&rp::R_Types, &rp::R_Design, &bandlay::Contents};
   rp::TypeRecord& t = rp::R_T();
   t.clear();
   t.TypeName = "Songs";
-  if (rp::R_Types.get(t, rp::TypeRecord::TypeNameKey)) return;
-  t.clear();
-  t.TypeNumber = 1;
-  t.TypeName = "Songs";
-  rp::R_Types.add(t);
-  rp::DesignRecord& d = rp::R_D();
-  d.clear();
-  d.DesignNumber = 1;
-  d.TypeNumber = 1;
-  d.DesignName = "Bench";
-  rp::R_Design.add(d);
+  if (!rp::R_Types.get(t, rp::TypeRecord::TypeNameKey)) {
+    t.clear();
+    t.TypeNumber = 1;
+    t.TypeName = "Songs";
+    rp::R_Types.add(t);
+    rp::DesignRecord& d = rp::R_D();
+    d.clear();
+    d.DesignNumber = 1;
+    d.TypeNumber = 1;
+    d.DesignName = "Bench";
+    rp::R_Design.add(d);
+  }
   bandlay::DesignLayout layout;
   layout.report.detailX = 500;
   layout.report.detailY = 1000;
@@ -73,7 +75,13 @@ void storeBenchDesign() {
     detail.controls.push_back(field(bandlay::SlotFirstDetail, x, name));
     x += 1875;
   }
-  layout.bands = {header, detail};
+  // The group bands of the title break print nothing and take no room.
+  bandlay::DesignBand groupHeader;
+  groupHeader.type = bandlay::BandDetail;
+  groupHeader.band = {bandlay::SlotFirstDetail + 1, 0, 0, -1, 0};
+  bandlay::DesignBand groupFooter = groupHeader;
+  groupFooter.band.slot = bandlay::SlotFirstDetail + 2;
+  layout.bands = {header, detail, groupHeader, groupFooter};
   bandlay::WriteDesignRecords(bandlay::Contents, 1, bandlay::MakeRun(layout));
 }
 
