@@ -1,5 +1,6 @@
 #include "reportprint/ReportProgramStart.h"
 
+#include "designer/Bandlay.h"
 #include "foundation/SetQueryWizardTexts.h"
 #include "foundation/Tables.h"
 #include "reportprint/DesignerNames.h"
@@ -29,6 +30,8 @@ void ReportProgramStart() {
   DictionaryStart();
   RegisterReportTables();
   NameDesignerTables();
+  // The shipped report types go in before the frame holds the report-type table open.
+  bandlay::ProvideReportTypes();
   rt::TCQW_FileName() = QStringLiteral("tvpquery.tps");
   tvp::SetQueryWizardTexts();
   Main();

@@ -232,6 +232,13 @@ TEST(ReportProgram, StartedInACatalogueDirectoryItOpensItsFrameAndWritesItsPlace
   EXPECT_EQ(rt::Ini::get("Main", "Maximize", "<none>", ini), "No");
   EXPECT_NE(rt::Ini::get("Main", "XPos", "<none>", ini), "<none>");
   EXPECT_FALSE(QFileInfo(box.path("tvpdata.tps")).exists()) << "nothing opened a catalogue table";
+  // The report types shipped beside the program are in the new catalogue's report-type file.
+  rp::RegisterReportTables();
+  rp::NameDesignerTables();
+  tvp::TableUse use{&rp::R_Types};
+  rp::TypeRecord t;
+  t.TypeName = "Playlist";
+  EXPECT_TRUE(rp::R_Types.get(t, rp::TypeRecord::TypeNameKey));
 }
 
 }  // namespace
