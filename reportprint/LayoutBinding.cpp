@@ -1,9 +1,26 @@
 #include "reportprint/LayoutBinding.h"
 
+#include <QFileInfo>
+
 #include "designer/Bandlay.h"
+#include "runtime/values/Paths.h"
 #include "runtime/values/Text.h"
 
 namespace rp {
+namespace {
+
+constexpr qint64 kLargestPicture = 64 * 1024 * 1024;
+
+// The picture file a record names, when it is one to read: a regular file of a picture's size. A name
+// that leads to a device or a pipe would stall the report, and one that leads to a huge file would
+// exhaust its memory; such a record shows no picture.
+QString pictureFile(const QString& name) {
+  if (rt::isBlank(name)) return {};
+  const QFileInfo file(rt::Paths::dataFile(rt::clip(name)));
+  return file.isFile() && file.size() <= kLargestPicture ? name : QString();
+}
+
+}  // namespace
 
 void ReadDesignIntoReport(LayoutRun& run) {
   // Only the bands stay: whatever the structure held besides is the design's to give.
@@ -38,7 +55,8 @@ void FillLayoutImages(LayoutRun& run) {
   for (const LayoutImage& image : run.images) {
     const LayoutName* n = run.vocabulary.find(image.field);
     if (!n) continue;
-    if (rt::report::Control* c = run.report.control(image.control)) c->text = LayoutVocabulary::value(*n).toText();
+    if (rt::report::Control* c = run.report.control(image.control))
+      c->text = pictureFile(LayoutVocabulary::value(*n).toText());
   }
 }
 

@@ -274,6 +274,7 @@ TEST_F(LayoutPrintTest, ADesignNamingFieldsOutsideTheVocabularyPrintsOnlyItsFixe
 }
 
 TEST_F(LayoutPrintTest, AnImageShowsThePictureTheRecordNames) {
+  box.writeFile("blue.png", "a picture");
   {
     tvp::TableUse use{&tvp::Album};
     tvp::AlbumRecord a;

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <sys/stat.h>
 
 #include "reportprint/LayoutBinding.h"
 #include "reportprint/LayoutMembers.h"
@@ -286,16 +287,24 @@ TEST(LayoutBinding, ABoundControlReadsItsFieldWhenItPrintsAndAnImageTakesItsFile
   EXPECT_FALSE(report.control(102)->source) << "a name outside the vocabulary stays unbound";
   EXPECT_FALSE(report.control(103)->source);
 
-  tvp::TUN().Title = "First";
-  tvp::ALB().AssociatedImage = "/covers/one.png";
-  rp::FillLayoutImages(run);
-  EXPECT_EQ(report.control(101)->source().toText(), "First");
-  EXPECT_EQ(report.control(103)->text, "/covers/one.png");
-  tvp::TUN().Title = "Second";
-  tvp::ALB().AssociatedImage = "/covers/two.png";
-  rp::FillLayoutImages(run);
-  EXPECT_EQ(report.control(101)->source().toText(), "Second");
-  EXPECT_EQ(report.control(103)->text, "/covers/two.png");
+  // The picture a record names, when it is a file to read: not a pipe, a device or a directory.
+  rt::test::Sandbox box;
+  box.writeFile("one.png", "picture");
+  ASSERT_EQ(::mkfifo(box.path("pipe.png").toLocal8Bit().constData(), 0600), 0);
+  struct Record {
+    const char* title;
+    QString image;
+    QString shown;
+  };
+  for (const Record& r : {Record{"First", box.path("one.png"), box.path("one.png")}, Record{"Second", "one.png", "one.png"},
+                          Record{"Third", box.path("pipe.png"), ""}, Record{"Fourth", "/dev/zero", ""},
+                          Record{"Fifth", box.dataDir(), ""}, Record{"Sixth", "", ""}}) {
+    tvp::TUN().Title = r.title;
+    tvp::ALB().AssociatedImage = r.image;
+    rp::FillLayoutImages(run);
+    EXPECT_EQ(report.control(101)->source().toText(), r.title);
+    EXPECT_EQ(report.control(103)->text, r.shown) << r.title;
+  }
 }
 
 TEST(LayoutQuery, TheFieldListsHoldTheirEntriesInOrder) {
