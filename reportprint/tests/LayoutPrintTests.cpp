@@ -119,10 +119,13 @@ struct LayoutPrintTest : ReportTest {
       const char *title, *artist, *album;
       qint32 albumId, category;
       const char* media;
+      const char* mix = "";
+      quint8 chart = 0;
+      qint32 bpm = 0;
     };
     // Song 4's album is gone and it has no category.
-    for (const S& s : {S{1, "So What", "Miles", "Blue", 1, 2, "CD"}, S{2, "Freddie", "Miles", "Blue", 1, 2, "CD"},
-                       S{3, "Anthem", "Band", "Red", 2, 1, "LP"}, S{4, "So What", "Band", "Gone", 99, 0, "LP"}}) {
+    for (const S& s : {S{1, "So What", "Miles", "Blue", 1, 2, "CD", "Live", 0, 120}, S{2, "Freddie", "Miles", "Blue", 1, 2, "CD", "", 0, 90},
+                       S{3, "Anthem", "Band", "Red", 2, 1, "LP", "", 5, 0}, S{4, "So What", "Band", "Gone", 99, 0, "LP"}}) {
       tvp::TunavistRecord r;
       r.ID = s.id;
       r.Title = s.title;
@@ -131,6 +134,9 @@ struct LayoutPrintTest : ReportTest {
       r.AlbumID = s.albumId;
       r.CategoryID = s.category;
       r.Media = s.media;
+      r.Mix = s.mix;
+      r.ChartNumber = s.chart;
+      r.BeatsPerMinute = s.bpm;
       ASSERT_TRUE(tvp::Tunavist.add(r));
     }
     for (auto [id, name] : {std::pair{1, "Party"}, {2, "Quiet"}}) {
@@ -215,6 +221,14 @@ TEST_F(LayoutPrintTest, EveryMemberPrintsItsDesignBoundToItsFieldsAndBreaksWhere
        {"G>", "CD", "Freddie", "So What", "<G", "G>", "LP", "Anthem", "So What", "<G"}, false},
       {"LayoutSongsByCategory", "Songs", "CAT:CATEGORY", {"TUN:TITLE"},
        {"G>", "So What", "<G", "G>", "Rock", "Anthem", "<G", "G>", "Jazz", "Freddie", "So What", "<G"}},
+      {"LayoutSongsByMix", "Songs", "TUN:MIX", {"TUN:TITLE"},
+       {"G>", "Anthem", "Freddie", "So What", "<G", "G>", "Live", "So What", "<G"}},
+      {"LayoutSongsByChartNumber", "Songs", "TUN:ARTIST", {"TUN:TITLE"},
+       {"G>", "Band", "So What", "Freddie", "So What", "<G", "G>", "Band", "Anthem", "<G"}},
+      {"LayoutSongsByBPM", "Songs", "TUN:TITLE", {"TUN:ARTIST"},
+       {"G>", "Anthem", "Band", "Band", "<G", "G>", "Freddie", "Miles", "<G", "G>", "So What", "Miles", "<G"}},
+      {"LayoutAlbumsByArtist", "Albums", "ALB:ARTIST", {"ALB:ALBUM"}, {"G>", "Band", "Red", "<G", "G>", "Miles", "Blue", "<G"}},
+      {"LayoutAlbumsByCategoryArtist", "Albums", "ALB:ARTIST", {"ALB:ALBUM"}, {"Red", "Blue"}},
       {"LayoutAlbumsByAlbum", "Albums", "ALB:ALBUM", {"ALB:ARTIST", "CAT:CATEGORY", "TUN:TITLE"},
        {"G>", "Blue", "Miles", "Jazz", "<G", "G>", "Red", "Band", "Rock", "<G"}},
       {"LayoutAlbumsByFileNumber", "Albums", "ALB:FILENUMBER", {"ALB:ALBUM"},
