@@ -107,12 +107,18 @@ class LayoutReportRun {
     tablesOpened_ = true;
   }
 
+  // The playlist to print; false when none was chosen. Its notes come along for a design that shows them.
   bool choosePlaylist() {
     rt::RequestCode() = rt::RequestSelect;
     SelectPlaylistMaster();
     const bool chosen = rt::ResponseCode() == rt::ResponseCompleted;
     rt::ResponseCode() = rt::ResponseCancelled;
-    return chosen;
+    if (!chosen) return false;
+    tvp::PlaylistMasterRecord playlist;
+    playlist.PlaylistID = tvp::PLD().PlaylistID;
+    if (tvp::PlaylistMaster.get(playlist, tvp::PlaylistMasterRecord::KeyPlaylistID))
+      tvp::PLD().Notes = playlist.Notes.text();
+    return true;
   }
 
   bool findType() {

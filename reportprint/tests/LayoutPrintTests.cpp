@@ -143,6 +143,7 @@ struct LayoutPrintTest : ReportTest {
       tvp::PlaylistMasterRecord p;
       p.PlaylistID = id;
       p.PlaylistDescription = name;
+      p.Notes = QStringLiteral("Notes of ") + name;
       ASSERT_TRUE(tvp::PlaylistMaster.add(p));
     }
     struct E {
@@ -237,8 +238,8 @@ TEST_F(LayoutPrintTest, EveryMemberPrintsItsDesignBoundToItsFieldsAndBreaksWhere
       {"LayoutCategories", "Categories", "CAT:CATEGORY", {"CAT:CATEGORY"}, {"Jazz", "Rock"}},
       {"LayoutMediaTypes", "Media", "MED:MEDIA", {"MED:MEDIA"}, {"CD", "LP"}},
       {"LayoutPlaylists", "Playlist", "PLD:NOTES", {"PLD:PLAYLISTDESCRIPTION", "PLA:PLAYLISTNOTES"}, {"Party", "Quiet"}},
-      {"LayoutPlaylistDetails", "Playlist", "PLD:PLAYLISTDESCRIPTION", {"TUN:TITLE", "PLA:PLAYLISTNOTES", "CAT:CATEGORY"},
-       {"G>", "Party", "Anthem", "first", "Rock", "So What", "second", "Jazz", "<G"}},
+      {"LayoutPlaylistDetails", "Playlist", "PLD:NOTES", {"TUN:TITLE", "PLA:PLAYLISTNOTES", "CAT:CATEGORY"},
+       {"G>", "Notes of Party", "Anthem", "first", "Rock", "So What", "second", "Jazz", "<G"}},
   };
   qint32 type = 0;
   for (const Case& c : cases) {
