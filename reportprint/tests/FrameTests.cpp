@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <csignal>
 
+#include "designer/DesignerStart.h"
 #include "reportprint/LayoutMembers.h"
 #include "reportprint/Main.h"
 #include "reportprint/Register.h"
@@ -133,6 +134,31 @@ TEST_F(ReportTest, FrameCommandsStartTheirProceduresOnThreadsOfTheirOwn) {
             QStringList{"r*.tps, tvpdata.tps, tvpalbum.tps, tvpconf.tps, tvpcat.tps, etc."});
   EXPECT_FALSE(programs.starts()[0].waited);
   frame.close();
+}
+
+TEST_F(ReportTest, ASecondDesignerStartBringsTheRunningDesignerForward) {
+  rp::registerReportPrintProcedures();
+  QPointer<QWidget> designer;
+  int opened = 0, broughtForward = 0;
+  bandlay::SetDesignerWindowHooks({[&] { return !designer.isNull() && designer->isVisible(); },
+                                   [&] { ++broughtForward; designer->raise(); },
+                                   [&] {
+                                     ++opened;
+                                     designer = new QWidget;
+                                     designer->setAttribute(Qt::WA_DeleteOnClose);
+                                     designer->show();
+                                   }});
+  rp::Frame frame;
+  frame.open();
+  frame.command(-7);
+  ASSERT_TRUE(rt::test::waitUntil([&] { return opened == 1; }));
+  frame.command(-7);
+  ASSERT_TRUE(rt::test::waitUntil([&] { return broughtForward == 1; }));
+  EXPECT_EQ(opened, 1) << "one designer window";
+  frame.window()->close();
+  EXPECT_TRUE(rt::test::waitUntil([&] { return designer.isNull(); })) << "closing the frame closes the designer";
+  frame.close();
+  bandlay::SetDesignerWindowHooks({});
 }
 
 // A started window with a button answering a toolbar number.
