@@ -288,6 +288,39 @@ TEST_F(LayoutPrintTest, ADesignNamingFieldsOutsideTheVocabularyPrintsOnlyItsFixe
     for (const rt::report::Item& item : p.items) EXPECT_FALSE(std::holds_alternative<rt::report::ImageItem>(item));
 }
 
+TEST_F(LayoutPrintTest, AQueryPrintsOnlyTheRecordsItSelectsAndLeavesOpenWhatAnotherUserHolds) {
+  const qint32 number = rptest::addDesign(1, "Songs", "Titles");
+  storeDesign(number, design("TUN:TITLE", {"TUN:ARTIST"}));
+  // Another report holds the catalogue open meanwhile.
+  rp::Relations(tvp::Categories).open();
+  rp::Relations(rp::R_Design).open();
+  rp::R_T().clear();
+  rp::R_T().TypeName = "Songs";
+  ASSERT_TRUE(rp::R_Types.get(rp::R_T(), rp::TypeRecord::TypeNameKey));
+  rp::R_D().clear();
+  rp::R_D().DesignNumber = number;
+  ASSERT_TRUE(rp::R_Design.get(rp::R_D(), rp::DesignRecord::DesignNumberKey));
+  rt::test::onNextModal(
+      [this](QDialog* d) {
+        pages = qobject_cast<rt::report::PrintPreviewWindow*>(d)->pages().pages();
+        d->findChild<QAction*>(QStringLiteral("Close"))->trigger();
+      },
+      "PrintPreview");
+  rp::PrintLayoutReport(*rp::LayoutMemberNamed("LayoutSongsByTitle"), true,
+                        QStringLiteral("UPPER(TUN:Artist) = 'MILES' OR ALB:Album = 'Red'"));
+  EXPECT_EQ(flowTexts(), (QStringList{"G>", "Anthem", "Band", "<G", "G>", "Freddie", "Miles", "<G", "G>", "So What",
+                                      "Miles", "<G"}));
+  // A whole run opens the tables for itself and leaves them as the other user holds them.
+  runPreviewed(*rp::LayoutMemberNamed("LayoutSongsByTitle"));
+  EXPECT_EQ(flowTexts(), (QStringList{"G>", "Anthem", "Band", "<G", "G>", "Freddie", "Miles", "<G", "G>", "So What",
+                                      "Band", "Miles", "<G"}));
+  EXPECT_TRUE(tvp::Tunavist.isOpen());
+  EXPECT_EQ(rp::Files(tvp::Tunavist).useCount(), 1);
+  EXPECT_EQ(rp::Files(rp::R_Design).useCount(), 1);
+  rp::Relations(rp::R_Design).close();
+  rp::Relations(tvp::Categories).close();
+}
+
 TEST_F(LayoutPrintTest, AnImageShowsThePictureTheRecordNames) {
   box.writeFile("blue.png", "a picture");
   {
