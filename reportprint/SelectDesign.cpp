@@ -1,6 +1,7 @@
 #include "reportprint/SelectDesign.h"
 
 #include <QEvent>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -183,6 +184,22 @@ void SelectDesignWindow::done(int result) {
   Window::done(result);
 }
 
-void SelectDesign() { rt::openWindow<SelectDesignWindow>(rt::Invocation::Called); }
+int SelectDesignWindow::choose() {
+  // The picker waits in a loop of its own rather than in exec(), which would end when the window hides
+  // to stop holding the rest of the program for the designer.
+  setWindowModality(Qt::ApplicationModal);
+  rt::fitScreen(this);
+  show();
+  QEventLoop loop;
+  connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+  if (isVisible()) loop.exec();
+  return response();
+}
+
+void SelectDesign() {
+  auto* w = new SelectDesignWindow;
+  w->choose();
+  delete w;
+}
 
 }  // namespace rp

@@ -43,6 +43,8 @@ class SelectDesignWindow : public rt::Window {
   SelectDesignWindow();
   ~SelectDesignWindow() override;
   void done(int result) override;
+  // Shows the picker holding the rest of the program and returns its answer when it has closed.
+  int choose();
 
  protected:
   void changeEvent(QEvent* event) override;

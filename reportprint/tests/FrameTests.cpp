@@ -13,6 +13,7 @@
 #include <csignal>
 
 #include "designer/DesignerStart.h"
+#include "designer/ReportDesignerWindow.h"
 #include "reportprint/LayoutMembers.h"
 #include "reportprint/Main.h"
 #include "reportprint/Register.h"
@@ -158,7 +159,7 @@ TEST_F(ReportTest, ASecondDesignerStartBringsTheRunningDesignerForward) {
   frame.window()->close();
   EXPECT_TRUE(rt::test::waitUntil([&] { return designer.isNull(); })) << "closing the frame closes the designer";
   frame.close();
-  bandlay::SetDesignerWindowHooks({});
+  bandlay::SetDesignerWindowHooks(bandlay::ReportDesignerWindowHooks());
 }
 
 // A started window with a button answering a toolbar number.

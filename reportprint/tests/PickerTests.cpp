@@ -109,6 +109,7 @@ TEST_F(DesignPickerTest, ATypeWithoutDesignsAsksForOneAndTheDesignerCanBeStarted
     rt::test::click(d, "Designer");
     EXPECT_TRUE(rt::test::waitUntil([&] { return designerThreads.size() == 1; }));
     EXPECT_TRUE(d->isVisible()) << "the picker stays open";
+    EXPECT_FALSE(d->isModal()) << "and no longer holds the designer and the frame";
     // A design made in the designer shows once the picker is active again.
     rptest::addDesign(3, "Media", "New one");
     QEvent activation(QEvent::ActivationChange);
