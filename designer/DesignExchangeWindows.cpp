@@ -6,7 +6,9 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QPainter>
 #include <QStyle>
+#include <QStyleOptionButton>
 
 #include "designer/DesignExchange.h"
 #include "designer/DesignerTables.h"
@@ -47,6 +49,18 @@ void fill(QListWidget* list, const std::vector<NamedNumber>& rows, int row, cons
 
 qint32 numberOf(const QListWidget* list) {
   return list->currentItem() ? list->currentItem()->data(Qt::UserRole).toInt() : 0;
+}
+
+// A ticked box for a tagged design, an empty one otherwise.
+QIcon tagIcon(bool tagged) {
+  QStyleOptionButton box;
+  box.rect = QRect(0, 0, 13, 13);
+  box.state = QStyle::State_Enabled | (tagged ? QStyle::State_On : QStyle::State_Off);
+  QPixmap pixmap(13, 13);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter);
+  return QIcon(pixmap);
 }
 
 QString fileTypes() { return DesignerTextOr("FileDialogFileTypes", "Topspeed files|*.tps|All files|*.*"); }
@@ -138,7 +152,7 @@ class ExportWindow : public rt::Window {
   void showDesigns(int row) {
     fill(p_.designs, DesignsOfType(numberOf(p_.types)), row, [](qint32 number) {
       R_D().DesignNumber = number;
-      return QApplication::style()->standardIcon(IsDesignTagged() ? QStyle::SP_DialogApplyButton : QStyle::SP_DialogNoButton);
+      return tagIcon(IsDesignTagged());
     });
     designChanged();
   }
