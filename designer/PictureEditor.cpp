@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -95,8 +96,24 @@ class PictureEditorWindow : public rt::Window {
 
     connect(type_, &QComboBox::activated, this, [this](int i) { c_.changeType(Type(i)); redisplay(); });
     connectEdits();
+    dates_->installEventFilter(this);
+    times_->installEventFilter(this);
     redisplay();
     type_->setFocus();
+  }
+
+ protected:
+  // Ctrl+PgUp and Ctrl+PgDn go to the first and the last format.
+  bool eventFilter(QObject* o, QEvent* e) override {
+    auto* list = qobject_cast<QListWidget*>(o);
+    if ((o == dates_ || o == times_) && e->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(e);
+      if (key->modifiers() & Qt::ControlModifier && (key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown)) {
+        list->setCurrentRow(key->key() == Qt::Key_PageUp ? 0 : list->count() - 1);
+        return true;
+      }
+    }
+    return Window::eventFilter(o, e);
   }
 
  private:
