@@ -109,10 +109,28 @@ TEST_F(Session, ADesignMadeSavedReopenedAndDeleted) {
   EXPECT_EQ(prompts.shown().back().text, QStringLiteral("You can not place this field on the page header"));
   EXPECT_EQ(d.band(2)->BANDCONTROLS.size(), 2u);
 
-  // Moved by keys, saved as a new design.
+  // The text selected again, moved by keys, saved as a new design.
+  const ControlGeometry& text = *d.band(2)->BANDCONTROLS.back()->CTRL;
+  CanvasEvent click;
+  click.type = CanvasEvent::LeftPress, click.x = text.WINXPOS + text.WINWIDTH / 2, click.y = text.WINYPOS + 5;
+  d.HandleEvent(click);
+  ASSERT_TRUE(d.IsControlSelected());
   CanvasEvent right;
   right.type = CanvasEvent::Key, right.key = Qt::Key_Right;
   d.HandleEvent(right);
+  // ... and made wider by its right-hand handle.
+  const ControlGeometry& g = *d.selectedControl()->CTRL;
+  const int edgeX = g.WINXPOS + g.WINWIDTH - 10, edgeY = g.WINYPOS + g.WINHEIGHT / 2, before = g.WINWIDTH;
+  auto mouse = [&](CanvasEvent::Type type, int x, int y) {
+    CanvasEvent e;
+    e.type = type, e.x = x, e.y = y;
+    d.HandleEvent(e);
+  };
+  mouse(CanvasEvent::LeftPress, edgeX, edgeY);
+  ASSERT_EQ(d.ISDRAGGING, DragRight);
+  mouse(CanvasEvent::MouseMove, edgeX + 500, edgeY);
+  mouse(CanvasEvent::MouseUp, edgeX + 500, edgeY);
+  EXPECT_NEAR(d.selectedControl()->CTRL->WIDTH, before + 500, 6);
   ASSERT_TRUE(session.SaveAs());
   EXPECT_EQ(session.state(), DesignerSession::State::StoredDesign);
   EXPECT_FALSE(d.IsChanged());
@@ -158,6 +176,12 @@ TEST_F(Session, AFailedSaveKeepsTheStoredDesignAndTheChanges) {
   EXPECT_TRUE(session.designer()->IsChanged());
   EXPECT_EQ(stored(7), before);
   EXPECT_EQ(prompts.shown().back().caption, QStringLiteral("Layout not saved"));
+  // The close question's Yes saves; while the save fails the window stays open.
+  prompts.answer(rt::ButtonYes).answer(rt::ButtonOk);
+  ASSERT_TRUE(rt::beginTransaction({&R_Types}));
+  EXPECT_FALSE(session.MayClose());
+  rt::rollbackTransaction();
+  EXPECT_EQ(stored(7), before);
   EXPECT_TRUE(prompts.done());
 }
 
