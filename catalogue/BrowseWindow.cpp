@@ -77,8 +77,7 @@ QVariant BrowsePageModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole) return {};
   const BrowseRow& row = list_.rows()[size_t(index.row())];
   const size_t field = c.field ? size_t(*c.field - 1) : size_t(index.column());
-  if (field >= row.values.size()) return {};
-  return rt::formatPicture(row.values[field], c.picture.value_or(QString()));
+  return list_.cellText(row, field, c.picture.value_or(QString()));
 }
 
 QVariant BrowsePageModel::headerData(int section, Qt::Orientation orientation, int role) const {
