@@ -164,7 +164,11 @@ int columnWidth(const QTableView* table, const rt::DialogUnits& units, const rt:
       widest = QString(picture.width(), QLatin1Char('0'));
       break;
     case rt::Picture::Kind::Date:
-      widest = rt::formatPicture(rt::Value(rt::dayNumber(2000, 9, 27)), *c.picture);
+      // The longest month name, or two-digit months and days.
+      for (const int day : {rt::dayNumber(2000, 9, 27), rt::dayNumber(2000, 12, 28)}) {
+        const QString text = rt::formatPicture(rt::Value(day), *c.picture);
+        if (text.size() > widest.size()) widest = text;
+      }
       break;
     case rt::Picture::Kind::Time:
       widest = rt::formatPicture(rt::Value(qint64(((23 * 60 + 59) * 60 + 59) * 100 + 1)), *c.picture);
