@@ -1,6 +1,7 @@
 #include "catalogue/RecordForm.h"
 
 #include <QGuiApplication>
+#include <limits>
 #include <map>
 
 #include "foundation/OpenDataFile.h"
@@ -89,19 +90,32 @@ bool RecordForm::startInsert() {
 }
 
 // Another station adding at the same moment takes the same number; the unique key refuses the second add
-// and the next try reads the new highest number.
+// and the next try reads the new highest number. The number is the key's last field; a key with fields
+// before it numbers the records of the values the caller put there (the entries of one playlist).
 bool RecordForm::PrimeNewRecord() {
   rt::Table& t = *def_.table;
   const int key = t.key(def_.identifierKey);
-  const int number = t.layout().keys()[size_t(key)].parts.front();
+  const std::vector<int>& parts = t.layout().keys()[size_t(key)].parts;
+  const int number = parts.back();
   const std::unique_ptr<rt::Record> last = t.layout().make(t);
+  auto sameGroup = [&] {
+    for (size_t i = 0; i + 1 < parts.size(); ++i)
+      if (!(last->get(parts[i]) == saved_->get(parts[i]))) return false;
+    return true;
+  };
   for (;;) {
     for (int attempt = 0; attempt < kTriesPerSeries; ++attempt) {
       rt::Cursor highest(t, key);
-      highest.setEnd();
+      if (parts.size() == 1) {
+        highest.setEnd();
+      } else {
+        last->assign(*saved_);
+        last->set(number, rt::Value(qint64(std::numeric_limits<qint32>::max())));
+        highest.set(*last);
+      }
       qint64 next = 1;
       if (highest.previous(*last)) {
-        next = last->get(number).toInt() + 1;
+        if (sameGroup()) next = last->get(number).toInt() + 1;
       } else if (rt::errorCode() != rt::err::NoRecord) {
         StandardWarning(35, t.label());
         return false;
@@ -265,10 +279,12 @@ void RecordForm::CancelInsert() {
   if (request_ != rt::RequestInsert || response_ == rt::ResponseCompleted || !preAdded_.isValid()) return;
   rt::Table& t = *def_.table;
   const std::unique_ptr<rt::Record> added = t.layout().make(t);
-  const int number = t.layout().keys()[size_t(t.key(def_.identifierKey))].parts.front();
-  if (t.get(*added, preAdded_) && added->get(number) == preAddedNumber_) t.remove(*added);
+  const int number = t.layout().keys()[size_t(t.key(def_.identifierKey))].parts.back();
+  if (t.get(*added, preAdded_) && added->get(number) == preAddedNumber_) removeCancelled(*added);
   preAdded_ = rt::Position();
 }
+
+bool RecordForm::removeCancelled(rt::Record& added) { return def_.table->remove(added); }
 
 void RecordForm::RecallField(const QString& control) {
   if (!def_.keepLastSaved) return;

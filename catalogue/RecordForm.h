@@ -61,8 +61,9 @@ struct FormDefinition {
   rt::Table* table = nullptr;
   QString insertCaption;   // the window caption for an insert ("Add Category") and a change
   QString changeCaption;
-  // A numbered table: the key on its number field, the new record pre-added under the highest number + 1.
-  // Empty: the record is added at OK.
+  // A numbered table: the key whose last field is the number, the new record pre-added under the highest
+  // number + 1 among the records whose earlier key fields hold the values the caller gave. Empty: the record
+  // is added at OK.
   QString identifierKey;
   std::vector<DuplicateKey> uniqueKeys;  // in the order they are tested
   bool showChanges = true;   // a record changed by another station: warning 38 (else 15)
@@ -130,6 +131,8 @@ class RecordForm : public QObject {
   virtual bool beforeSave() { return true; }
   // A record of a series was stored (it is in the buffer), before the next one is started.
   virtual void seriesStored() {}
+  // A cancelled insert removes the record it pre-added (read into `added`); a member removes what came with it.
+  virtual bool removeCancelled(rt::Record& added);
 
  private:
   bool startInsert();
