@@ -21,6 +21,7 @@
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Error.h"
 #include "runtime/store/Query.h"
+#include "runtime/store/Transaction.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/values/Date.h"
@@ -79,6 +80,7 @@ PlaylistDraw::Result PlaylistDraw::generate(const GenerateChoice& choice) {
   const bool recentAddition = choice.weighting == QLatin1String("Recent Addition");
   const bool olderAddition = choice.weighting == QLatin1String("Older Addition");
   TunavistRecord& song = TUN();
+  rt::WriteBatch batch({&PlaylistDetails});
   int count = 0;
   for (int draws = 0; count < choice.size && draws < MaxDraws; ++draws) {
     qint64 r = random_(1, n);
@@ -93,8 +95,13 @@ PlaylistDraw::Result PlaylistDraw::generate(const GenerateChoice& choice) {
     entry.PlaylistID = PLD().PlaylistID;
     entry.PlaylistSeq = count;
     entry.ID = song.ID;
-    if (!PlaylistDetails.add(entry)) addFailed(QStringLiteral("Play List Details"));
+    batch.record();
+    if (!PlaylistDetails.add(entry)) {
+      batch.settle();
+      addFailed(QStringLiteral("Play List Details"));
+    }
   }
+  if (!batch.settle()) addFailed(QStringLiteral("Play List Details"));
   return Made;
 }
 

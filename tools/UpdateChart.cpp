@@ -7,6 +7,7 @@
 #include "foundation/Tables.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Error.h"
+#include "runtime/store/Transaction.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/ui/Progress.h"
 #include "runtime/ui/Prompts.h"
@@ -35,6 +36,7 @@ class ChartUpdate {
     progress.setCompletedText(QStringLiteral("Process Completed"));
     progress.job().setup(kEntriesForFull, kEntriesPerTick, [this] { return fetch(); }, [this] { work(); });
     const int response = progress.run(rt::Invocation::Called);
+    batch_.settle();
     cursor_.reset();
     PlaylistDetails.send(QStringLiteral("QUICKSCAN=off"));
     return response;
@@ -44,22 +46,41 @@ class ChartUpdate {
   bool fetch() {
     if (stopped_) return false;
     PlaylistDetailsRecord& entry = PLA();
-    if (cursor_->next(entry)) return entry.PlaylistID == playlist_;
-    if (rt::errorCode() != rt::err::NoRecord) StandardWarning(35, PlaylistDetails.label());
+    const bool read = cursor_->next(entry);
+    const bool failed = !read && rt::errorCode() != rt::err::NoRecord;
+    if (read && entry.PlaylistID == playlist_) return true;
+    settle();
+    if (failed) StandardWarning(35, PlaylistDetails.label());
     return false;
+  }
+
+  // The writes of a tick are stored together before the window lets anything else happen.
+  void settle() {
+    inTick_ = 0;
+    if (!batch_.settle()) {
+      StandardWarning(31, QStringLiteral("Put"), QStringLiteral("Process:View"));
+      stopped_ = true;
+    }
   }
 
   // A write that fails ends the run; the entries written so far keep their new notes.
   void work() {
     PlaylistDetailsRecord& entry = PLA();
     entry.PlaylistNotes = WithLastWeekMarker(entry.PlaylistNotes.text(), entry.PlaylistSeq);
-    if (PlaylistDetails.put(entry)) return;
-    StandardWarning(31, QStringLiteral("Put"), QStringLiteral("Process:View"));
-    stopped_ = true;
+    batch_.record();
+    if (!PlaylistDetails.put(entry)) {
+      settle();
+      StandardWarning(31, QStringLiteral("Put"), QStringLiteral("Process:View"));
+      stopped_ = true;
+      return;
+    }
+    if (++inTick_ == kEntriesPerTick) settle();
   }
 
   qint32 playlist_ = 0;
   std::unique_ptr<rt::Cursor> cursor_;
+  rt::WriteBatch batch_{{&PlaylistDetails}};
+  int inTick_ = 0;
   bool stopped_ = false;
 };
 
