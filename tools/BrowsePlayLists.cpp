@@ -9,8 +9,19 @@
 #include "tools/PlaylistReports.h"
 
 namespace tvp {
+namespace {
 
-BrowseDefinition BrowsePlayListsDefinition() {
+// An action on the highlighted playlist; with none listed, on a cleared one, whatever the buffer held.
+std::function<void()> onCurrent(const ListAccess& list, std::function<void()> action) {
+  return [list, action = std::move(action)] {
+    if (list().rows().empty()) PLD().clear();
+    action();
+  };
+}
+
+}  // namespace
+
+BrowseDefinition BrowsePlayListsDefinition(const ListAccess& list) {
   BrowseDefinition d;
   d.procedure = QStringLiteral("BrowsePlayLists");
   d.title = QStringLiteral("Playlists");
@@ -30,10 +41,10 @@ BrowseDefinition BrowsePlayListsDefinition() {
   d.form = QStringLiteral("UpdatePlaylist");
   d.insertCaption = QStringLiteral("&Add");
 
-  BrowseButton print{QStringLiteral("Print"), QStringLiteral("&Print"), [] { PlaylistReport(); }, {}, {}};
-  BrowseButton chart{QStringLiteral("Top40"), QStringLiteral("&Top 40"), [] { ChartReport(); }, {}, {}};
+  BrowseButton print{QStringLiteral("Print"), QStringLiteral("&Print"), onCurrent(list, [] { PlaylistReport(); }), {}, {}};
+  BrowseButton chart{QStringLiteral("Top40"), QStringLiteral("&Top 40"), onCurrent(list, [] { ChartReport(); }), {}, {}};
   BrowseButton wizard{QStringLiteral("ReportWizard"), QStringLiteral("Report Wizard"),
-                      [] { rt::Procedures::call(QStringLiteral("PrintWizardPlaylist")); },
+                      onCurrent(list, [] { rt::Procedures::call(QStringLiteral("PrintWizardPlaylist")); }),
                       whenRegistered(QStringLiteral("PrintWizardPlaylist")), {}, true};
   BrowseButton generate{QStringLiteral("Generate"), QStringLiteral("Generate Play List"), [] { GeneratePlaylist(); }, {}, {},
                         true};
@@ -46,7 +57,8 @@ BrowseDefinition BrowsePlayListsDefinition() {
 }
 
 BrowsePlayListsWindow::BrowsePlayListsWindow(QWidget* parent) : BrowseWindow(QStringLiteral("BrowsePlayLists"), parent) {
-  setUp(new PageLoadedBrowse(BrowsePlayListsDefinition(), request(), positionIniName(), this));
+  setUp(new PageLoadedBrowse(BrowsePlayListsDefinition([this]() -> PageLoadedBrowse& { return list(); }), request(),
+                             positionIniName(), this));
   if (auto* print = findChild<QPushButton*>(QStringLiteral("Print"))) print->setToolTip(QStringLiteral("Print playlist (basic format)"));
   if (auto* chart = findChild<QPushButton*>(QStringLiteral("Top40")))
     chart->setToolTip(QStringLiteral("Print playlist in a top-?? chart format"));

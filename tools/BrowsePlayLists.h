@@ -4,11 +4,13 @@
 // (while it is there) and playlist generation.
 //
 //   rt::Procedures::start("BrowsePlayLists");   // the frame's playlist commands
+#include "catalogue/BrowseAlbums.h"
 #include "catalogue/BrowseWindow.h"
 
 namespace tvp {
 
-BrowseDefinition BrowsePlayListsDefinition();
+// `list` gives the list the definition is made for.
+BrowseDefinition BrowsePlayListsDefinition(const ListAccess& list);
 
 class BrowsePlayListsWindow : public BrowseWindow {
   Q_OBJECT
