@@ -142,7 +142,7 @@ bool PlaylistDraw::addPlaylist() {
 
 GeneratePlaylistWindow::GeneratePlaylistWindow() : Window(QStringLiteral("GeneratePlaylist")) {
   setWindowTitle(QStringLiteral("Generate Play List"));
-  setDesignSize(230, 170);
+  setDesignSize(230, 186);
   auto entry = [this](const QString& name, const QString& caption, int y, int width) {
     auto* e = new QLineEdit(this);
     e->setObjectName(name);
@@ -167,7 +167,7 @@ GeneratePlaylistWindow::GeneratePlaylistWindow() : Window(QStringLiteral("Genera
   connect(category_->lineEdit(), &QLineEdit::editingFinished, this, [this] { acceptCategory(); });
 
   auto* box = new QGroupBox(QStringLiteral("Weighting"), this);
-  place(box, 6, 72, 218, 72);
+  place(box, 6, 72, 218, 90);
   auto* column = new QVBoxLayout(box);
   weighting_ = new QButtonGroup(this);
   for (const char* text : {"No Weighting", "Recent Addition", "Recent Release", "Older Addition", "Older Release"}) {
@@ -176,8 +176,11 @@ GeneratePlaylistWindow::GeneratePlaylistWindow() : Window(QStringLiteral("Genera
     weighting_->addButton(b);
     column->addWidget(b);
   }
-  PlaceOkCancel(*this, 126, 150, [this] { ok(); });
-  RestoreWindowPosition(this, objectName(), positionIniName());
+  PlaceOkCancel(*this, 126, 168, [this] { ok(); });
+  whenPlaced([this] {
+    setMinimumSize(designSize());
+    RestoreWindowPosition(this, objectName(), positionIniName());
+  });
   QTimer::singleShot(0, this, [this] {
     if (!fillCategories()) done(QDialog::Rejected);
   });
