@@ -281,9 +281,12 @@ class UpdatePlaylistWindow : public RecordFormWindow {
       listButtons_.push_back(b);
       y += 18;
     }
+    // The update reads every entry through the entry buffer; the list stays on the entry it had.
     QPushButton* chart = button(QStringLiteral("Chart"), list, 6, 156, 45, [this] {
       entries_->list().GetSelectedRecord();
+      const PlaylistDetailsRecord selected = PLA();
       UpdateChart();
+      PLA() = selected;
       entries_->Reread();
     });
     chart->setText(QStringLiteral("Char&t"));

@@ -123,6 +123,8 @@ TEST_F(Entries, AddPutsTheNewEntryAfterTheSelectedOneAndDeleteClosesTheGap) {
   entries->Reread();
   ASSERT_EQ(places(kList), QStringList({"1:1", "2:2", "3:3", "4:4", "5:5"}));
 
+  entries->list().key('4', QStringLiteral("4"));
+  EXPECT_EQ(selectedPlace(entries->list()), 4) << "a typed digit finds the place";
   select(entries->list(), 2);
   entries->list().press(PageLoadedBrowse::ButtonInsert);
   EXPECT_EQ(places(kList), QStringList({"1:1", "2:2", "3:6", "4:3", "5:4", "6:5"}));
