@@ -11,9 +11,7 @@
 #include "tools/FileManager.h"
 #include "tools/GeneratePlaylist.h"
 #include "tools/Housekeeping.h"
-#include "tools/PlaylistReports.h"
 #include "tools/PutSongsOnClipboard.h"
-#include "tools/UpdateChart.h"
 #include "tools/UpdatePlaylist.h"
 #include "tools/UpdatePlaylistDetails.h"
 
@@ -43,9 +41,6 @@ void registerToolsProcedures() {
   rt::Procedures::add(QStringLiteral("BrowsePlayLists"), [](rt::Invocation how) { rt::openWindow<BrowsePlayListsWindow>(how); });
   rt::Procedures::add(QStringLiteral("UpdatePlaylist"), [](rt::Invocation) { UpdatePlaylist(); });
   rt::Procedures::add(QStringLiteral("UpdatePlaylistDetails"), [](rt::Invocation) { UpdatePlaylistDetails(); });
-  rt::Procedures::add(QStringLiteral("UpdateChart"), [](rt::Invocation) { UpdateChart(); });
-  rt::Procedures::add(QStringLiteral("ChartReport"), [](rt::Invocation) { ChartReport(); });
-  rt::Procedures::add(QStringLiteral("PlaylistReport"), [](rt::Invocation) { PlaylistReport(); });
   rt::Procedures::add(QStringLiteral("GeneratePlaylist"), [](rt::Invocation) { GeneratePlaylist(); });
 }
 
