@@ -177,6 +177,8 @@ class UpdatePlaylistWindow : public RecordFormWindow {
       : RecordFormWindow(QStringLiteral("UpdatePlaylist"),
                          [](int request) { return std::make_unique<PlaylistForm>(request); }),
         entries_(new PlaylistEntryList(this)) {
+    // Songs are dragged in from the song lists, which must stay usable while the form is open.
+    setModalToCaller(true);
     setWindowTitle(QStringLiteral("Update Playlist"));
     setHelpTopic(QStringLiteral("UpdatePlaylist"));
     setDesignSize(380, 222);
