@@ -191,6 +191,14 @@ rt::Window* startOn(rt::Thread& thread, const QString& name) {
   return w;
 }
 
+// A window called modal to its caller on that thread; returns when it has closed.
+void callOn(rt::Thread& thread, const QString& name) {
+  rt::Thread::Scope in(thread);
+  rt::Window w(name);
+  w.setModalToCaller(true);
+  w.run(rt::Invocation::Called);
+}
+
 }  // namespace
 
 TEST(Window, CalledModalToItsCallerItHoldsOnlyTheCallersWindowsAndYieldsToAModalOpenedBeforeIt) {
@@ -213,21 +221,11 @@ TEST(Window, CalledModalToItsCallerItHoldsOnlyTheCallersWindowsAndYieldsToAModal
               inner->reject();
             },
             QStringLiteral("Inner"));
-        {
-          rt::Thread::Scope in(*songsThread);
-          rt::Window inner(QStringLiteral("Inner"));
-          inner.setModalToCaller(true);
-          inner.run(rt::Invocation::Called);
-        }
+        callOn(*songsThread, QStringLiteral("Inner"));
         form->reject();
       },
       QStringLiteral("Form"));
-  {
-    rt::Thread::Scope in(*listThread);
-    rt::Window form(QStringLiteral("Form"));
-    form.setModalToCaller(true);
-    form.run(rt::Invocation::Called);
-  }
+  callOn(*listThread, QStringLiteral("Form"));
   EXPECT_TRUE(checked);
   EXPECT_TRUE(list->isEnabled()) << "the caller is free again";
   list->reject();
