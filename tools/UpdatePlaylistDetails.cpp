@@ -8,6 +8,7 @@
 #include "foundation/Tables.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/Procedure.h"
+#include "tools/PlaylistEntries.h"
 
 namespace tvp {
 
@@ -18,6 +19,7 @@ FormDefinition UpdatePlaylistDetailsDefinition() {
   d.insertCaption = QStringLiteral("Adding a Playlist Detail");
   d.changeCaption = QStringLiteral("Changing a Playlist Detail");
   d.identifierKey = QStringLiteral("PLA:KeyPlaylistID");
+  d.identifierField = QStringLiteral("PLA:PlaylistSeq");
   d.uniqueKeys = {{QStringLiteral("PLA:KeyPlaylistID"), QStringLiteral("Playlist")}};
   d.recallKey = rt::key::CtrlBackquote;
   d.controls = {{QStringLiteral("PLA:PlaylistNotes"), QStringLiteral("PLA:PlaylistNotes"), QStringLiteral("@s50"), {}}};
@@ -34,6 +36,18 @@ void PlaylistEntryForm::showSong() {
   song.ID = qint32(id);
   if (id == 0 || !Tunavist.get(song, TunavistRecord::KeyID)) song.clear();
   emit redisplay();
+}
+
+RecordForm::Highest PlaylistEntryForm::readHighest(rt::Record& last) {
+  const qint32 playlist = PLA().PlaylistID;
+  const qint64 place = LastPlace(playlist);
+  if (place < 0) return Highest::Failed;
+  if (place == 0) return Highest::None;
+  auto& entry = static_cast<PlaylistDetailsRecord&>(last);
+  entry.clear();
+  entry.PlaylistID = playlist;
+  entry.PlaylistSeq = place;
+  return Highest::Found;
 }
 
 void PlaylistEntryForm::SelectSong() {

@@ -23,6 +23,10 @@ class PlaylistEntryForm : public RecordForm {
   // Select Song: the picker's choice becomes the entry's song.
   void SelectSong();
 
+ protected:
+  // A new entry goes after the last of its playlist.
+  Highest readHighest(rt::Record& last) override;
+
  private:
   TableUse songs_;
 };

@@ -162,6 +162,15 @@ void Printout::place(const Control& c, Mils x, Mils y, const std::optional<MilRe
     }
     case Control::Kind::Box:
       items.emplace_back(BoxItem{r, c.lineColour, c.fillColour, c.rounded, c.lineWidth, clip});
+      if (!c.text.isEmpty()) {
+        TextItem caption;
+        caption.font = c.font.value_or(report_.font);
+        caption.rect = {r.x + Mils(100), r.y, textWidth(c.text, caption.font) + Mils(100), lineHeight(caption.font)};
+        caption.text = c.text;
+        caption.background = Qt::white;
+        caption.clip = clip;
+        items.emplace_back(std::move(caption));
+      }
       break;
     case Control::Kind::Line:
       items.emplace_back(LineItem{r, c.lineColour, c.lineWidth, clip});

@@ -59,7 +59,7 @@ struct Control {
   TallyReset tallyReset = TallyReset::Report;
   int tallyGroup = 0;              // the group level whose change resets it
 
-  // Box and line.
+  // Box and line; a box with a text is a framed group and shows the text as its caption.
   QColor lineColour = Qt::black;
   QColor fillColour;
   bool rounded = false;
@@ -77,6 +77,8 @@ class Band {
   bool pageBefore = false;      // starts a new page unless the page has nothing in its printing area yet
   bool pageAfter = false;       // the next band starts a new page
   bool absolute = false;        // placed at its own y in the printing area, without moving the flow on
+  int withPrior = 0;            // bands before this one kept on its page
+  int withNext = 0;             // bands after this one kept on its page
   bool visible = true;
 
   // A stored negative height counts as none.

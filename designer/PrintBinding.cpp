@@ -1,0 +1,207 @@
+#include "designer/PrintBinding.h"
+
+#include "designer/Bandlay.h"
+#include "designer/DesignerTables.h"
+#include "designer/ReportTypes.h"
+#include "runtime/report/ReportFont.h"
+#include "runtime/values/Picture.h"
+#include "runtime/values/Text.h"
+
+namespace bandlay {
+
+using rt::report::Align;
+using rt::report::Band;
+using rt::report::Control;
+using rt::report::MilRect;
+using rt::report::Mils;
+using rt::report::Report;
+using rt::report::ReportFont;
+
+namespace {
+const QString PageNumberField = QStringLiteral("Pagenumber");
+
+// The size a control gets when its design leaves it to the control: a text one line high and as wide as
+// what it shows; an image its picture's own size.
+MilRect defaultSize(Control::Kind kind, const Control& c, const ReportFont& font) {
+  switch (kind) {
+    case Control::Kind::Image:
+      return {0, 0, 0, 0};
+    case Control::Kind::Line:
+      return {0, 0, 1000, 0};
+    case Control::Kind::Box:
+      if (c.text.isEmpty()) return {0, 0, 1000, 1000};
+      return {Mils(0), Mils(0), rt::report::textWidth(c.text, font) + Mils(200), rt::report::lineHeight(font) * 2};
+    case Control::Kind::Check:
+      return {Mils(0), Mils(0), rt::report::textWidth(c.text, font) + rt::report::lineHeight(font), rt::report::lineHeight(font)};
+    case Control::Kind::Text: {
+      const QString shown = c.picture.isEmpty() ? c.text : QString(rt::Picture(c.picture).width(), QLatin1Char('0'));
+      return {Mils(0), Mils(0), rt::report::textWidth(shown, font), rt::report::lineHeight(font)};
+    }
+  }
+  return {};
+}
+
+Control::Kind createdAs(int kind) {
+  switch (kind) {
+    case KindImage: return Control::Kind::Image;
+    case KindBox:
+    case KindGroup: return Control::Kind::Box;
+    case KindLine: return Control::Kind::Line;
+    case KindCheckbox: return Control::Kind::Check;
+    default: return Control::Kind::Text;
+  }
+}
+
+QString graveForFirstComma(QString picture) {
+  const int comma = picture.indexOf(QLatin1Char(','));
+  if (comma >= 0) picture[comma] = QChar(96);
+  return picture;
+}
+}  // namespace
+
+PrintBinding& CurrentPrintBinding() {
+  static PrintBinding b;
+  return b;
+}
+
+void PrintBinding::select(const QString& typeName, const QString& designName) {
+  type_ = design_ = 0;
+  records_.clear();
+  next_ = 0;
+  millimetres_ = false;
+  R_TypesRecord t(R_Types);
+  t.TypeName = typeName.left(32);
+  if (R_Types.get(t, R_TypesRecord::TypeNameKey)) type_ = t.TypeNumber;
+  R_DesignRecord d(R_Design);
+  d.TypeNumber = type_;
+  d.DesignName = designName.left(32);
+  if (R_Design.get(d, R_DesignRecord::TypeKey)) design_ = d.DesignNumber;
+  if (design_ != 0) records_ = ReadDesignRecords(Contents, design_);
+}
+
+Mils PrintBinding::distance(qint32 v) const { return millimetres_ && v > 0 ? Mils::fromMillimetres(v) : Mils(v); }
+
+int PrintBinding::read(Report& report, int what, int detail, Band* band, qint32& controlNumber, QString& fieldName) {
+  if (what == 1) {
+    controlNumber = 100;
+    fieldName.clear();
+    for (const LayoutRecord& r : records_)
+      if (r.type == 'A') {
+        applyReport(report, decodeReport(r.data));
+        break;
+      }
+    return 0;
+  }
+  if (what < BandPageForm || what > BandDetail || !band) return 0;
+  if (what == BandDetail && detail < 1) return 0;
+  const int slot = what == BandDetail ? detail + 3 : what - 3;
+  if (rt::isBlank(fieldName)) next_ = 0;
+  while (next_ < records_.size()) {
+    const LayoutRecord& r = records_[next_++];
+    if (r.type == 'B' && r.bcType == what) {
+      const LayoutBandRecord b = decodeBand(r.data);
+      if (what != BandDetail || b.slot == slot) applyBand(report, *band, b, slot >= SlotFirstDetail);
+    } else if (r.type == 'C') {
+      const LayoutControlRecord c = decodeControl(r.data);
+      if (c.slot == slot && createControl(report, *band, r.bcType, c, controlNumber, fieldName)) return 1;
+    }
+  }
+  fieldName.clear();
+  return 0;
+}
+
+void PrintBinding::applyReport(Report& report, const LayoutReportRecord& a) {
+  millimetres_ = a.millimetres();
+  if (a.orientation.startsWith(QLatin1Char('L'))) report.landscape = true;
+  report.detailArea = {distance(a.detailX), distance(a.detailY), distance(a.detailWidth), distance(a.detailHeight)};
+  ReportFont f;
+  f.face = rt::isBlank(a.fontName) ? QStringLiteral("Arial") : a.fontName;
+  f.setStyleCode(a.fontStyle != 0 ? a.fontStyle : 700);
+  f.size = a.fontSize != 0 ? a.fontSize : 10;
+  f.colour = rt::report::colourFromCode(a.fontColour);
+  report.font = f;
+}
+
+void PrintBinding::applyBand(const Report& report, Band& band, const LayoutBandRecord& b, bool detail) const {
+  if (detail) {
+    if (b.absolute) band.absolute = true;
+    if (b.pageBefore) band.pageBefore = true;
+    if (b.pageAfter) band.pageAfter = true;
+    if (b.withPrior) band.withPrior = b.withPrior;
+    if (b.withNext) band.withNext = b.withNext;
+  }
+  band.rect.x = distance(b.x);
+  band.rect.y = distance(b.y);
+  band.rect.w = b.width < 0 ? report.detailArea.w : distance(b.width);
+  // A band without a height of its own keeps the one the report gave it.
+  if (b.height >= 0) band.rect.h = distance(b.height);
+}
+
+bool PrintBinding::createControl(const Report& report, Band& band, int kind, const LayoutControlRecord& c,
+                                 qint32& controlNumber, QString& fieldName) const {
+  fieldName.clear();
+  if (kind < KindImage || kind > KindTextField) return false;
+  Control ctl;
+  ctl.kind = createdAs(kind);
+  ctl.number = ++controlNumber;
+  bool showsData = false;
+  switch (kind) {
+    case KindImage:
+      if (!rt::isBlank(c.text))
+        ctl.text = c.text;
+      else
+        showsData = true;
+      break;
+    case KindBox:
+      ctl.lineColour = rt::report::colourFromCode(c.lineColour);
+      ctl.fillColour = rt::report::colourFromCode(c.fillColour);
+      ctl.rounded = c.rounded != 0;
+      break;
+    case KindLine:
+      ctl.lineColour = rt::report::colourFromCode(c.lineColour);
+      break;
+    case KindGroup:
+    case KindString:
+    case KindCheckbox:
+      ctl.text = c.text;
+      showsData = kind == KindCheckbox;
+      break;
+    case KindField:
+      ctl.picture = graveForFirstComma(c.text);
+      if (rt::clip(c.fieldName) == PageNumberField)
+        ctl.showsPageNumber = true;
+      else
+        showsData = true;
+      break;
+    case KindTextField:
+      ctl.picture = c.text;
+      ctl.multiLine = true;
+      break;
+  }
+  if (kind == KindTextField) showsData = true;
+  ReportFont font = report.font;
+  if (kind >= KindGroup) {
+    if (!rt::isBlank(c.fontName)) font.face = c.fontName;
+    if (c.fontStyle != 0) font.setStyleCode(c.fontStyle);
+    if (c.fontSize != 0) font.size = c.fontSize;
+    if (c.fontColour != 0) font.colour = rt::report::colourFromCode(c.fontColour);
+    ctl.font = font;
+    if (c.justification == QLatin1String("L")) ctl.align = Align::Left;
+    else if (c.justification == QLatin1String("R")) ctl.align = Align::Right;
+    else if (c.justification == QLatin1String("C")) ctl.align = Align::Center;
+    if (!c.transparent && ctl.kind == Control::Kind::Text) ctl.background = Qt::white;
+  }
+  ctl.rect = defaultSize(ctl.kind, ctl, font);
+  ctl.rect.x = distance(c.x);
+  ctl.rect.y = distance(c.y);
+  if (c.width >= 0) ctl.rect.w = distance(c.width);
+  if (c.height >= 0) ctl.rect.h = distance(c.height);
+  ctl.visible = true;
+  band.add(std::move(ctl));
+  // A control without a field name has nothing for the caller to bind.
+  if (!showsData || rt::isBlank(c.fieldName)) return false;
+  fieldName = rt::fold(rt::clip(c.fieldName));
+  return true;
+}
+
+}  // namespace bandlay
