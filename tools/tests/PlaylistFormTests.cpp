@@ -25,7 +25,7 @@ struct Entries : PlaylistTest {
     for (qint32 id = 1; id <= 6; ++id) addSong(id, QStringLiteral("Artist %1").arg(id), QStringLiteral("Song %1").arg(id), minutes(id));
     addPlaylist(kList, QStringLiteral("Weekly"));
     addPlaylist(kList + 1, QStringLiteral("Other"));
-    addEntry(kList + 1, 1, 6);
+    addEntry(kList + 1, 7, 6);
     loadPlaylist(kList);
   }
   std::unique_ptr<PlaylistEntryList> open() {
@@ -79,7 +79,7 @@ TEST_F(Entries, DroppedSongsGoToTheEndEvenWhenAlreadyThere) {
     EXPECT_EQ(selectedPlace(entries->list()), places(kList).size()) << "the dropped entry is selected";
   }
   EXPECT_EQ(places(kList), QStringList({"1:4", "2:2", "3:4"}));
-  EXPECT_EQ(places(kList + 1), QStringList({"1:6"})) << "another playlist keeps its entries";
+  EXPECT_EQ(places(kList + 1), QStringList({"7:6"})) << "another playlist keeps its entries";
   ASSERT_EQ(entries->list().rows().size(), 3u);
   EXPECT_EQ(entries->list().rows()[1].values[1].toText(), "Artist 2") << "the entry shows its song";
   EXPECT_EQ(PlaylistTime(kList), minutes(4) + minutes(2) + minutes(4)) << "the stored times add up";
@@ -157,7 +157,7 @@ TEST_F(Entries, ASongOnAPlaylistIsNotDeletedAndAPlaylistGoesWithItsEntries) {
   EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
   EXPECT_EQ(prompts.shown().back().caption, "Confirm Delete");
   EXPECT_TRUE(places(kList).isEmpty());
-  EXPECT_EQ(places(kList + 1), QStringList({"1:6"}));
+  EXPECT_EQ(places(kList + 1), QStringList({"7:6"}));
   EXPECT_EQ(count(PlaylistMaster), 1);
 
   TUN().ID = 2;
@@ -262,4 +262,11 @@ TEST_F(Forms, TheEntryFormTakesTheChosenSongAndACancelledNewEntryGoes) {
   entries->list().press(PageLoadedBrowse::ButtonInsert);
   EXPECT_EQ(places(kList), QStringList({"1:5"}));
   EXPECT_EQ(notes(kList), QStringList({"great"}));
+
+  rt::test::onNextModal([](QDialog* d) {
+    EXPECT_EQ(places(kList), QStringList({"1:5", "2:0"})) << "numbered after the last of its own playlist";
+    rt::test::click(d, "OK");
+  });
+  entries->list().press(PageLoadedBrowse::ButtonInsert);
+  EXPECT_EQ(places(kList), QStringList({"1:5", "2:0"}));
 }
