@@ -178,13 +178,4 @@ QString LastWeekText(const QString& notes) {
   return notes.mid(from, markerEnd(notes, at) - from);
 }
 
-QString MovementMark(qint64 thisWeek, const QString& lastWeek) {
-  qsizetype digits = 0;
-  while (digits < lastWeek.size() && lastWeek.at(digits).isDigit()) ++digits;
-  const qint64 last = lastWeek.left(digits).toLongLong();
-  if (thisWeek == last) return QStringLiteral("=");
-  if (thisWeek < last) return thisWeek < last - 10 ? QStringLiteral("*") : QStringLiteral("^");
-  return QString();
-}
-
 }  // namespace tvp

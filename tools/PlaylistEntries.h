@@ -40,8 +40,5 @@ bool AppendSong(qint32 playlist, qint64 songId);
 QString WithLastWeekMarker(const QString& notes, qint64 place);
 // The place the marker holds as text ("--" when there is no marker).
 QString LastWeekText(const QString& notes);
-// The movement from last week's place to this week's: "*" up more than ten, "^" up, "=" the same, blank
-// otherwise (a new entry, whose last-week text "--" counts as 0, or one that went down).
-QString MovementMark(qint64 thisWeek, const QString& lastWeek);
 
 }  // namespace tvp

@@ -12,6 +12,7 @@
 #include "foundation/TimeTexts.h"
 #include "reports/DisplayStrings.h"
 #include "reports/ReportOutput.h"
+#include "reports/WizardReports.h"
 #include "runtime/report/PageRenderer.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Error.h"
@@ -170,7 +171,7 @@ class Chart : public PlaylistPrint {
   void entry(Printout& out, qint64 m) override {
     place_ = m;
     lastWeek_ = LastWeekText(PLA().PlaylistNotes.text());
-    mark_ = MovementMark(m, lastWeek_);
+    mark_ = PlaylistDirection(int(m), lastWeek_);
     SetFormattedTime(0, true);
     out.print(*line_);
   }

@@ -47,18 +47,6 @@ TEST(LastWeekMarker, TheUpdateKeepsOneWholeMarkerAndTheUsersText) {
   EXPECT_EQ(LastWeekText("lw:5"), "--") << "the marker is upper case";
 }
 
-TEST(LastWeekMarker, MarksFollowTheMoveFromLastWeek) {
-  const struct {
-    qint64 thisWeek;
-    const char* lastWeek;
-    const char* mark;
-  } cases[] = {{5, "5", "="}, {3, "5", "^"},  {6, "5", ""},   {5, "20", "*"}, {5, "15", "^"},
-               {4, "15", "*"}, {3, "--", ""}, {1, "7,", "^"}, {100, "100", "="}};
-  for (const auto& c : cases)
-    EXPECT_EQ(MovementMark(c.thisWeek, QString::fromUtf8(c.lastWeek)), QString::fromUtf8(c.mark))
-        << c.thisWeek << " after " << c.lastWeek;
-}
-
 struct Chart : PlaylistTest {
   void SetUp() override {
     PlaylistTest::SetUp();
