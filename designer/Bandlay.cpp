@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include "designer/DesignExchange.h"
 #include "designer/DesignerStart.h"
 #include "designer/DesignerTables.h"
 #include "designer/DesignerTexts.h"
@@ -74,6 +75,7 @@ void RDREPORTEND() {
 void SetDesignerWindowHooks(DesignerWindowHooks h) { hooks() = std::move(h); }
 
 bool PrepareDesignerStart() {
+  RegisterDesignExchange();
   SETRPTDESFILENAMES();
   LoadTranslations();
   ProvideReportTypes();

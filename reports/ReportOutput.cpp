@@ -82,7 +82,7 @@ void ReportOutput::endPreview() {
       return;
     }
     report_->copies = keptCopies_;
-    const int answer = rt::report::PRINTPREVIEW(out_->pageQueue(), 100, kReportIni);
+    const int answer = rt::report::PRINTPREVIEW(out_->pageQueue(), 100, *report_, kReportIni);
     rt::ResponseCode() = answer;
     if (answer == 1) {
       QPrinter& printer = rt::report::printer();

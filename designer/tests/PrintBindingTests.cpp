@@ -1,0 +1,261 @@
+#include "designer/PrintBinding.h"
+#include "designer/tests/DesignerFixture.h"
+#include "runtime/report/ReportFont.h"
+
+namespace bandlay::test {
+namespace {
+
+using rt::report::Band;
+using rt::report::Control;
+using rt::report::MilRect;
+using rt::report::Report;
+
+LayoutControlRecord control(const QString& field, const QString& text = {}) {
+  LayoutControlRecord c;
+  c.x = 10;
+  c.y = 20;
+  c.width = 1000;
+  c.height = 150;
+  c.fieldName = field;
+  c.text = text;
+  return c;
+}
+
+DesignBand band(int type, int slot, std::vector<DesignBand::Control> controls) {
+  DesignBand b{type, {}, std::move(controls)};
+  b.band.slot = quint8(slot);
+  b.band.x = 500;
+  b.band.y = 300;
+  b.band.width = -1;
+  b.band.height = 400;
+  return b;
+}
+
+// A "Songs" design with controls of every kind spread over four bands.
+DesignLayout songsDesign() {
+  DesignLayout d;
+  d.report.orientation = "L";
+  d.report.detailX = 500;
+  d.report.detailY = 1000;
+  d.report.detailWidth = 7000;
+  d.report.detailHeight = 8000;
+  LayoutControlRecord box = control({});
+  box.lineColour = 255;
+  box.fillColour = 16711680;
+  box.rounded = 1;
+  LayoutControlRecord courier = control("tun:Title", "@s50");
+  courier.fontName = "Courier New";
+  LayoutControlRecord small = control("TUN:Notes", "@s255");
+  small.fontSize = 8;
+  small.resizable = 1;
+  small.justification = "C";
+  small.transparent = 1;
+  LayoutControlRecord sized = control("TUN:Live", "Live");
+  sized.width = -1;
+  sized.height = -1;
+  DesignBand detail = band(BandDetail, SlotFirstDetail,
+                           {{KindTextField, small},
+                            {KindImage, control({}, "logo.png")},
+                            {KindField, control("TUN:Artist", "@n-12,2,")},
+                            {KindImage, control("ALB:AssociatedImage")},
+                            {KindField, control({}, "@s10")},
+                            {KindField, courier},
+                            {KindCheckbox, sized}});
+  detail.band.pageBefore = 1;
+  detail.band.withPrior = 2;
+  d.bands = {detail,
+             band(BandPageHeader, SlotPageHeader,
+                  {{KindString, control({}, "Songs")}, {KindField, control("Pagenumber", "@n3")}, {KindBox, box}}),
+             band(BandPageFooter, SlotPageFooter, {{KindLine, control({})}, {KindString, control({}, "end")}}),
+             band(BandDetail, SlotFirstDetail + 1, {{KindGroup, control({}, "Artist")}})};
+  return d;
+}
+
+class PrintBinding : public DesignerFixture {
+ protected:
+  PrintBinding() {
+    header = &report.pageHeader({0, 0, 100, 100});
+    footer = &report.pageFooter({0, 0, 100, 100});
+    report.addGroup([] { return rt::Value(); });
+    group = &report.groupHeader(0, {0, 0, 100, 100});
+    detail = &report.detail(300);
+  }
+
+  // Every (number, name) a band hands back, until it says it has no more.
+  std::vector<std::pair<qint32, QString>> layBand(int what, int detailNumber, Band* b) {
+    std::vector<std::pair<qint32, QString>> got;
+    for (int guard = 0; guard < 100 && RDREADTOREPORT(report, what, detailNumber, b, counter, name) == 1; ++guard)
+      got.emplace_back(counter, name);
+    EXPECT_TRUE(name.isEmpty());
+    return got;
+  }
+
+  Report report;
+  Band *header, *footer, *group, *detail;
+  qint32 counter = 0;
+  QString name;
+};
+
+TEST_F(PrintBinding, DressesTheReportBandByBand) {
+  storeDesign(1, "Songs", 12, "Main", songsDesign());
+  RDREPORTSTART("songs", "Main");
+  counter = 37;
+  EXPECT_EQ(RDREADTOREPORT(report, 1, 0, nullptr, counter, name), 0);
+  EXPECT_EQ(counter, 100);
+  EXPECT_TRUE(report.landscape);
+  EXPECT_EQ(report.detailArea, MilRect(500, 1000, 7000, 8000));
+  EXPECT_EQ(report.font.face, "Arial");  // the design names no font
+  EXPECT_TRUE(report.font.bold);
+  EXPECT_EQ(report.font.size, 10);
+  EXPECT_EQ(report.font.colour, QColor(Qt::black));
+
+  // Fixed controls are created in passing: the header and footer hand nothing back.
+  EXPECT_TRUE(layBand(5, 0, header).empty());
+  EXPECT_EQ(header->rect, MilRect(500, 300, 7000, 400));  // width -1: the detail area's
+  ASSERT_EQ(header->controls().size(), 3u);
+  std::vector<std::pair<int, Control::Kind>> made;
+  for (const Control& c : header->controls()) made.emplace_back(c.number, c.kind);
+  // Within a band by control kind: box (2), string (5), field (6).
+  EXPECT_EQ(made, (std::vector<std::pair<int, Control::Kind>>{
+                      {101, Control::Kind::Box}, {102, Control::Kind::Text}, {103, Control::Kind::Text}}));
+  const Control& box = header->controls().front();
+  EXPECT_EQ(box.lineColour, QColor(255, 0, 0));
+  EXPECT_EQ(box.fillColour, QColor(0, 0, 255));
+  EXPECT_TRUE(box.rounded);
+  EXPECT_TRUE(header->control(103)->showsPageNumber);
+  EXPECT_TRUE(layBand(6, 0, footer).empty());
+  EXPECT_EQ(footer->controls().size(), 2u);
+
+  EXPECT_EQ(layBand(7, 1, detail), (std::vector<std::pair<qint32, QString>>{{107, "ALB:ASSOCIATEDIMAGE"},
+                                                                            {108, "TUN:ARTIST"},
+                                                                            {110, "TUN:TITLE"},
+                                                                            {111, "TUN:LIVE"},
+                                                                            {112, "TUN:NOTES"}}));
+  EXPECT_TRUE(detail->pageBefore);
+  EXPECT_FALSE(detail->pageAfter);
+  EXPECT_EQ(detail->withPrior, 2);
+  EXPECT_EQ(detail->control(106)->text, "logo.png");
+  EXPECT_EQ(detail->control(106)->kind, Control::Kind::Image);
+  EXPECT_TRUE(detail->control(107)->text.isEmpty());
+  EXPECT_EQ(detail->control(108)->picture, "@n-12`2,");  // only the first comma
+  EXPECT_EQ(detail->control(108)->rect, MilRect(10, 20, 1000, 150));
+  EXPECT_EQ(detail->control(109)->picture, "@s10");     // no field name: nothing to bind
+  const rt::report::ReportFont courier = *detail->control(110)->font;
+  EXPECT_EQ(courier.face, "Courier New");
+  EXPECT_EQ(courier.size, 10);
+  EXPECT_TRUE(courier.bold);
+  const Control& check = *detail->control(111);
+  EXPECT_EQ(check.kind, Control::Kind::Check);
+  EXPECT_EQ(check.text, "Live");
+  EXPECT_GT(check.rect.w, rt::report::Mils(0));  // -1: its own size
+  const Control& notes = *detail->control(112);
+  EXPECT_TRUE(notes.multiLine);
+  EXPECT_EQ(notes.font->size, 8);
+  EXPECT_EQ(notes.font->face, "Arial");
+  EXPECT_EQ(notes.align, rt::report::Align::Center);
+  EXPECT_FALSE(notes.background.isValid());  // transparent
+
+  EXPECT_TRUE(layBand(7, 2, group).empty());
+  ASSERT_EQ(group->controls().size(), 1u);
+  EXPECT_EQ(group->controls().front().number, 113);
+  EXPECT_EQ(group->controls().front().text, "Artist");
+  EXPECT_TRUE(layBand(7, 3, group).empty());
+  EXPECT_EQ(group->controls().size(), 1u);
+  RDREPORTEND();
+}
+
+TEST_F(PrintBinding, AMissingTypeOrDesignCreatesNothing) {
+  storeDesign(1, "Songs", 12, "Main", songsDesign());
+  for (auto [type, design] : {std::pair<const char*, const char*>{"Albums", "Main"}, {"Songs", "Other"}}) {
+    Report r;
+    Band& d = r.detail(300);
+    RDREPORTSTART(type, design);
+    EXPECT_EQ(RDREADTOREPORT(r, 1, 0, nullptr, counter, name), 0);
+    EXPECT_EQ(counter, 100);
+    EXPECT_FALSE(r.landscape);
+    EXPECT_EQ(RDREADTOREPORT(r, 7, 1, &d, counter, name), 0);
+    EXPECT_TRUE(d.controls().empty());
+    EXPECT_EQ(counter, 100);
+    RDREPORTEND();
+  }
+}
+
+TEST_F(PrintBinding, OtherCallsDoNothing) {
+  storeDesign(1, "Songs", 12, "Main", songsDesign());
+  RDREPORTSTART("Songs", "Main");
+  RDREADTOREPORT(report, 1, 0, nullptr, counter, name);
+  for (auto [what, detailNumber] : {std::pair{0, 0}, {2, 0}, {3, 0}, {8, 1}, {7, 0}}) {
+    EXPECT_EQ(RDREADTOREPORT(report, what, detailNumber, detail, counter, name), 0) << what;
+    EXPECT_TRUE(detail->controls().empty()) << what;
+  }
+  EXPECT_EQ(counter, 100);
+  RDREPORTEND();
+}
+
+TEST_F(PrintBinding, MillimetreDesignsAreLaidOutInThousandthsOfAnInch) {
+  DesignLayout d;
+  d.report.scale = "M";
+  d.report.detailX = 10;
+  d.report.detailWidth = 190;
+  d.report.fontName = "Times New Roman";
+  d.report.fontStyle = 400;
+  d.report.fontSize = 12;
+  d.report.fontColour = 255;
+  LayoutControlRecord c = control("TUN:Artist", "@s50");
+  c.x = 25;
+  c.width = -1;
+  d.bands = {band(BandDetail, SlotFirstDetail, {{KindField, c}})};
+  d.bands[0].band.height = -1;
+  storeDesign(1, "Songs", 1, "mm", d);
+  RDREPORTSTART("Songs", "mm");
+  RDREADTOREPORT(report, 1, 0, nullptr, counter, name);
+  EXPECT_EQ(report.detailArea.x.value(), 394);
+  EXPECT_EQ(report.detailArea.w.value(), 7480);
+  EXPECT_EQ(report.font.face, "Times New Roman");
+  EXPECT_EQ(report.font.size, 12);
+  EXPECT_FALSE(report.font.bold);
+  EXPECT_EQ(report.font.colour, QColor(255, 0, 0));
+  EXPECT_EQ(layBand(7, 1, detail).size(), 1u);
+  EXPECT_EQ(detail->rect.h.value(), 300);  // no stored height: the band keeps its own
+  const Control& field = detail->controls().front();
+  EXPECT_EQ(field.rect.x.value(), 984);
+  EXPECT_GT(field.rect.w.value(), 0);
+  RDREPORTEND();
+}
+
+TEST_F(PrintBinding, EndReleasesOnlyWhatItsStartsOpened) {
+  storeDesign(1, "Songs", 12, "Main", songsDesign());
+  RDREPORTEND();  // without a start: nothing to release
+  EXPECT_EQ(DesignerUseCount(R_Design), 0);
+  UseDesignerTable(R_Design);  // a designer window holds the design table
+  RDREPORTSTART("Songs", "Main");
+  EXPECT_EQ(DesignerUseCount(R_Design), 2);
+  EXPECT_TRUE(Contents.isOpen());
+  RDREPORTEND();
+  RDREPORTEND();
+  EXPECT_EQ(DesignerUseCount(R_Design), 1);
+  EXPECT_TRUE(R_Design.isOpen());
+  EXPECT_FALSE(Contents.isOpen());
+  EXPECT_EQ(DesignerUseCount(Contents), 0);
+  RDREPORTSTART("Songs", "Main");
+  EXPECT_TRUE(Contents.isOpen());
+  RDREPORTEND();
+  ReleaseDesignerTable(R_Design);
+}
+
+TEST_F(PrintBinding, ADesignSavedMidwayDoesNotDisturbALayoutInProgress) {
+  storeDesign(1, "Songs", 12, "Main", songsDesign());
+  RDREPORTSTART("Songs", "Main");
+  RDREADTOREPORT(report, 1, 0, nullptr, counter, name);
+  ASSERT_EQ(RDREADTOREPORT(report, 7, 1, detail, counter, name), 1);
+  UseDesignerTable(Contents);
+  ASSERT_TRUE(WriteDesignRecords(Contents, 12, MakeRun(DesignLayout{})));
+  ReleaseDesignerTable(Contents);
+  int more = 0;
+  while (RDREADTOREPORT(report, 7, 1, detail, counter, name) == 1) ++more;
+  EXPECT_EQ(more, 4);
+  RDREPORTEND();
+}
+
+}  // namespace
+}  // namespace bandlay::test
