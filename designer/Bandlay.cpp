@@ -53,9 +53,10 @@ bool ProvideReportTypes() {
 }
 
 void RDREPORTSTART(const QString& typeName, const QString& designName) {
-  ProvideReportTypes();
+  SETRPTDESFILENAMES();
   for (rt::Table* t : PrintTables) UseDesignerTable(*t);
   ++printStarts();
+  ProvideReportTypes();
   CurrentPrintBinding().select(typeName, designName);
 }
 
