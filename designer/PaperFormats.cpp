@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 #include "catalogue/BrowseWindow.h"
@@ -21,6 +22,13 @@ namespace {
 const QString HelpTopic = QStringLiteral("Maintaining Paper formats");
 
 QString text(const char* key) { return rt::clip(DesignerText(QString::fromLatin1(key))); }
+
+// A button text as a window caption: its mnemonic marks are for buttons only.
+QString caption(const char* key) {
+  QString t = text(key);
+  t.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+  return t;
+}
 
 void registerBuffer() {
   static const bool done = [] {
@@ -117,8 +125,8 @@ tvp::FormDefinition PaperFormatFormDefinition() {
   tvp::FormDefinition d;
   d.procedure = QStringLiteral("PaperFormatForm");
   d.table = &R_Pformats;
-  d.insertCaption = text("TextButtonNew");
-  d.changeCaption = text("TextButtonChange");
+  d.insertCaption = caption("TextButtonNew");
+  d.changeCaption = caption("TextButtonChange");
   d.uniqueKeys = {{QStringLiteral("R_P:FormatKey"), QStringLiteral("Format order")}};
   d.recallKey = rt::key::CtrlApostrophe;
   d.controls = {{QStringLiteral("R_P:FormatName"), QStringLiteral("R_P:FormatName"), QStringLiteral("@s40"), {}},
@@ -141,10 +149,10 @@ int PaperFormatForm() {
                           [](int request) { return std::make_unique<PaperFormatRecordForm>(request); });
   w.setWindowTitle(QStringLiteral("Paper format definition"));
   w.setHelpTopic(HelpTopic);
-  w.setDesignSize(200, 128);
+  w.setDesignSize(200, 136);
   auto* tabs = new QTabWidget(&w);
   tabs->setObjectName(QStringLiteral("Sheet"));
-  w.place(tabs, 4, 4, 192, 102);
+  w.place(tabs, 4, 4, 192, 110);
   auto* page = new QWidget;
   tabs->addTab(page, text("TabGeneral"));
 
@@ -161,17 +169,17 @@ int PaperFormatForm() {
 
   auto* size = new QGroupBox(text("PaperFormatPaperSizeText"), page);
   size->setObjectName(QStringLiteral("PaperSize"));
-  w.place(size, 6, 52, 176, 34);
-  QLineEdit* width = w.entry(QStringLiteral("R_P:PaperWidth"), 40, 14, 40, 10, size);
+  w.place(size, 6, 52, 176, 40);
+  QLineEdit* width = w.entry(QStringLiteral("R_P:PaperWidth"), 40, 18, 40, 10, size);
   width->setToolTip(QStringLiteral("Paper width"));
-  w.prompt(text("PromptWidth"), width, 6, 15);
-  QLineEdit* height = w.entry(QStringLiteral("R_P:PaperHeight"), 128, 14, 40, 10, size);
+  w.prompt(text("PromptWidth"), width, 6, 19);
+  QLineEdit* height = w.entry(QStringLiteral("R_P:PaperHeight"), 128, 18, 40, 10, size);
   height->setToolTip(QStringLiteral("Paper height"));
-  w.prompt(text("PromptHeight"), height, 90, 15);
+  w.prompt(text("PromptHeight"), height, 90, 19);
 
-  w.okButton(54, 110, 45, 14)->setToolTip(QStringLiteral("Accept"));
-  w.cancelButton(102, 110, 45, 14);
-  QPushButton* help = w.helpButton(150, 110, 45, 14);
+  w.okButton(54, 118, 45, 14)->setToolTip(QStringLiteral("Accept"));
+  w.cancelButton(102, 118, 45, 14);
+  QPushButton* help = w.helpButton(150, 118, 45, 14);
   help->setText(text("TextButtonHelp"));
   help->setToolTip(text("TipButtonHelp"));
   return w.runForm();

@@ -170,7 +170,7 @@ TEST_F(PaperFormats, TheWindowsShowTheDesignerTexts) {
     rt::test::click(w, "OK");
   });
   EXPECT_EQ(PaperFormatForm(), rt::ResponseCompleted);
-  EXPECT_EQ(caption, "&New");
+  EXPECT_EQ(caption, "New");
   EXPECT_EQ(scale, "1/1000 inch");
   EXPECT_EQ(orientation, "Portrait");
   EXPECT_EQ(names(), (QStringList{"A4/210", "B5/176"}));
