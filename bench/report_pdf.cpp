@@ -1,10 +1,12 @@
-// The song lists by artist printed straight to a PDF file, as a user prints them to a PDF printer, on
-// generated catalogues of 1k, 10k and 100k songs: the standard report (two lines per song, with its
-// category) and its brief twin (one line per song), each run whole with the criteria as they stand:
-// the view over the songs, the skip rules, the progress window, the bands placed on pages and the pages
-// written. The figure to watch is the time per song (per_song), which should stay flat as the catalogue
-// grows. Each run checks its result: the report completed, and the PDF holds as many pages as the
-// catalogue's songs fill at the report's rows per page.
+// Song lists printed straight to a PDF file, as a user prints them to a PDF printer, on generated
+// catalogues of 1k, 10k and 100k songs: the list by artist (standard, two lines per song with its category,
+// and its brief twin, one line per song), the list by beats per minute (standard, every song with a BPM
+// above 0, read along the BPM key with its category) and the list of one chosen category (standard, the
+// songs of that category through the view's filter on the category's id). Each runs whole with the
+// criteria as they stand: the view over the songs, the skip rules, the progress window, the bands placed
+// on pages and the pages written. The figures to watch are the time per song (per_song) and per page
+// (per_page), which should stay flat as the catalogue grows. Each run checks its result: the report
+// completed, and the PDF holds as many pages as the songs it lists fill at the report's rows per page.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include "reports/ListReport.h"
 #include "reports/ReportCriteria.h"
 #include "reports/SongReports.h"
+#include "reports/SongReportsByKey.h"
 #include "runtime/report/PageRenderer.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/values/Date.h"
@@ -39,6 +42,7 @@ int pdfPages(const QString& path) {
 
 // The pages a report of `songs` detail bands fills: as many bands as its printing area holds on a page.
 int expectedPages(const tvp::ListReportMember& member, int songs) {
+  tvp::CAT().Category = QStringLiteral("Category 1");
   rt::report::Report report;
   member.layout(report, rt::today());
   for (rt::report::Band& b : report.bands())
@@ -49,9 +53,24 @@ int expectedPages(const tvp::ListReportMember& member, int songs) {
   return 0;
 }
 
-void printSongsByArtist(benchmark::State& st, const tvp::ListReportMember& member) {
-  const int songs = int(st.range(0));
-  bench::useViewCatalogue(songs);
+// The songs of a catalogue of `rows` that pass a test.
+int songsWhere(int rows, bool (*passes)(const tvp::TunavistRecord&)) {
+  tvp::TunavistRecord s;
+  int n = 0;
+  for (int i = 0; i < rows; ++i) {
+    bench::makeSong(rows, i, s);
+    if (passes(s)) ++n;
+  }
+  return n;
+}
+
+bool every(const tvp::TunavistRecord&) { return true; }
+bool withBpm(const tvp::TunavistRecord& s) { return s.BeatsPerMinute > 0; }
+bool inCategoryOne(const tvp::TunavistRecord& s) { return s.CategoryID == 1; }
+
+void printSongs(benchmark::State& st, const tvp::ListReportMember& member, bool (*listed)(const tvp::TunavistRecord&)) {
+  const int rows = int(st.range(0));
+  bench::useViewCatalogue(rows);
   tvp::RegisterTables();
   tvp::LoadSettings();
   tvp::UseCustomFont = 0;
@@ -62,13 +81,14 @@ void printSongsByArtist(benchmark::State& st, const tvp::ListReportMember& membe
   const QString path = dir.filePath(QStringLiteral("songs.pdf"));
   QPrinter& printer = rt::report::printer();
   printer.setOutputFormat(QPrinter::PdfFormat);
-  const int expected = expectedPages(member, songs);
+  tvp::CAT().CategoryID = 1;
+  const int expected = expectedPages(member, songsWhere(rows, listed));
   for (auto _ : st) {
     st.PauseTiming();
     QFile::remove(path);
     printer.setOutputFileName(path);
     st.ResumeTiming();
-    tvp::RunBriefReport(member);
+    tvp::RunReport(member);
     st.PauseTiming();
     printer.setOutputFileName(QString());
     const int pages = pdfPages(path);
@@ -81,13 +101,17 @@ void printSongsByArtist(benchmark::State& st, const tvp::ListReportMember& membe
     }
     st.ResumeTiming();
   }
-  st.counters["per_song"] = benchmark::Counter(double(songs), benchmark::Counter::kIsIterationInvariantRate |
-                                                                  benchmark::Counter::kInvert);
+  st.counters["per_song"] = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate |
+                                                                 benchmark::Counter::kInvert);
+  st.counters["per_page"] = benchmark::Counter(double(expected), benchmark::Counter::kIsIterationInvariantRate |
+                                                                     benchmark::Counter::kInvert);
   st.counters["peak_MiB"] = bench::peakMemoryMiB();
 }
 
-void Standard_SongsByArtist(benchmark::State& st) { printSongsByArtist(st, tvp::SongsByArtistReport()); }
-void Brief_SongsByArtist(benchmark::State& st) { printSongsByArtist(st, tvp::BriefSongsByArtistReport()); }
+void Standard_SongsByArtist(benchmark::State& st) { printSongs(st, tvp::SongsByArtistReport(), every); }
+void Brief_SongsByArtist(benchmark::State& st) { printSongs(st, tvp::BriefSongsByArtistReport(), every); }
+void Standard_SongsByBPM(benchmark::State& st) { printSongs(st, tvp::SongsByBPMReport(), withBpm); }
+void Standard_SongsOfOneCategory(benchmark::State& st) { printSongs(st, tvp::SongsByCategoryReport(), inCategoryOne); }
 
 void sizes(benchmark::internal::Benchmark* b) {
   for (int n : {1000, 10000, 100000}) b->Arg(n);
@@ -98,6 +122,8 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(Standard_SongsByArtist)->Apply(sizes);
 BENCHMARK(Brief_SongsByArtist)->Apply(sizes);
+BENCHMARK(Standard_SongsByBPM)->Apply(sizes);
+BENCHMARK(Standard_SongsOfOneCategory)->Apply(sizes);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

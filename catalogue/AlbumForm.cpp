@@ -36,10 +36,7 @@ FormDefinition albumDefinition(AlbumForm* form) {
   d.insertCaption = QStringLiteral("Adding an Album Record");
   d.changeCaption = QStringLiteral("Changing an Album Record");
   d.identifierKey = QStringLiteral("ALB:KeyAlbumID");
-  d.uniqueKeys = {{QStringLiteral("ALB:KeyAlbumID"), QStringLiteral("Album ID")},
-                  {QStringLiteral("ALB:KeyAlbum"), QStringLiteral("Album")},
-                  {QStringLiteral("ALB:KeyArtist"), QStringLiteral("Artist")},
-                  {QStringLiteral("ALB:KeyCDIdentifier"), QStringLiteral("CD Serial Number")}};
+  d.uniqueKeys = AlbumUniqueKeys();
   d.recallKey = rt::key::CtrlBackquote;
   auto check = [form](bool (AlbumForm::*f)()) { return [form, f] { return (form->*f)(); }; };
   d.controls = {
@@ -59,6 +56,17 @@ FormDefinition albumDefinition(AlbumForm* form) {
   return d;
 }
 
+}  // namespace
+
+std::vector<DuplicateKey> AlbumUniqueKeys() {
+  return {{QStringLiteral("ALB:KeyAlbumID"), QStringLiteral("Album ID")},
+          {QStringLiteral("ALB:KeyAlbum"), QStringLiteral("Album")},
+          {QStringLiteral("ALB:KeyArtist"), QStringLiteral("Artist")},
+          {QStringLiteral("ALB:KeyCDIdentifier"), QStringLiteral("CD Serial Number")}};
+}
+
+namespace {
+
 int songsOf(qint32 album) {
   int count = 0;
   TunavistRecord r;
@@ -71,8 +79,10 @@ int songsOf(qint32 album) {
 
 }  // namespace
 
-AlbumForm::AlbumForm(int request, QObject* parent)
-    : RecordForm(albumDefinition(this), request, parent), tables_{&Artists, &Categories, &Media, &Tunavist} {}
+AlbumForm::AlbumForm(int request, QObject* parent) : AlbumForm(albumDefinition(this), request, parent) {}
+
+AlbumForm::AlbumForm(FormDefinition definition, int request, QObject* parent)
+    : RecordForm(std::move(definition), request, parent), tables_{&Artists, &Categories, &Media, &Tunavist} {}
 
 AlbumForm::~AlbumForm() = default;
 

@@ -87,6 +87,8 @@ class AlbumForm : public RecordForm {
   void songsChanged();
 
  protected:
+  // A member of the album form family on a definition of its own (the album wizards).
+  AlbumForm(FormDefinition definition, int request, QObject* parent);
   void prepareInsert() override;
 
  private:
@@ -103,6 +105,9 @@ class AlbumForm : public RecordForm {
   QString imageShown_;
   bool playEnabled_ = false;
 };
+
+// The album table's unique keys in the order a clash is looked for, each named as the user is told it.
+std::vector<DuplicateKey> AlbumUniqueKeys();
 
 // A new album that the user gives up (the album form's cancel, the wizard's cancel or close) loses its
 // songs with it, but only when the user agrees: with songs on it, the question is asked, and Yes removes

@@ -4,6 +4,7 @@
 
 #include "catalogue/SongFields.h"
 #include "foundation/CallerContext.h"
+#include "foundation/CascadeAlbumChanges.h"
 #include "foundation/GetReplaceCommand.h"
 #include "foundation/ReplaceAll.h"
 #include "foundation/SongTexts.h"
@@ -122,10 +123,24 @@ BrowseButton AlbumSongList::button(const char* name, const char* caption, std::f
   return b;
 }
 
+namespace {
+
+QString procedureOf(AlbumSongList::Kind kind) {
+  switch (kind) {
+    case AlbumSongList::AlbumForm: return QStringLiteral("UpdateAlbum");
+    case AlbumSongList::CompilationWizard: return QStringLiteral("ToolMultiCompilationWizard");
+    case AlbumSongList::AlbumWizard: return QStringLiteral("AlbumWizard");
+    case AlbumSongList::CDDBWizard: return QStringLiteral("CDDBWizard");
+  }
+  return QString();
+}
+
+}  // namespace
+
 BrowseDefinition AlbumSongList::definition() {
   const bool album = kind_ == AlbumForm;
   BrowseDefinition d;
-  d.procedure = album ? QStringLiteral("UpdateAlbum") : QStringLiteral("ToolMultiCompilationWizard");
+  d.procedure = procedureOf(kind_);
   d.main = &Tunavist;
   d.format = album ? kAlbumFormat : kWizardFormat;
   d.fields = {{QStringLiteral("TUN:Side")},
@@ -169,12 +184,22 @@ BrowseDefinition AlbumSongList::definition() {
     d.popup = {QStringLiteral("Insert"), QStringLiteral("Change"), QStringLiteral("Delete"),
                QStringLiteral("-"),      QStringLiteral("Copy"),   QStringLiteral("-"),
                QStringLiteral("SwapArtistTitles"), QStringLiteral("ReplaceText")};
-  } else {
-    // The wizard's popup names its entries as its buttons do.
-    d.buttons.push_back(button("Edit", "Edit", [this] { list_->press(PageLoadedBrowse::ButtonChange); }, true, true));
-    d.buttons.push_back(button("Remove", "Delete", [this] { list_->press(PageLoadedBrowse::ButtonDelete); }, true, true));
+    return d;
+  }
+  // The wizards' popups name their entries as their buttons do.
+  d.buttons.push_back(button("Edit", "Edit", [this] { list_->press(PageLoadedBrowse::ButtonChange); }, true, true));
+  d.buttons.push_back(button("Remove", "Delete", [this] { list_->press(PageLoadedBrowse::ButtonDelete); }, true, true));
+  d.popup = {QStringLiteral("Insert"), QStringLiteral("Edit"), QStringLiteral("Remove")};
+  if (kind_ == CompilationWizard) {
     d.buttons.push_back(button("Replace", "Replace...", action(&AlbumSongList::ReplaceText), false, true));
-    d.popup = {QStringLiteral("Insert"), QStringLiteral("Edit"), QStringLiteral("Remove"), QStringLiteral("Replace")};
+    d.popup.push_back(QStringLiteral("Replace"));
+  } else if (kind_ == CDDBWizard) {
+    d.buttons.push_back(button("SwapArtistTitles", "Swap artist and title information for all songs",
+                               action(&AlbumSongList::SwapArtistTitles)));
+    d.buttons.push_back(
+        button("Cascade", "Cascade Album Changes to Songs", action(&AlbumSongList::Cascade), false, true));
+    d.popup << QStringLiteral("-") << QStringLiteral("EditAllSongs") << QStringLiteral("SwapArtistTitles")
+            << QStringLiteral("-") << QStringLiteral("Cascade");
   }
   return d;
 }
@@ -205,7 +230,7 @@ void AlbumSongList::CallSong() {
     stopTrack = int(row.values[kTrackValue].toInt());
   }
   const TunavistRecord before = TUN();
-  SongAlbumContext() = kind_ == AlbumForm ? AlbumSong : CompilationSong;
+  tellSongForm();
   rt::Procedures::call(QStringLiteral("UpdateSong"));
   if (rt::ResponseCode() != rt::ResponseCompleted) return;
   // A new song on another side than the selected one has nothing to be moved in after.
@@ -227,25 +252,24 @@ void AlbumSongList::Copy() {
 void AlbumSongList::EditAllSongs() {
   list_->GetSelectedRecord();
   const qint32 album = ALB().AlbumID;
-  for (const qint32 id : SongsFrom(kind_ == AlbumForm ? 0 : GLOSide())) {
+  for (const qint32 id : AlbumSongIds(album, kind_ == AlbumForm ? 0 : GLOSide())) {
     TunavistRecord& tun = TUN();
     Tunavist.watch();
     if (!readSong(tun, id) || tun.AlbumID != album) continue;
     rt::RequestCode() = rt::RequestChange;
     SongFormResult().clear();
-    SongAlbumContext() = kind_ == AlbumForm ? AlbumSong : CompilationSong;
+    tellSongForm();
     rt::Procedures::call(QStringLiteral("UpdateSong"));
     if (SongFormResult() != QLatin1String("OK")) break;
   }
   list_->forceRefresh();
 }
 
-std::vector<qint32> AlbumSongList::SongsFrom(quint8 side) const {
+std::vector<qint32> AlbumSongIds(qint32 album, quint8 fromSide) {
   std::vector<qint32> ids;
-  const qint32 album = ALB().AlbumID;
   TunavistRecord r;
   r.AlbumID = album;
-  r.Side = side;
+  r.Side = fromSide;
   rt::Cursor c(Tunavist, TunavistRecord::KeyAlbumID);
   c.set(r);
   while (c.next(r) && r.AlbumID == album) ids.push_back(r.ID);
@@ -325,7 +349,7 @@ void AlbumSongList::Renumber(qint32 album, quint8 side, quint8 fromTrack) {
 
 void AlbumSongList::SwapArtistTitles() {
   WaitCursor wait;
-  const std::vector<qint32> ids = SongsFrom(GLOSide());
+  const std::vector<qint32> ids = AlbumSongIds(ALB().AlbumID, GLOSide());
   StoreSongsTogether([&] {
     TunavistRecord s;
     for (const qint32 id : ids) {
@@ -359,7 +383,7 @@ void AlbumSongList::ReplaceText() {
     else if (field == QLatin1String("File Number")) ReplaceAll(s.FileNumber, find, replacement);
   };
   WaitCursor wait;
-  const std::vector<qint32> ids = SongsFrom(GLOSide());
+  const std::vector<qint32> ids = AlbumSongIds(ALB().AlbumID, GLOSide());
   StoreSongsTogether([&] {
     TunavistRecord s;
     for (const qint32 id : ids) {
@@ -396,6 +420,16 @@ void AlbumSongList::Drop(qint32 songId) {
   if (!added)
     rt::messageBox(QStringLiteral("Error"), QStringLiteral("Error updating song database - ") + rt::errorMessage());
   Reread();
+}
+
+void AlbumSongList::Cascade() {
+  CascadeAlbumChanges();
+  list_->forceRefresh();
+}
+
+void AlbumSongList::tellSongForm() const {
+  if (kind_ == AlbumForm) SongAlbumContext() = AlbumSong;
+  if (kind_ == CompilationWizard) SongAlbumContext() = CompilationSong;
 }
 
 void AlbumSongList::Reread() {

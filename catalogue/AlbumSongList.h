@@ -1,6 +1,6 @@
 #pragma once
 // The songs of the album in this thread's album buffer, as the album forms show them: every song of the
-// album in side and track order (the multi-compilation wizard shows side GLO:Side only), changed through
+// album in side and track order (the wizards show side GLO:Side only), changed through
 // the song form, kept in running order by moves that renumber the tracks of one side, renumbered after a
 // delete, with a new song moved in after the song that was selected, the artist and title of every song
 // swapped or a text replaced in them, and songs taken over from other song lists by their TUN:ID.
@@ -12,8 +12,10 @@
 //
 // Buttons and popup entries by name: the family's "Insert" (captioned Add), "Change", "Delete", and
 // "Copy", "EditAllSongs", "MoveUp", "MoveTop", "MoveDown", "MoveBottom", "SwapArtistTitles", "ReplaceText"
-// (the wizard: "Edit" and "Replace" in the popup, no swap). Every command stores its songs at once; the
-// songs of one command change together or not at all.
+// (the compilation wizard: "Edit" and "Replace" in the popup, no swap; the album and CDDB wizards: "Edit"
+// in the popup, and the CDDB wizard's "SwapArtistTitles" and "Cascade"). Every command stores its songs at
+// once; the songs of one command change together or not at all. The album forms and the compilation wizard
+// tell the song form how to treat the song; the album and CDDB wizards have told it themselves.
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -28,7 +30,7 @@ class AlbumSongList : public QObject {
   Q_OBJECT
 
  public:
-  enum Kind { AlbumForm, CompilationWizard };
+  enum Kind { AlbumForm, CompilationWizard, AlbumWizard, CDDBWizard };
   enum Move { UpOne = 1, DownOne = 2, ToTop = 3, ToBottom = 4, InsertAfter = 5 };
 
   // The list's saved format goes under "Browse:2" in the procedure's section of positionIni.
@@ -59,17 +61,22 @@ class AlbumSongList : public QObject {
   void MoveSong(Move mode);
   void SwapArtistTitles();
   void ReplaceText();
+  void Cascade();
+  // How the song form is to treat the song, where the list says so rather than its wizard.
+  void tellSongForm() const;
   // The record swap on the song in the song buffer; stopTrack limits the chain of an insert after.
   void RecordSwap(Move mode, int stopTrack = 0);
   void Renumber(qint32 album, quint8 side, quint8 fromTrack);
-  // The ids of the album's songs from side `side` on, in side and track order.
-  std::vector<qint32> SongsFrom(quint8 side) const;
 
   Kind kind_;
   rt::Bindings names_;
   PageLoadedBrowse* list_ = nullptr;
   bool copying_ = false;  // the insert under way is a Copy, which is not moved in after the selected song
 };
+
+// The ids of album `album`'s songs from side `fromSide` on, in side and track order: taken before a loop
+// that changes them, so that a song the loop moves in the key is met once.
+std::vector<qint32> AlbumSongIds(qint32 album, quint8 fromSide);
 
 // Runs the writes of one command on the songs table as one transaction: all are stored or none. `writes`
 // tells the user about a write of its own that failed and gives false; a transaction that cannot begin

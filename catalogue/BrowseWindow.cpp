@@ -147,6 +147,11 @@ int BrowseListView::rowsShown() const {
   return std::max(1, table_->viewport()->height() / std::max(1, height));
 }
 
+int BrowseListView::rowsFitting() const {
+  const int row = std::max(1, table_->verticalHeader()->defaultSectionSize());
+  return std::max(1, (height() - table_->horizontalHeader()->sizeHint().height()) / row);
+}
+
 namespace {
 
 // A number, date or time is never cut: its column is at least as wide as the widest text its picture makes.

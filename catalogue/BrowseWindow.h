@@ -59,6 +59,9 @@ class BrowseListView : public QWidget {
   QTableView* table() const { return table_; }
   QScrollBar* thumb() const { return thumb_; }
   int rowsShown() const;
+  // The rows the list's own height holds: for a list on a page not shown yet, whose table has not been laid
+  // out.
+  int rowsFitting() const;
   void redisplay();
 
  protected:

@@ -4,6 +4,7 @@
 #include "foundation/Tables.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Error.h"
+#include "runtime/ui/Prompts.h"
 #include "runtime/values/Text.h"
 
 namespace tvp {
@@ -44,6 +45,36 @@ QString CategoryChoiceName(const std::vector<CategoryChoice>& categories, qint64
   for (const CategoryChoice& c : categories)
     if (id != 0 && c.id == id) name = c.name;
   return name;
+}
+
+bool AcceptCategoryChoice(std::vector<CategoryChoice>& categories, QString& typed, qint64& id, const QString& question) {
+  typed = rt::clip(typed);
+  auto find = [&] {
+    for (const CategoryChoice& c : categories)
+      if (rt::compareFolded(c.name, typed) == 0) {
+        id = c.id;
+        typed = c.name;
+        return true;
+      }
+    return false;
+  };
+  if (rt::isBlank(typed)) {
+    id = 0;
+    return true;
+  }
+  if (find()) return true;
+  if (rt::messageBox(QStringLiteral("Category not found"), question, rt::Icon::Question, rt::ButtonYes | rt::ButtonNo,
+                     rt::ButtonYes) != rt::ButtonYes)
+    return false;
+  CategoriesRecord last;
+  rt::Cursor c(Categories, CategoriesRecord::KeyCategoryID);
+  c.setEnd();
+  CategoriesRecord added;
+  added.CategoryID = c.previous(last) ? last.CategoryID + 1 : 1;
+  added.Category = typed;
+  if (!Categories.add(added))
+    rt::messageBox(QStringLiteral("Error!"), QStringLiteral("Unable to add category - ") + rt::errorMessage());
+  return ReadCategoryChoices(categories) && find();
 }
 
 bool AcceptMediumChoice(const QStringList& media, QString& medium) {

@@ -92,21 +92,17 @@ bool RecordForm::startInsert() {
 // and the next try reads the new highest number.
 bool RecordForm::PrimeNewRecord() {
   rt::Table& t = *def_.table;
-  const int key = t.key(def_.identifierKey);
-  const int number = t.layout().keys()[size_t(key)].parts.front();
+  const int number = numberField();
   const std::unique_ptr<rt::Record> last = t.layout().make(t);
   for (;;) {
     for (int attempt = 0; attempt < kTriesPerSeries; ++attempt) {
-      rt::Cursor highest(t, key);
-      highest.setEnd();
-      qint64 next = 1;
-      if (highest.previous(*last)) {
-        next = last->get(number).toInt() + 1;
-      } else if (rt::errorCode() != rt::err::NoRecord) {
-        StandardWarning(35, t.label());
-        return false;
-      }
       buffer_->assign(*saved_);
+      qint64 next = 1;
+      switch (readHighest(*last)) {
+        case Highest::Found: next = last->get(number).toInt() + 1; break;
+        case Highest::None: break;
+        case Highest::Failed: StandardWarning(35, t.label()); return false;
+      }
       buffer_->set(number, rt::Value(next));
       if (!primeTry()) return false;
       saved_->assign(*buffer_);
@@ -119,6 +115,19 @@ bool RecordForm::PrimeNewRecord() {
     }
     if (StandardWarning(25) != rt::ButtonRetry) return false;
   }
+}
+
+int RecordForm::numberField() const {
+  rt::Table& t = *def_.table;
+  if (!def_.identifierField.isEmpty()) return buffer_->index(def_.identifierField);
+  return t.layout().keys()[size_t(t.key(def_.identifierKey))].parts.front();
+}
+
+RecordForm::Highest RecordForm::readHighest(rt::Record& last) {
+  rt::Cursor highest(*def_.table, def_.table->key(def_.identifierKey));
+  highest.setEnd();
+  if (highest.previous(last)) return Highest::Found;
+  return rt::errorCode() == rt::err::NoRecord ? Highest::None : Highest::Failed;
 }
 
 void RecordForm::deleteRecord() {
@@ -265,7 +274,7 @@ void RecordForm::CancelInsert() {
   if (request_ != rt::RequestInsert || response_ == rt::ResponseCompleted || !preAdded_.isValid()) return;
   rt::Table& t = *def_.table;
   const std::unique_ptr<rt::Record> added = t.layout().make(t);
-  const int number = t.layout().keys()[size_t(t.key(def_.identifierKey))].parts.front();
+  const int number = numberField();
   if (t.get(*added, preAdded_) && added->get(number) == preAddedNumber_) t.remove(*added);
   preAdded_ = rt::Position();
 }

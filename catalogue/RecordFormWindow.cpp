@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 
 #include "foundation/AutoCompleter.h"
 #include "foundation/Tables.h"
@@ -202,6 +203,18 @@ void RecordFormWindow::redisplay() {
     else t->setPlainText(text);
   }
   showing_ = false;
+}
+
+bool RecordFormWindow::checkControlLeft(const QString& name) {
+  if (checking_ || !opened_ || validatingAll()) return false;
+  if (cancelButton_ && QApplication::focusWidget() == cancelButton_) return false;
+  const FormControl* c = control(name);
+  if (!c || !c->accepted) return false;
+  checking_ = true;
+  const bool ok = c->accepted();
+  checking_ = false;
+  if (!ok) QTimer::singleShot(0, this, [this, name] { focus(name); });
+  return true;
 }
 
 void RecordFormWindow::focus(const QString& name) {

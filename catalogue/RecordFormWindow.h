@@ -80,6 +80,9 @@ class RecordFormWindow : public rt::Window {
   void done(int result) override;
 
  protected:
+  // The user left a control of the form: its own check runs, except on the way to OK (whose pass checks
+  // it) or Cancel, and a refused control gets the focus back. True when the check ran.
+  bool checkControlLeft(const QString& name);
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -108,6 +111,7 @@ class RecordFormWindow : public rt::Window {
   bool keepsPosition_ = true;
   bool opened_ = false;
   bool showing_ = false;
+  bool checking_ = false;
 };
 
 }  // namespace tvp

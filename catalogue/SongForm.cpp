@@ -38,6 +38,27 @@ bool lastAlbumID(qint32& id) {
 
 }  // namespace
 
+// The last song on the album's side, found from above its highest possible track.
+bool NextAlbumTrack(qint32 album, quint8 side, quint8& track) {
+  TunavistRecord probe;
+  probe.AlbumID = album;
+  probe.Side = side;
+  probe.TrackNumber = kLastTrack;
+  rt::Cursor c(Tunavist, TunavistRecord::KeyAlbumID);
+  c.set(probe);
+  TunavistRecord last;
+  if (!c.previous(last)) {
+    if (rt::errorCode() != rt::err::NoRecord) {
+      StandardWarning(35, Tunavist.label());
+      return false;
+    }
+    track = 1;
+    return true;
+  }
+  track = last.AlbumID == probe.AlbumID && last.Side == probe.Side ? quint8(last.TrackNumber + 1) : 1;
+  return true;
+}
+
 FormDefinition SongForm::songDefinition(SongForm* form) {
   FormDefinition d;
   d.procedure = QStringLiteral("UpdateSong");
@@ -128,7 +149,7 @@ void SongForm::prepareInsert() {
 bool SongForm::primeTry() {
   TunavistRecord& tun = TUN();
   quint8 track = 1;
-  if (!nextTrack(track)) return false;
+  if (!NextAlbumTrack(tun.AlbumID, tun.Side, track)) return false;
   tun.TrackNumber = track;
   if (copy_) {
     const qint32 id = tun.ID;
@@ -137,28 +158,6 @@ bool SongForm::primeTry() {
   }
   if (tun.Media.isBlank()) tun.Media = QStringLiteral("CD");
   if (albumFixed()) applyAlbumDefaults(ALB());
-  return true;
-}
-
-// The last song on the album's side, found from above its highest possible track.
-bool SongForm::nextTrack(quint8& track) {
-  const TunavistRecord& tun = TUN();
-  TunavistRecord probe;
-  probe.AlbumID = tun.AlbumID;
-  probe.Side = tun.Side;
-  probe.TrackNumber = kLastTrack;
-  rt::Cursor c(Tunavist, TunavistRecord::KeyAlbumID);
-  c.set(probe);
-  TunavistRecord last;
-  if (!c.previous(last)) {
-    if (rt::errorCode() != rt::err::NoRecord) {
-      StandardWarning(35, Tunavist.label());
-      return false;
-    }
-    track = 1;
-    return true;
-  }
-  track = last.AlbumID == probe.AlbumID && last.Side == probe.Side ? quint8(last.TrackNumber + 1) : 1;
   return true;
 }
 
@@ -226,36 +225,14 @@ bool SongForm::acceptTime() {
 
 bool SongForm::acceptCategory() {
   TunavistRecord& tun = TUN();
-  const QString typed = rt::clip(categoryText_);
-  auto find = [&] {
-    for (const CategoryChoice& c : categories_)
-      if (rt::compareFolded(c.name, typed) == 0) {
-        tun.CategoryID = qint32(c.id);
-        categoryText_ = c.name;
-        return true;
-      }
-    return false;
-  };
-  if (rt::isBlank(typed)) {
-    tun.CategoryID = 0;
-    return true;
-  }
-  if (find()) return true;
-  if (rt::messageBox(QStringLiteral("Category not found"),
-                     QStringLiteral("\"%1\" is not in the category list.\n\nAdd new category?").arg(typed),
-                     rt::Icon::Question, rt::ButtonYes | rt::ButtonNo, rt::ButtonYes) != rt::ButtonYes)
-    return false;
-  CategoriesRecord last;
-  rt::Cursor c(Categories, CategoriesRecord::KeyCategoryID);
-  c.setEnd();
-  CategoriesRecord added;
-  added.CategoryID = c.previous(last) ? last.CategoryID + 1 : 1;
-  added.Category = typed;
-  if (!Categories.add(added))
-    rt::messageBox(QStringLiteral("Error!"), QStringLiteral("Unable to add category - ") + rt::errorMessage());
-  if (!loadCategories()) return false;
+  QString typed = categoryText_;
+  qint64 id = tun.CategoryID;
+  const bool accepted = AcceptCategoryChoice(
+      categories_, typed, id,
+      QStringLiteral("\"%1\" is not in the category list.\n\nAdd new category?").arg(rt::clip(categoryText_)));
   categoryText_ = typed;
-  return find();
+  if (accepted) tun.CategoryID = qint32(id);
+  return accepted;
 }
 
 bool SongForm::acceptTrack() {
@@ -369,7 +346,7 @@ bool SongForm::followAlbum() {
   TunavistRecord& tun = TUN();
   if (tun.AlbumID == opened_.albumID || tun.AlbumID == 0 || tun.TrackNumber != opened_.track) return true;
   quint8 track = 1;
-  if (!nextTrack(track)) return false;
+  if (!NextAlbumTrack(tun.AlbumID, tun.Side, track)) return false;
   tun.TrackNumber = track;
   return true;
 }

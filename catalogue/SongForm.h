@@ -79,7 +79,6 @@ class SongForm : public RecordForm {
   static FormDefinition songDefinition(SongForm* form);
   bool loadMedia();
   bool loadCategories();
-  bool nextTrack(quint8& track);
   void applyAlbumDefaults(const AlbumRecord& album);
   bool findAlbum(AlbumRecord& album, bool& add);
   bool followAlbum();
@@ -101,5 +100,9 @@ class SongForm : public RecordForm {
     quint8 track = 0;
   } opened_;
 };
+
+// The next track on a side of an album: one after its last song there, 1 when it has none. False, after
+// standard warning 35, when the songs could not be read.
+bool NextAlbumTrack(qint32 album, quint8 side, quint8& track);
 
 }  // namespace tvp

@@ -29,10 +29,7 @@ FormDefinition compilationDefinition() {
   d.table = &Album;
   d.insertCaption = QStringLiteral("Compilations from Clipboard  (New)");
   d.identifierKey = QStringLiteral("ALB:KeyAlbumID");
-  d.uniqueKeys = {{QStringLiteral("ALB:KeyAlbumID"), QStringLiteral("Album ID")},
-                  {QStringLiteral("ALB:KeyAlbum"), QStringLiteral("Album")},
-                  {QStringLiteral("ALB:KeyArtist"), QStringLiteral("Artist")},
-                  {QStringLiteral("ALB:KeyCDIdentifier"), QStringLiteral("CD Serial Number")}};
+  d.uniqueKeys = AlbumUniqueKeys();
   d.recallKey = rt::key::CtrlBackquote;
   d.controls = {{QStringLiteral("ALB:Artist"), QStringLiteral("ALB:Artist"), QStringLiteral("@s50"), {}},
                 {QStringLiteral("ALB:Album"), QStringLiteral("ALB:Album"), QStringLiteral("@s50"), {}},

@@ -67,19 +67,24 @@ QWidget* UpdateAlbumWindow::page(const QString& caption) {
   return p;
 }
 
-QPushButton* UpdateAlbumWindow::button(const QString& name, const QString& caption, QWidget* parent, int x, int y,
-                                       int width, const std::function<void()>& action) {
+QPushButton* AlbumCommandButton(rt::Window& window, AlbumSongList& songs, const QString& name, const QString& caption,
+                                QWidget* parent, int x, int y, int width, const std::function<void()>& action,
+                                const std::function<void()>& after) {
   auto* b = new QPushButton(caption, parent);
   b->setObjectName(name);
   b->setAutoDefault(false);
-  place(b, x, y, width, 14);
-  // Each command starts from the stored song the list has selected.
-  connect(b, &QPushButton::clicked, this, [this, action] {
-    songs_->list().GetSelectedRecord();
+  window.place(b, x, y, width, 14);
+  QObject::connect(b, &QPushButton::clicked, &window, [&songs, action, after] {
+    songs.list().GetSelectedRecord();
     action();
-    RefreshForm();
+    after();
   });
   return b;
+}
+
+QPushButton* UpdateAlbumWindow::button(const QString& name, const QString& caption, QWidget* parent, int x, int y,
+                                       int width, const std::function<void()>& action) {
+  return AlbumCommandButton(*this, *songs_, name, caption, parent, x, y, width, action, [this] { RefreshForm(); });
 }
 
 QPushButton* UpdateAlbumWindow::iconButton(const QString& name, const QString& tip, int icon, QWidget* parent, int x,
@@ -322,39 +327,17 @@ void UpdateAlbumWindow::RefreshForm() {
   showAlbum();
 }
 
-// A control is checked as the user leaves it, but not on the way to OK (whose pass checks it) or Cancel.
 void UpdateAlbumWindow::accepted(const QString& name) {
-  if (checking_ || showing_ || !opened_ || form().validatingAll()) return;
-  const QWidget* to = QApplication::focusWidget();
-  if (to && (to == cancel_ || to->objectName() == QLatin1String("OK"))) return;
-  for (const FormControl& c : form().definition().controls)
-    if (c.name == name && c.accepted) {
-      checking_ = true;
-      const bool ok = c.accepted();
-      checking_ = false;
-      if (!ok)
-        QTimer::singleShot(0, this, [this, name] {
-          if (auto* w = findChild<QWidget*>(name)) w->setFocus(Qt::OtherFocusReason);
-        });
-      showAlbum();
-      return;
-    }
+  if (!showing_ && checkControlLeft(name)) showAlbum();
 }
 
 // ------------------------------------------------------------------------------------------ events
-
-// From the list's own height: its tab may be hidden, and a hidden table has not been laid out.
-int UpdateAlbumWindow::songRows() const {
-  const QTableView* table = songView_->table();
-  const int row = std::max(1, table->verticalHeader()->defaultSectionSize());
-  return std::max(1, (songView_->height() - table->horizontalHeader()->sizeHint().height()) / row);
-}
 
 void UpdateAlbumWindow::showEvent(QShowEvent* event) {
   RecordFormWindow::showEvent(event);
   if (opened_) return;
   opened_ = true;
-  songs_->list().setVisibleRows(songRows());
+  songs_->list().setVisibleRows(songView_->rowsFitting());
   if (!album().windowOpened()) {
     QMetaObject::invokeMethod(this, [this] { done(QDialog::Rejected); }, Qt::QueuedConnection);
     return;
@@ -375,7 +358,7 @@ void UpdateAlbumWindow::changeEvent(QEvent* event) {
 void UpdateAlbumWindow::resizeEvent(QResizeEvent* event) {
   RecordFormWindow::resizeEvent(event);
   if (!opened_) return;
-  songs_->list().setVisibleRows(songRows());
+  songs_->list().setVisibleRows(songView_->rowsFitting());
   songs_->list().forceRefresh();
   RefreshForm();
 }

@@ -38,6 +38,12 @@ std::vector<std::pair<QPushButton*, QString>> PlaceSongButtons(rt::Window& windo
                                                                QWidget* parent, int x, int y,
                                                                const std::function<void()>& after);
 
+// A command button of an album window on `parent` at x, y (dialog units): each press starts from the stored
+// song the list has selected, runs `action`, then `after`.
+QPushButton* AlbumCommandButton(rt::Window& window, AlbumSongList& songs, const QString& name, const QString& caption,
+                                QWidget* parent, int x, int y, int width, const std::function<void()>& action,
+                                const std::function<void()>& after);
+
 class UpdateAlbumWindow : public RecordFormWindow {
   Q_OBJECT
 
@@ -73,7 +79,6 @@ class UpdateAlbumWindow : public RecordFormWindow {
   // After a command and at every change of tab: the album's category, the songs list, the controls.
   void RefreshForm();
   void showAlbum();
-  int songRows() const;
 
   AlbumSongList* songs_;
   BrowseListView* songView_ = nullptr;
@@ -91,7 +96,6 @@ class UpdateAlbumWindow : public RecordFormWindow {
   std::vector<std::pair<QPushButton*, std::function<bool()>>> discButtons_;
   bool opened_ = false;
   bool showing_ = false;
-  bool checking_ = false;
 };
 
 }  // namespace tvp

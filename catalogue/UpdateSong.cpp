@@ -433,6 +433,8 @@ int UpdateSong() {
   if (rt::RequestCode() == rt::RequestInsert && SongAlbumContext() == FreeSong) {
     const QString wizard = addWizard(tun);
     if (!wizard.isEmpty()) {
+      // The add-mode question is a window of its own and took the request; the wizard is asked to insert.
+      rt::RequestCode() = rt::RequestInsert;
       rt::Procedures::call(wizard);
       rt::RequestCode() = 0;
       rt::ResponseCode() = rt::ResponseCancelled;

@@ -7,6 +7,7 @@
 #include "designer/DesignerTables.h"
 #include "designer/DesignerTexts.h"
 #include "designer/PrintBinding.h"
+#include "designer/ReportDesignerWindow.h"
 #include "designer/ReportTypes.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/values/Paths.h"
@@ -25,7 +26,7 @@ int& printStarts() {
 }
 
 DesignerWindowHooks& hooks() {
-  static DesignerWindowHooks h;
+  static DesignerWindowHooks h = ReportDesignerWindowHooks();
   return h;
 }
 

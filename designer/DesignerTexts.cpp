@@ -455,6 +455,11 @@ const QString& DesignerText(const QString& key, int occurrence) {
   return t.values[size_t((*it)[size_t(occurrence)])];
 }
 
+QString DesignerTextOr(const char* key, const char* text) {
+  const QString& t = DesignerText(QString::fromLatin1(key));
+  return t.isNull() ? QString::fromUtf8(text) : t;
+}
+
 int DesignerTextCount() { return int(std::size(TextTable)); }
 
 void ForgetTranslations() { texts() = Texts(); }

@@ -31,6 +31,8 @@ void LoadTranslations();
 // The designer text of a key; `occurrence` 1 picks the second text filled by the same key (the canvas's
 // "DetailArea" and "Paper" captions).
 const QString& DesignerText(const QString& key, int occurrence = 0);
+// The designer text of a key, or the given text where the key names none.
+QString DesignerTextOr(const char* key, const char* text);
 // The number of designer texts (one per row of the text table).
 int DesignerTextCount();
 

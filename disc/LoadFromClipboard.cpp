@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "disc/AlbumFileNumber.h"
 #include "disc/LoadSongsFromClipboard.h"
 #include "foundation/Tables.h"
 #include "foundation/WindowPosition.h"
@@ -18,23 +19,6 @@ const QString kAlbumWizard = QStringLiteral("AlbumWizard");
 const QString kSelectAlbum = QStringLiteral("SelectAlbum");
 const QString kBrowseAlbumsAndSongs = QStringLiteral("BrowseAlbumsAndSongs");
 constexpr int kFileNumberWidth = 30;
-
-// The first album with that file number, into the album buffer.
-bool findByFileNumber(const QString& fileNumber) {
-  AlbumRecord album(Album);
-  album.FileNumber = fileNumber;
-  if (!Album.get(album, AlbumRecord::KeyFileNumber)) return false;
-  ALB() = album;
-  return true;
-}
-
-// The album picker, started on the file number in the album buffer.
-bool pickAlbum(const QString& fileNumber) {
-  ALB().FileNumber = fileNumber;
-  rt::RequestCode() = rt::RequestSelect;
-  rt::Procedures::call(kSelectAlbum);
-  return rt::ResponseCode() == rt::ResponseCompleted;
-}
 
 }  // namespace
 
@@ -122,26 +106,17 @@ void LoadFromClipboardWindow::UseExistingAlbum() {
     if (lookup_->isEnabled()) LookupFileNumber();
     return;
   }
-  if (!findByFileNumber(fileNumber_->text())) {
+  if (!FindAlbumByFileNumber(fileNumber_->text())) {
     notFound();
     return;
   }
   LoadIntoAlbum();
 }
 
-void LoadFromClipboardWindow::FileNumberAccepted() {
-  const QString fileNumber = fileNumber_->text();
-  if (rt::isBlank(fileNumber) || findByFileNumber(fileNumber) || !lookup_->isEnabled()) return;
-  if (!pickAlbum(fileNumber)) {
-    fileNumber_->setFocus(Qt::OtherFocusReason);
-    fileNumber_->selectAll();
-    return;
-  }
-  fileNumber_->setText(ALB().FileNumber.text());
-}
+void LoadFromClipboardWindow::FileNumberAccepted() { AcceptFileNumber(*fileNumber_, lookup_->isEnabled()); }
 
 void LoadFromClipboardWindow::LookupFileNumber() {
-  if (!pickAlbum(fileNumber_->text())) return;
+  if (!PickAlbum(fileNumber_->text())) return;
   fileNumber_->setText(ALB().FileNumber.text());
   // The album chosen, even when its file number is blank or shared with another album.
   LoadIntoAlbum();

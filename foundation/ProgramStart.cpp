@@ -3,6 +3,7 @@
 #include "foundation/Main.h"
 #include "foundation/SetQueryWizardTexts.h"
 #include "foundation/Tables.h"
+#include "runtime/report/ReportWizard.h"
 #include "runtime/ui/Help.h"
 #include "runtime/ui/QueryWizard.h"
 
@@ -13,6 +14,7 @@ void ProgramStart() {
   RegisterTables();
   rt::TCQW_FileName() = QStringLiteral("TPVQUERY");
   SetQueryWizardTexts();
+  rt::report::REPWIZINIT(QStringLiteral("RptWiz.tps"));
   Main();
 }
 

@@ -3,6 +3,8 @@
 #include <QPrinter>
 #include <memory>
 
+#include "catalogue/SongFields.h"
+#include "foundation/DateTexts.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
 #include "foundation/SongTexts.h"
@@ -13,9 +15,12 @@
 #include "reports/ReportOutput.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/report/PageRenderer.h"
+#include "runtime/expr/Bindings.h"
 #include "runtime/store/Error.h"
+#include "runtime/ui/Procedure.h"
 #include "runtime/ui/Progress.h"
 #include "runtime/ui/Prompts.h"
+#include "runtime/ui/QueryWizard.h"
 #include "runtime/values/Date.h"
 #include "runtime/values/Text.h"
 #include "runtime/view/View.h"
@@ -30,16 +35,51 @@ const QString kReportIni = QStringLiteral("CPCSRPTS.INI");
 const QString kFontSection = QStringLiteral("Fonts");
 constexpr int kRecordsPerTick = 25;
 
+// The query wizard of a report that always offers it: the fields prepared before anything is opened, the
+// wizard run once the tables are, and what the user built becomes the view's filter.
+class ReportQuery {
+ public:
+  explicit ReportQuery(const QString& fieldList) {
+    if (fieldList.isEmpty()) return;
+    qint32 error = 0;
+    rt::TC_ADDFIELDSQUEUEDATA(fields_, error, fieldList);
+    if (error != 0)
+      rt::messageBox(QStringLiteral("Query Wizard Error# ") + QString::number(error),
+                     QStringLiteral("An error has prevented the Query Wizard from initializing."), rt::Icon::Information);
+    rt::TC_INITFIELDSQUEUE(fields_, kQueryId);
+    fields_.tables = SongQueryTables();
+    offered_ = true;
+  }
+
+  // The filter the user built; blank for none, a cancelled wizard included.
+  QString ask() {
+    QString filter;
+    if (offered_) rt::TC_QWIZARD(fields_, kQueryId, filter);
+    return rt::clip(filter);
+  }
+
+ private:
+  inline static const QString kQueryId = QStringLiteral("SONGS");
+  rt::QueryFieldsQueue fields_;
+  bool offered_ = false;
+};
+
 class ListReportRun {
  public:
-  explicit ListReportRun(const ListReportMember& m) : m_(m) {}
+  ListReportRun(const ListReportMember& m, bool preview) : m_(m), preview_(preview) {}
 
   // Runs the report with the criteria as they stand and returns the status.
-  int run() {
-    output_ = std::make_unique<ReportOutput>(ReportDisplayStrings, ReportPreviewFlag != 0);
+  int run(ReportQuery* query = nullptr) {
+    output_ = std::make_unique<ReportOutput>(ReportDisplayStrings, preview_);
     rt::RequestCode() = 0;
     rt::ResponseCode() = 0;
     for (rt::Table* t : m_.tables) UseTable(*t);
+    rt::Bindings names;
+    for (const QString& name : m_.bufferNames) {
+      const rt::Record& buffer = Buffers().of(*TableNamed(name.section(QLatin1Char(':'), 0, 0)));
+      names.bind(name, [&buffer, name] { return buffer.get(name); });
+    }
+    const QString filter = query ? query->ask() : m_.filter;
     {
       ReportProgress progress(output_->preview() ? ReportDisplayStrings.ProgWinTitlePrvw : ReportDisplayStrings.ProgWinTitlePrnt,
                               ReportDisplayStrings.ProgWinUsrText);
@@ -47,9 +87,10 @@ class ListReportRun {
       for (rt::Table* t : scanOrder()) t->send(QStringLiteral("QUICKSCAN=on"));
       runDate_ = rt::today();
       view_ = std::make_unique<rt::View>(*m_.main, Buffers().of(*m_.main));
-      if (m_.joins) m_.joins(*view_);
+      for (const ListReportMember::Join& j : m_.joins) view_->join(*j.table, Buffers().of(*j.table), j.key, j.on);
+      view_->setNames(&names);
       view_->setKey(m_.key);
-      view_->setFilter(m_.filter);
+      view_->setFilter(filter);
       progress.job().setup(m_.main->records(), kRecordsPerTick, [this] { return fetch(); }, [this] { work(); });
       progress.setCancelQuestion([this, &progress] { return output_->askCancel(progress); });
       progress.run(rt::Invocation::Called);
@@ -63,11 +104,10 @@ class ListReportRun {
   }
 
  private:
-  // The main table first.
+  // The tables the view reads, the main table first.
   std::vector<rt::Table*> scanOrder() const {
     std::vector<rt::Table*> order{m_.main};
-    for (rt::Table* t : m_.tables)
-      if (t != m_.main) order.push_back(t);
+    for (const ListReportMember::Join& j : m_.joins) order.push_back(j.table);
     return order;
   }
 
@@ -86,12 +126,14 @@ class ListReportRun {
       if (!output_->opened()) openReport();
       return true;
     }
-    if (rt::errorCode() != rt::err::NoRecord) StandardWarning(35, QStringLiteral("Tunavist"));
+    if (rt::errorCode() != rt::err::NoRecord) StandardWarning(35, m_.main->label());
     return false;
   }
 
   void work() {
-    if (PassesSelection(m_.orderField())) output_->printout().print(*detail_);
+    if (m_.orderField && !PassesSelection(m_.orderField())) return;
+    if (m_.alsoPrints && !m_.alsoPrints()) return;
+    output_->printout().print(*detail_);
   }
 
   void openReport() {
@@ -103,14 +145,20 @@ class ListReportRun {
     for (rt::report::Control* c : dates) {
       QString p = c->picture.trimmed();
       if (p.startsWith(QLatin1Char('@'))) p.remove(0, 1);
-      if (p.startsWith(QLatin1Char('D'), Qt::CaseInsensitive)) c->picture = QLatin1Char('@') + DatePicture();
+      if (p.startsWith(QLatin1Char('D'), Qt::CaseInsensitive)) showStoredDates(*c, QLatin1Char('@') + DatePicture());
     }
     if (UseCustomFont && m_.customFont) chooseFont();
     output_->open(*report_);
   }
 
+  // A date column holds a year or a day number: the column shows the text, formatted here.
+  static void showStoredDates(rt::report::Control& c, const QString& picture) {
+    c.source = [value = std::move(c.source), picture] { return rt::Value(StoredDateText(qint32(value().toInt()), picture)); };
+    c.picture = QStringLiteral("@s40");
+  }
+
   void chooseFont() {
-    const QString file = MainIniName;
+    const QString file = m_.fontIni.isEmpty() ? MainIniName : m_.fontIni;
     auto key = [this](const char* what) { return QLatin1String(what) + m_.name; };
     ReportFont f;
     f.face = rt::Ini::get(kFontSection, key("FontName"), QString(), file);
@@ -135,6 +183,7 @@ class ListReportRun {
   }
 
   const ListReportMember& m_;
+  const bool preview_;
   bool viewOpened_ = false;
   int runDate_ = 0;
   std::unique_ptr<rt::View> view_;
@@ -157,6 +206,19 @@ bool PassesSelection(const rt::Value& orderField) {
   return rt::fold(orderField.toText()).startsWith(start);
 }
 
+void LimitToChosenCategory(ListReportMember& member, const QString& field) {
+  member.filter = field + QStringLiteral(" = CAT:CategoryID");
+  member.bufferNames = {QStringLiteral("CAT:CategoryID")};
+}
+
+bool ChooseCategory() {
+  rt::RequestCode() = rt::RequestSelect;
+  rt::Procedures::call(QStringLiteral("BrowseCategories"));
+  const int status = rt::ResponseCode();
+  rt::ResponseCode() = rt::ResponseCancelled;
+  return status == rt::ResponseCompleted;
+}
+
 bool SkippedSong() {
   const TunavistRecord& tun = TUN();
   return tun.Artist.text().contains(QLatin1String("(*)")) || tun.Title.text().contains(QLatin1String("(Skips)")) ||
@@ -167,21 +229,31 @@ bool SkippedSong() {
 void RunStandardReport(const ListReportMember& member) {
   loadTexts();
   rt::report::printer().setCopyCount(1);
+  if (member.choose && !member.choose()) return returnWith(rt::ResponseCancelled);
   rt::RequestCode() = rt::RequestSelect;
   ReportCriteria(member.noun);
   const int status = rt::ResponseCode();
   rt::ResponseCode() = rt::ResponseCancelled;
   if (status != rt::ResponseCompleted) return returnWith(rt::ResponseCancelled);
   if (rt::clip(ReportStyle) == QLatin1String("Brief") && member.brief) {
-    RunBriefReport(*member.brief);
+    RunReport(*member.brief);
     return returnWith(rt::ResponseCancelled);
   }
-  returnWith(ListReportRun(member).run());
+  returnWith(ListReportRun(member, ReportPreviewFlag != 0).run());
 }
 
-void RunBriefReport(const ListReportMember& member) {
+void RunReport(const ListReportMember& member) {
   loadTexts();
-  returnWith(ListReportRun(member).run());
+  rt::report::printer().setCopyCount(1);
+  ReportQuery query(member.queryFields);
+  bool preview = ReportPreviewFlag != 0;
+  if (member.asksPreview) {
+    const int answer = rt::messageBox(ReportDisplayStrings.AskPrvwDialogTitle, ReportDisplayStrings.AskPrvwDialogText,
+                                      rt::Icon::Exclamation, rt::ButtonYes | rt::ButtonNo | rt::ButtonCancel, rt::ButtonYes);
+    if (answer == rt::ButtonCancel) return returnWith(rt::ResponseCancelled);
+    preview = answer == rt::ButtonYes;
+  }
+  returnWith(ListReportRun(member, preview).run(member.queryFields.isEmpty() ? nullptr : &query));
 }
 
 }  // namespace tvp

@@ -57,6 +57,47 @@ TEST_F(AlbumSongListTest, ListsEverySideInTrackOrderAndTheWizardOnlyItsSide) {
   EXPECT_EQ(wizard->list().popupText(), "Add|~Edit|~Delete|Replace...");
 }
 
+// The album and CDDB wizards tell the song form themselves how to treat the song (single artist or
+// compilation); the list keeps out of it.
+TEST_F(AlbumSongListTest, TheAlbumWizardsListTheirSideAndLeaveTheSongFormToldAsTheWizardToldIt) {
+  const struct {
+    AlbumSongList::Kind kind;
+    const char* popup;
+  } cases[] = {
+      {AlbumSongList::AlbumWizard, "Add|Edit|Delete"},
+      {AlbumSongList::CDDBWizard,
+       "Add|Edit|Delete|-|Edit All Son&gs|Swap artist and title information for all songs|-|"
+       "Cascade Album Changes to Songs"},
+  };
+  for (const auto& c : cases) {
+    fill();
+    FakeSongForm& form = fakeSongForm();
+    GLOSide() = 2;
+    auto songs = open(c.kind);
+    QStringList ids;
+    for (const BrowseRow& r : songs->list().rows()) ids << r.values[8].toText();
+    EXPECT_EQ(ids, QStringList({"21", "22", "23"})) << c.popup;
+    EXPECT_EQ(songs->list().popupText(), c.popup);
+
+    selectSong(songs->list(), 22);
+    SongAlbumContext() = SingleArtistSong;
+    songs->list().key(rt::key::Insert);
+    songs->list().press("Copy");
+    ASSERT_EQ(form.calls.size(), 2u);
+    for (const auto& call : form.calls) EXPECT_EQ(call.context, SingleArtistSong) << c.popup;
+    EXPECT_EQ(layout(), QStringList({"1/1:11", "1/2:12", "1/3:13", "1/4:14", "1/5:15", "1/6:16", "2/1:21", "2/2:22",
+                                     "2/3:32", "2/4:23", "2/5:33"}))
+        << c.popup << ": the added song after the selected one, the copy at the end";
+
+    ALB().AlbumID = 99;
+    songs->list().refresh();
+    QString empty = c.popup;
+    empty.replace("Edit|Delete", "~Edit|~Delete");
+    EXPECT_EQ(songs->list().popupText(), empty);
+    songs.reset();
+  }
+}
+
 TEST_F(AlbumSongListTest, MovesRenumberOnlyTheSongsOfOneSide) {
   const struct {
     const char* name;
@@ -191,6 +232,9 @@ TEST_F(AlbumSongListTest, EditAllSongsVisitsEachSongOnceEvenWhenTheFormMovesIt) 
       {"cancelled at the third", AlbumSongList::AlbumForm, 1, 13, {11, 12, 13},
        {"1/2:12", "1/3:13", "1/4:14", "1/5:15", "1/6:16", "2/1:21", "2/2:22", "2/3:23", "3/1:11"}},
       {"wizard, from its side on", AlbumSongList::CompilationWizard, 2, -1, {21, 22, 23}, kStart},
+      {"album wizard, from its side into the later ones", AlbumSongList::AlbumWizard, 1, -1,
+       {11, 12, 13, 14, 15, 16, 21, 22, 23},
+       {"1/2:12", "1/3:13", "1/4:14", "1/5:15", "1/6:16", "2/1:21", "2/2:22", "2/3:23", "3/1:11"}},
   };
   for (const auto& c : cases) {
     fill();

@@ -4,7 +4,7 @@
 
 #include "disc/FetchCDDBEntry.h"
 #include "disc/ReadCompactDisc.h"
-#include "disc/tests/DiscFixture.h"
+#include "disc/tests/LookupFixture.h"
 #include "runtime/devices/Processes.h"
 #include "runtime/devices/ScriptedProcesses.h"
 #include "runtime/ini/IniFile.h"
@@ -17,24 +17,14 @@ namespace {
 using disctest::discOf;
 using tvp::ALB;
 
-void putLookupKey(const char* section, const char* key, const QString& value) {
-  rt::Ini::put(section, key, value, tvp::kLookupIniFile);
-}
+using disctest::putLookupKey;
 
-// The real CDLookup, in automatic mode, against a scripted server; the album being entered has the
-// number 5, the category Jazz and notes of its own.
-class FetchCDDBEntry : public disctest::DiscFixture {
+// The album being entered has the number 5, the category Jazz and notes of its own.
+class FetchCDDBEntry : public disctest::LookupFixture {
  protected:
   void SetUp() override {
-    DiscFixture::SetUp();
-    // The lookup program keeps its own settings in the configuration directory.
-    hadConfigHome_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-    configHome_ = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", box.configDir().toLocal8Bit());
+    LookupFixture::SetUp();
     cd.drive().insert(discOf(12));
-    tvp::AppSettings.CDDBAutomaticMode = 1;
-    putLookupKey("Default", "Host", server.serverLine());
-    putLookupKey("Default", "Logon", "collector");
     addCategory(1, "Rock");
     addCategory(2, "Jazz");
     tvp::AlbumRecord& album = ALB();
@@ -42,21 +32,7 @@ class FetchCDDBEntry : public disctest::DiscFixture {
     album.CategoryID = 2;
     album.Notes = "Album notes before";
   }
-  void TearDown() override {
-    if (hadConfigHome_)
-      qputenv("XDG_CONFIG_HOME", configHome_);
-    else
-      qunsetenv("XDG_CONFIG_HOME");
-    DiscFixture::TearDown();
-  }
 
-  void serve(const QByteArray& queryReply, const QByteArray& entry) {
-    server.greet(rt::test::kGreeting)
-        .on("cddb hello", rt::test::kHelloReply)
-        .on("cddb query", queryReply)
-        .on("cddb read", entry)
-        .on("sites", rt::test::kSitesReply);
-  }
   static QString notesOf(int track) {
     for (const tvp::TunavistRecord& s : songs())
       if (s.AlbumID == 5 && s.TrackNumber == track) return s.Notes;
@@ -67,12 +43,6 @@ class FetchCDDBEntry : public disctest::DiscFixture {
     for (int n = from; n <= to; ++n) out << QStringLiteral("1/%1 Track %1 by ").arg(n);
     return out;
   }
-
-  rt::test::LoopbackServer server;
-
- private:
-  bool hadConfigHome_ = false;
-  QByteArray configHome_;
 };
 
 TEST_F(FetchCDDBEntry, EntryFillsTheAlbumAndItsSongs) {

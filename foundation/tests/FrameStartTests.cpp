@@ -15,6 +15,7 @@
 #include "foundation/FrameWindow.h"
 #include "foundation/Main.h"
 #include "foundation/ProgramStart.h"
+#include "runtime/report/ReportWizard.h"
 #include "foundation/Settings.h"
 #include "foundation/tests/FrameTestSupport.h"
 #include "runtime/expr/Expression.h"
@@ -272,6 +273,8 @@ TEST_F(FrameTest, ProgramStartPreparesTheProcessAndRunsTheFrame) {
   tvp::ProgramStart();
   EXPECT_EQ(rt::Help::file(), "TVP.HLP");
   EXPECT_EQ(rt::TCQW_FileName(), "TPVQUERY");
+  EXPECT_EQ(rt::report::ReportWizardFile(), "RptWiz.tps");
+  rt::report::REPWIZINIT(QString());
   EXPECT_EQ(rt::queryWizardText(301), "Converting Data File Structure  -- Please Wait...");
   EXPECT_EQ(globalSetting("Version"), "2.08");
   EXPECT_FALSE(tvp::Tunavist.isOpen());

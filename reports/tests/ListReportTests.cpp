@@ -289,6 +289,32 @@ TEST_F(ListReport, DateColumnsTakeTheDateFormatButTheRunDateKeepsItsOwn) {
   }
 }
 
+TEST_F(ListReport, AYearAndADayNumberOnOnePageBothPrintRight) {
+  addSong({"Abba", "Waterloo"}, 1998);
+  addSong({"Brel", "Amsterdam"}, rt::dayNumber(1964, 10, 31));
+  addSong({"Cale", "Paris 1919"});
+  struct Case {
+    const char* format;
+    QStringList dates;  // Abba's, Brel's, Cale's
+  } const cases[] = {
+      {"d2", {"1998", "10/31/1964", ""}},
+      {"d3", {"1998", "OCT 31,1964", ""}},
+      {"n4b", {"1998", "1964", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    tvp::AppSettings.DateFormat = c.format;
+    pages.clear();
+    acceptCriteria();
+    keepPreview();
+    tvp::PrintSongsByArtist();
+    ASSERT_EQ(pages.size(), 1u);
+    const QStringList lines = detailTexts(pageTexts(0), "Chart");
+    ASSERT_EQ(lines.size(), 27);
+    EXPECT_EQ((QStringList{lines[6], lines[15], lines[24]}), c.dates);
+  }
+}
+
 TEST_F(ListReport, CustomFontIsAppliedToEveryControlAndRemembered) {
   addSong({"Abba", "Waterloo"});
   tvp::UseCustomFont = 1;
@@ -339,7 +365,7 @@ TEST(ReportCommands, TheFrameAndTheSongListReachTheReportsThatExist) {
   EXPECT_TRUE(rt::Procedures::has("PrintTUN:SongsByArtist"));
   EXPECT_TRUE(tvp::FrameCommandAvailable(*tvp::FrameCommandFor(-47)));   // Reports > Songs > By Artist
   for (int id : {-48, -49, -50}) EXPECT_TRUE(tvp::FrameCommandAvailable(*tvp::FrameCommandFor(id)));  // Title, Album, Media
-  EXPECT_FALSE(tvp::FrameCommandAvailable(*tvp::FrameCommandFor(-51)));  // By Category comes with its own report
+  EXPECT_TRUE(tvp::FrameCommandAvailable(*tvp::FrameCommandFor(-51)));  // By Category
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
@@ -10,6 +13,7 @@
 #include "runtime/report/PrintPreview.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/testsupport/Modal.h"
+#include "runtime/ui/Procedure.h"
 #include "runtime/values/Date.h"
 #include "runtime/values/Picture.h"
 
@@ -59,6 +63,10 @@ void ReportFixture::addSong(const Song& s, qint32 releaseDate) {
   t.DoNotPlay = s.doNotPlay;
   t.ReleaseDate = releaseDate;
   t.TrackNumber = 3;
+  t.BeatsPerMinute = s.bpm;
+  t.UserDefinedKeyField = QString::fromUtf8(s.udk);
+  t.ChartNumber = s.chart;
+  t.Mix = QString::fromUtf8(s.mix);
   ASSERT_TRUE(Tunavist.add(t));
 }
 
@@ -79,6 +87,35 @@ void ReportFixture::acceptCriteria(std::function<void(QWidget*)> change) {
         rt::test::click(d, QStringLiteral("OK"));
       },
       QStringLiteral("ReportCriteria"));
+}
+
+void ReportFixture::acceptCriteria(bool brief, const char* selection, QString* prompt) {
+  acceptCriteria([=](QWidget* d) {
+    if (prompt) *prompt = d->findChild<QLabel*>(QStringLiteral("Prompt"))->text();
+    d->findChild<QRadioButton*>(brief ? QStringLiteral("Brief") : QStringLiteral("Standard"))->setChecked(true);
+    d->findChild<QRadioButton*>(selection ? QStringLiteral("Selected") : QStringLiteral("All"))->setChecked(true);
+    d->findChild<QLineEdit*>(QStringLiteral("ReportSelection"))->setText(selection ? QString::fromLatin1(selection) : QString());
+  });
+}
+
+void ReportFixture::pickCategory(qint64 id) {
+  rt::Procedures::add(QStringLiteral("BrowseCategories"), [this, id](rt::Invocation) {
+    ++categoryPicks;
+    if (id == 0) {
+      rt::ResponseCode() = rt::ResponseCancelled;
+      return;
+    }
+    CAT().CategoryID = id;
+    ASSERT_TRUE(Categories.get(CAT(), CategoriesRecord::KeyCategoryID));
+    rt::ResponseCode() = rt::ResponseCompleted;
+  });
+}
+
+QStringList only(const QStringList& texts, const QStringList& kept) {
+  QStringList out;
+  for (const QString& t : texts)
+    if (kept.contains(t)) out << t;
+  return out;
 }
 
 void ReportFixture::keepPreview() {

@@ -20,7 +20,14 @@ struct Song {
   quint8 doNotPlay = 0;
   const char* album = nullptr;  // "Album of " the artist when not given
   const char* media = "CD";
+  qint32 bpm = 0;
+  const char* udk = "";
+  quint8 chart = 0;
+  const char* mix = "";
 };
+
+// The texts of `texts` that are among `kept`, in their order.
+QStringList only(const QStringList& texts, const QStringList& kept);
 
 class ReportFixture : public ::testing::Test {
  protected:
@@ -34,6 +41,12 @@ class ReportFixture : public ::testing::Test {
 
   // Answers the next criteria window with OK (after the given changes).
   static void acceptCriteria(std::function<void(QWidget*)> change = {});
+  // Answers it with a style and the songs to include (all, or those starting with `selection`), keeping the
+  // prompt it showed.
+  static void acceptCriteria(bool brief, const char* selection, QString* prompt = nullptr);
+  // Makes the category picker answer with the category of that id, or close without a choice for 0; counts
+  // the times it was asked.
+  void pickCategory(qint64 id);
   // Keeps the pages the next preview shows and closes it; they land in `pages`.
   void keepPreview();
   QStringList pageTexts(int page) const;
@@ -44,6 +57,7 @@ class ReportFixture : public ::testing::Test {
   rt::test::ScriptedPrompts prompts;
   std::vector<rt::report::Page> pages;
   int previews = 0;
+  int categoryPicks = 0;
 };
 
 }  // namespace tvp::test

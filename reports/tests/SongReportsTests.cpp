@@ -63,11 +63,7 @@ TEST_F(SongReports, EachListsTheCatalogueInItsOrderUnderItsHeadings) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     pages.clear();
-    acceptCriteria([&c](QWidget* d) {
-      d->findChild<QRadioButton*>(c.brief ? "Brief" : "Standard")->setChecked(true);
-      d->findChild<QRadioButton*>(c.selection ? "Selected" : "All")->setChecked(true);
-      d->findChild<QLineEdit*>("ReportSelection")->setText(c.selection ? c.selection : "");
-    });
+    acceptCriteria(c.brief, c.selection);
     keepPreview();
     c.run();
     ASSERT_EQ(pages.size(), 1u);

@@ -1,6 +1,7 @@
 #include "runtime/store/Transaction.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <utility>
 
 namespace rt {
@@ -50,9 +51,12 @@ bool openSession(const std::vector<Table*>& tables, Session& s) {
   s.conn = Connection::open(s.files.front(), Connection::Mode::ReadWrite);
   if (!s.conn) return false;
   QStringList schemas{QStringLiteral("main")};
+  std::vector<QFileInfo> attached{QFileInfo(s.files.front())};  // the file of each schema
   for (size_t i = 0; i < tables.size(); ++i) {
-    if (i == 0 || QFileInfo(s.files[int(i)]) == QFileInfo(s.files.front())) {
-      s.tables.push_back(QStringLiteral("main.") + quoted(tables[i]->sqlTable()));
+    const QFileInfo file(s.files[int(i)]);
+    const auto same = std::find(attached.begin(), attached.end(), file);
+    if (same != attached.end()) {
+      s.tables.push_back(schemas[int(same - attached.begin())] + QLatin1Char('.') + quoted(tables[i]->sqlTable()));
       continue;
     }
     const QString schema = QStringLiteral("t%1").arg(i);
@@ -60,6 +64,7 @@ bool openSession(const std::vector<Table*>& tables, Session& s) {
     if (table.isEmpty()) return false;
     s.tables.push_back(table);
     schemas << schema;
+    attached.push_back(file);
   }
   // A large transaction keeps its changed pages in memory instead of spilling them into the files
   // before the commit.

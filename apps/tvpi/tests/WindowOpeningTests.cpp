@@ -70,16 +70,25 @@ void expectUsable(rt::Window* window, const QString& how) {
   }
 }
 
+void checkAndClose(QDialog* d, const QString& how, bool& checked) {
+  if (auto* w = qobject_cast<rt::Window*>(d)) expectUsable(w, how);
+  checked = true;
+  d->done(QDialog::Rejected);
+}
+
+// Checks and closes every modal window a procedure opens (a report goes on from its query to its preview).
+void checkEveryModal(const QString& how, bool& checked) {
+  rt::test::onNextModal([how, &checked](QDialog* d) {
+    checkAndClose(d, how, checked);
+    checkEveryModal(how, checked);
+  });
+}
+
 // Checks and closes the next modal window: any that waits for the user, or the procedure's own window even
-// when it runs by itself (a form that asks first and then closes).
+// when it runs by itself (a form that asks first and then closes); and each one after them.
 void checkNextModal(const QString& procedure, const QString& how, bool& checked) {
-  const auto check = [how, &checked](QDialog* d) {
-    if (auto* w = qobject_cast<rt::Window*>(d)) expectUsable(w, how);
-    checked = true;
-    d->done(QDialog::Rejected);
-  };
-  rt::test::onNextModal(check);
-  rt::test::onNextModal(check, procedure);
+  checkEveryModal(how, checked);
+  rt::test::onNextModal([how, &checked](QDialog* d) { checkAndClose(d, how, checked); }, procedure);
 }
 
 struct WindowOpening : ::testing::Test {
@@ -123,6 +132,7 @@ struct WindowOpening : ::testing::Test {
     alb.AlbumID = 1;
     alb.Artist = "Artist";
     alb.Album = "Album";
+    alb.FileNumber = "1";
     ASSERT_TRUE(tvp::Album.add(alb));
     for (qint32 id = 1; id <= 3; ++id) {
       tvp::TunavistRecord& tun = tvp::TUN();
@@ -134,6 +144,7 @@ struct WindowOpening : ::testing::Test {
       tun.Title = QStringLiteral("Song %1").arg(id);
       tun.Side = 1;
       tun.TrackNumber = quint8(id);
+      tun.BeatsPerMinute = 100 + id;
       ASSERT_TRUE(tvp::Tunavist.add(tun));
     }
   }
@@ -173,6 +184,7 @@ TEST_F(WindowOpening, EveryWindowOpensAtLeastAtItsDesignSizeWithEveryControlInSi
     bool checked = false;
     checkNextModal(name, QStringLiteral("started, asking"), checked);
     const std::set<rt::Window*> before = openWindows();
+    const size_t questions = prompts.shown().size();
     prepare();
     rt::Procedures::start(name, requestFor(name));
     rt::Window* opened = nullptr;
@@ -186,7 +198,8 @@ TEST_F(WindowOpening, EveryWindowOpensAtLeastAtItsDesignSizeWithEveryControlInSi
       expectUsable(opened, QStringLiteral("started"));
       closeWindow(opened);
     }
-    EXPECT_TRUE(opened || checked) << "no window opened";
+    // A question asked through the prompts, such as a report's whether to preview, is a window to the user.
+    EXPECT_TRUE(opened || checked || prompts.shown().size() > questions) << "no window opened";
     rt::test::waitUntil([&] { return openWindows() == before; }, 2000);
 
     // Called from a window: modal, on the caller's thread.

@@ -389,3 +389,20 @@ TEST_F(Stations, StatementsOfOneTextInUseAtOnceKeepTheirOwnPlace) {
 }
 
 }  // namespace
+
+TEST_F(Stations, TablesSharingAFileOtherThanTheFirstJoinOneTransaction) {
+  // Two tables in one file, named after a table in another file: the file is attached once.
+  rt::Table more("More", "MOR", "notes\\!More", 1, NoteRec::layout());
+  ASSERT_TRUE(more.create());
+  ASSERT_TRUE(more.open());
+  ASSERT_TRUE(rt::beginTransaction({&songs(), &notes(), &more}, 300)) << rt::errorMessage().toStdString();
+  NoteRec n, m(more);
+  n.Key = "n";
+  m.Key = "m";
+  ASSERT_TRUE(notes().add(n));
+  ASSERT_TRUE(more.add(m));
+  ASSERT_TRUE(rt::commitTransaction());
+  EXPECT_EQ(notes().records(), 1);
+  EXPECT_EQ(more.records(), 1);
+  more.close();
+}

@@ -1,0 +1,433 @@
+#include "designer/ControlsAndFieldsWindow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDrag>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <set>
+
+#include "designer/ControlPropertiesDialog.h"
+#include "designer/DesignCanvasView.h"
+#include "designer/DesignerTables.h"
+#include "designer/DesignerTexts.h"
+#include "designer/LayoutDesigner.h"
+#include "runtime/ini/IniFile.h"
+#include "runtime/report/ReportFont.h"
+#include "runtime/store/Cursor.h"
+#include "runtime/ui/DialogUnits.h"
+#include "runtime/ui/Prompts.h"
+
+namespace bandlay {
+
+namespace {
+const QString PositionFile = QStringLiteral(".\\bandset.ini");
+const QString PositionSection = QStringLiteral("PropertiesBox");
+constexpr int Width = 107, MinHeight = 123, RolledHeight = 9, ListTop = 70, ListLess = 76;
+QString T(const char* key, const char* text) { return DesignerTextOr(key, text); }
+
+QPointer<ControlsAndFieldsWindow>& theWindow() {
+  static QPointer<ControlsAndFieldsWindow> w;
+  return w;
+}
+
+// The field list drags the selected field's number under the designer's drop id.
+class FieldList : public QTreeWidget {
+ public:
+  using QTreeWidget::QTreeWidget;
+
+ protected:
+  void startDrag(Qt::DropActions) override {
+    QTreeWidgetItem* item = currentItem();
+    if (!item) return;
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(FieldDragMime), item->text(1).toLatin1());
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->setDragCursor(QCursor(Qt::CrossCursor).pixmap(), Qt::CopyAction);
+    drag->exec(Qt::CopyAction);
+  }
+};
+}  // namespace
+
+qint16 FormatStyle(bool bold, bool italic, bool underline) {
+  static const qint16 styles[8] = {400, 700, 4096, 4796, 8192, 8892, 12288, 12988};
+  return styles[(bold ? 1 : 0) + (italic ? 2 : 0) + (underline ? 4 : 0)];
+}
+
+bool ApplyFormat(LayoutDesigner& d, const ControlFormat& f) {
+  if (!d.CURRENTCONTROL) return false;
+  LayoutControl* c = d.control(d.CURRENTBAND, d.CURRENTCONTROL);
+  if (!c) return false;
+  d.SELECTEDCTRL = SelectControl;
+  d.ShowSelection();
+  c->FONTNAME = f.fontName;
+  c->FONTSTYLE = f.fontStyle;
+  c->FONTSIZE = f.fontSize;
+  c->FONTCOLOR = f.fontColour;
+  if (f.alignment >= 1 && f.alignment <= 3)
+    c->JUSTIFICATION = QString(QLatin1Char("LCR"[f.alignment - 1]));
+  if (c->CONTROLTYPE == KindImage || c->CONTROLTYPE == KindString || c->CONTROLTYPE == KindField)
+    c->PICTURE = c->CONTROLTYPE == KindField ? LayoutControl::FieldPicture(f.text) : f.text;
+  c->ApplyProperties();
+  d.DESIGNCHANGED = 1;
+  d.Refresh();
+  return true;
+}
+
+ControlsAndFieldsWindow* ControlsAndFieldsWindow::running() { return theWindow().data(); }
+
+ControlsAndFieldsWindow* ControlsAndFieldsWindow::open(QWidget* designerWindow) {
+  if (!theWindow()) theWindow() = new ControlsAndFieldsWindow(designerWindow);
+  theWindow()->show();
+  theWindow()->raise();
+  return theWindow();
+}
+
+int ControlsAndFieldsWindow::unitsToPixels(int units) const {
+  return rt::DialogUnits(rt::windowFont()).toPixelsY(units);
+}
+
+ControlsAndFieldsWindow::ControlsAndFieldsWindow(QWidget* designerWindow)
+    : QWidget(designerWindow, Qt::Tool | Qt::FramelessWindowHint), designer_(designerWindow) {
+  setObjectName(QStringLiteral("ControlsAndFieldsWindow"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFont(rt::windowFont());
+  const rt::DialogUnits du(rt::windowFont());
+  auto at = [&du](QWidget* w, int x, int y, int wd, int h) { w->setGeometry(du.toPixels(QRect(x, y, wd, h))); };
+  auto* title = new QLabel(T("WindowCaption", "Controls and fields"), this);
+  title->setObjectName(QStringLiteral("Title"));
+  title->setAutoFillBackground(true);
+  QPalette p = title->palette();
+  p.setColor(QPalette::Window, palette().color(QPalette::Highlight));
+  p.setColor(QPalette::WindowText, palette().color(QPalette::HighlightedText));
+  title->setPalette(p);
+  title->setAttribute(Qt::WA_TransparentForMouseEvents);
+  at(title, 0, 0, Width - 18, RolledHeight);
+  auto tool = [this, &at](const QString& name, const QString& tip, QStyle::StandardPixmap icon, int x, int y, int w = 9,
+                          int h = 9) {
+    auto* b = new QToolButton(this);
+    b->setObjectName(name);
+    b->setToolTip(tip);
+    b->setIcon(style()->standardIcon(icon));
+    b->setAutoRaise(true);
+    at(b, x, y, w, h);
+    return b;
+  };
+  roll_b_ = tool(QStringLiteral("Roll"), T("RollupButtonTooltip", "Rollup"), QStyle::SP_TitleBarShadeButton, Width - 18, 0);
+  close_b_ = tool(QStringLiteral("Close"), T("CloseButtonTooltip", "Close Window"), QStyle::SP_TitleBarCloseButton,
+                  Width - 9, 0);
+
+  fonts_ = new QComboBox(this);
+  fonts_->setObjectName(QStringLiteral("Fonts"));
+  fonts_->setToolTip(T("FontNameListboxTooltip", "Fonts"));
+  std::set<QString> faces;
+  for (const QString& f : QFontDatabase::families()) faces.insert(f.left(31));
+  for (const QString& f : faces) fonts_->addItem(f);
+  at(fonts_, 2, 11, 72, 11);
+  sizes_ = new QComboBox(this);
+  sizes_->setObjectName(QStringLiteral("Sizes"));
+  sizes_->setToolTip(T("FontSizeListboxTooltip", "Font size"));
+  for (int s : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72}) sizes_->addItem(QString::number(s), s);
+  at(sizes_, 76, 11, 29, 11);
+
+  bold_b_ = tool(QStringLiteral("Bold"), T("BoldButtonTooltip", "Bold"), QStyle::SP_ArrowUp, 2, 24, 12, 11);
+  bold_b_->setText(QStringLiteral("B"));
+  italic_b_ = tool(QStringLiteral("Italic"), T("ItalicButtonTooltip", "Italic"), QStyle::SP_ArrowRight, 15, 24, 12, 11);
+  italic_b_->setText(QStringLiteral("I"));
+  underline_b_ = tool(QStringLiteral("Underline"), T("UnderlineButtonTooltip", "Underline"), QStyle::SP_ArrowDown, 28, 24, 12, 11);
+  underline_b_->setText(QStringLiteral("U"));
+  for (QToolButton* b : {bold_b_, italic_b_, underline_b_}) {
+    b->setIcon(QIcon());
+    b->setCheckable(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  }
+  QFont f = bold_b_->font();
+  f.setBold(true);
+  bold_b_->setFont(f);
+  f = italic_b_->font();
+  f.setItalic(true);
+  italic_b_->setFont(f);
+  f = underline_b_->font();
+  f.setUnderline(true);
+  underline_b_->setFont(f);
+  colour_b_ = tool(QStringLiteral("FontColour"), T("FontColorButtonTooltip", "Font colour"), QStyle::SP_DialogResetButton, 41, 24, 12, 11);
+  const char* alignTips[3][2] = {{"LeftAlignButtonTooltip", "Align left"}, {"CenterAlignButtonTooltip", "Center"},
+                                 {"RightAlignButtonTooltip", "Align right"}};
+  const char* alignText[3] = {"L", "C", "R"};
+  for (int i = 0; i < 3; ++i) {
+    align_[i] = tool(QStringLiteral("Align%1").arg(i + 1), T(alignTips[i][0], alignTips[i][1]), QStyle::SP_FileIcon,
+                     56 + i * 13, 24, 12, 11);
+    align_[i]->setIcon(QIcon());
+    align_[i]->setText(QString::fromLatin1(alignText[i]));
+    align_[i]->setCheckable(true);
+    align_[i]->setAutoExclusive(true);
+  }
+  const char* toolTips[5][2] = {{"TipButtonCancel", "Cancel"}, {"ControlTypeBox", "Box"}, {"ControlTypeLine", "Line"},
+                                {"ControlTypeImage", "Image"}, {"ControlTypeString", "String"}};
+  const char* toolText[5] = {"↖", "▭", "╱", "▣", "Ab"};
+  for (int i = 0; i < 5; ++i) {
+    tools_[i] = tool(QStringLiteral("Tool%1").arg(i), T(toolTips[i][0], toolTips[i][1]), QStyle::SP_FileIcon,
+                     2 + i * 15, 37, 14, 12);
+    tools_[i]->setIcon(QIcon());
+    tools_[i]->setText(QString::fromUtf8(toolText[i]));
+    tools_[i]->setCheckable(true);
+    tools_[i]->setAutoExclusive(true);
+    connect(tools_[i], &QToolButton::clicked, this, [this, i] { setTool(i); });
+  }
+  tools_[0]->setChecked(true);
+  text_ = new QLineEdit(this);
+  text_->setObjectName(QStringLiteral("Text"));
+  text_->setMaxLength(255);
+  at(text_, 2, 52, 88, 11);
+  more_ = new QPushButton(QStringLiteral("..."), this);
+  more_->setObjectName(QStringLiteral("More"));
+  at(more_, 92, 52, 13, 11);
+
+  fields_ = new FieldList(this);
+  fields_->setObjectName(QStringLiteral("Fields"));
+  fields_->setColumnCount(2);
+  fields_->setHeaderLabels({T("FieldListboxHeaderText", "Fields"), QStringLiteral("Nr")});
+  fields_->setRootIsDecorated(false);
+  fields_->setDragEnabled(true);
+  fields_->setDragDropMode(QAbstractItemView::DragOnly);
+  fields_->header()->setStretchLastSection(false);
+  fields_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  fields_->setColumnWidth(1, du.toPixelsX(20));
+
+  connect(close_b_, &QToolButton::clicked, this, &QWidget::close);
+  connect(roll_b_, &QToolButton::clicked, this, [this] { roll(); });
+  connect(fonts_, &QComboBox::activated, this, [this] { apply(); });
+  connect(sizes_, &QComboBox::activated, this, [this] { apply(); });
+  for (QToolButton* b : {bold_b_, italic_b_, underline_b_}) connect(b, &QToolButton::clicked, this, [this] { apply(); });
+  for (QToolButton* b : align_) connect(b, &QToolButton::clicked, this, [this] { apply(); });
+  connect(text_, &QLineEdit::editingFinished, this, [this] {
+    if (!updating_ && text_->isModified()) apply();
+  });
+  connect(colour_b_, &QToolButton::clicked, this, [this] {
+    QColor c = rt::report::colourFromCode(format_.fontColour);
+    if (rt::prompts().chooseColour(c)) format_.fontColour = qint32(rt::report::colourCode(c));
+    apply();
+  });
+  connect(more_, &QPushButton::clicked, this, [this] { editText(); });
+
+  for (rt::Table* t : {&AllFields, &FonTypes, &R_Types}) UseDesignerTable(*t);
+  align_[0]->setChecked(true);
+  const int x = int(rt::Ini::getNumber(PositionSection, QStringLiteral("WindowXposition"), 1, PositionFile));
+  const int y = int(rt::Ini::getNumber(PositionSection, QStringLiteral("WindowYposition"), 1, PositionFile));
+  rememberedHeight_ = unitsToPixels(MinHeight);
+  setFixedWidth(du.toPixelsX(Width));
+  resize(du.toPixelsX(Width), rememberedHeight_);
+  move(x, y);
+  remembered_ = QPoint(x, y);
+  redisplay();
+}
+
+ControlsAndFieldsWindow::~ControlsAndFieldsWindow() {
+  release();
+  if (theWindow() == this) theWindow() = nullptr;
+}
+
+void ControlsAndFieldsWindow::release() {
+  if (released_) return;
+  released_ = true;
+  for (rt::Table* t : {&R_Types, &FonTypes, &AllFields}) ReleaseDesignerTable(*t);
+}
+
+void ControlsAndFieldsWindow::closeEvent(QCloseEvent* e) {
+  release();
+  rt::Ini::putNumber(PositionSection, QStringLiteral("WindowXposition"), x(), PositionFile);
+  rt::Ini::putNumber(PositionSection, QStringLiteral("WindowYposition"), y(), PositionFile);
+  if (theWindow() == this) theWindow() = nullptr;
+  QWidget::closeEvent(e);
+}
+
+void ControlsAndFieldsWindow::fillFields() {
+  fields_->clear();
+  std::vector<std::pair<QString, qint32>> rows;
+  FonTypesRecord o(FonTypes);
+  o.TypeNumber = reportType_;
+  o.FieldNumber = 0;
+  rt::Cursor c(FonTypes, FonTypesRecord::TypeKey);
+  c.set(o);
+  AllFieldsRecord f(AllFields);
+  while (c.next(o) && o.TypeNumber == reportType_) {
+    f.FieldNumber = o.FieldNumber;
+    if (AllFields.get(f, AllFieldsRecord::FieldNumberKey)) rows.emplace_back(f.UserFieldName.text(), f.FieldNumber);
+  }
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const auto& a, const auto& b) { return a.first.compare(b.first, Qt::CaseInsensitive) < 0; });
+  for (const auto& [name, number] : rows) {
+    auto* item = new QTreeWidgetItem(fields_, {name, QString::number(number)});
+    item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+  }
+}
+
+void ControlsAndFieldsWindow::typeChanged(qint32 reportType) {
+  reportType_ = reportType;
+  fillFields();
+}
+
+void ControlsAndFieldsWindow::controlSelected(LayoutDesigner& d) {
+  LayoutControl* c = d.control(d.CURRENTBAND, d.CURRENTCONTROL);
+  if (!c) return;
+  d.ResetState(1 + 2 + 4 + 8);
+  d.SELECTEDCTRL = SelectControl;
+  d.ShowSelection();
+  format_.fontName = c->FONTNAME.left(40).trimmed().isEmpty() ? QStringLiteral("Arial") : c->FONTNAME.left(40);
+  format_.fontSize = c->FONTSIZE ? c->FONTSIZE : qint16(10);
+  format_.fontColour = c->FONTCOLOR;
+  const int style = c->FONTSTYLE ? c->FONTSTYLE : 400;
+  bold_ = (style & 700) == 700;
+  italic_ = style & 4096;
+  underline_ = style & 8192;
+  const QChar j = c->JUSTIFICATION.isEmpty() ? QChar() : c->JUSTIFICATION.at(0).toUpper();
+  if (j == QLatin1Char('L')) format_.alignment = 1;
+  if (j == QLatin1Char('C')) format_.alignment = 2;
+  if (j == QLatin1Char('R')) format_.alignment = 3;
+  shownKind_ = c->CONTROLTYPE;
+  const bool editable = shownKind_ == KindImage || shownKind_ == KindString || shownKind_ == KindField;
+  format_.text = editable ? c->PICTURE.left(255) : QString();
+  redisplay();
+}
+
+void ControlsAndFieldsWindow::redisplay() {
+  updating_ = true;
+  const int font = fonts_->findText(format_.fontName, Qt::MatchFixedString);
+  if (font >= 0) fonts_->setCurrentIndex(font);
+  else if (!format_.fontName.isEmpty()) fonts_->setEditText(format_.fontName);
+  const int size = sizes_->findData(format_.fontSize ? format_.fontSize : 10);
+  if (size >= 0) sizes_->setCurrentIndex(size);
+  bold_b_->setChecked(bold_), italic_b_->setChecked(italic_), underline_b_->setChecked(underline_);
+  align_[std::clamp(format_.alignment, 1, 3) - 1]->setChecked(true);
+  tools_[tool_]->setChecked(true);
+  const bool editable = shownKind_ == KindImage || shownKind_ == KindString || shownKind_ == KindField;
+  text_->setText(format_.text);
+  text_->setEnabled(editable);
+  more_->setEnabled(editable);
+  updating_ = false;
+}
+
+void ControlsAndFieldsWindow::apply() {
+  if (updating_) return;
+  format_.fontName = fonts_->currentText().left(40);
+  format_.fontSize = qint16(sizes_->currentData().toInt());
+  bold_ = bold_b_->isChecked(), italic_ = italic_b_->isChecked(), underline_ = underline_b_->isChecked();
+  format_.fontStyle = FormatStyle(bold_, italic_, underline_);
+  for (int i = 0; i < 3; ++i)
+    if (align_[i]->isChecked()) format_.alignment = i + 1;
+  format_.text = text_->text();
+  emit applyFormat(format_);
+  if (designer_) designer_->activateWindow();
+}
+
+void ControlsAndFieldsWindow::editText() {
+  QString text = text_->text();
+  if (shownKind_ == KindField) {
+    QString example;
+    text = runPictureEditor(text, 255, example, false);
+  } else if (shownKind_ == KindString) {
+    text = EnterTextDialog(text);
+  } else if (shownKind_ == KindImage) {
+    rt::FileRequest r;
+    r.caption = T("CaptionSelectImageFile", "Select image file");
+    r.filter = T("ImageFileMasks", "BMP file|*.BMP|All files|*.*");
+    r.defaultName = text;
+    const QString chosen = rt::prompts().openFile(r);
+    if (!chosen.isEmpty()) {
+      // A file of the current directory is kept by its name alone.
+      const QFileInfo file(chosen);
+      text = file.absolutePath().compare(QDir::currentPath(), Qt::CaseInsensitive) == 0 ? file.fileName() : chosen;
+    }
+  } else {
+    return;
+  }
+  text_->setText(text);
+  apply();
+}
+
+void ControlsAndFieldsWindow::setTool(int tool) {
+  tool_ = std::clamp(tool, 0, 4);
+  tools_[tool_]->setChecked(true);
+  if (designer_) designer_->setCursor(tool_ ? Qt::CrossCursor : Qt::ArrowCursor);
+  emit toolChosen(tool_);
+}
+
+void ControlsAndFieldsWindow::placementDone() {
+  tool_ = 0;
+  if (designer_) designer_->unsetCursor();
+  redisplay();
+}
+
+void ControlsAndFieldsWindow::bringForward() {
+  move(remembered_);
+  show();
+  raise();
+  if (designer_) designer_->activateWindow();
+}
+
+void ControlsAndFieldsWindow::roll() {
+  const rt::DialogUnits du(rt::windowFont());
+  if (expanded_) {
+    rememberedHeight_ = height();
+    expanded_ = false;
+    setFixedHeight(du.toPixelsY(RolledHeight));
+    roll_b_->setToolTip(T("RolldownButtonTooltip", "Roll down"));
+    roll_b_->setIcon(style()->standardIcon(QStyle::SP_TitleBarUnshadeButton));
+  } else {
+    expanded_ = true;
+    setMinimumHeight(du.toPixelsY(MinHeight));
+    setMaximumHeight(QWIDGETSIZE_MAX);
+    resize(width(), rememberedHeight_);
+    roll_b_->setToolTip(T("RollupButtonTooltip", "Rollup"));
+    roll_b_->setIcon(style()->standardIcon(QStyle::SP_TitleBarShadeButton));
+  }
+}
+
+void ControlsAndFieldsWindow::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (!expanded_) return;
+  const rt::DialogUnits du(rt::windowFont());
+  if (height() < du.toPixelsY(MinHeight)) {
+    resize(width(), du.toPixelsY(MinHeight));
+    return;
+  }
+  rememberedHeight_ = height();
+  fields_->setGeometry(du.toPixelsX(2), du.toPixelsY(ListTop), du.toPixelsX(Width - 4), height() - du.toPixelsY(ListLess));
+}
+
+void ControlsAndFieldsWindow::mousePressEvent(QMouseEvent* e) {
+  // The title strip moves the window; the strip below the field list sizes it.
+  moving_ = e->position().y() < rt::DialogUnits(rt::windowFont()).toPixelsY(RolledHeight);
+  dragFrom_ = e->globalPosition().toPoint();
+}
+
+void ControlsAndFieldsWindow::mouseMoveEvent(QMouseEvent* e) {
+  const QPoint now = e->globalPosition().toPoint();
+  if (moving_) {
+    const QPoint to = pos() + (now - dragFrom_);
+    move(std::max(0, to.x()), std::max(0, to.y()));
+    remembered_ = pos();
+    dragFrom_ = now;
+  } else if (expanded_ && (e->buttons() & Qt::LeftButton)) {
+    const int h = int(e->position().y());
+    if (h > rt::DialogUnits(rt::windowFont()).toPixelsY(MinHeight)) resize(width(), h);
+  }
+}
+
+void ControlsAndFieldsWindow::mouseReleaseEvent(QMouseEvent*) {
+  moving_ = false;
+  if (designer_) designer_->activateWindow();
+}
+
+}  // namespace bandlay

@@ -1,0 +1,113 @@
+#pragma once
+// The surface a design is edited on: numbered canvas controls (the paper, the detail area, band frames,
+// the design's controls, the handles of a selection) placed in the design's unit.
+//
+// The canvas keeps what a window would: each control's kind, position, size, visibility, colours, text and
+// font. Positions snap to the screen's pixel grid the way window controls do, so what is read back can
+// differ a little from what was written (at most half a pixel, about 5 thousandths of an inch). A widget
+// (DesignCanvasView) draws the canvas and feeds its mouse and keys back as events; tests drive the canvas
+// directly.
+#include <QString>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace bandlay {
+
+enum class CanvasKind { Image, Box, Line, Group, Text, CheckBox, MultiLineText, Region };
+enum class CanvasCursor { Normal, SizeVertical, SizeHorizontal, SizeNwSe, SizeNeSw, Move, UpArrow };
+
+struct CanvasFont {
+  QString name;
+  int style = 400;  // weight + 4096 italic + 8192 underline
+  int size = 10;    // points
+  bool operator==(const CanvasFont&) const = default;
+};
+
+struct CanvasItem {
+  int number = 0;
+  CanvasKind kind = CanvasKind::Region;
+  int x = 0, y = 0, width = 0, height = 0;  // in the canvas unit, as the grid holds them
+  bool visible = false;
+  bool active = true;      // reacts to the mouse
+  QString dragId;          // drag id of a handle square
+  CanvasCursor cursor = CanvasCursor::Normal;
+  qint32 border = -1;      // line colour of boxes, regions and lines; -1 none
+  qint32 fill = -1;        // fill of boxes and regions; -1 none
+  bool rounded = false;
+  QString text;            // caption, text or image file
+  CanvasFont font;         // name blank: the canvas font
+  qint32 fontColour = 0;
+  char justification = 0;  // 'L', 'R', 'C' or 0 for none
+  bool transparent = true;
+  qint32 background = -1;  // groups: white behind the caption
+  bool framed = false;
+  bool disabled = false;   // check boxes and multi-line texts do not react to clicks
+};
+
+class DesignCanvas {
+ public:
+  // Thousandths of an inch (unit code 70) or millimetres (unit code 2).
+  void setMillimetres(bool mm) { millimetres_ = mm; }
+  bool millimetres() const { return millimetres_; }
+  int unitCode() const { return millimetres_ ? 2 : 70; }
+  // Below this difference a window value is not written again.
+  int tolerance() const { return unitCode() > 10 ? 6 : 0; }
+  // Screen pixels per canvas unit at 96 dots per inch.
+  double pixelsPerUnit() const { return millimetres_ ? 96.0 / 25.4 : 0.096; }
+  // A value as the window's pixel grid keeps it.
+  int snap(int value) const;
+
+  // --- canvas controls
+  CanvasItem& create(int number, CanvasKind kind);  // hidden, at 0,0, natural size of its kind
+  void destroy(int number);
+  bool exists(int number) const { return items_.count(number) != 0; }
+  CanvasItem* item(int number);
+  const CanvasItem* item(int number) const;
+  void setX(int number, int v);
+  void setY(int number, int v);
+  void setWidth(int number, int v);
+  void setHeight(int number, int v);
+  // The size a control of its kind takes when none is given: text kinds fit their text in the font.
+  void setNaturalSize(int number);
+  // Every control, lowest number first (the order they are drawn in; regions are drawn last).
+  std::vector<const CanvasItem*> items() const;
+
+  // --- the window
+  CanvasFont font() const { return font_; }
+  void setFont(const CanvasFont& f) { font_ = f; }
+  qint32 fontColour() const { return fontColour_; }
+  void setFontColour(qint32 c) { fontColour_ = c; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  void setSize(int w, int h) { width_ = w; height_ = h; }
+  CanvasCursor cursor() const { return cursor_; }
+  void setCursor(CanvasCursor c) { cursor_ = c; }
+  // Status bar zones 1 and 2.
+  QString status(int zone) const { return zone == 1 ? status1_ : status2_; }
+  void setStatus(int zone, const QString& text) { (zone == 1 ? status1_ : status2_) = text; }
+
+  // --- the current event
+  int mouseX() const { return mouseX_; }
+  int mouseY() const { return mouseY_; }
+  void setMouse(int x, int y) { mouseX_ = x; mouseY_ = y; }
+  // The canvas control that receives a mouse event at the mouse position: the topmost visible, active one
+  // under it (handles lie over everything); 0 when the window itself gets it.
+  int eventControl() const;
+
+  // Called after any change, so a view can repaint.
+  std::function<void()> changed;
+  void notify() const { if (changed) changed(); }
+
+ private:
+  std::map<int, CanvasItem> items_;
+  bool millimetres_ = false;
+  CanvasFont font_{QStringLiteral("Arial"), 400, 10};
+  qint32 fontColour_ = 0;
+  int width_ = 0, height_ = 0;
+  CanvasCursor cursor_ = CanvasCursor::Normal;
+  QString status1_, status2_;
+  int mouseX_ = 0, mouseY_ = 0;
+};
+
+}  // namespace bandlay

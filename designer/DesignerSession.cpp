@@ -1,0 +1,251 @@
+#include "designer/DesignerSession.h"
+
+#include <limits>
+
+#include "designer/DesignerTables.h"
+#include "designer/DesignerTexts.h"
+#include "runtime/store/Cursor.h"
+#include "runtime/store/Error.h"
+#include "runtime/store/Transaction.h"
+#include "runtime/ui/Prompts.h"
+
+namespace bandlay {
+
+namespace {
+rt::Table* const SessionTables[] = {&BonTypes, &Contents, &R_Design, &AllFields, &FonTypes, &R_Pformats, &R_Types};
+
+void storeErrorMessage(const QString& caption) {
+  rt::messageBox(caption, QStringLiteral("Error ") + QString::number(rt::errorCode()) + QLatin1Char('=') +
+                              rt::errorMessage(), rt::Icon::Exclamation);
+}
+}  // namespace
+
+DesignerSession::DesignerSession(DesignCanvas& canvas) : canvas_(&canvas) {}
+
+DesignerSession::~DesignerSession() { designer_.reset(); }
+
+void DesignerSession::UseTables() {
+  for (rt::Table* t : SessionTables) UseDesignerTable(*t);
+}
+
+void DesignerSession::ReleaseTables() {
+  for (rt::Table* t : SessionTables) ReleaseDesignerTable(*t);
+}
+
+DesignerSession::State DesignerSession::state() const {
+  if (!designer_) return State::NoDesign;
+  return open_.design == 0 ? State::NewDesign : State::StoredDesign;
+}
+
+QString DesignerSession::caption() const {
+  if (!designer_) return DesignerTextOr("WinCaptionRDesigner", "Report Designer");
+  const QString name = open_.design ? open_.designName : DesignerTextOr("WinCaptionRDesignerNew", "Not saved");
+  return QStringLiteral("Report Designer (") + open_.typeName + QStringLiteral(" / ") + name + QLatin1Char(')');
+}
+
+void DesignerSession::makeDesigner(const DesignChoice& c) {
+  designer_.reset();
+  open_ = c;
+  designer_ = std::make_unique<LayoutDesigner>(*canvas_);
+  designer_->Init(c.type, DetailBandsOfType(c.type));
+}
+
+void DesignerSession::noDesign() {
+  designer_.reset();
+  open_ = {};
+  canvas_->setSize(0, 0);
+  canvas_->setStatus(1, QString());
+  canvas_->setStatus(2, QString());
+}
+
+bool DesignerSession::askToSave() {
+  if (!designer_ || !designer_->IsChanged()) return true;
+  const int answer = rt::messageBox(DesignerTextOr("MsgLayoutNotSavedCaption", "Not saved"),
+                                    DesignerTextOr("MsgLayoutNotSaved", "Layout not saved, save now??"),
+                                    rt::Icon::Question, rt::ButtonYes | rt::ButtonNo | rt::ButtonCancel, rt::ButtonYes);
+  if (answer == rt::ButtonCancel) return false;
+  if (answer == rt::ButtonYes) return open_.design ? Save() : SaveAs();
+  return true;
+}
+
+void DesignerSession::New() {
+  if (!askToSave()) return;
+  DesignChoice c;
+  if (runSelectReportDialog(c)) {
+    c.design = 0;
+    c.designName.clear();
+    makeDesigner(c);
+    designer_->ShowAllBands();
+  }
+  notify();
+}
+
+void DesignerSession::Open() {
+  if (!askToSave()) return;
+  DesignChoice c;
+  c.type = open_.type;
+  c.typeName = open_.typeName;
+  if (runSaveOpenDesignDialog(false, c)) {
+    makeDesigner(c);
+    designer_->LoadDesign(c.design);
+  }
+  notify();
+}
+
+bool DesignerSession::Save() {
+  if (!designer_) return false;
+  if (!open_.design) return SaveAs();
+  if (!designer_->SaveDesign(open_.design)) {
+    storeErrorMessage(DesignerTextOr("MsgCapSaveError", "Layout not saved"));
+    notify();
+    return false;
+  }
+  notify();
+  return true;
+}
+
+bool DesignerSession::SaveAs() {
+  if (!designer_) return false;
+  DesignChoice c = open_;
+  if (!runSaveOpenDesignDialog(true, c)) return false;
+  const DesignChoice before = open_;
+  open_.design = c.design;
+  open_.designName = c.designName;
+  if (!designer_->SaveDesign(open_.design)) {
+    storeErrorMessage(DesignerTextOr("MsgCapSaveError", "Layout not saved"));
+    open_ = before;
+    notify();
+    return false;
+  }
+  notify();
+  return true;
+}
+
+void DesignerSession::Delete() {
+  if (!designer_) return;
+  if (rt::messageBox(DesignerTextOr("MsgLayoutDeleteCaption", "Delete layout"),
+                     DesignerTextOr("MsgLayoutDelete", "Are you sure you want to delete this layout?"),
+                     rt::Icon::Question, rt::ButtonYes | rt::ButtonNo, rt::ButtonNo) != rt::ButtonYes)
+    return;
+  const DesignChoice doomed = open_;
+  designer_.reset();
+  if (doomed.design) {
+    // The design, its records, its type's standard-design mark and the default-design rows naming it go
+    // together or not at all.
+    UseDesignerTable(R_StdDes);
+    bool ok = rt::beginTransaction({&R_Types, &Contents, &R_Design, &R_StdDes});
+    QString failedAt = QStringLiteral("Unexpected error 1");
+    if (ok) {
+      R_TypesRecord t(R_Types);
+      t.TypeNumber = doomed.type;
+      if (R_Types.get(t, R_TypesRecord::TypeNumberKey) && t.StandardDesign == doomed.design) {
+        t.StandardDesign = 0;
+        ok = R_Types.put(t);
+      }
+    }
+    if (ok) {
+      ContentsRecord r(Contents);
+      r.DesignNumber = doomed.design;
+      r.SequenceNumber = std::numeric_limits<qint32>::max();
+      rt::Cursor c(Contents, ContentsRecord::DesignNumberSeq);
+      c.set(r);
+      while (ok && c.previous(r) && r.DesignNumber == doomed.design) ok = Contents.remove(r);
+    }
+    if (ok) {
+      failedAt = QStringLiteral("Unexpected error 2");
+      R_DesignRecord d(R_Design);
+      d.DesignNumber = doomed.design;
+      ok = R_Design.get(d, R_DesignRecord::DesignNumberKey) && R_Design.remove(d);
+    }
+    if (ok) {
+      R_StdDesRecord s(R_StdDes);
+      rt::Cursor c(R_StdDes, R_StdDesRecord::TypeNumberKey);
+      c.setStart();
+      while (ok && c.next(s))
+        if (s.StandardDesign == doomed.design) ok = R_StdDes.remove(s);
+    }
+    if (ok) ok = rt::commitTransaction();
+    if (!ok) {
+      const rt::StoreError e = rt::lastError();
+      rt::rollbackTransaction();
+      rt::setError(e);
+      storeErrorMessage(failedAt);
+    }
+    ReleaseDesignerTable(R_StdDes);
+  }
+  noDesign();
+  notify();
+}
+
+bool DesignerSession::MayClose() {
+  if (!designer_ || !designer_->IsChanged()) return true;
+  const int answer = rt::messageBox(DesignerTextOr("MsgLayoutNotSavedCaption", "Not saved"),
+                                    DesignerTextOr("MsgLayoutNotSaved", "Layout not saved, save now??"),
+                                    rt::Icon::Question, rt::ButtonYes | rt::ButtonNo | rt::ButtonCancel, rt::ButtonYes);
+  if (answer == rt::ButtonNo) return true;
+  if (answer == rt::ButtonCancel) return false;
+  return open_.design ? Save() : SaveAs();
+}
+
+void DesignerSession::DropField(qint32 fieldNumber, int x, int y) {
+  if (!designer_) return;
+  FonTypesRecord o(FonTypes);
+  o.TypeNumber = open_.type;
+  o.FieldNumber = fieldNumber;
+  AllFieldsRecord f(AllFields);
+  f.FieldNumber = fieldNumber;
+  if (!FonTypes.get(o, FonTypesRecord::TypeKey) || !AllFields.get(f, AllFieldsRecord::FieldNumberKey)) return;
+  LayoutDesigner& d = *designer_;
+  d.ResetState(1 + 2 + 4 + 8);
+  canvas_->setMouse(x, y);
+  const qint32 slot = d.BandAtMouse();
+  if (!slot) return;
+  d.SELECTEDCTRL = SelectBand, d.CURRENTBAND = slot, d.CURRENTCONTROL = 0;
+  const int mask = f.Band;
+  struct Refusal { int type, bits; const char *key, *text, *capKey, *cap; };
+  static const Refusal refusals[] = {
+      {BandPageForm, 1, "MsgCanNotPlaceControlOnForm", "You can not place this field on the page form",
+       "MsgCanNotPlaceControlOnFormCaption", "Placement on form not allowed"},
+      {BandPageHeader, 2, "MsgCanNotPlaceControlOnHeader", "You can not place this field on the page header",
+       "MsgCanNotPlaceControlOnHeaderCaption", "Placement on header not allowed"},
+      {BandPageFooter, 4, "MsgCanNotPlaceControlOnFooter", "You can not place this field on the page footer",
+       "MsgCanNotPlaceControlOnFooterCaption", "Placement on footer not allowed"},
+      {BandDetail, 8 | 16, "MsgCanNotPlaceControlOnDetail", "You can not place this field on a detail band",
+       "MsgCanNotPlaceControlOnDetailCaption", "Placement on detail not allowed"},
+  };
+  for (const Refusal& r : refusals) {
+    if (d.band(slot)->BANDTYPE == r.type && !(mask & r.bits)) {
+      d.ShowSelection();
+      rt::messageBox(DesignerTextOr(r.capKey, r.cap), DesignerTextOr(r.key, r.text), rt::Icon::Exclamation);
+      notify();
+      return;
+    }
+  }
+  auto c = std::make_unique<LayoutControl>(*canvas_);
+  c->CONTROLTYPE = KindField;
+  c->USERFIELDNAME = f.UserFieldName.text();
+  c->FIELDNAME = f.FieldName.text();
+  c->RESIZABLE = f.Resizable;
+  c->PICTURE = LayoutControl::FieldPicture(f.Picture.text());
+  c->JUSTIFICATION = QStringLiteral("L");
+  c->FONTNAME = QStringLiteral("Arial"), c->FONTSTYLE = 400, c->FONTSIZE = 10, c->FONTCOLOR = 0;
+  d.PlaceControlAtMouse(slot, std::move(c));
+  notify();
+}
+
+bool DesignerSession::PlaceTool(int tool, int x, int y) {
+  if (!designer_) return false;
+  static const int kinds[] = {0, KindBox, KindLine, KindImage, KindString};
+  if (tool < 1 || tool > 4) return false;
+  LayoutDesigner& d = *designer_;
+  canvas_->setMouse(x, y);
+  const qint32 slot = d.BandAtMouse();
+  if (!slot) return false;
+  d.SELECTEDCTRL = SelectBand, d.CURRENTBAND = slot, d.CURRENTCONTROL = 0;
+  const bool placed = d.PlaceControlAtMouse(slot, d.NewControl(kinds[tool])) != nullptr;
+  if (!placed) d.ShowSelection();
+  notify();
+  return placed;
+}
+
+}  // namespace bandlay

@@ -1,0 +1,224 @@
+#include "designer/LayoutBand.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bandlay {
+
+void LayoutBand::Init(int type, int detailNumber, int canvasNumber, const QString& name,
+                      const DetailBandDefaults& detail) {
+  BANDTYPE = qint16(type);
+  DETAILNO = quint8(detailNumber);
+  BANDNAME = name;
+  PRESENT = 0;
+  CTRL = std::make_unique<ControlGeometry>(*canvas_);
+  CTRL->Create(canvasNumber, CanvasKind::Box);
+  CanvasItem* frame = CTRL->item();
+  frame->border = ColourBlack;
+  frame->fill = ColourNone;
+  switch (type) {
+    case BandPageForm: CTRL->XPOS = 800, CTRL->YPOS = 800, CTRL->WIDTH = 6900, CTRL->HEIGHT = 10100; break;
+    case BandPageHeader: CTRL->XPOS = 800, CTRL->YPOS = 800, CTRL->WIDTH = 6900, CTRL->HEIGHT = 200; break;
+    case BandPageFooter: CTRL->XPOS = 800, CTRL->YPOS = 10100, CTRL->WIDTH = 6900, CTRL->HEIGHT = 200; break;
+    default:
+      CTRL->XPOS = detail.x, CTRL->YPOS = detail.y;
+      CTRL->WIDTH = detail.width == 0 ? -1 : detail.width;
+      CTRL->HEIGHT = detail.height == 0 ? -1 : detail.height;
+      break;
+  }
+  if (type == BandDetail) {
+    ABSOLUTE = detail.absolute, PAGEBEFORE = detail.pageBefore, PAGEAFTER = detail.pageAfter;
+    WITHPRIOR = detail.withPrior, WITHNEXT = detail.withNext;
+  } else {
+    ABSOLUTE = 1, PAGEBEFORE = PAGEAFTER = WITHPRIOR = WITHNEXT = 0;
+  }
+  BANDCONTROLS.clear();
+}
+
+void LayoutBand::Kill() {
+  BANDCONTROLS.clear();
+  if (CTRL) CTRL->Destroy();
+  CTRL.reset();
+}
+
+qint64 LayoutBand::HitArea() const { return CTRL ? CTRL->MouseIn() : 0; }
+
+int LayoutBand::find(int number) const {
+  for (size_t i = 0; i < BANDCONTROLS.size(); ++i)
+    if (BANDCONTROLS[i]->CTRL->CTRLNO == number) return int(i);
+  return -1;
+}
+
+LayoutControl* LayoutBand::FindControl(int number) {
+  const int i = find(number);
+  return i < 0 ? nullptr : BANDCONTROLS[size_t(i)].get();
+}
+
+int LayoutBand::ControlAtMouse() const {
+  int best = 0;
+  qint64 bestWeight = 0;
+  for (const auto& c : BANDCONTROLS) {
+    const qint64 w = c->MouseIn();
+    if (w > 0 && (bestWeight == 0 || w < bestWeight)) best = c->CTRL->CTRLNO, bestWeight = w;
+  }
+  return best;
+}
+
+qint32 LayoutBand::ContentBottom() const {
+  qint32 bottom = 0;
+  for (const auto& c : BANDCONTROLS) {
+    // A control of default size is as high as the canvas shows it.
+    const CanvasItem* it = c->CTRL->item();
+    const qint32 h = c->CTRL->HEIGHT >= 0 ? c->CTRL->HEIGHT : (it ? it->height : 0);
+    bottom = std::max(bottom, h + c->CTRL->YPOS);
+  }
+  return bottom;
+}
+
+void LayoutBand::placeControl(LayoutControl& c) {
+  c.CTRL->SetPosition(CTRL->WINXPOS, CTRL->WINYPOS, c.CTRL->XPOS, c.CTRL->YPOS, c.CTRL->WIDTH, c.CTRL->HEIGHT, 0, 0);
+}
+
+void LayoutBand::appendControl(std::unique_ptr<LayoutControl> c) { BANDCONTROLS.push_back(std::move(c)); }
+
+namespace {
+
+ControlPropertiesRequest requestOf(const LayoutControl& c) {
+  ControlPropertiesRequest r;
+  r.x = c.CTRL->XPOS, r.y = c.CTRL->YPOS, r.width = c.CTRL->WIDTH, r.height = c.CTRL->HEIGHT;
+  r.userFieldName = c.USERFIELDNAME, r.fieldName = c.FIELDNAME, r.kind = c.CONTROLTYPE;
+  r.justification = c.JUSTIFICATION, r.resizable = c.RESIZABLE, r.picture = c.PICTURE;
+  r.transparent = c.TRANSPARENT, r.lineColour = c.LINECOLOR, r.fillColour = c.BOXCOLOR, r.rounded = c.BOXROUND;
+  r.fontName = c.FONTNAME, r.fontStyle = c.FONTSTYLE, r.fontSize = c.FONTSIZE, r.fontColour = c.FONTCOLOR;
+  return r;
+}
+
+void takeBack(LayoutControl& c, const ControlPropertiesRequest& r) {
+  c.CTRL->XPOS = r.x, c.CTRL->YPOS = r.y, c.CTRL->WIDTH = r.width, c.CTRL->HEIGHT = r.height;
+  c.USERFIELDNAME = r.userFieldName, c.FIELDNAME = r.fieldName, c.CONTROLTYPE = quint8(r.kind);
+  c.JUSTIFICATION = r.justification, c.RESIZABLE = r.resizable;
+  c.PICTURE = r.kind == KindField ? LayoutControl::FieldPicture(r.picture) : r.picture;
+  c.TRANSPARENT = r.transparent, c.LINECOLOR = r.lineColour, c.BOXCOLOR = r.fillColour, c.BOXROUND = r.rounded;
+  c.FONTNAME = r.fontName, c.FONTSTYLE = r.fontStyle, c.FONTSIZE = r.fontSize, c.FONTCOLOR = r.fontColour;
+}
+
+}  // namespace
+
+LayoutControl* LayoutBand::AddControl(int number, qint32 reportType) {
+  auto c = std::make_unique<LayoutControl>(*canvas_);
+  ControlPropertiesRequest r = requestOf(*c);
+  r.newControl = true;
+  r.reportType = reportType;
+  r.bandBit = bandBit();
+  r.x = canvas_->mouseX() - CTRL->WINXPOS;
+  r.y = canvas_->mouseY() - CTRL->WINYPOS;
+  r.width = r.height = -1;
+  if (!runControlPropertiesDialog(r)) return nullptr;
+  takeBack(*c, r);
+  c->CTRL->CTRLNO = number;
+  c->CreateCanvasControl();
+  c->ApplyProperties();
+  LayoutControl* added = c.get();
+  appendControl(std::move(c));
+  placeControl(*added);
+  added->SetDisplayMode(1);
+  return added;
+}
+
+bool LayoutBand::EditControl(int number, qint32 reportType) {
+  LayoutControl* c = FindControl(number);
+  if (!c) return false;
+  ControlPropertiesRequest r = requestOf(*c);
+  r.newControl = false;
+  r.reportType = reportType;
+  r.bandBit = bandBit();
+  if (!runControlPropertiesDialog(r)) return false;
+  takeBack(*c, r);
+  switch (c->CompareWithCanvas()) {
+    case 1: {
+      c->CTRL->Destroy();
+      c->CreateCanvasControl();
+      c->ApplyProperties();
+      break;
+    }
+    case 2: c->ApplyProperties(); break;
+    default: break;
+  }
+  placeControl(*c);
+  c->SetDisplayMode(1);
+  return true;
+}
+
+void LayoutBand::RemoveControl(int number) {
+  const int i = find(number);
+  if (i >= 0) BANDCONTROLS.erase(BANDCONTROLS.begin() + i);
+}
+
+void LayoutBand::ShowControls(int look) {
+  for (auto& c : BANDCONTROLS) {
+    switch (c->CompareWithCanvas()) {
+      case 1:
+        c->CTRL->Destroy();
+        c->CreateCanvasControl();
+        c->ApplyProperties();
+        break;
+      case 2: c->ApplyProperties(); break;
+      default: break;
+    }
+    placeControl(*c);
+    c->SetDisplayMode(look);
+  }
+}
+
+void LayoutBand::Clear() {
+  PRESENT = 0;
+  BANDCONTROLS.clear();
+}
+
+void LayoutBand::ConvertUnits(bool toMillimetres) {
+  auto conv = [toMillimetres](qint32& v) {
+    if (v > 0) v = qint32(std::lround(toMillimetres ? v * 25.4 / 1000 : v * 1000 / 25.4));
+  };
+  conv(CTRL->XPOS), conv(CTRL->YPOS), conv(CTRL->WIDTH), conv(CTRL->HEIGHT);
+  for (auto& c : BANDCONTROLS) c->ConvertUnit(toMillimetres);
+}
+
+bool LayoutBand::Properties() {
+  BandProperties v;
+  v.x = CTRL->XPOS, v.y = CTRL->YPOS, v.width = CTRL->WIDTH, v.height = CTRL->HEIGHT;
+  v.type = BANDTYPE, v.name = BANDNAME;
+  v.absolute = ABSOLUTE, v.pageBefore = PAGEBEFORE, v.pageAfter = PAGEAFTER;
+  v.withPrior = WITHPRIOR, v.withNext = WITHNEXT;
+  if (!runBandPropertiesDialog(v)) return false;
+  CTRL->XPOS = v.x, CTRL->YPOS = v.y, CTRL->WIDTH = v.width, CTRL->HEIGHT = v.height;
+  if (pageBand()) {
+    ABSOLUTE = 1, PAGEBEFORE = PAGEAFTER = WITHPRIOR = WITHNEXT = 0;
+    const bool mm = canvas_->millimetres();
+    const int defaultHeight = BANDTYPE == BandPageForm ? (mm ? 252 : 10100) : (mm ? 5 : 200);
+    CTRL->SetPosition(0, 0, v.x, v.y, v.width, v.height, mm ? 175 : 6900, defaultHeight);
+  } else {
+    ABSOLUTE = v.absolute, PAGEBEFORE = v.pageBefore, PAGEAFTER = v.pageAfter;
+    WITHPRIOR = v.withPrior, WITHNEXT = v.withNext;
+  }
+  return true;
+}
+
+LayoutBandRecord LayoutBand::toRecord(quint8 slot) const {
+  LayoutBandRecord r;
+  r.slot = slot;
+  r.x = CTRL->XPOS, r.y = CTRL->YPOS, r.width = CTRL->WIDTH, r.height = CTRL->HEIGHT;
+  r.name = BANDNAME;
+  r.absolute = ABSOLUTE, r.pageBefore = PAGEBEFORE, r.pageAfter = PAGEAFTER;
+  r.withPrior = WITHPRIOR, r.withNext = WITHNEXT;
+  return r;
+}
+
+void LayoutBand::fromRecord(const LayoutBandRecord& r) {
+  PRESENT = 1;
+  CTRL->XPOS = r.x, CTRL->YPOS = r.y, CTRL->WIDTH = r.width, CTRL->HEIGHT = r.height;
+  if (!r.name.trimmed().isEmpty()) BANDNAME = r.name.trimmed();
+  ABSOLUTE = r.absolute, PAGEBEFORE = r.pageBefore, PAGEAFTER = r.pageAfter;
+  WITHPRIOR = r.withPrior, WITHNEXT = r.withNext;
+}
+
+}  // namespace bandlay

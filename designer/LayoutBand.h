@@ -1,0 +1,81 @@
+#pragma once
+// One band of a design: its slot, frame on the canvas, print flags and controls.
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "designer/DesignerDialogs.h"
+#include "designer/LayoutControl.h"
+
+namespace bandlay {
+
+// A detail band's defaults as the report type's band row gives them.
+struct DetailBandDefaults {
+  qint32 x = 0, y = 0, width = 0, height = 0;
+  quint8 absolute = 0, pageBefore = 0, pageAfter = 0, withPrior = 0, withNext = 0;
+};
+
+class LayoutBand {
+ public:
+  explicit LayoutBand(DesignCanvas& canvas) : canvas_(&canvas) {}
+  ~LayoutBand() { Kill(); }
+
+  std::unique_ptr<ControlGeometry> CTRL;
+  quint8 PRESENT = 0;
+  qint16 BANDTYPE = BandDetail;
+  QString BANDNAME;
+  quint8 DETAILNO = 0;
+  quint8 ABSOLUTE = 0, PAGEBEFORE = 0, PAGEAFTER = 0, WITHPRIOR = 0, WITHNEXT = 0;
+  std::vector<std::unique_ptr<LayoutControl>> BANDCONTROLS;
+
+  void Init(int type, int detailNumber, int canvasNumber, const QString& name,
+            const DetailBandDefaults& detail = {});
+  void Kill();
+  qint64 HitArea() const;
+  bool HasControl(int number) const { return find(number) >= 0; }
+  LayoutControl* FindControl(int number);
+  int ControlAtMouse() const;
+  qint32 ContentBottom() const;
+  // Insert mode: a new control at the mouse through the control properties dialog; null on Cancel.
+  LayoutControl* AddControl(int number, qint32 reportType);
+  // The control properties of the control with that number; true on OK.
+  bool EditControl(int number, qint32 reportType);
+  void RemoveControl(int number);
+  // Places every control relative to the frame and shows it: 0 hidden, 1 normal, 2 dimmed.
+  void ShowControls(int look);
+  void Clear();
+  void ConvertUnits(bool toMillimetres);
+  // The band properties dialog; true on OK.
+  bool Properties();
+
+  int bandBit() const { return BANDTYPE == BandPageForm ? 1 : BANDTYPE == BandPageHeader ? 2 : BANDTYPE == BandPageFooter ? 4 : 8; }
+  bool pageBand() const { return BANDTYPE != BandDetail; }
+  void placeControl(LayoutControl& c);
+  void appendControl(std::unique_ptr<LayoutControl> c);
+
+  LayoutBandRecord toRecord(quint8 slot) const;
+  void fromRecord(const LayoutBandRecord& r);
+
+ private:
+  int find(int number) const;
+  DesignCanvas* canvas_;
+};
+
+// The band properties dialog's values: in, and on OK out.
+struct BandProperties {
+  qint32 x = 0, y = 0, width = -1, height = -1;
+  int type = BandDetail;
+  QString name;
+  quint8 absolute = 0, pageBefore = 0, pageAfter = 0, withPrior = 0, withNext = 0;
+};
+using BandPropertiesDialog = std::function<bool(BandProperties&)>;
+void setBandPropertiesDialog(BandPropertiesDialog dialog);  // tests script it; null restores the window
+bool runBandPropertiesDialog(BandProperties& values);
+
+// "Select new band": the names separated by "|"; on OK the chosen name is written back and 1 returned,
+// else 2 and the text is left.
+using SelectNewBandDialog = std::function<int(QString& names)>;
+void setSelectNewBandDialog(SelectNewBandDialog dialog);
+int SelectNewBand(QString& names);
+
+}  // namespace bandlay

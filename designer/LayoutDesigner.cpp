@@ -1,0 +1,870 @@
+#include "designer/LayoutDesigner.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "designer/DesignerTables.h"
+#include "designer/DesignerTexts.h"
+#include "runtime/store/Cursor.h"
+#include "runtime/ui/Prompts.h"
+
+namespace bandlay {
+
+std::vector<DetailBandRow> DetailBandsOfType(qint32 typeNumber) {
+  std::vector<DetailBandRow> rows;
+  BonTypesRecord r(BonTypes);
+  r.TypeNumber = typeNumber;
+  r.DetailNumber = 0;
+  rt::Cursor c(BonTypes, BonTypesRecord::TypeNumberKey);
+  c.set(r);
+  while (c.next(r) && r.TypeNumber == typeNumber) {
+    DetailBandRow row;
+    row.detailNumber = r.DetailNumber;
+    row.name = r.DetailName.text();
+    row.defaults = {r.XPos, r.YPos, r.Width, r.Height, r.Absolute, r.PageBefore, r.PageAfter, r.WithPrior, r.WithNext};
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+LayoutDesigner::LayoutDesigner(DesignCanvas& canvas) : canvas_(&canvas) {}
+
+LayoutDesigner::~LayoutDesigner() { Kill(); }
+
+void LayoutDesigner::Init(qint32 typeNumber, const std::vector<DetailBandRow>& details) {
+  Kill();
+  reportType = typeNumber;
+  DESIGNCHANGED = 0;
+  PAPERSCALE = QStringLiteral("1");
+  CURRENTVIEW = QStringLiteral("B");
+  ORIENTATION = QStringLiteral("P");
+  FONTNAME.clear();
+  FONTSTYLE = FONTSIZE = 0;
+  FONTCOLOR = 0;
+  const CanvasFont own = canvas_->font();
+  DFONTNAME = own.name, DFONTSTYLE = qint16(own.style), DFONTSIZE = qint16(own.size);
+  NEXTCTRL = 100;
+  FIRSTTAGCTRL = 0;
+  CURRENTBAND = CURRENTCONTROL = 0;
+  SELECTEDCTRL = SelectPaper;
+  ISINSERTING = 0;
+  ISDRAGGING = 0;
+  DRAGSTARTX = DRAGSTARTY = LASTMOUSEX = LASTMOUSEY = 0;
+  STEPSIZE = 40;
+  canvas_->setMillimetres(false);
+
+  auto box = [this](qint32 fill, int x, int y, int w, int h) {
+    auto g = std::make_unique<ControlGeometry>(*canvas_);
+    g->Create(NEXTCTRL++, CanvasKind::Box);
+    g->item()->border = ColourBlack;
+    g->item()->fill = fill;
+    g->XPOS = x, g->YPOS = y, g->WIDTH = w, g->HEIGHT = h;
+    return g;
+  };
+  PAPERCTRL = box(ColourWhite, 0, 0, 8500, 11700);
+  DETAILAREA = box(ColourNone, 800, 1000, 6900, 9700);
+
+  auto addBand = [this](int type, int detail, const QString& name, const DetailBandDefaults& d) {
+    auto b = std::make_unique<LayoutBand>(*canvas_);
+    b->Init(type, detail, NEXTCTRL++, name, d);
+    BANDS.push_back(std::move(b));
+  };
+  addBand(BandPageForm, 0, QStringLiteral("PageForm"), {});
+  addBand(BandPageHeader, 0, QStringLiteral("PageHeader"), {});
+  addBand(BandPageFooter, 0, QStringLiteral("PageFooter"), {});
+  for (const DetailBandRow& row : details) addBand(BandDetail, row.detailNumber, row.name, row.defaults);
+
+  SELECTEDTAG = std::make_unique<SizingHandles>(*canvas_);
+}
+
+void LayoutDesigner::Kill() {
+  if (!PAPERCTRL) return;
+  ISINSERTING = 0;
+  ISDRAGGING = 0;
+  TAGGEDCTRLS.clear();
+  SELECTEDTAG.reset();
+  while (!BANDS.empty()) BANDS.pop_back();
+  DETAILAREA->Destroy();
+  PAPERCTRL->Destroy();
+  DETAILAREA.reset();
+  PAPERCTRL.reset();
+  canvas_->setCursor(CanvasCursor::Normal);
+}
+
+LayoutBand* LayoutDesigner::band(qint32 slot) const {
+  return slot >= 1 && size_t(slot) <= BANDS.size() ? BANDS[size_t(slot - 1)].get() : nullptr;
+}
+
+LayoutControl* LayoutDesigner::control(qint32 slot, qint32 number) const {
+  LayoutBand* b = band(slot);
+  return b ? b->FindControl(number) : nullptr;
+}
+
+LayoutControl* LayoutDesigner::selectedControl() const {
+  return SELECTEDCTRL == SelectControl ? control(CURRENTBAND, CURRENTCONTROL) : nullptr;
+}
+
+void LayoutDesigner::ShowAllBands() {
+  for (auto& b : BANDS) b->PRESENT = 1;
+  select(SelectPaper, 0, 0);
+  Refresh();
+  DESIGNCHANGED = 0;
+}
+
+// --- selection -----------------------------------------------------------------------------------------
+
+void LayoutDesigner::select(int kind, qint32 bandSlot, qint32 controlNumber) {
+  SELECTEDCTRL = quint8(kind);
+  CURRENTBAND = kind == SelectBand || kind == SelectControl ? bandSlot : 0;
+  CURRENTCONTROL = kind == SelectControl ? controlNumber : 0;
+}
+
+bool LayoutDesigner::selectionEquals(int kind, qint32 bandSlot, qint32 controlNumber) const {
+  if (kind != SELECTEDCTRL) return false;
+  if (kind == SelectBand) return bandSlot == CURRENTBAND;
+  if (kind == SelectControl) return bandSlot == CURRENTBAND && controlNumber == CURRENTCONTROL;
+  return true;
+}
+
+ControlGeometry* LayoutDesigner::selectionGeometry() const {
+  switch (SELECTEDCTRL) {
+    case SelectDetailArea: return DETAILAREA.get();
+    case SelectBand: return band(CURRENTBAND) ? band(CURRENTBAND)->CTRL.get() : PAPERCTRL.get();
+    case SelectControl:
+      if (LayoutControl* c = selectedControl()) return c->CTRL.get();
+      return PAPERCTRL.get();
+    default: return PAPERCTRL.get();
+  }
+}
+
+bool LayoutDesigner::isTagged(qint32 number) const {
+  return std::any_of(TAGGEDCTRLS.begin(), TAGGEDCTRLS.end(), [number](const Tag& t) { return t.control == number; });
+}
+
+void LayoutDesigner::untag(qint32 number) {
+  TAGGEDCTRLS.erase(std::remove_if(TAGGEDCTRLS.begin(), TAGGEDCTRLS.end(),
+                                   [number](const Tag& t) { return t.control == number; }),
+                    TAGGEDCTRLS.end());
+}
+
+void LayoutDesigner::tagSelected() {
+  LayoutControl* c = selectedControl();
+  if (!c) return;
+  Tag t;
+  t.control = CURRENTCONTROL;
+  t.band = CURRENTBAND;
+  t.handles = std::make_unique<SizingHandles>(*canvas_);
+  t.handles->Init(c->CTRL.get(), NEXTCTRL);
+  t.handles->Show(SelectControl);
+  t.handles->SetFill(HandleBlue);
+  TAGGEDCTRLS.push_back(std::move(t));
+}
+
+QString LayoutDesigner::positionText(const ControlGeometry& g) const {
+  return QStringLiteral("pos: (%1,%2)  size: (%3,%4)").arg(g.XPOS).arg(g.YPOS).arg(g.WIDTH).arg(g.HEIGHT);
+}
+
+void LayoutDesigner::ShowSelection() {
+  if (!SELECTEDTAG) return;
+  ResetState(16);
+  ControlGeometry* g = selectionGeometry();
+  FIRSTTAGCTRL = NEXTCTRL;
+  SELECTEDTAG->Init(g, NEXTCTRL);
+  SELECTEDTAG->Show(SELECTEDCTRL);
+  QString what;
+  switch (SELECTEDCTRL) {
+    case SelectControl:
+      what = selectedControl() ? selectedControl()->Description() : QString();
+      break;
+    case SelectBand:
+      what = DesignerTextOr("TextsBand", "Band:") + QLatin1Char(' ') + band(CURRENTBAND)->BANDNAME;
+      break;
+    case SelectDetailArea: what = DesignerTextOr("TextsDetailArea", "DetailArea"); break;
+    default: what = DesignerTextOr("TextsPaper", "Paper"); break;
+  }
+  canvas_->setStatus(2, what);
+  canvas_->setStatus(1, positionText(*g));
+}
+
+void LayoutDesigner::ResetState(int flags) {
+  if (flags & 1) canvas_->setCursor(CanvasCursor::Normal);
+  if (flags & 2) ISINSERTING = 0;
+  if (flags & 4) TAGGEDCTRLS.clear();
+  if (flags & 8) {
+    ISDRAGGING = 0;
+    if (SELECTEDTAG) SELECTEDTAG->SetBoxBorder(ColourNone);
+    for (Tag& t : TAGGEDCTRLS) t.handles->SetBoxBorder(ColourNone);
+  }
+  if ((flags & 16) && SELECTEDTAG && SELECTEDTAG->firstNumber()) {
+    SELECTEDTAG->Kill();
+    // The numbers go back only when nothing took a number after the handles.
+    if (NEXTCTRL == FIRSTTAGCTRL + SizingHandles::RegionCount) NEXTCTRL = FIRSTTAGCTRL;
+  }
+  if (flags & 32) {
+    for (auto& b : BANDS)
+      if (b->PRESENT)
+        for (auto& c : b->BANDCONTROLS) c->Recreate();
+  }
+}
+
+// --- hit test ------------------------------------------------------------------------------------------
+
+bool LayoutDesigner::viewEdits(qint32 slot) const {
+  return CURRENTVIEW == QLatin1String("F") ? slot == SlotPageForm : slot != SlotPageForm;
+}
+
+qint32 LayoutDesigner::BandAtMouse() const {
+  qint32 best = 0;
+  qint64 bestWeight = 0;
+  for (size_t i = 0; i < BANDS.size(); ++i) {
+    const qint32 slot = qint32(i + 1);
+    if (!BANDS[i]->PRESENT || !viewEdits(slot)) continue;
+    const qint64 w = BANDS[i]->HitArea();
+    if (w > 0 && (bestWeight == 0 || w < bestWeight)) best = slot, bestWeight = w;
+  }
+  return best;
+}
+
+int LayoutDesigner::HitTest(qint32& controlNumber, qint32& bandSlot) const {
+  auto current = [&] {
+    controlNumber = CURRENTCONTROL;
+    bandSlot = CURRENTBAND;
+    return int(SELECTEDCTRL);
+  };
+  if (LayoutControl* c = selectedControl(); c && c->MouseIn() > 0) return current();
+  for (const Tag& t : TAGGEDCTRLS)
+    if (LayoutControl* c = control(t.band, t.control); c && c->MouseIn() > 0) return current();
+  if (const qint32 slot = BandAtMouse()) {
+    bandSlot = slot;
+    controlNumber = band(slot)->ControlAtMouse();
+    return controlNumber ? SelectControl : SelectBand;
+  }
+  controlNumber = 0;
+  bandSlot = 0;
+  if (CURRENTVIEW == QLatin1String("B") && DETAILAREA->MouseIn() > 0) return SelectDetailArea;
+  if (PAPERCTRL->MouseIn() > 0) return SelectPaper;
+  return current();
+}
+
+// --- events --------------------------------------------------------------------------------------------
+
+int LayoutDesigner::HandleEvent(const CanvasEvent& e) {
+  if (!PAPERCTRL) return 0;
+  if (e.type != CanvasEvent::Key) canvas_->setMouse(e.x, e.y);
+  qint32 c = 0, b = 0;
+  switch (e.type) {
+    case CanvasEvent::LeftPress: {
+      const int hit = HitTest(c, b);
+      const bool onSelection = selectionEquals(hit, b, c);
+      const bool onTag = SELECTEDCTRL == SelectControl && hit == SelectControl && isTagged(c);
+      if (!ISINSERTING && (onSelection || onTag)) {
+        // A press on what is selected starts a drag when it lands on a handle or the outline.
+        if (ISDRAGGING == 0) {
+          ResetState(2 + 8);
+          DRAGSTARTX = LASTMOUSEX = e.x;
+          DRAGSTARTY = LASTMOUSEY = e.y;
+          int flags = SELECTEDTAG ? SELECTEDTAG->HitRegion() : 0;
+          for (size_t i = 0; !flags && i < TAGGEDCTRLS.size(); ++i) flags = TAGGEDCTRLS[i].handles->HitRegion();
+          if (flags) {
+            ISDRAGGING = qint16(flags);
+            canvas_->setCursor(CanvasCursor::Normal);
+          }
+        }
+        return 1;
+      }
+      if (ISINSERTING) {
+        PlaceNewControl();
+        return 1;
+      }
+      select(hit, b, c);
+      ResetState(1 + 2 + 4 + 8);
+      ShowSelection();
+      if (selectionChanged) selectionChanged(hit == SelectControl);
+      return 1;
+    }
+    case CanvasEvent::CtrlLeftPress: {
+      const int hit = HitTest(c, b);
+      if (hit == SelectControl && SELECTEDCTRL == SelectControl && !ISINSERTING) {
+        ResetState(1 + 2 + 8);
+        if (c == CURRENTCONTROL && b == CURRENTBAND) {
+          if (!TAGGEDCTRLS.empty()) {
+            const Tag& last = TAGGEDCTRLS.back();
+            const qint32 lc = last.control, lb = last.band;
+            TAGGEDCTRLS.pop_back();
+            select(SelectControl, lb, lc);
+          }
+        } else if (isTagged(c)) {
+          untag(c);
+        } else {
+          tagSelected();
+          select(SelectControl, b, c);
+        }
+        ShowSelection();
+        return 1;
+      }
+      CanvasEvent plain = e;
+      plain.type = CanvasEvent::LeftPress;
+      return HandleEvent(plain);
+    }
+    case CanvasEvent::DoubleClick: EditProperties(); return 1;
+    case CanvasEvent::MouseMove: {
+      if (!ISDRAGGING) return 0;
+      if (!(ISDRAGGING & 64)) {
+        const qint64 dx = e.x - LASTMOUSEX, dy = e.y - LASTMOUSEY;
+        if (dx * dx + dy * dy <= (millimetres() ? 1 : 1600)) return 1;
+        ISDRAGGING += 64;
+        SELECTEDTAG->SetBoxBorder(ColourBlack);
+        for (Tag& t : TAGGEDCTRLS) t.handles->SetBoxBorder(ColourBlack);
+        SELECTEDTAG->SetCursor(ISDRAGGING & 31);
+      }
+      if (e.x != LASTMOUSEX || e.y != LASTMOUSEY) {
+        SELECTEDTAG->Drag(DRAGSTARTX, DRAGSTARTY, ISDRAGGING & 31);
+        for (Tag& t : TAGGEDCTRLS) t.handles->Drag(DRAGSTARTX, DRAGSTARTY, ISDRAGGING & 31);
+        LASTMOUSEX = e.x, LASTMOUSEY = e.y;
+      }
+      return 1;
+    }
+    case CanvasEvent::MouseUp: {
+      if (!ISDRAGGING) return 0;
+      if (ISDRAGGING & 64) {
+        ISDRAGGING = qint16(ISDRAGGING + 32);
+        const int flags = (ISDRAGGING & 31) | DragCommit;
+        SELECTEDTAG->SetBoxBorder(ColourNone);
+        for (Tag& t : TAGGEDCTRLS) t.handles->SetBoxBorder(ColourNone);
+        SELECTEDTAG->Drag(DRAGSTARTX, DRAGSTARTY, flags);
+        for (Tag& t : TAGGEDCTRLS) t.handles->Drag(DRAGSTARTX, DRAGSTARTY, flags);
+        ISDRAGGING = 0;
+        canvas_->setCursor(CanvasCursor::Normal);
+        DESIGNCHANGED = 1;
+        Refresh();
+      } else {
+        ISDRAGGING = 0;
+      }
+      return 1;
+    }
+    case CanvasEvent::MouseEnter:
+    case CanvasEvent::MouseLeave: return 1;
+    case CanvasEvent::Key: break;
+  }
+
+  // Keys.
+  switch (e.key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: EditProperties(); return 1;
+    case Qt::Key_Tab: walk(!e.shift); return 1;
+    case Qt::Key_Backtab: walk(false); return 1;
+    case Qt::Key_Delete:
+      if (SELECTEDCTRL == SelectControl) DeleteControl();
+      else if (SELECTEDCTRL == SelectBand) DeleteBand();
+      return 1;
+    case Qt::Key_Escape:
+      if (ISINSERTING || (ISDRAGGING & 64)) {
+        ResetState(1 + 2 + 8);
+        ShowSelection();
+        return 1;
+      }
+      return 0;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+      if (SELECTEDCTRL != SelectControl) return 1;
+      const int step = STEPSIZE;
+      const int key = e.key;
+      const bool resize = e.control;
+      forEachMoving([&](LayoutControl& lc) {
+        ControlGeometry& g = *lc.CTRL;
+        if (!resize) {
+          if (key == Qt::Key_Left) g.XPOS = std::max(0, g.XPOS - step);
+          if (key == Qt::Key_Right) g.XPOS += step;
+          if (key == Qt::Key_Up) g.YPOS = std::max(0, g.YPOS - step);
+          if (key == Qt::Key_Down) g.YPOS += step;
+        } else {
+          const qint32 w = g.WIDTH >= 0 ? g.WIDTH : g.WINWIDTH, h = g.HEIGHT >= 0 ? g.HEIGHT : g.WINHEIGHT;
+          if (key == Qt::Key_Left) g.WIDTH = std::max(0, w - step);
+          if (key == Qt::Key_Right) g.WIDTH = w + step;
+          if (key == Qt::Key_Up) g.HEIGHT = std::max(0, h - step);
+          if (key == Qt::Key_Down) g.HEIGHT = h + step;
+        }
+      });
+      DESIGNCHANGED = 1;
+      Refresh();
+      return 1;
+    }
+    default: return 0;
+  }
+}
+
+void LayoutDesigner::forEachMoving(const std::function<void(LayoutControl&)>& f) {
+  if (LayoutControl* c = selectedControl()) f(*c);
+  for (const Tag& t : TAGGEDCTRLS)
+    if (LayoutControl* c = control(t.band, t.control)) f(*c);
+}
+
+void LayoutDesigner::walk(bool forward) {
+  const bool formView = CURRENTVIEW == QLatin1String("F");
+  auto present = [this](qint32 slot) { return band(slot) && band(slot)->PRESENT; };
+  auto firstBandFrom = [&](qint32 from) -> qint32 {
+    for (qint32 s = from; s <= qint32(BANDS.size()); ++s)
+      if (present(s) && viewEdits(s)) return s;
+    return 0;
+  };
+  auto lastBandBefore = [&](qint32 before) -> qint32 {
+    for (qint32 s = before - 1; s >= 1; --s)
+      if (present(s) && viewEdits(s)) return s;
+    return 0;
+  };
+  auto selectBandOrPaper = [&](qint32 slot) {
+    if (slot) select(SelectBand, slot, 0);
+    else select(SelectPaper, 0, 0);
+  };
+  auto selectBandEnd = [&](qint32 slot) {  // backwards: a band's last control, else the band
+    LayoutBand* bd = band(slot);
+    if (!bd->BANDCONTROLS.empty()) select(SelectControl, slot, bd->BANDCONTROLS.back()->CTRL->CTRLNO);
+    else select(SelectBand, slot, 0);
+  };
+  ResetState(1 + 2 + 4 + 8);
+  if (forward) {
+    switch (SELECTEDCTRL) {
+      case SelectPaper:
+        if (!formView) select(SelectDetailArea, 0, 0);
+        else if (present(SlotPageForm)) select(SelectBand, SlotPageForm, 0);
+        break;
+      case SelectDetailArea: selectBandOrPaper(firstBandFrom(SlotPageHeader)); break;
+      case SelectBand: {
+        LayoutBand* bd = band(CURRENTBAND);
+        if (!bd->BANDCONTROLS.empty()) select(SelectControl, CURRENTBAND, bd->BANDCONTROLS.front()->CTRL->CTRLNO);
+        else selectBandOrPaper(formView ? 0 : firstBandFrom(CURRENTBAND + 1));
+        break;
+      }
+      case SelectControl: {
+        LayoutBand* bd = band(CURRENTBAND);
+        auto& list = bd->BANDCONTROLS;
+        size_t i = 0;
+        while (i < list.size() && list[i]->CTRL->CTRLNO != CURRENTCONTROL) ++i;
+        if (i + 1 < list.size()) select(SelectControl, CURRENTBAND, list[i + 1]->CTRL->CTRLNO);
+        else selectBandOrPaper(formView ? 0 : firstBandFrom(CURRENTBAND + 1));
+        break;
+      }
+    }
+  } else {
+    switch (SELECTEDCTRL) {
+      case SelectPaper: {
+        const qint32 last = lastBandBefore(qint32(BANDS.size()) + 1);
+        if (last) selectBandEnd(last);
+        else if (!formView) select(SelectDetailArea, 0, 0);
+        break;
+      }
+      case SelectDetailArea: select(SelectPaper, 0, 0); break;
+      case SelectBand: {
+        const qint32 prev = lastBandBefore(CURRENTBAND);
+        if (prev) selectBandEnd(prev);
+        else if (!formView) select(SelectDetailArea, 0, 0);
+        break;
+      }
+      case SelectControl: {
+        auto& list = band(CURRENTBAND)->BANDCONTROLS;
+        size_t i = 0;
+        while (i < list.size() && list[i]->CTRL->CTRLNO != CURRENTCONTROL) ++i;
+        if (i > 0 && i < list.size()) select(SelectControl, CURRENTBAND, list[i - 1]->CTRL->CTRLNO);
+        else select(SelectBand, CURRENTBAND, 0);
+        break;
+      }
+    }
+  }
+  ShowSelection();
+  if (selectionChanged) selectionChanged(SELECTEDCTRL == SelectControl);
+}
+
+// --- commands ------------------------------------------------------------------------------------------
+
+void LayoutDesigner::EditProperties() {
+  if (SELECTEDCTRL == SelectControl) ControlProperties();
+  else if (SELECTEDCTRL == SelectBand) BandProperties();
+  else ReportProperties();
+}
+
+bool LayoutDesigner::ReportProperties() {
+  ReportPropertiesRequest r;
+  r.scale = PAPERSCALE, r.orientation = ORIENTATION;
+  r.paperWidth = PAPERCTRL->WIDTH, r.paperHeight = PAPERCTRL->HEIGHT;
+  r.detailX = DETAILAREA->XPOS, r.detailY = DETAILAREA->YPOS;
+  r.detailWidth = DETAILAREA->WIDTH, r.detailHeight = DETAILAREA->HEIGHT;
+  r.fontName = FONTNAME, r.fontStyle = FONTSTYLE, r.fontSize = FONTSIZE, r.fontColour = FONTCOLOR;
+  if (!runReportPropertiesDialog(r)) return false;
+  const bool wasMm = millimetres();
+  const bool nowMm = r.scale.startsWith(QLatin1Char('M'));
+  PAPERSCALE = nowMm ? QStringLiteral("M") : QStringLiteral("1");
+  ORIENTATION = r.orientation;
+  PAPERCTRL->WIDTH = r.paperWidth, PAPERCTRL->HEIGHT = r.paperHeight;
+  DETAILAREA->XPOS = r.detailX, DETAILAREA->YPOS = r.detailY;
+  DETAILAREA->WIDTH = r.detailWidth, DETAILAREA->HEIGHT = r.detailHeight;
+  FONTNAME = r.fontName, FONTSTYLE = r.fontStyle, FONTSIZE = r.fontSize, FONTCOLOR = r.fontColour;
+  if (wasMm != nowMm) {
+    canvas_->setMillimetres(nowMm);
+    STEPSIZE = qint32(std::lround(nowMm ? STEPSIZE * 25.4 / 1000 : STEPSIZE * 1000 / 25.4));
+    for (auto& b : BANDS) b->ConvertUnits(nowMm);
+  }
+  DESIGNCHANGED = 1;
+  Refresh();
+  return true;
+}
+
+void LayoutDesigner::BandProperties() {
+  LayoutBand* b = band(CURRENTBAND);
+  if (!b || !b->Properties()) return;
+  DESIGNCHANGED = 1;
+  Refresh();
+}
+
+void LayoutDesigner::ControlProperties() {
+  LayoutBand* b = band(CURRENTBAND);
+  if (!b || !b->EditControl(CURRENTCONTROL, reportType)) return;
+  DESIGNCHANGED = 1;
+  Refresh();
+}
+
+bool LayoutDesigner::CanInsertBand() const {
+  if (CURRENTVIEW == QLatin1String("F")) return band(SlotPageForm) && !band(SlotPageForm)->PRESENT;
+  for (size_t i = 1; i < BANDS.size(); ++i)
+    if (!BANDS[i]->PRESENT) return true;
+  return false;
+}
+
+void LayoutDesigner::InsertBand() {
+  QStringList names;
+  for (size_t i = 0; i < BANDS.size(); ++i)
+    if (!BANDS[i]->PRESENT && viewEdits(qint32(i + 1))) names << BANDS[i]->BANDNAME;
+  if (names.isEmpty()) return;
+  QString chosen = names.join(QLatin1Char('|')).left(512);
+  if (SelectNewBand(chosen) != 1) return;
+  for (size_t i = 0; i < BANDS.size(); ++i) {
+    if (BANDS[i]->PRESENT || BANDS[i]->BANDNAME != chosen.trimmed() || !viewEdits(qint32(i + 1))) continue;
+    BANDS[i]->PRESENT = 1;
+    ResetState(1 + 2 + 4 + 8);
+    select(SelectBand, qint32(i + 1), 0);
+    DESIGNCHANGED = 1;
+    Refresh();
+    return;
+  }
+}
+
+void LayoutDesigner::DeleteBand() {
+  LayoutBand* b = band(CURRENTBAND);
+  if (SELECTEDCTRL != SelectBand || !b) return;
+  ResetState(1 + 2 + 4 + 8);
+  b->Clear();
+  select(SelectPaper, 0, 0);
+  DESIGNCHANGED = 1;
+  Refresh();
+}
+
+void LayoutDesigner::StartInsertControl() {
+  ResetState(4 + 8);
+  ISINSERTING = 1;
+  canvas_->setCursor(CanvasCursor::UpArrow);
+  canvas_->setStatus(2, DesignerTextOr("TextsPlaceNewControl", "Place new control"));
+}
+
+void LayoutDesigner::PlaceNewControl() {
+  ISINSERTING = 0;
+  canvas_->setCursor(CanvasCursor::Normal);
+  const qint32 slot = BandAtMouse();
+  if (!slot) return;
+  select(SelectBand, slot, 0);
+  LayoutControl* c = band(slot)->AddControl(NEXTCTRL, reportType);
+  if (c) {
+    ++NEXTCTRL;
+    select(SelectControl, slot, c->CTRL->CTRLNO);
+    DESIGNCHANGED = 1;
+  }
+  Refresh();
+}
+
+std::unique_ptr<LayoutControl> LayoutDesigner::NewControl(int kind) const {
+  auto c = std::make_unique<LayoutControl>(*canvas_);
+  c->CONTROLTYPE = quint8(kind);
+  if (kind == KindBox) c->BOXCOLOR = 16711680, c->BOXROUND = 0;
+  if (kind == KindLine) c->LINECOLOR = 0;
+  if (kind == KindString) {
+    c->TRANSPARENT = 1;
+    c->JUSTIFICATION = QStringLiteral("L");
+    c->PICTURE = QStringLiteral("Xx").repeated(10);
+    c->FONTNAME = QStringLiteral("Arial"), c->FONTSTYLE = 400, c->FONTSIZE = 10, c->FONTCOLOR = 0;
+  }
+  return c;
+}
+
+LayoutControl* LayoutDesigner::PlaceControlAtMouse(qint32 slot, std::unique_ptr<LayoutControl> c) {
+  LayoutBand* b = band(slot);
+  if (!b || b->CTRL->MouseIn() == 0) return nullptr;
+  c->CTRL->XPOS = canvas_->mouseX() - b->CTRL->WINXPOS;
+  c->CTRL->YPOS = canvas_->mouseY() - b->CTRL->WINYPOS;
+  c->CTRL->WIDTH = c->CTRL->HEIGHT = -1;
+  c->CTRL->CTRLNO = NEXTCTRL++;
+  c->CreateCanvasControl();
+  c->ApplyProperties();
+  LayoutControl* placed = c.get();
+  b->appendControl(std::move(c));
+  b->placeControl(*placed);
+  placed->SetDisplayMode(1);
+  select(SelectControl, slot, placed->CTRL->CTRLNO);
+  DESIGNCHANGED = 1;
+  Refresh();
+  return placed;
+}
+
+void LayoutDesigner::DeleteControl() {
+  if (SELECTEDCTRL != SelectControl) return;
+  std::vector<std::pair<qint32, qint32>> doomed{{CURRENTBAND, CURRENTCONTROL}};
+  for (const Tag& t : TAGGEDCTRLS) doomed.emplace_back(t.band, t.control);
+  const qint32 slot = CURRENTBAND;
+  ResetState(1 + 2 + 4 + 8);
+  for (auto [b, c] : doomed)
+    if (LayoutBand* bd = band(b)) bd->RemoveControl(c);
+  select(SelectBand, slot, 0);
+  DESIGNCHANGED = 1;
+  Refresh();
+}
+
+namespace {
+// Places a control at a canvas position by setting its position within its band.
+void moveOnCanvas(LayoutBand& b, LayoutControl& c, std::optional<int> winX, std::optional<int> winY) {
+  if (winX) c.CTRL->XPOS = std::max(0, *winX - b.CTRL->WINXPOS);
+  if (winY) c.CTRL->YPOS = std::max(0, *winY - b.CTRL->WINYPOS);
+}
+}  // namespace
+
+void LayoutDesigner::AlignTop() {
+  const LayoutControl* s = selectedControl();
+  if (!s) return;
+  for (const Tag& t : TAGGEDCTRLS)
+    if (LayoutControl* c = control(t.band, t.control)) moveOnCanvas(*band(t.band), *c, {}, s->CTRL->WINYPOS);
+  DESIGNCHANGED = 1;
+  Refresh();
+}
+
+void LayoutDesigner::AlignBottom() {
+  const LayoutControl* s = selectedControl();
+  if (!s) return;
+  for (const Tag& t : TAGGEDCTRLS)
+    if (LayoutControl* c = control(t.band, t.control))
+      moveOnCanvas(*band(t.band), *c, {}, s->CTRL->WINYPOS + s->CTRL->WINHEIGHT - c->CTRL->WINHEIGHT);
+  DESIGNCHANGED = 1;
+  Refresh();
+}
+
+void LayoutDesigner::AlignLeft() {
+  const LayoutControl* s = selectedControl();
+  if (!s) return;
+  for (const Tag& t : TAGGEDCTRLS)
+    if (LayoutControl* c = control(t.band, t.control)) moveOnCanvas(*band(t.band), *c, s->CTRL->WINXPOS, {});
+  DESIGNCHANGED = 1;
+  Refresh();
+}
+
+void LayoutDesigner::AlignRight() {
+  const LayoutControl* s = selectedControl();
+  if (!s) return;
+  for (const Tag& t : TAGGEDCTRLS)
+    if (LayoutControl* c = control(t.band, t.control))
+      moveOnCanvas(*band(t.band), *c, s->CTRL->WINXPOS + s->CTRL->WINWIDTH - c->CTRL->WINWIDTH, {});
+  DESIGNCHANGED = 1;
+  Refresh();
+}
+
+void LayoutDesigner::SameHeight() {
+  const LayoutControl* s = selectedControl();
+  if (!s) return;
+  for (const Tag& t : TAGGEDCTRLS)
+    if (LayoutControl* c = control(t.band, t.control)) c->CTRL->HEIGHT = s->CTRL->WINHEIGHT;
+  DESIGNCHANGED = 1;
+  Refresh();
+}
+
+void LayoutDesigner::SameWidth() {
+  const LayoutControl* s = selectedControl();
+  if (!s) return;
+  for (const Tag& t : TAGGEDCTRLS)
+    if (LayoutControl* c = control(t.band, t.control)) c->CTRL->WIDTH = s->CTRL->WINWIDTH;
+  DESIGNCHANGED = 1;
+  Refresh();
+}
+
+void LayoutDesigner::SameSize() {
+  const LayoutControl* s = selectedControl();
+  if (!s) return;
+  for (const Tag& t : TAGGEDCTRLS)
+    if (LayoutControl* c = control(t.band, t.control)) {
+      c->CTRL->WIDTH = s->CTRL->WINWIDTH;
+      c->CTRL->HEIGHT = s->CTRL->WINHEIGHT;
+    }
+  DESIGNCHANGED = 1;
+  Refresh();
+}
+
+// --- canvas layout and units ---------------------------------------------------------------------------
+
+int LayoutDesigner::defaultBandHeight(const LayoutBand& b) const {
+  const bool mm = millimetres();
+  switch (b.BANDTYPE) {
+    case BandPageForm: return mm ? 252 : 10100;
+    case BandPageHeader:
+    case BandPageFooter: return mm ? 5 : 200;
+    default: {
+      const int base = mm ? 5 : 200;
+      return std::max(b.ContentBottom() + base, base);
+    }
+  }
+}
+
+void LayoutDesigner::Refresh() {
+  if (!PAPERCTRL) return;
+  const int margin = canvas_->unitCode() * 10;
+  const int tol = canvas_->tolerance();
+  const int w = PAPERCTRL->WIDTH + margin, h = PAPERCTRL->HEIGHT + margin;
+  if (std::abs(canvas_->width() - w) > tol || std::abs(canvas_->height() - h) > tol) canvas_->setSize(w, h);
+
+  const CanvasFont font{FONTNAME.trimmed().isEmpty() ? DFONTNAME : FONTNAME.trimmed(),
+                        FONTSTYLE ? FONTSTYLE : DFONTSTYLE, FONTSIZE ? FONTSIZE : DFONTSIZE};
+  const qint32 colour = FONTCOLOR;
+  if (!(font == canvas_->font()) || colour != canvas_->fontColour()) {
+    canvas_->setFont(font);
+    canvas_->setFontColour(colour);
+    ResetState(32);
+  }
+
+  const bool formView = CURRENTVIEW == QLatin1String("F");
+  PAPERCTRL->SetPosition(0, 0, 0, 0, PAPERCTRL->WIDTH, PAPERCTRL->HEIGHT, 0, 0);
+  PAPERCTRL->item()->visible = true;
+  DETAILAREA->SetPosition(0, 0, DETAILAREA->XPOS, DETAILAREA->YPOS, DETAILAREA->WIDTH, DETAILAREA->HEIGHT, 0, 0);
+  DETAILAREA->item()->visible = true;
+  DETAILAREA->item()->border = formView ? ColourLightGrey : ColourBlack;
+
+  int top = DETAILAREA->YPOS, left = DETAILAREA->XPOS;
+  for (size_t i = 0; i < BANDS.size(); ++i) {
+    LayoutBand& b = *BANDS[i];
+    ControlGeometry& g = *b.CTRL;
+    const bool stacked = b.BANDTYPE == BandDetail && !b.ABSOLUTE;
+    g.SetPosition(stacked ? left : 0, stacked ? top : 0, g.XPOS, g.YPOS, g.WIDTH, g.HEIGHT, DETAILAREA->WIDTH,
+                  defaultBandHeight(b));
+    if (b.PRESENT && stacked) top += g.WINHEIGHT + g.YPOS;
+
+    const bool isForm = b.BANDTYPE == BandPageForm;
+    int look = 0;
+    if (b.PRESENT) look = formView ? (isForm ? 1 : 0) : (isForm ? 2 : 1);
+    CanvasItem* frame = g.item();
+    frame->visible = look != 0;
+    frame->border = look == 2 ? ColourLightGrey : ColourBlack;
+    b.ShowControls(look);
+  }
+  for (Tag& t : TAGGEDCTRLS) t.handles->Layout();
+
+  bool keep = false;
+  switch (SELECTEDCTRL) {
+    case SelectDetailArea: keep = !formView; break;
+    case SelectBand:
+    case SelectControl:
+      keep = band(CURRENTBAND) && band(CURRENTBAND)->PRESENT && viewEdits(CURRENTBAND) &&
+             (SELECTEDCTRL == SelectBand || selectedControl());
+      break;
+    default: keep = true; break;
+  }
+  if (!keep) select(SelectPaper, 0, 0);
+  ShowSelection();
+  canvas_->notify();
+}
+
+void LayoutDesigner::SetView(const QString& view) {
+  ResetState(1 + 2 + 4 + 8);
+  select(SelectPaper, 0, 0);
+  CURRENTVIEW = view;
+  Refresh();
+}
+
+void LayoutDesigner::SetScale(const QString& unit) {
+  const bool toMm = unit == QLatin1String("M");
+  if (toMm == millimetres()) return;
+  ResetState(1 + 2 + 4 + 8);
+  ShowSelection();
+  auto conv = [toMm](qint32& v) { v = qint32(std::lround(toMm ? v * 25.4 / 1000 : v * 1000 / 25.4)); };
+  PAPERSCALE = toMm ? QStringLiteral("M") : QStringLiteral("1");
+  canvas_->setMillimetres(toMm);
+  for (ControlGeometry* g : {PAPERCTRL.get(), DETAILAREA.get()}) conv(g->XPOS), conv(g->YPOS), conv(g->WIDTH), conv(g->HEIGHT);
+  conv(STEPSIZE);
+  for (auto& b : BANDS) b->ConvertUnits(toMm);
+  Refresh();
+  DESIGNCHANGED = 1;
+}
+
+// --- load and save -------------------------------------------------------------------------------------
+
+bool LayoutDesigner::SaveDesign(qint32 designNumber) {
+  DesignLayout d;
+  d.report.scale = PAPERSCALE;
+  d.report.orientation = ORIENTATION;
+  d.report.paperWidth = PAPERCTRL->WIDTH, d.report.paperHeight = PAPERCTRL->HEIGHT;
+  d.report.detailX = DETAILAREA->XPOS, d.report.detailY = DETAILAREA->YPOS;
+  d.report.detailWidth = DETAILAREA->WIDTH, d.report.detailHeight = DETAILAREA->HEIGHT;
+  d.report.fontName = FONTNAME, d.report.fontStyle = FONTSTYLE, d.report.fontSize = FONTSIZE;
+  d.report.fontColour = FONTCOLOR;
+  for (size_t i = 0; i < BANDS.size(); ++i) {
+    const LayoutBand& b = *BANDS[i];
+    if (!b.PRESENT) continue;
+    DesignBand db;
+    db.type = b.BANDTYPE;
+    db.band = b.toRecord(quint8(i + 1));
+    for (const auto& c : b.BANDCONTROLS) db.controls.push_back({c->CONTROLTYPE, c->toRecord(quint8(i + 1))});
+    d.bands.push_back(std::move(db));
+  }
+  if (!WriteDesignRecords(Contents, designNumber, MakeRun(d))) return false;
+  DESIGNCHANGED = 0;
+  return true;
+}
+
+bool LayoutDesigner::LoadDesign(qint32 designNumber) {
+  const bool wasMm = millimetres();
+  for (const LayoutRecord& rec : ReadDesignRecords(Contents, designNumber)) {
+    if (rec.type == 'A') {
+      const LayoutReportRecord a = decodeReport(rec.data);
+      PAPERSCALE = a.millimetres() ? QStringLiteral("M") : QStringLiteral("1");
+      ORIENTATION = a.orientation.startsWith(QLatin1Char('L')) ? QStringLiteral("L") : QStringLiteral("P");
+      PAPERCTRL->WIDTH = a.paperWidth, PAPERCTRL->HEIGHT = a.paperHeight;
+      DETAILAREA->XPOS = a.detailX, DETAILAREA->YPOS = a.detailY;
+      DETAILAREA->WIDTH = a.detailWidth, DETAILAREA->HEIGHT = a.detailHeight;
+      FONTNAME = a.fontName.trimmed(), FONTSTYLE = a.fontStyle, FONTSIZE = a.fontSize, FONTCOLOR = a.fontColour;
+    } else if (rec.type == 'B') {
+      const LayoutBandRecord r = decodeBand(rec.data);
+      if (LayoutBand* b = band(r.slot)) b->fromRecord(r);
+      else
+        rt::messageBox(QString(), DesignerTextOr("MessageBandNotFound", "bandnumber not found:") + QLatin1Char(' ') +
+                                      QString::number(r.slot));
+    } else if (rec.type == 'C') {
+      const LayoutControlRecord r = decodeControl(rec.data);
+      LayoutBand* b = band(r.slot);
+      if (!b) {
+        rt::messageBox(QString(), DesignerTextOr("MessageCBNotFound", "controls bandnumber not found:") +
+                                      QLatin1Char(' ') + QString::number(r.slot));
+        continue;
+      }
+      auto c = std::make_unique<LayoutControl>(*canvas_);
+      c->fromRecord(rec.bcType, r);
+      c->CTRL->CTRLNO = NEXTCTRL++;
+      c->CreateCanvasControl();
+      c->ApplyProperties();
+      b->appendControl(std::move(c));
+    }
+  }
+  if (millimetres() != wasMm) {
+    canvas_->setMillimetres(millimetres());
+    STEPSIZE = millimetres() ? 1 : 40;
+  }
+  select(SelectPaper, 0, 0);
+  Refresh();
+  DESIGNCHANGED = 0;
+  return true;
+}
+
+}  // namespace bandlay

@@ -1,0 +1,117 @@
+// The control properties: what each kind shows, the fields offered, and what choosing a field or kind does.
+#include <gtest/gtest.h>
+
+#include "designer/Bandlay.h"
+#include "designer/ControlPropertiesDialog.h"
+#include "designer/DesignerTables.h"
+#include "designer/LayoutRecords.h"
+#include "runtime/testsupport/Sandbox.h"
+
+using namespace bandlay;
+
+namespace {
+
+class ControlProps : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setRptDes1Name(QStringLiteral("rptdes1.tps"));
+    setLayoutfileName(QStringLiteral("r_layout.tps"));
+    SETRPTDESFILENAMES();
+    for (rt::Table* t : {&AllFields, &FonTypes, &R_Types}) UseDesignerTable(*t);
+    // kinds: 1 Image, 2 Field, 4 Checkbox, 8 TextField; bands: 2 header, 8 detail
+    addField(1, "Artist", "TUN:Artist", 2, 8 | 2, "@s40", "L", 0);
+    addField(2, "Cover", "ALB:Picture", 1, 8, "", "D", 0);
+    addField(3, "Notes", "TUN:Notes", 8, 8, "", "L", 1);
+    addField(4, "Released", "ALB:Released", 2, 8, "@d6.", "R", 0);
+    addField(5, "Other type", "CAT:Category", 2, 8, "@s20", "L", 0, 2);
+  }
+  void TearDown() override {
+    for (rt::Table* t : {&AllFields, &FonTypes, &R_Types}) {
+      ReleaseDesignerTable(*t);
+      t->close();
+    }
+  }
+  void addField(qint32 n, const char* user, const char* name, int kinds, int bands, const char* picture,
+                const char* just, int resizable, qint32 type = 1) {
+    AllFieldsRecord f(AllFields);
+    f.FieldNumber = n, f.UserFieldName = user, f.FieldName = name, f.FieldType = quint8(kinds);
+    f.Band = quint8(bands), f.Picture = picture, f.Justification = just, f.Resizable = quint8(resizable);
+    ASSERT_TRUE(AllFields.add(f));
+    FonTypesRecord o(FonTypes);
+    o.TypeNumber = type, o.FieldNumber = n;
+    ASSERT_TRUE(FonTypes.add(o));
+  }
+  static ControlPropertiesRequest request(int kind, int bandBit = 8) {
+    ControlPropertiesRequest r;
+    r.reportType = 1, r.kind = kind, r.bandBit = bandBit;
+    return r;
+  }
+  static QStringList names(const ControlPropertiesModel& m) {
+    QStringList out;
+    for (const OfferedField& f : m.fields()) out << f.userName;
+    return out;
+  }
+  rt::test::Sandbox sandbox;
+};
+
+}  // namespace
+
+TEST_F(ControlProps, FieldsOfferedByTypeKindAndBand) {
+  EXPECT_EQ(names(ControlPropertiesModel(request(KindField))),
+            (QStringList{"Artist", "Pagenumber", "Released"}));
+  EXPECT_EQ(names(ControlPropertiesModel(request(KindField, 2))), (QStringList{"Artist", "Pagenumber"}));
+  EXPECT_EQ(names(ControlPropertiesModel(request(KindImage))), QStringList{"Cover"});
+  EXPECT_EQ(names(ControlPropertiesModel(request(KindTextField))), QStringList{"Notes"});
+  EXPECT_TRUE(ControlPropertiesModel(request(KindBox)).fields().empty());
+}
+
+TEST_F(ControlProps, WhatEachKindShows) {
+  const struct { int kind; bool fieldList, entry, picture, extra, fill, resize; } cases[] = {
+      {KindImage, true, true, false, false, false, false},   {KindBox, false, false, false, true, true, false},
+      {KindLine, false, false, false, true, false, false},   {KindGroup, false, true, false, false, false, false},
+      {KindString, false, true, false, false, false, false}, {KindField, true, true, true, false, false, false},
+      {KindCheckbox, true, true, false, false, false, false}, {KindTextField, true, false, false, false, false, true},
+  };
+  for (const auto& c : cases) {
+    const auto s = ControlPropertiesModel(request(c.kind)).shown();
+    EXPECT_EQ(s.fieldList, c.fieldList) << c.kind;
+    EXPECT_EQ(s.entry, c.entry) << c.kind;
+    EXPECT_EQ(s.pictureButton, c.picture) << c.kind;
+    EXPECT_EQ(s.extra, c.extra) << c.kind;
+    EXPECT_EQ(s.fill, c.fill) << c.kind;
+    EXPECT_EQ(s.resize, c.resize) << c.kind;
+  }
+  ControlPropertiesRequest image = request(KindImage);
+  image.picture = QStringLiteral("logo.bmp");
+  EXPECT_FALSE(ControlPropertiesModel(image).shown().fieldList) << "an image with a file shows no fields";
+}
+
+TEST_F(ControlProps, ChoosingFieldsAndKinds) {
+  ControlPropertiesRequest r = request(KindField);
+  r.userFieldName = QStringLiteral("Released");
+  r.picture = QStringLiteral("@P###P");
+  ControlPropertiesModel m(r);
+  EXPECT_EQ(m.values.picture, QStringLiteral("@P###P")) << "the user's own picture stays at opening";
+  EXPECT_EQ(m.values.justification, QStringLiteral("R"));
+  m.pickField(1);  // Pagenumber
+  EXPECT_EQ(m.values.fieldName, QStringLiteral("Pagenumber"));
+  EXPECT_EQ(m.values.picture, QStringLiteral("@pPage <<#p"));
+  EXPECT_EQ(m.values.justification, QStringLiteral("L"));
+  m.pickField(0);
+  EXPECT_EQ(m.values.picture, QStringLiteral("@s40")) << "another field picked brings its picture";
+  m.setKind(KindBox);
+  const ControlPropertiesRequest out = m.result();
+  EXPECT_EQ(out.kind, KindBox);
+  EXPECT_TRUE(out.userFieldName.isEmpty());
+  EXPECT_EQ(out.width, -1) << "width Default gives -1";
+}
+
+TEST_F(ControlProps, AControlsOwnFieldStaysWhenNotOffered) {
+  ControlPropertiesRequest r = request(KindField, 2);  // page header: "Released" is for detail bands only
+  r.userFieldName = QStringLiteral("Released");
+  r.fieldName = QStringLiteral("ALB:Released");
+  r.picture = QStringLiteral("@d6.");
+  ControlPropertiesModel m(r);
+  EXPECT_EQ(m.fields()[size_t(m.chosenField())].userName, QStringLiteral("Released"));
+  EXPECT_EQ(m.result().fieldName, QStringLiteral("ALB:Released"));
+}

@@ -1,0 +1,140 @@
+// Choosing, naming and defaulting designs: what the open/save dialog and the new-design picker decide.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include "designer/Bandlay.h"
+#include "designer/DesignChoices.h"
+#include "designer/DesignerTables.h"
+#include "runtime/testsupport/Modal.h"
+#include "runtime/testsupport/Sandbox.h"
+#include "runtime/testsupport/ScriptedPrompts.h"
+
+using namespace bandlay;
+
+namespace {
+
+class Choices : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setRptDes1Name(QStringLiteral("rptdes1.tps"));
+    setLayoutfileName(QStringLiteral("r_layout.tps"));
+    SETRPTDESFILENAMES();
+    for (rt::Table* t : {&R_Types, &R_Design, &R_StdDes}) UseDesignerTable(*t);
+    addType(1, "Songs");
+    addType(2, "Albums");
+  }
+  void TearDown() override {
+    for (rt::Table* t : {&R_Types, &R_Design, &R_StdDes}) {
+      ReleaseDesignerTable(*t);
+      t->close();
+    }
+  }
+  void addType(qint32 n, const char* name) {
+    R_TypesRecord t(R_Types);
+    t.TypeNumber = n, t.TypeName = name;
+    ASSERT_TRUE(R_Types.add(t));
+  }
+  void addDesign(qint32 n, qint32 type, const char* name) {
+    R_DesignRecord d(R_Design);
+    d.DesignNumber = n, d.TypeNumber = type, d.DesignName = name;
+    ASSERT_TRUE(R_Design.add(d));
+  }
+  rt::test::Sandbox sandbox;
+};
+
+}  // namespace
+
+TEST_F(Choices, NewDesignsAreNumberedAfterEveryType) {
+  EXPECT_EQ(AddDesign(1, QStringLiteral("First"))->number, 1) << "an empty table starts at 1";
+  addDesign(2, 2, "Other");
+  addDesign(7, 2, "Seventh");
+  const auto added = AddDesign(1, QStringLiteral("Chart"));
+  ASSERT_TRUE(added);
+  EXPECT_EQ(added->number, 8);
+  EXPECT_FALSE(AddDesign(1, QStringLiteral("CHART"))) << "the name is taken for this type, whatever its case";
+  EXPECT_TRUE(AddDesign(2, QStringLiteral("Chart"))) << "the same name under another type is another design";
+}
+
+TEST_F(Choices, DesignsAreFoundByTypeAndNameWithoutRegardToCase) {
+  addDesign(3, 1, "Chart");
+  addDesign(4, 2, "Chart");
+  EXPECT_EQ(FindDesign(1, QStringLiteral("chart  "))->number, 3);
+  EXPECT_EQ(FindDesign(2, QStringLiteral("CHART"))->number, 4);
+  EXPECT_FALSE(FindDesign(1, QStringLiteral("Chartx")));
+  EXPECT_EQ(DesignsOfType(2).size(), 1u);
+}
+
+TEST_F(Choices, TheCheckBoxMakesAndUnmakesTheDefault) {
+  addDesign(3, 1, "Chart");
+  addDesign(5, 1, "Weekly");
+  EXPECT_EQ(DefaultDesignText(1), QStringLiteral("(None)"));
+  ASSERT_TRUE(ToggleDefaultDesign(1, 3));
+  EXPECT_EQ(DefaultDesign(1), 3);
+  EXPECT_EQ(DefaultDesignText(1), QStringLiteral("Chart"));
+  ASSERT_TRUE(ToggleDefaultDesign(1, 5));
+  EXPECT_EQ(DefaultDesign(1), 5) << "another design takes the mark over";
+  ASSERT_TRUE(ToggleDefaultDesign(1, 5));
+  EXPECT_EQ(DefaultDesign(1), 0) << "clicked twice: no default";
+}
+
+TEST_F(Choices, SaveAsOverAnExistingNameAsksAndReturnsThatDesign) {
+  addDesign(3, 1, "Chart");
+  addDesign(4, 1, "Weekly");
+  rt::test::ScriptedPrompts prompts;
+  prompts.answer(rt::ButtonNo).answer(rt::ButtonYes);
+  rt::test::onNextModal([](QDialog* d) {
+    d->findChild<QListWidget*>(QStringLiteral("Designs"))->setCurrentRow(1);  // "Weekly" highlighted
+    auto* name = d->findChild<QLineEdit*>(QStringLiteral("DesignName"));
+    name->setText(QStringLiteral("chart"));
+    rt::test::click(d, QStringLiteral("OK"));  // No: stays
+    EXPECT_TRUE(d->isVisible());
+    rt::test::click(d, QStringLiteral("OK"));  // Yes
+  });
+  DesignChoice c;
+  c.type = 1, c.typeName = QStringLiteral("Songs");
+  ASSERT_TRUE(RunSaveOpenDesignDialog(true, c));
+  EXPECT_EQ(c.design, 3);
+  EXPECT_EQ(c.designName, QStringLiteral("Chart"));
+  EXPECT_EQ(prompts.shown().at(0).caption, QStringLiteral("WARNING: Overwriting Existing Design"));
+  EXPECT_EQ(DesignsOfType(1).size(), 2u);
+}
+
+TEST_F(Choices, OpenWithoutDesignsSaysSoAndTheDefaultBoxWrites) {
+  addDesign(3, 2, "Album list");
+  rt::test::ScriptedPrompts prompts;
+  prompts.answer(rt::ButtonOk);
+  rt::test::onNextModal([](QDialog* d) {
+    auto* types = d->findChild<QListWidget*>(QStringLiteral("ReportTypes"));
+    types->setCurrentRow(0);  // "Songs", no designs
+    rt::test::click(d, QStringLiteral("OK"));
+    types->setCurrentRow(1);
+    d->findChild<QCheckBox*>(QStringLiteral("DefaultDesign"))->click();
+    rt::test::click(d, QStringLiteral("OK"));
+  });
+  DesignChoice c;
+  ASSERT_TRUE(RunSaveOpenDesignDialog(false, c));
+  EXPECT_EQ(prompts.shown().at(0).text,
+            QStringLiteral("\nThis design does not exist.  Please select an existing design"));
+  EXPECT_EQ(c.design, 3);
+  EXPECT_EQ(c.typeName, QStringLiteral("Albums"));
+  EXPECT_EQ(DefaultDesign(2), 3);
+}
+
+TEST_F(Choices, TheNewDesignPickerLocatesAndSelects) {
+  addType(3, "Playlist");
+  addType(4, "Categories");
+  rt::test::onNextModal([](QDialog* d) {
+    auto* locator = d->findChild<QLineEdit*>(QStringLiteral("Locator"));
+    locator->setText(QStringLiteral("pl"));
+    emit locator->returnPressed();
+    rt::test::click(d, QStringLiteral("Select"));
+  });
+  DesignChoice c;
+  ASSERT_TRUE(RunSelectReportForNewDesign(c));
+  EXPECT_EQ(c.type, 3);
+  EXPECT_EQ(c.typeName, QStringLiteral("Playlist"));
+}

@@ -1,0 +1,187 @@
+// Editing a design on the canvas: selecting, tagging, dragging, walking, band layout and units.
+#include <gtest/gtest.h>
+
+#include <QPoint>
+#include <Qt>
+
+#include "designer/LayoutDesigner.h"
+
+using namespace bandlay;
+
+namespace {
+
+struct Designer : ::testing::Test {
+  DesignCanvas canvas;
+  LayoutDesigner d{canvas};
+
+  void SetUp() override {
+    std::vector<DetailBandRow> details(2);
+    details[0] = {1, QStringLiteral("Songs"), {}};
+    details[1] = {2, QStringLiteral("Totals"), {}};
+    details[1].defaults.withPrior = 1;
+    d.Init(1, details);
+    d.ShowAllBands();
+  }
+  ~Designer() override { setSelectNewBandDialog(nullptr); }
+
+  // A control of the kind at a point in a band (canvas units relative to the band).
+  qint32 place(qint32 slot, int kind, int x, int y) {
+    LayoutBand* b = d.band(slot);
+    canvas.setMouse(b->CTRL->WINXPOS + x, b->CTRL->WINYPOS + y);
+    return d.PlaceControlAtMouse(slot, d.NewControl(kind))->CTRL->CTRLNO;
+  }
+  int event(CanvasEvent::Type type, int x, int y) {
+    CanvasEvent e;
+    e.type = type, e.x = x, e.y = y;
+    return d.HandleEvent(e);
+  }
+  int press(int x, int y, bool ctrl = false) {
+    return event(ctrl ? CanvasEvent::CtrlLeftPress : CanvasEvent::LeftPress, x, y);
+  }
+  void key(int k, bool shift = false, bool control = false) {
+    CanvasEvent e;
+    e.type = CanvasEvent::Key, e.key = k, e.shift = shift, e.control = control;
+    d.HandleEvent(e);
+  }
+  // The middle of a control on the canvas.
+  QPoint centre(qint32 slot, qint32 number) {
+    const ControlGeometry& g = *d.control(slot, number)->CTRL;
+    return {g.WINXPOS + g.WINWIDTH / 2, g.WINYPOS + g.WINHEIGHT / 2};
+  }
+};
+
+}  // namespace
+
+TEST_F(Designer, BandsTakeTheirSlotsAndDefaults) {
+  ASSERT_EQ(d.BANDS.size(), 5u);
+  EXPECT_EQ(d.band(4)->BANDNAME, QStringLiteral("Songs"));
+  EXPECT_EQ(d.band(5)->DETAILNO, 2);
+  EXPECT_EQ(d.band(5)->WITHPRIOR, 1);
+  EXPECT_EQ(d.band(2)->CTRL->WINHEIGHT, 198) << "a page header 200 high (on the grid)";
+  // Detail bands stack in the detail area: the first at its top, the second below it.
+  EXPECT_NEAR(d.band(4)->CTRL->WINYPOS, 1000, 6);
+  EXPECT_NEAR(d.band(4)->CTRL->WINHEIGHT, 200, 6);
+  EXPECT_NEAR(d.band(5)->CTRL->WINYPOS, 1200, 6);
+  EXPECT_NEAR(d.band(4)->CTRL->WINWIDTH, 6900, 6) << "width 0 is the detail area's";
+  EXPECT_FALSE(d.CanInsertBand());
+}
+
+TEST_F(Designer, ADetailBandGrowsWithItsContent) {
+  const qint32 box = place(4, KindBox, 100, 0);
+  LayoutControl* c = d.control(4, box);
+  c->CTRL->HEIGHT = 350;
+  d.Refresh();
+  EXPECT_NEAR(d.band(4)->CTRL->WINHEIGHT, 550, 6);
+  EXPECT_NEAR(d.band(5)->CTRL->WINYPOS, 1550, 6);
+}
+
+TEST_F(Designer, CtrlClickTagsAndAlignLeftLinesThemUp) {
+  const qint32 a = place(4, KindBox, 100, 20), b = place(4, KindBox, 1500, 20), c = place(5, KindBox, 3000, 20);
+  const QPoint pa = centre(4, a), pb = centre(4, b), pc = centre(5, c);
+  press(pa.x(), pa.y());
+  press(pb.x(), pb.y(), true);
+  press(pc.x(), pc.y(), true);
+  EXPECT_EQ(d.CURRENTCONTROL, c);
+  EXPECT_EQ(d.TaggedCount(), 2);
+  EXPECT_EQ(canvas.item(d.TAGGEDCTRLS[0].handles->firstNumber())->fill, HandleBlue);
+  const int left = d.control(5, c)->CTRL->WINXPOS;
+  d.AlignLeft();
+  EXPECT_NEAR(d.control(4, a)->CTRL->WINXPOS, left, 6);
+  EXPECT_NEAR(d.control(4, b)->CTRL->WINXPOS, left, 6);
+  // Clicking the selected control again makes the last tagged one the selection.
+  press(pc.x(), pc.y(), true);
+  EXPECT_EQ(d.CURRENTCONTROL, b);
+  EXPECT_EQ(d.TaggedCount(), 1);
+  // A plain click elsewhere drops the tags.
+  press(200, 200);
+  EXPECT_EQ(d.TaggedCount(), 0);
+  EXPECT_EQ(d.SELECTEDCTRL, SelectPaper);
+}
+
+TEST_F(Designer, ADragShowsOnlyPastTheDeadZone) {
+  const qint32 box = place(4, KindBox, 1000, 20);
+  const QPoint p = centre(4, box);
+  press(p.x(), p.y());  // selects
+  const qint32 x0 = d.control(4, box)->CTRL->XPOS;
+  for (const auto& [dx, moved] : {std::pair{30, false}, std::pair{41, true}}) {
+    press(p.x(), p.y());  // on the selection: a drag by the outline
+    ASSERT_EQ(d.ISDRAGGING, DragMove);
+    event(CanvasEvent::MouseMove, p.x() + dx, p.y());
+    event(CanvasEvent::MouseUp, p.x() + dx, p.y());
+    EXPECT_EQ(d.control(4, box)->CTRL->XPOS != x0, moved) << dx;
+    EXPECT_EQ(d.ISDRAGGING, 0);
+  }
+  EXPECT_TRUE(d.IsChanged());
+}
+
+TEST_F(Designer, KeysMoveAndResizeTheSelection) {
+  const qint32 box = place(4, KindBox, 1000, 100);
+  const QPoint p = centre(4, box);
+  press(p.x(), p.y());
+  key(Qt::Key_Right);
+  key(Qt::Key_Up);
+  EXPECT_EQ(d.control(4, box)->CTRL->XPOS, 1040);
+  EXPECT_EQ(d.control(4, box)->CTRL->YPOS, 60);
+  const qint32 w = d.control(4, box)->CTRL->WINWIDTH;
+  key(Qt::Key_Right, false, true);
+  EXPECT_EQ(d.control(4, box)->CTRL->WIDTH, w + 40);
+  key(Qt::Key_Delete);
+  EXPECT_EQ(d.control(4, box), nullptr);
+  EXPECT_EQ(d.SELECTEDCTRL, SelectBand);
+}
+
+TEST_F(Designer, TabWalksTheItemsAndReturnsToThePaper) {
+  const qint32 last = place(5, KindBox, 100, 20);
+  std::vector<std::pair<int, qint32>> seen;
+  d.ResetState(4);
+  d.SetView(QStringLiteral("B"));
+  for (int i = 0; i < 8; ++i) {
+    key(Qt::Key_Tab);
+    seen.emplace_back(d.SELECTEDCTRL, d.SELECTEDCTRL == SelectControl ? d.CURRENTCONTROL : d.CURRENTBAND);
+  }
+  const std::vector<std::pair<int, qint32>> expected = {
+      {SelectDetailArea, 0}, {SelectBand, 2}, {SelectBand, 3}, {SelectBand, 4},
+      {SelectBand, 5},       {SelectControl, last}, {SelectPaper, 0}, {SelectDetailArea, 0}};
+  EXPECT_EQ(seen, expected);
+  key(Qt::Key_Tab, true);
+  EXPECT_EQ(d.SELECTEDCTRL, SelectPaper);
+  key(Qt::Key_Tab, true);
+  EXPECT_EQ(d.CURRENTCONTROL, last) << "backwards from the paper: the last band's last control";
+}
+
+TEST_F(Designer, FormViewEditsOnlyThePageForm) {
+  d.SetView(QStringLiteral("F"));
+  EXPECT_FALSE(canvas.item(d.band(4)->CTRL->CTRLNO)->visible);
+  const ControlGeometry& detail = *d.band(4)->CTRL;
+  press(detail.WINXPOS + 10, detail.WINYPOS + 10);  // lies inside the page form too
+  EXPECT_EQ(d.SELECTEDCTRL, SelectBand);
+  EXPECT_EQ(d.CURRENTBAND, 1);
+  d.SetView(QStringLiteral("B"));
+  EXPECT_EQ(canvas.item(d.band(1)->CTRL->CTRLNO)->border, ColourLightGrey);
+}
+
+TEST_F(Designer, UnitsSwitchBothWays) {
+  d.SetScale(QStringLiteral("M"));
+  EXPECT_EQ(d.GetStep(), 1);
+  EXPECT_EQ(d.PAPERCTRL->WIDTH, 216);
+  EXPECT_EQ(d.band(2)->CTRL->WINHEIGHT, 5) << "page header of default height in millimetres";
+  d.SetScale(QStringLiteral("1"));
+  EXPECT_EQ(d.GetStep(), 39);
+}
+
+TEST_F(Designer, DeletedBandsCanBeInsertedAgain) {
+  press(d.band(3)->CTRL->WINXPOS + 50, d.band(3)->CTRL->WINYPOS + 50);
+  ASSERT_EQ(d.CURRENTBAND, 3);
+  key(Qt::Key_Delete);
+  EXPECT_FALSE(d.band(3)->PRESENT);
+  EXPECT_TRUE(d.CanInsertBand());
+  QString offered;
+  setSelectNewBandDialog([&](QString& names) {
+    offered = names;
+    return 1;
+  });
+  d.InsertBand();
+  EXPECT_EQ(offered, QStringLiteral("PageFooter"));
+  EXPECT_TRUE(d.band(3)->PRESENT);
+  EXPECT_EQ(d.CURRENTBAND, 3);
+}

@@ -1,0 +1,179 @@
+#include "disc/AddWizardFinish.h"
+
+#include <vector>
+
+#include "foundation/CallerContext.h"
+#include "foundation/ReferentialIntegrity.h"
+#include "foundation/Settings.h"
+#include "foundation/StandardWarning.h"
+#include "foundation/Tables.h"
+#include "runtime/store/Cursor.h"
+#include "runtime/store/Error.h"
+#include "runtime/store/Transaction.h"
+#include "runtime/ui/Prompts.h"
+#include "runtime/values/Picture.h"
+#include "runtime/values/Text.h"
+
+namespace tvp {
+
+namespace {
+
+constexpr int kIdentifierTries = 10000;
+const QString kNothingStored = QStringLiteral("\nNothing of the album was stored; its tracks are kept in the wizard.");
+
+// What the album step decided: the songs' album, and a warning to show once the writes are over.
+struct AlbumOutcome {
+  qint32 albumId = 0;
+  QString warning;
+};
+
+class Finish {
+ public:
+  explicit Finish(AddWizardKind kind) : compilation_(kind == AddWizardKind::Compilation), form_(TUN()) {}
+
+  bool run() {
+    const QString cdIdentity = ALB().CDIdentifier.text();
+    if (!rt::beginTransaction({&AddWizard, &Tunavist, &Album})) {
+      RISaveError();
+      StandardWarning(34, QStringLiteral("Update"), Tunavist.label());
+      return false;
+    }
+    AlbumOutcome album;
+    if (!writeAlbum(cdIdentity, album) || !writeSongs(album.albumId)) return false;
+    if (!rt::commitTransaction()) return failed(QStringLiteral("Error!"), QStringLiteral("Error adding from Wizard:  "));
+    readFormRecordBack();
+    if (!album.warning.isEmpty()) rt::messageBox(QStringLiteral("Warning"), album.warning);
+    return true;
+  }
+
+ private:
+  QString albumArtist() const { return compilation_ ? QStringLiteral("Various") : form_.Artist.text(); }
+
+  // Nothing of the transaction stays; the buffers are as they were when OK was pressed.
+  bool failed(const QString& caption, const QString& text) {
+    const QString error = rt::errorMessage();
+    rt::rollbackTransaction();
+    TUN() = form_;
+    rt::messageBox(caption, text + error + kNothingStored);
+    return false;
+  }
+
+  bool writeAlbum(const QString& cdIdentity, AlbumOutcome& out) {
+    AlbumRecord& alb = ALB();
+    if (rt::isBlank(AppSettings.AutoAddToAlbums)) {
+      alb.clear();
+      alb.Artist = albumArtist();
+      alb.Album = form_.Album.text();
+      if (Album.get(alb, AlbumRecord::KeyAlbum)) {
+        out.albumId = alb.AlbumID;
+      } else {
+        if (rt::errorCode() != rt::err::RecordNotFound)
+          return failed(QStringLiteral("Error"), QStringLiteral("Error adding album information:\n"));
+        alb.clear();
+      }
+      return true;
+    }
+    qint32 id = 1;
+    AlbumRecord last;
+    rt::Cursor highest(Album, AlbumRecord::KeyAlbumID);
+    highest.setEnd();
+    if (highest.previous(last))
+      id = last.AlbumID + 1;
+    else if (rt::errorCode() != rt::err::NoRecord)
+      return failed(QStringLiteral("Error"), QStringLiteral("Error adding album information:\n"));
+    alb.clear();
+    alb.CDIdentifier = cdIdentity;
+    alb.AlbumID = id;
+    alb.Notes = form_.Notes.text();
+    alb.FileNumber = form_.FileNumber.text();
+    alb.Artist = albumArtist();
+    alb.Album = form_.Album.text();
+    alb.Media = form_.Media.text();
+    alb.ReleaseDate = form_.ReleaseDate;
+    alb.CategoryID = form_.CategoryID;
+    while (Album.duplicate(alb, AlbumRecord::KeyAlbumID)) alb.AlbumID = alb.AlbumID + 1;
+    if (Album.duplicate(alb, AlbumRecord::KeyCDIdentifier)) alb.CDIdentifier = QString();
+    if (Album.duplicate(alb, AlbumRecord::KeyAlbum)) alb.Album = rt::clip(alb.Album) + QStringLiteral(" (Copy)");
+    // No album is written, and the songs are filed under none: the number the album would have had is
+    // the next album's.
+    if (Album.duplicate(alb, AlbumRecord::KeyArtist)) {
+      out.warning =
+          QStringLiteral("The artist and album information is a duplicate of information already in the database");
+      return true;
+    }
+    if (!Album.add(alb)) return failed(QStringLiteral("Error"), QStringLiteral("Error adding album information:\n"));
+    out.albumId = alb.AlbumID;
+    return true;
+  }
+
+  // The rows are read before the first is removed, in track order.
+  bool instanceRows(std::vector<AddWizardRecord>& rows) {
+    AddWizardRecord row;
+    row.Instance = ThreadInstance();
+    rt::Cursor c(AddWizard, AddWizardRecord::KeyInstance);
+    c.set(row);
+    for (;;) {
+      if (!c.next(row)) return rt::errorCode() == rt::err::NoRecord;
+      if (row.Instance != ThreadInstance()) return true;
+      rows.push_back(row);
+    }
+  }
+
+  bool writeSongs(qint32 albumId) {
+    std::vector<AddWizardRecord> rows;
+    if (!instanceRows(rows)) return failed(QStringLiteral("Error!"), QStringLiteral("Error adding from Wizard:  "));
+    qint32 id = form_.ID;
+    TunavistRecord& song = TUN();
+    for (AddWizardRecord& row : rows) {
+      song = form_;
+      song.forget();
+      song.AlbumID = albumId;
+      song.TrackNumber = quint8(row.Track);
+      song.Title = row.Title.isBlank() ? QStringLiteral("Track %1").arg(row.Track) : row.Title.text();
+      // A track without a time has none, rather than the time of the song before it.
+      song.Time = row.Time;
+      song.AdditionalInformation1 = TrackTimeNote(row.Time);
+      if (compilation_) song.Artist = row.Artist.text();
+      if (id == 0) id = 1;
+      song.ID = id;
+      if (!addSong(song)) return false;
+      if (!AddWizard.remove(row)) return failed(QStringLiteral("Error!"), QStringLiteral("Error adding from Wizard:  "));
+      id = song.ID + 1;
+    }
+    return true;
+  }
+
+  // A taken number moves on from the number of songs, where a free one is likely to be.
+  bool addSong(TunavistRecord& song) {
+    if (Tunavist.duplicate(song, TunavistRecord::KeyID)) {
+      const qint64 count = Tunavist.records();
+      if (song.ID < count) song.ID = qint32(count);
+      for (int tries = 0; tries < kIdentifierTries; ++tries) {
+        song.ID = song.ID + 1;
+        if (!Tunavist.duplicate(song, TunavistRecord::KeyID)) break;
+      }
+    }
+    if (Tunavist.add(song)) return true;
+    return failed(QStringLiteral("Error!"), QStringLiteral("Error adding to music database from Wizard:  "));
+  }
+
+  void readFormRecordBack() {
+    TunavistRecord& tun = TUN();
+    tun = form_;
+    if (form_.ID == 0 || !Tunavist.get(tun, TunavistRecord::KeyID)) tun = form_;
+  }
+
+  bool compilation_;
+  const TunavistRecord form_;
+};
+
+}  // namespace
+
+QString TrackTimeNote(qint32 time) {
+  if (time == 0) return QString();
+  return rt::formatPicture(rt::Value(qint64(time)), QStringLiteral("@T4")).right(5);
+}
+
+bool FinishAddWizard(AddWizardKind kind) { return Finish(kind).run(); }
+
+}  // namespace tvp

@@ -1,0 +1,269 @@
+// The add wizard windows as the user meets them: called by the song form's add modes, tracks entered one
+// after another and finished into an album, two wizards open at once, and the tracks read from the disc.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "catalogue/Register.h"
+#include "catalogue/UpdateSong.h"
+#include "disc/AddWizard.h"
+#include "disc/tests/AddWizardFixture.h"
+#include "runtime/ini/IniFile.h"
+#include "runtime/testsupport/Modal.h"
+#include "runtime/ui/Procedure.h"
+#include "runtime/values/Date.h"
+
+namespace {
+
+using disctest::minutes;
+
+class AddWizardWindows : public disctest::AddWizardFixture {
+ protected:
+  void SetUp() override {
+    AddWizardFixture::SetUp();
+    tvp::registerCatalogueProcedures();
+    tvp::ArtistsRecord a;
+    a.Artist = "The Band";
+    ASSERT_TRUE(tvp::Artists.add(a));
+  }
+  // The track form's entries filled and accepted.
+  static std::function<void(QDialog*)> track(const QString& title, const QString& time, const QString& artist = {}) {
+    return [=](QDialog* d) {
+      if (auto* e = d->findChild<QLineEdit*>("AW:Artist")) e->setText(artist);
+      d->findChild<QLineEdit*>("AW:Title")->setText(title);
+      d->findChild<QLineEdit*>("AW:Time")->setText(time);
+      rt::test::click(d, "OK");
+    };
+  }
+  static void cancel(QDialog* d) { rt::test::click(d, "Cancel"); }
+  static QStringList shownRows(tvp::AddWizardWindow* w) {
+    QStringList out;
+    for (const tvp::BrowseRow& r : w->tracks().list().rows()) {
+      QStringList cells;
+      for (size_t i = 0; i + 2 < r.values.size(); ++i) cells << r.values[i].toText().trimmed();
+      out << cells.join('|');
+    }
+    return out;
+  }
+  static qint64 songsTitled(const QString& title) {
+    qint64 n = 0;
+    for (const QString& s : songTexts()) n += s.contains(title) ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_F(AddWizardWindows, TheSongFormsAddModeOpensItsWizardWhichEntersTheAlbumTrackByTrack) {
+  addSong(1, 0, 1, 1, "Old one");
+  addSong(2, 0, 1, 2, "Old two");
+  tvp::AlbumRecord& alb = tvp::ALB();
+  alb.Artist = "The Band";
+  alb.Album = "Stage";
+  alb.FileNumber = "F7";
+  tvp::AppSettings.AddMode = "Single Artist";
+  tvp::AppSettings.AutoAddToAlbums = "";
+  tvp::SongAlbumContext() = tvp::FreeSong;
+  tvp::TUN().clear();
+
+  rt::test::onNextModal([this](QDialog* d) {
+    auto* w = static_cast<tvp::AddWizardWindow*>(d);
+    EXPECT_EQ(d->windowTitle(), "Add Album by Single Artist");
+    EXPECT_EQ(d->findChild<QLineEdit*>("TUN:Artist")->text(), "The Band");
+    EXPECT_EQ(d->findChild<QLineEdit*>("TUN:Album")->text(), "Stage");
+    EXPECT_EQ(d->findChild<QLineEdit*>("TUN:FileNumber")->text(), "F7");
+    EXPECT_EQ(d->findChild<QLineEdit*>("TUN:ReleaseDate")->text().trimmed(),
+              QString::number(rt::yearOf(rt::today())));
+    EXPECT_EQ(d->findChild<QComboBox*>("TUN:Media")->currentText(), "CD");
+    EXPECT_TRUE(d->findChild<QCheckBox*>("AddToAlbums")->isChecked()) << "ticked whatever the setting was";
+    EXPECT_EQ(songsTitled("Old"), 2);
+    EXPECT_EQ(tvp::Tunavist.records(), 3) << "the placeholder song";
+    EXPECT_FALSE(d->findChild<QPushButton*>("Change")->isEnabled());
+
+    rt::test::onNextModal(track("Intro", "0:01:30"));
+    rt::test::onNextModal(track("", ""));
+    rt::test::onNextModal(track("Outro", "0:02:05"));
+    rt::test::onNextModal(cancel);
+    rt::test::click(d, "Insert");
+    ASSERT_TRUE(rt::test::waitUntil([] { return rt::test::pendingModalActions() == 0; }));
+    EXPECT_EQ(shownRows(w), QStringList({"1|Intro|1:30", "2||", "3|Outro|2:05"}));
+    rt::test::click(d, "OK");
+  });
+  rt::RequestCode() = rt::RequestInsert;
+  EXPECT_EQ(tvp::UpdateSong(), rt::ResponseCancelled);
+
+  EXPECT_EQ(albumTexts(), QStringList({"1 The Band - Stage"}));
+  EXPECT_EQ(songTexts(), QStringList({"1: 0/1 Old one by  [0 ]", "2: 0/2 Old two by  [0 ]",
+                                      "4: 1/1 Intro by The Band [" + QString::number(minutes(1, 30)) + " 01:30]",
+                                      "5: 1/2 Track 2 by The Band [0 ]",
+                                      "6: 1/3 Outro by The Band [" + QString::number(minutes(2, 5)) + " 02:05]"}))
+      << "the placeholder (3) is gone; the first song found its number taken";
+  EXPECT_EQ(tvp::AddWizard.records(), 0);
+  EXPECT_TRUE(tvp::AppSettings.AutoAddToAlbums == "1") << "read back from the settings file (none: on)";
+}
+
+TEST_F(AddWizardWindows, EachAddModeOpensItsOwnWizardAndCancelLeavesNoSong) {
+  const struct {
+    const char* mode;
+    const char* chosen;  // answered in "Select Add Mode"
+    const char* caption;
+  } cases[] = {{"Single Artist", nullptr, "Add Album by Single Artist"},
+               {"Compilation", nullptr, "Add Compilation"},
+               {"Ask Each Time", "Compilation", "Add Compilation"},
+               {"Ask Each Time", "Single Artist", "Add Album by Single Artist"}};
+  for (const auto& c : cases) {
+    tvp::AppSettings.AddMode = c.mode;
+    tvp::SongAlbumContext() = tvp::FreeSong;
+    tvp::TUN().clear();
+    tvp::ALB().clear();
+    if (c.chosen)
+      rt::test::onNextModal(
+          [&](QDialog* d) {
+            d->findChild<QAbstractButton*>(c.chosen)->setChecked(true);
+            rt::test::click(d, "Ok");
+          },
+          "SelectAddMode");
+    QString caption;
+    rt::test::onNextModal([&](QDialog* d) {
+      caption = d->windowTitle();
+      EXPECT_EQ(tvp::Tunavist.records(), 1) << c.mode << ": the insert request primed a placeholder";
+      EXPECT_EQ(d->findChild<QLineEdit*>("TUN:Artist") != nullptr, QString(c.caption) != "Add Compilation");
+      rt::test::click(d, "Cancel");
+    });
+    rt::RequestCode() = rt::RequestInsert;
+    tvp::UpdateSong();
+    EXPECT_EQ(caption, c.caption) << c.mode;
+    EXPECT_EQ(tvp::Tunavist.records(), 0) << c.mode << ": the placeholder is removed";
+  }
+}
+
+TEST_F(AddWizardWindows, TwoWizardsOpenAtOnceKeepTheirOwnTracks) {
+  auto open = [](const char* procedure) -> tvp::AddWizardWindow* {
+    rt::Procedures::start(procedure);
+    tvp::AddWizardWindow* found = nullptr;
+    rt::test::waitUntil([&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == procedure && w->isVisible()) found = static_cast<tvp::AddWizardWindow*>(w);
+      return found != nullptr;
+    });
+    return found;
+  };
+  tvp::AddWizardWindow* single = open("AddSingleArtist");
+  tvp::AddWizardWindow* compilation = open("AddCompilation");
+  ASSERT_TRUE(single && compilation);
+  EXPECT_TRUE(single->findChild<QLineEdit*>("TUN:Artist")->text().isEmpty()) << "started with a cleared song";
+  EXPECT_EQ(single->findChild<QComboBox*>("TUN:Media")->currentText(), "CD");
+
+  // What the user does in a window runs on that window's thread.
+  auto in = [](tvp::AddWizardWindow* w, const std::function<void()>& act) {
+    rt::Thread::Scope scope(w->thread());
+    act();
+  };
+  rt::test::onNextModal(track("Solo one", "0:03:00"));
+  rt::test::onNextModal(track("Solo two", "0:03:10"));
+  rt::test::onNextModal(cancel);
+  in(single, [&] { rt::test::click(single, "Insert"); });
+  ASSERT_TRUE(rt::test::waitUntil([] { return rt::test::pendingModalActions() == 0; }));
+  rt::test::onNextModal(track("Hit", "0:02:30", "Singer"));
+  rt::test::onNextModal(cancel);
+  in(compilation, [&] { rt::test::click(compilation, "Insert"); });
+  ASSERT_TRUE(rt::test::waitUntil([] { return rt::test::pendingModalActions() == 0; }));
+  EXPECT_EQ(shownRows(single), QStringList({"1|Solo one|3:00", "2|Solo two|3:10"}));
+  EXPECT_EQ(shownRows(compilation), QStringList({"1|Singer|Hit|2:30"}));
+
+  QPointer<QWidget> closing = compilation;
+  in(compilation, [&] {
+    compilation->findChild<QLineEdit*>("TUN:Album")->setText("Hits");
+    rt::test::click(compilation, "OK");
+  });
+  ASSERT_TRUE(rt::test::waitUntil([&] { return closing.isNull(); }));
+  EXPECT_EQ(albumTexts(), QStringList({"1 Various - Hits"}));
+  EXPECT_EQ(songTexts(), QStringList({"1: 1/1 Hit by Singer [" + QString::number(minutes(2, 30)) + " 02:30]"}));
+
+  in(single, [&] {
+    single->tracks().list().forceRefresh();
+    single->tracks().list().refresh();
+  });
+  EXPECT_EQ(shownRows(single), QStringList({"1|Solo one|3:00", "2|Solo two|3:10"}));
+  EXPECT_EQ(tvp::AddWizard.records(), 2);
+  closing = single;
+  in(single, [&] { rt::test::click(single, "Cancel"); });
+  ASSERT_TRUE(rt::test::waitUntil([&] { return closing.isNull(); }));
+  EXPECT_EQ(tvp::AddWizard.records(), 2) << "a wizard closed without OK leaves its tracks";
+}
+
+TEST_F(AddWizardWindows, TheDiscIsReadIntoTheTracksAndFinishedWithTheirTimes) {
+  cd.drive().insert(disctest::discOf(3));
+  rt::test::onNextModal([](QDialog* d) {
+    auto* w = static_cast<tvp::AddWizardWindow*>(d);
+    d->findChild<QLineEdit*>("TUN:Album")->setText("Live");
+    rt::test::click(d, "ReadCD");
+    EXPECT_EQ(shownRows(w), QStringList({"1|Various|Track 1|3:21", "2|Various|Track 2|3:22", "3|Various|Track 3|3:22"}));
+    rt::test::onNextModal(track("Opening", "0:03:21", "First"));
+    rt::test::onNextModal(cancel);
+    rt::test::click(d, "EditAll");
+    EXPECT_EQ(shownRows(w)[0], "1|First|Opening|3:21");
+    rt::test::click(d, "OK");
+  });
+  ASSERT_TRUE(rt::Procedures::call("AddCompilation"));
+  EXPECT_EQ(albumTexts(), QStringList({"1 Various - Live"}));
+  const QStringList songs = songTexts();
+  ASSERT_EQ(songs.size(), 3);
+  EXPECT_TRUE(songs[0].startsWith("1: 1/1 Opening by First [")) << songs[0].toStdString();
+  EXPECT_TRUE(songs[2].startsWith("3: 1/3 Track 3 by Various [")) << songs[2].toStdString();
+  EXPECT_TRUE(songs[2].endsWith(" 03:22]")) << songs[2].toStdString();
+  tvp::AlbumRecord a;
+  a.AlbumID = 1;
+  ASSERT_TRUE(tvp::Album.get(a, tvp::AlbumRecord::KeyAlbumID));
+  EXPECT_FALSE(a.CDIdentifier.isBlank()) << "the disc's identity";
+  EXPECT_EQ(tvp::AddWizard.records(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class AddWizardOpening : public disctest::AddWizardFixture {};
+
+TEST_F(AddWizardOpening, ChangeAndDeleteRequestsAreRefusedWithoutAWindow) {
+  for (const int request : {int(rt::RequestChange), int(rt::RequestDelete)}) {
+    prompts.answer(rt::ButtonOk);
+    rt::RequestCode() = request;
+    tvp::AddSingleArtist(rt::Invocation::Called);
+    EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
+    EXPECT_EQ(prompts.shown().back().caption, "Invalid Request") << request;
+  }
+  EXPECT_EQ(tvp::Tunavist.records(), 0);
+}
+
+TEST_F(AddWizardOpening, ANewCategoryIsAddedAboveTheHighestAndAChangedEntryIsConfirmedBeforeClosing) {
+  addCategory(3, "Rock");
+  rt::Ini::put(tvp::SettingsSection, "AutoAddToAlbums", "", tvp::MainIniName);
+  tvp::AddWizardForm wizard(tvp::AddWizardKind::Compilation, rt::RequestInsert);
+  ASSERT_TRUE(wizard.start());
+  EXPECT_TRUE(wizard.addToAlbums()) << "on while the wizard is open";
+  ASSERT_TRUE(wizard.windowOpened());
+  EXPECT_EQ(tvp::Tunavist.records(), 1) << "the placeholder";
+
+  prompts.answer(rt::ButtonYes);
+  wizard.setCategoryText("Blues");
+  EXPECT_TRUE(wizard.acceptCategory());
+  EXPECT_EQ(prompts.shown().back().caption, "Category not found");
+  EXPECT_EQ(prompts.shown().back().text, "Add new category?");
+  EXPECT_EQ(tvp::TUN().CategoryID, 4);
+
+  prompts.answer(rt::ButtonNo).answer(rt::ButtonYes);
+  EXPECT_FALSE(wizard.mayClose()) << "No keeps the wizard";
+  EXPECT_EQ(prompts.shown().back().caption, "Update Cancelled");
+  EXPECT_TRUE(wizard.mayClose());
+  wizard.close();
+  wizard.ended();
+  EXPECT_EQ(tvp::Tunavist.records(), 0) << "the placeholder is removed";
+  EXPECT_EQ(tvp::AppSettings.AutoAddToAlbums, "") << "the stored setting again";
+  EXPECT_TRUE(prompts.done());
+}
+
+}  // namespace

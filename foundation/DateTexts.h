@@ -1,0 +1,18 @@
+#pragma once
+// Release dates and last-played dates hold either a year or a day number: a value of at most 3000 is a
+// year (a user who knows only the year of a release types just that), anything larger a day number.
+#include <QString>
+#include <QtGlobal>
+
+namespace tvp {
+
+// The year the value stands for: the value itself when it is a year, the year of the day otherwise;
+// 0 for no date.
+int StoredYear(qint32 value);
+
+// The value as lists and reports show it through a picture: a year as the year, a day number through the
+// picture (a picture that is not a date picture, year-only among them, shows the day's year). No date
+// (0) shows blank.
+QString StoredDateText(qint32 value, const QString& picture);
+
+}  // namespace tvp

@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+
+#include "foundation/DateTexts.h"
+#include "runtime/values/Date.h"
+
+namespace {
+
+TEST(DateTexts, AYearUpTo3000PrintsAsTheYearALargerValueAsADay) {
+  const qint32 day = rt::dayNumber(1998, 10, 31);
+  struct Case {
+    qint32 value;
+    const char* picture;
+    const char* text;
+    int year;
+  } const cases[] = {
+      {1998, "@d2", "1998", 1998},       {1998, "@d4", "1998", 1998},    {1998, "@n4b", "1998", 1998},
+      {3000, "@d3b", "3000", 3000},      {3001, "@n4b", "1809", 1809},   {day, "@d2", "10/31/1998", 1998},
+      {day, "@d3b", "OCT 31,1998", 1998}, {day, "@n4b", "1998", 1998},   {day, "@n_4", "1998", 1998},
+      {0, "@d2", "", 0},                 {0, "@n4", "", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(tvp::StoredDateText(c.value, QString::fromLatin1(c.picture)), QString::fromLatin1(c.text))
+        << c.value << " " << c.picture;
+    EXPECT_EQ(tvp::StoredYear(c.value), c.year) << c.value;
+  }
+}
+
+}  // namespace
