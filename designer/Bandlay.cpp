@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include "designer/DesignExchangeWindows.h"
 #include "designer/DesignerStart.h"
 #include "designer/DesignerTables.h"
 #include "designer/DesignerTexts.h"
@@ -75,6 +76,7 @@ void RDREPORTEND() {
 void SetDesignerWindowHooks(DesignerWindowHooks h) { hooks() = std::move(h); }
 
 bool PrepareDesignerStart() {
+  RegisterDesignerProcedures();
   SETRPTDESFILENAMES();
   LoadTranslations();
   ProvideReportTypes();

@@ -1,8 +1,14 @@
+#include <QDialog>
 #include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 
 #include "designer/DesignExchange.h"
+#include "designer/DesignExchangeWindows.h"
 #include "designer/tests/DesignerFixture.h"
 #include "runtime/store/Cursor.h"
+#include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
 
 namespace bandlay::test {
@@ -126,6 +132,56 @@ TEST(DesignTags, AscendingWithoutDuplicates) {
   EXPECT_FALSE(tags.isTagged(3));
   tags.clear();
   EXPECT_TRUE(tags.numbers().empty());
+}
+
+}  // namespace
+}  // namespace bandlay::test
+
+namespace bandlay::test {
+namespace {
+
+class DesignExchangeWindows : public DesignExchange {};
+
+TEST_F(DesignExchangeWindows, TagExportAndImportThroughTheWindows) {
+  rt::test::ScriptedPrompts script;
+  script.answerFile(sandbox.path("picked.tps")).answer(rt::ButtonOk);
+  rt::test::onNextModal([](QDialog* w) {
+    EXPECT_EQ(w->windowTitle(), "Export Layouts");
+    EXPECT_FALSE(w->findChild<QPushButton*>("NewFile")->isEnabled());
+    rt::test::click(w, "NewFile");  // disabled: nothing happens
+    rt::test::click(w, "SelectFile");
+    EXPECT_TRUE(w->findChild<QPushButton*>("NewFile")->isEnabled());
+    rt::test::click(w, "NewFile");  // nothing tagged: the message
+    auto* designs = w->findChild<QListWidget*>("Designs");
+    ASSERT_EQ(designs->count(), 2);  // the first report type, "Songs": designs 3 and 9
+    designs->setCurrentRow(0);
+    rt::test::click(w, "TagUntag");
+    EXPECT_EQ(designs->currentRow(), 1);  // the highlight moves on
+    rt::test::click(w, "TagUntag");
+    EXPECT_EQ(designs->item(0)->checkState(), Qt::Checked);
+    rt::test::click(w, "NewFile");
+    EXPECT_EQ(designs->item(0)->checkState(), Qt::Unchecked);  // an export empties the tags
+    rt::test::click(w, "Close");
+  });
+  EXPECT_EQ(ExportDesignsWindow(), rt::ResponseCompleted);
+  EXPECT_EQ(script.captions(), (QStringList{"Select file to export to", "No design selected"}));
+  EXPECT_EQ(ExchangeDesigns(1).size(), 2u);
+
+  rt::test::ScriptedPrompts importing;
+  importing.answerFile(sandbox.path("picked.tps"));
+  rt::test::onNextModal([](QDialog* w) {
+    EXPECT_EQ(w->windowTitle(), "Import Layouts");
+    EXPECT_EQ(w->findChild<QListWidget*>("Designs")->count(), 2);
+    w->findChild<QLineEdit*>("NewDesignName")->setText("Imported");
+    rt::test::click(w, "Import");
+    rt::test::click(w, "Close");
+  });
+  EXPECT_EQ(ImportDesignsWindow(), rt::ResponseCompleted);
+  EXPECT_EQ(records(10).size(), records(3).size());
+
+  rt::test::ScriptedPrompts cancelled;
+  cancelled.answerFile({});
+  EXPECT_EQ(ImportDesignsWindow(), rt::ResponseCancelled);
 }
 
 }  // namespace
