@@ -2,6 +2,7 @@
 
 #include "designer/ControlPropertiesDialog.h"
 #include "designer/DesignChoices.h"
+#include "designer/PictureEditor.h"
 #include "designer/ReportPropertiesDialog.h"
 
 namespace bandlay {
@@ -30,9 +31,9 @@ PictureEditorHook& pictureEditor() {
 }  // namespace
 
 void setPictureEditor(PictureEditorHook editor) { pictureEditor() = std::move(editor); }
-bool hasPictureEditor() { return bool(pictureEditor()); }
+bool hasPictureEditor() { return true; }
 QString runPictureEditor(const QString& picture, int exampleLength, QString& example, bool silent) {
-  if (!pictureEditor()) return picture;
+  if (!pictureEditor()) return PictureEditor(picture, exampleLength, example, silent);
   return pictureEditor()(picture, exampleLength, example, silent);
 }
 void setSelectReportDialog(SelectReportDialog dialog) { selectReport() = std::move(dialog); }
