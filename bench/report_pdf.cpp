@@ -25,20 +25,11 @@
 #include "reports/SongReports.h"
 #include "reports/SongReportsByKey.h"
 #include "runtime/report/PageRenderer.h"
+#include "bench/support/PdfRuns.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/values/Date.h"
 
 namespace {
-
-// Pages in a PDF file: its page objects.
-int pdfPages(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray pdf = f.readAll();
-  if (!pdf.startsWith("%PDF")) return 0;
-  static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s\\w])"));
-  return int(QString::fromLatin1(pdf).count(page));
-}
 
 // The pages a report of `songs` detail bands fills: as many bands as its printing area holds on a page.
 int expectedPages(const tvp::ListReportMember& member, int songs) {
@@ -91,7 +82,7 @@ void printSongs(benchmark::State& st, const tvp::ListReportMember& member, bool 
     tvp::RunReport(member);
     st.PauseTiming();
     printer.setOutputFileName(QString());
-    const int pages = pdfPages(path);
+    const int pages = bench::pdfPages(path);
     st.counters["pages"] = pages;
     if (rt::ResponseCode() != rt::ResponseCompleted || pages != expected) {
       st.SkipWithError(("the report did not complete with its pages: " + std::to_string(pages) + " of " +

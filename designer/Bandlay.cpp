@@ -3,10 +3,11 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include "designer/DesignExchangeWindows.h"
+#include "designer/DesignExchange.h"
 #include "designer/DesignerStart.h"
 #include "designer/DesignerTables.h"
 #include "designer/DesignerTexts.h"
+#include "designer/PaperFormats.h"
 #include "designer/PrintBinding.h"
 #include "designer/ReportDesignerWindow.h"
 #include "designer/ReportTypes.h"
@@ -55,10 +56,9 @@ bool ProvideReportTypes() {
 }
 
 void RDREPORTSTART(const QString& typeName, const QString& designName) {
-  SETRPTDESFILENAMES();
+  ProvideReportTypes();
   for (rt::Table* t : PrintTables) UseDesignerTable(*t);
   ++printStarts();
-  ProvideReportTypes();
   CurrentPrintBinding().select(typeName, designName);
 }
 
@@ -76,7 +76,8 @@ void RDREPORTEND() {
 void SetDesignerWindowHooks(DesignerWindowHooks h) { hooks() = std::move(h); }
 
 bool PrepareDesignerStart() {
-  RegisterDesignerProcedures();
+  RegisterDesignExchange();
+  RegisterPaperFormats();
   SETRPTDESFILENAMES();
   LoadTranslations();
   ProvideReportTypes();

@@ -53,11 +53,7 @@ std::optional<NamedNumber> FindDesign(qint32 type, const QString& name) {
 
 std::optional<NamedNumber> AddDesign(qint32 type, const QString& name) {
   if (!rt::beginTransaction({&R_Design})) return std::nullopt;
-  R_DesignRecord d(R_Design);
-  d.DesignNumber = std::numeric_limits<qint32>::max();
-  rt::Cursor c(R_Design, R_DesignRecord::DesignNumberKey);
-  c.set(d);
-  const qint32 number = c.previous(d) ? d.DesignNumber + 1 : 1;
+  const qint32 number = NextDesignNumber();
   R_DesignRecord added(R_Design);
   added.DesignNumber = number;
   added.TypeNumber = type;
@@ -69,6 +65,14 @@ std::optional<NamedNumber> AddDesign(qint32 type, const QString& name) {
     return std::nullopt;
   }
   return NamedNumber{number, added.DesignName.text()};
+}
+
+qint32 NextDesignNumber() {
+  R_DesignRecord d(R_Design);
+  d.DesignNumber = std::numeric_limits<qint32>::max();
+  rt::Cursor c(R_Design, R_DesignRecord::DesignNumberKey);
+  c.set(d);
+  return c.previous(d) ? d.DesignNumber + 1 : 1;
 }
 
 qint32 DefaultDesign(qint32 type) {

@@ -25,6 +25,9 @@ std::optional<NamedNumber> FindDesign(qint32 type, const QString& name);
 // is taken and the row added in one write, so two stations never take the same number. None (with the
 // store's error) when it could not be added.
 std::optional<NamedNumber> AddDesign(qint32 type, const QString& name);
+// The number a new design takes: one above the highest of any type, 1 for the first. Read inside the
+// write transaction that adds the design.
+qint32 NextDesignNumber();
 // The type's default design number (0: none).
 qint32 DefaultDesign(qint32 type);
 // The text beside the default check box: the default design's name, "(None)" without one.

@@ -1,202 +1,180 @@
 #include "designer/DesignExchange.h"
 
-#include <algorithm>
+#include <limits>
+#include <set>
 
 #include "designer/DesignerTables.h"
-#include "designer/DesignerTexts.h"
 #include "runtime/store/Cursor.h"
+#include "runtime/store/Error.h"
 #include "runtime/store/Transaction.h"
-#include "runtime/ui/Prompts.h"
-#include "runtime/ui/Thread.h"
 #include "runtime/values/Text.h"
 
 namespace bandlay {
+
 namespace {
-
-QString text(const char* key) { return rt::clip(DesignerText(QString::fromLatin1(key))); }
-QString errorLine() { return QString::number(rt::errorCode()) + QStringLiteral(", ") + rt::errorMessage(); }
-
-// The library tables a run needs, used for its duration.
-class Uses {
- public:
-  Uses(std::initializer_list<rt::Table*> tables) : tables_(tables) {
-    for (rt::Table* t : tables_) UseDesignerTable(*t);
-  }
-  ~Uses() {
-    for (rt::Table* t : tables_) ReleaseDesignerTable(*t);
-  }
-
- private:
-  std::vector<rt::Table*> tables_;
-};
-
-// The exchange tables, open for the duration of one run.
-class ExchangeOpen {
- public:
-  explicit ExchangeOpen(int access) {
-    for (rt::Table* t : {&E_Design, &E_Content}) {
-      if (!t->open(access) && rt::errorCode() != rt::err::AlreadyOpen) {
-        ok_ = false;
-        error_ = rt::lastError();
-        break;
-      }
-      opened_.push_back(t);
-    }
-  }
-  ~ExchangeOpen() {
-    for (rt::Table* t : opened_) t->close();
-  }
-  bool ok() const { return ok_; }
-  const rt::StoreError& error() const { return error_; }
-
- private:
-  std::vector<rt::Table*> opened_;
-  bool ok_ = true;
-  rt::StoreError error_;
-};
-
-// Copies the records of a design from one contents table to another in sequence order, renumbered to
-// `to`; false with the error set at the first failed add.
-bool copyRecords(rt::Table& from, qint32 design, rt::Table& into, qint32 to, int& records, const ExchangeProgress& progress,
-                 int percent) {
-  ContentsRecord r(from);
-  r.DesignNumber = design;
-  rt::Cursor c(from, ContentsRecord::DesignNumberSeq);
-  c.set(r);
-  ContentsRecord out(into);
-  while (c.next(r) && r.DesignNumber == design) {
-    out.clear();
-    out.assign(r);
-    out.DesignNumber = to;
-    if (!into.add(out)) return false;
-    progress(percent, ++records);
-  }
-  return true;
+QString& exchangeFile() {
+  static QString f;
+  return f;
 }
 
-bool emptied(rt::Table& t) {
-  std::unique_ptr<rt::Record> r = t.layout().make(t);
-  rt::Cursor c(t, 0);
-  c.setStart();
-  while (c.next(*r))
-    if (!t.remove(*r)) return false;
-  return true;
+std::set<qint32>& tags() {
+  thread_local std::set<qint32> t;
+  return t;
 }
 
-bool rollBack() {
+// Every layout record of a design, in sequence order, handed to `copy` until it fails.
+bool forEachLayoutRecord(rt::Table& contents, qint32 design, const std::function<bool(ContentsRecord&)>& copy) {
+  ContentsRecord c(contents);
+  c.DesignNumber = design;
+  c.SequenceNumber = std::numeric_limits<qint32>::min();
+  rt::Cursor cursor(contents, ContentsRecord::DesignNumberSeq);
+  cursor.set(c);
+  while (cursor.next(c) && c.DesignNumber == design)
+    if (!copy(c)) return false;
+  return rt::errorCode() == 0 || rt::errorCode() == rt::err::NoRecord;
+}
+
+// Ends the write of one design: committed when everything went in, else rolled back with the error kept.
+bool settle(bool written) {
+  if (written && rt::commitTransaction()) return true;
   const rt::StoreError e = rt::lastError();
   rt::rollbackTransaction();
   rt::setError(e);
   return false;
 }
+
+template <class R>
+bool emptyTable(rt::Table& t) {
+  if (!t.create() || !t.open(rt::SharedAccess)) return false;
+  bool ok = rt::beginTransaction({&t});
+  if (ok) {
+    R r(t);
+    rt::Cursor c(t, 0);
+    c.setStart();
+    while (ok && c.next(r)) ok = t.remove(r);
+    ok = settle(ok && (rt::errorCode() == 0 || rt::errorCode() == rt::err::NoRecord));
+  }
+  t.close();
+  return ok;
+}
+
+// New file: both tables there and empty.
+bool prepareNewFile() { return emptyTable<R_DesignRecord>(E_Design) && emptyTable<ContentsRecord>(E_Content); }
+
+bool exportDesign(const R_DesignRecord& d, int& records, const ExportProgress& progress, int percent) {
+  if (!rt::beginTransaction({&E_Design, &E_Content})) return false;
+  R_DesignRecord e(E_Design);
+  e = d;
+  if (!E_Design.add(e)) return settle(false);
+  const bool copied = forEachLayoutRecord(Contents, d.DesignNumber, [&](ContentsRecord& c) {
+    ContentsRecord row(E_Content);
+    row = c;
+    if (!E_Content.add(row)) return false;
+    if (progress) progress(percent, ++records);
+    return true;
+  });
+  return settle(copied);
+}
 }  // namespace
 
-bool DesignTags::isTagged(qint32 design) const { return std::binary_search(numbers_.begin(), numbers_.end(), design); }
+QString ExchangeFile() { return exchangeFile(); }
 
-void DesignTags::toggle(qint32 design) {
-  const auto at = std::lower_bound(numbers_.begin(), numbers_.end(), design);
-  if (at != numbers_.end() && *at == design)
-    numbers_.erase(at);
-  else
-    numbers_.insert(at, design);
+void SetExchangeFile(const QString& file) {
+  exchangeFile() = rt::cut(file, 255);
+  SetExchangeFileName(exchangeFile());
 }
 
-DesignTags& ThreadDesignTags() { return rt::Thread::current().local<DesignTags>(); }
+bool IsDesignTagged() { return tags().count(R_D().DesignNumber) > 0; }
 
-int ExportDesigns(const std::vector<qint32>& designs, bool newFile, const ExchangeProgress& progress) {
-  Uses uses{&Contents, &R_Design};
-  if (newFile) {
-    for (rt::Table* t : {&E_Design, &E_Content}) t->create();
-  }
-  ExchangeOpen exchange(rt::SharedAccess);
-  if (exchange.ok() && newFile) {
-    if (!rt::beginTransaction({&E_Design, &E_Content}) || !emptied(E_Design) || !emptied(E_Content) ||
-        !rt::commitTransaction())
-      rollBack();
-  }
-  int written = 0;
+void ToggleDesignTag() {
+  const qint32 n = R_D().DesignNumber;
+  if (!tags().erase(n)) tags().insert(n);
+}
+
+void ClearDesignTags() { tags().clear(); }
+
+std::vector<qint32> TaggedDesigns() { return {tags().begin(), tags().end()}; }
+
+std::vector<ExchangeFailure> ExportTaggedDesigns(ExportMode mode, const ExportProgress& progress) {
+  const std::vector<qint32> designs = TaggedDesigns();
+  std::vector<ExchangeFailure> failures;
+  rt::clearError();
+  bool ready = mode == ExportMode::Append || prepareNewFile();
+  ready = ready && E_Design.open(rt::SharedAccess) && E_Content.open(rt::SharedAccess);
+  const rt::StoreError openError = rt::lastError();
   const int n = int(designs.size());
   for (int i = 0; i < n; ++i) {
-    const int percent = (i + 1) * 100 / n;
     R_DesignRecord d(R_Design);
     d.DesignNumber = designs[size_t(i)];
-    if (!R_Design.get(d, R_DesignRecord::DesignNumberKey)) continue;
+    if (!R_Design.get(d, R_DesignRecord::DesignNumberKey)) continue;  // deleted meanwhile
     int records = 0;
-    progress(i * 100 / n, records);
-    bool ok = exchange.ok();
-    if (!ok) rt::setError(exchange.error());
-    if (ok && rt::beginTransaction({&E_Design, &E_Content})) {
-      R_DesignRecord e(E_Design);
-      e.assign(d);
-      ok = E_Design.add(e) && copyRecords(Contents, d.DesignNumber, E_Content, d.DesignNumber, records, progress, percent) &&
-           rt::commitTransaction();
-      if (!ok) rollBack();
-    } else {
-      ok = false;
-    }
-    if (ok)
-      ++written;
-    else
-      rt::messageBox(text("MsgCanNotExportCaption"), text("MsgCanNotExport") + QLatin1Char(' ') + errorLine());
-    progress(percent, records);
+    if (progress) progress(i * 100 / n, records);
+    if (!ready) rt::setError(openError);
+    if (!ready || !exportDesign(d, records, progress, i * 100 / n))
+      failures.push_back({d.DesignName.text(), rt::errorCode(), rt::errorMessage()});
+    if (progress) progress((i + 1) * 100 / n, records);
   }
-  return written;
+  E_Design.close();
+  E_Content.close();
+  ClearDesignTags();
+  return failures;
 }
 
-std::vector<std::pair<qint32, QString>> ExchangeDesigns(qint32 typeNumber) {
-  std::vector<std::pair<qint32, QString>> out;
-  ExchangeOpen exchange(rt::ReadOnlyShared);
-  if (!exchange.ok()) return out;
+bool OpenExchangeFile(const QString& file) {
+  SetExchangeFile(file);
+  if (!E_Design.open(rt::ReadOnlyShared)) return false;
+  if (E_Content.open(rt::ReadOnlyShared)) return true;
+  const rt::StoreError e = rt::lastError();
+  E_Design.close();
+  rt::setError(e);
+  return false;
+}
+
+void CloseExchangeFile() {
+  E_Design.close();
+  E_Content.close();
+}
+
+std::vector<NamedNumber> ExchangeDesignsOfType(qint32 type) {
+  std::vector<NamedNumber> out;
   R_DesignRecord e(E_Design);
-  e.TypeNumber = typeNumber;
+  e.TypeNumber = type;
+  e.DesignName = QString();
   rt::Cursor c(E_Design, R_DesignRecord::TypeKey);
   c.set(e);
-  while (c.next(e) && e.TypeNumber == typeNumber) out.emplace_back(e.DesignNumber, e.DesignName.text());
+  while (c.next(e) && e.TypeNumber == type) out.push_back({e.DesignNumber, e.DesignName.text()});
   return out;
 }
 
-qint32 ImportDesign(qint32 exchangeDesign, const QString& newName, const ExchangeProgress& progress) {
-  Uses uses{&Contents, &R_Design};
-  ExchangeOpen exchange(rt::ReadOnlyShared);
-  if (!exchange.ok()) {
-    rt::setError(exchange.error());
-    rt::messageBox(text("CaptionImportLayout"), E_Design.physicalName() + QStringLiteral(": ") + errorLine(), rt::Icon::Hand);
-    return 0;
-  }
+Imported ImportDesign(qint32 fileDesign, const QString& newName, const std::function<void(int)>& progress) {
+  Imported out;
   R_DesignRecord e(E_Design);
-  e.DesignNumber = exchangeDesign;
-  if (!E_Design.get(e, R_DesignRecord::DesignNumberKey)) return 0;
-  const QString name = rt::isBlank(newName) ? e.DesignName.text() : rt::clip(newName);
-
+  e.DesignNumber = fileDesign;
+  if (!E_Design.get(e, R_DesignRecord::DesignNumberKey)) return out;
+  const QString name = rt::clip(newName).trimmed().isEmpty() ? e.DesignName.text() : rt::cut(newName, 32);
+  if (const auto found = FindDesign(e.TypeNumber, name)) {
+    out.result = ImportResult::Exists;
+    out.design = {found->number, rt::clip(name)};
+    return out;
+  }
+  if (!rt::beginTransaction({&R_Design, &Contents})) return out;
   R_DesignRecord d(R_Design);
+  d.DesignNumber = NextDesignNumber();
   d.TypeNumber = e.TypeNumber;
   d.DesignName = name;
-  if (R_Design.get(d, R_DesignRecord::TypeKey)) {
-    rt::messageBox(rt::clip(name.left(32)) + QLatin1Char(' ') + text("MsgImpDesignExistsCaption"), text("MsgImpDesignExists"),
-                   rt::Icon::Hand);
-    return 0;
-  }
-  // The number is taken inside the transaction, so a station saving meanwhile cannot take it too.
-  if (!rt::beginTransaction({&R_Design, &Contents})) {
-    rt::messageBox(text("CaptionImportLayout"), text("SODMsgErrorAddText") + QLatin1Char(' ') + errorLine(), rt::Icon::Hand);
-    return 0;
-  }
-  R_DesignRecord last(R_Design);
-  rt::Cursor c(R_Design, R_DesignRecord::DesignNumberKey);
-  c.setEnd();
-  const qint32 number = c.previous(last) ? last.DesignNumber + 1 : 1;
-  d.clear();
-  d.DesignNumber = number;
-  d.TypeNumber = e.TypeNumber;
-  d.DesignName = name;
-  int records = 0;
-  if (!R_Design.add(d) || !copyRecords(E_Content, exchangeDesign, Contents, number, records, progress, 100) ||
-      !rt::commitTransaction()) {
-    rollBack();
-    rt::messageBox(text("CaptionImportLayout"), text("SODMsgErrorAddText") + QLatin1Char(' ') + errorLine(), rt::Icon::Hand);
-    return 0;
-  }
-  return number;
+  bool ok = R_Design.add(d);
+  ok = ok && forEachLayoutRecord(E_Content, fileDesign, [&](ContentsRecord& c) {
+    ContentsRecord row(Contents);
+    row = c;
+    row.DesignNumber = d.DesignNumber;
+    if (!Contents.add(row)) return false;
+    if (progress) progress(++out.records);
+    return true;
+  });
+  if (!settle(ok)) return out;
+  out.result = ImportResult::Imported;
+  out.design = {d.DesignNumber, d.DesignName.text()};
+  return out;
 }
 
 }  // namespace bandlay

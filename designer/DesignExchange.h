@@ -1,50 +1,67 @@
 #pragma once
-// Copying designs into a design exchange file and back: the exchange file holds the design rows
-// (E_Design) and their layout records (E_Content) exactly as the layout file stores them, so another
-// installation imports them byte for byte under new design numbers.
+// Designs carried between installations in an exchange file: the user names a file, the export copies
+// tagged designs into its tables E_Design and E_Content exactly as stored, and the import copies a design
+// of the file into the layout file under a new number. Each design travels with its layout records in
+// one write, so a failure leaves no design without them.
 //
-//   SetExchangeFileName("/home/me/designs.tps");
-//   DesignTags& tags = ThreadDesignTags();  tags.toggle(7);  tags.toggle(3);
-//   ExportDesigns(tags.numbers(), /*newFile=*/true, progress);  tags.clear();
-//   qint32 number = ImportDesign(3, "Copy of songs", progress);
-//
-// Each design travels with its records in one transaction: a failure never leaves a design without its
-// records, and is reported with the store's error.
+//   R_D().DesignNumber = 7;  ToggleDesignTag();
+//   SetExchangeFile("/home/me/designs.tps");
+//   for (const ExchangeFailure& f : ExportTaggedDesigns(ExportMode::NewFile, progress)) ... report f
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
+
+#include "designer/DesignChoices.h"
 
 namespace bandlay {
 
-// The designs tagged for export, ascending, without duplicates; one list per logical thread.
-class DesignTags {
- public:
-  bool isTagged(qint32 design) const;
-  void toggle(qint32 design);
-  void clear() { numbers_.clear(); }
-  const std::vector<qint32>& numbers() const { return numbers_; }
+// The exchange file named last (process-wide, shared by export and import), and the naming of the two
+// exchange tables after it.
+QString ExchangeFile();
+void SetExchangeFile(const QString& file);
 
- private:
-  std::vector<qint32> numbers_;
+// The tag list of the calling thread, over the design number in the R_Design buffer R_D().
+bool IsDesignTagged();
+void ToggleDesignTag();
+void ClearDesignTags();
+std::vector<qint32> TaggedDesigns();
+
+struct ExchangeFailure {
+  QString designName;
+  int code = 0;
+  QString text;
 };
-DesignTags& ThreadDesignTags();
 
-// Reports the percentage of designs done and the records copied for the design at hand.
-using ExchangeProgress = std::function<void(int percent, int records)>;
+enum class ExportMode { NewFile, Append };
+// Percent of the tags done, and layout records copied for the design in hand.
+using ExportProgress = std::function<void(int percent, int records)>;
+// Copies the tagged designs (R_Design and Contents in use) into the exchange file, in ascending design
+// number, and empties the tag list. New file first empties the file's exchange tables (creating them);
+// Append adds to them. A design that could not be copied whole is left out of the file and listed.
+std::vector<ExchangeFailure> ExportTaggedDesigns(ExportMode mode, const ExportProgress& progress);
 
-// Exports the designs (in the given order) into the exchange file. A new file starts both tables empty;
-// an append adds to what the file holds. A design that cannot be written (a duplicate in the file, a file
-// that cannot be opened) is reported and skipped; a design deleted meanwhile is skipped silently. The
-// number of designs written.
-int ExportDesigns(const std::vector<qint32>& designs, bool newFile, const ExchangeProgress& progress);
+// The exchange file opened for reading, without creating anything in it; false (the store's error set)
+// when it holds no exchange tables or is no data file.
+bool OpenExchangeFile(const QString& file);
+void CloseExchangeFile();
+// The exchange file's designs of a report type, by name.
+std::vector<NamedNumber> ExchangeDesignsOfType(qint32 type);
 
-// The designs of the exchange file of a report type, by name: (number, name).
-std::vector<std::pair<qint32, QString>> ExchangeDesigns(qint32 typeNumber);
+enum class ImportResult { Imported, Exists, Failed };
+struct Imported {
+  ImportResult result = ImportResult::Failed;
+  NamedNumber design;  // the new design, or the name that exists
+  int records = 0;
+};
+// Copies design `fileDesign` of the exchange file (R_Design and Contents in use) as a new design of its
+// report type, under `newName` when that is not blank, else under its own name. Nothing is written when
+// the type has a design of that name (letter case aside) or when the copy fails (the store's error set).
+Imported ImportDesign(qint32 fileDesign, const QString& newName, const std::function<void(int records)>& progress = {});
 
-// Imports the exchange design under the next free design number of the layout file, named `newName`
-// when not blank, else by its own name. A design of that type and name that exists already is refused
-// with a message, as is an exchange file that cannot be read; a failed write is reported and leaves
-// nothing behind. The new design number, 0 when nothing was imported.
-qint32 ImportDesign(qint32 exchangeDesign, const QString& newName, const ExchangeProgress& progress);
+// The windows, registered as ExportDesigns and ImportDesigns.
+void RunExportDesigns();
+void RunImportDesigns();
+void RegisterDesignExchange();
 
 }  // namespace bandlay

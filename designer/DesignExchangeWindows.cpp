@@ -1,283 +1,317 @@
-#include "designer/DesignExchangeWindows.h"
-
-#include <QCursor>
+// "Export Layouts" and "Import Layouts".
+#include <QApplication>
 #include <QDir>
-#include <QGridLayout>
-#include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QToolButton>
-#include <QVBoxLayout>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 
-#include "designer/DesignChoices.h"
 #include "designer/DesignExchange.h"
 #include "designer/DesignerTables.h"
 #include "designer/DesignerTexts.h"
-#include "designer/PaperFormats.h"
+#include "runtime/store/Error.h"
+#include "runtime/ui/Procedure.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/ui/Window.h"
-#include "runtime/values/Text.h"
 
 namespace bandlay {
+
 namespace {
 
-QString text(const char* key) { return rt::clip(DesignerText(QString::fromLatin1(key))); }
-
-// The exchange file name, shared by export and import for the life of the process.
-QString& exchangeFile() {
-  static QString name;
-  return name;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* textKey, const char* tipKey) {
-  auto* b = new QPushButton(text(textKey), parent);
+QPushButton* button(rt::Window* w, const char* key, const char* text, const char* tipKey, const char* tip,
+                    const char* name) {
+  auto* b = new QPushButton(DesignerTextOr(key, text), w);
+  b->setToolTip(DesignerTextOr(tipKey, tip));
   b->setObjectName(QString::fromLatin1(name));
-  b->setToolTip(text(tipKey));
-  b->setAutoDefault(false);
   return b;
 }
 
-// What both windows share: the tables they use, the report types list, the progress line and Close/Help.
-class ExchangeWindow : public rt::Window {
- public:
-  ExchangeWindow(const QString& procedure, const char* caption, const char* helpKey, const char* progressKey)
-      : rt::Window(procedure) {
-    for (rt::Table* t : {&R_Types, &R_Design, &Contents}) UseDesignerTable(*t);
-    setWindowTitle(text(caption));
-    setHelpTopic(text(helpKey));
-    setResponse(rt::ResponseCancelled);
-    auto* layout = new QVBoxLayout(this);
-    fileRow_ = new QHBoxLayout;
-    fileRow_->addWidget(new QLabel(text("PromptFilename"), this));
-    file_ = new QLineEdit(exchangeFile(), this);
-    file_->setObjectName(QStringLiteral("FileName"));
-    file_->setMaxLength(255);
-    fileRow_->addWidget(file_, 1);
-    layout->addLayout(fileRow_);
-    lists_ = new QGridLayout;
-    lists_->addWidget(new QLabel(text("SODReportPrompts"), this), 0, 0);
-    types_ = new QListWidget(this);
-    types_->setObjectName(QStringLiteral("ReportTypes"));
-    lists_->addWidget(types_, 1, 0);
-    designs_ = new QListWidget(this);
-    designs_->setObjectName(QStringLiteral("Designs"));
-    lists_->addWidget(designs_, 1, 1);
-    layout->addLayout(lists_, 1);
-    actions_ = new QHBoxLayout;
-    layout->addLayout(actions_);
-    auto* progressRow = new QHBoxLayout;
-    progressLabel_ = new QLabel(text(progressKey), this);
-    progress_ = new QProgressBar(this);
-    progress_->setObjectName(QStringLiteral("Progress"));
-    count_ = new QLabel(this);
-    count_->setObjectName(QStringLiteral("RecordCount"));
-    progressRow->addWidget(progressLabel_);
-    progressRow->addWidget(progress_, 1);
-    progressRow->addWidget(count_);
-    layout->addLayout(progressRow);
-    showProgress(false);
-    auto* closeRow = new QHBoxLayout;
-    closeRow->addStretch(1);
-    QPushButton* close = button(this, "Close", "TextButtonClose", "TipButtonClose");
-    connect(close, &QPushButton::clicked, this, [this] {
-      setResponse(rt::ResponseCompleted);
-      done(QDialog::Accepted);
-    });
-    QPushButton* help = button(this, "Help", "TextButtonHelp", "TipButtonHelp");
-    connect(help, &QPushButton::clicked, this, [this] { showHelp(); });
-    closeRow->addWidget(close);
-    closeRow->addWidget(help);
-    layout->addLayout(closeRow);
-    for (const NamedNumber& t : ReportTypesByNumber()) {
-      auto* item = new QListWidgetItem(t.name, types_);
-      item->setData(Qt::UserRole, t.number);
-    }
-    connect(types_, &QListWidget::currentRowChanged, this, [this] { fillDesigns(); });
-    resize(460, 340);
-  }
-  ~ExchangeWindow() override {
-    for (rt::Table* t : {&R_Types, &R_Design, &Contents}) ReleaseDesignerTable(*t);
-  }
+QListWidget* list(rt::Window* w, const char* name) {
+  auto* l = new QListWidget(w);
+  l->setObjectName(QString::fromLatin1(name));
+  return l;
+}
 
- protected:
-  virtual void fillDesigns() = 0;
-  qint32 currentType() const { return types_->currentItem() ? types_->currentItem()->data(Qt::UserRole).toInt() : 0; }
-  void showProgress(bool on) {
-    progressLabel_->setVisible(on);
-    progress_->setVisible(on);
-    count_->setVisible(on);
+void fill(QListWidget* list, const std::vector<NamedNumber>& rows, int row, const std::function<QIcon(qint32)>& icon = {}) {
+  const QSignalBlocker block(list);
+  list->clear();
+  for (const NamedNumber& r : rows) {
+    auto* item = new QListWidgetItem(r.name, list);
+    item->setData(Qt::UserRole, r.number);
+    if (icon) item->setIcon(icon(r.number));
   }
-  ExchangeProgress progress() {
-    return [this](int percent, int records) {
-      progress_->setValue(percent);
-      count_->setText(QString::number(records));
-    };
-  }
-  void startTypes() {
-    if (types_->count() > 0) types_->setCurrentRow(0);
-  }
+  if (list->count()) list->setCurrentRow(std::clamp(row, 0, list->count() - 1));
+}
 
-  QHBoxLayout* fileRow_;
-  QGridLayout* lists_;
-  QHBoxLayout* actions_;
-  QLineEdit* file_;
-  QListWidget* types_;
-  QListWidget* designs_;
-  QLabel* progressLabel_;
-  QProgressBar* progress_;
-  QLabel* count_;
+qint32 numberOf(const QListWidget* list) {
+  return list->currentItem() ? list->currentItem()->data(Qt::UserRole).toInt() : 0;
+}
+
+// A ticked box for a tagged design, an empty one otherwise.
+QIcon tagIcon(bool tagged) {
+  QStyleOptionButton box;
+  box.rect = QRect(0, 0, 13, 13);
+  box.state = QStyle::State_Enabled | (tagged ? QStyle::State_On : QStyle::State_Off);
+  QPixmap pixmap(13, 13);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter);
+  return QIcon(pixmap);
+}
+
+QString fileTypes() { return DesignerTextOr("FileDialogFileTypes", "Topspeed files|*.tps|All files|*.*"); }
+
+// The file name row, the report types list and the labels the two windows share.
+struct ListPair {
+  QLineEdit* file;
+  QListWidget* types;
+  QListWidget* designs;
+  QLabel* progressLabel;
+  QLabel* count;
 };
 
-class ExportWindow : public ExchangeWindow {
+ListPair placeListPair(rt::Window* w, const char* progressKey, const char* progressText) {
+  ListPair p;
+  w->place(new QLabel(DesignerTextOr("PromptFilename", "Filename:"), w), 6, 6, 40, 10);
+  p.file = new QLineEdit(w);
+  p.file->setObjectName(QStringLiteral("FileName"));
+  p.file->setMaxLength(255);
+  w->place(p.file, 50, 4, 216, 12);
+  w->place(new QLabel(DesignerTextOr("SODReportPrompts", "Reports:"), w), 6, 22, 60, 10);
+  p.types = list(w, "ReportTypes");
+  w->place(p.types, 6, 34, 134, 100);
+  p.designs = list(w, "Designs");
+  w->place(p.designs, 148, 34, 134, 100);
+  p.progressLabel = new QLabel(DesignerTextOr(progressKey, progressText), w);
+  w->place(p.progressLabel, 6, 172, 80, 10);
+  p.count = new QLabel(w);
+  p.count->setObjectName(QStringLiteral("RecordCount"));
+  w->place(p.count, 90, 172, 30, 10);
+  p.progressLabel->hide(), p.count->hide();
+  return p;
+}
+
+class ExportWindow : public rt::Window {
  public:
-  ExportWindow() : ExchangeWindow(QStringLiteral("ExportDesigns"), "CaptionExportLayout", "HelpExport", "TextExportControl") {
-    auto* pick = new QToolButton(this);
+  ExportWindow() : Window(QStringLiteral("ExportDesigns")) {
+    setWindowTitle(DesignerTextOr("CaptionExportLayout", "Export Layouts"));
+    setHelpTopic(DesignerTextOr("HelpExport", "Export layout"));
+    setFixedDesignSize(290, 206);
+    setResponse(rt::ResponseCancelled);
+    p_ = placeListPair(this, "TextExportControl", "Exporting control:");
+    auto* pick = new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), QString(), this);
     pick->setObjectName(QStringLiteral("SelectFile"));
-    pick->setText(QStringLiteral("..."));
-    pick->setToolTip(text("TipButtonSelectFile"));
-    fileRow_->addWidget(pick);
-    lists_->addWidget(new QLabel(text("SODDesignPrompt"), this), 2, 0);
+    pick->setToolTip(DesignerTextOr("TipButtonSelectFile", "Select file"));
+    place(pick, 268, 3, 14, 14);
+    place(new QLabel(DesignerTextOr("SODDesignPrompt", "Design Name:"), this), 6, 140, 60, 10);
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("DesignName"));
     name_->setEnabled(false);
-    lists_->addWidget(name_, 2, 1);
-    QPushButton* tag = button(this, "TagUntag", "TextButtonTagUntag", "TipButtonTagUntag");
-    QPushButton* untag = button(this, "UntagAll", "TextButtonUntagAll", "TipButtonUntagAll");
-    newFile_ = button(this, "NewFile", "TextButtonNewFile", "TipButtonNewFile");
-    append_ = button(this, "Append", "TextButtonAppend", "TipButtonAppend");
-    for (QPushButton* b : {tag, untag, newFile_, append_}) actions_->addWidget(b);
-    fileNamed(false);
-    connect(file_, &QLineEdit::editingFinished, this, [this] { name(file_->text()); });
-    connect(pick, &QToolButton::clicked, this, [this] {
-      rt::FileRequest r{text("FileDialogExport"), {}, text("FileDialogFileTypes"), file_->text()};
-      const QString picked = rt::prompts().saveFile(r);
-      if (!picked.isEmpty()) name(picked);
+    place(name_, 70, 138, 212, 12);
+    auto* tag = button(this, "TextButtonTagUntag", "Tag/Untag", "TipButtonTagUntag", "Tag/Untag", "TagUntag");
+    auto* untagAll = button(this, "TextButtonUntagAll", "Untag all", "TipButtonUntagAll", "Untag all", "UntagAll");
+    newFile_ = button(this, "TextButtonNewFile", "New file", "TipButtonNewFile", "New file", "NewFile");
+    append_ = button(this, "TextButtonAppend", "Append", "TipButtonAppend", "Append", "Append");
+    auto* close = button(this, "TextButtonClose", "Close", "TipButtonClose", "Close", "Close");
+    auto* help = button(this, "TextButtonHelp", "Help", "TipButtonHelp", "Help", "Help");
+    place(tag, 6, 154, 50, 14), place(untagAll, 60, 154, 50, 14), place(newFile_, 120, 154, 50, 14);
+    place(append_, 174, 154, 50, 14);
+    place(close, 178, 188, 50, 14), place(help, 232, 188, 50, 14);
+    bar_ = new QProgressBar(this);
+    bar_->setRange(0, 100);
+    place(bar_, 124, 171, 158, 12);
+    bar_->hide();
+    p_.file->setText(ExchangeFile());
+    fileNamed(!ExchangeFile().trimmed().isEmpty());
+
+    fill(p_.types, ReportTypesByNumber(), 0);
+    typeChanged();
+    connect(p_.types, &QListWidget::currentRowChanged, this, [this] { typeChanged(); });
+    connect(p_.designs, &QListWidget::currentRowChanged, this, [this] { designChanged(); });
+    connect(p_.designs, &QListWidget::itemDoubleClicked, this, [this] { toggle(); });
+    connect(p_.file, &QLineEdit::editingFinished, this, [this] {
+      SetExchangeFile(p_.file->text());
+      fileNamed(!p_.file->text().trimmed().isEmpty());
     });
-    connect(tag, &QPushButton::clicked, this, [this] { toggleTag(); });
-    connect(designs_, &QListWidget::itemDoubleClicked, this, [this] { toggleTag(); });
-    connect(untag, &QPushButton::clicked, this, [this] {
-      ThreadDesignTags().clear();
-      fillDesigns();
-    });
-    connect(newFile_, &QPushButton::clicked, this, [this] { exportTagged(true); });
-    connect(append_, &QPushButton::clicked, this, [this] { exportTagged(false); });
-    connect(designs_, &QListWidget::currentRowChanged, this, [this] {
-      name_->setText(designs_->currentItem() ? designs_->currentItem()->text() : QString());
-    });
-    if (!exchangeFile().isEmpty()) name(exchangeFile());
-    startTypes();
+    connect(pick, &QPushButton::clicked, this, [this] { pickFile(); });
+    connect(tag, &QPushButton::clicked, this, [this] { toggle(); });
+    connect(untagAll, &QPushButton::clicked, this, [this] { untag(); });
+    connect(newFile_, &QPushButton::clicked, this, [this] { exportTagged(ExportMode::NewFile); });
+    connect(append_, &QPushButton::clicked, this, [this] { exportTagged(ExportMode::Append); });
+    connect(close, &QPushButton::clicked, this, [this] { setResponse(rt::ResponseCompleted); accept(); });
+    connect(help, &QPushButton::clicked, this, [this] { showHelp(); });
   }
-  ~ExportWindow() override { ThreadDesignTags().clear(); }
 
  private:
-  void fileNamed(bool named) {
-    newFile_->setEnabled(named);
-    append_->setEnabled(named);
+  void fileNamed(bool named) { newFile_->setEnabled(named), append_->setEnabled(named); }
+  void typeChanged() { showDesigns(0); }
+  void showDesigns(int row) {
+    fill(p_.designs, DesignsOfType(numberOf(p_.types)), row, [](qint32 number) {
+      R_D().DesignNumber = number;
+      return tagIcon(IsDesignTagged());
+    });
+    designChanged();
   }
-  void name(const QString& file) {
-    exchangeFile() = rt::cut(file, 255);
-    file_->setText(exchangeFile());
-    SetExchangeFileName(exchangeFile());
-    fileNamed(!rt::isBlank(file));
+  void designChanged() {
+    R_D().DesignNumber = numberOf(p_.designs);
+    name_->setText(p_.designs->currentItem() ? p_.designs->currentItem()->text() : QString());
   }
-  void fillDesigns() override {
-    const int row = designs_->currentRow();
-    designs_->clear();
-    for (const NamedNumber& d : DesignsOfType(currentType())) {
-      auto* item = new QListWidgetItem(d.name, designs_);
-      item->setData(Qt::UserRole, d.number);
-      item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
-      item->setCheckState(ThreadDesignTags().isTagged(d.number) ? Qt::Checked : Qt::Unchecked);
+  void pickFile() {
+    const QString kept = QDir::currentPath();
+    const QString file = rt::prompts().saveFile({DesignerTextOr("FileDialogExport", "Select file to export to"),
+                                                 QString(), fileTypes(), p_.file->text()});
+    if (!file.isEmpty()) {
+      p_.file->setText(file);
+      SetExchangeFile(file);
+      fileNamed(true);
     }
-    designs_->setCurrentRow(std::min(std::max(row, 0), designs_->count() - 1));
+    QDir::setCurrent(kept);
   }
-  void toggleTag() {
-    if (!designs_->currentItem()) return;
-    ThreadDesignTags().toggle(designs_->currentItem()->data(Qt::UserRole).toInt());
-    const int row = designs_->currentRow();
-    fillDesigns();
-    designs_->setFocus();
-    designs_->setCurrentRow(std::min(row + 1, designs_->count() - 1));
+  void toggle() {
+    if (!p_.designs->currentItem()) return;
+    designChanged();
+    ToggleDesignTag();
+    p_.designs->setFocus();
+    showDesigns(p_.designs->currentRow() + 1);
   }
-  void exportTagged(bool newFile) {
-    if (ThreadDesignTags().numbers().empty()) {
-      rt::messageBox(text("MsgNoDesignSelectedCaption"), text("MsgNoDesignSelected"));
+  void untag() {
+    ClearDesignTags();
+    p_.designs->setFocus();
+    showDesigns(p_.designs->currentRow());
+  }
+  void exportTagged(ExportMode mode) {
+    if (TaggedDesigns().empty()) {
+      rt::messageBox(DesignerTextOr("MsgNoDesignSelectedCaption", "No design selected"),
+                     DesignerTextOr("MsgNoDesignSelected", "No design selected - nothing to export"));
       return;
     }
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    showProgress(true);
-    progress_->setValue(0);
-    ExportDesigns(ThreadDesignTags().numbers(), newFile, progress());
-    ThreadDesignTags().clear();
-    fillDesigns();
-    showProgress(false);
-    QGuiApplication::restoreOverrideCursor();
+    SetExchangeFile(p_.file->text());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    p_.progressLabel->show(), bar_->show(), p_.count->show();
+    bar_->setValue(0);
+    const auto failures = ExportTaggedDesigns(mode, [this](int percent, int records) {
+      bar_->setValue(percent);
+      p_.count->setText(QString::number(records));
+    });
+    QApplication::restoreOverrideCursor();
+    for (const ExchangeFailure& f : failures)
+      rt::messageBox(DesignerTextOr("MsgCanNotExportCaption", "Error in Export"),
+                     rt::clip(DesignerTextOr("MsgCanNotExport", "Can not export the design, error: ")) + QLatin1Char(' ') +
+                         QString::number(f.code) + QStringLiteral(", ") + f.text);
+    untag();
+    p_.progressLabel->hide(), bar_->hide(), p_.count->hide();
   }
 
+  ListPair p_;
   QLineEdit* name_;
-  QPushButton* newFile_;
-  QPushButton* append_;
+  QPushButton *newFile_, *append_;
+  QProgressBar* bar_;
 };
 
-class ImportWindow : public ExchangeWindow {
+class ImportWindow : public rt::Window {
  public:
-  ImportWindow() : ExchangeWindow(QStringLiteral("ImportDesigns"), "CaptionImportLayout", "HelpImport", "TextImportControl") {
-    file_->setEnabled(false);
-    progress_->setMaximum(100);
-    lists_->addWidget(new QLabel(text("ImportNewDesignName"), this), 2, 0);
-    newName_ = new QLineEdit(this);
-    newName_->setObjectName(QStringLiteral("NewDesignName"));
-    newName_->setMaxLength(32);
-    lists_->addWidget(newName_, 2, 1);
-    QPushButton* import = button(this, "Import", "TextButtonImport", "TipButtonImport");
-    actions_->addWidget(import);
-    connect(import, &QPushButton::clicked, this, [this] { importHighlighted(); });
-    startTypes();
+  ImportWindow() : Window(QStringLiteral("ImportDesigns")) {
+    setWindowTitle(DesignerTextOr("CaptionImportLayout", "Import Layouts"));
+    setHelpTopic(DesignerTextOr("HelpImport", "Import layout"));
+    setFixedDesignSize(290, 206);
+    setResponse(rt::ResponseCancelled);
+    p_ = placeListPair(this, "TextImportControl", "Importing control:");
+    p_.file->setText(ExchangeFile());
+    p_.file->setEnabled(false);
+    place(new QLabel(DesignerTextOr("ImportNewDesignName", "New design name:"), this), 6, 140, 70, 10);
+    name_ = new QLineEdit(this);
+    name_->setObjectName(QStringLiteral("NewDesignName"));
+    name_->setMaxLength(32);
+    place(name_, 80, 138, 202, 12);
+    auto* import = button(this, "TextButtonImport", "Import", "TipButtonImport", "Import", "Import");
+    auto* close = button(this, "TextButtonClose", "Close", "TipButtonClose", "Close", "Close");
+    auto* help = button(this, "TextButtonHelp", "Help", "TipButtonHelp", "Help", "Help");
+    place(import, 6, 154, 50, 14), place(close, 178, 188, 50, 14), place(help, 232, 188, 50, 14);
+
+    fill(p_.types, ReportTypesByNumber(), 0);
+    typeChanged();
+    connect(p_.types, &QListWidget::currentRowChanged, this, [this] { typeChanged(); });
+    connect(import, &QPushButton::clicked, this, [this] { importDesign(); });
+    connect(close, &QPushButton::clicked, this, [this] { setResponse(rt::ResponseCompleted); accept(); });
+    connect(help, &QPushButton::clicked, this, [this] { showHelp(); });
   }
 
  private:
-  void fillDesigns() override {
-    newName_->clear();
-    designs_->clear();
-    for (const auto& [number, name] : ExchangeDesigns(currentType())) {
-      auto* item = new QListWidgetItem(name, designs_);
-      item->setData(Qt::UserRole, number);
+  void typeChanged() {
+    fill(p_.designs, ExchangeDesignsOfType(numberOf(p_.types)), 0);
+    name_->clear();
+  }
+  void importDesign() {
+    if (!p_.designs->currentItem()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    p_.progressLabel->show(), p_.count->show();
+    p_.count->setText(QStringLiteral("0"));
+    const Imported done = ImportDesign(numberOf(p_.designs), name_->text(),
+                                       [this](int records) { p_.count->setText(QString::number(records)); });
+    p_.progressLabel->hide(), p_.count->hide();
+    QApplication::restoreOverrideCursor();
+    if (done.result == ImportResult::Exists) {
+      rt::messageBox(done.design.name + QLatin1Char(' ') + rt::clip(DesignerTextOr("MsgImpDesignExistsCaption", "Design already exists")),
+                     DesignerTextOr("MsgImpDesignExists", "The design already exists.  Please type in a new name and try again"),
+                     rt::Icon::Hand);
+      name_->setFocus();
+    } else if (done.result == ImportResult::Failed) {
+      rt::messageBox(DesignerTextOr("CaptionImportLayout", "Import Layouts"),
+                     DesignerTextOr("TextError", "Error") + QLatin1Char(' ') + QString::number(rt::errorCode()) +
+                         QStringLiteral(", ") + rt::errorMessage(),
+                     rt::Icon::Hand);
     }
-    if (designs_->count() > 0) designs_->setCurrentRow(0);
-  }
-  void importHighlighted() {
-    if (!designs_->currentItem()) return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    showProgress(true);
-    const qint32 added = ImportDesign(designs_->currentItem()->data(Qt::UserRole).toInt(), newName_->text(), progress());
-    showProgress(false);
-    QGuiApplication::restoreOverrideCursor();
-    if (added == 0) newName_->setFocus();
   }
 
-  QLineEdit* newName_ = nullptr;
+  ListPair p_;
+  QLineEdit* name_;
 };
-}  // namespace
 
-int ExportDesignsWindow() { return rt::openWindow<ExportWindow>(rt::Invocation::Called); }
-
-int ImportDesignsWindow() {
-  exchangeFile().clear();
-  const QString picked = rt::prompts().openFile({text("FileDialogImport"), {}, text("FileDialogFileTypes"), {}});
-  if (picked.isEmpty()) return rt::ResponseCancelled;
-  exchangeFile() = rt::cut(picked, 255);
-  SetExchangeFileName(exchangeFile());
-  return rt::openWindow<ImportWindow>(rt::Invocation::Called);
+template <class W>
+void withTables(std::initializer_list<rt::Table*> tables) {
+  for (rt::Table* t : tables) UseDesignerTable(*t);
+  rt::openWindow<W>(rt::Invocation::Called);
+  for (rt::Table* t : tables) ReleaseDesignerTable(*t);
 }
 
-void RegisterDesignerProcedures() {
-  rt::Procedures::add(QStringLiteral("ExportDesigns"), [](rt::Invocation) { ExportDesignsWindow(); });
-  rt::Procedures::add(QStringLiteral("ImportDesigns"), [](rt::Invocation) { ImportDesignsWindow(); });
-  rt::Procedures::add(QStringLiteral("PaperFormatsBrowse"), [](rt::Invocation how) { PaperFormatsBrowse(how); });
+// The user picks an exchange file until one opens; false when the dialog is cancelled. A file that is no
+// exchange file is told and left as it was.
+bool pickExchangeFile() {
+  for (;;) {
+    const QString kept = QDir::currentPath();
+    SetExchangeFile(QString());
+    const QString file = rt::prompts().openFile({DesignerTextOr("FileDialogImport", "Select file to import from"),
+                                                 QString(), fileTypes(), QString()});
+    QDir::setCurrent(kept);
+    if (file.isEmpty()) return false;
+    if (OpenExchangeFile(file)) return true;
+    rt::messageBox(DesignerTextOr("CaptionImportLayout", "Import Layouts"),
+                   file + QLatin1Char('\n') + DesignerTextOr("TextError", "Error") + QLatin1Char(' ') +
+                       QString::number(rt::errorCode()) + QStringLiteral(", ") + rt::errorMessage(),
+                   rt::Icon::Exclamation);
+  }
+}
+
+}  // namespace
+
+void RunExportDesigns() {
+  withTables<ExportWindow>({&Contents, &R_Design, &R_Types});
+  ClearDesignTags();
+}
+
+void RunImportDesigns() {
+  if (!pickExchangeFile()) return;
+  withTables<ImportWindow>({&Contents, &R_Design, &R_Types});
+  CloseExchangeFile();
+}
+
+void RegisterDesignExchange() {
+  rt::Procedures::add(QStringLiteral("ExportDesigns"), [](rt::Invocation) { RunExportDesigns(); });
+  rt::Procedures::add(QStringLiteral("ImportDesigns"), [](rt::Invocation) { RunImportDesigns(); });
 }
 
 }  // namespace bandlay

@@ -2,7 +2,6 @@
 
 #include "designer/ControlPropertiesDialog.h"
 #include "designer/DesignChoices.h"
-#include "designer/PictureEditor.h"
 #include "designer/ReportPropertiesDialog.h"
 
 namespace bandlay {
@@ -31,9 +30,9 @@ PictureEditorHook& pictureEditor() {
 }  // namespace
 
 void setPictureEditor(PictureEditorHook editor) { pictureEditor() = std::move(editor); }
-bool hasPictureEditor() { return true; }
+bool hasPictureEditor() { return bool(pictureEditor()); }
 QString runPictureEditor(const QString& picture, int exampleLength, QString& example, bool silent) {
-  if (!pictureEditor()) return PictureEditor(picture, exampleLength, example, silent);
+  if (!pictureEditor()) return picture;
   return pictureEditor()(picture, exampleLength, example, silent);
 }
 void setSelectReportDialog(SelectReportDialog dialog) { selectReport() = std::move(dialog); }

@@ -185,6 +185,10 @@ int PaperFormatForm() {
   return w.runForm();
 }
 
+void RegisterPaperFormats() {
+  rt::Procedures::add(QStringLiteral("PaperFormatsBrowse"), [](rt::Invocation how) { PaperFormatsBrowse(how); });
+}
+
 int RIDeleteR_Pformats() { return tvp::RIDelete(R_Pformats); }
 
 int RIUpdateR_Pformats() {

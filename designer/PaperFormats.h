@@ -26,6 +26,9 @@ class PaperFormatRecordForm : public tvp::RecordForm {
   void prepareInsert() override;
 };
 
+// Makes the list known by name to the designer window, which starts it from its Report menu.
+void RegisterPaperFormats();
+
 // Deletes the current paper format (0), or fails with the user told (1).
 int RIDeleteR_Pformats();
 // Writes the R_P buffer over the stored record: 0 written, 1 failed, 2 changed by another station (the

@@ -1,76 +1,85 @@
 #pragma once
-// The picture editor: a display picture composed from choices (text, number, date, time) or typed as it
-// is (manual), with an example of what it prints.
+// The display picture of a Field control composed from choices, with an example of what it prints.
 //
-//   QString example;
-//   QString picture = bandlay::PictureEditor("@n9.2", 50, example, true);   // "@N9.2", "<<,<<#.##" padded
+//   PictureChoices c;
+//   c.open("@n9.2");           // type Numeric, size 9, places 2; c.picture() == "@N9.2"
+//   c.sign = Sign::Leading;  c.build();   // "@N-9.2", example "-<,<<#.##"
 //
-// PictureElements holds the choices and builds the picture and its example from them; parse() reads a
-// picture back into them, so every picture the editor hands out is in one normal form.
+// Pictures are at most 40 characters. "@S", "@N", "@D" and "@T" pictures are read into their elements
+// and written back in one normal form; any other picture is Manual and stays as typed.
 #include <QString>
+
+#include "runtime/values/Picture.h"
 
 namespace bandlay {
 
-class PictureElements {
+class PictureChoices {
  public:
   enum class Type { String, Numeric, Date, Time, Manual };
-  enum class Sign { None, Leading, Trailing };
-  enum class Fill { None, Space, Asterisk, Zero };
-  enum class Grouping { Default, Period, Space, Hyphen };
-  enum class Decimal { None, Period, Comma };
-  enum class Separator { Default = 1, Period, Dash, Space, Comma };
+  using Sign = rt::Picture::Sign;
+  using Fill = rt::Picture::Fill;
+  using Grouping = rt::Picture::Grouping;
+  using Decimal = rt::Picture::Decimal;  // Implied: no decimal point shown
+  enum class Separator { Default, Period, Dash, Space, Comma };
 
-  static constexpr int MaxPicture = 40;
+  static constexpr int MaxLength = 40;
   static constexpr int DateRows = 16;
   static constexpr int TimeRows = 6;
 
-  // The type a picture's second character names.
-  static Type typeOf(const QString& picture);
-  // The format and example of a row of the date or time list (1-based), as the designer texts give them.
-  static QString dateFormat(int row);
-  static QString dateExample(int row);
-  static QString timeFormat(int row);
-  static QString timeExample(int row);
-
-  // Opens a picture: its type, its elements, and the picture and example rebuilt in normal form; a blank
-  // picture opens as "@S20", a manual one as it is with a blank example.
-  void open(const QString& picture);
-  // A new type chosen: a type other than Manual starts from its defaults, Manual keeps the picture.
-  void changeType(Type type);
-  // Builds picture and example again from the elements (after any change of one).
-  void build();
-  // Parses the picture by the current type into the elements, then builds (Manual: parses by the
-  // picture's own type mark when it has one, else makes the example of the bare picture).
-  void parse();
-  // Back to the defaults of the number elements.
-  void reset();
-
   Type type = Type::String;
-  int size = 20;
-  int places = 0;
+  int size = 20;    // 1 to 255
+  int places = 2;   // 0 to 99
   Sign sign = Sign::None;
-  Fill fill = Fill::None;
+  Fill filling = Fill::None;
   Grouping grouping = Grouping::Default;
   Decimal decimal = Decimal::Period;
   QString prefix, suffix;
   bool blankWhenZero = false;
   bool leadingZero = false;
-  int dateRow = 1;
-  int timeRow = 1;
+  int dateRow = 1;  // 1 to DateRows
+  int timeRow = 1;  // 1 to TimeRows
   Separator separator = Separator::Default;
 
-  QString picture;
-  QString example;
+  // Takes the picture handed in: its type follows from its type mark, its elements are read and the
+  // picture written again in normal form. A blank picture becomes "@S20".
+  void open(const QString& picture);
+  // Another type chosen: a new type starts from its defaults ("@S20", "@N20.2", "@D1", "@T1"); Manual
+  // keeps the picture as it was.
+  void changeType(Type to);
+  // The Manual picture typed.
+  void setManualPicture(const QString& picture);
+  // The filling chosen: any filling but None turns the grouping off.
+  void setFilling(Fill f);
+  // Writes the picture and its example from the elements.
+  void build();
+
+  QString picture() const { return picture_; }
+  QString example() const { return example_; }
+
+  // The date and time lists: a row's format and example in the designer's texts.
+  static QString dateFormat(int row);
+  static QString dateExample(int row);
+  static QString timeFormat(int row);
+  static QString timeExample(int row);
+  static QString separatorName(Separator s);
 
  private:
-  void parseNumeric(const QString& p);
-  void parseDateTime(const QString& p);
+  void resetElements();
+  void parse(Type as);
+  void parseString();
+  void parseNumeric();
+  void parseDateOrTime(int rows, int& row);
   void buildNumeric();
-  void buildDateTime(const QString& mark, int row, const QString& rowExample, QChar replaced);
+  void buildDateOrTime(QChar mark, int row, const QString& rowExample, QChar replaced);
+  void buildManual();
+
+  QString picture_;
+  QString example_;
 };
 
-// The editor: silent computes the normal form and its example only; otherwise the user edits in the window
-// (Cancel returns the picture handed in and leaves the example alone).
+// The editor as the designer calls it: `silent` only normalises the picture and puts its example into
+// `example` (cut or padded to `exampleLength`); otherwise the window "Field picture format" lets the user
+// compose it, and Cancel gives back the picture handed in with `example` untouched.
 QString PictureEditor(const QString& picture, int exampleLength, QString& example, bool silent);
 
 }  // namespace bandlay

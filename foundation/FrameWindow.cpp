@@ -132,10 +132,12 @@ void FrameWindow::setPicture(const QString& file) {
   pictureLabel_->setPixmap(pixmap);
 }
 
-void FrameWindow::arrangeIcons() {
+void FrameWindow::arrangeIcons() { ArrangeMinimisedWindows(area_); }
+
+void ArrangeMinimisedWindows(QMdiArea* area) {
   int x = 0;
-  const int bottom = area_->viewport()->height();
-  for (QMdiSubWindow* sub : area_->subWindowList()) {
+  const int bottom = area->viewport()->height();
+  for (QMdiSubWindow* sub : area->subWindowList()) {
     if (!sub->isMinimized()) continue;
     sub->move(x, bottom - sub->height());
     x += sub->width();

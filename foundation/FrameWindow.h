@@ -13,6 +13,9 @@ class QMenu;
 
 namespace tvp {
 
+// Lines the minimised windows of an area up along its bottom.
+void ArrangeMinimisedWindows(QMdiArea* area);
+
 class FrameWindow : public QMainWindow {
   Q_OBJECT
 

@@ -31,6 +31,7 @@ class ReportPreviewDialog : public QDialog {
   ~ReportPreviewDialog() override;
 
   const ReportPreviewState& state() const { return state_; }
+  const rt::report::PageQueue& pages() const { return pages_; }
   bool printChosen() const { return print_; }
 
   // Brings the window in line with the state: the thumbnail places or the zoomed page, texts, checks, spins.

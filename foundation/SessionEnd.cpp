@@ -21,16 +21,18 @@ void onTerminate(int) {
 
 }  // namespace
 
-SessionEnd::SessionEnd() {
+SessionEnd::SessionEnd() : SessionEnd([] { PostCloseDown(); }) {}
+
+SessionEnd::SessionEnd(std::function<void()> closeDown) : closeDown_(std::move(closeDown)) {
   // The session may end: nothing is cancelled; the frame closes down before the program is told to quit.
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-    connect(app, &QGuiApplication::commitDataRequest, this, [](QSessionManager&) { PostCloseDown(); });
+    connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { closeDown_(); });
 
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, wakeFds) != 0) return;
   notifier_ = new QSocketNotifier(wakeFds[1], QSocketNotifier::Read, this);
-  connect(notifier_, &QSocketNotifier::activated, this, [] {
+  connect(notifier_, &QSocketNotifier::activated, this, [this] {
     char byte;
-    if (::read(wakeFds[1], &byte, 1) > 0) PostCloseDown();
+    if (::read(wakeFds[1], &byte, 1) > 0) closeDown_();
   });
   struct sigaction action {};
   action.sa_handler = onTerminate;

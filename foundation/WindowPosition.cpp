@@ -26,7 +26,7 @@ bool isResizable(const QWidget* window) { return window->minimumSize() != window
 
 }  // namespace
 
-void SaveWindowPosition(QWidget* window, const QString& section, const QString& iniName) {
+void SaveWindowPosition(QWidget* window, const QString& section, const QString& iniName, const PositionKeys& keys) {
   QWidget* w = rt::outerWindow(window);
   const bool maximised = isMaximised(w);
   // A top-level window remembers its normal geometry while maximised; an MDI child returns to it at once.
@@ -36,23 +36,25 @@ void SaveWindowPosition(QWidget* window, const QString& section, const QString& 
   const QRect r = normalTopLevel.isValid() ? normalTopLevel : w->geometry();
   rt::Ini::put(section, QStringLiteral("Maximize"), maximised ? QStringLiteral("Yes") : QStringLiteral("No"),
                iniName);
-  rt::Ini::putNumber(section, QStringLiteral("XPosit"), r.x(), iniName);
-  rt::Ini::putNumber(section, QStringLiteral("YPosit"), r.y(), iniName);
+  if (maximised && !keys.placeWhenMaximised) return;
+  rt::Ini::putNumber(section, keys.x, r.x(), iniName);
+  rt::Ini::putNumber(section, keys.y, r.y(), iniName);
   rt::Ini::putNumber(section, QStringLiteral("Width"), r.width(), iniName);
   rt::Ini::putNumber(section, QStringLiteral("Height"), r.height(), iniName);
 }
 
-void RestoreWindowPosition(QWidget* window, const QString& section, const QString& iniName) {
+void RestoreWindowPosition(QWidget* window, const QString& section, const QString& iniName,
+                           const PositionKeys& keys) {
   // Before the window has its frame and design size, whatever sizes it at its opening would undo the restore.
   if (auto* w = qobject_cast<rt::Window*>(window); w && !w->isPlaced()) {
-    w->whenPlaced([w, section, iniName] { RestoreWindowPosition(w, section, iniName); });
+    w->whenPlaced([w, section, iniName, keys] { RestoreWindowPosition(w, section, iniName, keys); });
     return;
   }
-  const int x = int(rt::Ini::getNumber(section, QStringLiteral("XPosit"), 0, iniName));
+  const int x = int(rt::Ini::getNumber(section, keys.x, 0, iniName));
   if (x == 0) return;
   QWidget* w = rt::outerWindow(window);
   if (!isMaximised(w)) {
-    const int y = int(rt::Ini::getNumber(section, QStringLiteral("YPosit"), 0, iniName));
+    const int y = int(rt::Ini::getNumber(section, keys.y, 0, iniName));
     if (y != 0) {
       if (isResizable(window)) {
         const int width = int(rt::Ini::getNumber(section, QStringLiteral("Width"), 0, iniName));

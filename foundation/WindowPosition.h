@@ -9,13 +9,23 @@ class QWidget;
 
 namespace tvp {
 
+// The keys a program writes the position under, and whether a maximised window writes its normal place
+// too (otherwise it writes only "Maximize" and its saved place stays as it was).
+struct PositionKeys {
+  QString x = QStringLiteral("XPosit");
+  QString y = QStringLiteral("YPosit");
+  bool placeWhenMaximised = true;
+};
+
 // Writes the window's normal position and size and whether it is maximised; a minimised window writes
 // nothing. Takes a maximised window out of that state first.
-void SaveWindowPosition(QWidget* window, const QString& section, const QString& iniName);
+void SaveWindowPosition(QWidget* window, const QString& section, const QString& iniName,
+                        const PositionKeys& keys = {});
 // Applies a saved state: nothing when XPosit is missing or 0; otherwise the position (and, for a
 // resizable window, the size) when X, Y, width and height are all there and the window is not
 // maximised, then the saved maximised state. A window not yet placed in its frame takes it once it is.
-void RestoreWindowPosition(QWidget* window, const QString& section, const QString& iniName);
+void RestoreWindowPosition(QWidget* window, const QString& section, const QString& iniName,
+                           const PositionKeys& keys = {});
 
 // The same, acting on the calling logical thread's window.
 void SaveWindowPosition(const QString& section, const QString& iniName);

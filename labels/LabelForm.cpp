@@ -51,7 +51,10 @@ FormDefinition UpdateLabelsDefinition() {
   return d;
 }
 
-LabelForm::LabelForm(int request, QObject* parent) : RecordForm(UpdateLabelsDefinition(), request, parent) {
+LabelForm::LabelForm(int request, QObject* parent) : LabelForm(UpdateLabelsDefinition(), request, parent) {}
+
+LabelForm::LabelForm(FormDefinition definition, int request, QObject* parent)
+    : RecordForm(std::move(definition), request, parent) {
   UseTable(Fonts);
 }
 

@@ -29,6 +29,8 @@ class LabelForm : public RecordForm {
   void preview();
 
  protected:
+  // A form of its own over the label, with the label form's behaviour.
+  LabelForm(FormDefinition definition, int request, QObject* parent);
   void prepareInsert() override;
 
  private:

@@ -1,6 +1,9 @@
 #include "labels/Register.h"
 
 #include "labels/BrowseLabels.h"
+#include "labels/LabelWizard.h"
+#include "labels/PreviewLabel.h"
+#include "labels/PrintLabel.h"
 #include "labels/UpdateFonts.h"
 #include "labels/UpdateLabels.h"
 #include "runtime/ui/Procedure.h"
@@ -12,6 +15,13 @@ void registerLabelsProcedures() {
   rt::Procedures::add(QStringLiteral("UpdateLabels"), [](rt::Invocation) { UpdateLabels(); });
   rt::Procedures::add(QStringLiteral("UpdateFonts"), [](rt::Invocation) { UpdateFonts(); });
   rt::Procedures::add(QStringLiteral("UpdateFontFreeform"), [](rt::Invocation) { UpdateFontFreeform(); });
+  rt::Procedures::add(QStringLiteral("LabelWizard"), [](rt::Invocation how) { LabelWizard(how); });
+  rt::Procedures::add(QStringLiteral("PrintLabel"), [](rt::Invocation) { PrintLabel(); });
+  rt::Procedures::add(QStringLiteral("PrintCassetteLabel"), [](rt::Invocation) { PrintCassetteLabel(); });
+  rt::Procedures::add(QStringLiteral("PrintAltCassetteLabel"), [](rt::Invocation) { PrintAltCassetteLabel(); });
+  rt::Procedures::add(QStringLiteral("PreviewLabel"), [](rt::Invocation) { PreviewLabel(); });
+  rt::Procedures::add(QStringLiteral("PreviewCassetteLabel"), [](rt::Invocation) { PreviewCassetteLabel(); });
+  rt::Procedures::add(QStringLiteral("PreviewAltCassetteLabel"), [](rt::Invocation) { PreviewAltCassetteLabel(); });
 }
 
 }  // namespace tvp

@@ -61,6 +61,7 @@ bool ReportOutput::askCancel(ReportProgress& progress) {
     status_ = 2;
   }
   stoppedByEscape_ = byEscape;
+  cancelled_ = status_ == 2;
   return true;
 }
 
@@ -82,7 +83,7 @@ void ReportOutput::endPreview() {
       return;
     }
     report_->copies = keptCopies_;
-    const int answer = rt::report::PRINTPREVIEW(out_->pageQueue(), 100, kReportIni);
+    const int answer = rt::report::PRINTPREVIEW(out_->pageQueue(), 100, *report_, kReportIni);
     rt::ResponseCode() = answer;
     if (answer == 1) {
       QPrinter& printer = rt::report::printer();
@@ -99,8 +100,9 @@ void ReportOutput::endPreview() {
 }
 
 void ReportOutput::endPrint() {
-  if (stoppedByEscape_) {
-    if (out_) out_->pageQueue().clear();
+  // A run the user stopped prints nothing more: a confirmed Cancel counts as Esc does.
+  if (stoppedByEscape_ || cancelled_) {
+    if (out_) out_->abandon();
   } else if (out_ && ((report_->copies > 1 && rt::report::SUPPORTED() != 1) || report_->collate)) {
     out_->endPage();
     if (out_->pageQueue().isEmpty()) {

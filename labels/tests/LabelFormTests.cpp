@@ -167,12 +167,12 @@ TEST_F(LabelForms, AChangeAnotherStationMadeMeanwhileIsShownAndNotOverwritten) {
   EXPECT_TRUE(other->label(1).CDSpine.isBlank());
 }
 
-TEST_F(LabelForms, AnEmptyListOffersOnlyAddingAndACancelledAddLeavesNothing) {
+TEST_F(LabelForms, AnEmptyListOffersNoChangeCopyOrDeleteAndACancelledAddLeavesNothing) {
   inList([](QDialog* d) {
     PageLoadedBrowse& l = listOf(d);
     EXPECT_FALSE(l.enabled("Copy") || l.enabled(PageLoadedBrowse::ButtonChange) ||
                  l.enabled(PageLoadedBrowse::ButtonDelete));
-    EXPECT_EQ(l.popupText(), "&Add|~&Change|~&Delete|-|~Cop&y|-|~Wi&zard|~&Print");
+    EXPECT_EQ(l.popupText(), "&Add|~&Change|~&Delete|-|~Cop&y|-|Wi&zard|&Print");
     onForm([](QDialog* f) { rt::test::click(f, "Cancel"); });
     l.key(rt::key::Insert);
     EXPECT_TRUE(l.rows().empty());

@@ -369,3 +369,19 @@ TEST(ReportCommands, TheFrameAndTheSongListReachTheReportsThatExist) {
 }
 
 }  // namespace
+
+TEST_F(ListReport, ACancelConfirmedWhilePrintingPrintsNothing) {
+  addSongs(400);
+  tvp::ReportPreviewFlag = 0;
+  QPrinter& printer = rt::report::printer();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(box.path("songs.pdf"));
+  rt::test::ScriptedPrompts script;
+  script.answer(rt::ButtonYes);
+  acceptCriteria();
+  cancelWhenPagesAreMade();
+  tvp::PrintSongsByArtist();
+  printer.setOutputFileName(QString());
+  EXPECT_TRUE(script.done());
+  EXPECT_FALSE(QFile::exists(box.path("songs.pdf"))) << "the pages made before the cancel were printed";
+}

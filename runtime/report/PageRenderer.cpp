@@ -1,10 +1,13 @@
 #include "runtime/report/PageRenderer.h"
 
+#include <QFile>
+
 #include <QCache>
 #include <QImageReader>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <vector>
 
 namespace rt::report {
 namespace {
@@ -80,7 +83,8 @@ struct Painter {
     if (t.background.isValid()) p.fillRect(box, t.background);
     p.setFont(font(t.font));
     p.setPen(t.font.colour.isValid() ? t.font.colour : QColor(Qt::black));
-    if (t.rotation == 90 || t.rotation == 270) {
+    const bool turned = t.rotation == 90 || t.rotation == 270;
+    if (turned) {
       if (t.rotation == 90) {
         p.translate(box.left(), box.bottom());
         p.rotate(-90);
@@ -90,7 +94,10 @@ struct Painter {
       }
       box = QRectF(0, 0, box.height(), box.width());
     }
-    const int flags = qtAlign(t.align) | Qt::AlignTop | (t.multiLine ? Qt::TextWordWrap : Qt::TextSingleLine);
+    // A turned line stands on the side of its box its letters' feet face, where layouts made for the
+    // platform's turned text expect it (a spine's text inside the strip between its box's folds).
+    const int vertical = turned && !t.multiLine ? Qt::AlignBottom : Qt::AlignTop;
+    const int flags = qtAlign(t.align) | vertical | (t.multiLine ? Qt::TextWordWrap : Qt::TextSingleLine);
     p.drawText(box, flags, t.text);
     p.restore();
   }
@@ -174,6 +181,20 @@ QImage renderPage(const Page& page, double dpi) {
   return image;
 }
 
+namespace {
+
+// The pages in the order they come out in the queue's copies: the whole set again for each collated copy,
+// otherwise each page repeated in place.
+std::vector<int> printedOrder(const PageQueue& pages) {
+  const int copies = pages.copies(), n = pages.count();
+  std::vector<int> order;
+  order.reserve(size_t(copies * n));
+  for (int k = 0; k < copies * n; ++k) order.push_back(pages.collate() ? k % n : k / copies);
+  return order;
+}
+
+}  // namespace
+
 bool writePdf(const PageQueue& pages, const QString& path, QString* error) {
   QPdfWriter writer(path);
   writer.setResolution(int(kPdfDpi));
@@ -184,12 +205,14 @@ bool writePdf(const PageQueue& pages, const QString& path, QString* error) {
     if (error) *error = QStringLiteral("Cannot write %1").arg(path);
     return false;
   }
-  for (int i = 0; i < pages.count(); ++i) {
-    if (i > 0) {
-      writer.setPageLayout(layoutOf(pages.page(i)));
+  const std::vector<int> order = printedOrder(pages);
+  for (size_t k = 0; k < order.size(); ++k) {
+    const Page& page = pages.page(order[k]);
+    if (k > 0) {
+      writer.setPageLayout(layoutOf(page));
       writer.newPage();
     }
-    paintPage(painter, pages.page(i), kPdfDpi);
+    paintPage(painter, page, kPdfDpi);
   }
   return painter.end();
 }
@@ -220,16 +243,22 @@ bool PrinterSink::finish() {
   return !failed_;
 }
 
+void PrinterSink::abort() {
+  if (!painter_.isActive()) return;
+  if (printer_.abort()) {
+    painter_.end();
+    return;
+  }
+  // Output that cannot be withdrawn is ended; when it is a file, the file goes.
+  painter_.end();
+  if (!printer_.outputFileName().isEmpty()) QFile::remove(printer_.outputFileName());
+}
+
 bool printPages(const PageQueue& pages, QPrinter& printer) {
-  const int copies = pages.copies();
   const int savedCopies = printer.copyCount();
   printer.setCopyCount(1);
   PrinterSink sink(printer);
-  const int n = pages.count();
-  for (int k = 0; k < copies * n; ++k) {
-    const int index = pages.collate() ? k % n : k / copies;
-    sink.take(Page(pages.page(index)));
-  }
+  for (int index : printedOrder(pages)) sink.take(Page(pages.page(index)));
   const bool ok = sink.finish();
   printer.setCopyCount(savedCopies);
   return ok;

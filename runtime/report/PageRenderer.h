@@ -16,7 +16,7 @@ void paintPage(QPainter& painter, const Page& page, double dpi);
 // The page as an image on white paper at the given resolution.
 QImage renderPage(const Page& page, double dpi);
 
-// Writes the pages to a PDF file; false (with the reason) when the file cannot be written.
+// Writes the pages to a PDF file in the queue's copies; false (with the reason) when the file cannot be written.
 bool writePdf(const PageQueue& pages, const QString& path, QString* error = nullptr);
 
 // Prints the queued pages in the queue's copies, collated or page by page as the queue says.
@@ -30,6 +30,8 @@ class PrinterSink : public PageSink {
   void take(Page&& page) override;
   // Ends the job; false when the printer could not be opened.
   bool finish();
+  // Withdraws the job: what the printer has not printed yet is not printed.
+  void abort();
 
  private:
   QPrinter& printer_;

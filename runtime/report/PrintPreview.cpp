@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPrinter>
 #include <QScrollArea>
@@ -39,6 +40,7 @@ const TextKey kTexts[] = {
     {"PrvwZoomLabel", "Zoom:", &PreviewTexts::zoomLabel},
     {"PrvwPageWidthText", "Page Width", &PreviewTexts::pageWidth},
     {"PrvwWholePageText", "Whole Page", &PreviewTexts::wholePage},
+    {"PrvwCopiesLabel", "Copies:", &PreviewTexts::copiesLabel},
 };
 
 const int kZooms[] = {0, -1, 50, 75, 100, 150, 200, 300};
@@ -55,10 +57,25 @@ PreviewTexts PreviewTexts::load(const QString& iniName) {
   return texts;
 }
 
-int PRINTPREVIEW(PageQueue& queue, int initialZoom, const QString& iniName) {
+namespace {
+
+int preview(PageQueue& queue, int initialZoom, const QString& iniName, int* copies) {
   if (queue.isEmpty()) return 0;
   PrintPreviewWindow window(queue, initialZoom, PreviewTexts::load(iniName));
-  return window.exec() == QDialog::Accepted ? 1 : 0;
+  if (copies) window.setCopies(*copies);
+  if (window.exec() != QDialog::Accepted) return 0;
+  if (copies) *copies = window.copies();
+  return 1;
+}
+
+}  // namespace
+
+int PRINTPREVIEW(PageQueue& queue, int initialZoom, const QString& iniName) {
+  return preview(queue, initialZoom, iniName, nullptr);
+}
+
+int PRINTPREVIEW(PageQueue& queue, int initialZoom, Report& report, const QString& iniName) {
+  return preview(queue, initialZoom, iniName, &report.copies);
 }
 
 void HANDLECOPIES(PageQueue& queue, int copies) { queue.setCopies(copies); }
@@ -105,6 +122,16 @@ PrintPreviewWindow::PrintPreviewWindow(const PageQueue& queue, int initialZoom, 
     zoomBox_->addItem(z == 0 ? texts.pageWidth : z < 0 ? texts.wholePage : QStringLiteral("%1%").arg(z), z);
   bar->addWidget(zoomBox_);
   connect(zoomBox_, &QComboBox::activated, this, [this](int index) { setZoom(zoomBox_->itemData(index).toInt()); });
+  auto* copiesBox = new QWidget(bar);
+  auto* copiesRow = new QHBoxLayout(copiesBox);
+  copiesRow->setContentsMargins(6, 0, 0, 0);
+  copiesRow->addWidget(new QLabel(texts.copiesLabel, copiesBox));
+  copies_ = new QSpinBox(copiesBox);
+  copies_->setObjectName(QStringLiteral("Copies"));
+  copies_->setRange(1, 999);
+  copiesRow->addWidget(copies_);
+  copiesShown_ = bar->addWidget(copiesBox);
+  copiesShown_->setVisible(false);
 
   scroll_ = new QScrollArea(this);
   scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -141,6 +168,13 @@ void PrintPreviewWindow::setZoom(int zoom) {
   if (index >= 0) zoomBox_->setCurrentIndex(index);
   redraw();
 }
+
+void PrintPreviewWindow::setCopies(int copies) {
+  copies_->setValue(std::max(1, copies));
+  copiesShown_->setVisible(true);
+}
+
+int PrintPreviewWindow::copies() const { return copies_->value(); }
 
 void PrintPreviewWindow::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);

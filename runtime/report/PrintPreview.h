@@ -1,7 +1,7 @@
 #pragma once
 // Our print-preview library: the calls the reports make once their pages are queued.
 //
-//   if (PRINTPREVIEW(out.pageQueue(), 100, "CPCSRPTS.INI") == 1) {   // the user chose Print
+//   if (PRINTPREVIEW(out.pageQueue(), 100, report, "CPCSRPTS.INI") == 1) {   // the user chose Print
 //     HANDLECOPIES(out.pageQueue(), report.copies);
 //     out.sendQueuedPagesOnClose();
 //   }
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "runtime/report/Page.h"
+#include "runtime/report/Report.h"
 
 class QComboBox;
 class QLabel;
@@ -25,13 +26,17 @@ namespace rt::report {
 
 // Shows the queued pages; 1 when the user asked to print them, 0 when the window was closed otherwise.
 int PRINTPREVIEW(PageQueue& queue, int initialZoom, const QString& iniName);
+// The same for a report: the window offers the report's copies, and printing leaves the copies chosen there
+// in the report.
+int PRINTPREVIEW(PageQueue& queue, int initialZoom, Report& report, const QString& iniName);
 // Prepares the queued pages to print in that many copies (collated as the queue says).
 void HANDLECOPIES(PageQueue& queue, int copies);
 // 1 when the printer makes several copies of a job itself, 0 when the copies must be sent one by one.
 int SUPPORTED();
 
 struct PreviewTexts {
-  QString title, print, close, first, previous, next, last, pageLabel, pageOf, zoomLabel, pageWidth, wholePage;
+  QString title, print, close, first, previous, next, last, pageLabel, pageOf, zoomLabel, pageWidth, wholePage,
+      copiesLabel;
   static PreviewTexts load(const QString& iniName);
 };
 
@@ -45,6 +50,9 @@ class PrintPreviewWindow : public QDialog {
   void showPage(int page);
   // A zoom in percent; 0 fits the page width, -1 the whole page.
   void setZoom(int zoom);
+  // The copies to print, offered only once set.
+  void setCopies(int copies);
+  int copies() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -58,6 +66,8 @@ class PrintPreviewWindow : public QDialog {
   int current_ = 1;
   int zoom_ = 100;
   QSpinBox* page_;
+  QSpinBox* copies_;
+  QAction* copiesShown_;
   QComboBox* zoomBox_;
   QLabel* image_;
   QLabel* status_;

@@ -30,6 +30,7 @@ const std::set<QString> kNoWindow = {
     "CreateArtistDatabase", "DeleteAlbumsProcess", "FetchCDDBEntry",   "FixAlbumFileNumbers",
     "FixSongFileNumbers",  "FixSongSides",       "LoadSongsFromClipboard", "PrintCDFlapPages",
     "RunAlbumExport",      "RunAlbumImport",     "TestLinkIntegrity",  "SplashWindow",
+    "PrintLabel",          "PrintCassetteLabel", "PrintAltCassetteLabel",
 };
 
 // The request a procedure is opened with: forms are opened to add a record, as the lists open them.
@@ -70,25 +71,34 @@ void expectUsable(rt::Window* window, const QString& how) {
   }
 }
 
-void checkAndClose(QDialog* d, const QString& how, bool& checked) {
-  if (auto* w = qobject_cast<rt::Window*>(d)) expectUsable(w, how);
-  checked = true;
+// Closes a window; one that asks before it closes is told Yes.
+void reject(QDialog* d, rt::test::ScriptedPrompts& prompts) {
+  d->done(QDialog::Rejected);
+  if (!d->isVisible()) return;
+  prompts.answer(rt::ButtonYes);
   d->done(QDialog::Rejected);
 }
 
+void checkAndClose(QDialog* d, const QString& how, bool& checked, rt::test::ScriptedPrompts& prompts) {
+  if (auto* w = qobject_cast<rt::Window*>(d)) expectUsable(w, how);
+  checked = true;
+  reject(d, prompts);
+}
+
 // Checks and closes every modal window a procedure opens (a report goes on from its query to its preview).
-void checkEveryModal(const QString& how, bool& checked) {
-  rt::test::onNextModal([how, &checked](QDialog* d) {
-    checkAndClose(d, how, checked);
-    checkEveryModal(how, checked);
+void checkEveryModal(const QString& how, bool& checked, rt::test::ScriptedPrompts& prompts) {
+  rt::test::onNextModal([how, &checked, &prompts](QDialog* d) {
+    checkAndClose(d, how, checked, prompts);
+    checkEveryModal(how, checked, prompts);
   });
 }
 
 // Checks and closes the next modal window: any that waits for the user, or the procedure's own window even
 // when it runs by itself (a form that asks first and then closes); and each one after them.
-void checkNextModal(const QString& procedure, const QString& how, bool& checked) {
-  checkEveryModal(how, checked);
-  rt::test::onNextModal([how, &checked](QDialog* d) { checkAndClose(d, how, checked); }, procedure);
+void checkNextModal(const QString& procedure, const QString& how, bool& checked, rt::test::ScriptedPrompts& prompts) {
+  checkEveryModal(how, checked, prompts);
+  rt::test::onNextModal([how, &checked, &prompts](QDialog* d) { checkAndClose(d, how, checked, prompts); },
+                        procedure);
 }
 
 struct WindowOpening : ::testing::Test {
@@ -150,10 +160,10 @@ struct WindowOpening : ::testing::Test {
   }
 
   // Closes a window (past any question its Cancel asks) and waits until it has gone.
-  static void closeWindow(rt::Window* window) {
+  void closeWindow(rt::Window* window) {
     QPointer<QWidget> outer = rt::outerWindow(window);
     QPointer<rt::Window> w = window;
-    w->done(QDialog::Rejected);
+    reject(w, prompts);
     EXPECT_TRUE(rt::test::waitUntil([&] { return !w || !w->isVisible(); })) << window->objectName().toStdString();
     rt::test::waitUntil([&] { return !outer || !outer->isVisible(); }, 1000);
   }
@@ -182,7 +192,7 @@ TEST_F(WindowOpening, EveryWindowOpensAtLeastAtItsDesignSizeWithEveryControlInSi
     // Started from the frame: inside the frame's window area (or, for a procedure that asks first, in a modal
     // window on its own thread).
     bool checked = false;
-    checkNextModal(name, QStringLiteral("started, asking"), checked);
+    checkNextModal(name, QStringLiteral("started, asking"), checked, prompts);
     const std::set<rt::Window*> before = openWindows();
     const size_t questions = prompts.shown().size();
     prepare();
@@ -204,7 +214,7 @@ TEST_F(WindowOpening, EveryWindowOpensAtLeastAtItsDesignSizeWithEveryControlInSi
 
     // Called from a window: modal, on the caller's thread.
     checked = false;
-    checkNextModal(name, QStringLiteral("called"), checked);
+    checkNextModal(name, QStringLiteral("called"), checked, prompts);
     prepare();
     rt::RequestCode() = requestFor(name);
     rt::Procedures::call(name);

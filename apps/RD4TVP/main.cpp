@@ -1,0 +1,10 @@
+#include "reportprint/Register.h"
+#include "reportprint/ReportProgramStart.h"
+#include "runtime/ui/Application.h"
+
+int main(int argc, char** argv) {
+  rt::Application app(argc, argv);
+  rp::registerReportPrintProcedures();
+  rp::ReportProgramStart();
+  return 0;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Timing a report printed straight to a PDF file, as a user prints to a PDF printer.
+#include <QString>
+#include <benchmark/benchmark.h>
+#include <functional>
+
+namespace bench {
+
+// Pages in a PDF file: its page objects; 0 when it is no PDF file.
+int pdfPages(const QString& path);
+
+// Times `print` once per iteration with the printer writing a fresh PDF file; the run stops with an error
+// unless `print` answers completed (1) and the file holds `expected` pages.
+void timePdfRuns(benchmark::State& st, int expected, const std::function<int()>& print);
+
+}  // namespace bench

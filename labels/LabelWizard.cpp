@@ -1,0 +1,183 @@
+#include "labels/LabelWizard.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QWindow>
+
+#include "foundation/ProgramPicture.h"
+#include "labels/LabelWindow.h"
+#include "labels/LabelWizardForm.h"
+
+namespace tvp {
+namespace {
+
+class LabelWizardWindow : public LabelWindow {
+ public:
+  explicit LabelWizardWindow(bool fromCurrentAlbum);
+
+  void done(int result) override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  LabelWizardForm& wizard() { return static_cast<LabelWizardForm&>(form()); }
+  QWidget* page(const QString& name);
+  QLabel* text(const QString& line, int x, int y, int width, QWidget* on);
+  QPushButton* button(const QString& caption, const QString& name, int x);
+  void showPage();
+
+  QStackedWidget* pages_;
+  QPushButton *back_, *next_, *finish_;
+  bool opened_ = false;
+};
+
+LabelWizardWindow::LabelWizardWindow(bool fromCurrentAlbum)
+    : LabelWindow(QStringLiteral("LabelWizard"), [fromCurrentAlbum](int request) {
+        return std::make_unique<LabelWizardForm>(request, fromCurrentAlbum);
+      }) {
+  setWindowTitle(QStringLiteral("Update Label"));
+  setHelpTopic(QStringLiteral("UpdateLabels"));
+  setDesignSize(300, 214);
+  setMinimumDesignSize(50, 50);
+  setNoMinimumSize();
+
+  pages_ = new QStackedWidget(this);
+  pages_->setObjectName(QStringLiteral("Pages"));
+  place(pages_, 4, 4, 292, 186);
+
+  QWidget* first = page(QStringLiteral("Wizard"));
+  auto* picture = new QLabel(first);
+  picture->setObjectName(QStringLiteral("Picture"));
+  picture->setPixmap(ProgramPicture(QStringLiteral("WIZARD.BMP")));
+  picture->setScaledContents(true);
+  place(picture, 4, 4, 64, 116);
+  text(QStringLiteral("This option will allow you to take information in your Tunavist Pro database"), 76, 6, 210, first);
+  text(QStringLiteral("and print it in the form of cassette or compact disc labels."), 76, 16, 210, first);
+  text(QStringLiteral("Step 1:  Select a label type"), 76, 36, 210, first);
+  option("LAB:LabelType", QStringLiteral("&Label Type"), {QStringLiteral("Cassette"), QStringLiteral("CD")}, 76, 48,
+         120, 24, first, "Label Type");
+  text(QStringLiteral("Step 2:  Select information using either an"), 76, 84, 210, first);
+  text(QStringLiteral("Album Title or File Number"), 76, 94, 210, first);
+  auto* selectAlbum = new QPushButton(QStringLiteral("&Select Album"), first);
+  selectAlbum->setObjectName(QStringLiteral("SelectAlbum"));
+  selectAlbum->setAutoDefault(false);
+  place(selectAlbum, 76, 108, 70, 14);
+  connect(selectAlbum, &QPushButton::clicked, this, [this] { wizard().chooseAlbum(); });
+  auto* selectFileNumber = new QPushButton(QStringLiteral("&Select File Number"), first);
+  selectFileNumber->setObjectName(QStringLiteral("SelectFileNumber"));
+  selectFileNumber->setAutoDefault(false);
+  place(selectFileNumber, 152, 108, 80, 14);
+  connect(selectFileNumber, &QPushButton::clicked, this, [this] { wizard().chooseFileNumber(); });
+
+  QWidget* general = page(QStringLiteral("General"));
+  text(QStringLiteral("Enter the basic information for this label:"), 6, 6, 220, general);
+  generalControls(general, 22);
+
+  const struct {
+    const char* name;
+    const char* question;
+    const char* field;
+    qint32 LabelsRecord::*font;
+    const char* tip;
+  } contentPages[] = {
+      {"FrontCover", "What should be on the front cover of the CD?", "LAB:CDInsideText",
+       &LabelsRecord::CDInsideTextFontID, "Text on CD Inside Area"},
+      {"BackCover", "What should be on the back cover of the CD?", "LAB:CDCoverText", &LabelsRecord::CDCoverTextFontID,
+       "Text on CD Cover"},
+      {"SideA", "What are the songs on Side A of the cassette?", "LAB:CassetteContentsA",
+       &LabelsRecord::CassetteContentsFontID, "Text for Cassette Side A Contents"},
+      {"SideB", "What are the songs on Side B of the cassette?", "LAB:CassetteContentsB",
+       &LabelsRecord::CassetteContentsFontID, "Text for Cassette Side B Contents"},
+  };
+  for (const auto& c : contentPages) {
+    QWidget* p = page(QString::fromLatin1(c.name));
+    text(QString::fromLatin1(c.question), 6, 6, 270, p);
+    contents(p, 20, 138, QString::fromLatin1(c.name), c.field, c.font, c.tip);
+  }
+
+  previewButton(4, 195);
+  cancelButton(104, 195, 45, 14);
+  back_ = button(QStringLiteral("&Back"), QStringLiteral("Back"), 153);
+  next_ = button(QStringLiteral("&Next"), QStringLiteral("Next"), 202);
+  finish_ = button(QStringLiteral("&Finish"), QStringLiteral("Finish"), 251);
+  setOkButton(finish_);
+  connect(back_, &QPushButton::clicked, this, [this] { wizard().back(); });
+  connect(next_, &QPushButton::clicked, this, [this] { wizard().next(); });
+  connect(&wizard(), &LabelWizardForm::pageChanged, this, [this] { showPage(); });
+  connect(&form(), &RecordForm::redisplay, this, [this] {
+    showOptions();
+    if (opened_) switchType();
+    refreshFonts();
+  });
+}
+
+QWidget* LabelWizardWindow::page(const QString& name) {
+  auto* p = new QWidget(pages_);
+  p->setObjectName(name);
+  pages_->addWidget(p);
+  return p;
+}
+
+QLabel* LabelWizardWindow::text(const QString& line, int x, int y, int width, QWidget* on) {
+  auto* l = new QLabel(line, on);
+  place(l, x, y, width, 10);
+  return l;
+}
+
+QPushButton* LabelWizardWindow::button(const QString& caption, const QString& name, int x) {
+  auto* b = new QPushButton(caption, this);
+  b->setObjectName(name);
+  place(b, x, 195, 45, 14);
+  return b;
+}
+
+void LabelWizardWindow::showPage() {
+  const LabelWizardForm& w = wizard();
+  pages_->setCurrentIndex(w.page() - 1);
+  back_->setEnabled(w.backEnabled());
+  next_->setEnabled(w.nextEnabled());
+  finish_->setVisible(w.finishShown());
+  finish_->setDefault(w.finishDefault());
+  next_->setDefault(!w.finishDefault());
+}
+
+void LabelWizardWindow::showEvent(QShowEvent* event) {
+  LabelWindow::showEvent(event);
+  if (opened_) return;
+  opened_ = true;
+  wizard().wizardOpened();
+  switchType();
+  showPage();
+  // The texts of the current album come once the window is on the screen (or has had half a second to get
+  // there), with the message that they did.
+  auto* exposed = new QTimer(this);
+  exposed->setInterval(10);
+  connect(exposed, &QTimer::timeout, this, [this, exposed, tries = 0]() mutable {
+    if (++tries < 50 && !(windowHandle() && windowHandle()->isExposed())) return;
+    exposed->stop();
+    exposed->deleteLater();
+    wizard().fillFromCurrentAlbum();
+  });
+  exposed->start();
+}
+
+// Cancel, Esc and the window's close button all ask before a changed label is given up.
+void LabelWizardWindow::done(int result) {
+  if (form().response() != rt::ResponseCompleted && !wizard().mayCancel()) return;
+  LabelWindow::done(result);
+}
+
+}  // namespace
+
+void LabelWizard(rt::Invocation how) {
+  const bool fromCurrentAlbum = rt::RequestCode() != rt::RequestInsert;
+  rt::RequestCode() = rt::RequestInsert;
+  auto* w = new LabelWizardWindow(fromCurrentAlbum);
+  w->runForm(how);
+  if (how == rt::Invocation::Called) delete w;
+}
+
+}  // namespace tvp

@@ -1,0 +1,63 @@
+#include "reportprint/LayoutBinding.h"
+
+#include <QFileInfo>
+
+#include "designer/Bandlay.h"
+#include "runtime/values/Paths.h"
+#include "runtime/values/Text.h"
+
+namespace rp {
+namespace {
+
+constexpr qint64 kLargestPicture = 64 * 1024 * 1024;
+
+// The picture file a record names, when it is one to read: a regular file of a picture's size. A name
+// that leads to a device or a pipe would stall the report, and one that leads to a huge file would
+// exhaust its memory; such a record shows no picture.
+QString pictureFile(const QString& name) {
+  if (rt::isBlank(name)) return {};
+  const QFileInfo file(rt::Paths::dataFile(rt::clip(name)));
+  return file.isFile() && file.size() <= kLargestPicture ? name : QString();
+}
+
+}  // namespace
+
+void ReadDesignIntoReport(LayoutRun& run) {
+  // Only the bands stay: whatever the structure held besides is the design's to give.
+  for (rt::report::Band& b : run.report.bands()) b.controls().clear();
+  run.fieldName.clear();
+  bandlay::RDREADTOREPORT(run.report, 1, 0, nullptr, run.controlNumber, run.fieldName);
+  for (const BandPart& part : run.bands) {
+    run.fieldName.clear();
+    while (bandlay::RDREADTOREPORT(run.report, part.what, part.detail, part.band, run.controlNumber, run.fieldName) != 0) {
+      // A control handed back without a name would start the band's scan over again.
+      if (rt::isBlank(run.fieldName)) break;
+      BindLayoutControl(run);
+    }
+  }
+  run.controlNumber = 0;
+  run.fieldName.clear();
+  bandlay::RDREADTOREPORT(run.report, 0, 0, nullptr, run.controlNumber, run.fieldName);
+}
+
+void BindLayoutControl(LayoutRun& run) {
+  rt::report::Control* c = run.report.control(run.controlNumber);
+  if (!c) return;
+  const QString name = rt::fold(rt::clip(run.fieldName));
+  if (c->kind == rt::report::Control::Kind::Image) {
+    run.images.push_back({run.controlNumber, name});
+    return;
+  }
+  if (const LayoutName* n = run.vocabulary.find(name)) c->source = [n] { return LayoutVocabulary::value(*n); };
+}
+
+void FillLayoutImages(LayoutRun& run) {
+  for (const LayoutImage& image : run.images) {
+    const LayoutName* n = run.vocabulary.find(image.field);
+    if (!n) continue;
+    if (rt::report::Control* c = run.report.control(image.control))
+      c->text = pictureFile(LayoutVocabulary::value(*n).toText());
+  }
+}
+
+}  // namespace rp

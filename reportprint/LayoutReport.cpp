@@ -1,0 +1,338 @@
+#include "reportprint/LayoutReport.h"
+
+#include <QPrinter>
+#include <memory>
+
+#include "designer/Bandlay.h"
+#include "foundation/CatalogueNames.h"
+#include "foundation/StandardWarning.h"
+#include "foundation/Tables.h"
+#include "reportprint/DesignerTables.h"
+#include "reportprint/LayoutBinding.h"
+#include "reportprint/SelectDesign.h"
+#include "reportprint/SelectPlaylistMaster.h"
+#include "reportprint/TableDictionary.h"
+#include "reports/DisplayStrings.h"
+#include "reports/ReportOutput.h"
+#include "runtime/report/PageRenderer.h"
+#include "runtime/store/Error.h"
+#include "runtime/ui/Help.h"
+#include "runtime/ui/Prompts.h"
+#include "runtime/ui/QueryWizard.h"
+#include "runtime/view/View.h"
+
+namespace rp {
+namespace {
+
+using rt::report::Band;
+using rt::report::MilRect;
+using rt::report::Report;
+
+constexpr int kRecordsPerTick = 25;
+const QString kReportIni = QStringLiteral("CPCSRPTS.INI");
+const QString kLayoutMissing = QStringLiteral("Layout not found/selected");
+
+class LayoutReportRun {
+ public:
+  explicit LayoutReportRun(const LayoutMember& m) : m_(m) {}
+  ~LayoutReportRun() { closeDown(); }
+
+  int run() {
+    loadTexts();
+    rt::report::printer().setCopyCount(1);
+    if (!query()) return status_;
+    if (!askPreview()) return status_;
+    openTables();
+    if (m_.kind == LayoutKind::PlaylistDetails && !choosePlaylist()) return status_;
+    if (!findType() || !findDesign()) return status_;
+    print();
+    return status_;
+  }
+
+  int printOnly(bool preview, const QString& query) {
+    loadTexts();
+    preview_ = preview;
+    queryText_ = query;
+    print();
+    return status_;
+  }
+
+ private:
+  static void loadTexts() {
+    tvp::LoadDisplayStrings(kReportIni, QString(), QStringLiteral("Preview"),
+                            QStringLiteral("Do you wish to PREVIEW this Report?"));
+  }
+
+  // The query wizard; false when the run ends here.
+  bool query() {
+    if (m_.queryId.isEmpty()) return true;
+    rt::QueryFieldsQueue fields;
+    qint32 error = 0;
+    rt::TC_ADDFIELDSQUEUEDATA(fields, error, m_.fieldList);
+    if (error != 0)
+      rt::messageBox(QStringLiteral("Query Wizard Error# ") + QString::number(error),
+                     QStringLiteral("An error has prevented the Query Wizard from initializing."),
+                     rt::Icon::Information);
+    rt::TC_INITFIELDSQUEUE(fields, m_.queryId);
+    if (m_.kind == LayoutKind::Playlists) {
+      if (rt::messageBox(QStringLiteral("Query Wizard"), QStringLiteral("Would you like to apply a query to this report?"),
+                         rt::Icon::Exclamation, rt::ButtonYes | rt::ButtonNo, rt::ButtonYes) == rt::ButtonYes)
+        rt::TC_QWIZARD(fields, m_.queryId, queryText_, 0);
+      return true;
+    }
+    const int action = rt::TC_QWPREACTION();
+    if (action == 1 || action == 2) rt::TC_QWIZARD(fields, m_.queryId, queryText_, action == 2 ? 1 : 0);
+    return true;
+  }
+
+  bool askPreview() {
+    if (m_.kind == LayoutKind::PlaylistDetails) {
+      preview_ = true;
+      return true;
+    }
+    const tvp::DisplayStrings& t = tvp::ReportDisplayStrings;
+    const int answer = rt::messageBox(t.AskPrvwDialogTitle, t.AskPrvwDialogText, rt::Icon::Exclamation,
+                                      rt::ButtonYes | rt::ButtonNo | rt::ButtonCancel, rt::ButtonYes);
+    if (answer == rt::ButtonCancel) return false;
+    preview_ = answer == rt::ButtonYes;
+    return true;
+  }
+
+  void openTables() {
+    status_ = rt::ResponseCancelled;
+    rt::RequestCode() = 0;
+    rt::ResponseCode() = 0;
+    Relations(*m_.main).open();
+    Relations(R_Design).open();
+    tablesOpened_ = true;
+  }
+
+  // The playlist to print; false when none was chosen. Its notes come along for a design that shows them.
+  bool choosePlaylist() {
+    rt::RequestCode() = rt::RequestSelect;
+    SelectPlaylistMaster();
+    const bool chosen = rt::ResponseCode() == rt::ResponseCompleted;
+    rt::ResponseCode() = rt::ResponseCancelled;
+    if (!chosen) return false;
+    tvp::PlaylistMasterRecord playlist;
+    playlist.PlaylistID = tvp::PLD().PlaylistID;
+    if (tvp::PlaylistMaster.get(playlist, tvp::PlaylistMasterRecord::KeyPlaylistID))
+      tvp::PLD().Notes = playlist.Notes.text();
+    return true;
+  }
+
+  bool findType() {
+    TypeRecord& type = R_T();
+    type.clear();
+    type.TypeName = m_.reportType;
+    if (R_Types.get(type, TypeRecord::TypeNameKey)) return true;
+    rt::messageBox(QString(), QStringLiteral("Report type not found"));
+    return false;
+  }
+
+  bool findDesign() {
+    if (m_.kind == LayoutKind::PlaylistDetails && StandardDesignOfType() != 0) return true;
+    R_D().clear();
+    R_D().TypeNumber = R_T().TypeNumber;
+    rt::RequestCode() = rt::RequestSelect;
+    SelectDesign();
+    if (rt::ResponseCode() == rt::ResponseCompleted) return true;
+    if (!m_.quietWithoutDesign) rt::messageBox(QString(), kLayoutMissing);
+    return false;
+  }
+
+  void print() {
+    const tvp::DisplayStrings& t = tvp::ReportDisplayStrings;
+    output_ = std::make_unique<tvp::ReportOutput>(t, preview_);
+    {
+      tvp::ReportProgress progress(preview_ ? t.ProgWinTitlePrvw : t.ProgWinTitlePrnt, t.ProgWinUsrText);
+      progress.setPercentSuffix(t.ProgWinPctText);
+      for (rt::Table* table : viewTables()) table->send(QStringLiteral("QUICKSCAN=on"));
+      buildView();
+      progress.job().setup(m_.main->records(), kRecordsPerTick, [this] { return fetch(); }, [this] { work(); });
+      progress.setCancelQuestion([this, &progress] { return output_->askCancel(progress); });
+      progress.run(rt::Invocation::Called);
+      if (progress.job().state() == rt::TickedJob::State::Completed) output_->setStatus(rt::ResponseCompleted);
+    }
+    for (rt::Table* table : viewTables()) table->send(QStringLiteral("QUICKSCAN=off"));
+    status_ = output_->finish();
+    if (status_ == 0) status_ = rt::ResponseCancelled;
+    rt::Help::setFile(QStringLiteral("rd4tvp.hlp"));
+  }
+
+  std::vector<rt::Table*> viewTables() const {
+    switch (m_.kind) {
+      case LayoutKind::Songs:
+        if (m_.albumFromBuffer) return {&tvp::Tunavist, &tvp::Categories};
+        if (m_.mediaJoin) return {&tvp::Tunavist, &tvp::Album, &tvp::Categories, &tvp::Media};
+        return {&tvp::Tunavist, &tvp::Album, &tvp::Categories};
+      case LayoutKind::Albums:
+        return {&tvp::Album, &tvp::Categories};
+      case LayoutKind::PlaylistDetails:
+        return {&tvp::PlaylistDetails, &tvp::Tunavist, &tvp::Categories};
+      case LayoutKind::SingleTable:
+      case LayoutKind::Playlists:
+        return {m_.main};
+    }
+    return {};
+  }
+
+  void buildView() {
+    view_ = std::make_unique<rt::View>(*m_.main, BufferOf(*m_.main));
+    switch (m_.kind) {
+      case LayoutKind::Songs:
+        if (!m_.albumFromBuffer) view_->join(tvp::Album, tvp::ALB(), tvp::AlbumRecord::KeyAlbumID, {"TUN:AlbumID"});
+        view_->join(tvp::Categories, tvp::CAT(), tvp::CategoriesRecord::KeyCategoryID, {"TUN:CategoryID"});
+        if (m_.mediaJoin) view_->join(tvp::Media, tvp::MED(), tvp::MediaRecord::KeyMedia, {"TUN:Media"});
+        break;
+      case LayoutKind::Albums:
+        view_->join(tvp::Categories, tvp::CAT(), tvp::CategoriesRecord::KeyCategoryID, {"ALB:CategoryID"});
+        break;
+      case LayoutKind::PlaylistDetails:
+        view_->join(tvp::Tunavist, tvp::TUN(), tvp::TunavistRecord::KeyID, {"PLA:ID"});
+        view_->join(tvp::Categories, tvp::CAT(), tvp::CategoriesRecord::KeyCategoryID, {"TUN:CategoryID"});
+        break;
+      case LayoutKind::SingleTable:
+      case LayoutKind::Playlists:
+        break;
+    }
+    view_->setNames(&tvp::CatalogueNames());
+    view_->setKey(m_.key);
+    view_->setFilter(filter());
+  }
+
+  QString filter() const {
+    const QString query = rt::trimmed(queryText_);
+    if (m_.kind == LayoutKind::PlaylistDetails) return QStringLiteral("PLA:PlaylistID = PLD:PlaylistID");
+    if (!m_.albumFromBuffer) return query;
+    // The query is one condition beside the album's: an OR inside it must not reach other albums.
+    const QString album = QStringLiteral("TUN:AlbumID = ALB:AlbumID");
+    return query.isEmpty() ? album : album + QStringLiteral(" AND (") + query + QLatin1Char(')');
+  }
+
+  // Reads the next record; the first one lays out the design and opens the report.
+  bool fetch() {
+    if (!viewOpened_) {
+      viewOpened_ = true;
+      // A selection that cannot be read opens no view, so nothing is printed rather than every record.
+      if (!view_->open()) {
+        tvp::StandardWarning(36);
+        return false;
+      }
+    }
+    if (!view_->next()) {
+      if (rt::errorCode() != rt::err::NoRecord) tvp::StandardWarning(35, m_.main->label());
+      return false;
+    }
+    if (!output_->opened()) openReport();
+    return true;
+  }
+
+  void work() {
+    FillLayoutImages(*layout_);
+    output_->printout().print(*detail_);
+  }
+
+  void openReport() {
+    buildReport();
+    layoutStarted_ = true;
+    bandlay::RDREPORTSTART(R_T().TypeName.text(), R_D().DesignName.text());
+    ReadDesignIntoReport(*layout_);
+    rt::report::printer().setCopyCount(1);
+    output_->open(*report_);
+  }
+
+  // The report structure: the bands the design is laid onto.
+  void buildReport() {
+    report_ = std::make_unique<Report>();
+    report_->detailArea = MilRect(500, 1000, 7500, 8500);
+    report_->font = {QStringLiteral("MS Sans Serif"), 8};
+    Band& header = report_->pageHeader(MilRect(500, 500, 7500, 400));
+    Band& footer = report_->pageFooter(MilRect(500, 9600, 7500, 400));
+    if (m_.albumFromBuffer) {
+      Band& form = report_->pageForm(MilRect(500, 750, 7500, 9500));
+      form.box(MilRect(104, 52, 5938, 4677));
+      form.line(MilRect(354, 52, 0, 4677));
+      form.line(MilRect(5802, 42, 0, 4677));
+      form.box(MilRect(3115, 4708, 4750, 4750));
+    }
+    Band* groupHeader = nullptr;
+    Band* groupFooter = nullptr;
+    if (!m_.groupField.isEmpty()) {
+      rt::Table& t = *m_.main;
+      const int field = t.field(m_.groupField);
+      const int level = report_->addGroup([&t, field] { return BufferOf(t).get(field); });
+      groupHeader = &report_->groupHeader(level, MilRect(0, 0, 7500, 250));
+      groupFooter = &report_->groupFooter(level, MilRect(0, 0, 7500, 250));
+    }
+    detail_ = &report_->detail(250);
+    std::vector<BandPart> parts;
+    switch (m_.bands) {
+      case BandList::Full:
+        parts = {{5, 0, &header}, {6, 0, &footer}, {7, 2, groupHeader}, {7, 1, detail_}, {7, 3, groupFooter}};
+        break;
+      case BandList::PageAndDetail:
+        parts = {{5, 0, &header}, {6, 0, &footer}, {7, 1, detail_}};
+        break;
+      case BandList::GroupAndDetail:
+        parts = {{7, 2, groupHeader}, {7, 1, detail_}, {7, 3, groupFooter}};
+        break;
+    }
+    layout_ = std::make_unique<LayoutRun>(*report_, m_.vocabulary, std::move(parts));
+  }
+
+  void closeDown() {
+    view_.reset();
+    if (tablesOpened_) {
+      tablesOpened_ = false;
+      Relations(*m_.main).close();
+      Relations(R_Design).close();
+    }
+    if (layoutStarted_) bandlay::RDREPORTEND();
+  }
+
+  const LayoutMember& m_;
+  QString queryText_;
+  bool preview_ = false;
+  int status_ = rt::ResponseCancelled;
+  bool tablesOpened_ = false;
+  bool viewOpened_ = false;
+  bool layoutStarted_ = false;
+  std::unique_ptr<rt::View> view_;
+  std::unique_ptr<Report> report_;
+  std::unique_ptr<LayoutRun> layout_;
+  Band* detail_ = nullptr;
+  std::unique_ptr<tvp::ReportOutput> output_;
+};
+
+}  // namespace
+
+qint32 StandardDesignOfType() {
+  DesignRecord& design = R_D();
+  auto take = [&design](qint32 number) {
+    if (number < 1) return false;
+    design.clear();
+    design.DesignNumber = number;
+    return R_Design.get(design, DesignRecord::DesignNumberKey);
+  };
+  StdDesignRecord std;
+  std.TypeNr = R_T().TypeNumber;
+  if (R_StdDes.get(std, StdDesignRecord::TypeNumberKey) && take(std.StandardDesign)) return design.DesignNumber;
+  if (take(R_T().StandardDesign)) return design.DesignNumber;
+  return 0;
+}
+
+int PrintLayoutReport(const LayoutMember& member, bool preview, const QString& query) {
+  return LayoutReportRun(member).printOnly(preview, query);
+}
+
+void RunLayoutReport(const LayoutMember& member) {
+  int status;
+  {
+    LayoutReportRun run(member);
+    status = run.run();
+  }
+  rt::ResponseCode() = status;
+}
+
+}  // namespace rp

@@ -1,0 +1,347 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "designer/LayoutRecords.h"
+#include "reportprint/LayoutMembers.h"
+#include "reportprint/LayoutReport.h"
+#include "reportprint/tests/ReportTestSupport.h"
+#include "runtime/report/PageRenderer.h"
+#include "runtime/report/PrintPreview.h"
+#include "runtime/testsupport/Modal.h"
+
+namespace {
+
+using rptest::ReportTest;
+
+constexpr int kNoQuery = 3;
+
+bandlay::DesignBand band(int type, int slot) {
+  bandlay::DesignBand b;
+  b.type = type;
+  b.band.slot = quint8(slot);
+  b.band.width = -1;
+  b.band.height = 200;
+  return b;
+}
+
+void addText(bandlay::DesignBand& b, const QString& text) {
+  bandlay::DesignBand::Control c;
+  c.kind = bandlay::KindString;
+  c.record.slot = b.band.slot;
+  c.record.x = qint32(b.controls.size()) * 1500;
+  c.record.width = 1400;
+  c.record.height = 180;
+  c.record.text = text;
+  b.controls.push_back(c);
+}
+
+void addField(bandlay::DesignBand& b, const QString& field, int kind = bandlay::KindField) {
+  bandlay::DesignBand::Control c;
+  c.kind = kind;
+  c.record.slot = b.band.slot;
+  c.record.x = qint32(b.controls.size()) * 1500;
+  c.record.width = 1400;
+  c.record.height = 180;
+  c.record.fieldName = field;
+  c.record.text = kind == bandlay::KindImage ? QString() : QStringLiteral("@s40");
+  b.controls.push_back(c);
+}
+
+// A design of every part: "Header" in the page header, the page number in the page footer, "G>" and a
+// field in detail 2, the fields in detail 1 and "<G" in detail 3.
+bandlay::DesignLayout design(const QString& groupField, const QStringList& fields) {
+  bandlay::DesignLayout d;
+  d.report.detailX = 500;
+  d.report.detailY = 1000;
+  d.report.detailWidth = 7500;
+  d.report.detailHeight = 8500;
+  bandlay::DesignBand header = band(bandlay::BandPageHeader, bandlay::SlotPageHeader);
+  header.band.y = 500;
+  addText(header, "Header");
+  bandlay::DesignBand footer = band(bandlay::BandPageFooter, bandlay::SlotPageFooter);
+  footer.band.y = 9700;
+  addField(footer, "Pagenumber");
+  bandlay::DesignBand groupHeader = band(bandlay::BandDetail, bandlay::SlotFirstDetail + 1);
+  addText(groupHeader, "G>");
+  addField(groupHeader, groupField);
+  bandlay::DesignBand detail = band(bandlay::BandDetail, bandlay::SlotFirstDetail);
+  for (const QString& f : fields) addField(detail, f);
+  bandlay::DesignBand groupFooter = band(bandlay::BandDetail, bandlay::SlotFirstDetail + 2);
+  addText(groupFooter, "<G");
+  d.bands = {header, footer, groupHeader, detail, groupFooter};
+  return d;
+}
+
+void storeDesign(qint32 number, const bandlay::DesignLayout& d) {
+  tvp::TableUse use{&bandlay::Contents};
+  ASSERT_TRUE(bandlay::WriteDesignRecords(bandlay::Contents, number, bandlay::MakeRun(d)));
+}
+
+struct LayoutPrintTest : ReportTest {
+  void SetUp() override {
+    ReportTest::SetUp();
+    catalogue();
+  }
+
+  static void catalogue() {
+    tvp::TableUse use{&tvp::Tunavist, &tvp::Album, &tvp::Categories, &tvp::Media, &tvp::PlaylistMaster,
+                      &tvp::PlaylistDetails};
+    for (auto [id, name] : {std::pair{1, "Rock"}, {2, "Jazz"}}) {
+      tvp::CategoriesRecord c;
+      c.CategoryID = id;
+      c.Category = name;
+      ASSERT_TRUE(tvp::Categories.add(c));
+    }
+    for (const char* m : {"CD", "LP"}) {
+      tvp::MediaRecord r;
+      r.Media = m;
+      ASSERT_TRUE(tvp::Media.add(r));
+    }
+    struct A {
+      qint32 id;
+      const char *album, *artist, *file;
+      qint64 category;
+    };
+    for (const A& a : {A{1, "Blue", "Miles", "F2", 2}, A{2, "Red", "Band", "F1", 1}}) {
+      tvp::AlbumRecord r;
+      r.AlbumID = a.id;
+      r.Album = a.album;
+      r.Artist = a.artist;
+      r.FileNumber = a.file;
+      r.CategoryID = a.category;
+      ASSERT_TRUE(tvp::Album.add(r));
+    }
+    struct S {
+      qint32 id;
+      const char *title, *artist, *album;
+      qint32 albumId, category;
+      const char* media;
+      const char* mix = "";
+      quint8 chart = 0;
+      qint32 bpm = 0;
+    };
+    // Song 4's album is gone and it has no category.
+    for (const S& s : {S{1, "So What", "Miles", "Blue", 1, 2, "CD", "Live", 0, 120}, S{2, "Freddie", "Miles", "Blue", 1, 2, "CD", "", 0, 90},
+                       S{3, "Anthem", "Band", "Red", 2, 1, "LP", "", 5, 0}, S{4, "So What", "Band", "Gone", 99, 0, "LP"}}) {
+      tvp::TunavistRecord r;
+      r.ID = s.id;
+      r.Title = s.title;
+      r.Artist = s.artist;
+      r.Album = s.album;
+      r.AlbumID = s.albumId;
+      r.CategoryID = s.category;
+      r.Media = s.media;
+      r.Mix = s.mix;
+      r.ChartNumber = s.chart;
+      r.BeatsPerMinute = s.bpm;
+      ASSERT_TRUE(tvp::Tunavist.add(r));
+    }
+    for (auto [id, name] : {std::pair{1, "Party"}, {2, "Quiet"}}) {
+      tvp::PlaylistMasterRecord p;
+      p.PlaylistID = id;
+      p.PlaylistDescription = name;
+      p.Notes = QStringLiteral("Notes of ") + name;
+      ASSERT_TRUE(tvp::PlaylistMaster.add(p));
+    }
+    struct E {
+      qint32 playlist, seq, song;
+      const char* notes;
+    };
+    for (const E& e : {E{1, 1, 3, "first"}, E{1, 2, 1, "second"}, E{2, 1, 2, "other list"}}) {
+      tvp::PlaylistDetailsRecord r;
+      r.PlaylistID = e.playlist;
+      r.PlaylistSeq = e.seq;
+      r.ID = e.song;
+      r.PlaylistNotes = e.notes;
+      ASSERT_TRUE(tvp::PlaylistDetails.add(r));
+    }
+  }
+
+  // Runs a member through its questions with the design of its type, previewing; the pages land in `pages`.
+  void runPreviewed(const rp::LayoutMember& m) {
+    pages.clear();
+    rt::test::ScriptedPrompts script;
+    if (m.kind == rp::LayoutKind::Playlists) script.answer(rt::ButtonNo);
+    else if (!m.queryId.isEmpty()) script.answer(kNoQuery);
+    if (m.kind == rp::LayoutKind::PlaylistDetails)
+      rt::test::onNextModal([](QDialog* d) { rt::test::click(d, "Select"); }, "SelectPlaylistMaster");
+    else {
+      script.answer(rt::ButtonYes);
+      rt::test::onNextModal([](QDialog* d) { rt::test::click(d, "OK"); }, "SelectDesign");
+    }
+    rt::test::onNextModal(
+        [this](QDialog* d) {
+          pages = qobject_cast<rt::report::PrintPreviewWindow*>(d)->pages().pages();
+          d->findChild<QAction*>(QStringLiteral("Close"))->trigger();
+        },
+        "PrintPreview");
+    rp::RunLayoutReport(m);
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(rt::test::pendingModalActions(), 0);
+  }
+
+  // The texts of every page but the page header's "Header" and the page numbers, blank ones left out.
+  QStringList flowTexts() const {
+    static const QRegularExpression number(QStringLiteral("^\\s*\\d+\\s*$"));
+    QStringList out;
+    for (const rt::report::Page& p : pages)
+      for (const QString& t : p.texts())
+        if (!rt::isBlank(t) && t != QLatin1String("Header") && !number.match(t).hasMatch()) out << rt::trimmed(t);
+    return out;
+  }
+  bool anyText(const QString& text) const {
+    for (const rt::report::Page& p : pages)
+      if (p.texts().contains(text)) return true;
+    return false;
+  }
+
+  std::vector<rt::report::Page> pages;
+};
+
+TEST_F(LayoutPrintTest, EveryMemberPrintsItsDesignBoundToItsFieldsAndBreaksWhereItGroups) {
+  struct Case {
+    const char* member;
+    const char* type;
+    const char* groupField;
+    QStringList fields;
+    QStringList printed;
+    bool pageBands = true;
+  };
+  const Case cases[] = {
+      {"LayoutSongsByTitle", "Songs", "TUN:TITLE", {"TUN:ARTIST", "ALB:ALBUM", "CAT:CATEGORY"},
+       {"G>", "Anthem", "Band", "Red", "Rock", "<G", "G>", "Freddie", "Miles", "Blue", "Jazz", "<G",
+        "G>", "So What", "Band", "Miles", "Blue", "Jazz", "<G"}},
+      {"LayoutSongsByArtist", "Songs", "TUN:ARTIST", {"TUN:TITLE"},
+       {"G>", "Band", "Anthem", "So What", "<G", "G>", "Miles", "Freddie", "So What", "<G"}},
+      {"LayoutSongsByAlbum", "Songs", "TUN:ALBUM", {"TUN:TITLE"},
+       {"G>", "Blue", "Freddie", "So What", "<G", "G>", "Gone", "So What", "<G", "G>", "Red", "Anthem", "<G"}},
+      {"LayoutSongsByMedia", "Songs", "MED:MEDIA", {"TUN:TITLE"},
+       {"G>", "CD", "Freddie", "So What", "<G", "G>", "LP", "Anthem", "So What", "<G"}, false},
+      {"LayoutSongsByCategory", "Songs", "CAT:CATEGORY", {"TUN:TITLE"},
+       {"G>", "So What", "<G", "G>", "Rock", "Anthem", "<G", "G>", "Jazz", "Freddie", "So What", "<G"}},
+      {"LayoutSongsByMix", "Songs", "TUN:MIX", {"TUN:TITLE"},
+       {"G>", "Anthem", "Freddie", "So What", "<G", "G>", "Live", "So What", "<G"}},
+      {"LayoutSongsByChartNumber", "Songs", "TUN:ARTIST", {"TUN:TITLE"},
+       {"G>", "Band", "So What", "Freddie", "So What", "<G", "G>", "Band", "Anthem", "<G"}},
+      {"LayoutSongsByBPM", "Songs", "TUN:TITLE", {"TUN:ARTIST"},
+       {"G>", "Anthem", "Band", "Band", "<G", "G>", "Freddie", "Miles", "<G", "G>", "So What", "Miles", "<G"}},
+      {"LayoutAlbumsByArtist", "Albums", "ALB:ARTIST", {"ALB:ALBUM"}, {"G>", "Band", "Red", "<G", "G>", "Miles", "Blue", "<G"}},
+      {"LayoutAlbumsByCategoryArtist", "Albums", "ALB:ARTIST", {"ALB:ALBUM"}, {"Red", "Blue"}},
+      {"LayoutAlbumsByAlbum", "Albums", "ALB:ALBUM", {"ALB:ARTIST", "CAT:CATEGORY", "TUN:TITLE"},
+       {"G>", "Blue", "Miles", "Jazz", "<G", "G>", "Red", "Band", "Rock", "<G"}},
+      {"LayoutAlbumsByFileNumber", "Albums", "ALB:FILENUMBER", {"ALB:ALBUM"},
+       {"G>", "F1", "Red", "<G", "G>", "F2", "Blue", "<G"}},
+      {"LayoutAlbumsByCategory", "Albums", "ALB:ALBUM", {"ALB:ALBUM", "CAT:CATEGORY"}, {"Red", "Rock", "Blue", "Jazz"}},
+      {"LayoutCategories", "Categories", "CAT:CATEGORY", {"CAT:CATEGORY"}, {"Jazz", "Rock"}},
+      {"LayoutMediaTypes", "Media", "MED:MEDIA", {"MED:MEDIA"}, {"CD", "LP"}},
+      {"LayoutPlaylists", "Playlist", "PLD:NOTES", {"PLD:PLAYLISTDESCRIPTION", "PLA:PLAYLISTNOTES"}, {"Party", "Quiet"}},
+      {"LayoutPlaylistDetails", "Playlist", "PLD:NOTES", {"TUN:TITLE", "PLA:PLAYLISTNOTES", "CAT:CATEGORY"},
+       {"G>", "Notes of Party", "Anthem", "first", "Rock", "So What", "second", "Jazz", "<G"}},
+  };
+  qint32 type = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    const qint32 number = rptest::addDesign(++type, QString::fromLatin1(c.type), QStringLiteral("Plain"));
+    storeDesign(number, design(QString::fromLatin1(c.groupField), c.fields));
+    const rp::LayoutMember& m = *rp::LayoutMemberNamed(QString::fromLatin1(c.member));
+    if (m.kind == rp::LayoutKind::PlaylistDetails) {
+      tvp::TableUse use{&rp::R_StdDes};
+      rp::StdDesignRecord s;
+      s.TypeNr = type;
+      s.StandardDesign = number;
+      ASSERT_TRUE(rp::R_StdDes.add(s));
+    }
+    runPreviewed(m);
+    ASSERT_FALSE(pages.empty());
+    EXPECT_EQ(flowTexts(), c.printed);
+    EXPECT_EQ(anyText("Header"), c.pageBands);
+    EXPECT_EQ(pages[0].texts().contains(QStringLiteral("1")), c.pageBands) << "the page number";
+    QString error;
+    const QString pdf = box.path(QString::fromLatin1(c.member) + ".pdf");
+    rt::report::PageQueue queue;
+    for (rt::report::Page p : pages) queue.take(std::move(p));
+    ASSERT_TRUE(rt::report::writePdf(queue, pdf, &error)) << error.toStdString();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+    // The next member's type gets a design of its own.
+    tvp::TableUse use{&rp::R_Types};
+    rp::TypeRecord t;
+    t.TypeNumber = type;
+    ASSERT_TRUE(rp::R_Types.get(t, rp::TypeRecord::TypeNumberKey));
+    ASSERT_TRUE(rp::R_Types.remove(t));
+  }
+}
+
+TEST_F(LayoutPrintTest, ADesignNamingFieldsOutsideTheVocabularyPrintsOnlyItsFixedControls) {
+  const qint32 number = rptest::addDesign(1, "Songs", "Odd names");
+  bandlay::DesignLayout d = design("TUN:ID", {"MED:MEDIA", "BOGUS:NAME", "PLD:PLAYLISTDESCRIPTION"});
+  addText(d.bands[3], "Fixed");
+  addField(d.bands[3], "ALB:ALBUMID", bandlay::KindImage);
+  storeDesign(number, d);
+  runPreviewed(*rp::LayoutMemberNamed("LayoutSongsByTitle"));
+  EXPECT_EQ(flowTexts(), (QStringList{"G>", "Fixed", "<G", "G>", "Fixed", "<G", "G>", "Fixed", "Fixed", "<G"}));
+  for (const rt::report::Page& p : pages)
+    for (const rt::report::Item& item : p.items) EXPECT_FALSE(std::holds_alternative<rt::report::ImageItem>(item));
+}
+
+TEST_F(LayoutPrintTest, AQueryPrintsOnlyTheRecordsItSelectsAndLeavesOpenWhatAnotherUserHolds) {
+  const qint32 number = rptest::addDesign(1, "Songs", "Titles");
+  storeDesign(number, design("TUN:TITLE", {"TUN:ARTIST"}));
+  // Another report holds the catalogue open meanwhile.
+  rp::Relations(tvp::Categories).open();
+  rp::Relations(rp::R_Design).open();
+  rp::R_T().clear();
+  rp::R_T().TypeName = "Songs";
+  ASSERT_TRUE(rp::R_Types.get(rp::R_T(), rp::TypeRecord::TypeNameKey));
+  rp::R_D().clear();
+  rp::R_D().DesignNumber = number;
+  ASSERT_TRUE(rp::R_Design.get(rp::R_D(), rp::DesignRecord::DesignNumberKey));
+  rt::test::onNextModal(
+      [this](QDialog* d) {
+        pages = qobject_cast<rt::report::PrintPreviewWindow*>(d)->pages().pages();
+        d->findChild<QAction*>(QStringLiteral("Close"))->trigger();
+      },
+      "PrintPreview");
+  rp::PrintLayoutReport(*rp::LayoutMemberNamed("LayoutSongsByTitle"), true,
+                        QStringLiteral("UPPER(TUN:Artist) = 'MILES' OR ALB:Album = 'Red'"));
+  EXPECT_EQ(flowTexts(), (QStringList{"G>", "Anthem", "Band", "<G", "G>", "Freddie", "Miles", "<G", "G>", "So What",
+                                      "Miles", "<G"}));
+  // A whole run opens the tables for itself and leaves them as the other user holds them.
+  runPreviewed(*rp::LayoutMemberNamed("LayoutSongsByTitle"));
+  EXPECT_EQ(flowTexts(), (QStringList{"G>", "Anthem", "Band", "<G", "G>", "Freddie", "Miles", "<G", "G>", "So What",
+                                      "Band", "Miles", "<G"}));
+  EXPECT_TRUE(tvp::Tunavist.isOpen());
+  EXPECT_EQ(rp::Files(tvp::Tunavist).useCount(), 1);
+  EXPECT_EQ(rp::Files(rp::R_Design).useCount(), 1);
+  rp::Relations(rp::R_Design).close();
+  rp::Relations(tvp::Categories).close();
+}
+
+TEST_F(LayoutPrintTest, AnImageShowsThePictureTheRecordNames) {
+  box.writeFile("blue.png", "a picture");
+  {
+    tvp::TableUse use{&tvp::Album};
+    tvp::AlbumRecord a;
+    a.AlbumID = 1;
+    ASSERT_TRUE(tvp::Album.get(a, tvp::AlbumRecord::KeyAlbumID));
+    a.AssociatedImage = box.path("blue.png");
+    ASSERT_TRUE(tvp::Album.put(a));
+  }
+  const qint32 number = rptest::addDesign(1, "Songs", "Covers");
+  bandlay::DesignLayout d = design("TUN:TITLE", {"TUN:TITLE"});
+  addField(d.bands[3], "ALB:AssociatedImage", bandlay::KindImage);
+  storeDesign(number, d);
+  runPreviewed(*rp::LayoutMemberNamed("LayoutSongsByArtist"));
+  QStringList files;
+  for (const rt::report::Page& p : pages)
+    for (const rt::report::Item& item : p.items)
+      if (const auto* image = std::get_if<rt::report::ImageItem>(&item)) files << image->fileName;
+  // Band's songs (Red without a picture, an album that is gone) show none; Miles' two show Blue's.
+  EXPECT_EQ(files, (QStringList{box.path("blue.png"), box.path("blue.png")}));
+}
+
+}  // namespace
