@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 
+#include "catalogue/RecordSwap.h"
 #include "catalogue/SongFields.h"
 #include "foundation/CallerContext.h"
 #include "foundation/CascadeAlbumChanges.h"
@@ -43,36 +44,17 @@ bool SongPutFailed() {
   return false;
 }
 
-bool StoreSongsTogether(const std::function<bool()>& writes) {
-  if (!rt::beginTransaction({&Tunavist})) {
-    RISaveError();
-    StandardWarning(34, QStringLiteral("Update"), Tunavist.label());
-    return false;
-  }
-  if (!writes()) {
-    rt::rollbackTransaction();
-    return false;
-  }
-  if (rt::commitTransaction()) return true;
-  RISaveError();
-  StandardWarning(31, QStringLiteral("PUT"), Tunavist.label());
-  return false;
-}
+bool StoreSongsTogether(const std::function<bool()>& writes) { return StoreTogether(Tunavist, writes); }
 
 namespace {
 
 // A renumbering write failed: nothing of it is kept, and the song that could not be written is named.
 bool swapFailed(const TunavistRecord& song, const QString& section) {
-  const QString error = rt::errorMessage();
-  rt::rollbackTransaction();
-  const QChar cr = QLatin1Char('\n');
-  rt::messageBox(QStringLiteral("Error!"),
-                 QStringLiteral("Record swap error: ") + cr + error + cr + QStringLiteral("Tunavist, TUN:KeyAlbumID") + cr +
-                     QStringLiteral("Key Field TUN:AlbumID = ") + QString::number(song.AlbumID) + cr +
-                     QStringLiteral("Key Field TUN:Side = ") + QString::number(song.Side) + cr +
-                     QStringLiteral("Key Field TUN:TrackNumber = ") + QString::number(song.TrackNumber) + cr +
-                     QStringLiteral("Section = ") + section + cr);
-  return false;
+  return RecordSwapFailed(QStringLiteral("Tunavist, TUN:KeyAlbumID"),
+                          {{QStringLiteral("TUN:AlbumID"), song.AlbumID},
+                           {QStringLiteral("TUN:Side"), song.Side},
+                           {QStringLiteral("TUN:TrackNumber"), song.TrackNumber}},
+                          section);
 }
 
 // The songs of one side of an album in track order, read afresh; false when a read failed.

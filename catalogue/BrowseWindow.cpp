@@ -77,8 +77,7 @@ QVariant BrowsePageModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole) return {};
   const BrowseRow& row = list_.rows()[size_t(index.row())];
   const size_t field = c.field ? size_t(*c.field - 1) : size_t(index.column());
-  if (field >= row.values.size()) return {};
-  return rt::formatPicture(row.values[field], c.picture.value_or(QString()));
+  return list_.cellText(row, field, c.picture.value_or(QString()));
 }
 
 QVariant BrowsePageModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -165,7 +164,11 @@ int columnWidth(const QTableView* table, const rt::DialogUnits& units, const rt:
       widest = QString(picture.width(), QLatin1Char('0'));
       break;
     case rt::Picture::Kind::Date:
-      widest = rt::formatPicture(rt::Value(rt::dayNumber(2000, 9, 27)), *c.picture);
+      // The longest month name, or two-digit months and days.
+      for (const int day : {rt::dayNumber(2000, 9, 27), rt::dayNumber(2000, 12, 28)}) {
+        const QString text = rt::formatPicture(rt::Value(day), *c.picture);
+        if (text.size() > widest.size()) widest = text;
+      }
       break;
     case rt::Picture::Kind::Time:
       widest = rt::formatPicture(rt::Value(qint64(((23 * 60 + 59) * 60 + 59) * 100 + 1)), *c.picture);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/DateTexts.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
 #include "foundation/StandardWarning.h"
@@ -13,6 +14,7 @@
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/ui/Prompts.h"
+#include "runtime/values/Picture.h"
 #include "runtime/values/Text.h"
 
 namespace tvp {
@@ -72,7 +74,10 @@ PageLoadedBrowse::PageLoadedBrowse(BrowseDefinition definition, int request, QSt
   for (const BrowseJoin& j : def_.joins) view_->join(*j.table, Buffers().of(*j.table), j.table->key(j.key), j.on);
   view_->setNames(names_.get());
 
-  for (const BrowseField& f : def_.fields) fieldRefs_.push_back(f.compute ? FieldRef{} : resolve(f.name));
+  for (const BrowseField& f : def_.fields) {
+    fieldRefs_.push_back(f.compute ? FieldRef{} : resolve(f.name));
+    storedDates_.push_back(HoldsStoredDate(f.name));
+  }
   sorts_.resize(def_.sorts.size());
   for (size_t i = 0; i < def_.sorts.size(); ++i) {
     const BrowseSort& s = def_.sorts[i];
@@ -121,6 +126,13 @@ PageLoadedBrowse::~PageLoadedBrowse() {
   if (!def_.savedTabKey.isEmpty()) rt::Ini::putNumber(SettingsSection, def_.savedTabKey, tab_, MainIniName);
   if (!def_.savedFormatName.isEmpty())
     rt::Ini::put(def_.procedure, QStringLiteral("SRCF?") + def_.savedFormatName, format_, positionIni_);
+}
+
+QString PageLoadedBrowse::cellText(const BrowseRow& row, size_t field, const QString& picture) const {
+  if (field >= row.values.size()) return {};
+  const rt::Value& value = row.values[field];
+  if (field < storedDates_.size() && storedDates_[field]) return StoredDateText(qint32(value.toInt()), picture);
+  return rt::formatPicture(value, picture);
 }
 
 PageLoadedBrowse::FieldRef PageLoadedBrowse::resolve(const QString& name) const {

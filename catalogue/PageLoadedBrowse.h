@@ -187,6 +187,8 @@ class PageLoadedBrowse : public QObject {
   const std::deque<BrowseRow>& rows() const { return rows_; }
   int selected() const { return selected_; }  // 1-based; 0 with an empty page
   QString format() const { return format_; }
+  // A row's value of a field (0-based, in the definition's order) as the list shows it through a picture.
+  QString cellText(const BrowseRow& row, size_t field, const QString& picture) const;
   void setFormat(const QString& format) { format_ = format; }
   // Scroll bar: shown only when the page is full; the thumb at 0 to 100.
   bool scrollBarVisible() const { return scrollBar_; }
@@ -316,6 +318,7 @@ class PageLoadedBrowse : public QObject {
   std::unique_ptr<rt::View> view_;
   rt::Record* buffer_ = nullptr;
   std::vector<FieldRef> fieldRefs_;
+  std::vector<bool> storedDates_;  // by field: a year or a day number
   std::vector<SortState> sorts_;
   std::deque<BrowseRow> rows_;
   int viewKey_ = -1;

@@ -275,9 +275,11 @@ void RecordForm::CancelInsert() {
   rt::Table& t = *def_.table;
   const std::unique_ptr<rt::Record> added = t.layout().make(t);
   const int number = numberField();
-  if (t.get(*added, preAdded_) && added->get(number) == preAddedNumber_) t.remove(*added);
+  if (t.get(*added, preAdded_) && added->get(number) == preAddedNumber_) removeCancelled(*added);
   preAdded_ = rt::Position();
 }
+
+bool RecordForm::removeCancelled(rt::Record& added) { return def_.table->remove(added); }
 
 void RecordForm::RecallField(const QString& control) {
   if (!def_.keepLastSaved) return;

@@ -136,6 +136,8 @@ class RecordForm : public QObject {
   virtual bool beforeSave() { return true; }
   // A record of a series was stored (it is in the buffer), before the next one is started.
   virtual void seriesStored() {}
+  // A cancelled insert removes the record it pre-added (read into `added`); a member removes what came with it.
+  virtual bool removeCancelled(rt::Record& added);
 
  private:
   int numberField() const;

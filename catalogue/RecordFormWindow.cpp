@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "foundation/AutoCompleter.h"
+#include "foundation/DateTexts.h"
 #include "foundation/Tables.h"
 #include "foundation/WindowPosition.h"
 #include "runtime/expr/Compare.h"
@@ -61,11 +62,19 @@ QLineEdit* RecordFormWindow::entry(const QString& name, int x, int y, int width,
 std::optional<RecordFormWindow::Bound> RecordFormWindow::binding(QWidget* w) const {
   const FormControl* c = control(w->objectName());
   if (!c || !bufferOf(c->field) || bufferOf(c->field)->index(c->field) < 0) return std::nullopt;
-  return Bound{w, c->field, c->picture};
+  return Bound{w, c->field, c->picture, HoldsStoredDate(c->field)};
+}
+
+QString RecordFormWindow::Bound::text(const rt::Value& value) const {
+  return storedDate ? StoredDateText(qint32(value.toInt()), picture) : rt::formatPicture(value, picture);
+}
+
+rt::Value RecordFormWindow::Bound::value(const QString& text) const {
+  return storedDate ? StoredDateValue(text, picture) : rt::deformatPicture(text, picture);
 }
 
 void RecordFormWindow::store(const Bound& b, const QString& text) {
-  if (!showing_) bufferOf(b.field)->set(b.field, rt::deformatPicture(text, b.picture));
+  if (!showing_) bufferOf(b.field)->set(b.field, b.value(text));
 }
 
 void RecordFormWindow::bind(QLineEdit* e) {
@@ -197,8 +206,9 @@ void RecordFormWindow::redisplay() {
     auto* e = qobject_cast<QLineEdit*>(b.control);
     auto* t = qobject_cast<QPlainTextEdit*>(b.control);
     const QString shown = e ? e->text() : t->toPlainText();
-    if (rt::compareValues(rt::deformatPicture(shown, b.picture), value) == 0) continue;
-    const QString text = rt::formatPicture(value, b.picture);
+    if (rt::compareValues(b.value(shown), value) == 0) continue;
+    const QString text = b.text(value);
+    if (text == shown) continue;
     if (e) e->setText(text);
     else t->setPlainText(text);
   }

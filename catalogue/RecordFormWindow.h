@@ -93,6 +93,9 @@ class RecordFormWindow : public rt::Window {
     QPointer<QWidget> control;  // a QLineEdit or a QPlainTextEdit
     QString field;              // "CAT:Category"
     QString picture;
+    bool storedDate = false;    // the field holds a year or a day number
+    QString text(const rt::Value& value) const;
+    rt::Value value(const QString& text) const;
   };
   const FormControl* control(const QString& name) const;
   // What a control named after a control of the form is bound to; none when it edits no field.

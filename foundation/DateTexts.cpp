@@ -20,4 +20,18 @@ QString StoredDateText(qint32 value, const QString& picture) {
   return rt::formatPicture(rt::Value(StoredYear(value)), picture);
 }
 
+rt::Value StoredDateValue(const QString& text, const QString& picture) {
+  const rt::Value read = rt::deformatPicture(text, picture);
+  if (read.toInt() != 0) return read;
+  bool whole = false;
+  const int year = text.trimmed().toInt(&whole);
+  return whole && year > 0 && year <= kLastYear ? rt::Value(year) : read;
+}
+
+bool HoldsStoredDate(const QString& field) {
+  const QString name = field.section(QLatin1Char(':'), -1);
+  return name.compare(QLatin1String("ReleaseDate"), Qt::CaseInsensitive) == 0 ||
+         name.compare(QLatin1String("LastPlayed"), Qt::CaseInsensitive) == 0;
+}
+
 }  // namespace tvp

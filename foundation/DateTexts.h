@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "runtime/values/Value.h"
+
 namespace tvp {
 
 // The year the value stands for: the value itself when it is a year, the year of the day otherwise;
@@ -14,5 +16,13 @@ int StoredYear(qint32 value);
 // picture (a picture that is not a date picture, year-only among them, shows the day's year). No date
 // (0) shows blank.
 QString StoredDateText(qint32 value, const QString& picture);
+
+// Text typed for such a value through a picture: what the picture reads; a whole number of at most 3000
+// that the picture reads as no date (a year typed into a date picture) is that year.
+rt::Value StoredDateValue(const QString& text, const QString& picture);
+
+// Whether a field, by its bound name ("TUN:ReleaseDate"), holds a year or a day number: the release and
+// last-played dates of songs and albums, of this catalogue or of one being imported.
+bool HoldsStoredDate(const QString& field);
 
 }  // namespace tvp

@@ -145,16 +145,10 @@ class ListReportRun {
     for (rt::report::Control* c : dates) {
       QString p = c->picture.trimmed();
       if (p.startsWith(QLatin1Char('@'))) p.remove(0, 1);
-      if (p.startsWith(QLatin1Char('D'), Qt::CaseInsensitive)) showStoredDates(*c, QLatin1Char('@') + DatePicture());
+      if (p.startsWith(QLatin1Char('D'), Qt::CaseInsensitive)) ShowStoredDates(*c);
     }
     if (UseCustomFont && m_.customFont) chooseFont();
     output_->open(*report_);
-  }
-
-  // A date column holds a year or a day number: the column shows the text, formatted here.
-  static void showStoredDates(rt::report::Control& c, const QString& picture) {
-    c.source = [value = std::move(c.source), picture] { return rt::Value(StoredDateText(qint32(value().toInt()), picture)); };
-    c.picture = QStringLiteral("@s40");
   }
 
   void chooseFont() {
@@ -224,6 +218,13 @@ bool SkippedSong() {
   return tun.Artist.text().contains(QLatin1String("(*)")) || tun.Title.text().contains(QLatin1String("(Skips)")) ||
          tun.Skips != 0 ||
          tun.DoNotPlay != 0;
+}
+
+void ShowStoredDates(rt::report::Control& column) {
+  column.source = [value = std::move(column.source), picture = QLatin1Char('@') + DatePicture()] {
+    return rt::Value(StoredDateText(qint32(value().toInt()), picture));
+  };
+  column.picture = QStringLiteral("@s40");
 }
 
 void RunStandardReport(const ListReportMember& member) {

@@ -76,4 +76,8 @@ bool ChooseCategory();
 // is marked to be skipped or not played is never listed.
 bool SkippedSong();
 
+// A column of a release or last-played date, which holds a year or a day number: it prints a year as the
+// year and a day through the user's date picture.
+void ShowStoredDates(rt::report::Control& column);
+
 }  // namespace tvp

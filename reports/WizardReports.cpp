@@ -8,6 +8,7 @@
 
 #include "catalogue/SongFields.h"
 #include "foundation/CatalogueNames.h"
+#include "foundation/DateTexts.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
 #include "foundation/StandardWarning.h"
@@ -392,8 +393,9 @@ class WizardReportRun {
       auto compiled = rt::Expression::compile(QString::fromLatin1(c.field), names_);
       if (!compiled) continue;
       std::function<rt::Value()> read = [e = compiled.value()] { return e.evaluate(); };
-      Control& control = c.picture ? detail_->field({0, 0, 0, 0}, datePicture(QString::fromLatin1(c.picture)), read)
+      Control& control = c.picture ? detail_->field({0, 0, 0, 0}, QString::fromLatin1(c.picture), read)
                                    : detail_->check({0, 0, 0, 0}, QString::fromLatin1(c.caption), read);
+      if (HoldsStoredDate(QString::fromLatin1(c.field))) ShowStoredDates(control);
       control.number = int(i + 1);
       if (c.bold) {
         ReportFont bold = report_->font;
@@ -411,11 +413,6 @@ class WizardReportRun {
       rt::report::URADJUST(wizard_, 2, saved);
       if (r_.playlist) rt::report::URADJUST(wizard_, 3, saved);
     }
-  }
-
-  // A date column shows the user's date format.
-  static QString datePicture(const QString& picture) {
-    return picture.mid(1).startsWith(QLatin1Char('d'), Qt::CaseInsensitive) ? QLatin1Char('@') + DatePicture() : picture;
   }
 
   void printClosingBand() {

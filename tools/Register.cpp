@@ -4,12 +4,16 @@
 #include "tools/AlbumLinking.h"
 #include "tools/AlbumTransfer.h"
 #include "tools/AssignImportFields.h"
+#include "tools/BrowsePlayLists.h"
 #include "tools/DeleteAlbums.h"
 #include "tools/DeleteWAVMP3Files.h"
 #include "tools/ExportFields.h"
 #include "tools/FileManager.h"
+#include "tools/GeneratePlaylist.h"
 #include "tools/Housekeeping.h"
 #include "tools/PutSongsOnClipboard.h"
+#include "tools/UpdatePlaylist.h"
+#include "tools/UpdatePlaylistDetails.h"
 
 namespace tvp {
 
@@ -34,6 +38,10 @@ void registerToolsProcedures() {
   rt::Procedures::add(QStringLiteral("ImportAlbumsSelection"), ImportAlbumsSelection);
   rt::Procedures::add(QStringLiteral("RunAlbumExport"), RunAlbumExport);
   rt::Procedures::add(QStringLiteral("RunAlbumImport"), RunAlbumImport);
+  rt::Procedures::add(QStringLiteral("BrowsePlayLists"), [](rt::Invocation how) { rt::openWindow<BrowsePlayListsWindow>(how); });
+  rt::Procedures::add(QStringLiteral("UpdatePlaylist"), [](rt::Invocation) { UpdatePlaylist(); });
+  rt::Procedures::add(QStringLiteral("UpdatePlaylistDetails"), [](rt::Invocation) { UpdatePlaylistDetails(); });
+  rt::Procedures::add(QStringLiteral("GeneratePlaylist"), [](rt::Invocation) { GeneratePlaylist(); });
 }
 
 }  // namespace tvp

@@ -15,6 +15,7 @@
 #include "catalogue/UpdateAlbum.h"
 #include "catalogue/tests/AlbumSongsFixture.h"
 #include "foundation/CallerContext.h"
+#include "foundation/Settings.h"
 #include "runtime/devices/ScriptedDesktop.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Procedure.h"
@@ -72,6 +73,7 @@ TEST_F(AlbumFormTest, ACopyIsMarkedDatedThisYearWithoutCDIdentityAndCancelRemove
       {"plain insert", "", ""},
   };
   const int year = rt::yearOf(rt::today());
+  AppSettings.DateFormat = QStringLiteral("d2");
   for (const auto& c : cases) {
     fill();
     ALB().CDIdentifier = "0312345";
@@ -85,6 +87,7 @@ TEST_F(AlbumFormTest, ACopyIsMarkedDatedThisYearWithoutCDIdentityAndCancelRemove
       EXPECT_EQ(ALB().AlbumID, kOtherAlbum + 1) << c.name << ": pre-added under the next number";
       EXPECT_TRUE(ALB().CDIdentifier.isBlank()) << c.name;
       EXPECT_EQ(ALB().ReleaseDate, year) << c.name;
+      EXPECT_EQ(entryOf(d, "ALB:ReleaseDate")->text(), QString::number(year)) << c.name << ": the year, not a day";
       EXPECT_EQ(ALB().Media.text(), "CD") << c.name << ": the copy's medium, or the first one";
       EXPECT_TRUE(w->songs().list().rows().empty()) << c.name;
       for (const char* b : {"Copy", "Change", "Delete"})

@@ -20,6 +20,7 @@
 #include "runtime/testsupport/ScriptedPrompts.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/ui/Thread.h"
+#include "runtime/values/Date.h"
 
 using namespace tvp;
 using namespace tvp::test;
@@ -132,6 +133,16 @@ TEST_F(BrowseWindowTest, APickerReturnsTheChosenRecord) {
 
 TEST_F(BrowseWindowTest, NumbersAndDatesAreNeverCutByANarrowColumnWhileTextKeepsItsWidth) {
   addSongs(1);
+  {
+    // Two-digit months and days make a numeric date its widest.
+    TableUse use{&Tunavist};
+    TunavistRecord r(Tunavist);
+    r.ID = 1;
+    ASSERT_TRUE(Tunavist.get(r, TunavistRecord::KeyID));
+    r.LastPlayed = rt::dayNumber(2001, 12, 28);
+    ASSERT_TRUE(Tunavist.put(r));
+  }
+  AppSettings.DateFormat = QStringLiteral("d2");
   BrowseDefinition d = testSongList();
   d.format.replace(QStringLiteral("40R(2)|M~Last Played~"), QStringLiteral("8R(2)|M~Last Played~"));
   d.format.replace(QStringLiteral("20R(2)|M~Chart~"), QStringLiteral("4R(2)|M~Chart~"));
@@ -144,6 +155,8 @@ TEST_F(BrowseWindowTest, NumbersAndDatesAreNeverCutByANarrowColumnWhileTextKeeps
     const QString shown = cell(table, 0, column).trimmed();
     ASSERT_FALSE(shown.isEmpty()) << column;
     EXPECT_GT(table->columnWidth(column), table->fontMetrics().horizontalAdvance(shown)) << column;
+    EXPECT_GE(table->columnWidth(column), static_cast<QAbstractItemView*>(table)->sizeHintForColumn(column))
+        << column << ": the whole text, with the cell's margins";
   }
   EXPECT_EQ(table->columnWidth(0), w->units().toPixelsX(80));
   rt::test::click(w, "Close");

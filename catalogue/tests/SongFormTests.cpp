@@ -673,3 +673,42 @@ TEST_F(SongFormTest, AChangeByAnotherStationMeanwhileIsReportedAndTheStoredSongS
   EXPECT_EQ(closed.count(), 1);
   EXPECT_EQ(song(1).Title, "Theirs");
 }
+
+TEST_F(SongFormTest, AReleaseYearShowsAndIsTypedAsAYearADayThroughTheDateFormat) {
+  const qint32 day = rt::dayNumber(1998, 10, 31);
+  struct Case {
+    const char* dateFormat;
+    qint32 stored;
+    const char* shown;
+    const char* typed;  // null: the entry is left as shown
+    qint32 kept;
+  } const cases[] = {
+      {"d2", 1998, "1998", "1975", 1975},
+      {"d2", day, "10/31/1998", "12/24/1975", rt::dayNumber(1975, 12, 24)},
+      {"d2", 1998, "1998", nullptr, 1998},
+      {"n4b", day, "1998", nullptr, day},  // shown as its year, yet the day is not lost
+      {"n4b", 1998, "1998", "1975", 1975},
+  };
+  addSong(1);
+  for (const Case& c : cases) {
+    AppSettings.DateFormat = QString::fromLatin1(c.dateFormat);
+    TunavistRecord s = song(1);
+    s.ReleaseDate = c.stored;
+    ASSERT_TRUE(Tunavist.put(s));
+    TUN().clear();
+    TUN().ID = 1;
+    load(TUN(), TunavistRecord::KeyID);
+    rt::test::onNextModal([&](QDialog* d) {
+      QLineEdit* released = control<QLineEdit>(d, "TUN:ReleaseDate");
+      EXPECT_EQ(released->text(), c.shown) << c.dateFormat << " " << c.stored;
+      if (c.typed) {
+        released->selectAll();
+        QTest::keyClicks(released, c.typed);
+      }
+      rt::test::click(d, "OK");
+    });
+    rt::RequestCode() = rt::RequestChange;
+    EXPECT_EQ(UpdateSong(), rt::ResponseCompleted) << c.dateFormat << " " << c.stored;
+    EXPECT_EQ(song(1).ReleaseDate, c.kept) << c.dateFormat << " " << c.stored;
+  }
+}

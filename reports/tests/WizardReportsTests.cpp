@@ -92,9 +92,10 @@ class WizardReports : public tvp::test::ReportFixture {
     return texts.mid(texts.indexOf(heading) + 1);
   }
 
-  static void addAlbum(qint32 id, const char* artist, const char* album, const char* media) {
+  static void addAlbum(qint32 id, const char* artist, const char* album, const char* media, qint32 releaseDate = 0) {
     tvp::AlbumRecord a;
     a.AlbumID = id;
+    a.ReleaseDate = releaseDate;
     a.Artist = QString::fromUtf8(artist);
     a.Album = QString::fromUtf8(album);
     a.Media = QString::fromUtf8(media);
@@ -216,6 +217,51 @@ TEST_F(WizardReports, AlbumsWithoutQueryAreAllListedByAlbumAndArtist) {
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(detailTexts(pageTexts(0), "Artist"),
             (QStringList{"Apostrophe", "Zappa", "Arrival", "Abba", "Gold", "Abba"}));
+}
+
+TEST_F(WizardReports, AReleaseYearPrintsAsTheYearAndADayThroughTheDateFormat) {
+  const qint32 day = rt::dayNumber(2001, 10, 31);
+  addSong({"Abba", "Waterloo"}, 1998);
+  addSong({"Brel", "Amsterdam"}, day);
+  for (const auto& [id, lastPlayed] : {std::pair{1, day}, std::pair{2, 1998}}) {
+    tvp::TunavistRecord t;
+    t.ID = id;
+    ASSERT_TRUE(tvp::Tunavist.get(t, tvp::TunavistRecord::KeyID));
+    t.LastPlayed = lastPlayed;
+    ASSERT_TRUE(tvp::Tunavist.put(t));
+  }
+  tvp::UseTable(tvp::Album);
+  addAlbum(1, "Abba", "Gold", "CD", 1998);
+  addAlbum(2, "Brel", "Olympia", "LP", day);
+  const struct {
+    const char* dateFormat;
+    const char* day;
+  } cases[] = {{"d2", "10/31/2001"}, {"d4", "October 31, 2001"}, {"", "2001"}};
+  for (const auto& c : cases) {
+    tvp::AppSettings.DateFormat = QString::fromLatin1(c.dateFormat);
+    const bool first = &c == &cases[0];  // later runs start from the kept choice
+    const QString shownDay = QString::fromLatin1(c.day);
+
+    answerWizard({first ? QStringList{"Artist", "Release Date", "Last Played"} : QStringList{}});
+    prompts.answer(rt::ButtonNo);
+    keepPreview();
+    pages.clear();
+    tvp::PrintWizardSongs();
+    ASSERT_EQ(pages.size(), 1u) << c.dateFormat;
+    EXPECT_EQ(detailTexts(pageTexts(0), "Last Played"),
+              (QStringList{"Abba", "1998", shownDay, "Brel", shownDay, "1998"}))
+        << c.dateFormat;
+
+    answerWizard({first ? QStringList{"Artist", "Release Date"} : QStringList{}, {}, "Artist"});
+    prompts.answer(rt::ButtonNo);
+    keepPreview();
+    pages.clear();
+    tvp::PrintWizardAlbums();
+    ASSERT_EQ(pages.size(), 1u) << c.dateFormat;
+    EXPECT_EQ(detailTexts(pageTexts(0), "Release Date"), (QStringList{"Abba", "1998", "Brel", shownDay}))
+        << c.dateFormat;
+  }
+  tvp::ReleaseTable(tvp::Album);
 }
 
 // A playlist of four entries numbered 1, 2, 5, 9, and a second playlist the report leaves alone.

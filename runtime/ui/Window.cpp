@@ -140,13 +140,31 @@ int Window::run(Invocation how) {
     }
     return 0;
   }
-  setWindowModality(Qt::ApplicationModal);
+  // Window-modal without a parent blocks no window of its own accord, yet counts as the active modal window.
+  const bool holdCaller = modalToCaller_ && !QApplication::activeModalWidget();
+  setWindowModality(holdCaller ? Qt::WindowModal : Qt::ApplicationModal);
+  std::vector<QPointer<QWidget>> held;
+  if (holdCaller) {
+    // With no window it belongs to, it would go under the frame at the first click on a list.
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    for (QWidget* w : QApplication::allWidgets())
+      if (auto* caller = qobject_cast<Window*>(w);
+          caller && caller != this && caller->isVisible() && Thread::owner(caller) == thread_) {
+        QWidget* outer = outerWindow(caller);
+        if (outer->isEnabled()) {
+          outer->setEnabled(false);
+          held.emplace_back(outer);
+        }
+      }
+  }
   placed();
   fitScreen(this);
   // A window can close while it opens (its first show may wait on a disc and take a click on Cancel);
   // its event loop would then wait for a window no one can see.
   show();
   if (isVisible()) exec();
+  for (const QPointer<QWidget>& w : held)
+    if (w) w->setEnabled(true);
   return response() ? response() : int(ResponseCancelled);
 }
 

@@ -72,6 +72,13 @@ class Window : public QDialog {
   // A started window opens as a window of its own rather than inside the frame.
   void setTopLevel(bool topLevel) { topLevel_ = topLevel; }
 
+  // Called, the window holds only its caller's logical thread: the windows of that thread are disabled
+  // until it closes, while the program's other windows stay usable (to drag records from a list started
+  // on a thread of its own); it stays above them. It counts as a modal window all the same; opened while
+  // another modal window is open it is application-modal, so that modal windows still close in the order
+  // they opened.
+  void setModalToCaller(bool modalToCaller) { modalToCaller_ = modalToCaller; }
+
   // Runs the call once the window sits in its outer window (see outerWindow) at its opening size: at once
   // when it already does, else when run() has placed it or at its first show. A saved place and size are
   // applied this way, after the window has its design size, so whatever holds the window cannot undo them.
@@ -106,6 +113,7 @@ class Window : public QDialog {
   std::vector<std::function<void()>> whenPlaced_;
   int lastControl_ = 0;
   bool topLevel_ = false;
+  bool modalToCaller_ = false;
   bool started_ = false;
   bool placed_ = false;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/ui/DialogUnits.h"
 #include "runtime/ui/Help.h"
+#include "runtime/ui/Thread.h"
 #include "runtime/ui/Window.h"
 
 namespace {
@@ -177,3 +179,55 @@ TEST(Window, ATitleLongerThanTheWindowWidensItAtPlacementAndAShortOneChangesNoth
 }
 
 }  // namespace
+
+namespace {
+
+// A window started on a logical thread of its own, as the frame starts a list.
+rt::Window* startOn(rt::Thread& thread, const QString& name) {
+  rt::Thread::Scope in(thread);
+  auto* w = new rt::Window(name);
+  w->setDesignSize(100, 60);
+  w->run(rt::Invocation::Started);
+  return w;
+}
+
+// A window called modal to its caller on that thread; returns when it has closed.
+void callOn(rt::Thread& thread, const QString& name) {
+  rt::Thread::Scope in(thread);
+  rt::Window w(name);
+  w.setModalToCaller(true);
+  w.run(rt::Invocation::Called);
+}
+
+}  // namespace
+
+TEST(Window, CalledModalToItsCallerItHoldsOnlyTheCallersWindowsAndYieldsToAModalOpenedBeforeIt) {
+  const std::shared_ptr<rt::Thread> listThread = rt::Thread::create();
+  const std::shared_ptr<rt::Thread> songsThread = rt::Thread::create();
+  QPointer<rt::Window> list = startOn(*listThread, QStringLiteral("List"));
+  QPointer<rt::Window> songs = startOn(*songsThread, QStringLiteral("Songs"));
+  bool checked = false;
+  rt::test::onNextModal(
+      [&](QDialog* form) {
+        EXPECT_FALSE(list->isEnabled()) << "the caller waits for its form";
+        EXPECT_TRUE(songs->isEnabled());
+        EXPECT_EQ(form->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(QApplication::activeModalWidget(), form) << "it counts as the modal window";
+        // Opened from the songs list now, a form of the same kind holds every window until it closes.
+        rt::test::onNextModal(
+            [&](QDialog* inner) {
+              EXPECT_EQ(inner->windowModality(), Qt::ApplicationModal);
+              checked = true;
+              inner->reject();
+            },
+            QStringLiteral("Inner"));
+        callOn(*songsThread, QStringLiteral("Inner"));
+        form->reject();
+      },
+      QStringLiteral("Form"));
+  callOn(*listThread, QStringLiteral("Form"));
+  EXPECT_TRUE(checked);
+  EXPECT_TRUE(list->isEnabled()) << "the caller is free again";
+  list->reject();
+  songs->reject();
+}

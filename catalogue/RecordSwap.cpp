@@ -1,0 +1,37 @@
+#include "catalogue/RecordSwap.h"
+
+#include "foundation/ReferentialIntegrity.h"
+#include "foundation/StandardWarning.h"
+#include "runtime/store/Error.h"
+#include "runtime/ui/Prompts.h"
+
+namespace tvp {
+
+bool StoreTogether(rt::Table& table, const std::function<bool()>& writes, int waitMs) {
+  if (!rt::beginTransaction({&table}, waitMs)) {
+    RISaveError();
+    StandardWarning(34, QStringLiteral("Update"), table.label());
+    return false;
+  }
+  if (!writes()) {
+    rt::rollbackTransaction();
+    return false;
+  }
+  if (rt::commitTransaction()) return true;
+  RISaveError();
+  StandardWarning(31, QStringLiteral("PUT"), table.label());
+  return false;
+}
+
+bool RecordSwapFailed(const QString& tableAndKey, const std::vector<std::pair<QString, qint64>>& keyFields,
+                      const QString& section) {
+  const QString error = rt::errorMessage();
+  rt::rollbackTransaction();
+  const QChar cr = QLatin1Char('\n');
+  QString text = QStringLiteral("Record swap error: ") + cr + error + cr + tableAndKey + cr;
+  for (const auto& [field, value] : keyFields) text += QStringLiteral("Key Field ") + field + QStringLiteral(" = ") + QString::number(value) + cr;
+  rt::messageBox(QStringLiteral("Error!"), text + QStringLiteral("Section = ") + section + cr);
+  return false;
+}
+
+}  // namespace tvp

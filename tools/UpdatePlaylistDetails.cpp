@@ -1,0 +1,123 @@
+#include "tools/UpdatePlaylistDetails.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "foundation/Tables.h"
+#include "runtime/ui/Keys.h"
+#include "runtime/ui/Procedure.h"
+#include "tools/PlaylistEntries.h"
+
+namespace tvp {
+
+FormDefinition UpdatePlaylistDetailsDefinition() {
+  FormDefinition d;
+  d.procedure = QStringLiteral("UpdatePlaylistDetails");
+  d.table = &PlaylistDetails;
+  d.insertCaption = QStringLiteral("Adding a Playlist Detail");
+  d.changeCaption = QStringLiteral("Changing a Playlist Detail");
+  d.identifierKey = QStringLiteral("PLA:KeyPlaylistID");
+  d.identifierField = QStringLiteral("PLA:PlaylistSeq");
+  d.uniqueKeys = {{QStringLiteral("PLA:KeyPlaylistID"), QStringLiteral("Playlist")}};
+  d.recallKey = rt::key::CtrlBackquote;
+  d.controls = {{QStringLiteral("PLA:PlaylistNotes"), QStringLiteral("PLA:PlaylistNotes"), QStringLiteral("@s50"), {}}};
+  return d;
+}
+
+PlaylistEntryForm::PlaylistEntryForm(int request, QObject* parent)
+    : RecordForm(UpdatePlaylistDetailsDefinition(), request, parent), songs_({&Tunavist}) {}
+
+void PlaylistEntryForm::showSong() {
+  TunavistRecord& song = TUN();
+  const qint64 id = PLA().ID;
+  song.clear();
+  song.ID = qint32(id);
+  if (id == 0 || !Tunavist.get(song, TunavistRecord::KeyID)) song.clear();
+  emit redisplay();
+}
+
+RecordForm::Highest PlaylistEntryForm::readHighest(rt::Record& last) {
+  const qint32 playlist = PLA().PlaylistID;
+  const qint64 place = LastPlace(playlist);
+  if (place < 0) return Highest::Failed;
+  if (place == 0) return Highest::None;
+  auto& entry = static_cast<PlaylistDetailsRecord&>(last);
+  entry.clear();
+  entry.PlaylistID = playlist;
+  entry.PlaylistSeq = place;
+  return Highest::Found;
+}
+
+void PlaylistEntryForm::SelectSong() {
+  rt::RequestCode() = rt::RequestSelect;
+  rt::Procedures::call(QStringLiteral("SelectFileNumber"));
+  if (rt::ResponseCode() == rt::ResponseCompleted) PLA().ID = TUN().ID;
+  showSong();
+}
+
+namespace {
+
+class UpdatePlaylistDetailsWindow : public RecordFormWindow {
+ public:
+  UpdatePlaylistDetailsWindow()
+      : RecordFormWindow(QStringLiteral("UpdatePlaylistDetails"),
+                         [](int request) { return std::make_unique<PlaylistEntryForm>(request); }) {
+    setWindowTitle(QStringLiteral("Update the PlaylistDetails File"));
+    setHelpTopic(QStringLiteral("UpdatePlaylistDetails"));
+    setDesignSize(260, 104);
+    auto* sheet = new QTabWidget(this);
+    place(sheet, 4, 4, 252, 78);
+    auto* general = new QWidget(sheet);
+    sheet->addTab(general, QStringLiteral("General"));
+    prompt(QStringLiteral("&Playlist Notes:"), entry(QStringLiteral("PLA:PlaylistNotes"), 64, 6, 180, 12, general), 6, 8);
+    auto* select = new QPushButton(QStringLiteral("&Select Song"), general);
+    select->setObjectName(QStringLiteral("SelectSong"));
+    select->setAutoDefault(false);
+    place(select, 64, 22, 60, 14);
+    connect(select, &QPushButton::clicked, this, [this] { entryForm().SelectSong(); });
+    artist_ = readOnly(QStringLiteral("TUN:Artist"), QStringLiteral("&Artist:"), 40, general);
+    title_ = readOnly(QStringLiteral("TUN:Title"), QStringLiteral("&Title:"), 54, general);
+    okButton(162, 86, 45, 14);
+    cancelButton(211, 86, 45, 14);
+    connect(&form(), &RecordForm::redisplay, this, [this] { showSong(); });
+  }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    RecordFormWindow::showEvent(event);
+    entryForm().showSong();
+  }
+  void changeEvent(QEvent* event) override {
+    RecordFormWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) entryForm().showSong();
+  }
+
+ private:
+  PlaylistEntryForm& entryForm() const { return static_cast<PlaylistEntryForm&>(form()); }
+  QLineEdit* readOnly(const QString& name, const QString& caption, int y, QWidget* page) {
+    auto* e = new QLineEdit(page);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    place(e, 64, y, 180, 12);
+    prompt(caption, e, 6, y + 2);
+    return e;
+  }
+  void showSong() {
+    artist_->setText(TUN().Artist.text());
+    title_->setText(TUN().Title.text());
+  }
+
+  QLineEdit* artist_;
+  QLineEdit* title_;
+};
+
+}  // namespace
+
+int UpdatePlaylistDetails() {
+  UpdatePlaylistDetailsWindow w;
+  return w.runForm();
+}
+
+}  // namespace tvp

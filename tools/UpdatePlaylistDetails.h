@@ -1,0 +1,36 @@
+#pragma once
+// The entry form: adds (RequestCode 1; the entry in this thread's PLA buffer cleared but for its
+// PLA:PlaylistID), changes (2) or deletes (3) one entry of a playlist, and answers ResponseCode (1 completed,
+// 2 cancelled). A new entry is stored at once after the playlist's last place; Cancel takes it away again.
+// The song of the entry is chosen through the song picker by file number; an entry may stay without one.
+//
+// Widgets: "PLA:PlaylistNotes", "SelectSong", "TUN:Artist" and "TUN:Title" (read only), "OK", "Cancel".
+#include "catalogue/RecordForm.h"
+#include "catalogue/RecordFormWindow.h"
+#include "foundation/OpenDataFile.h"
+
+namespace tvp {
+
+FormDefinition UpdatePlaylistDetailsDefinition();
+
+class PlaylistEntryForm : public RecordForm {
+  Q_OBJECT
+ public:
+  explicit PlaylistEntryForm(int request, QObject* parent = nullptr);
+
+  // Reads the entry's song into the song buffer (cleared, memos too, when there is none).
+  void showSong();
+  // Select Song: the picker's choice becomes the entry's song.
+  void SelectSong();
+
+ protected:
+  // A new entry goes after the last of its playlist.
+  Highest readHighest(rt::Record& last) override;
+
+ private:
+  TableUse songs_;
+};
+
+int UpdatePlaylistDetails();
+
+}  // namespace tvp

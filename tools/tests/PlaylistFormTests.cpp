@@ -1,0 +1,272 @@
+// The playlist records, the entries list of the playlist form and the two forms: entries are dropped in,
+// added after the selected one, moved and deleted with their places kept 1..n; a song on a playlist cannot
+// be deleted; a playlist goes with its entries, and a new one given up takes its entries with it.
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "foundation/ReferentialIntegrity.h"
+#include "runtime/ui/Keys.h"
+#include "runtime/values/Date.h"
+#include "tools/Register.h"
+#include "tools/UpdatePlaylist.h"
+#include "tools/UpdatePlaylistDetails.h"
+#include "tools/tests/PlaylistFixture.h"
+
+using namespace tvp;
+using namespace tvp::test;
+
+namespace {
+
+constexpr qint32 kList = 3;
+
+struct Entries : PlaylistTest {
+  void SetUp() override {
+    PlaylistTest::SetUp();
+    for (qint32 id = 1; id <= 6; ++id) addSong(id, QStringLiteral("Artist %1").arg(id), QStringLiteral("Song %1").arg(id), minutes(id));
+    addPlaylist(kList, QStringLiteral("Weekly"));
+    addPlaylist(kList + 1, QStringLiteral("Other"));
+    addEntry(kList + 1, 7, 6);
+    loadPlaylist(kList);
+  }
+  std::unique_ptr<PlaylistEntryList> open() {
+    auto entries = std::make_unique<PlaylistEntryList>();
+    entries->list().setVisibleRows(20);
+    entries->list().windowOpened();
+    return entries;
+  }
+  static void clearPlaylist() {
+    std::vector<PlaylistDetailsRecord> entries;
+    ASSERT_TRUE(ReadEntries(kList, entries));
+    for (PlaylistDetailsRecord& e : entries) ASSERT_TRUE(PlaylistDetails.remove(e));
+  }
+  static void fiveEntries() {
+    for (qint64 p = 1; p <= 5; ++p) addEntry(kList, p, p);
+  }
+  static void select(PageLoadedBrowse& list, qint64 place) {
+    for (size_t i = 0; i < list.rows().size(); ++i)
+      if (list.rows()[i].values[0].toInt() == place) return list.select(int(i) + 1);
+    FAIL() << "place " << place << " is not on the page";
+  }
+  static qint64 selectedPlace(const PageLoadedBrowse& list) {
+    return list.selected() ? list.rows()[size_t(list.selected() - 1)].values[0].toInt() : 0;
+  }
+  // The entry form as the list calls it: an insert adds the given song after the last place, a delete
+  // removes the entry.
+  static void fakeEntryForm(qint64 song) {
+    rt::Procedures::add(QStringLiteral("UpdatePlaylistDetails"), [song](rt::Invocation) {
+      const int request = rt::RequestCode();
+      PlaylistDetailsRecord& e = PLA();
+      if (request == rt::RequestInsert) {
+        e.PlaylistSeq = LastPlace(e.PlaylistID) + 1;
+        e.ID = song;
+        EXPECT_TRUE(PlaylistDetails.add(e));
+      } else if (request == rt::RequestDelete) {
+        EXPECT_TRUE(PlaylistDetails.remove(e));
+      }
+      rt::ResponseCode() = rt::ResponseCompleted;
+    });
+  }
+};
+
+}  // namespace
+
+TEST_F(Entries, DroppedSongsGoToTheEndEvenWhenAlreadyThere) {
+  auto entries = open();
+  EXPECT_TRUE(entries->list().rows().empty());
+  EXPECT_EQ(entries->list().popupText(), "&Add|~&Change|~&Delete");
+  for (qint64 song : {4, 2, 4}) {
+    entries->Drop(song);
+    EXPECT_EQ(selectedPlace(entries->list()), places(kList).size()) << "the dropped entry is selected";
+  }
+  EXPECT_EQ(places(kList), QStringList({"1:4", "2:2", "3:4"}));
+  EXPECT_EQ(places(kList + 1), QStringList({"7:6"})) << "another playlist keeps its entries";
+  ASSERT_EQ(entries->list().rows().size(), 3u);
+  EXPECT_EQ(entries->list().rows()[1].values[1].toText(), "Artist 2") << "the entry shows its song";
+  EXPECT_EQ(PlaylistTime(kList), minutes(4) + minutes(2) + minutes(4)) << "the stored times add up";
+}
+
+TEST_F(Entries, MovesKeepThePlacesOneToN) {
+  const struct {
+    const char* name;
+    qint64 place;
+    const char* button;
+    QStringList after;
+    qint64 selectedAfter;
+  } cases[] = {
+      {"to the top from 4 of 5", 4, "MoveTop", {"1:4", "2:1", "3:2", "4:3", "5:5"}, 1},
+      {"to the bottom from 2", 2, "MoveBottom", {"1:1", "2:3", "3:4", "4:5", "5:2"}, 5},
+      {"up one", 3, "MoveUp", {"1:1", "2:3", "3:2", "4:4", "5:5"}, 2},
+      {"down one", 3, "MoveDown", {"1:1", "2:2", "3:4", "4:3", "5:5"}, 4},
+      {"up one on the first", 1, "MoveUp", {"1:1", "2:2", "3:3", "4:4", "5:5"}, 1},
+      {"down one on the last", 5, "MoveDown", {"1:1", "2:2", "3:3", "4:4", "5:5"}, 5},
+  };
+  for (const auto& c : cases) {
+    clearPlaylist();
+    fiveEntries();
+    auto entries = open();
+    select(entries->list(), c.place);
+    entries->list().press(QString::fromLatin1(c.button));
+    EXPECT_EQ(places(kList), c.after) << c.name;
+    EXPECT_EQ(selectedPlace(entries->list()), c.selectedAfter) << c.name << ": the moved entry stays selected";
+  }
+  EXPECT_TRUE(prompts.shown().empty()) << "a move with nothing to pass says nothing";
+}
+
+TEST_F(Entries, AddPutsTheNewEntryAfterTheSelectedOneAndDeleteClosesTheGap) {
+  auto entries = open();
+  fakeEntryForm(6);
+  entries->list().key(rt::key::Insert);
+  EXPECT_EQ(places(kList), QStringList({"1:6"})) << "the first entry of an empty playlist";
+
+  clearPlaylist();
+  fiveEntries();
+  entries->Reread();
+  ASSERT_EQ(places(kList), QStringList({"1:1", "2:2", "3:3", "4:4", "5:5"}));
+
+  entries->list().key('4', QStringLiteral("4"));
+  EXPECT_EQ(selectedPlace(entries->list()), 4) << "a typed digit finds the place";
+  select(entries->list(), 2);
+  entries->list().press(PageLoadedBrowse::ButtonInsert);
+  EXPECT_EQ(places(kList), QStringList({"1:1", "2:2", "3:6", "4:3", "5:4", "6:5"}));
+  EXPECT_EQ(selectedPlace(entries->list()), 3);
+
+  select(entries->list(), 6);
+  entries->list().press(PageLoadedBrowse::ButtonInsert);
+  EXPECT_EQ(places(kList), QStringList({"1:1", "2:2", "3:6", "4:3", "5:4", "6:5", "7:6"})) << "after the last: no move";
+
+  select(entries->list(), 3);
+  entries->list().press(PageLoadedBrowse::ButtonDelete);
+  EXPECT_EQ(places(kList), QStringList({"1:1", "2:2", "3:3", "4:4", "5:5", "6:6"}));
+  ASSERT_EQ(entries->list().rows().size(), 6u);
+  EXPECT_EQ(entries->list().rows()[2].values[0].toInt(), 3) << "the list shows the new places";
+}
+
+TEST_F(Entries, ASongOnAPlaylistIsNotDeletedAndAPlaylistGoesWithItsEntries) {
+  fiveEntries();
+  prompts.answer(rt::ButtonOk);
+  TUN().ID = 2;
+  Tunavist.watch();
+  ASSERT_TRUE(Tunavist.get(TUN(), TunavistRecord::KeyID));
+  EXPECT_NE(RIDeleteTunavist(), RIDone);
+  EXPECT_EQ(prompts.shown().back().caption, "Referential Integrity Delete Error");
+  EXPECT_EQ(count(Tunavist), 6);
+
+  prompts.answer(rt::ButtonOk);  // Confirm Delete
+  rt::RequestCode() = rt::RequestDelete;
+  UpdatePlaylist();
+  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
+  EXPECT_EQ(prompts.shown().back().caption, "Confirm Delete");
+  EXPECT_TRUE(places(kList).isEmpty());
+  EXPECT_EQ(places(kList + 1), QStringList({"7:6"}));
+  EXPECT_EQ(count(PlaylistMaster), 1);
+
+  TUN().ID = 2;
+  Tunavist.watch();
+  ASSERT_TRUE(Tunavist.get(TUN(), TunavistRecord::KeyID));
+  EXPECT_EQ(RIDeleteTunavist(), RIDone) << "no playlist names it any more";
+}
+
+// ------------------------------------------------------------------------------------------ the forms
+
+namespace {
+
+struct Forms : Entries {
+  void SetUp() override {
+    Entries::SetUp();
+    registerToolsProcedures();
+  }
+};
+
+}  // namespace
+
+TEST_F(Forms, ANewPlaylistGivenUpTakesTheEntriesItGotWithIt) {
+  PLD().clear();
+  rt::test::onNextModal([](QDialog* d) {
+    EXPECT_EQ(d->windowTitle(), "Adding a Playlist Record");
+    EXPECT_EQ(PLD().PlaylistID, kList + 2) << "numbered after the highest";
+    PlaylistEntryList* entries = d->findChild<PlaylistEntryList*>();
+    ASSERT_NE(entries, nullptr);
+    entries->Drop(1);
+    entries->Drop(2);
+    EXPECT_EQ(d->findChild<QLineEdit*>("TotalTime")->text(), "0:03:00");
+    rt::test::click(d, "Cancel");
+  });
+  rt::RequestCode() = rt::RequestInsert;
+  UpdatePlaylist();
+  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
+  EXPECT_EQ(count(PlaylistMaster), 2);
+  EXPECT_TRUE(places(kList + 2).isEmpty()) << "the next new playlist must not find them";
+}
+
+TEST_F(Forms, OkStoresTheDescriptionAndTodayAndADuplicateNameIsRefused) {
+  PLD().clear();
+  prompts.answer(rt::ButtonOk);
+  rt::test::onNextModal([](QDialog* d) {
+    auto* description = d->findChild<QLineEdit*>("PLD:PlaylistDescription");
+    description->setText("weekly");
+    rt::test::click(d, "OK");
+    description->setText("Top Songs");
+    d->findChild<QPlainTextEdit*>("PLD:Notes")->setPlainText("for the car");
+    rt::test::click(d, "OK");
+  });
+  rt::RequestCode() = rt::RequestInsert;
+  UpdatePlaylist();
+  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
+  ASSERT_EQ(prompts.shown().size(), 1u);
+  EXPECT_EQ(prompts.shown()[0].caption, "Duplicate Key Error");
+  EXPECT_TRUE(prompts.shown()[0].text.contains("Playlists"));
+  loadPlaylist(kList + 2);
+  EXPECT_EQ(PLD().PlaylistDescription.text(), "Top Songs");
+  EXPECT_EQ(PLD().Notes.text(), "for the car");
+  EXPECT_EQ(PLD().LastEditDate, rt::today());
+}
+
+TEST_F(Forms, CancelOnAChangedPlaylistKeepsTheEntryChangesMadeMeanwhile) {
+  fiveEntries();
+  rt::test::onNextModal([](QDialog* d) {
+    EXPECT_EQ(d->windowTitle(), "Changing a Playlist Record");
+    EXPECT_EQ(d->findChild<QLineEdit*>("TotalTime")->text(), "0:15:00");
+    d->findChild<QLineEdit*>("PLD:PlaylistDescription")->setText("Renamed");
+    rt::test::click(d, "MoveBottom");
+    rt::test::click(d, "Cancel");
+  });
+  rt::RequestCode() = rt::RequestChange;
+  UpdatePlaylist();
+  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
+  EXPECT_EQ(places(kList), QStringList({"1:2", "2:3", "3:4", "4:5", "5:1"}));
+  loadPlaylist(kList);
+  EXPECT_EQ(PLD().PlaylistDescription.text(), "Weekly");
+}
+
+TEST_F(Forms, TheEntryFormTakesTheChosenSongAndACancelledNewEntryGoes) {
+  rt::Procedures::add(QStringLiteral("SelectFileNumber"), [](rt::Invocation) {
+    EXPECT_EQ(rt::RequestCode(), rt::RequestSelect);
+    TUN().ID = 5;
+    rt::ResponseCode() = rt::ResponseCompleted;
+  });
+  auto entries = open();
+  rt::test::onNextModal([](QDialog* d) {
+    EXPECT_EQ(d->windowTitle(), "Adding a Playlist Detail");
+    EXPECT_EQ(places(kList), QStringList({"1:0"})) << "stored at once, without a song";
+    rt::test::click(d, "Cancel");
+  });
+  entries->list().press(PageLoadedBrowse::ButtonInsert);
+  EXPECT_TRUE(places(kList).isEmpty());
+
+  rt::test::onNextModal([](QDialog* d) {
+    rt::test::click(d, "SelectSong");
+    EXPECT_EQ(d->findChild<QLineEdit*>("TUN:Artist")->text(), "Artist 5");
+    d->findChild<QLineEdit*>("PLA:PlaylistNotes")->setText("great");
+    rt::test::click(d, "OK");
+  });
+  entries->list().press(PageLoadedBrowse::ButtonInsert);
+  EXPECT_EQ(places(kList), QStringList({"1:5"}));
+  EXPECT_EQ(notes(kList), QStringList({"great"}));
+
+  rt::test::onNextModal([](QDialog* d) {
+    EXPECT_EQ(places(kList), QStringList({"1:5", "2:0"})) << "numbered after the last of its own playlist";
+    rt::test::click(d, "OK");
+  });
+  entries->list().press(PageLoadedBrowse::ButtonInsert);
+  EXPECT_EQ(places(kList), QStringList({"1:5", "2:0"}));
+}
