@@ -115,6 +115,8 @@ tvp::BrowseDefinition PaperFormatsDefinition() {
 int PaperFormatsBrowse(rt::Invocation how) {
   auto* w = new tvp::BrowseWindow(PaperFormatsDefinition());
   labelButtons(*w);
+  // Started from the designer, which is a window of its own, not one inside the host's frame.
+  w->setTopLevel(true);
   const int result = w->run(how);
   if (how == rt::Invocation::Called) delete w;
   return result;
