@@ -303,9 +303,14 @@ void ControlsAndFieldsWindow::controlSelected(LayoutDesigner& d) {
 
 void ControlsAndFieldsWindow::redisplay() {
   updating_ = true;
-  const int font = fonts_->findText(format_.fontName, Qt::MatchFixedString);
+  int font = fonts_->findText(format_.fontName, Qt::MatchFixedString);
+  if (font < 0 && !format_.fontName.isEmpty()) {
+    // A face the system lacks by that name (a design's "Arial") is listed as it is, in its place.
+    font = 0;
+    while (font < fonts_->count() && fonts_->itemText(font).compare(format_.fontName, Qt::CaseInsensitive) < 0) ++font;
+    fonts_->insertItem(font, format_.fontName);
+  }
   if (font >= 0) fonts_->setCurrentIndex(font);
-  else if (!format_.fontName.isEmpty()) fonts_->setEditText(format_.fontName);
   const int size = sizes_->findData(format_.fontSize ? format_.fontSize : 10);
   if (size >= 0) sizes_->setCurrentIndex(size);
   bold_b_->setChecked(bold_), italic_b_->setChecked(italic_), underline_b_->setChecked(underline_);

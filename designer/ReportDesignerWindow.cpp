@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStyle>
@@ -49,14 +50,15 @@ ReportDesignerWindow::ReportDesignerWindow() : Window(QStringLiteral("ReportDesi
   theWindow() = this;
   setTopLevel(true);
   setHelpTopic(DesignerTextOr("HelpReportDesigner", "Report Designer"));
-  setMinimumDesignSize(318, 60);
-  setDesignSize(480, 360);
+  setMinimumDesignSize(318, 0);
+  setDesignSize(318, 0);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   auto* bar = new QMenuBar(this);
   layout->setMenuBar(bar);
   toolbar_ = new QToolBar(this);
+  toolbar_->setIconSize(QSize(16, 16));
   layout->addWidget(toolbar_);
   view_ = new DesignCanvasView(canvas_);
   scroll_ = new QScrollArea(this);
@@ -87,6 +89,7 @@ ReportDesignerWindow::ReportDesignerWindow() : Window(QStringLiteral("ReportDesi
   session_.changed = [this] { updateCommands(); };
   DesignerSession::UseTables();
   updateCommands();
+  whenPlaced([this] { fitToDocument(); });
 }
 
 ReportDesignerWindow::~ReportDesignerWindow() {
@@ -265,6 +268,27 @@ void ReportDesignerWindow::updateCommands() {
   status2_->setText(canvas_.status(2));
   view_->resize(view_->sizeHint());
   scroll_->setVisible(open);
+  if (state != shownState_) {
+    shownState_ = state;
+    fitToDocument();
+  }
+}
+
+void ReportDesignerWindow::fitToDocument() {
+  // Without a design the window is its menu and toolbar; with one it is sized to the paper, as far as the
+  // screen allows (the canvas scrolls beyond that).
+  const QSize chrome(0, layout()->menuBar()->sizeHint().height() + toolbar_->sizeHint().height() +
+                            status1_->parentWidget()->sizeHint().height());
+  const int width = units().toPixelsX(318);
+  if (!session_.designer()) {
+    setMinimumHeight(0);
+    resize(width, chrome.height());
+    return;
+  }
+  const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
+  const QSize canvas = view_->sizeHint() + QSize(scroll_->frameWidth() * 2 + 20, scroll_->frameWidth() * 2 + 20);
+  resize(std::min(std::max(width, canvas.width()), screen.width() - 40),
+         std::min(chrome.height() + canvas.height(), screen.height() - 80));
 }
 
 int ReportDesignerWindow::canvasEvent(const CanvasEvent& e) {

@@ -47,6 +47,7 @@ class ReportDesignerWindow : public rt::Window {
   void about();
   void startControlsWindow();
   void tellSelection(bool control);
+  void fitToDocument();
 
   DesignCanvas canvas_;
   DesignerSession session_{canvas_};
@@ -58,6 +59,7 @@ class ReportDesignerWindow : public rt::Window {
   QLabel* status2_;
   QHash<QString, QAction*> actions_;
   int tool_ = 0;
+  DesignerSession::State shownState_ = DesignerSession::State::NoDesign;
   bool released_ = false;
 };
 

@@ -34,4 +34,11 @@ bool HoldsStoredDate(const QString& field) {
          name.compare(QLatin1String("LastPlayed"), Qt::CaseInsensitive) == 0;
 }
 
+void ShowStoredDates(rt::report::Control& column, const QString& picture) {
+  column.source = [value = std::move(column.source), picture] {
+    return rt::Value(StoredDateText(qint32(value().toInt()), picture));
+  };
+  column.picture = QStringLiteral("@s40");
+}
+
 }  // namespace tvp

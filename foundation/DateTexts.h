@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "runtime/report/Report.h"
 #include "runtime/values/Value.h"
 
 namespace tvp {
@@ -24,5 +25,8 @@ rt::Value StoredDateValue(const QString& text, const QString& picture);
 // Whether a field, by its bound name ("TUN:ReleaseDate"), holds a year or a day number: the release and
 // last-played dates of songs and albums, of this catalogue or of one being imported.
 bool HoldsStoredDate(const QString& field);
+
+// A report control of such a field shows its value as StoredDateText does through `picture`.
+void ShowStoredDates(rt::report::Control& column, const QString& picture);
 
 }  // namespace tvp

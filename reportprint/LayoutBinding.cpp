@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "designer/Bandlay.h"
+#include "foundation/DateTexts.h"
 #include "runtime/values/Paths.h"
 #include "runtime/values/Text.h"
 
@@ -48,7 +49,11 @@ void BindLayoutControl(LayoutRun& run) {
     run.images.push_back({run.controlNumber, name});
     return;
   }
-  if (const LayoutName* n = run.vocabulary.find(name)) c->source = [n] { return LayoutVocabulary::value(*n); };
+  const LayoutName* n = run.vocabulary.find(name);
+  if (!n) return;
+  c->source = [n] { return LayoutVocabulary::value(*n); };
+  // A release or last-played date holds a year or a day number; the design's picture shows either.
+  if (tvp::HoldsStoredDate(name)) tvp::ShowStoredDates(*c, c->picture);
 }
 
 void FillLayoutImages(LayoutRun& run) {

@@ -220,12 +220,7 @@ bool SkippedSong() {
          tun.DoNotPlay != 0;
 }
 
-void ShowStoredDates(rt::report::Control& column) {
-  column.source = [value = std::move(column.source), picture = QLatin1Char('@') + DatePicture()] {
-    return rt::Value(StoredDateText(qint32(value().toInt()), picture));
-  };
-  column.picture = QStringLiteral("@s40");
-}
+void ShowStoredDates(rt::report::Control& column) { ShowStoredDates(column, QLatin1Char('@') + DatePicture()); }
 
 void RunStandardReport(const ListReportMember& member) {
   loadTexts();

@@ -345,3 +345,23 @@ TEST_F(LayoutPrintTest, AnImageShowsThePictureTheRecordNames) {
 }
 
 }  // namespace
+
+TEST_F(LayoutPrintTest, AReleaseYearAndAReleaseDayPrintThroughTheDesignsDatePicture) {
+  {
+    tvp::TableUse use{&tvp::Tunavist};
+    for (auto [id, released] : {std::pair{1, 1998}, {2, 73356}}) {  // a year; 31 October 2001
+      tvp::TunavistRecord r;
+      r.ID = id;
+      ASSERT_TRUE(tvp::Tunavist.get(r, tvp::TunavistRecord::KeyID));
+      r.ReleaseDate = released;
+      ASSERT_TRUE(tvp::Tunavist.put(r));
+    }
+  }
+  const qint32 number = rptest::addDesign(1, "Songs", "Released");
+  bandlay::DesignLayout d = design("TUN:ID", {"TUN:TITLE", "TUN:RELEASEDATE"});
+  d.bands[3].controls.back().record.text = QStringLiteral("@d2");
+  storeDesign(number, d);
+  runPreviewed(*rp::LayoutMemberNamed("LayoutSongsByTitle"));
+  EXPECT_TRUE(anyText(QStringLiteral("1998"))) << flowTexts().join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(anyText(QStringLiteral("10/31/2001"))) << flowTexts().join(QLatin1Char('|')).toStdString();
+}
