@@ -7,6 +7,7 @@
 #include "designer/DesignerStart.h"
 #include "designer/DesignerTables.h"
 #include "designer/DesignerTexts.h"
+#include "designer/PaperFormats.h"
 #include "designer/PrintBinding.h"
 #include "designer/ReportDesignerWindow.h"
 #include "designer/ReportTypes.h"
@@ -76,6 +77,7 @@ void SetDesignerWindowHooks(DesignerWindowHooks h) { hooks() = std::move(h); }
 
 bool PrepareDesignerStart() {
   RegisterDesignExchange();
+  RegisterPaperFormats();
   SETRPTDESFILENAMES();
   LoadTranslations();
   ProvideReportTypes();

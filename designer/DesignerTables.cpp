@@ -153,10 +153,8 @@ void DesignerOpenDataFile(rt::Table& t) {
   if (!opened()) diskError(name);
 }
 
-int& DesignerUseCount(const rt::Table& t) {
-  static QHash<const rt::Table*, int> counts;
-  return counts[&t];
-}
+// One count per table whoever opens it: the list and form machinery counts through FileUseCount.
+int& DesignerUseCount(const rt::Table& t) { return tvp::FileUseCount(t); }
 
 void UseDesignerTable(rt::Table& t) {
   int& n = DesignerUseCount(t);

@@ -32,9 +32,9 @@ class Reader {
   qint16 shortInt(int at) const { return qFromLittleEndian<qint16>(d_.constData() + at); }
   qint32 longInt(int at) const { return qFromLittleEndian<qint32>(d_.constData() + at); }
   QString text(int at, int width) const {
-    QByteArray b = d_.mid(at, width);
-    while (!b.isEmpty() && b.back() == ' ') b.chop(1);
-    return QString::fromLatin1(b);
+    int end = at + width;
+    while (end > at && d_[end - 1] == ' ') --end;
+    return QString::fromLatin1(d_.constData() + at, end - at);
   }
 
  private:

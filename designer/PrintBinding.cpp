@@ -101,9 +101,8 @@ int PrintBinding::read(Report& report, int what, int detail, Band* band, qint32&
     if (r.type == 'B' && r.bcType == what) {
       const LayoutBandRecord b = decodeBand(r.data);
       if (what != BandDetail || b.slot == slot) applyBand(report, *band, b, slot >= SlotFirstDetail);
-    } else if (r.type == 'C') {
-      const LayoutControlRecord c = decodeControl(r.data);
-      if (c.slot == slot && createControl(report, *band, r.bcType, c, controlNumber, fieldName)) return 1;
+    } else if (r.type == 'C' && quint8(r.data[0]) == slot) {
+      if (createControl(report, *band, r.bcType, decodeControl(r.data), controlNumber, fieldName)) return 1;
     }
   }
   fieldName.clear();
@@ -191,7 +190,7 @@ bool PrintBinding::createControl(const Report& report, Band& band, int kind, con
     else if (c.justification == QLatin1String("C")) ctl.align = Align::Center;
     if (!c.transparent && ctl.kind == Control::Kind::Text) ctl.background = Qt::white;
   }
-  ctl.rect = defaultSize(ctl.kind, ctl, font);
+  if (c.width < 0 || c.height < 0) ctl.rect = defaultSize(ctl.kind, ctl, font);
   ctl.rect.x = distance(c.x);
   ctl.rect.y = distance(c.y);
   if (c.width >= 0) ctl.rect.w = distance(c.width);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -310,6 +311,8 @@ bool ApplyReportTypeUpdate(const std::function<void(const QString&, int)>& progr
                         {&FonTypes, &I_O, "FonTFileName"},
                         {&BonTypes, &I_B, "BonTypesFileName"},
                         {&AllFields, &I_F, "FieldsFileName"}};
+  // The update file is always the one in the data directory, whatever an earlier run resolved it to.
+  for (const Pair& p : pairs) p.source->setFileName(QStringLiteral("RptNew1\\!") + p.source->sqlTable());
   bool failed = false;
   for (const Pair& p : pairs) {
     const QString title = rt::clip(DesignerText(QString::fromLatin1(p.title)));
@@ -332,7 +335,7 @@ bool ApplyReportTypeUpdate(const std::function<void(const QString&, int)>& progr
 
 int UpdateNewReports() {
   const QString backup = dataPath(BackupFile);
-  if (QFile::exists(backup)) {
+  if (QFileInfo(backup).isFile()) {
     if (!askRestore(QStringLiteral("MsgLastImportFailed"))) return 2;
     if (!restoreChecked(backup)) return 2;
   }

@@ -1,5 +1,7 @@
 #include "foundation/Tables.h"
 
+#include <map>
+
 #include <QCoreApplication>
 
 #include "foundation/OpenDataFile.h"
@@ -57,17 +59,31 @@ const std::vector<rt::Table*>& AllTables() {
   return all;
 }
 
+namespace {
+std::map<const rt::Table*, rt::Record& (*)()>& otherBuffers() {
+  static std::map<const rt::Table*, rt::Record& (*)()> buffers;
+  return buffers;
+}
+}  // namespace
+
 rt::Table* TableNamed(const QString& name) {
+  const auto named = [&](const rt::Table* t) {
+    return t->prefix().compare(name, Qt::CaseInsensitive) == 0 || t->label().compare(name, Qt::CaseInsensitive) == 0;
+  };
   for (rt::Table* t : AllTables())
-    if (t->prefix().compare(name, Qt::CaseInsensitive) == 0 || t->label().compare(name, Qt::CaseInsensitive) == 0)
-      return t;
+    if (named(t)) return t;
+  for (const auto& [t, buffer] : otherBuffers())
+    if (named(t)) return const_cast<rt::Table*>(t);
   return nullptr;
 }
+
+void RegisterRecordBuffer(const rt::Table& t, rt::Record& (*buffer)()) { otherBuffers()[&t] = buffer; }
 
 rt::Record& RecordBuffers::of(const rt::Table& t) {
   rt::Record* all[] = {&TUN, &ALB, &CAT, &MED, &ART, &CF, &PLD, &PLA, &LAB, &FON, &AW, &TIP, &IA, &IS};
   for (rt::Record* r : all)
     if (&r->table() == &t) return *r;
+  if (const auto it = otherBuffers().find(&t); it != otherBuffers().end()) return it->second();
   Q_ASSERT_X(false, "RecordBuffers::of", "not a catalogue table");
   return TUN;
 }

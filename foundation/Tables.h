@@ -240,6 +240,10 @@ struct RecordBuffers {
 
 // The current logical thread's buffers.
 RecordBuffers& Buffers();
+// The buffer of a table declared outside the catalogue (the report designer's, which keeps one buffer per
+// table for the whole process), for the list and form machinery; RecordBuffers::of and TableNamed find it
+// from then on.
+void RegisterRecordBuffer(const rt::Table& t, rt::Record& (*buffer)());
 inline TunavistRecord& TUN() { return Buffers().TUN; }
 inline AlbumRecord& ALB() { return Buffers().ALB; }
 inline CategoriesRecord& CAT() { return Buffers().CAT; }

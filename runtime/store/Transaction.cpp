@@ -11,6 +11,7 @@ namespace {
 // so that neither the attachments nor the prepared statements are made again.
 struct Session {
   QStringList files;  // the tables' files in the order they were named
+  QStringList names;  // the tables in their files ("file\!table"): tables of one file share no session
   std::unique_ptr<Connection> conn;
   std::vector<QString> tables;  // schema-qualified SQL table of each named table
 };
@@ -37,6 +38,12 @@ QStringList filesOf(const std::vector<Table*>& tables) {
   QStringList files;
   for (Table* t : tables) files << t->physicalName();
   return files;
+}
+
+QStringList namesOf(const std::vector<Table*>& tables) {
+  QStringList names;
+  for (Table* t : tables) names << t->physicalName() + QStringLiteral("\\!") + t->sqlTable();
+  return names;
 }
 
 // Opens the first table's file and attaches the others (a file already there is not attached twice).
@@ -68,9 +75,10 @@ bool openSession(const std::vector<Table*>& tables, Session& s) {
 Session takeSession(const std::vector<Table*>& tables) {
   Session s;
   s.files = filesOf(tables);
+  s.names = namesOf(tables);
   auto& pool = idle();
   for (auto it = pool.begin(); it != pool.end(); ++it)
-    if (it->files == s.files) {
+    if (it->names == s.names) {
       s = std::move(*it);
       pool.erase(it);
       return s;

@@ -143,6 +143,28 @@ TEST_F(Stations, TransactionIsAllOrNoneAcrossFilesAndRollbackIsIdempotent) {
   EXPECT_EQ(notes().records(), 1);
 }
 
+TEST_F(Stations, TransactionsOverTwoTablesOfOneFileEachWriteTheirOwnTable) {
+  rt::Table first("First", "NOT", "multi\\!first", 1, NoteRec::layout());
+  rt::Table second("Second", "NOT", "multi\\!second", 1, NoteRec::layout());
+  for (rt::Table* t : {&first, &second}) {
+    ASSERT_TRUE(t->create());
+    ASSERT_TRUE(t->open());
+  }
+  for (rt::Table* t : {&first, &second}) {
+    ASSERT_TRUE(rt::beginTransaction({t}));
+    NoteRec n(*t);
+    n.Key = t->label();
+    ASSERT_TRUE(t->add(n)) << rt::errorMessage().toStdString();
+    ASSERT_TRUE(rt::commitTransaction());
+  }
+  NoteRec r(second);
+  r.Key = "First";
+  EXPECT_FALSE(second.get(r, NoteRec::KeyKey));
+  r.Key = "Second";
+  EXPECT_TRUE(second.get(r, NoteRec::KeyKey));
+  EXPECT_EQ(first.records(), 1);
+}
+
 TEST_F(Stations, BeginGivesUpAfterTheWaitWhileAnotherStationHoldsATransaction) {
   auto held = rt::Connection::open(box.path("songs.tps"), rt::Connection::Mode::ReadWrite);
   ASSERT_TRUE(held->exec(QStringLiteral("BEGIN IMMEDIATE")));
