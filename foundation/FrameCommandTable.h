@@ -28,6 +28,7 @@ enum class FrameAction {
   HelpContents,
   HelpSearch,
   HelpOnHelp,
+  Forward,         // a toolbar button of the report printing program: the same control in the active window
 };
 
 // The top-level menus that carry no command and so have no control number of their own stand in the

@@ -15,7 +15,10 @@
 
 #include "foundation/FrameCommandTable.h"
 #include "foundation/ProgramPicture.h"
+#include "runtime/report/PageRenderer.h"
 #include "runtime/ui/DialogUnits.h"
+#include "runtime/ui/Help.h"
+#include "runtime/ui/Prompts.h"
 #include "runtime/ui/Window.h"
 
 namespace tvp {
@@ -154,6 +157,30 @@ void FrameWindow::closeEvent(QCloseEvent* event) {
   }
   QMainWindow::closeEvent(event);
   emit closed();
+}
+
+namespace {
+void editFocus(const char* slot) {
+  QWidget* w = QApplication::focusWidget();
+  if (w && w->metaObject()->indexOfMethod(QByteArray(slot) + "()") >= 0) QMetaObject::invokeMethod(w, slot);
+}
+}  // namespace
+
+bool RunCommonFrameAction(FrameAction action, QWidget* frame, QMdiArea* area) {
+  switch (action) {
+    case FrameAction::PrintSetup: rt::prompts().printerSetup(rt::report::printer()); return true;
+    case FrameAction::Exit: frame->close(); return true;
+    case FrameAction::Cut: editFocus("cut"); return true;
+    case FrameAction::Copy: editFocus("copy"); return true;
+    case FrameAction::Paste: editFocus("paste"); return true;
+    case FrameAction::Tile: area->tileSubWindows(); return true;
+    case FrameAction::Cascade: area->cascadeSubWindows(); return true;
+    case FrameAction::ArrangeIcons: ArrangeMinimisedWindows(area); return true;
+    case FrameAction::HelpContents: rt::Help::show(QStringLiteral("Contents")); return true;
+    case FrameAction::HelpSearch: rt::Help::show(QStringLiteral("Search")); return true;
+    case FrameAction::HelpOnHelp: rt::Help::show(QStringLiteral("How to Use Help")); return true;
+    default: return false;
+  }
 }
 
 }  // namespace tvp

@@ -16,6 +16,12 @@ namespace tvp {
 // Lines the minimised windows of an area up along its bottom.
 void ArrangeMinimisedWindows(QMdiArea* area);
 
+enum class FrameAction;
+// Runs a command every frame has: printer set-up, exit (closes `frame`), cut, copy and paste in the focused
+// control, tile, cascade and arrange icons in `area`, and the help commands. False for any other action,
+// which the frame runs itself.
+bool RunCommonFrameAction(FrameAction action, QWidget* frame, QMdiArea* area);
+
 class FrameWindow : public QMainWindow {
   Q_OBJECT
 

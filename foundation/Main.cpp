@@ -53,10 +53,6 @@ QPointer<FrameWindow>& currentFrame() {
   return frame;
 }
 
-void editFocus(const char* slot) {
-  QWidget* w = QApplication::focusWidget();
-  if (w && w->metaObject()->indexOfMethod(QByteArray(slot) + "()") >= 0) QMetaObject::invokeMethod(w, slot);
-}
 
 }  // namespace
 
@@ -229,38 +225,8 @@ void Frame::perform(const FrameCommand& c) {
                        QStringLiteral("Report designer not found.  If you have purchased this add-on, please ensure "
                                       "that it has been installed into the same directory as Tunavist Pro"));
       break;
-    case FrameAction::PrintSetup:
-      rt::prompts().printerSetup(rt::report::printer());
-      break;
-    case FrameAction::Exit:
-      window_->close();
-      break;
-    case FrameAction::Cut:
-      editFocus("cut");
-      break;
-    case FrameAction::Copy:
-      editFocus("copy");
-      break;
-    case FrameAction::Paste:
-      editFocus("paste");
-      break;
-    case FrameAction::Tile:
-      window_->area()->tileSubWindows();
-      break;
-    case FrameAction::Cascade:
-      window_->area()->cascadeSubWindows();
-      break;
-    case FrameAction::ArrangeIcons:
-      window_->arrangeIcons();
-      break;
-    case FrameAction::HelpContents:
-      rt::Help::show(QStringLiteral("Contents"));
-      break;
-    case FrameAction::HelpSearch:
-      rt::Help::show(QStringLiteral("Search"));
-      break;
-    case FrameAction::HelpOnHelp:
-      rt::Help::show(QStringLiteral("How to Use Help"));
+    default:
+      RunCommonFrameAction(c.action, window_, window_->area());
       break;
   }
 }

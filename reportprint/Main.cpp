@@ -27,10 +27,6 @@ namespace {
 
 const QString kSection = QStringLiteral("Main");
 
-void editFocus(const char* slot) {
-  QWidget* w = QApplication::focusWidget();
-  if (w && w->metaObject()->indexOfMethod(QByteArray(slot) + "()") >= 0) QMetaObject::invokeMethod(w, slot);
-}
 
 }  // namespace
 
@@ -118,38 +114,8 @@ void Frame::perform(const ReportCommand& c) {
       rt::processes().startDetached(BackupProgram, {BackupArgument});
       window_->update();
       break;
-    case ReportAction::PrintSetup:
-      rt::prompts().printerSetup(rt::report::printer());
-      break;
-    case ReportAction::Exit:
-      window_->close();
-      break;
-    case ReportAction::Cut:
-      editFocus("cut");
-      break;
-    case ReportAction::Copy:
-      editFocus("copy");
-      break;
-    case ReportAction::Paste:
-      editFocus("paste");
-      break;
-    case ReportAction::Tile:
-      window_->area()->tileSubWindows();
-      break;
-    case ReportAction::Cascade:
-      window_->area()->cascadeSubWindows();
-      break;
-    case ReportAction::ArrangeIcons:
-      tvp::ArrangeMinimisedWindows(window_->area());
-      break;
-    case ReportAction::HelpContents:
-      rt::Help::show(QStringLiteral("Contents"));
-      break;
-    case ReportAction::HelpSearch:
-      rt::Help::show(QStringLiteral("Search"));
-      break;
-    case ReportAction::HelpOnHelp:
-      rt::Help::show(QStringLiteral("How to Use Help"));
+    default:
+      tvp::RunCommonFrameAction(c.action, window_, window_->area());
       break;
   }
 }

@@ -3,25 +3,13 @@
 // display order, with their texts, status texts and what choosing them does.
 #include <vector>
 
+#include "foundation/FrameCommandTable.h"
+
 namespace rp {
 
-enum class ReportAction {
-  Menu,          // a menu or submenu
-  Start,         // the procedure on a logical thread of its own
-  Backup,        // the backup program, not waited for
-  PrintSetup,
-  Exit,
-  Cut,
-  Copy,
-  Paste,
-  Tile,
-  Cascade,
-  ArrangeIcons,
-  HelpContents,
-  HelpSearch,
-  HelpOnHelp,
-  Forward,       // a toolbar button: the same control is accepted in the active window
-};
+// What a command does: the frames' one set of actions (this frame uses Menu, Start, Backup, Forward and the
+// commands every frame has).
+using ReportAction = tvp::FrameAction;
 
 // The places that hold items: the menu bar, the toolbar and every menu.
 enum ReportPlace : int { MenuBar = 1, ToolBar, FileMenu, EditMenu, ReportsMenu, SongsMenu, AlbumsMenu, WindowMenu, HelpMenu };
