@@ -20,34 +20,31 @@ FormControl control(const char* name, const char* picture) {
 
 }  // namespace
 
-FormDefinition UpdateLabelsDefinition() {
+FormDefinition LabelFormDefinition(const QString& procedure, const QString& insertCaption) {
   FormDefinition d;
-  d.procedure = QStringLiteral("UpdateLabels");
+  d.procedure = procedure;
   d.table = &Labels;
-  d.insertCaption = QStringLiteral("Adding a Label");
-  d.changeCaption = QStringLiteral("Changing a Label");
+  d.insertCaption = insertCaption;
   d.identifierKey = QStringLiteral("LAB:KeyLabelID");
   d.uniqueKeys = {{QStringLiteral("LAB:KeyLabelID"), {}}, {QStringLiteral("LAB:KeyLabelDescription"), {}}};
   d.recallKey = rt::key::CtrlApostrophe;
-  d.controls = {control("LAB:LabelType", "@s9"),
-                control("LAB:LabelDescription", "@s30"),
-                control("LAB:CDSpine", "@s100"),
-                control("LAB:CDTitle", "@s100"),
-                control("LAB:ImageName", "@s255"),
-                control("LAB:CassetteTitle", "@s1024"),
-                control("LAB:CassetteFlap", "@s1024"),
-                control("LAB:CDInsideText", "@s3000"),
-                control("LAB:CDCoverText", "@s3000"),
-                control("LAB:CDSpineJustification", "@s6"),
-                control("LAB:CDTextJustification", "@s6"),
-                control("LAB:CDBackCoverJustification", "@s6"),
-                control("LAB:ImagePositionX", "@n_7"),
-                control("LAB:ImagePositionY", "@n_7"),
-                control("LAB:ImageSize", "@s20"),
-                control("LAB:ImageSizeX", "@n_7"),
-                control("LAB:ImageSizeY", "@s20"),
-                control("LAB:CassetteContentsA", "@s3000"),
+  d.controls = {control("LAB:LabelType", "@s9"),          control("LAB:LabelDescription", "@s30"),
+                control("LAB:CDSpine", "@s100"),          control("LAB:CDTitle", "@s100"),
+                control("LAB:ImageName", "@s255"),        control("LAB:CassetteTitle", "@s1024"),
+                control("LAB:CassetteFlap", "@s1024"),    control("LAB:CDInsideText", "@s3000"),
+                control("LAB:CDCoverText", "@s3000"),     control("LAB:CassetteContentsA", "@s3000"),
                 control("LAB:CassetteContentsB", "@s3000")};
+  return d;
+}
+
+FormDefinition UpdateLabelsDefinition() {
+  FormDefinition d = LabelFormDefinition(QStringLiteral("UpdateLabels"), QStringLiteral("Adding a Label"));
+  d.changeCaption = QStringLiteral("Changing a Label");
+  for (auto [name, picture] : {std::pair{"LAB:CDSpineJustification", "@s6"}, {"LAB:CDTextJustification", "@s6"},
+                               {"LAB:CDBackCoverJustification", "@s6"}, {"LAB:ImagePositionX", "@n_7"},
+                               {"LAB:ImagePositionY", "@n_7"}, {"LAB:ImageSize", "@s20"},
+                               {"LAB:ImageSizeX", "@n_7"}, {"LAB:ImageSizeY", "@s20"}})
+    d.controls.push_back(control(name, picture));
   return d;
 }
 

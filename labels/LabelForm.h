@@ -7,6 +7,8 @@
 namespace tvp {
 
 FormDefinition UpdateLabelsDefinition();
+// The label form's definition as both label windows share it: the table, keys and the label's texts.
+FormDefinition LabelFormDefinition(const QString& procedure, const QString& insertCaption);
 
 class LabelForm : public RecordForm {
   Q_OBJECT

@@ -11,34 +11,8 @@
 
 namespace tvp {
 
-namespace {
-
-FormControl control(const char* name, const char* picture) {
-  return {QString::fromLatin1(name), QString::fromLatin1(name), QString::fromLatin1(picture), {}};
-}
-
-}  // namespace
-
 FormDefinition LabelWizardDefinition() {
-  FormDefinition d;
-  d.procedure = QStringLiteral("LabelWizard");
-  d.table = &Labels;
-  d.insertCaption = QStringLiteral("Add Label Wizard");
-  d.identifierKey = QStringLiteral("LAB:KeyLabelID");
-  d.uniqueKeys = {{QStringLiteral("LAB:KeyLabelID"), {}}, {QStringLiteral("LAB:KeyLabelDescription"), {}}};
-  d.recallKey = rt::key::CtrlApostrophe;
-  d.controls = {control("LAB:LabelType", "@s9"),
-                control("LAB:LabelDescription", "@s30"),
-                control("LAB:CDSpine", "@s100"),
-                control("LAB:CDTitle", "@s100"),
-                control("LAB:ImageName", "@s255"),
-                control("LAB:CassetteTitle", "@s1024"),
-                control("LAB:CassetteFlap", "@s1024"),
-                control("LAB:CDInsideText", "@s3000"),
-                control("LAB:CDCoverText", "@s3000"),
-                control("LAB:CassetteContentsA", "@s3000"),
-                control("LAB:CassetteContentsB", "@s3000")};
-  return d;
+  return LabelFormDefinition(QStringLiteral("LabelWizard"), QStringLiteral("Add Label Wizard"));
 }
 
 LabelWizardForm::LabelWizardForm(int request, bool fromCurrentAlbum, QObject* parent)
