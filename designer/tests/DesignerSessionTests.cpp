@@ -1,6 +1,7 @@
 // A design made, saved, reopened and deleted as a user does it through the designer window's commands.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
@@ -194,6 +195,10 @@ TEST_F(Session, TheWindowEnablesWhatTheDocumentAllows) {
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Report Designer"));
   EXPECT_FALSE(enabled("DesignerItemSaveLayout"));
   EXPECT_TRUE(enabled("DesignerItemImportLayout"));
+  auto tool = [&](const char* key) { return w.findChild<QAction*>(QStringLiteral("Tool") + QLatin1String(key)); };
+  ASSERT_TRUE(tool("DesignerItemAlignLeft"));
+  EXPECT_FALSE(tool("DesignerItemAlignLeft")->isEnabled()) << "toolbar buttons follow their commands";
+  EXPECT_TRUE(tool("DesignerItemOpenLayout")->isEnabled());
   w.command(QStringLiteral("DesignerItemNewLayout"))->trigger();
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Report Designer (Songs / Not saved)"));
   EXPECT_FALSE(enabled("DesignerItemSaveLayout"));
