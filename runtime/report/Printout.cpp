@@ -81,19 +81,61 @@ void Printout::flow(Band& band) {
   if (!page_) {
     beginPage();
   } else if (breakPending_ || (pageHasFlow_ && (band.pageBefore || (!band.absolute && cursor_ + h > areaBottom())))) {
-    closePage();
-    beginPage();
+    // A band that does not fit takes the bands it is kept with along to the new page.
+    const bool full = !breakPending_ && !band.pageBefore;
+    newPageCarrying(full ? keptWith(band) : 0);
   }
   const Mils x = area.x + band.rect.x;
   if (band.absolute) {
     placeControls(band, x, area.y + band.rect.y, std::nullopt);
   } else {
     const bool cut = cursor_ + h > areaBottom();
+    flowed_.push_back({band.withPrior, band.withNext, page_->items.size(), cursor_});
     placeControls(band, x, cursor_, cut ? std::optional<MilRect>(area) : std::nullopt);
     cursor_ = cut ? areaBottom() : cursor_ + h;
     pageHasFlow_ = true;
   }
   if (band.pageAfter) breakPending_ = true;
+}
+
+// How many of the last bands on the page go to the next page with `band`: those it keeps with it (its
+// with-prior count) and those that keep it with them (a with-next count reaching it). One band at least
+// stays, so a page is never left without what was flowed onto it.
+size_t Printout::keptWith(const Band& band) const {
+  const size_t n = flowed_.size();
+  size_t carried = std::min<size_t>(size_t(std::max(band.withPrior, 0)), n);
+  for (size_t i = 0; i < n; ++i)
+    if (flowed_[i].withNext >= int(n - i)) carried = std::max(carried, n - i);
+  return carried < n ? carried : 0;
+}
+
+void Printout::newPageCarrying(size_t carried) {
+  std::vector<Item> moved;
+  const Mils end = cursor_;
+  Mils top;
+  if (carried) {
+    const Flowed& first = flowed_[flowed_.size() - carried];
+    top = first.top;
+    moved.assign(std::make_move_iterator(page_->items.begin() + long(first.firstItem)),
+                 std::make_move_iterator(page_->items.end()));
+    page_->items.erase(page_->items.begin() + long(first.firstItem), page_->items.end());
+  }
+  std::vector<Flowed> keep(flowed_.end() - long(carried), flowed_.end());
+  closePage();
+  beginPage();
+  if (!carried) return;
+  const Mils shift = cursor_ - top;
+  for (Item& item : moved) std::visit([shift](auto& it) { it.rect.y += shift; }, item);
+  const size_t base = page_->items.size();
+  const size_t firstBefore = keep.front().firstItem;
+  for (Flowed& f : keep) {
+    f.firstItem = base + (f.firstItem - firstBefore);
+    f.top += shift;
+  }
+  for (Item& item : moved) page_->items.push_back(std::move(item));
+  cursor_ = end + shift;
+  flowed_ = std::move(keep);
+  pageHasFlow_ = true;
 }
 
 void Printout::beginPage() {
@@ -104,6 +146,7 @@ void Printout::beginPage() {
   page.landscape = report_.landscape;
   page_ = std::move(page);
   cursor_ = report_.detailArea.y;
+  flowed_.clear();
   pageHasFlow_ = false;
   breakPending_ = false;
   resetTallies(TallyReset::Page, 0);

@@ -80,6 +80,15 @@ class Printout {
   std::optional<Page> page_;
   int pageNumber_ = 0;
   Mils cursor_;
+  // The bands flowed onto the page so far: what they keep with them, where their items start and their top.
+  struct Flowed {
+    int withPrior = 0, withNext = 0;
+    size_t firstItem = 0;
+    Mils top;
+  };
+  std::vector<Flowed> flowed_;
+  size_t keptWith(const Band& band) const;
+  void newPageCarrying(size_t carried);
   bool pageHasFlow_ = false;
   bool breakPending_ = false;
   bool sendQueue_ = false;

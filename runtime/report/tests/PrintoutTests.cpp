@@ -279,3 +279,51 @@ TEST(Printout, PicturesTakeTheirOwnSizeWhereTheControlGivesNoneAndBlankNamesPrin
   EXPECT_EQ(rects, (std::vector<MilRect>{{100, 200, 1000, 500}, {100, 200, 300, 500}, {0, 0, 1000, 500},
                                          {100, 300, 1000, 500}, {100, 300, 300, 500}}));
 }
+
+TEST(Printout, BandsKeptTogetherMoveToTheNextPageTogether) {
+  // Area 1000 high, details 300: three to a page. A group header of 100 that keeps the next band with it
+  // would be left alone at the foot of a page; it goes over with its first row.
+  Fixture f;
+  const int level = f.report.addGroup([&] { return Value(f.row.left(1)); });
+  Band& header = f.report.groupHeader(level, {0, 0, 7000, 100});
+  header.field({0, 0, 2000, 100}, QString(), [&] { return Value(QStringLiteral("H:") + f.row.left(1)); });
+  header.withNext = 1;
+  Printout out(f.report);
+  for (const char* r : {"a1", "a2", "b1", "b2"}) {
+    f.row = r;
+    out.print(*f.detail);
+  }
+  out.endPage();
+  const PageQueue& pages = out.pageQueue();
+  ASSERT_EQ(pages.count(), 2);
+  EXPECT_EQ(pages.page(0).texts(), (QStringList{"Head", "H:a", "a1", "a2", "1"}));
+  EXPECT_EQ(pages.page(1).texts(), (QStringList{"Head", "H:b", "b1", "b2", "2"}));
+  EXPECT_EQ(yOf(pages.page(1), "H:b"), 1000);
+  EXPECT_EQ(yOf(pages.page(1), "b1"), 1100);
+
+  // A row that keeps its prior row with it takes that row along when it does not fit.
+  Fixture g;
+  g.detail->withPrior = 1;
+  const PageQueue& kept = g.run(rows(4));
+  ASSERT_EQ(kept.count(), 2);
+  EXPECT_EQ(kept.page(0).texts(), (QStringList{"Head", "r1", "r2", "1"}));
+  EXPECT_EQ(kept.page(1).texts(), (QStringList{"Head", "r3", "r4", "2"}));
+  EXPECT_EQ(yOf(kept.page(1), "r3"), 1000);
+  EXPECT_EQ(yOf(kept.page(1), "r4"), 1300);
+
+  // A band that would take every band of its page along takes none: the page keeps what it has.
+  Fixture one;
+  one.detail->withPrior = 5;
+  const PageQueue& alone = one.run(rows(4));
+  ASSERT_EQ(alone.count(), 2);
+  EXPECT_EQ(alone.page(1).texts(), (QStringList{"Head", "r4", "2"}));
+
+  Fixture h;
+  h.detail->withPrior = 1;
+  h.report.detailArea.h = Mils(1300);  // four rows fit, the fifth takes the fourth along
+  const PageQueue& pairs = h.run(rows(5));
+  ASSERT_EQ(pairs.count(), 2);
+  EXPECT_EQ(pairs.page(0).texts(), (QStringList{"Head", "r1", "r2", "r3", "1"}));
+  EXPECT_EQ(pairs.page(1).texts(), (QStringList{"Head", "r4", "r5", "2"}));
+  EXPECT_EQ(yOf(pairs.page(1), "r4"), 1000);
+}
