@@ -175,6 +175,7 @@ bool PrintBinding::createControl(const Report& report, Band& band, int kind, con
     case KindTextField:
       ctl.picture = c.text;
       ctl.multiLine = true;
+      ctl.grows = c.resizable != 0;
       break;
   }
   if (kind == KindTextField) showsData = true;

@@ -150,6 +150,7 @@ TEST_F(PrintBinding, DressesTheReportBandByBand) {
   EXPECT_GT(check.rect.w, rt::report::Mils(0));  // -1: its own size
   const Control& notes = *detail->control(112);
   EXPECT_TRUE(notes.multiLine);
+  EXPECT_TRUE(notes.grows) << "a resizable text field grows with its text";
   EXPECT_EQ(notes.font->size, 8);
   EXPECT_EQ(notes.font->face, "Arial");
   EXPECT_EQ(notes.align, rt::report::Align::Center);

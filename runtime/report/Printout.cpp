@@ -74,9 +74,23 @@ void Printout::closeGroups(int fromLevel) {
   }
 }
 
+Mils Printout::heightWithGrowth(const Band& band) {
+  grown_.clear();
+  Mils h = band.height();
+  if (band.absolute) return h;
+  for (const Control& c : band.controls()) {
+    if (!c.visible || !c.grows || !c.multiLine || c.kind != Control::Kind::Text) continue;
+    const Mils needed = wrappedHeight(textOf(c), c.font.value_or(report_.font), c.rect.w);
+    if (needed <= c.rect.h) continue;
+    grown_[&c] = needed;
+    h = std::max(h, c.rect.y + needed);
+  }
+  return h;
+}
+
 void Printout::flow(Band& band) {
   if (!band.visible) return;
-  const Mils h = band.height();
+  const Mils h = heightWithGrowth(band);
   const MilRect& area = report_.detailArea;
   if (!page_) {
     beginPage();
@@ -179,6 +193,13 @@ void Printout::placeControls(const Band& band, Mils x, Mils y, const std::option
     if (c.visible) place(c, x, y, clip);
 }
 
+QString Printout::textOf(const Control& c) {
+  if (c.showsPageNumber) return formatPicture(Value(qint64(pageNumber_)), c.picture);
+  if (c.tally != Tally::None) return formatPicture(Value(totals_[&c]), c.picture);
+  if (c.source) return formatPicture(c.source(), c.picture);
+  return c.text;
+}
+
 void Printout::place(const Control& c, Mils x, Mils y, const std::optional<MilRect>& clip) {
   MilRect r = c.rect.translated(x, y);
   auto& items = page_->items;
@@ -186,15 +207,9 @@ void Printout::place(const Control& c, Mils x, Mils y, const std::optional<MilRe
     case Control::Kind::Text: {
       TextItem t;
       t.rect = r;
+      if (const auto g = grown_.find(&c); g != grown_.end()) t.rect.h = g->second;
       t.font = c.font.value_or(report_.font);
-      if (c.showsPageNumber)
-        t.text = formatPicture(Value(qint64(pageNumber_)), c.picture);
-      else if (c.tally != Tally::None)
-        t.text = formatPicture(Value(totals_[&c]), c.picture);
-      else if (c.source)
-        t.text = formatPicture(c.source(), c.picture);
-      else
-        t.text = c.text;
+      t.text = textOf(c);
       t.align = c.align;
       t.multiLine = c.multiLine;
       t.rotation = c.rotation;

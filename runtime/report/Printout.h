@@ -11,6 +11,7 @@
 // printing area is placed on a page of its own and cut at the area's bottom, so every page takes at least
 // one band and a report of n bands never has more than n pages.
 #include <QString>
+#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -69,6 +70,10 @@ class Printout {
   void placeFixed(const Band* band);
   void placeControls(const Band& band, Mils x, Mils y, const std::optional<MilRect>& clip);
   void place(const Control& c, Mils x, Mils y, const std::optional<MilRect>& clip);
+  QString textOf(const Control& c);
+  // The band's height with its growing texts, which are noted in grown_ for their placing.
+  Mils heightWithGrowth(const Band& band);
+  std::map<const Control*, Mils> grown_;
   void tally();
   void resetTallies(TallyReset reset, int level);
   Mils areaBottom() const { return report_.detailArea.bottom(); }

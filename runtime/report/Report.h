@@ -53,6 +53,7 @@ struct Control {
   std::optional<ReportFont> font;  // the report's font when unset
   QColor background;               // invalid: transparent
   bool multiLine = false;
+  bool grows = false;              // a multi-line text as high as its text needs; its band grows with it
   int rotation = 0;
 
   Tally tally = Tally::None;

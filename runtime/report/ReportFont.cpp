@@ -96,6 +96,12 @@ Mils lineHeight(const ReportFont& font) {
   return Mils(int(std::ceil(metrics.height())));
 }
 
+Mils wrappedHeight(const QString& text, const ReportFont& font, Mils width) {
+  const QFontMetricsF metrics(toQFont(font), &measuringDevice());
+  const QRectF r = metrics.boundingRect(QRectF(0, 0, std::max(1, width.value()), 1e9), Qt::TextWordWrap, text);
+  return Mils(int(std::ceil(r.height())));
+}
+
 QColor colourFromCode(qint64 code) {
   if (code < 0) return QColor();
   return QColor(int(code & 0xFF), int((code >> 8) & 0xFF), int((code >> 16) & 0xFF));

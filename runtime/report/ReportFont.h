@@ -44,6 +44,8 @@ ReportFont fromQFont(const QFont& font, const QColor& colour = Qt::black);
 // Width of a single line of text in the font, and the height of one line.
 Mils textWidth(const QString& text, const ReportFont& font);
 Mils lineHeight(const ReportFont& font);
+// Height of a text wrapped at words to the width.
+Mils wrappedHeight(const QString& text, const ReportFont& font, Mils width);
 
 // Colours as settings and designs store them: red in the low byte, blue in the high byte; -1 is none.
 QColor colourFromCode(qint64 code);

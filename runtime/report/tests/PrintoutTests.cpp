@@ -327,3 +327,23 @@ TEST(Printout, BandsKeptTogetherMoveToTheNextPageTogether) {
   EXPECT_EQ(pairs.page(1).texts(), (QStringList{"Head", "r4", "r5", "2"}));
   EXPECT_EQ(yOf(pairs.page(1), "r4"), 1000);
 }
+
+TEST(Printout, AGrowingTextMakesItsBandAsHighAsTheTextNeeds) {
+  Fixture f;
+  f.report.detailArea.h = Mils(5000);
+  Control& notes = f.detail->field({3000, 0, 1000, 200}, QString(), [&] { return Value(QStringLiteral("N:") + f.row); });
+  notes.multiLine = true;
+  notes.grows = true;
+  const QString longText = QStringLiteral("many words that need several lines in a narrow box of one inch");
+  Printout out(f.report);
+  for (const QString& r : {QStringLiteral("short"), longText, QStringLiteral("after")}) {
+    f.row = r;
+    out.print(*f.detail);
+  }
+  out.endPage();
+  const Page& page = out.pageQueue().page(0);
+  const int grownHeight = page.find(QStringLiteral("N:") + longText).front()->rect.h.value();
+  EXPECT_GT(grownHeight, 400) << "several lines";
+  EXPECT_EQ(page.find(QStringLiteral("N:short")).front()->rect.h.value(), 200) << "a short text keeps its height";
+  EXPECT_EQ(yOf(page, "after"), 1000 + 300 + grownHeight) << "the next band starts below the grown text";
+}
