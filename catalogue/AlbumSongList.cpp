@@ -187,14 +187,12 @@ BrowseDefinition AlbumSongList::definition() {
 }
 
 QString AlbumSongList::caption(const QString& name) const {
-  const bool album = kind_ == AlbumForm;
-  if (name == QLatin1String("Insert")) return list_->caption(PageLoadedBrowse::ButtonInsert);
-  if (name == QLatin1String("Change")) return album ? list_->caption(PageLoadedBrowse::ButtonChange) : QStringLiteral("Edit");
-  if (name == QLatin1String("Delete")) return album ? list_->caption(PageLoadedBrowse::ButtonDelete) : QStringLiteral("Delete");
-  if (name == QLatin1String("Copy") && !album) return QStringLiteral("Copy");
-  for (const BrowseButton& own : list_->definition().buttons)
-    if (own.name == name) return own.caption;
-  return QString();
+  // The wizards' lists name their buttons without mnemonics.
+  if (kind_ != AlbumForm) {
+    if (name == QLatin1String("Change")) return QStringLiteral("Edit");
+    if (name == QLatin1String("Delete") || name == QLatin1String("Copy")) return name;
+  }
+  return list_->caption(name);
 }
 
 // ------------------------------------------------------------------------------------------ the song form

@@ -727,6 +727,15 @@ const BrowseButton* PageLoadedBrowse::ownButton(const QString& name) const {
   return nullptr;
 }
 
+QString PageLoadedBrowse::caption(const QString& name) const {
+  if (name == QLatin1String("Insert")) return caption(ButtonInsert);
+  if (name == QLatin1String("Change")) return caption(ButtonChange);
+  if (name == QLatin1String("Delete")) return caption(ButtonDelete);
+  for (const BrowseButton& own : def_.buttons)
+    if (own.name == name) return own.caption;
+  return QString();
+}
+
 QString PageLoadedBrowse::caption(Button b) const {
   switch (b) {
     case ButtonInsert: return def_.insertCaption;

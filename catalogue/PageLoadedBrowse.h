@@ -208,6 +208,8 @@ class PageLoadedBrowse : public QObject {
   // Whether a member button is shown now (on the current tab, and by its own rule).
   bool visibleButton(const BrowseButton& b) const;
   QString caption(Button b) const;
+  // The caption of a button by its name: "Insert", "Change", "Delete" or a member button's; empty for others.
+  QString caption(const QString& name) const;
   void press(Button b);
   void press(const QString& name);
   // An insert that starts from the record in the buffers (a copy): the selected record is re-read and the

@@ -119,14 +119,7 @@ BrowseDefinition AddWizardTracks::definition() {
   return d;
 }
 
-QString AddWizardTracks::caption(const QString& name) const {
-  if (name == QLatin1String("Insert")) return list_->caption(PageLoadedBrowse::ButtonInsert);
-  if (name == QLatin1String("Change")) return list_->caption(PageLoadedBrowse::ButtonChange);
-  if (name == QLatin1String("Delete")) return list_->caption(PageLoadedBrowse::ButtonDelete);
-  for (const BrowseButton& own : list_->definition().buttons)
-    if (own.name == name) return own.caption;
-  return QString();
-}
+QString AddWizardTracks::caption(const QString& name) const { return list_->caption(name); }
 
 // A completed add asks for the next track at once, once the list shows the one just added.
 void AddWizardTracks::CallTrackForm() {

@@ -112,14 +112,7 @@ BrowseDefinition PlaylistEntryList::definition() {
   return d;
 }
 
-QString PlaylistEntryList::caption(const QString& name) const {
-  if (name == QLatin1String("Insert")) return list_->caption(PageLoadedBrowse::ButtonInsert);
-  if (name == QLatin1String("Change")) return list_->caption(PageLoadedBrowse::ButtonChange);
-  if (name == QLatin1String("Delete")) return list_->caption(PageLoadedBrowse::ButtonDelete);
-  for (const BrowseButton& own : list_->definition().buttons)
-    if (own.name == name) return own.caption;
-  return QString();
-}
+QString PlaylistEntryList::caption(const QString& name) const { return list_->caption(name); }
 
 // A new entry goes directly after the selected one; a deleted one leaves no gap.
 void PlaylistEntryList::CallEntry() {
