@@ -10,11 +10,14 @@
 namespace {
 // Each test starts from the state the program's globals had before it: actions a test queued for modal
 // windows that never came must not act on the next test's windows, and procedures a test registered
-// (fakes of other subsystems included) must not answer the next test's calls.
+// (fakes of other subsystems included) must not answer the next test's calls; and the request and response
+// codes are 0, as on a logical thread that has just started.
 class IsolateTests : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override {
     rt::test::clearModalActions();
     procedures_ = rt::Procedures::registry();
+    rt::RequestCode() = 0;
+    rt::ResponseCode() = 0;
   }
   void OnTestEnd(const ::testing::TestInfo&) override { rt::Procedures::setRegistry(procedures_); }
 
