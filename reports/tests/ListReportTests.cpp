@@ -191,12 +191,15 @@ TEST_F(ListReport, CancelInTheCriteriaRunsNothing) {
   EXPECT_TRUE(prompts.shown().empty());
 }
 
-// Stops the run from its progress window once some pages are made, with its Cancel button or Esc.
+// Stops the run from its progress window once some pages are made, with its Cancel button or Esc. Each
+// slice is made one tick, so that the Cancel lands while pages are still being made, as it does in a
+// catalogue of many thousand songs.
 void cancelWhenPagesAreMade(bool escape = false) {
   rt::test::onNextModal(
       [escape](QDialog* d) {
         auto* w = dynamic_cast<rt::ProgressWindow*>(d);
         ASSERT_NE(w, nullptr);
+        w->runInSlices(0);
         ASSERT_TRUE(rt::test::waitUntil([w] { return w->job().processed() >= 60; }));
         if (escape) {
           QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -206,6 +209,18 @@ void cancelWhenPagesAreMade(bool escape = false) {
         }
       },
       "Progress");
+}
+
+// The report is not paced by its 25 records per timer event: it works on between turns of the event loop.
+TEST_F(ListReport, ARunReadsInSlicesOfManyTicks) {
+  addSongs(400);
+  acceptCriteria();
+  qint64 largestStep = 0;
+  rt::test::watchProgressSteps(largestStep, "Progress");
+  keepPreview();
+  tvp::PrintSongsByArtist();
+  ASSERT_EQ(pages.size(), 20u);
+  EXPECT_GT(largestStep, 25);
 }
 
 TEST_F(ListReport, CancelledRunPreviewsThePagesSoFarWhenAsked) {

@@ -11,9 +11,12 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <deque>
+#include <memory>
 
+#include "runtime/ui/Progress.h"
 #include "runtime/ui/Thread.h"
 
 namespace rt::test {
@@ -103,6 +106,28 @@ void onNextPopup(int entry) { pending().push_back({true, {}, {}, entry}); }
 int pendingModalActions() { return int(pending().size()); }
 void clearModalActions() { pending().clear(); }
 
+void watchProgressSteps(qint64& largestStep, const QString& objectName) {
+  largestStep = 0;
+  onNextModal(
+      [&largestStep](QDialog* d) {
+        auto* w = dynamic_cast<rt::ProgressWindow*>(d);
+        if (!w) {
+          ADD_FAILURE() << "not a progress window";
+          return;
+        }
+        auto note = [w, &largestStep, last = std::make_shared<qint64>(0)] {
+          largestStep = std::max(largestStep, w->job().processed() - *last);
+          *last = w->job().processed();
+        };
+        // A timer of no interval fires at each turn of the event loop; the last slice ends with the window.
+        auto* turns = new QTimer(w);
+        QObject::connect(turns, &QTimer::timeout, w, note);
+        QObject::connect(w, &QDialog::finished, w, note);
+        turns->start(0);
+      },
+      objectName);
+}
+
 void click(QWidget* window, const QString& objectName) {
   auto* button = window ? window->findChild<QAbstractButton*>(objectName) : nullptr;
   if (!button) {
@@ -121,7 +146,8 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
   QDeadlineTimer deadline(timeoutMs);
   while (!condition()) {
     if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // One turn of the event loop per look, so that work done in slices is looked at after each slice.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
     QTest::qSleep(1);
   }
   return true;

@@ -23,10 +23,15 @@ void onNextPopup(int entry);
 int pendingModalActions();
 void clearModalActions();
 
+// Watches the next progress window (or the next one whose objectName is the given name) while it runs:
+// `largestStep` becomes the most records its job worked between two turns of the event loop.
+void watchProgressSteps(qint64& largestStep, const QString& objectName = {});
+
 // Clicks the button with that objectName inside a window; fails the test when there is none.
 void click(QWidget* window, const QString& objectName);
 
-// Turns the event loop until the condition holds or the time is up; returns the condition.
+// Turns the event loop, looking at the condition after each turn, until it holds or the time is up;
+// returns the condition.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 
 // Installs the watcher; the test main does this once.
