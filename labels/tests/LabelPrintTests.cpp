@@ -144,6 +144,9 @@ class LabelPrinting : public LabelsTest {
           auto* w = static_cast<ReportPreviewDialog*>(d);
           pages = w->pages().pages();
           copies = w->pages().copies();
+          // A label is read on one page as wide as the window, not on a thumbnail of the whole sheet.
+          EXPECT_EQ(w->state().zoom(), PreviewZoom::PageWidth);
+          EXPECT_TRUE(w->findChild<QWidget*>("ZoomedPage"));
           w->findChild<QAction*>(print ? "Print" : "Exit")->trigger();
         },
         "ReportPreviewWindow");
