@@ -37,6 +37,15 @@ class BrowseWindowTest : public ::testing::Test {
     AppSettings.DateFormat = QStringLiteral("d17");
     Buffers() = RecordBuffers();
   }
+  // The test list over n songs, started and showing its page.
+  static BrowseWindow* startedList(int songs) {
+    addSongs(songs);
+    auto* w = new BrowseWindow(testSongList());
+    w->resize(600, 400);
+    w->run(rt::Invocation::Started);
+    EXPECT_TRUE(rt::test::waitUntil([&] { return w->table()->model()->rowCount() == songs; }));
+    return w;
+  }
   rt::test::Sandbox sandbox_;
   rt::test::ScriptedPrompts prompts_;
 };
@@ -44,12 +53,8 @@ class BrowseWindowTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(BrowseWindowTest, ShowsThePageThroughTheFormatAndTypesIntoTheLocator) {
-  addSongs(5);
-  auto* w = new BrowseWindow(testSongList());
-  w->resize(600, 400);
-  w->run(rt::Invocation::Started);
+  BrowseWindow* w = startedList(5);
   QPointer<BrowseWindow> alive(w);
-  ASSERT_TRUE(rt::test::waitUntil([&] { return w->table()->model()->rowCount() == 5; }));
   QTableView* table = w->table();
   EXPECT_EQ(cell(table, 0, 0), "Alpha 0");
   EXPECT_EQ(cell(table, 0, 4).trimmed(), "0");
@@ -179,12 +184,8 @@ class MouseOnList {
 };
 
 TEST_F(BrowseWindowTest, TheMouseActsOnTheRowUnderThePointer) {
-  addSongs(5);
-  auto* w = new BrowseWindow(testSongList());
-  w->resize(600, 400);
-  w->run(rt::Invocation::Started);
+  BrowseWindow* w = startedList(5);
   QPointer<BrowseWindow> alive(w);
-  ASSERT_TRUE(rt::test::waitUntil([&] { return w->table()->model()->rowCount() == 5; }));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
   const MouseOnList mouse(w);
   QTableView* table = w->table();
