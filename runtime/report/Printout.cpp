@@ -215,6 +215,8 @@ void Printout::place(const Control& c, Mils x, Mils y, const std::optional<MilRe
       t.rotation = c.rotation;
       t.background = c.background;
       t.clip = clip;
+      // Only whole lines print: the page holds the part of the text they show.
+      if (t.multiLine) t.text.truncate(t.lines().shown);
       items.emplace_back(std::move(t));
       break;
     }
