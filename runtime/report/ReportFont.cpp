@@ -98,6 +98,21 @@ Mils lineHeight(const ReportFont& font) {
   return Mils(int(std::ceil(metrics.height())));
 }
 
+Mils ascent(const ReportFont& font) {
+  const QFontMetricsF metrics(toQFont(font), &measuringDevice());
+  return Mils(int(std::lround(metrics.ascent())));
+}
+
+double fittingSize(const QString& text, const ReportFont& font, Mils width) {
+  const Mils wide = textWidth(text, font);
+  if (wide <= width || width <= Mils(0)) return font.size;
+  // Widths grow with the size, so the proportional size is close; half points keep the sizes plain.
+  ReportFont smaller = font;
+  smaller.size = std::floor(font.size * width.value() / wide.value() * 2) / 2;
+  while (smaller.size > 0.5 && textWidth(text, smaller) > width) smaller.size -= 0.5;
+  return std::max(smaller.size, 0.5);
+}
+
 TextLines layLines(const QString& text, const ReportFont& font, Mils width, std::optional<Mils> height) {
   const QFont qfont = toQFont(font);
   TextLines out;

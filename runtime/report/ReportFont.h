@@ -46,6 +46,10 @@ ReportFont fromQFont(const QFont& font, const QColor& colour = Qt::black);
 // Width of a single line of text in the font, and the height of one line.
 Mils textWidth(const QString& text, const ReportFont& font);
 Mils lineHeight(const ReportFont& font);
+// From the top of a line to its baseline.
+Mils ascent(const ReportFont& font);
+// The largest size, at most the font's own, in which a single line of text fits the width.
+double fittingSize(const QString& text, const ReportFont& font, Mils width);
 
 // A text of several lines keeps this far inside its box at either side, so that a box drawn against a rule
 // (a column beside its divider) does not print its letters on the rule.

@@ -387,3 +387,32 @@ TEST(Printout, ATextOfSeveralLinesPrintsOnlyTheWholeLinesItsBoxHolds) {
   EXPECT_EQ(layLines(words, font, natural + kLinesMargin * 2 + Mils(5)).lines, QStringList{words});
   EXPECT_EQ(layLines(words, font, natural + kLinesMargin * 2 - Mils(10)).lines, (QStringList{"alpha", "beta"}));
 }
+
+TEST(Printout, ATextThatMustReadWholeIsSetSmallerOnItsOwnBaseline) {
+  const ReportFont font("MS Sans Serif", 8);
+  const struct {
+    const char* text;
+    bool shrinks;
+    bool smaller;
+  } cases[] = {{"Custom", true, true}, {"Trk", true, false}, {"Custom", false, false}};
+  for (const auto& c : cases) {
+    Report report;
+    Band& band = report.detail(300);
+    Control& heading = band.text({6625, 100, 271, 156}, QString::fromLatin1(c.text));
+    heading.font = font;
+    heading.shrinksToFit = c.shrinks;
+    Printout out(report);
+    out.print(band);
+    out.endPage();
+    const TextItem& printed = *out.pageQueue().page(0).find(QString::fromLatin1(c.text)).at(0);
+    EXPECT_EQ(printed.font.size < font.size, c.smaller) << c.text << c.shrinks;
+    EXPECT_EQ(printed.font.face, font.face);
+    EXPECT_EQ(printed.rect.x.value(), 6625);
+    EXPECT_EQ(printed.rect.w.value(), 271);
+    if (!c.shrinks) continue;
+    EXPECT_LE(textWidth(printed.text, printed.font).value(), 271) << c.text;
+    EXPECT_GT(printed.font.size, 4) << c.text;
+    EXPECT_NEAR((printed.rect.y + ascent(printed.font)).value(), 100 + ascent(font).value(), 1)
+        << c.text << " stands on the line's baseline";
+  }
+}
