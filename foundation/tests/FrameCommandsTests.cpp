@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -286,6 +287,44 @@ TEST_F(FrameCommandsTest, InsideATextEntryTheEditingKeysEditAndTheFramesShortcut
   QTest::keyClick(button, Qt::Key_A, Qt::ControlModifier);
   settle();
   EXPECT_EQ(ran(), QStringList{"BrowseAlbums"});
+  delete sub;
+}
+
+TEST_F(FrameCommandsTest, AnAltLetterOfTheActiveWindowGoesToItsOwnPromptBeforeTheFramesMenu) {
+  QMdiArea* area = frame.window()->area();
+  auto* window = new QWidget;
+  auto* artist = new QLineEdit(window);
+  auto* prompt = new QLabel(QStringLiteral("&Release Date:"), window);
+  prompt->move(0, 40);
+  auto* released = new QLineEdit(QStringLiteral("1959"), window);
+  released->move(80, 40);
+  prompt->setBuddy(released);
+  auto* next = new QPushButton(QStringLiteral("&Help me"), window);
+  next->move(0, 80);
+  int helped = 0;
+  QObject::connect(next, &QPushButton::clicked, [&] { ++helped; });
+  QMdiSubWindow* sub = area->addSubWindow(window);
+  sub->show();
+  frame.window()->activateWindow();
+  area->setActiveSubWindow(sub);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.window()));
+
+  // Twice each: the frame's menus are "&Reports" and "&Help" as well.
+  for (int i = 0; i < 2; ++i) {
+    artist->setFocus();
+    QTest::keyClick(artist, Qt::Key_R, Qt::AltModifier);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), released) << i;
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << i;
+    EXPECT_EQ(released->text(), "1959");
+  }
+  for (int i = 0; i < 2; ++i) {
+    artist->setFocus();
+    QTest::keyClick(artist, Qt::Key_H, Qt::AltModifier);
+    QTest::qWait(300);
+    EXPECT_EQ(helped, i + 1);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << i;
+  }
   delete sub;
 }
 
