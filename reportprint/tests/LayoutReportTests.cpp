@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <sys/stat.h>
 
 #include "reportprint/LayoutBinding.h"
@@ -61,14 +59,7 @@ struct LayoutTest : ReportTest {
         [records, escape](QDialog* d) {
           auto* w = dynamic_cast<rt::ProgressWindow*>(d);
           ASSERT_NE(w, nullptr);
-          w->runInSlices(0);  // a tick per slice: the Cancel lands while records are still being printed
-          ASSERT_TRUE(rt::test::waitUntil([w, records] { return w->job().processed() >= records; }));
-          if (escape) {
-            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QCoreApplication::sendEvent(d, &esc);
-          } else {
-            rt::test::click(d, "Cancel");
-          }
+          rt::test::cancelWhenProcessed(w, records, escape);
         },
         "Progress");
   }

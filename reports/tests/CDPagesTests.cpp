@@ -360,10 +360,8 @@ TEST_F(CDPages, ARangeGoesOneAlbumPerTickManyTicksASliceAndCanBeCancelledIntoAPa
         auto* w = dynamic_cast<rt::ProgressWindow*>(d);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(d->windowTitle(), "Generating Report");
-        w->runInSlices(0);  // a tick per slice: the Cancel lands while albums are still being printed
-        ASSERT_TRUE(rt::test::waitUntil([w] { return w->job().processed() >= 6; }));
-        line = d->findChild<QLabel*>("Percent")->text();
-        rt::test::click(d, "Cancel");
+        QObject::connect(d, &QDialog::finished, d, [&line, d] { line = d->findChild<QLabel*>("Percent")->text(); });
+        rt::test::cancelWhenProcessed(w, 6);
       },
       "Progress");
   prompts.answer(rt::ButtonYes).answer(rt::ButtonYes);

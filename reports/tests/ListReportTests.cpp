@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QKeyEvent>
 #include <QPrinter>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -192,22 +190,13 @@ TEST_F(ListReport, CancelInTheCriteriaRunsNothing) {
   EXPECT_TRUE(prompts.shown().empty());
 }
 
-// Stops the run from its progress window once some pages are made, with its Cancel button or Esc. Each
-// slice is made one tick, so that the Cancel lands while pages are still being made, as it does in a
-// catalogue of many thousand songs.
+// Stops the run from its progress window once some pages are made, with its Cancel button or Esc.
 void cancelWhenPagesAreMade(bool escape = false) {
   rt::test::onNextModal(
       [escape](QDialog* d) {
         auto* w = dynamic_cast<rt::ProgressWindow*>(d);
         ASSERT_NE(w, nullptr);
-        w->runInSlices(0);
-        ASSERT_TRUE(rt::test::waitUntil([w] { return w->job().processed() >= 60; }));
-        if (escape) {
-          QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-          QCoreApplication::sendEvent(d, &esc);
-        } else {
-          rt::test::click(d, "Cancel");
-        }
+        rt::test::cancelWhenProcessed(w, 60, escape);
       },
       "Progress");
 }

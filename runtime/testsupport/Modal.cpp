@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
@@ -128,6 +129,27 @@ void watchProgressSteps(qint64& largestStep, const QString& objectName) {
       objectName);
 }
 
+void cancelWhenProcessed(rt::ProgressWindow* w, qint64 records, bool escape) {
+  w->runInSlices(0);
+  w->job().setPause([w, records, escape, pressed = std::make_shared<bool>(false)] {
+    if (*pressed || w->job().processed() < records) return;
+    *pressed = true;
+    QPointer<rt::ProgressWindow> window(w);
+    QMetaObject::invokeMethod(
+        w,
+        [window, escape] {
+          if (!window) return;
+          if (escape) {
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(window, &esc);
+          } else {
+            click(window, QStringLiteral("Cancel"));
+          }
+        },
+        Qt::QueuedConnection);
+  });
+}
+
 void click(QWidget* window, const QString& objectName) {
   auto* button = window ? window->findChild<QAbstractButton*>(objectName) : nullptr;
   if (!button) {
@@ -146,8 +168,7 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
   QDeadlineTimer deadline(timeoutMs);
   while (!condition()) {
     if (deadline.hasExpired()) return false;
-    // One turn of the event loop per look, so that work done in slices is looked at after each slice.
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QTest::qSleep(1);
   }
   return true;
