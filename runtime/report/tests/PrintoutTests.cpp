@@ -3,6 +3,7 @@
 #include "runtime/report/Printout.h"
 
 #include <QImage>
+#include <climits>
 #include <QTemporaryDir>
 
 using namespace rt::report;
@@ -346,4 +347,18 @@ TEST(Printout, AGrowingTextMakesItsBandAsHighAsTheTextNeeds) {
   EXPECT_GT(grownHeight, 400) << "several lines";
   EXPECT_EQ(page.find(QStringLiteral("N:short")).front()->rect.h.value(), 200) << "a short text keeps its height";
   EXPECT_EQ(yOf(page, "after"), 1000 + 300 + grownHeight) << "the next band starts below the grown text";
+}
+
+TEST(Mils, DistancesStopAtTheEndsOfTheirRange) {
+  const Mils most(INT_MAX), least(INT_MIN);
+  EXPECT_EQ(most + Mils(1), most);
+  EXPECT_EQ(least - Mils(1), least);
+  EXPECT_EQ(Mils(INT_MAX / 2) * 3, most);
+  Mils m(INT_MAX - 5);
+  m += Mils(100);
+  EXPECT_EQ(m, most);
+  EXPECT_EQ(Mils::fromMillimetres(1e12), most);
+  EXPECT_EQ(Mils::fromMillimetres(-1e12), least);
+  EXPECT_EQ(Mils::fromMillimetres(25.4), Mils(1000));
+  EXPECT_EQ(MilRect(Mils(INT_MAX), Mils(0), Mils(10), Mils(0)).right(), most);
 }
