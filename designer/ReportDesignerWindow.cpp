@@ -85,6 +85,9 @@ ReportDesignerWindow::ReportDesignerWindow() : Window(QStringLiteral("ReportDesi
   view_->fieldDropped = [this](qint32 field, int x, int y) {
     session_.DropField(field, x, y);
     tellSelection(true);
+    // The drag came from the controls-and-fields window: the keys that follow are for the placed control.
+    activateWindow();
+    view_->setFocus();
   };
   session_.changed = [this] { updateCommands(); };
   DesignerSession::UseTables();
@@ -214,6 +217,7 @@ void ReportDesignerWindow::buildToolbar() {
     QAction* menuItem = actions_.value(command);
     connect(a, &QAction::triggered, menuItem, &QAction::trigger);
     connect(menuItem, &QAction::changed, a, [a, menuItem] { a->setEnabled(menuItem->isEnabled()); });
+    a->setEnabled(menuItem->isEnabled());
   }
   toolbar_->addSeparator();
   toolbar_->addWidget(new QLabel(DesignerTextOr("ToolbartextsStep", "Step") + QLatin1Char(' '), toolbar_));
@@ -279,7 +283,9 @@ void ReportDesignerWindow::fitToDocument() {
   // screen allows (the canvas scrolls beyond that).
   const QSize chrome(0, layout()->menuBar()->sizeHint().height() + toolbar_->sizeHint().height() +
                             status1_->parentWidget()->sizeHint().height());
-  const int width = units().toPixelsX(318);
+  // At least as wide as the toolbar, so that none of its buttons hides behind an overflow arrow.
+  const int width = std::max(units().toPixelsX(318), toolbar_->sizeHint().width() + layout()->contentsMargins().left() +
+                                                          layout()->contentsMargins().right());
   if (!session_.designer()) {
     setMinimumHeight(0);
     resize(width, chrome.height());
