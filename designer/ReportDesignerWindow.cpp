@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -173,6 +174,25 @@ void ReportDesignerWindow::buildMenus() {
   connect(aboutItem, &QAction::triggered, this, [this] { about(); });
 }
 
+namespace {
+// Several standard icons are dark glyphs that the style's own disabled look hardly changes; a disabled
+// button shows its icon faded, so a command that cannot run does not look as if it could.
+QIcon fadedWhenDisabled(const QIcon& icon, QSize size) {
+  const QPixmap normal = icon.pixmap(size);
+  QPixmap faded(normal.size());
+  faded.setDevicePixelRatio(normal.devicePixelRatio());
+  faded.fill(Qt::transparent);
+  QPainter p(&faded);
+  p.setOpacity(0.3);
+  p.drawPixmap(0, 0, normal);
+  p.end();
+  QIcon shown;
+  shown.addPixmap(normal, QIcon::Normal);
+  shown.addPixmap(faded, QIcon::Disabled);
+  return shown;
+}
+}  // namespace
+
 void ReportDesignerWindow::buildToolbar() {
   struct Button { const char* command; const char* tipKey; const char* tip; QStyle::StandardPixmap icon; };
   const Button buttons[] = {
@@ -201,7 +221,8 @@ void ReportDesignerWindow::buildToolbar() {
       {"DesignerItemInsControl", "TipControlNew", "New control", QStyle::SP_DialogApplyButton},
   };
   for (const Button& b : buttons) {
-    auto* a = toolbar_->addAction(style()->standardIcon(b.icon), DesignerTextOr(b.tipKey, b.tip));
+    auto* a = toolbar_->addAction(fadedWhenDisabled(style()->standardIcon(b.icon), toolbar_->iconSize()),
+                                  DesignerTextOr(b.tipKey, b.tip));
     a->setToolTip(DesignerTextOr(b.tipKey, b.tip));
     const QString command = QString::fromLatin1(b.command);
     if (command == QLatin1String("ControlsAndFields")) {
