@@ -45,9 +45,8 @@ int markedTrack(const QString& name) {
 }
 
 // Writes the song of the file for the track: the album's song of that track when there is one, else a new
-// song on side 1. True when it was written; otherwise the store's error is reported.
-bool writeSong(int track, const QString& artist, const QString& title, qint32& nextId, const QString& file,
-               rt::RepeatedMessages& errors) {
+// song on side 1. True when it was written.
+bool writeSong(int track, const QString& artist, const QString& title, qint32& nextId) {
   TunavistRecord& song = TUN();
   const bool exists = FindAlbumTrack(track);
   if (!exists) {
@@ -59,11 +58,7 @@ bool writeSong(int track, const QString& artist, const QString& title, qint32& n
   }
   song.Artist = artist;
   song.Title = title;
-  if (!(exists ? Tunavist.put(song) : Tunavist.add(song))) {
-    const QString text = kUpdateError + rt::errorMessage();
-    errors.add(text, text, file);
-    return false;
-  }
+  if (!(exists ? Tunavist.put(song) : Tunavist.add(song))) return false;
   if (!exists) ++nextId;
   return true;
 }
@@ -106,7 +101,12 @@ int LoadSongsFromDirectory(const QString& directory) {
     QString title = capitalised(dash < 0 ? name : name.mid(dash + 1));
     const qsizetype wav = title.indexOf(QLatin1String(".wav"));
     if (wav >= 0) title.truncate(wav);
-    if (writeSong(track, artist, title, nextId, file, errors)) ++written;
+    if (writeSong(track, artist, title, nextId)) {
+      ++written;
+    } else {
+      const QString text = kUpdateError + rt::errorMessage();
+      errors.add(text, text, file);
+    }
   }
   errors.show();
   return written;
