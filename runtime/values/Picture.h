@@ -48,8 +48,19 @@ class Picture {
   enum class Grouping { Default, Period, Space, Hyphen };
   enum class Decimal { Implied, Period, Comma };
 
+  // The most characters a text picture shows, and the most places of a number picture.
+  static constexpr int MaxTextWidth = 65535;
+  static constexpr int MaxNumberSize = 255;
+  static constexpr int MaxPlaces = 99;
+
   Picture() = default;
   explicit Picture(const QString& text);
+
+  // False for a text or number picture that asks for more characters or places than a picture can have
+  // ("@s999999999", "@n300"); pictures of other types are not judged.
+  static bool withinLimits(const QString& text);
+  // The picture with an oversized text width cut to MaxTextWidth ("@s999999999" gives "@s65535").
+  static QString clamped(const QString& text);
 
   Kind kind() const { return kind_; }
   bool isValid() const { return kind_ != Kind::Invalid; }
@@ -79,6 +90,10 @@ class Picture {
 
   QString format(const Value& value) const;
   Value deformat(const QString& text) const;
+  // Whether typed text reads through the picture: blank text does (it is no value); a number picture
+  // needs a number, a date picture a day of the calendar, a time picture a time of day; text and pattern
+  // pictures read anything.
+  bool fits(const QString& text) const;
 
  private:
   void parseNumber(const QString& body);
@@ -107,5 +122,8 @@ QString formatPicture(const Value& value, const QString& picture);
 
 // Typed text read through a picture; an empty picture keeps the text as it is.
 Value deformatPicture(const QString& text, const QString& picture);
+
+// Whether typed text reads through a picture (Picture::fits); an empty picture reads anything.
+bool fitsPicture(const QString& text, const QString& picture);
 
 }  // namespace rt

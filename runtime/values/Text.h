@@ -4,6 +4,7 @@
 // Every text field is fixed-width: assignment cuts to the width and trailing blanks carry no meaning.
 // Text comparisons that ignore letter case (keys, UPPER(), locators, thumbs) all go through fold(),
 // so that a key order and a typed locator can never disagree.
+#include <QByteArray>
 #include <QString>
 
 namespace rt {
@@ -31,5 +32,11 @@ int compareFolded(const QString& a, const QString& b);
 
 // Compares letter for letter, ignoring only trailing blanks.
 int compareExact(const QString& a, const QString& b);
+
+// The Windows 8-bit code page 1252 ("€" is 0x80) that fixed-width byte records hold their texts in. A
+// character the code page has no byte for is written as "?"; fitsCodePage1252 tells beforehand.
+QByteArray toCodePage1252(const QString& s);
+QString fromCodePage1252(const QByteArray& bytes);
+bool fitsCodePage1252(const QString& s);
 
 }  // namespace rt

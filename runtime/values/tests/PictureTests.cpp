@@ -377,6 +377,19 @@ TEST(PatternPicture, FillsDigitPlacesFromTheRight) {
   for (const auto& r : reads) EXPECT_EQ(deformatPicture(q(r.text), q(r.picture)), Value(r.value)) << r.text;
 }
 
+TEST(Picture, TellsTypedTextItCannotReadFromTextThatReadsAsNothing) {
+  struct Case { const char* text; const char* picture; bool fits; };
+  const Case cases[] = {
+      {"", "@d2", true},          {"  ", "@n4b", true},        {"1995", "n4b", true},      {"1,234", "@n8", true},
+      {"-5", "@n-4", true},       {"0", "@n4b", true},         {"01/01/1995", "n4b", false}, {"abc", "@n4", false},
+      {"12a", "@n4", false},      {"1/2/1995", "@d2", true},   {"Oct 31, 1959", "@d3", true}, {"13/45/1990", "@d2", false},
+      {"abc", "@d2", false},      {"2/30/1995", "@d2", false}, {"3:25", "@t4", true},      {"0:00", "@t4", true},
+      {"25:61", "@t4", false},    {"abc", "@t4", false},       {"anything", "@s5", true},  {"( x )", "@p(<)p", true},
+      {"anything", "", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fitsPicture(q(c.text), q(c.picture)), c.fits) << c.text << " " << c.picture;
+}
+
 TEST(Picture, SurvivesRandomPicturesAndTexts) {
   std::mt19937 rng(20240601);
   const QString alphabet = q("@sSnNdDtTpPkKeE0123456789-_.`*~Bb<#() V:/,aAmM\xc3\xa9");
@@ -401,5 +414,18 @@ TEST(Picture, SurvivesRandomPicturesAndTexts) {
     if (!p.isValid()) EXPECT_EQ(read, Value(0)) << pic.toStdString();
     if (p.kind() == Picture::Kind::Date) EXPECT_TRUE(read.toInt() >= 0 && read.toInt() <= kLastDayNumber);
     if (p.kind() == Picture::Kind::Time) EXPECT_GE(read.toInt(), 0);
+  }
+}
+
+TEST(Picture, SizesBeyondWhatPicturesAllowAreRefusedAndClamped) {
+  const struct { const char* picture; bool within; const char* clamped; } cases[] = {
+      {"@s999999999", false, "@s65535"}, {"@S70000", false, "@S65535"}, {"s1000000", false, "s65535"},
+      {"@s65535", true, "@s65535"},      {"@s20", true, "@s20"},        {"@n300", false, "@n300"},
+      {"@n255", true, "@n255"},          {"@s0", false, "@s0"},         {"@E12", true, "@E12"},
+      {"@d99", true, "@d99"},            {"", true, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Picture::withinLimits(q(c.picture)), c.within) << c.picture;
+    EXPECT_EQ(Picture::clamped(q(c.picture)), q(c.clamped)) << c.picture;
   }
 }
