@@ -15,8 +15,6 @@
 // (bench/support/RawPdf), checked by the same page count.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
 #include "bench/support/Answers.h"
 #include "bench/support/PdfRuns.h"
 #include "bench/support/RawPdf.h"
@@ -65,8 +63,7 @@ int albumsInRange(int songs) {
 }
 
 void perPage(benchmark::State& st, int pages) {
-  st.counters["per_page"] = benchmark::Counter(double(pages), benchmark::Counter::kIsIterationInvariantRate |
-                                                                  benchmark::Counter::kInvert);
+  bench::timePer(st, "per_page", double(pages));
   st.counters["peak_MiB"] = bench::peakMemoryMiB();
 }
 
@@ -107,10 +104,7 @@ void drawPages(benchmark::State& st, Report& plan,
   const int songs = int(st.range(0));
   const QString dir = bench::useViewCatalogue(songs);
   bench::RawDb db(dir + QStringLiteral("/tvpalbum.tps"));
-  sqlite3_stmt* attach = db.prepare(QStringLiteral("ATTACH DATABASE ? AS tun"));
-  bench::bindText(attach, 1, dir + QStringLiteral("/tvpdata.tps"));
-  sqlite3_step(attach);
-  rt::useReadSettings(db.db, QStringLiteral("tun"));
+  db.attach(dir + QStringLiteral("/tvpdata.tps"), QStringLiteral("tun"));
   sqlite3_stmt* albums = db.prepare(QStringLiteral(
       "SELECT a.AlbumID, a.Album, a.Artist, a.FileNumber, a._id FROM main.records AS a"
       " WHERE a._f_FileNumber >= ?1 AND a._f_FileNumber <= ?2 AND a._f_FileNumber <> ''"
@@ -284,12 +278,3 @@ BENCHMARK(BinderPages)->Apply(sizes);
 BENCHMARK(BinderPages_Raw)->Apply(sizes);
 BENCHMARK(FlapPages)->Apply(sizes);
 BENCHMARK(FlapPages_Raw)->Apply(sizes);
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

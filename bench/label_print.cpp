@@ -13,7 +13,6 @@
 // same page count.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 
@@ -112,8 +111,7 @@ QString useLabels(int labels) {
 qint64 nthLabel(qint64 n, int labels) { return n * 7919 % labels + 1; }
 
 void perLabel(benchmark::State& st) {
-  st.counters["per_label"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+  bench::timePer(st, "per_label", 1);
   st.counters["peak_MiB"] = bench::peakMemoryMiB();
 }
 
@@ -165,10 +163,7 @@ void CDLabel_Raw(benchmark::State& st) {
   const int labels = int(st.range(0));
   const QString dir = useLabels(labels);
   bench::RawDb db(dir + QStringLiteral("/tvplabel.tps"));
-  sqlite3_stmt* attach = db.prepare(QStringLiteral("ATTACH DATABASE ? AS fon"));
-  bench::bindText(attach, 1, dir + QStringLiteral("/tvpfont.tps"));
-  sqlite3_step(attach);
-  rt::useReadSettings(db.db, QStringLiteral("fon"));
+  db.attach(dir + QStringLiteral("/tvpfont.tps"), QStringLiteral("fon"));
   QString sql = QStringLiteral(
       "SELECT l.CDTitle, l.CDSpine, l.CDCoverText, l.CDInsideText, l.CDSpineJustification, l.CDTextJustification,"
       " l.CDBackCoverJustification");
@@ -230,12 +225,3 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(CDLabel)->Apply(sizes);
 BENCHMARK(CDLabel_Raw)->Apply(sizes);
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -14,13 +14,7 @@
 // (bench/support/RawPdf), checked by the same page count.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QDate>
-#include <QFile>
-#include <QPrinter>
-#include <QRegularExpression>
-#include <QTemporaryDir>
-
+#include "bench/support/PdfRuns.h"
 #include "bench/support/RawPdf.h"
 #include "bench/support/RawSongs.h"
 #include "bench/support/SongGenerator.h"
@@ -33,7 +27,6 @@
 #include "reports/SongReportsByKey.h"
 #include "runtime/report/PageRenderer.h"
 #include "runtime/store/Connection.h"
-#include "bench/support/PdfRuns.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/values/Date.h"
 
@@ -76,34 +69,14 @@ void printSongs(benchmark::State& st, const tvp::ListReportMember& member, bool 
   tvp::ReportSelection.clear();
   tvp::SelectedOrAll = QStringLiteral("All");
   tvp::ReportPreviewFlag = 0;
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("songs.pdf"));
-  QPrinter& printer = rt::report::printer();
-  printer.setOutputFormat(QPrinter::PdfFormat);
   tvp::CAT().CategoryID = 1;
   const int expected = expectedPages(member, songsWhere(rows, listed));
-  for (auto _ : st) {
-    st.PauseTiming();
-    QFile::remove(path);
-    printer.setOutputFileName(path);
-    st.ResumeTiming();
+  bench::timePdfRuns(st, expected, [&member] {
     tvp::RunReport(member);
-    st.PauseTiming();
-    printer.setOutputFileName(QString());
-    const int pages = bench::pdfPages(path);
-    st.counters["pages"] = pages;
-    if (rt::ResponseCode() != rt::ResponseCompleted || pages != expected) {
-      st.SkipWithError(("the report did not complete with its pages: " + std::to_string(pages) + " of " +
-                        std::to_string(expected))
-                           .c_str());
-      break;
-    }
-    st.ResumeTiming();
-  }
-  st.counters["per_song"] = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate |
-                                                                 benchmark::Counter::kInvert);
-  st.counters["per_page"] = benchmark::Counter(double(expected), benchmark::Counter::kIsIterationInvariantRate |
-                                                                     benchmark::Counter::kInvert);
+    return rt::ResponseCode();
+  });
+  bench::timePer(st, "per_song", double(rows));
+  bench::timePer(st, "per_page", double(expected));
   st.counters["peak_MiB"] = bench::peakMemoryMiB();
 }
 
@@ -119,12 +92,7 @@ void drawSongs(benchmark::State& st, const tvp::ListReportMember& member, const 
   const int rows = int(st.range(0));
   const QString dir = bench::useViewCatalogue(rows);
   bench::RawDb db(dir + QStringLiteral("/tvpdata.tps"));
-  if (category) {
-    sqlite3_stmt* attach = db.prepare(QStringLiteral("ATTACH DATABASE ? AS cat"));
-    bench::bindText(attach, 1, dir + QStringLiteral("/TVPCAT.tps"));
-    sqlite3_step(attach);
-    rt::useReadSettings(db.db, QStringLiteral("cat"));
-  }
+  if (category) db.attach(dir + QStringLiteral("/TVPCAT.tps"), QStringLiteral("cat"));
   sqlite3_stmt* songs = db.prepare(
       QStringLiteral("SELECT ") + QString::fromLatin1(columns) + QStringLiteral(" FROM main.records AS s") +
       (category ? QStringLiteral(" LEFT JOIN cat.records AS c ON c.CategoryID = s.CategoryID AND c.CategoryID <> 0")
@@ -142,10 +110,8 @@ void drawSongs(benchmark::State& st, const tvp::ListReportMember& member, const 
   member.layout(plan, rt::today());
   const int expected = expectedPages(member, songsWhere(rows, listed));
   bench::timePdfRuns(st, expected, [&] { return bench::drawRawPages(rt::report::printer(), songs, plan) > 0 ? 1 : 0; });
-  st.counters["per_song"] = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate |
-                                                                 benchmark::Counter::kInvert);
-  st.counters["per_page"] = benchmark::Counter(double(expected), benchmark::Counter::kIsIterationInvariantRate |
-                                                                     benchmark::Counter::kInvert);
+  bench::timePer(st, "per_song", double(rows));
+  bench::timePer(st, "per_page", double(expected));
   st.counters["peak_MiB"] = bench::peakMemoryMiB();
 }
 
@@ -192,12 +158,3 @@ BENCHMARK(Standard_SongsByBPM)->Apply(sizes);
 BENCHMARK(Standard_SongsByBPM_Raw)->Apply(sizes);
 BENCHMARK(Standard_SongsOfOneCategory)->Apply(sizes);
 BENCHMARK(Standard_SongsOfOneCategory_Raw)->Apply(sizes);
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -16,8 +16,6 @@
 // (bench/support/RawPdf), checked by the same page count.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
 #include "bench/support/Answers.h"
 #include "bench/support/PdfRuns.h"
 #include "bench/support/RawPdf.h"
@@ -178,10 +176,8 @@ int expectedPages(const WizardCase& w, int songs) {
 }
 
 void counters(benchmark::State& st, const WizardCase& w, int songs, int pages) {
-  st.counters["per_row"] = benchmark::Counter(double(rowsOf(w, songs)), benchmark::Counter::kIsIterationInvariantRate |
-                                                                             benchmark::Counter::kInvert);
-  st.counters["per_page"] = benchmark::Counter(double(pages), benchmark::Counter::kIsIterationInvariantRate |
-                                                                  benchmark::Counter::kInvert);
+  bench::timePer(st, "per_row", double(rowsOf(w, songs)));
+  bench::timePer(st, "per_page", double(pages));
   st.counters["peak_MiB"] = bench::peakMemoryMiB();
 }
 
@@ -219,10 +215,7 @@ void drawReport(benchmark::State& st, const WizardCase& w, const char* main, con
   const int songs = int(st.range(0));
   const QString dir = bench::useViewCatalogue(songs);
   bench::RawDb db(dir + QLatin1Char('/') + QLatin1String(main));
-  sqlite3_stmt* attach = db.prepare(QStringLiteral("ATTACH DATABASE ? AS tun"));
-  bench::bindText(attach, 1, dir + QStringLiteral("/tvpdata.tps"));
-  sqlite3_step(attach);
-  rt::useReadSettings(db.db, QStringLiteral("tun"));
+  db.attach(dir + QStringLiteral("/tvpdata.tps"), QStringLiteral("tun"));
   sqlite3_stmt* rows = db.prepare(QString::fromLatin1(sql));
   if (!rows) {
     st.SkipWithError(sqlite3_errmsg(db.db));
@@ -305,12 +298,3 @@ BENCHMARK(WizardAlbums)->Apply(sizes);
 BENCHMARK(WizardAlbums_Raw)->Apply(sizes);
 BENCHMARK(WizardPlaylist)->Apply(sizes);
 BENCHMARK(WizardPlaylist_Raw)->Apply(sizes);
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
