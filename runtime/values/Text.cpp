@@ -1,5 +1,7 @@
 #include "runtime/values/Text.h"
 
+#include <QStringDecoder>
+
 namespace rt {
 
 QString fold(const QString& s) { return s.toUpper(); }
@@ -35,6 +37,12 @@ int compareFolded(const QString& a, const QString& b) {
 
 int compareExact(const QString& a, const QString& b) {
   return QString::compare(clip(a), clip(b), Qt::CaseSensitive);
+}
+
+QString fileText(QByteArrayView bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QString text = utf8.decode(bytes);
+  return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }
 
 }  // namespace rt

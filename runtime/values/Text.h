@@ -4,6 +4,7 @@
 // Every text field is fixed-width: assignment cuts to the width and trailing blanks carry no meaning.
 // Text comparisons that ignore letter case (keys, UPPER(), locators, thumbs) all go through fold(),
 // so that a key order and a typed locator can never disagree.
+#include <QByteArrayView>
 #include <QString>
 
 namespace rt {
@@ -31,5 +32,9 @@ int compareFolded(const QString& a, const QString& b);
 
 // Compares letter for letter, ignoring only trailing blanks.
 int compareExact(const QString& a, const QString& b);
+
+// A line of a text file: UTF-8, or Latin-1 when its bytes are no UTF-8. A character cut off at the end of
+// the bytes is left out.
+QString fileText(QByteArrayView bytes);
 
 }  // namespace rt
