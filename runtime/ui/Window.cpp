@@ -300,7 +300,8 @@ QRect placeOnScreen(const QWidget* window, qint64 x, qint64 y, qint64 width, qin
     area = screen->availableGeometry();
     frame = frameAround(window);
   }
-  const QSize least = window->minimumSize();
+  // A subwindow's least size is that of the window it holds, with its frame.
+  const QSize least = window->minimumSize().expandedTo(window->minimumSizeHint());
   const QSize room = (area.size() - frame).expandedTo(least);
   const int w = int(std::clamp<qint64>(width, least.width(), room.width()));
   const int h = int(std::clamp<qint64>(height, least.height(), room.height()));

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <cstdio>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -277,4 +278,20 @@ TEST_F(Damage, ACursorMovesOnAlongTheKeyAsStored) {
     while (c.next(r) && ids.size() <= kSongs) ids << r.ID;
     return rt::errorCode() == rt::err::NoRecord && ids.size() == kSongs && ids.front() == 1 && ids.back() == 2;
   }));
+}
+
+// Data and exchange files are named by the user too: a pipe would hold the program at its open.
+TEST(DataFiles, APipeOrADeviceIsNoDataFileAndIsNeverOpened) {
+  rt::test::Sandbox box;
+  ASSERT_EQ(::mkfifo(box.path("pipe.tps").toLocal8Bit().constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link("/dev/zero", box.path("zero.tps")));
+  for (const char* name : {"pipe", "zero"}) {
+    EXPECT_TRUE(rt::test::completesWithin(20, [&] {
+      rt::Table t(QStringLiteral("Songs"), QStringLiteral("SNG"), QString::fromLatin1(name), 2, SongRec::layout());
+      auto noDataFile = [] { return rt::errorCode() == rt::err::InvalidFile; };
+      bool ok = !t.open() && noDataFile();
+      ok = !t.open(rt::ReadOnlyShared) && noDataFile() && ok;
+      return !t.create() && noDataFile() && ok;
+    })) << name;
+  }
 }
