@@ -305,8 +305,12 @@ QRect placeOnScreen(const QWidget* window, qint64 x, qint64 y, qint64 width, qin
   const QSize room = (area.size() - frame).expandedTo(least);
   const int w = int(std::clamp<qint64>(width, least.width(), room.width()));
   const int h = int(std::clamp<qint64>(height, least.height(), room.height()));
-  const int left = int(std::clamp<qint64>(x, area.left(), std::max(area.left(), area.right() + 1 - w - frame.width())));
-  const int top = int(std::clamp<qint64>(y, area.top(), std::max(area.top(), area.bottom() + 1 - h - frame.height())));
+  // The frame: a border on each side, and the title bar above the window.
+  const int side = frame.width() / 2, above = frame.height() - side;
+  const int left =
+      int(std::clamp<qint64>(x, area.left() + side, std::max(area.left() + side, area.right() + 1 - w - side)));
+  const int top =
+      int(std::clamp<qint64>(y, area.top() + above, std::max(area.top() + above, area.bottom() + 1 - h - side)));
   return QRect(left, top, w, h);
 }
 
