@@ -2,6 +2,7 @@
 
 #include "foundation/Tables.h"
 #include "runtime/ui/QueryWizard.h"
+#include "runtime/view/View.h"
 
 namespace tvp {
 
@@ -123,6 +124,14 @@ BrowseDefinition AlbumListDefinition(const QString& procedure, bool joined) {
   return d;
 }
 
-QString AlbumsTitle() { return QStringLiteral("Albums - ") + QString::number(Album.records()) + QStringLiteral(" entries"); }
+qint64 ListedAlbums() {
+  AlbumRecord scratch(Album);
+  rt::View named(Album, scratch);
+  named.setKey(Album.key(QStringLiteral("ALB:KeyAlbum")));
+  const qint64 albums = named.open() ? named.records() : -1;
+  return albums < 0 ? Album.records() : albums;
+}
+
+QString AlbumsTitle() { return QStringLiteral("Albums - ") + QString::number(ListedAlbums()) + QStringLiteral(" entries"); }
 
 }  // namespace tvp

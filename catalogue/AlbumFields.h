@@ -15,7 +15,10 @@ namespace tvp {
 // wizard ("ALBUMS") and the "&Add" button.
 BrowseDefinition AlbumListDefinition(const QString& procedure, bool joined);
 
-// "Albums - " + the number of albums + " entries".
+// The albums a list shows: one with neither title nor artist (a wizard's new album before it is saved) is
+// not counted.
+qint64 ListedAlbums();
+// "Albums - " + the number of albums listed + " entries".
 QString AlbumsTitle();
 
 }  // namespace tvp

@@ -138,7 +138,7 @@ void BrowseAlbumsAndSongs::follow() {
     albums_->RestoreRecord(albums_->selected());
   else
     ALB().clear();
-  title_ = QStringLiteral("Albums (") + QString::number(Album.records()) + QStringLiteral(") and Songs (") +
+  title_ = QStringLiteral("Albums (") + QString::number(ListedAlbums()) + QStringLiteral(") and Songs (") +
            QString::number(Tunavist.records()) + QLatin1Char(')');
   songs_->refresh();
 }

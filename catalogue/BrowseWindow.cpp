@@ -102,8 +102,12 @@ BrowseListView::BrowseListView(PageLoadedBrowse& list, const rt::DialogUnits& un
   // A row is one line: a text too wide for its column is cut, never folded onto a line the row has no room for.
   table_->setWordWrap(false);
   table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The page is what the list holds: the view never scrolls it, even to show a row cut at the bottom.
+  table_->setAutoScroll(false);
   table_->setContextMenuPolicy(Qt::CustomContextMenu);
   table_->verticalHeader()->hide();
+  table_->verticalHeader()->setMinimumSectionSize(1);
+  fitRows();
   table_->setStatusTip(QStringLiteral("Browsing Records"));
   table_->installEventFilter(this);
   table_->viewport()->installEventFilter(this);
@@ -119,10 +123,7 @@ BrowseListView::BrowseListView(PageLoadedBrowse& list, const rt::DialogUnits& un
   row->addWidget(table_, 1);
   row->addWidget(thumb_);
 
-  connect(table_, &QTableView::clicked, this, [this](const QModelIndex& i) { list_.select(i.row() + 1); });
-  connect(table_, &QTableView::doubleClicked, this, [this] { list_.doubleClick(); });
-  connect(table_, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { popupAt(table_->viewport()->mapToGlobal(p)); });
+  connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { popupAt(p); });
   connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
     if (!showing_) widthsChanged();
   });
@@ -141,6 +142,12 @@ BrowseListView::BrowseListView(PageLoadedBrowse& list, const rt::DialogUnits& un
   connect(&list_, &PageLoadedBrowse::redisplay, this, &BrowseListView::redisplay);
 }
 
+// A row is as tall as the list's font needs, not as roomy as the style would make it.
+void BrowseListView::fitRows() {
+  const int margin = table_->style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, table_);
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 2 * margin);
+}
+
 int BrowseListView::rowsShown() const {
   const int height = table_->verticalHeader()->defaultSectionSize();
   return std::max(1, table_->viewport()->height() / std::max(1, height));
@@ -154,8 +161,12 @@ int BrowseListView::rowsFitting() const {
 namespace {
 
 // A number, date or time is never cut: its column is at least as wide as the widest text its picture makes.
-int columnWidth(const QTableView* table, const rt::DialogUnits& units, const rt::ListColumn& c) {
-  const int designed = units.toPixelsX(c.width);
+// Nor is a column's heading.
+int columnWidth(const QTableView* table, const rt::DialogUnits& units, const rt::ListColumn& c, const QString& header) {
+  const QHeaderView* headers = table->horizontalHeader();
+  const int headerMargin = headers->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, headers);
+  const int designed = std::max(units.toPixelsX(c.width),
+                                header.isEmpty() ? 0 : headers->fontMetrics().horizontalAdvance(header) + 2 * headerMargin + 2);
   const rt::Picture picture(c.picture.value_or(QString()));
   QString widest;
   switch (picture.kind()) {
@@ -186,8 +197,10 @@ void BrowseListView::redisplay() {
   showing_ = true;
   model_->reload();
   for (size_t i = 0; i < model_->columns().size(); ++i)
-    table_->setColumnWidth(int(i), columnWidth(table_, units_, model_->columns()[i]));
+    table_->setColumnWidth(int(i), columnWidth(table_, units_, model_->columns()[i],
+                                               model_->headerData(int(i), Qt::Horizontal, Qt::DisplayRole).toString()));
   if (list_.selected() > 0) table_->selectRow(list_.selected() - 1);
+  table_->verticalScrollBar()->setValue(0);
   thumb_->setVisible(list_.scrollBarVisible());
   thumb_->setValue(list_.thumbPosition());
   showing_ = false;
@@ -210,8 +223,18 @@ void BrowseListView::widthsChanged() {
   list_.setFormat(rt::buildListFormat(*parsed));
 }
 
-void BrowseListView::popupAt(const QPoint& global) {
-  const int chosen = rt::popup(list_.popupText(), this, global);
+// The row under the pointer becomes the list's current row before anything acts on it, so that what the
+// commands read is the row the user sees highlighted.
+bool BrowseListView::selectAt(const QPoint& at) {
+  const QModelIndex index = table_->indexAt(at);
+  if (!index.isValid()) return false;
+  if (index.row() + 1 != list_.selected()) list_.select(index.row() + 1);
+  return true;
+}
+
+void BrowseListView::popupAt(const QPoint& at) {
+  selectAt(at);
+  const int chosen = rt::popup(list_.popupText(), this, table_->viewport()->mapToGlobal(at));
   if (chosen > 0) list_.choosePopup(chosen);
 }
 
@@ -229,6 +252,18 @@ void BrowseListView::startDrag() {
 }
 
 bool BrowseListView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == table_->viewport() &&
+      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+    const auto* m = static_cast<QMouseEvent*>(event);
+    if (m->button() == Qt::LeftButton || m->button() == Qt::RightButton) {
+      const bool onRow = selectAt(m->position().toPoint());
+      // The view's own double-click signal is lost when the first click's selection rebuilt the page.
+      if (event->type() == QEvent::MouseButtonDblClick && m->button() == Qt::LeftButton) {
+        if (onRow) list_.doubleClick();
+        return true;
+      }
+    }
+  }
   const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove;
   if (mouse && watched == table_->viewport() && !list_.definition().dragId.isEmpty()) {
     const auto* m = static_cast<QMouseEvent*>(event);
@@ -240,6 +275,7 @@ bool BrowseListView::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
+  if (watched == table_ && event->type() == QEvent::FontChange) fitRows();
   if (event->type() == QEvent::Wheel) {
     const auto* wheel = static_cast<QWheelEvent*>(event);
     list_.scroll(wheel->angleDelta().y() > 0 ? PageLoadedBrowse::LineUp : PageLoadedBrowse::LineDown);
@@ -293,6 +329,9 @@ void BrowseWindow::setUp(PageLoadedBrowse* list) {
   view_->table()->setToolTip(d.listTip);
 
   auto* outer = new QHBoxLayout(this);
+  // Margins and gaps of the designed windows' size, which leave the list the rows it was designed with.
+  const int margin = units().toPixelsY(4);
+  outer->setContentsMargins(margin, margin, margin, margin);
   if (!d.picture.isEmpty()) {
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("Picture"));
@@ -301,6 +340,7 @@ void BrowseWindow::setUp(PageLoadedBrowse* list) {
     outer->addWidget(picture);
   }
   body_ = new QVBoxLayout;
+  body_->setSpacing(units().toPixelsY(3));
   outer->addLayout(body_, 1);
   bool incremental = false;
   for (const BrowseSort& s : d.sorts) incremental |= s.locator == LocatorKind::Incremental;

@@ -68,8 +68,10 @@ class BrowseListView : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void fitRows();
   void widthsChanged();
-  void popupAt(const QPoint& global);
+  bool selectAt(const QPoint& at);  // viewport coordinates; false off the rows
+  void popupAt(const QPoint& at);
   void startDrag();
 
   PageLoadedBrowse& list_;

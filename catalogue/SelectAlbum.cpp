@@ -17,7 +17,7 @@ BrowseDefinition SelectAlbum::definition() {
   d.format = QStringLiteral(
       "80L(2)|M~Artist~@s50@80L(2)|M~Album~@s50@49L(2)|M~Media~@s20@43L(2)|M~File Number~@s20@49R(2)|M~Released~C(1)"
       "@d2@128R(2)|M~XCCD~C(1)@s32@");
-  d.titleText = [] { return QStringLiteral("Select Album - ") + QString::number(Album.records()) + QStringLiteral(" entries"); };
+  d.titleText = [] { return QStringLiteral("Select Album - ") + QString::number(ListedAlbums()) + QStringLiteral(" entries"); };
   d.without = {QStringLiteral("Insert"), QStringLiteral("Delete")};
   d.buttons = {SelectCategoryButton(QStringLiteral("Select Cate&gory"), [this]() -> PageLoadedBrowse& { return *list_; })};
   d.popup = {QStringLiteral("Change"), QStringLiteral("-"), QStringLiteral("Select")};

@@ -59,27 +59,29 @@ void AddWizardWindow::build() {
 
   auto* general = new QWidget(sheet_);
   sheet_->addTab(general, QStringLiteral("&General"));
+  // The entries stand clear of the longest prompt, "Compilation Name:".
+  constexpr int x = 80;
   int y = 10;
   if (!compilation) {
-    prompt(QStringLiteral("&Artist:"), entry(QStringLiteral("TUN:Artist"), 70, y, 200, 12, general), 8, y + 2);
+    prompt(QStringLiteral("&Artist:"), entry(QStringLiteral("TUN:Artist"), x, y, 200, 12, general), 8, y + 2);
     completeFrom(QStringLiteral("TUN:Artist"), Artists, QStringLiteral("ART:K_Artist"), QStringLiteral("ART:Artist"),
                  true);
     y += 18;
   }
   prompt(compilation ? QStringLiteral("&Compilation Name:") : QStringLiteral("A&lbum:"),
-         entry(QStringLiteral("TUN:Album"), 70, y, 200, 12, general), 8, y + 2);
+         entry(QStringLiteral("TUN:Album"), x, y, 200, 12, general), 8, y + 2);
   y += 18;
-  prompt(QStringLiteral("&Release Date:"), entry(QStringLiteral("TUN:ReleaseDate"), 70, y, 60, 12, general), 8, y + 2);
+  prompt(QStringLiteral("&Release Date:"), entry(QStringLiteral("TUN:ReleaseDate"), x, y, 60, 12, general), 8, y + 2);
   y += 18;
-  prompt(QStringLiteral("&File Number:"), entry(QStringLiteral("TUN:FileNumber"), 70, y, 90, 12, general), 8, y + 2);
+  prompt(QStringLiteral("&File Number:"), entry(QStringLiteral("TUN:FileNumber"), x, y, 90, 12, general), 8, y + 2);
   y += 18;
-  category_ = combo(QStringLiteral("CAT:Category"), general, 70, y, 120);
+  category_ = combo(QStringLiteral("CAT:Category"), general, x, y, 120);
   prompt(QStringLiteral("&Category:"), category_, 8, y + 2);
   connect(category_, &QComboBox::currentTextChanged, this, [this](const QString& t) {
     if (!showing_) wizard().setCategoryText(t);
   });
   y += 18;
-  media_ = combo(QStringLiteral("TUN:Media"), general, 70, y, 80);
+  media_ = combo(QStringLiteral("TUN:Media"), general, x, y, 80);
   prompt(QStringLiteral("&Media:"), media_, 8, y + 2);
   connect(media_, &QComboBox::currentTextChanged, this, [this](const QString& t) {
     if (!showing_) TUN().Media = t;

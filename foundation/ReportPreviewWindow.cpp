@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -57,10 +58,10 @@ struct ReportPreviewDialog::Place {
   ClickImage* image;
 };
 
-int ReportPreviewWindow(const rt::report::PageQueue& pageQueue) {
+int ReportPreviewWindow(const rt::report::PageQueue& pageQueue, PreviewZoom opening) {
   int response = 2;
   if (!pageQueue.isEmpty()) {
-    ReportPreviewDialog window(pageQueue, QApplication::activeWindow());
+    ReportPreviewDialog window(pageQueue, QApplication::activeWindow(), opening);
     window.exec();
     if (window.printChosen()) response = 1;
   }
@@ -68,7 +69,7 @@ int ReportPreviewWindow(const rt::report::PageQueue& pageQueue) {
   return response;
 }
 
-ReportPreviewDialog::ReportPreviewDialog(const rt::report::PageQueue& pages, QWidget* parent)
+ReportPreviewDialog::ReportPreviewDialog(const rt::report::PageQueue& pages, QWidget* parent, PreviewZoom opening)
     : QDialog(parent), pages_(pages), state_(pages.count(), naturalSize(pages.page(0))) {
   setObjectName(QStringLiteral("ReportPreviewWindow"));
   setWindowTitle(QStringLiteral("Report Preview"));
@@ -108,8 +109,12 @@ ReportPreviewDialog::ReportPreviewDialog(const rt::report::PageQueue& pages, QWi
     pageSpin_->setToolTip(QStringLiteral("Enter a page number from 1 to %1").arg(state_.total()));
   }
   const QSize natural = naturalSize(pages.page(0));
-  resize(std::max(minimumWidth(), natural.width() / 2 + 40), natural.height() / 2 + 120);
+  const int width = opening == PreviewZoom::None
+                        ? natural.width() / 2 + 40
+                        : natural.width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) + 8;
+  resize(std::max(minimumWidth(), width), natural.height() / 2 + 120);
   rt::fitScreen(this);
+  state_.setZoom(opening);
   display();
 }
 
@@ -326,7 +331,8 @@ void ReportPreviewDialog::display() {
     zoomed_->setGeometry(area_->rect());
     zoomed_->setHorizontalScrollBarPolicy(state_.horizontalScroll() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     zoomed_->show();
-    const int width = zoomed_->viewport()->width();
+    // From the area's own size: its viewport is laid out only once the window shows, after this first runs.
+    const int width = zoomed_->contentsRect().width() - zoomed_->verticalScrollBar()->sizeHint().width();
     auto* image = static_cast<QLabel*>(zoomed_->widget());
     image->setPixmap(QPixmap::fromImage(zoomedImage(state_.current(), state_.factor(width))));
     image->resize(state_.zoomedSize(width));

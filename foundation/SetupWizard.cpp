@@ -36,7 +36,7 @@ SetupWizardWindow::SetupWizardWindow() : Window(QStringLiteral("SetupWizard")) {
   place(sheet_, 0, 0, 280, 152);
 
   QVBoxLayout* body = buildPage(QStringLiteral("Welcome"), QStringLiteral("001.GIF"));
-  body->addWidget(text(QStringLiteral("Welcome to Tunavist Pro, the best way to organize your\nmusic collection.")));
+  body->addWidget(text(QStringLiteral("Welcome to Tunavist Pro, the best way to organize your music collection.")));
   body->addWidget(text(QStringLiteral("Features Include:")));
   body->addWidget(text(QStringLiteral("  - Quick locators on every list\n  - Query wizards to find exactly what you "
                                       "want\n  - Many reporting options, labels and CD binder pages\n  - The "
@@ -45,7 +45,7 @@ SetupWizardWindow::SetupWizardWindow() : Window(QStringLiteral("SetupWizard")) {
   body->addWidget(text(QStringLiteral("Please tell us your wishes for some of the basics...  press Next.")));
 
   body = buildPage(QStringLiteral("Date"), QStringLiteral("BS00847A.GIF"));
-  body->addWidget(text(QStringLiteral("Your reports and screen can use a common date format for \nrelease dates.   "
+  body->addWidget(text(QStringLiteral("Your reports and screen can use a common date format for release dates.   "
                                       "Please select a format:")));
   auto* dates = new QComboBox;
   dates->setObjectName(QStringLiteral("DateFormat"));
@@ -61,7 +61,7 @@ SetupWizardWindow::SetupWizardWindow() : Window(QStringLiteral("SetupWizard")) {
   body->addWidget(bindings_.entry(udk, AppSettings.UDKPrompt, 24));
 
   body = buildPage(QStringLiteral("Start Up"), QStringLiteral("001.GIF"));
-  body->addWidget(text(QStringLiteral("When you start Tunavist Pro, you can have information\nautomatically "
+  body->addWidget(text(QStringLiteral("When you start Tunavist Pro, you can have information automatically "
                                       "displayed.  Which would you like to see?")));
   auto addCheck = [&](const char* name, const QString& caption, quint8& setting) {
     auto* box = new QCheckBox(caption);

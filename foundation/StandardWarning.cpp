@@ -85,7 +85,7 @@ const Warning kWarnings[] = {
      "The File {1}was not found, and creation of the file is not allowed.  Press OK to end this application.", ButtonOk,
      ButtonOk, Ex, "File Creation Error!"},
     {23, "Update Cancelled", "Are you sure you want to cancel?", YesNo, ButtonNo, Qu, nullptr},
-    {24, "Duplicate Key Error", "Adding this record creates a duplicate entry for the key:{1}", ButtonOk, ButtonOk, Ex, nullptr},
+    {24, "Duplicate Key Error", "Adding this record creates a duplicate entry for the key: {1}", ButtonOk, ButtonOk, Ex, nullptr},
     {25, "Auto Increment Error", "Attempts to automatically number this record have failed.  Error: {e}.",
      ButtonRetry | ButtonCancel, ButtonCancel, Ex, nullptr},
     {26, "File Load Error", "{1} File Load Error.  Error: {e}.", ButtonOk, ButtonOk, Ex, nullptr},

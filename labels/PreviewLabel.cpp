@@ -33,7 +33,8 @@ void previewIn(LabelLayout layout) {
     out.print(detail);
     out.endPage();
     out.pageQueue().setCopies(report.copies);
-    result = ReportPreviewWindow(out.pageQueue());
+    // A label is small on its page: it opens at its printed size, where its text can be read.
+    result = ReportPreviewWindow(out.pageQueue(), PreviewZoom::PageWidth);
     if (result == rt::ResponseCompleted) out.sendQueuedPagesOnClose();
     out.close();
   }

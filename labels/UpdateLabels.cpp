@@ -132,7 +132,9 @@ void UpdateLabelsWindow::switchType() {
     const QString name = tabs_->widget(i)->objectName();
     if (name == QLatin1String("General")) continue;
     const bool cdTab = name != QLatin1String("SideA") && name != QLatin1String("SideB");
+    // A hidden tab is disabled too, or Ctrl+Tab would still go to its page.
     tabs_->setTabVisible(i, cdTab == cd);
+    tabs_->setTabEnabled(i, cdTab == cd);
   }
   showImagePosition();
 }

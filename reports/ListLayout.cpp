@@ -73,7 +73,11 @@ std::vector<Control*> Place(rt::report::Report& r, int runDate, const ListLayout
   grey.lineColour = QColor();
   for (int x : l.rules) head.line({x, l.box.y.value(), 0, l.box.h.value()});
   std::vector<Control*> columns;
-  for (const ListColumn& c : l.headings) columns.push_back(&AddColumn(head, c, kHeadingWidth));
+  // A heading is read whole: one wider than its column (a caption the user named) is set smaller.
+  for (const ListColumn& c : l.headings) {
+    columns.push_back(&AddColumn(head, c, kHeadingWidth));
+    columns.back()->shrinksToFit = true;
+  }
 
   Band& line = r.detail(l.detailHeight);
   for (const ListColumn& c : l.columns) columns.push_back(&AddColumn(line, c));

@@ -35,10 +35,15 @@ class BinderPages : public AlbumPages {
 
     Band& head = r_.detail(604);
     head.pageBefore = true;
+    // The heading's size goes by its length, which does not make every heading fit: one that is still too
+    // wide is set smaller rather than cut short against the file number.
     heading_ = &head.field({31, 0, 6656, 0}, QStringLiteral("@s80"), [this] { return rt::Value(headingText_); });
     heading_->font = ReportFont(QStringLiteral("Arial"), 36, true);
-    head.field({6729, 0, 2802, 0}, QStringLiteral("@s20"), [] { return rt::Value(ALB().FileNumber.text()); }).font =
-        ReportFont(QStringLiteral("Arial"), 36, true);
+    heading_->shrinksToFit = true;
+    Control& fileNumber =
+        head.field({6729, 0, 2802, 0}, QStringLiteral("@s20"), [] { return rt::Value(ALB().FileNumber.text()); });
+    fileNumber.font = ReportFont(QStringLiteral("Arial"), 36, true);
+    fileNumber.shrinksToFit = true;
     head.line({0, 625, 9999, 0});
     headingBand_ = &head;
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # A walk-through to run by hand (not part of the tests): starts the main program on a throw-away catalogue
-# on a virtual X display with a window manager, goes through the set-up wizard, enters an album with three
-# songs and a free song through the real windows with xdotool, looks at the Window menu, prints the song
-# list (with no printer installed the pages are saved as a PDF file), and saves a screenshot after each step.
+# on a virtual X display with a window manager, goes through the set-up wizard, makes two cassette labels,
+# deletes one of them from the list's right-click menu, fills in and previews the other and prints it,
+# enters an album with three songs and a free song through the real windows with xdotool, adds a playlist
+# whose entry is chosen in the song picker, looks at the Window menu, prints the song list (with no
+# printer installed the pages are saved as PDF files), and saves a screenshot after each step.
 #
 #   scripts/walkthrough.sh [screenshot-directory]      (default: build/walkthrough)
 #
@@ -101,6 +103,84 @@ if [ "$(active)" != "Tunavist Pro" ]; then
   keys Escape
 fi
 
+# Printing with no printer installed asks to save the pages as a PDF file; that file is kept with the shots.
+print_to_pdf() {
+  local pdf="$work/$1.pdf"
+  if [ "$(active)" = "Print" ]; then
+    keys alt+y
+    focus '^Save as PDF$'
+    keys ctrl+a
+    typed "$pdf"
+    keys Return
+    sleep 1
+  fi
+  if [ -f "$pdf" ]; then
+    note "printed to $(basename "$pdf"): $(pdfinfo "$pdf" | grep Pages)"
+    cp "$pdf" "$shots/"
+  fi
+}
+
+# A click at a place in a window's client area (pixels); the button is 1 (left) unless given.
+click_in() {
+  xdotool mousemove --window "$1" "$2" "$3" click "${4:-1}"
+  sleep 0.5
+}
+
+note "labels: the right-clicked one is deleted, the other printed"
+focus "$frame"
+frame_id=$(window "$frame")
+keys alt+b l
+sleep 1.5
+for label in "Label A" "Label B"; do
+  keys alt+a
+  focus '^Adding a Label$'
+  keys alt+d
+  typed "$label"
+  keys alt+o
+  answer_messages "$frame"
+done
+shot "labels"
+# The label list is the first window in the frame, at the top left of its area: its first two rows are here.
+click_in "$frame_id" 50 162
+click_in "$frame_id" 50 178 3
+shot "label-popup"
+keys d
+focus '^Confirm Delete$'
+shot "label-delete-question"
+# OK, left of the default Cancel.
+keys shift+Tab space
+shot "label-deleted"
+click_in "$frame_id" 50 162
+xdotool click --repeat 2 --delay 80 1
+focus '^Changing a Label$'
+label_form=$(window '^Changing a Label$')
+keys alt+t
+typed "Evening Jazz"
+keys ctrl+Tab
+click_in "$label_form" 226 123
+for title in "So What" "Freddie Freeloader" "Blue in Green" "All Blues" "Flamenco Sketches"; do
+  typed "$title"
+  keys Return
+done
+shot "label-side-a"
+# Preview, at the form's bottom left.
+click_in "$label_form" 39 302
+focus '^Report Preview$'
+shot "label-preview"
+keys Escape
+focus '^Changing a Label$'
+keys alt+o
+answer_messages "$frame"
+keys alt+p
+focus '^Preview$'
+keys alt+y
+focus '^Print Preview$'
+shot "label-print-preview"
+keys alt+p
+sleep 1
+print_to_pdf cassette-label
+keys alt+o
+
 note "album with three songs"
 focus "$frame"
 keys ctrl+a
@@ -156,6 +236,28 @@ keys alt+o
 answer_messages "$frame"
 shot "free-song-saved"
 
+note "playlist whose entry is picked in the song picker"
+focus "$frame"
+keys alt+b p
+sleep 1.5
+keys alt+a
+focus '^Adding a Playlist Record$'
+typed "Evening"
+keys alt+a
+focus '^Adding a Playlist Detail$'
+keys alt+s
+focus '^Browse Music Database'
+shot "song-picker"
+keys Down Return
+focus '^Adding a Playlist Detail$'
+shot "playlist-entry"
+keys alt+o
+focus '^Adding a Playlist Record$'
+shot "playlist"
+keys alt+o
+answer_messages "$frame"
+shot "playlist-saved"
+
 note "Window menu"
 focus "$frame"
 keys alt+w
@@ -173,19 +275,7 @@ shot "preview"
 keys alt+p
 sleep 1
 shot "print"
-pdf="$work/songs-by-artist.pdf"
-if [ "$(active)" = "Print" ]; then
-  keys alt+y
-  focus '^Save as PDF$'
-  keys ctrl+a
-  typed "$pdf"
-  keys Return
-  sleep 1
-fi
-if [ -f "$pdf" ]; then
-  note "printed to $(basename "$pdf"): $(pdfinfo "$pdf" | grep Pages)"
-  cp "$pdf" "$shots/"
-fi
+print_to_pdf songs-by-artist
 shot "printed"
 
 note "File > Print Setup ..."

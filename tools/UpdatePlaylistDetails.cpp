@@ -66,9 +66,9 @@ class UpdatePlaylistDetailsWindow : public RecordFormWindow {
                          [](int request) { return std::make_unique<PlaylistEntryForm>(request); }) {
     setWindowTitle(QStringLiteral("Update the PlaylistDetails File"));
     setHelpTopic(QStringLiteral("UpdatePlaylistDetails"));
-    setDesignSize(260, 104);
+    setDesignSize(260, 114);
     auto* sheet = new QTabWidget(this);
-    place(sheet, 4, 4, 252, 78);
+    place(sheet, 4, 4, 252, 88);
     auto* general = new QWidget(sheet);
     sheet->addTab(general, QStringLiteral("General"));
     prompt(QStringLiteral("&Playlist Notes:"), entry(QStringLiteral("PLA:PlaylistNotes"), 64, 6, 180, 12, general), 6, 8);
@@ -79,8 +79,8 @@ class UpdatePlaylistDetailsWindow : public RecordFormWindow {
     connect(select, &QPushButton::clicked, this, [this] { entryForm().SelectSong(); });
     artist_ = readOnly(QStringLiteral("TUN:Artist"), QStringLiteral("&Artist:"), 40, general);
     title_ = readOnly(QStringLiteral("TUN:Title"), QStringLiteral("&Title:"), 54, general);
-    okButton(162, 86, 45, 14);
-    cancelButton(211, 86, 45, 14);
+    okButton(162, 96, 45, 14);
+    cancelButton(211, 96, 45, 14);
     connect(&form(), &RecordForm::redisplay, this, [this] { showSong(); });
   }
 

@@ -123,7 +123,7 @@ TEST_F(AlbumFormTest, FieldChecksRefuseAtOkAndTheAlbumIsStoredOnlyWhenAllPass) {
       {"category unknown: refused without a message", [](AlbumForm& f) { f.setCategoryText("Polka"); }, "", {}},
       {"rating above 10", [](AlbumForm&) { ALB().Rating = 11; }, "The value of Rating must be between 0 and 10.", {}},
       {"title and artist of another album", [](AlbumForm&) { ALB().Album = "Revolver"; },
-       "Adding this record creates a duplicate entry for the key:Album", {}},
+       "Adding this record creates a duplicate entry for the key: Album", {}},
   };
   for (const auto& c : cases) {
     fill();

@@ -11,6 +11,7 @@
 #include "catalogue/SelectAlbum.h"
 #include "catalogue/tests/AlbumListFixture.h"
 #include "foundation/FrameCommandTable.h"
+#include "foundation/OpenDataFile.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/Procedure.h"
@@ -238,6 +239,22 @@ TEST_F(BrowseAlbumsTest, PopupEntriesFollowThePageAndWhatCanBeCalled) {
   EXPECT_TRUE(albumTitles(list).contains("Aaa Wizard Album"));
   EXPECT_EQ(selectedAlbum(list), "Revolver");
   EXPECT_EQ(list.titleText(), "Albums - 13 entries");
+}
+
+TEST_F(BrowseAlbumsTest, TheTitleCountsTheAlbumsListedNotANewAlbumStillBlank) {
+  addAlbumCatalogue();
+  auto albums = open<BrowseAlbums>();
+  {
+    // A wizard's new album before its title and artist are typed in.
+    TableUse use{&Album};
+    AlbumRecord blank(Album);
+    blank.AlbumID = 99;
+    blank.ReleaseDate = 2024;
+    ASSERT_TRUE(Album.add(blank));
+  }
+  albums->list().windowGainedFocus();
+  EXPECT_EQ(albumTitles(albums->list()).size(), 12);
+  EXPECT_EQ(albums->list().titleText(), "Albums - 12 entries");
 }
 
 TEST_F(BrowseAlbumsTest, WindowOffersSelectCategoryOnTheRangeTabsOnly) {

@@ -37,6 +37,15 @@ class BrowseWindowTest : public ::testing::Test {
     AppSettings.DateFormat = QStringLiteral("d17");
     Buffers() = RecordBuffers();
   }
+  // The test list over n songs, started and showing its page.
+  static BrowseWindow* startedList(int songs) {
+    addSongs(songs);
+    auto* w = new BrowseWindow(testSongList());
+    w->resize(600, 400);
+    w->run(rt::Invocation::Started);
+    EXPECT_TRUE(rt::test::waitUntil([&] { return w->table()->model()->rowCount() == songs; }));
+    return w;
+  }
   rt::test::Sandbox sandbox_;
   rt::test::ScriptedPrompts prompts_;
 };
@@ -44,12 +53,8 @@ class BrowseWindowTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(BrowseWindowTest, ShowsThePageThroughTheFormatAndTypesIntoTheLocator) {
-  addSongs(5);
-  auto* w = new BrowseWindow(testSongList());
-  w->resize(600, 400);
-  w->run(rt::Invocation::Started);
+  BrowseWindow* w = startedList(5);
   QPointer<BrowseWindow> alive(w);
-  ASSERT_TRUE(rt::test::waitUntil([&] { return w->table()->model()->rowCount() == 5; }));
   QTableView* table = w->table();
   EXPECT_EQ(cell(table, 0, 0), "Alpha 0");
   EXPECT_EQ(cell(table, 0, 4).trimmed(), "0");
@@ -159,6 +164,56 @@ TEST_F(BrowseWindowTest, NumbersAndDatesAreNeverCutByANarrowColumnWhileTextKeeps
         << column << ": the whole text, with the cell's margins";
   }
   EXPECT_EQ(table->columnWidth(0), w->units().toPixelsX(80));
+  rt::test::click(w, "Close");
+  ASSERT_TRUE(rt::test::waitUntil([&] { return alive.isNull(); }));
+}
+
+// Clicks go to the window as the user's do, so the view sees them the way it sees a real mouse.
+class MouseOnList {
+ public:
+  explicit MouseOnList(BrowseWindow* w) : w_(w) {}
+  QPoint at(int row) const {
+    QTableView* t = w_->table();
+    return t->viewport()->mapTo(w_, t->visualRect(t->model()->index(row, 0)).center());
+  }
+  void click(Qt::MouseButton button, int row) const { QTest::mouseClick(w_->windowHandle(), button, {}, at(row)); }
+  void doubleClick(int row) const { QTest::mouseDClick(w_->windowHandle(), Qt::LeftButton, {}, at(row)); }
+
+ private:
+  BrowseWindow* w_;
+};
+
+TEST_F(BrowseWindowTest, TheMouseActsOnTheRowUnderThePointer) {
+  BrowseWindow* w = startedList(5);
+  QPointer<BrowseWindow> alive(w);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  const MouseOnList mouse(w);
+  QTableView* table = w->table();
+
+  mouse.click(Qt::LeftButton, 1);
+  EXPECT_EQ(selectedTitle(w->list()), "Beat 1");
+
+  // A right-click makes the row under the pointer the highlighted and current row, and the popup's Delete
+  // deletes that row.
+  rt::test::onNextPopup(0);
+  mouse.click(Qt::RightButton, 3);
+  EXPECT_EQ(table->currentIndex().row(), 3);
+  EXPECT_EQ(selectedTitle(w->list()), "Bell 3");
+  mouse.click(Qt::LeftButton, 1);
+  rt::test::onNextPopup(3);
+  mouse.click(Qt::RightButton, 3);
+  ASSERT_TRUE(rt::test::waitUntil([] { return !testForm().requests.empty(); }));
+  EXPECT_EQ(testForm().requests, std::vector<int>({rt::RequestDelete}));
+  EXPECT_EQ(titles(w->list()), QStringList({"Alpha 0", "Beat 1", "Believe 2", "Blue 4"}));
+
+  // A double-click changes the row double-clicked, whichever row was current before.
+  testForm().edit = [](TunavistRecord& r) { r.Title = r.Title.text() + QStringLiteral(" (changed)"); };
+  mouse.doubleClick(2);
+  ASSERT_TRUE(rt::test::waitUntil([] { return testForm().requests.size() == 2; }));
+  EXPECT_EQ(testForm().requests.back(), rt::RequestChange);
+  EXPECT_EQ(titles(w->list()), QStringList({"Alpha 0", "Beat 1", "Believe 2 (changed)", "Blue 4"}));
+  EXPECT_EQ(selectedTitle(w->list()), "Believe 2 (changed)");
+
   rt::test::click(w, "Close");
   ASSERT_TRUE(rt::test::waitUntil([&] { return alive.isNull(); }));
 }

@@ -106,7 +106,7 @@ TEST_F(CompilationWizardTest, AStoreThatFailsIsReportedAndTheAlbumStaysOpenUnpri
     type(d, "ALB:Artist", "Beatles");
     type(d, "ALB:Album", "Revolver");
     rt::test::click(d, "OK");
-    EXPECT_EQ(prompts.shown().back().text, "Adding this record creates a duplicate entry for the key:Album");
+    EXPECT_EQ(prompts.shown().back().text, "Adding this record creates a duplicate entry for the key: Album");
     EXPECT_TRUE(printed.isEmpty());
     EXPECT_EQ(ALB().AlbumID, id) << "the same album, still open";
     type(d, "ALB:Album", "Rubber Soul");

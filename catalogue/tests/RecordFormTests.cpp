@@ -141,7 +141,7 @@ TEST_F(Form, ADuplicateKeyIsNamedAndTheFormStaysOpenOnItsEntry) {
     ASSERT_TRUE(form.open());
     form.record().set(form.definition().controls.front().field, rt::Value(c.typed));
     form.ok();
-    EXPECT_EQ(texts().last(), QStringLiteral("Adding this record creates a duplicate entry for the key:") + c.key);
+    EXPECT_EQ(texts().last(), QStringLiteral("Adding this record creates a duplicate entry for the key: ") + c.key);
     EXPECT_EQ(w.closed.count(), 0);
     EXPECT_EQ(w.focused(), form.definition().controls.front().name);
     EXPECT_EQ(form.response(), rt::ResponseCancelled);

@@ -160,7 +160,7 @@ TEST_F(TipEditorTest, ATipAlreadyThereInOtherCapitalsIsRefusedAndClosingRemovesT
     rt::test::click(d, "OK");
     ASSERT_EQ(prompts.shown().size(), 1u);
     EXPECT_EQ(prompts.shown()[0].caption, "Duplicate Key Error");
-    EXPECT_EQ(prompts.shown()[0].text, "Adding this record creates a duplicate entry for the key:Tips");
+    EXPECT_EQ(prompts.shown()[0].text, "Adding this record creates a duplicate entry for the key: Tips");
     EXPECT_TRUE(d->isVisible()) << "the form stays open";
     EXPECT_EQ(stored().size(), 3);
     rt::test::click(d, "ShowTips");

@@ -332,7 +332,7 @@ TEST_F(WizardTest, FinishStopsOnARequiredEntryAndNamesTheClashingKey) {
       ASSERT_FALSE(prompts.shown().empty()) << c.key;
       EXPECT_EQ(prompts.shown().back().caption, "Duplicate Key Error") << c.key;
       const QString shown = prompts.shown().back().text;
-      EXPECT_TRUE(shown.endsWith(QString(":") + c.key)) << qPrintable(shown);
+      EXPECT_TRUE(shown.endsWith(QString(": ") + c.key)) << qPrintable(shown);
       EXPECT_TRUE(w.isVisible()) << c.key;
       EXPECT_EQ(buttons(w), "step 3: + - +*") << c.key;
       rt::test::click(&w, "Back");
@@ -506,7 +506,7 @@ TEST_F(WizardTest, TheCDDBWizardNamesTheClashingKeyAndKeepsTheAlbumForTheNextDis
     prompts.answer(rt::ButtonOk);
     rt::test::click(&w, "Finish");
     ASSERT_EQ(prompts.captions(), QStringList({"Duplicate Key Error"}));
-    EXPECT_TRUE(prompts.shown()[0].text.endsWith(":Album"));
+    EXPECT_TRUE(prompts.shown()[0].text.endsWith(": Album"));
     EXPECT_EQ(buttons(w), "step 1: - +* hidden");
     EXPECT_EQ(ALB().AlbumID, current);
     EXPECT_EQ(titles(current).size(), 3);

@@ -2,11 +2,16 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QMenu>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
 
 #include "foundation/FrameWindow.h"
 #include "foundation/Main.h"
@@ -245,6 +250,82 @@ TEST_F(FrameCommandsTest, WindowMenuListsTheOpenWindowsAndBringsAHiddenOneBack) 
   delete songs;
   EXPECT_TRUE(entries().isEmpty());
   EXPECT_FALSE(windows->actions().last()->isSeparator()) << "no separator left under Arrange Icons";
+}
+
+TEST_F(FrameCommandsTest, InsideATextEntryTheEditingKeysEditAndTheFramesShortcutsGiveWay) {
+  QMdiArea* area = frame.window()->area();
+  auto* window = new QWidget;
+  auto* entry = new QLineEdit(QStringLiteral("1959"), window);
+  auto* notes = new QPlainTextEdit(QStringLiteral("Recorded live"), window);
+  notes->move(0, 40);
+  auto* button = new QPushButton(QStringLiteral("Next"), window);
+  button->move(0, 120);
+  QMdiSubWindow* sub = area->addSubWindow(window);
+  sub->show();
+  frame.window()->activateWindow();
+  area->setActiveSubWindow(sub);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.window()));
+
+  entry->setFocus();
+  QTest::keyClick(entry, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(entry->selectedText(), "1959");
+  QTest::keyClick(entry, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(entry->text(), "");
+  QTest::keyClick(entry, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(entry->text(), "1959");
+  QTest::keyClick(entry, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(entry, Qt::Key_C, Qt::ControlModifier);
+  notes->setFocus();
+  QTest::keyClick(notes, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(notes, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(notes->toPlainText(), "1959");
+  settle();
+  EXPECT_TRUE(runs().empty()) << ran().join(QLatin1Char(' ')).toStdString();
+
+  // Outside an entry the same key is the frame's.
+  button->setFocus();
+  QTest::keyClick(button, Qt::Key_A, Qt::ControlModifier);
+  settle();
+  EXPECT_EQ(ran(), QStringList{"BrowseAlbums"});
+  delete sub;
+}
+
+TEST_F(FrameCommandsTest, AnAltLetterOfTheActiveWindowGoesToItsOwnPromptBeforeTheFramesMenu) {
+  QMdiArea* area = frame.window()->area();
+  auto* window = new QWidget;
+  auto* artist = new QLineEdit(window);
+  auto* prompt = new QLabel(QStringLiteral("&Release Date:"), window);
+  prompt->move(0, 40);
+  auto* released = new QLineEdit(QStringLiteral("1959"), window);
+  released->move(80, 40);
+  prompt->setBuddy(released);
+  auto* next = new QPushButton(QStringLiteral("&Help me"), window);
+  next->move(0, 80);
+  int helped = 0;
+  QObject::connect(next, &QPushButton::clicked, [&] { ++helped; });
+  QMdiSubWindow* sub = area->addSubWindow(window);
+  sub->show();
+  frame.window()->activateWindow();
+  area->setActiveSubWindow(sub);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.window()));
+
+  // Twice each: the frame's menus are "&Reports" and "&Help" as well.
+  for (int i = 0; i < 2; ++i) {
+    artist->setFocus();
+    QTest::keyClick(artist, Qt::Key_R, Qt::AltModifier);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), released) << i;
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << i;
+    EXPECT_EQ(released->text(), "1959");
+  }
+  for (int i = 0; i < 2; ++i) {
+    artist->setFocus();
+    QTest::keyClick(artist, Qt::Key_H, Qt::AltModifier);
+    QTest::qWait(300);
+    EXPECT_EQ(helped, i + 1);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << i;
+  }
+  delete sub;
 }
 
 // A stand-in splash: a window of its own that stays up until something closes it.

@@ -37,7 +37,7 @@ TEST(StandardWarning, BuildsCaptionTextButtonsAndIconFromItsTable) {
        1, 1},
       {16, "", "", "Record Update Error", "An error was experienced changing this record.  Do you want to try to save again?",
        70, 64},
-      {24, "ALB:KeyAlbum", "", "Duplicate Key Error", "Adding this record creates a duplicate entry for the key:ALB:KeyAlbum", 1, 1},
+      {24, "ALB:KeyAlbum", "", "Duplicate Key Error", "Adding this record creates a duplicate entry for the key: ALB:KeyAlbum", 1, 1},
       {25, "", "", "Auto Increment Error",
        "Attempts to automatically number this record have failed.  Error: Creates Duplicate Key (40).", 80, 64},
       {29, "Down", "", "End of File Error",

@@ -82,6 +82,12 @@ TEST_F(LabelForms, CDAndCassetteLabelsAreAddedCopiedChangedAndDeletedThroughTheL
       EXPECT_TRUE(child<QRadioButton>(f, "LAB:LabelType=Cassette")->isChecked());
       EXPECT_TRUE(tabShown(f, "SideA") && tabShown(f, "SideB"));
       EXPECT_FALSE(tabShown(f, "FrontCover") || tabShown(f, "Position"));
+      // Ctrl+Tab goes from tab to tab of those shown, never onto a page the tab bar does not show.
+      auto* tabs = child<QTabWidget>(f, "Tabs");
+      for (const char* next : {"SideA", "SideB", "General"}) {
+        QTest::keyClick(tabs, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(tabs->currentWidget()->objectName(), next);
+      }
       EXPECT_EQ(child<QLineEdit>(f, "LAB:ImagePositionX")->text().trimmed(), "3771");
       EXPECT_EQ(child<QLineEdit>(f, "LAB:ImagePositionY")->text().trimmed(), "8438");
       type(f, "LAB:LabelDescription", "Road Trip");

@@ -144,6 +144,9 @@ class LabelPrinting : public LabelsTest {
           auto* w = static_cast<ReportPreviewDialog*>(d);
           pages = w->pages().pages();
           copies = w->pages().copies();
+          // A label is read on one page as wide as the window, not on a thumbnail of the whole sheet.
+          EXPECT_EQ(w->state().zoom(), PreviewZoom::PageWidth);
+          EXPECT_TRUE(w->findChild<QWidget*>("ZoomedPage"));
           w->findChild<QAction*>(print ? "Print" : "Exit")->trigger();
         },
         "ReportPreviewWindow");
@@ -340,28 +343,58 @@ TEST_F(LabelPrinting, TheCassetteLayoutsPutFlapTitleAndSidesWhereEachPlacesThem)
   }
 }
 
-TEST_F(LabelPrinting, ContentsLongerThanTheirColumnAreCutAtItsBottomAndTheTallColumnsHoldMore) {
+TEST_F(LabelPrinting, ContentsLongerThanTheirColumnsPrintWholeLinesClearOfTheDividerAndTheSideLetters) {
   LabelsRecord tape = cassetteLabel();
-  tape.CassetteContentsA = lines(60, "Song");
-  std::vector<int> linesShown;
-  for (LabelLayout layout : {LabelLayout::Cassette, LabelLayout::AltCassette}) {
-    const Page page = layoutPage(layout, tape);
-    const TextItem* column = page.find(QString(tape.CassetteContentsA.text()).replace("\r\n", "\n")).at(0);
-    // Only the column's own text on otherwise blank paper: nothing of it may show below the column.
+  // A first line too long for its column, which runs towards side B.
+  tape.CassetteContentsA = "Supercalifragilisticexpialidociousnesses\r\n" + lines(59, "Song");
+  tape.CassetteContentsB = lines(60, "Track");
+  const struct {
+    LabelLayout layout;
+    int top;
+    std::optional<int> letters;  // the side letters' top, where they stand below the columns
+  } layouts[] = {{LabelLayout::Cassette, 3313, std::nullopt}, {LabelLayout::AltCassette, 1750, 6333}};
+  const double dpi = 300;
+  auto px = [dpi](int mils) { return mils * dpi / 1000; };
+  // The ink of some items of the page on otherwise blank paper: leftmost, rightmost and lowest.
+  auto inkOf = [&](const Page& page, std::vector<const TextItem*> items) {
     Page alone = page;
-    alone.items = {*column};
-    const double dpi = 100;
+    alone.items.clear();
+    for (const TextItem* t : items) alone.items.emplace_back(*t);
     const QImage image = rt::report::renderPage(alone, dpi);
-    const QRectF box = column->rect.toDevice(dpi);
-    int lastInk = -1;
+    QRect ink;
     for (int y = 0; y < image.height(); ++y)
-      for (int x = int(box.left()); x < int(box.right()); ++x)
-        if (qGray(image.pixel(x, y)) < 128) lastInk = y;
-    EXPECT_GT(lastInk, box.bottom() - 40);
-    EXPECT_LE(lastInk, box.bottom());
-    linesShown.push_back(int(column->rect.h.value() / rt::report::lineHeight(column->font).value()));
+      for (int x = 0; x < image.width(); ++x)
+        if (qGray(image.pixel(x, y)) < 160) ink |= QRect(x, y, 1, 1);
+    return ink;
+  };
+  std::vector<int> linesShown;
+  for (const auto& l : layouts) {
+    const Page page = layoutPage(l.layout, tape);
+    const TextItem* sideA = textAt(page, 219, l.top);
+    const TextItem* sideB = textAt(page, 2042, l.top);
+    ASSERT_TRUE(sideA && sideB);
+    // The columns end with a whole line: the page holds the first lines of the contents and nothing of the next.
+    const QStringList shown = sideA->text.split('\n');
+    EXPECT_EQ(shown.last(), QStringLiteral("Song %1").arg(shown.size() - 1));
+    EXPECT_EQ(sideB->text.split('\n').size(), shown.size());
+    linesShown.push_back(int(shown.size()));
+
+    const int bottom = l.top + 250 + sideA->rect.h.value();
+    const QRect a = inkOf(page, {sideA}), b = inkOf(page, {sideB});
+    for (const QRect& ink : {a, b}) {
+      EXPECT_LE(ink.bottom(), px(bottom));
+      EXPECT_GT(ink.bottom(), px(bottom) - px(2 * rt::report::lineHeight(sideA->font).value())) << "the column is filled";
+    }
+    // Side B begins on the divider and side A runs across it: both keep their letters off the rule.
+    const int divider = 2042 + 250;
+    EXPECT_LT(a.right(), px(divider - 5)) << "side A";
+    EXPECT_GT(b.left(), px(divider + 5)) << "side B";
+    if (l.letters) {
+      const QRect letters = inkOf(page, {page.find("A").at(0), page.find("B").at(0)});
+      EXPECT_LT(std::max(a.bottom(), b.bottom()), letters.top()) << "the side letters stand clear below the columns";
+    }
   }
-  EXPECT_GT(linesShown[1], 2 * linesShown[0]);
+  EXPECT_GT(linesShown[1], 2 * linesShown[0]) << "the tall columns hold more than twice the lines";
 }
 
 TEST_F(LabelPrinting, ACDLabelPreviewedAndPrintedToPdfInThreeCopies) {

@@ -134,6 +134,28 @@ TEST_F(SongReportsByKey, TheKeysCaptionNamesTheReportAndItsCriteria) {
   EXPECT_FALSE(pageTexts(0).contains("Custom"));
 }
 
+TEST_F(SongReportsByKey, TheKeysCaptionHeadsItsNarrowColumnWholeOnTheHeadingsLine) {
+  const QString captions[] = {QStringLiteral("Custom"), QStringLiteral("Catalog Number")};
+  for (const QString& caption : captions) {
+    tvp::AppSettings.UDKPrompt = caption;
+    acceptCriteria(true, nullptr);
+    keepPreview();
+    pages.clear();
+    tvp::PrintSongsByBPM();
+    ASSERT_EQ(pages.size(), 1u);
+    const auto found = pages[0].find(caption);
+    ASSERT_EQ(found.size(), 1u) << caption.toStdString();
+    const rt::report::TextItem& heading = *found[0];
+    const rt::report::TextItem& time = *pages[0].find("Time").at(0);
+    EXPECT_EQ(heading.rect.x.value(), 500 + 6625);
+    EXPECT_LE(rt::report::textWidth(heading.text, heading.font).value(), 271) << caption.toStdString();
+    EXPECT_LT(heading.font.size, time.font.size);
+    EXPECT_NEAR((heading.rect.y + rt::report::ascent(heading.font)).value(),
+                (time.rect.y + rt::report::ascent(time.font)).value(), 1)
+        << "on the baseline of the other headings";
+  }
+}
+
 TEST_F(SongReportsByKey, ABPMReportOverSongsWithoutBPMEndsWithTheNote) {
   tvp::TunavistRecord t;
   for (qint32 id = 1; id <= 5; ++id) {

@@ -2,6 +2,11 @@
 
 namespace rt::report {
 
+TextLines TextItem::lines() const {
+  const bool turned = rotation == 90 || rotation == 270;
+  return layLines(text, font, turned ? rect.h : rect.w, turned ? rect.w : rect.h);
+}
+
 QStringList Page::texts() const {
   QStringList out;
   for (const Item& item : items)

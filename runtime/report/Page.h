@@ -21,11 +21,14 @@ struct TextItem {
   QString text;
   ReportFont font;
   Align align = Align::Left;
-  bool multiLine = false;       // word-wrapped and cut at the rectangle's bottom; otherwise one line cut at its right
+  bool multiLine = false;       // laid in lines inside its box (lines()); otherwise one line cut at its right
   int rotation = 0;             // 0, 90 (runs upward) or 270 (runs downward); a turned line sits at the side
                                 // of its box its letters' feet face (the right for 90, the left for 270)
   QColor background;            // invalid: transparent
   std::optional<MilRect> clip;  // set when the band was cut at the bottom of the detail area
+
+  // The lines a text of several lines prints: the whole lines its box holds, across the box as it is turned.
+  TextLines lines() const;
 };
 
 struct BoxItem {

@@ -79,12 +79,25 @@ struct Painter {
       }
       box = QRectF(0, 0, box.height(), box.width());
     }
-    // A turned line stands on the side of its box its letters' feet face, where layouts made for the
-    // platform's turned text expect it (a spine's text inside the strip between its box's folds).
-    const int vertical = turned && !t.multiLine ? Qt::AlignBottom : Qt::AlignTop;
-    const int flags = qtAlign(t.align) | vertical | (t.multiLine ? Qt::TextWordWrap : Qt::TextSingleLine);
-    p.drawText(box, flags, t.text);
+    if (t.multiLine) {
+      paintLines(t.lines(), box, qtAlign(t.align));
+    } else {
+      // A turned line stands on the side of its box its letters' feet face, where layouts made for the
+      // platform's turned text expect it (a spine's text inside the strip between its box's folds).
+      p.drawText(box, qtAlign(t.align) | (turned ? Qt::AlignBottom : Qt::AlignTop) | Qt::TextSingleLine, t.text);
+    }
     p.restore();
+  }
+
+  // Each line in its own place, as laid out in mils, so that every resolution shows the same lines; what
+  // runs past the margins is cut there.
+  void paintLines(const TextLines& lines, const QRectF& box, int align) {
+    const double margin = kLinesMargin.toDevice(dpi), spacing = lines.spacing * dpi / 1000;
+    const QRectF inner = box.adjusted(margin, 0, -margin, 0);
+    p.setClipRect(QRectF(inner.left(), box.top(), inner.width(), box.height() + spacing), Qt::IntersectClip);
+    for (qsizetype k = 0; k < lines.lines.size(); ++k)
+      p.drawText(QRectF(inner.left(), box.top() + double(k) * spacing, inner.width(), spacing),
+                 align | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, lines.lines[k]);
   }
 
   void operator()(const BoxItem& b) {

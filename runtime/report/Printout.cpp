@@ -215,6 +215,14 @@ void Printout::place(const Control& c, Mils x, Mils y, const std::optional<MilRe
       t.rotation = c.rotation;
       t.background = c.background;
       t.clip = clip;
+      if (c.shrinksToFit && !c.multiLine) {
+        // Set smaller on the line's own baseline, so that it still reads with its neighbours.
+        const Mils designed = ascent(t.font);
+        t.font.size = fittingSize(t.text, t.font, t.rect.w);
+        t.rect.y += designed - ascent(t.font);
+      }
+      // Only whole lines print: the page holds the part of the text they show.
+      if (t.multiLine) t.text.truncate(t.lines().shown);
       items.emplace_back(std::move(t));
       break;
     }

@@ -54,6 +54,7 @@ struct Control {
   QColor background;               // invalid: transparent
   bool multiLine = false;
   bool grows = false;              // a multi-line text as high as its text needs; its band grows with it
+  bool shrinksToFit = false;       // a one-line text wider than its box prints whole, smaller, on its baseline
   int rotation = 0;
 
   Tally tally = Tally::None;

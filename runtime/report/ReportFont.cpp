@@ -2,6 +2,8 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QTextLayout>
+#include <limits>
 
 #include "runtime/values/Text.h"
 
@@ -96,11 +98,60 @@ Mils lineHeight(const ReportFont& font) {
   return Mils(int(std::ceil(metrics.height())));
 }
 
-Mils wrappedHeight(const QString& text, const ReportFont& font, Mils width) {
+Mils ascent(const ReportFont& font) {
   const QFontMetricsF metrics(toQFont(font), &measuringDevice());
-  const QRectF r = metrics.boundingRect(QRectF(0, 0, std::max(1, width.value()), 1e9), Qt::TextWordWrap, text);
-  return Mils(int(std::ceil(r.height())));
+  return Mils(int(std::lround(metrics.ascent())));
 }
+
+double fittingSize(const QString& text, const ReportFont& font, Mils width) {
+  const Mils wide = textWidth(text, font);
+  if (wide <= width || width <= Mils(0)) return font.size;
+  // Widths grow with the size, so the proportional size is close; half points keep the sizes plain.
+  ReportFont smaller = font;
+  smaller.size = std::floor(font.size * width.value() / wide.value() * 2) / 2;
+  while (smaller.size > 0.5 && textWidth(text, smaller) > width) smaller.size -= 0.5;
+  return std::max(smaller.size, 0.5);
+}
+
+TextLines layLines(const QString& text, const ReportFont& font, Mils width, std::optional<Mils> height) {
+  const QFont qfont = toQFont(font);
+  TextLines out;
+  out.spacing = QFontMetricsF(qfont, &measuringDevice()).lineSpacing();
+  qsizetype room = std::numeric_limits<qsizetype>::max();
+  if (height) room = *height <= Mils(0) ? 1 : qsizetype(std::floor(height->value() / out.spacing + 1e-9));
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  const double lineWidth = std::max(1, (width - kLinesMargin * 2).value());
+  for (qsizetype start = 0;;) {
+    qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+    if (end < 0) end = text.size();
+    const qsizetype stop = end > start && text.at(end - 1) == QLatin1Char('\r') ? end - 1 : end;
+    const QString paragraph = text.mid(start, stop - start);
+    QTextLayout layout(paragraph, qfont, &measuringDevice());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    bool full = false;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      if (out.lines.size() == room) {
+        full = true;
+        break;
+      }
+      line.setLineWidth(lineWidth);
+      qsizetype length = line.textLength();
+      while (length > 0 && paragraph.at(line.textStart() + length - 1).isSpace()) --length;
+      out.lines << paragraph.mid(line.textStart(), length);
+      out.shown = start + line.textStart() + length;
+    }
+    layout.endLayout();
+    if (full) return out;
+    if (end == text.size()) break;
+    start = end + 1;
+  }
+  out.shown = text.size();
+  return out;
+}
+
+Mils wrappedHeight(const QString& text, const ReportFont& font, Mils width) { return layLines(text, font, width).height(); }
 
 QColor colourFromCode(qint64 code) {
   if (code < 0) return QColor();

@@ -282,6 +282,8 @@ void URPOST(const ReportColumnQueue& controls, ReportWizardState& state) {
           c.rect.bottom().value() > headingY)
         c.visible = false;  // the wizard's headings take the place of the report's own
 
+  // The report's own width, which URADJUST brings the columns back into when they are wider.
+  const int width = ReportWidth(report);
   const int lineHeight = std::max(0, detail->rect.h.value() - 20);
   const int perChar = charWidth(report);
   int x = 0;
@@ -312,11 +314,11 @@ void URPOST(const ReportColumnQueue& controls, ReportWizardState& state) {
     list.splice(list.end(), list, at);
   }
   const int used = std::max(0, x - kGap);
-  if (used > ReportWidth(report)) detail->rect.w = Mils(used);
+  if (used > width) detail->rect.w = Mils(used);
 
   if (state.choice.countRecords && state.closingBand) {
-    Band& closing = report.closing({0, 0, ReportWidth(report), 300});
-    closing.line({0, 40, ReportWidth(report), 0});
+    Band& closing = report.closing({0, 0, width, 300});
+    closing.line({0, 40, width, 0});
     closing.text({0, 80, 2000, kHeadingHeight}, QStringLiteral("Records printed:"));
     Control& count = closing.field({2000, 80, 1000, kHeadingHeight}, QStringLiteral("@n9"), {});
     count.tally = Tally::Count;

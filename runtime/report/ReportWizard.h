@@ -132,7 +132,8 @@ void URINIT(ReportWizardState& state, Report& report, const NameScope& names);
 void URINITCONTROL(ReportColumnQueue& controls, const QString& name, qint32& closingBand, ReportWizardState& state);
 // Lays the chosen columns out side by side in the detail band, each at its chosen width, with their
 // headings at the foot of the page header; hides the detail controls not chosen. When the columns are
-// wider than the band the band grows, so the report's width changes. Adds the closing band when asked for.
+// wider than the band the band grows, so the report's width changes. Adds the closing band when asked for,
+// as wide as the report was before the columns widened it (the width URADJUST brings them back into).
 void URPOST(const ReportColumnQueue& controls, ReportWizardState& state);
 // Fits the columns and their headings into the width (modes 2 and 3 alike; a second call finds them fitted).
 void URADJUST(ReportWizardState& state, int mode, int width);

@@ -2,6 +2,7 @@
 
 #include <QThread>
 
+#include "runtime/ui/Mnemonics.h"
 #include "runtime/ui/Thread.h"
 
 namespace rt {
@@ -9,6 +10,7 @@ namespace rt {
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
+  if (routeWindowMnemonic(receiver, event)) return true;
   if (QThread::currentThread() == thread()) {
     if (Thread* owner = Thread::owner(receiver)) {
       Thread::Scope in(*owner);

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -141,12 +142,12 @@ int Window::run(Invocation how) {
     return 0;
   }
   // Window-modal without a parent blocks no window of its own accord, yet counts as the active modal window.
-  const bool holdCaller = modalToCaller_ && !QApplication::activeModalWidget();
+  QWidget* opener = QApplication::activeModalWidget();
+  const bool holdCaller = modalToCaller_ && !opener;
+  if (!opener) opener = QApplication::activeWindow();
   setWindowModality(holdCaller ? Qt::WindowModal : Qt::ApplicationModal);
   std::vector<QPointer<QWidget>> held;
   if (holdCaller) {
-    // With no window it belongs to, it would go under the frame at the first click on a list.
-    setWindowFlag(Qt::WindowStaysOnTopHint);
     for (QWidget* w : QApplication::allWidgets())
       if (auto* caller = qobject_cast<Window*>(w);
           caller && caller != this && caller->isVisible() && Thread::owner(caller) == thread_) {
@@ -156,6 +157,13 @@ int Window::run(Invocation how) {
           held.emplace_back(outer);
         }
       }
+    if (!held.empty()) opener = held.front();
+  }
+  // The window belongs to the one it was opened from: the window manager keeps it above that one (a click
+  // on the caller's frame does not bury it), and what it opens in turn goes above it, never behind it.
+  if (opener && opener->window() != this && opener->window()->windowHandle()) {
+    winId();
+    windowHandle()->setTransientParent(opener->window()->windowHandle());
   }
   placed();
   fitScreen(this);

@@ -74,7 +74,7 @@ class Window : public QDialog {
 
   // Called, the window holds only its caller's logical thread: the windows of that thread are disabled
   // until it closes, while the program's other windows stay usable (to drag records from a list started
-  // on a thread of its own); it stays above them. It counts as a modal window all the same; opened while
+  // on a thread of its own); it stays above its caller. It counts as a modal window all the same; opened while
   // another modal window is open it is application-modal, so that modal windows still close in the order
   // they opened.
   void setModalToCaller(bool modalToCaller) { modalToCaller_ = modalToCaller; }
@@ -85,8 +85,8 @@ class Window : public QDialog {
   void whenPlaced(std::function<void()> call);
   bool isPlaced() const { return placed_; }
 
-  // Opens the window as the invocation says. Called: modal, returns the response when the window has
-  // closed. Started: shows the window and returns 0 at once (the window must have been made with new).
+  // Opens the window as the invocation says. Called: modal, above the window it was opened from, returns
+  // the response when the window has closed. Started: shows the window and returns 0 at once (the window must have been made with new).
   int run(Invocation how = Invocation::Called);
   bool isStarted() const { return started_; }
 

@@ -3,6 +3,12 @@
 // be deleted; a playlist goes with its entries, and a new one given up takes its entries with it.
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include "catalogue/BrowseWindow.h"
+#include "catalogue/SelectFileNumber.h"
 
 #include "foundation/ReferentialIntegrity.h"
 #include "runtime/ui/Keys.h"
@@ -178,6 +184,53 @@ struct Forms : Entries {
 };
 
 }  // namespace
+
+// The entry form's song is picked in the song picker itself, by a double-click on its row.
+TEST_F(Forms, TheSongPickedIsTheEntrysSongShownAtOnceStoredOnOkAndReplacedOnChange) {
+  rt::Procedures::add(QStringLiteral("SelectFileNumber"), [](rt::Invocation how) { SelectFileNumber(how); });
+  auto pickRow = [](int row) {
+    rt::test::onNextModal(
+        [row](QDialog* d) {
+          auto* picker = static_cast<BrowseWindow*>(d);
+          ASSERT_TRUE(QTest::qWaitForWindowExposed(picker));
+          QTableView* table = picker->table();
+          ASSERT_GT(table->model()->rowCount(), row);
+          const QPoint at = table->viewport()->mapTo(picker, table->visualRect(table->model()->index(row, 0)).center());
+          QTest::mouseDClick(picker->windowHandle(), Qt::LeftButton, {}, at);
+          // A double-click that chose nothing would leave the picker waiting for the user.
+          QTimer::singleShot(5000, picker, [picker] {
+            ADD_FAILURE() << "the double-click did not choose the song";
+            picker->reject();
+          });
+        },
+        QStringLiteral("SelectFileNumber"));
+  };
+  auto entries = open();
+  rt::test::onNextModal([&](QDialog* d) {
+    for (const char* name : {"PLA:PlaylistNotes", "SelectSong", "TUN:Artist", "TUN:Title"}) {
+      QWidget* control = d->findChild<QWidget*>(QString::fromLatin1(name));
+      EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry())) << name << " is shown whole";
+    }
+    pickRow(3);
+    rt::test::click(d, "SelectSong");
+    EXPECT_EQ(d->findChild<QLineEdit*>("TUN:Artist")->text(), "Artist 4");
+    EXPECT_EQ(d->findChild<QLineEdit*>("TUN:Title")->text(), "Song 4");
+    rt::test::click(d, "OK");
+  });
+  entries->list().press(PageLoadedBrowse::ButtonInsert);
+  EXPECT_EQ(places(kList), QStringList({"1:4"}));
+  EXPECT_EQ(entries->list().rows().at(0).values[3].toInt(), minutes(4)) << "the list shows the song's time";
+
+  rt::test::onNextModal([&](QDialog* d) {
+    EXPECT_EQ(d->findChild<QLineEdit*>("TUN:Title")->text(), "Song 4");
+    pickRow(1);
+    rt::test::click(d, "SelectSong");
+    EXPECT_EQ(d->findChild<QLineEdit*>("TUN:Title")->text(), "Song 2");
+    rt::test::click(d, "OK");
+  });
+  entries->list().press(PageLoadedBrowse::ButtonChange);
+  EXPECT_EQ(places(kList), QStringList({"1:2"}));
+}
 
 TEST_F(Forms, ANewPlaylistGivenUpTakesTheEntriesItGotWithIt) {
   PLD().clear();

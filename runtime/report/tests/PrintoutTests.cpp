@@ -371,3 +371,72 @@ TEST(Printout, AGrowingTextMakesItsBandAsHighAsTheTextNeeds) {
   EXPECT_EQ(page.find(QStringLiteral("N:short")).front()->rect.h.value(), 200) << "a short text keeps its height";
   EXPECT_EQ(yOf(page, "after"), 1000 + 300 + grownHeight) << "the next band starts below the grown text";
 }
+
+TEST(Printout, ATextOfSeveralLinesPrintsOnlyTheWholeLinesItsBoxHolds) {
+  const ReportFont font("Arial", 10);
+  const double spacing = layLines(QStringLiteral("x"), font, Mils(1000)).spacing;
+  const QString five = QStringLiteral("one\ntwo\nthree\nfour\nfive");
+  const struct {
+    const char* name;
+    double lines;  // the box's height in lines of the font
+    int rotation;
+    const char* printed;
+  } cases[] = {
+      {"five lines fit exactly", 5, 0, "one\ntwo\nthree\nfour\nfive"},
+      {"a hair short of five", 4.99, 0, "one\ntwo\nthree\nfour"},
+      {"two and a half", 2.5, 0, "one\ntwo"},
+      {"half a line", 0.5, 0, ""},
+      {"no height: one line", 0, 0, "one"},
+      {"turned, across its width", 2.5, 90, "one\ntwo"},
+  };
+  for (const auto& c : cases) {
+    Report report;
+    Band& band = report.detail(3000);
+    const Mils across(int(std::ceil(c.lines * spacing)));
+    Control& text = band.text(c.rotation ? MilRect(Mils(1000), Mils(0), across, Mils(2000))
+                                         : MilRect(Mils(1000), Mils(0), Mils(2000), across),
+                              five);
+    text.multiLine = true;
+    text.rotation = c.rotation;
+    text.font = font;
+    Printout out(report);
+    out.print(band);
+    out.endPage();
+    EXPECT_EQ(out.pageQueue().page(0).texts(), QStringList{c.printed}) << c.name;
+  }
+
+  // Words go to the next line where they would reach into the margins at either side.
+  const QString words = QStringLiteral("alpha beta");
+  const Mils natural = textWidth(words, font);
+  EXPECT_EQ(layLines(words, font, natural + kLinesMargin * 2 + Mils(5)).lines, QStringList{words});
+  EXPECT_EQ(layLines(words, font, natural + kLinesMargin * 2 - Mils(10)).lines, (QStringList{"alpha", "beta"}));
+}
+
+TEST(Printout, ATextThatMustReadWholeIsSetSmallerOnItsOwnBaseline) {
+  const ReportFont font("MS Sans Serif", 8);
+  const struct {
+    const char* text;
+    bool shrinks;
+    bool smaller;
+  } cases[] = {{"Custom", true, true}, {"Trk", true, false}, {"Custom", false, false}};
+  for (const auto& c : cases) {
+    Report report;
+    Band& band = report.detail(300);
+    Control& heading = band.text({6625, 100, 271, 156}, QString::fromLatin1(c.text));
+    heading.font = font;
+    heading.shrinksToFit = c.shrinks;
+    Printout out(report);
+    out.print(band);
+    out.endPage();
+    const TextItem& printed = *out.pageQueue().page(0).find(QString::fromLatin1(c.text)).at(0);
+    EXPECT_EQ(printed.font.size < font.size, c.smaller) << c.text << c.shrinks;
+    EXPECT_EQ(printed.font.face, font.face);
+    EXPECT_EQ(printed.rect.x.value(), 6625);
+    EXPECT_EQ(printed.rect.w.value(), 271);
+    if (!c.shrinks) continue;
+    EXPECT_LE(textWidth(printed.text, printed.font).value(), 271) << c.text;
+    EXPECT_GT(printed.font.size, 4) << c.text;
+    EXPECT_NEAR((printed.rect.y + ascent(printed.font)).value(), 100 + ascent(font).value(), 1)
+        << c.text << " stands on the line's baseline";
+  }
+}

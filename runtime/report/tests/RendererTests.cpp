@@ -292,3 +292,39 @@ TEST(PrintOrSave, StraightPrintingWithNoPrinterKeepsThePagesToSaveThemWhenTheRep
   EXPECT_TRUE(script.done());
   EXPECT_EQ(pdfPages(dir.filePath("straight.pdf")).size(), 2);
 }
+
+TEST(Renderer, LinesOfATextStandInsideTheMarginsOfTheirBoxAndNoneIsCutAcross) {
+  // A column drawn against a rule, as the second side of a cassette label stands against its divider, with a
+  // word too long for it and more lines than it holds.
+  const ReportFont font("Arial", 8);
+  const double spacing = layLines(QStringLiteral("x"), font, Mils(1000)).spacing;
+  const MilRect column(Mils(2000), Mils(1000), Mils(1500), Mils(int(std::ceil(3.6 * spacing))));
+  Report report;
+  Band& band = report.detail(5000);
+  band.line({column.x.value(), 900, 0, 1000});
+  Control& text = band.text(column, QStringLiteral("Imagine all the people\nLivingforthedayLivingforthedayLivingfortheday\n"
+                                                   "Imagine\nthere is no heaven"));
+  text.multiLine = true;
+  text.font = font;
+  Printout out(report);
+  out.print(band);
+  out.endPage();
+  Page page = out.pageQueue().page(0);
+  page.items.erase(page.items.begin());  // the text's own ink only
+  const double dpi = 300;
+  const QImage image = renderPage(page, dpi);
+  int left = image.width(), right = -1, bottom = -1;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 160) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
+      }
+  const auto device = [dpi](Mils m) { return m.toDevice(dpi); };
+  EXPECT_GE(left, device(column.x + kLinesMargin) - 1) << "clear of the rule its box starts on";
+  EXPECT_LE(right, device(column.right() - kLinesMargin) + 1) << "the long word is cut at the margin";
+  EXPECT_GT(right, device(column.right() - kLinesMargin) - 10);
+  EXPECT_LE(bottom, device(column.y) + 3 * spacing * dpi / 1000) << "the fourth line, which does not fit, is left out";
+  EXPECT_GT(bottom, device(column.y) + 2.5 * spacing * dpi / 1000) << "three lines are printed";
+}

@@ -83,9 +83,9 @@ TEST(ReportWizardLayout, ChosenColumnsStandSideBySideUnderTheirHeadingsAndTheOth
   EXPECT_LT(page.find("loud").at(0)->rect.right(), value->rect.x);
 }
 
-TEST(ReportWizardLayout, ColumnsWiderThanTheReportAreFittedIntoIt) {
+TEST(ReportWizardLayout, ColumnsWiderThanTheReportAreFittedIntoItAndSoIsTheClosingRule) {
   Fixture f;
-  ReportWizardState state = chosen({{"X:Artist", 60}, {"X:Title", 60}, {"X:Rating", 30}});
+  ReportWizardState state = chosen({{"X:Artist", 60}, {"X:Title", 60}, {"X:Rating", 30}}, true);
   qint32 closing = 0;
   const Page page = f.print(state, closing);
 
@@ -96,6 +96,12 @@ TEST(ReportWizardLayout, ColumnsWiderThanTheReportAreFittedIntoIt) {
   EXPECT_LE(rating->rect.right().value(), 500 + 4000);
   EXPECT_EQ(rating->align, Align::Right) << "a number column";
   EXPECT_EQ(page.find("Rating").at(0)->rect.x, rating->rect.x);
+  std::vector<MilRect> rules;
+  for (const Item& item : page.items)
+    if (const auto* l = std::get_if<LineItem>(&item)) rules.push_back(l->rect);
+  ASSERT_EQ(rules.size(), 1u);
+  EXPECT_EQ(rules[0].x.value(), 500);
+  EXPECT_EQ(rules[0].right().value(), 500 + 4000) << "the rule above the count spans the report, not the columns";
 }
 
 TEST(ReportWizardLayout, TheClosingBandCountsTheRecordsOnlyWhenAskedFor) {

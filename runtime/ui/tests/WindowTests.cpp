@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "runtime/devices/ScriptedDesktop.h"
 #include "runtime/testsupport/Modal.h"
@@ -201,7 +202,7 @@ void callOn(rt::Thread& thread, const QString& name) {
 
 }  // namespace
 
-TEST(Window, CalledModalToItsCallerItHoldsOnlyTheCallersWindowsAndYieldsToAModalOpenedBeforeIt) {
+TEST(Window, CalledModalToItsCallerItHoldsOnlyTheCallersWindowsStaysAboveThemAndYieldsToAModalOpenedBeforeIt) {
   const std::shared_ptr<rt::Thread> listThread = rt::Thread::create();
   const std::shared_ptr<rt::Thread> songsThread = rt::Thread::create();
   QPointer<rt::Window> list = startOn(*listThread, QStringLiteral("List"));
@@ -213,10 +214,14 @@ TEST(Window, CalledModalToItsCallerItHoldsOnlyTheCallersWindowsAndYieldsToAModal
         EXPECT_TRUE(songs->isEnabled());
         EXPECT_EQ(form->windowModality(), Qt::WindowModal);
         EXPECT_EQ(QApplication::activeModalWidget(), form) << "it counts as the modal window";
+        // It stays above its caller, and nothing keeps it above every other window.
+        EXPECT_FALSE(form->windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_EQ(form->windowHandle()->transientParent(), list->windowHandle());
         // Opened from the songs list now, a form of the same kind holds every window until it closes.
         rt::test::onNextModal(
             [&](QDialog* inner) {
               EXPECT_EQ(inner->windowModality(), Qt::ApplicationModal);
+              EXPECT_EQ(inner->windowHandle()->transientParent(), form->windowHandle()) << "it opens above the form";
               checked = true;
               inner->reject();
             },
