@@ -148,17 +148,20 @@ void RecordForm::deleteRecord() {
 }
 
 void RecordForm::ok() {
-  if (request_ == rt::RequestInsert || request_ == rt::RequestChange) {
-    validatingAll_ = true;
-    for (const FormControl& c : def_.controls)
-      if (c.accepted && !c.accepted()) {
-        validatingAll_ = false;
-        emit focusControl(c.name);
-        return;
-      }
-    validatingAll_ = false;
-  }
+  if ((request_ == rt::RequestInsert || request_ == rt::RequestChange) && !checkControls()) return;
   completed();
+}
+
+bool RecordForm::checkControls() {
+  validatingAll_ = true;
+  for (const FormControl& c : def_.controls)
+    if (c.accepted && !c.accepted()) {
+      validatingAll_ = false;
+      emit focusControl(c.name);
+      return false;
+    }
+  validatingAll_ = false;
+  return true;
 }
 
 void RecordForm::completed() {

@@ -107,6 +107,8 @@ class RecordForm : public QObject {
   bool open();
   // OK: each control's check in turn, then the save by request (warnings 24, 14, 16; 38 from the update).
   void ok();
+  // The OK pass alone: each control's check in turn; false when one refused (it then gets the focus).
+  bool checkControls();
   // Cancel: cancelled, and the window is to close.
   void cancel();
   // The window closes (however it is closed): a cancelled insert removes the record it pre-added.

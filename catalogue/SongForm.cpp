@@ -6,6 +6,7 @@
 #include "foundation/ShellOpenFile.h"
 #include "foundation/SongTexts.h"
 #include "foundation/StandardWarning.h"
+#include "foundation/TimeTexts.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Error.h"
 #include "runtime/store/Transaction.h"
@@ -18,8 +19,6 @@ namespace tvp {
 
 namespace {
 
-// A time above two hours was typed as minutes and seconds in the hours and minutes of the picture.
-const qint32 kLongestSong = rt::timeValue(2, 0, 0);
 constexpr quint8 kLastTrack = 255;
 
 quint8 albumSide() { return GLOSide() ? GLOSide() : 1; }
@@ -215,11 +214,7 @@ bool SongForm::acceptMedia() {
 }
 
 bool SongForm::acceptTime() {
-  TunavistRecord& tun = TUN();
-  if (tun.Time > kLongestSong) {
-    tun.Time = tun.Time / 60 + 1;
-    emit redisplay();
-  }
+  if (ReadTypedSongTime(TUN().Time)) emit redisplay();
   return true;
 }
 

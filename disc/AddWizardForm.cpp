@@ -78,6 +78,8 @@ bool AddWizardForm::start() {
     tun.Notes = QString();
   }
   if (TUN().Media.isBlank()) TUN().Media = QStringLiteral("CD");
+  // The wizard's tracks are the album's first side, however it was started.
+  TUN().Side = 1;
   snapshot_ = TUN().clone();
   return true;
 }
@@ -150,7 +152,7 @@ void AddWizardForm::pressOk() {
     ok();  // the checks, then beforeSave
     return;
   }
-  if (finish()) cancel();
+  if (checkControls() && finish()) cancel();
 }
 
 // The placeholder itself is never stored as a song: the finish has written the album's songs, and the

@@ -8,7 +8,8 @@
 // Asked to insert (the song form does), the wizard primes a placeholder song from the album buffer (this
 // year, media "CD", the next song number and the album's next track) and adds it at once; it is removed
 // when the wizard closes. Without a request (the frame, the Explorer album list) it starts from a cleared
-// song with the media "CD" and adds nothing. Change and delete requests are refused.
+// song with the media "CD" and adds nothing. Either way the songs go on side 1. Change and delete requests
+// are refused.
 //
 //   tvp::AddWizardForm wizard(tvp::AddWizardKind::SingleArtist, rt::RequestInsert);
 //   if (wizard.start() && wizard.windowOpened()) {
@@ -59,8 +60,8 @@ class AddWizardForm : public RecordForm {
   bool addToAlbums() const;
   void setAddToAlbums(bool on);
 
-  // OK: with the insert request every control's check first; then the finish; then the wizard closes as
-  // cancelled. A finish that stored nothing keeps it open.
+  // OK: every control's check first, with or without a request; then the finish; then the wizard closes
+  // as cancelled. A finish that stored nothing keeps it open.
   void pressOk();
   // The window is asked to close: an insert whose entries were changed asks warning 23 first (No keeps
   // the wizard open). True when it may close.

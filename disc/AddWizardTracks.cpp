@@ -18,8 +18,8 @@ namespace tvp {
 namespace {
 
 const QString kArtistFormat = QStringLiteral(
-    "25R(2)|M~Track~C(0)@n3@101L(2)|M~Artist~@s50@111L(2)|M~Title~@s50@30L(2)|M~Time~@s5@");
-const QString kTitleFormat = QStringLiteral("25R(2)|M~Track~C(0)@n3@166L(2)|M~Title~@s50@30L(2)|M~Time~@s5@");
+    "25R(2)|M~Track~C(0)@n3@101L(2)|M~Artist~@s50@111L(2)|M~Title~@s50@30L(2)|M~Time~@s8@");
+const QString kTitleFormat = QStringLiteral("25R(2)|M~Track~C(0)@n3@166L(2)|M~Title~@s50@30L(2)|M~Time~@s8@");
 
 struct MoveButton {
   const char* name;
@@ -83,7 +83,7 @@ BrowseDefinition AddWizardTracks::definition() {
   d.fields.insert(d.fields.end(), {{QStringLiteral("AW:Title")},
                                    {QStringLiteral("FormattedTime"), [] {
                                       SetFormattedTime(AW().Time, false);
-                                      return rt::Value(FormattedTime().left(5));
+                                      return rt::Value(FormattedTime());
                                     }},
                                    {QStringLiteral("AW:Instance")},
                                    {QStringLiteral("AW:Side")}});

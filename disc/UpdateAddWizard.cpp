@@ -8,6 +8,7 @@
 #include "catalogue/RecordFormWindow.h"
 #include "foundation/CallerContext.h"
 #include "foundation/Tables.h"
+#include "foundation/TimeTexts.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Error.h"
 #include "runtime/ui/Keys.h"
@@ -44,7 +45,9 @@ class TrackWindow : public RecordFormWindow {
     }
     prompt(QStringLiteral("&Title:"), entry(QStringLiteral("AW:Title"), 40, y, 160, 12, general), 6, y + 2);
     y += 16;
-    prompt(QStringLiteral("T&ime:"), entry(QStringLiteral("AW:Time"), 40, y, 50, 12, general), 6, y + 2);
+    QLineEdit* time = entry(QStringLiteral("AW:Time"), 40, y, 50, 12, general);
+    prompt(QStringLiteral("T&ime:"), time, 6, y + 2);
+    connect(time, &QLineEdit::editingFinished, this, [this] { checkControlLeft(QStringLiteral("AW:Time")); });
     auto* trackPrompt = new QLabel(QStringLiteral("Track:"), general);
     place(trackPrompt, 120, y + 2, 0, 10);
     track_ = new QLabel(general);
@@ -78,7 +81,7 @@ int runTrackForm(AddWizardTrackForm::Kind kind) {
 
 }  // namespace
 
-FormDefinition AddWizardTrackForm::trackDefinition(Kind kind) {
+FormDefinition AddWizardTrackForm::trackDefinition(Kind kind, AddWizardTrackForm* form) {
   FormDefinition d;
   d.procedure = procedureOf(kind);
   d.table = &AddWizard;
@@ -88,19 +91,25 @@ FormDefinition AddWizardTrackForm::trackDefinition(Kind kind) {
   d.identifierField = QStringLiteral("AW:Track");
   d.uniqueKeys = {{QStringLiteral("AW:KeyInstance"), QStringLiteral("Instance Side Track")}};
   d.recallKey = rt::key::CtrlBackquote;
-  auto field = [](const char* name, const char* picture) {
-    return FormControl{QString::fromLatin1(name), QString::fromLatin1(name), QString::fromLatin1(picture), {}};
+  auto field = [](const char* name, const char* picture, std::function<bool()> accepted = {}) {
+    return FormControl{QString::fromLatin1(name), QString::fromLatin1(name), QString::fromLatin1(picture),
+                       std::move(accepted)};
   };
   if (kind == WithArtist) d.controls.push_back(field("AW:Artist", "@s50"));
   d.controls.push_back(field("AW:Title", "@s50"));
-  d.controls.push_back(field("AW:Time", "@t4"));
+  d.controls.push_back(field("AW:Time", "@t4", [form] { return form->acceptTime(); }));
   d.controls.push_back(field("AW:Track", "@n3"));
   return d;
 }
 
 AddWizardTrackForm::AddWizardTrackForm(Kind kind, int request, QObject* parent)
-    : RecordForm(trackDefinition(kind), request, parent) {
+    : RecordForm(trackDefinition(kind, this), request, parent) {
   SongFormResult() = QStringLiteral("Cancel");
+}
+
+bool AddWizardTrackForm::acceptTime() {
+  if (ReadTypedSongTime(AW().Time)) emit redisplay();
+  return true;
 }
 
 void AddWizardTrackForm::prepareInsert() {

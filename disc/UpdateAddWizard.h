@@ -6,7 +6,8 @@
 // An add (RequestCode 1) adds the row at once, side 1, as the next track of the instance, and removes it
 // again when the form is cancelled; a change (2) writes only when something changed; a delete (3) asks
 // and deletes without opening the window. ResponseCode is 1 when the track was stored or deleted;
-// SongFormResult is "OK" once OK was pressed, whatever followed, and "Cancel" until then.
+// SongFormResult is "OK" once OK was pressed, whatever followed, and "Cancel" until then. A time is read
+// as the song form reads it: "3:25" is 3 minutes 25 seconds.
 //
 //   tvp::AW().clear();
 //   rt::RequestCode() = rt::RequestInsert;
@@ -23,13 +24,16 @@ class AddWizardTrackForm : public RecordForm {
 
   AddWizardTrackForm(Kind kind, int request, QObject* parent = nullptr);
 
+  // The time entry was left, or OK checks it.
+  bool acceptTime();
+
  protected:
   void prepareInsert() override;
   Highest readHighest(rt::Record& last) override;
   bool beforeSave() override;
 
  private:
-  static FormDefinition trackDefinition(Kind kind);
+  static FormDefinition trackDefinition(Kind kind, AddWizardTrackForm* form);
 };
 
 int UpdateAddWizard();

@@ -10,6 +10,7 @@ enum class FrameAction {
   None,            // the toolbar picture
   Menu,            // a menu or submenu
   Start,           // the procedure on a logical thread of its own; the frame goes on at once
+  StartWithAlbum,  // the same, given the album the window the user last worked in holds
   Call,            // the procedure on the frame's thread; the frame waits for it
   Tips,            // the tip of the day: UpdateTVPTips called with a change request
   TestLinks,       // the Housekeeping question, then TestLinkIntegrity started on Yes
@@ -42,7 +43,7 @@ struct FrameCommand {
   const char* key;        // QKeySequence form, empty for none
   const char* tip;
   FrameAction action;
-  const char* procedure;  // for Start, Call, Tips and TestLinks
+  const char* procedure;  // for Start, StartWithAlbum, Call, Tips and TestLinks
   bool separatorAfter;
 };
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMetaObject>
 #include <QPointer>
 #include <QWidget>
@@ -51,6 +52,20 @@ rt::Table* const kCoreTables[] = {&Album, &Artists, &Media, &Tunavist};
 QPointer<FrameWindow>& currentFrame() {
   static QPointer<FrameWindow> frame;
   return frame;
+}
+
+// The album the user last held: that of the window of the frame most recently worked in whose logical
+// thread holds an album in its album buffer; a cleared record when none does. Each window keeps its own
+// buffers, so what a procedure started from the menu reads as "the current album" is handed over from here.
+AlbumRecord LastHeldAlbum(QMdiArea* area) {
+  const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+  for (auto w = windows.crbegin(); w != windows.crend(); ++w) {
+    rt::Thread* owner = rt::Thread::owner((*w)->widget());
+    if (!owner) continue;
+    rt::Thread::Scope in(*owner);
+    if (ALB().AlbumID != 0) return ALB();
+  }
+  return AlbumRecord();
 }
 
 
@@ -195,6 +210,9 @@ void Frame::perform(const FrameCommand& c) {
     case FrameAction::Albums:
     case FrameAction::Songs:
       rt::Procedures::start(procedure);
+      break;
+    case FrameAction::StartWithAlbum:
+      rt::Procedures::start(procedure, 0, [album = LastHeldAlbum(window_->area())] { ALB() = album; });
       break;
     case FrameAction::Call:
       rt::Procedures::call(procedure);

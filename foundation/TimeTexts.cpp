@@ -2,6 +2,7 @@
 
 #include "foundation/Tables.h"
 #include "runtime/ui/Thread.h"
+#include "runtime/values/Date.h"
 #include "runtime/values/Picture.h"
 #include "runtime/values/Text.h"
 
@@ -27,6 +28,13 @@ QString& FormattedTime() { return rt::Thread::current().local<FormattedTimeText>
 
 void SetFormattedTime(qint32 time, bool useSongTime) {
   FormattedTime() = rt::cut(TimeToMinutesText(useSongTime ? TUN().Time : time), 8);
+}
+
+bool ReadTypedSongTime(qint32& time) {
+  static const qint32 longestSong = rt::timeValue(2, 0, 0);
+  if (time <= longestSong) return false;
+  time = time / 60 + 1;
+  return true;
 }
 
 QString TrimTimeText(qint32 time) {

@@ -21,4 +21,9 @@ void SetFormattedTime(qint32 time, bool useSongTime);
 // empty for no time.
 QString TrimTimeText(qint32 time);
 
+// A song time as typed into an hours-minutes-seconds entry, read in place: above two hours it was minutes
+// and seconds typed into the hours and minutes ("3:25" reads as 3 hours 25 minutes) and is taken as such;
+// any other time stands. True when the time was changed.
+bool ReadTypedSongTime(qint32& time);
+
 }  // namespace tvp

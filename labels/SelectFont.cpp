@@ -6,6 +6,7 @@
 #include "foundation/Tables.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/ui/Procedure.h"
+#include "runtime/ui/Prompts.h"
 
 namespace tvp {
 
@@ -48,7 +49,15 @@ BrowseDefinition SelectFontDefinition(const QString& format) {
   BrowseButton freeform;
   freeform.name = QStringLiteral("Freeform");
   freeform.caption = QStringLiteral("&Freeform");
+  // Freeform changes the highlighted font; with none stored there is nothing it could change.
   freeform.press = [] {
+    FontsRecord stored;
+    stored.FontID = FON().FontID;
+    if (stored.FontID == 0 || !Fonts.get(stored, FontsRecord::KeyFontID)) {
+      rt::messageBox(QStringLiteral("Favorite Fonts"),
+                     QStringLiteral("There is no favorite font to change.  Add one first."), rt::Icon::Exclamation);
+      return;
+    }
     rt::RequestCode() = rt::RequestChange;
     rt::Procedures::call(QStringLiteral("UpdateFontFreeform"));
   };

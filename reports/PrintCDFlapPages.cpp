@@ -118,7 +118,7 @@ class FlapPages : public AlbumPages {
   }
 
   static void time(Band& b) {
-    b.field({4375, 0, 385, 0}, QStringLiteral("@s5"), [] { return rt::Value(FormattedTime()); });
+    b.field({4375, 0, 385, 0}, QStringLiteral("@s6"), [] { return rt::Value(FormattedTime()); });
   }
 
   Report r_;

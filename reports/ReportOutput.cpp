@@ -61,7 +61,6 @@ bool ReportOutput::askCancel(ReportProgress& progress) {
     status_ = 2;
   }
   stoppedByEscape_ = byEscape;
-  cancelled_ = status_ == 2;
   return true;
 }
 
@@ -99,10 +98,11 @@ void ReportOutput::endPreview() {
   }
 }
 
+// A run stopped by Cancel prints the pages it made, as a completed run does; one stopped by Esc drops the
+// pages it collected (those gone straight to the printer stay printed).
 void ReportOutput::endPrint() {
-  // A run the user stopped prints nothing more: a confirmed Cancel counts as Esc does.
-  if (stoppedByEscape_ || cancelled_) {
-    if (out_) out_->abandon();
+  if (stoppedByEscape_) {
+    if (out_) out_->pageQueue().clear();
   } else if (out_ && ((report_->copies > 1 && rt::report::SUPPORTED() != 1) || report_->collate)) {
     out_->endPage();
     if (out_->pageQueue().isEmpty()) {

@@ -60,7 +60,6 @@ class ReportOutput {
   int status_ = 0;
   bool partial_ = false;
   bool stoppedByEscape_ = false;
-  bool cancelled_ = false;  // the user confirmed a Cancel without a partial preview
   int keptCopies_ = 1;
   rt::report::Report* report_ = nullptr;
   std::unique_ptr<rt::report::Printout> out_;

@@ -1,7 +1,9 @@
 #include "tools/GeneratePlaylist.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QIntValidator>
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "foundation/DateTexts.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
 #include "foundation/StandardWarning.h"
@@ -22,6 +25,7 @@
 #include "runtime/store/Error.h"
 #include "runtime/store/Query.h"
 #include "runtime/store/Transaction.h"
+#include "runtime/ui/Help.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/values/Date.h"
@@ -157,6 +161,8 @@ GeneratePlaylistWindow::GeneratePlaylistWindow() : Window(QStringLiteral("Genera
   size_->setValidator(new QIntValidator(0, 99, size_));
   start_ = entry(QStringLiteral("StartDate"), QStringLiteral("Starting Release Date:"), 22, 60);
   end_ = entry(QStringLiteral("EndDate"), QStringLiteral("Ending Release Date:"), 38, 60);
+  start_->installEventFilter(this);
+  end_->installEventFilter(this);
   category_ = new QComboBox(this);
   category_->setObjectName(QStringLiteral("Category"));
   category_->setEditable(true);
@@ -219,13 +225,42 @@ bool GeneratePlaylistWindow::acceptCategory() {
   return false;
 }
 
+// A date entry is checked as the user leaves it for another control of the window; on the way to OK,
+// OK checks it, and Cancel gives everything up.
+bool GeneratePlaylistWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut && (watched == start_ || watched == end_)) {
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    const QWidget* to = QApplication::focusWidget();
+    const bool withinWindow = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    if (withinWindow && to && to->objectName() != QLatin1String("OK") && to->objectName() != QLatin1String("Cancel"))
+      acceptDate(static_cast<QLineEdit*>(watched));
+  }
+  return Window::eventFilter(watched, event);
+}
+
+// A date the picture cannot read is refused: a beep, the date the entry held shown again, and the focus
+// back in the entry. A date taken is shown as the picture writes it.
+bool GeneratePlaylistWindow::acceptDate(QLineEdit* entry) {
+  const QString picture = QLatin1Char('@') + DatePicture();
+  qint32& date = entry == start_ ? startDate_ : endDate_;
+  const bool fits = rt::fitsPicture(entry->text(), picture);
+  if (fits) date = qint32(rt::deformatPicture(entry->text(), picture).toInt());
+  else rt::beep();
+  entry->setText(StoredDateText(date, picture));
+  if (!fits)
+    QTimer::singleShot(0, entry, [entry] {
+      entry->setFocus(Qt::OtherFocusReason);
+      entry->selectAll();
+    });
+  return fits;
+}
+
 void GeneratePlaylistWindow::ok() {
-  if (!acceptCategory()) return;
+  if (!acceptDate(start_) || !acceptDate(end_) || !acceptCategory()) return;
   GenerateChoice c;
   c.size = size_->text().toInt();
-  const QString picture = QLatin1Char('@') + DatePicture();
-  c.startDate = qint32(rt::deformatPicture(start_->text(), picture).toInt());
-  c.endDate = qint32(rt::deformatPicture(end_->text(), picture).toInt());
+  c.startDate = startDate_;
+  c.endDate = endDate_;
   c.category = category_->currentText();
   if (QAbstractButton* chosen = weighting_->checkedButton()) c.weighting = chosen->text();
   PlaylistDraw draw(rt::today(), [](qint64 low, qint64 high) { return low + qint64(QRandomGenerator::global()->bounded(quint64(high - low + 1))); });

@@ -54,14 +54,20 @@ class GeneratePlaylistWindow : public rt::Window {
   GeneratePlaylistWindow();
   void done(int result) override;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   bool fillCategories();
   bool acceptCategory();
+  bool acceptDate(QLineEdit* entry);
   void ok();
 
   QLineEdit* size_;
   QLineEdit* start_;
   QLineEdit* end_;
+  qint32 startDate_ = 0;  // what the date entries last took; 0 bounds nothing
+  qint32 endDate_ = 0;
   QComboBox* category_;
   QButtonGroup* weighting_;
   bool filled_ = false;

@@ -118,7 +118,7 @@ qint64 MoveEntry(qint32 playlist, qint64 place, EntryMove move, qint64 after) {
 
 // In place order each entry's new place is at most its old one and above every place given before it, so
 // no write meets a place still held.
-bool ClosePlaces(qint32 playlist, qint64 from) {
+bool ClosePlaces(qint32 playlist, qint64 from, qint64 count) {
   return StoreTogether(
       PlaylistDetails,
       [&] {
@@ -132,6 +132,7 @@ bool ClosePlaces(qint32 playlist, qint64 from) {
         qint64 place = from;
         for (PlaylistDetailsRecord& e : entries) {
           if (e.PlaylistSeq < from) continue;
+          if (place - from >= count) break;
           if (e.PlaylistSeq != place) {
             e.PlaylistSeq = place;
             if (!PlaylistDetails.put(e)) return placeFailed(e, QStringLiteral("Put Upd Seq"));

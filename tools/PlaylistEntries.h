@@ -9,6 +9,7 @@
 // A move or a renumbering is one transaction on PlaylistDetails (waiting at most a second for other
 // stations): all of its writes are stored or none, and a write that failed is named to the user.
 #include <QString>
+#include <limits>
 #include <vector>
 
 #include "foundation/Tables.h"
@@ -28,8 +29,9 @@ qint32 PlaylistTime(qint32 playlist);
 // the place `after`. Each entry passed takes the place of the one before it in the walk. Returns the place
 // the entry landed on, 0 when it did not move (a move with nothing to pass changes nothing and says nothing).
 qint64 MoveEntry(qint32 playlist, qint64 place, EntryMove move, qint64 after = 0);
-// Gives the entries from `from` on the places from, from + 1, ... in their order.
-bool ClosePlaces(qint32 playlist, qint64 from);
+// Gives the entries from `from` on the places from, from + 1, ... in their order; with a count, only the
+// first `count` of them (the others keep their places).
+bool ClosePlaces(qint32 playlist, qint64 from, qint64 count = std::numeric_limits<qint64>::max());
 // Appends the song after the playlist's last place (no check of the song): three tries with a fresh place,
 // then warning 25 offers to start again.
 bool AppendSong(qint32 playlist, qint64 songId);

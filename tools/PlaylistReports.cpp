@@ -67,7 +67,6 @@ class PlaylistPrintRun {
     for (rt::Table* t : tables) UseTable(*t);
     for (rt::Table* t : {&PlaylistDetails, &Tunavist}) t->send(QStringLiteral("QUICKSCAN=on"));
     playlist_ = PLD().PlaylistID;
-    if (print_.renumbers()) ClosePlaces(playlist_, 1);
     print_.layout(report_, rt::today());
     {
       ReportProgress progress(output_->preview() ? texts.ProgWinTitlePrvw : texts.ProgWinTitlePrnt, texts.ProgWinUsrText);
@@ -85,6 +84,8 @@ class PlaylistPrintRun {
       if (progress.job().state() == rt::TickedJob::State::Completed) output_->setStatus(1);
       cursor_.reset();
     }
+    // The entries printed keep the places they printed under; a run stopped early leaves the rest as they were.
+    if (print_.renumbers() && printed_ > 0) ClosePlaces(playlist_, 1, printed_);
     if (output_->opened()) print_.end(output_->printout());
     for (rt::Table* t : {&PlaylistDetails, &Tunavist}) t->send(QStringLiteral("QUICKSCAN=off"));
     const int status = output_->finish();

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "catalogue/Register.h"
 #include "catalogue/UpdateSong.h"
@@ -193,6 +194,103 @@ TEST_F(AddWizardWindows, TwoWizardsOpenAtOnceKeepTheirOwnTracks) {
   in(single, [&] { rt::test::click(single, "Cancel"); });
   ASSERT_TRUE(rt::test::waitUntil([&] { return closing.isNull(); }));
   EXPECT_EQ(tvp::AddWizard.records(), 2) << "a wizard closed without OK leaves its tracks";
+}
+
+TEST_F(AddWizardWindows, StartedWithoutARequestOKChecksATypedCategoryAndTheSongsGoOnSideOne) {
+  addCategory(3, "Rock");
+  const struct {
+    const char* procedure;
+    const char* category;
+    qint32 id;
+  } cases[] = {{"AddSingleArtist", "Blues", 4}, {"AddCompilation", "Jazz", 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.procedure);
+    const qint64 songsBefore = tvp::Tunavist.records();
+    rt::test::onNextModal([&](QDialog* d) {
+      d->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+      rt::test::onNextModal(track("One", "0:03:25", "Singer"));
+      rt::test::onNextModal(cancel);
+      rt::test::click(d, "Insert");
+      ASSERT_TRUE(rt::test::waitUntil([] { return rt::test::pendingModalActions() == 0; }));
+      QLineEdit* album = d->findChild<QLineEdit*>("TUN:Album");
+      album->setFocus();
+      QTest::keyClicks(album, c.category + QStringLiteral(" Hits"));
+      QLineEdit* category = d->findChild<QComboBox*>("CAT:Category")->lineEdit();
+      category->setFocus();
+      QTest::keyClicks(category, c.category);
+      auto* ok = d->findChild<QPushButton*>("OK");
+      const size_t asked = prompts.shown().size();
+      prompts.answer(rt::ButtonNo);
+      QTest::mouseClick(ok, Qt::LeftButton);
+      ASSERT_EQ(prompts.shown().size(), asked + 1) << "the typed category is checked";
+      EXPECT_EQ(prompts.shown().back().text, "Add new category?");
+      ASSERT_TRUE(d->isVisible()) << "No keeps the wizard open";
+      EXPECT_EQ(tvp::Tunavist.records(), songsBefore);
+      prompts.answer(rt::ButtonYes);
+      QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    rt::RequestCode() = 0;
+    ASSERT_TRUE(rt::Procedures::call(c.procedure));
+    EXPECT_TRUE(prompts.done());
+
+    tvp::AlbumRecord a;
+    a.Album = c.category + QStringLiteral(" Hits");
+    a.Artist = QString(c.procedure) == "AddCompilation" ? "Various" : "";
+    ASSERT_TRUE(tvp::Album.get(a, tvp::AlbumRecord::KeyAlbum)) << albumTexts().join("; ").toStdString();
+    EXPECT_EQ(a.CategoryID, c.id);
+    tvp::TunavistRecord s;
+    rt::Cursor songs(tvp::Tunavist, tvp::TunavistRecord::KeyID);
+    songs.setStart();
+    int found = 0;
+    while (songs.next(s))
+      if (s.AlbumID == a.AlbumID) {
+        ++found;
+        EXPECT_EQ(s.CategoryID, c.id);
+        EXPECT_EQ(s.Side, 1);
+      }
+    EXPECT_EQ(found, 1);
+  }
+  tvp::CategoriesRecord blues;
+  blues.CategoryID = 4;
+  ASSERT_TRUE(tvp::Categories.get(blues, tvp::CategoriesRecord::KeyCategoryID));
+  EXPECT_EQ(blues.Category, "Blues");
+}
+
+TEST_F(AddWizardWindows, ATrackTimeTypedAsMinutesAndSecondsIsReadSoAndListedWhole) {
+  struct Case {
+    const char* typed;
+    const char* shown;  // in the entry once it is left for the title
+  } const cases[] = {{"3:25", "0:03:25"}, {"0:03:25", "0:03:25"}, {"1:59:59", "1:59:59"}, {"2:00", "2:00"}};
+  rt::test::onNextModal([&](QDialog* d) {
+    auto* w = static_cast<tvp::AddWizardWindow*>(d);
+    for (const Case& c : cases)
+      rt::test::onNextModal([&c](QDialog* form) {
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        QLineEdit* time = form->findChild<QLineEdit*>("AW:Time");
+        time->setFocus();
+        QTest::keyClicks(time, c.typed);
+        QTest::keyClick(time, Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(time->text().trimmed(), c.shown) << c.typed;
+        QTest::mouseClick(form->findChild<QPushButton*>("OK"), Qt::LeftButton);
+      });
+    rt::test::onNextModal(cancel);
+    rt::test::click(d, "Insert");
+    ASSERT_TRUE(rt::test::waitUntil([] { return rt::test::pendingModalActions() == 0; }));
+    QStringList listed;
+    for (const QString& row : shownRows(w)) listed << row.section('|', -1);
+    EXPECT_EQ(listed, QStringList({"3:25", "3:25", "119:59", "120:00"}));
+    rt::test::click(d, "Cancel");
+  });
+  ASSERT_TRUE(rt::Procedures::call("AddSingleArtist"));
+  QStringList stored;
+  tvp::AddWizardRecord r;
+  rt::Cursor rows(tvp::AddWizard, tvp::AddWizardRecord::KeyInstance);
+  rows.setStart();
+  while (rows.next(r)) stored << QString::number(r.Time);
+  EXPECT_EQ(stored, QStringList({QString::number(minutes(3, 25)), QString::number(minutes(3, 25)),
+                                 QString::number(rt::timeValue(1, 59, 59)), QString::number(rt::timeValue(2, 0, 0))}));
 }
 
 TEST_F(AddWizardWindows, TheDiscIsReadIntoTheTracksAndFinishedWithTheirTimes) {

@@ -1,5 +1,6 @@
 // The favourite-font picker and the two font forms in their windows, headless, with scripted dialogs.
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
@@ -58,12 +59,17 @@ TEST_F(FontPicker, SelectHighlightsTheCurrentFontAndHandsBackTheChosenOne) {
 
 TEST_F(FontPicker, WithNoFontsSelectAnswersNoFontAndOnlyAddWorks) {
   qint64 id = 5;
-  EXPECT_EQ(pick(id, [](QDialog* d) {
+  EXPECT_EQ(pick(id, [this](QDialog* d) {
               PageLoadedBrowse& l = listOf(d);
               EXPECT_TRUE(l.rows().empty());
               EXPECT_FALSE(l.enabled(PageLoadedBrowse::ButtonChange));
               EXPECT_FALSE(l.enabled(PageLoadedBrowse::ButtonDelete));
               EXPECT_TRUE(l.enabled(QStringLiteral("Freeform")));
+              // Freeform has no font to change: it says so, and no form opens.
+              prompts.answer(rt::ButtonOk);
+              QTest::mouseClick(d->findChild<QPushButton*>("Freeform"), Qt::LeftButton);
+              EXPECT_EQ(prompts.shown().back().text, "There is no favorite font to change.  Add one first.");
+              EXPECT_EQ(Fonts.records(), 0);
               rt::test::click(d, "Select");
             }),
             rt::ResponseCompleted);

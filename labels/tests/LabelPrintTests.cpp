@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPrinter>
-#include <QProcess>
 #include <QSpinBox>
 #include <QTest>
 
@@ -19,6 +18,7 @@
 #include "runtime/report/PrintPreview.h"
 #include "runtime/report/Printout.h"
 #include "runtime/testsupport/Modal.h"
+#include "runtime/testsupport/PdfText.h"
 #include "runtime/ui/Procedure.h"
 
 using namespace tvp;
@@ -58,15 +58,6 @@ Page layoutPage(LabelLayout layout, const LabelsRecord& label) {
   out.endPage();
   EXPECT_EQ(out.pageQueue().count(), 1);
   return out.pageQueue().page(0);
-}
-
-QStringList pdfPages(const QString& path) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-  p.waitForFinished(30000);
-  QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
-  if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-  return pages;
 }
 
 QString lines(int n, const QString& stem) {
@@ -410,7 +401,7 @@ TEST_F(LabelPrinting, ACDLabelPreviewedAndPrintedToPdfInThreeCopies) {
   EXPECT_EQ(prompts.shown().at(0).text, "Do you wish to PREVIEW this Report?");
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0].find("Blue Spine").size(), 2u);
-  const QStringList printed = pdfPages(pdf);
+  const QStringList printed = rt::test::pdfPages(pdf);
   ASSERT_EQ(printed.size(), 3);
   for (const QString& p : printed) {
     EXPECT_TRUE(p.contains("Blue Album"));
@@ -440,7 +431,7 @@ TEST_F(LabelPrinting, ACassetteLabelPrintsInTheLayoutTheSettingChoosesAndAPrintG
   rt::Procedures::call("PrintLabel");
   rt::report::printer().setOutputFileName(QString());
   EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
-  const QStringList printed = pdfPages(pdf);
+  const QStringList printed = rt::test::pdfPages(pdf);
   ASSERT_EQ(printed.size(), 1);
   EXPECT_TRUE(printed[0].contains("Tape Title"));
 }
@@ -492,7 +483,7 @@ TEST_F(LabelPrinting, ThePreviewShowsTheUnsavedLabelAndMovesAnUnsetPictureToTheL
   EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
   EXPECT_EQ(itemsOf<ImageItem>(pages[0]).at(0)->rect, onPaper(100, 200, 1000, 500));
   EXPECT_EQ(copies, 1);
-  EXPECT_EQ(pdfPages(sandbox.path("preview.pdf")).size(), 1);
+  EXPECT_EQ(rt::test::pdfPages(sandbox.path("preview.pdf")).size(), 1);
 }
 
 TEST_F(LabelPrinting, CassettePreviewsUseTheirOwnPlacesAndThePrintersCopies) {

@@ -21,6 +21,7 @@
 #include "runtime/report/PrintPreview.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/testsupport/Modal.h"
+#include "runtime/testsupport/PdfText.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/ui/Progress.h"
 #include "runtime/values/Date.h"
@@ -370,18 +371,24 @@ TEST(ReportCommands, TheFrameAndTheSongListReachTheReportsThatExist) {
 
 }  // namespace
 
-TEST_F(ListReport, ACancelConfirmedWhilePrintingPrintsNothing) {
+TEST_F(ListReport, ARunStoppedWhilePrintingStraightPrintsThePagesItMade) {
   addSongs(400);
   tvp::ReportPreviewFlag = 0;
   QPrinter& printer = rt::report::printer();
   printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(box.path("songs.pdf"));
-  rt::test::ScriptedPrompts script;
-  script.answer(rt::ButtonYes);
-  acceptCriteria();
-  cancelWhenPagesAreMade();
-  tvp::PrintSongsByArtist();
-  printer.setOutputFileName(QString());
-  EXPECT_TRUE(script.done());
-  EXPECT_FALSE(QFile::exists(box.path("songs.pdf"))) << "the pages made before the cancel were printed";
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Esc" : "Cancel");
+    const QString pdf = box.path(escape ? "escaped.pdf" : "cancelled.pdf");
+    printer.setOutputFileName(pdf);
+    rt::test::ScriptedPrompts script;
+    script.answer(rt::ButtonYes);
+    acceptCriteria();
+    cancelWhenPagesAreMade(escape);
+    tvp::PrintSongsByArtist();
+    printer.setOutputFileName(QString());
+    EXPECT_TRUE(script.done());
+    const int made = int(rt::test::pdfPages(pdf).size());
+    EXPECT_GE(made, 3) << "the pages made before the stop are printed";
+    EXPECT_LT(made, 20) << "400 songs make 20 pages";
+  }
 }

@@ -1,7 +1,5 @@
 #include "runtime/report/PageRenderer.h"
 
-#include <QFile>
-
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -239,17 +237,6 @@ void PrinterSink::take(Page&& page) {
 bool PrinterSink::finish() {
   if (painter_.isActive()) painter_.end();
   return !failed_;
-}
-
-void PrinterSink::abort() {
-  if (!painter_.isActive()) return;
-  if (printer_.abort()) {
-    painter_.end();
-    return;
-  }
-  // Output that cannot be withdrawn is ended; when it is a file, the file goes.
-  painter_.end();
-  if (!printer_.outputFileName().isEmpty()) QFile::remove(printer_.outputFileName());
 }
 
 bool printPages(const PageQueue& pages, QPrinter& printer) {

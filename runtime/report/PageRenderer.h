@@ -30,8 +30,6 @@ class PrinterSink : public PageSink {
   void take(Page&& page) override;
   // Ends the job; false when the printer could not be opened.
   bool finish();
-  // Withdraws the job: what the printer has not printed yet is not printed.
-  void abort();
 
  private:
   QPrinter& printer_;

@@ -273,14 +273,6 @@ void Printout::resetTallies(TallyReset reset, int level) {
     if (control->tallyReset == reset && (reset != TallyReset::Group || control->tallyGroup == level)) total = 0;
 }
 
-void Printout::abandon() {
-  page_.reset();
-  queue_.clear();
-  sendQueue_ = false;
-  if (printer_) printer_->abort();
-  printer_.reset();
-}
-
 bool Printout::close() {
   if (closed_) return true;
   closed_ = true;

@@ -57,9 +57,6 @@ class Printout {
   // asked to; with no printer the user may save them as a PDF file instead. Returns false when the pages
   // were neither printed nor saved.
   bool close();
-  // Ends the output with nothing more printed: queued pages are dropped and a job going straight to the
-  // printer is withdrawn.
-  void abandon();
 
  private:
   void openGroups();

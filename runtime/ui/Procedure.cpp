@@ -61,14 +61,15 @@ Procedures::Registry Procedures::registry() { return bodies(); }
 
 void Procedures::setRegistry(Registry registry) { bodies() = std::move(registry); }
 
-int Procedures::start(const QString& name, int request) {
+int Procedures::start(const QString& name, int request, std::function<void()> handOver) {
   auto it = bodies().constFind(name);
   if (it == bodies().constEnd()) {
     reportUnknown(name);
     return 0;
   }
   Body body = *it;
-  return Thread::start([body, request]() {
+  return Thread::start([body, request, handOver = std::move(handOver)]() {
+    if (handOver) handOver();
     RequestCode() = request;
     body(Invocation::Started);
   });

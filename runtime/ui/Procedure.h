@@ -80,8 +80,9 @@ class Procedures {
   static Registry registry();
   static void setRegistry(Registry registry);
   // Starts the procedure on a new logical thread with the given request code; returns the thread's number.
+  // `handOver`, when given, runs on the new thread just before the procedure: what the starter gives it.
   // An unknown name is reported to the user and gives 0.
-  static int start(const QString& name, int request = 0);
+  static int start(const QString& name, int request = 0, std::function<void()> handOver = {});
   // Runs the procedure on the current logical thread and returns when it has ended; an unknown name is
   // reported to the user and gives false.
   static bool call(const QString& name);

@@ -126,7 +126,7 @@ QString formatNumber(const Picture& p, const Value& value) {
   return out + p.suffix();
 }
 
-Value deformatNumber(const Picture& p, const QString& text) {
+Value deformatNumber(const Picture& p, const QString& text, bool* fits) {
   QString t = trimmed(text);
   bool negative = false;
   const auto takeSign = [&] {
@@ -160,7 +160,7 @@ Value deformatNumber(const Picture& p, const QString& text) {
       cleaned += c;
     }
   }
-  double x = numberFromText(cleaned);
+  double x = numberFromText(cleaned, fits);
   if (p.decimal() == Picture::Decimal::Implied && !cleaned.contains(QLatin1Char('.')))
     x /= std::pow(10.0, p.places());
   if (negative) x = -x;

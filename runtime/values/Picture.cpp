@@ -214,6 +214,23 @@ Value Picture::deformat(const QString& text) const {
   return Value(0);
 }
 
+bool Picture::fits(const QString& text) const {
+  if (isBlank(text)) return true;
+  switch (kind_) {
+    case Kind::Number: {
+      bool number = false;
+      pictureforms::deformatNumber(*this, text, &number);
+      return number;
+    }
+    case Kind::Date:
+    case Kind::Time: return deformat(text).toInt() != 0;
+    case Kind::Text:
+    case Kind::Pattern:
+    case Kind::Invalid: break;
+  }
+  return true;
+}
+
 QString formatPicture(const Value& value, const QString& picture) {
   if (isBlank(picture)) return value.toText();
   return Picture(picture).format(value);
@@ -223,5 +240,7 @@ Value deformatPicture(const QString& text, const QString& picture) {
   if (isBlank(picture)) return Value(text);
   return Picture(picture).deformat(text);
 }
+
+bool fitsPicture(const QString& text, const QString& picture) { return isBlank(picture) || Picture(picture).fits(text); }
 
 }  // namespace rt

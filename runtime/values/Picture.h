@@ -79,6 +79,10 @@ class Picture {
 
   QString format(const Value& value) const;
   Value deformat(const QString& text) const;
+  // Whether typed text reads through the picture: blank text does (it is no value); a number picture
+  // needs a number, a date picture a day of the calendar, a time picture a time of day; text and pattern
+  // pictures read anything.
+  bool fits(const QString& text) const;
 
  private:
   void parseNumber(const QString& body);
@@ -107,5 +111,8 @@ QString formatPicture(const Value& value, const QString& picture);
 
 // Typed text read through a picture; an empty picture keeps the text as it is.
 Value deformatPicture(const QString& text, const QString& picture);
+
+// Whether typed text reads through a picture (Picture::fits); an empty picture reads anything.
+bool fitsPicture(const QString& text, const QString& picture);
 
 }  // namespace rt

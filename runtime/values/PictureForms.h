@@ -9,7 +9,8 @@
 namespace rt::pictureforms {
 
 QString formatNumber(const Picture& p, const Value& value);
-Value deformatNumber(const Picture& p, const QString& text);
+// `fits`, when given, tells whether the text was a number.
+Value deformatNumber(const Picture& p, const QString& text, bool* fits = nullptr);
 
 QString formatPattern(const Picture& p, const Value& value);
 Value deformatPattern(const QString& text);

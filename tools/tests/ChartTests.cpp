@@ -2,8 +2,12 @@
 // chart and playlist prints read from the page model.
 #include <sqlite3.h>
 
+#include <QPrinter>
 #include <map>
 
+#include "runtime/report/PageRenderer.h"
+#include "runtime/testsupport/PdfText.h"
+#include "runtime/ui/Progress.h"
 #include "runtime/values/Date.h"
 #include "runtime/values/Paths.h"
 #include "runtime/values/Picture.h"
@@ -124,6 +128,59 @@ TEST_F(Chart, ARenumberingThatCannotBeStoredIsToldAndLeavesThePlacesAsTheyWere) 
   EXPECT_EQ(lines, QStringList({"1 -- . Artist 1", "2 -- . Artist 2"})) << "the print still counts the places";
   EXPECT_TRUE(prompts.captions().contains("Transaction Framing Error"));
   EXPECT_EQ(places(kChart), QStringList({"2:1", "5:2"}));
+}
+
+TEST_F(Chart, APrintStoppedByCancelPrintsThePagesMadeAndRenumbersOnlyTheEntriesPrinted) {
+  constexpr int kEntries = 150;
+  const struct {
+    const char* name;
+    qint32 playlist;
+    int (*print)();
+    bool renumbers;
+  } cases[] = {{"chart", kChart, ChartReport, true}, {"playlist", kChart + 1, PlaylistReport, false}};
+  addPlaylist(kChart + 1, QStringLiteral("Party"));
+  QPrinter& printer = rt::report::printer();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 1; i <= kEntries; ++i) addEntry(c.playlist, 2 * i, 1 + i % 6);
+    loadPlaylist(c.playlist);
+    const QString pdf = box.path(QStringLiteral("%1.pdf").arg(c.name));
+    printer.setOutputFileName(pdf);
+    prompts.answer(rt::ButtonNo).answer(rt::ButtonYes);  // print, not preview; yes, cancel
+    rt::test::onNextModal(
+        [](QDialog* d) {
+          auto* w = dynamic_cast<rt::ProgressWindow*>(d);
+          ASSERT_NE(w, nullptr);
+          ASSERT_TRUE(rt::test::waitUntil([w] { return w->job().processed() >= 60; }));
+          rt::test::click(d, "Cancel");
+        },
+        "Progress");
+    c.print();
+    printer.setOutputFileName(QString());
+    const qsizetype printed = rt::test::pdfPages(pdf).size();
+    EXPECT_GE(printed, 1) << "the pages made before the cancel are printed";
+    EXPECT_LT(printed, 4) << "all entries make four pages";
+
+    const QStringList stored = places(c.playlist);
+    ASSERT_EQ(stored.size(), kEntries);
+    int renumbered = 0;
+    for (int i = 1; i <= kEntries; ++i) {
+      const QString song = QString::number(1 + i % 6);
+      if (stored[i - 1] == QStringLiteral("%1:%2").arg(i).arg(song)) {
+        EXPECT_EQ(renumbered, i - 1) << "the entries printed are the first ones";
+        ++renumbered;
+      } else {
+        EXPECT_EQ(stored[i - 1], QStringLiteral("%1:%2").arg(2 * i).arg(song)) << "entry " << i;
+      }
+    }
+    if (c.renumbers) {
+      EXPECT_GE(renumbered, 60);
+      EXPECT_LT(renumbered, kEntries) << "the entries not printed keep their places";
+    } else {
+      EXPECT_EQ(renumbered, 0);
+    }
+  }
 }
 
 TEST_F(Chart, CancelledOrEmptyUpdatesChangeNothing) {

@@ -1,9 +1,14 @@
 // Playlist generation with a seeded or scripted draw: the size, the date and category filters and the
-// weightings obeyed, the empty catalogue, and a taken name moving to the next number.
+// weightings obeyed, the empty catalogue, and a taken name moving to the next number; the window's date
+// entries.
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRandomGenerator>
+#include <QTest>
 #include <deque>
 #include <set>
 
+#include "runtime/ui/Help.h"
 #include "runtime/values/Date.h"
 #include "tools/GeneratePlaylist.h"
 #include "tools/tests/PlaylistFixture.h"
@@ -187,4 +192,70 @@ TEST_F(Generate, ASeededDrawIsSpreadOverEverySongAndTheAdditionWeightingLeansToI
   const std::vector<qint64> leaning = drawn();
   const auto newer = std::count_if(leaning.begin(), leaning.end(), [](qint64 id) { return id > 10; });
   EXPECT_GT(newer, 60) << "about three in four from the newer half";
+}
+
+// ------------------------------------------------------------------------------------------ the window
+
+TEST_F(Generate, TheDateEntriesRefuseWhatTheDatePictureCannotRead) {
+  addSong(1, "Artist", "Old", 0, 0, 1990);
+  addSong(2, "Artist", "New", 0, 0, 2000);
+  struct Case {
+    const char* dateFormat;
+    const char* typed;
+    const char* shown;  // once left: what the entry took, or blank again after a refusal
+    bool refused;
+  } const cases[] = {
+      {"", "01/01/1995", "", true},  // a year-only format takes a year
+      {"", "abc", "", true},
+      {"d2", "13/45/1990", "", true},
+      {"d2", "abc", "", true},
+      {"", "1995", "1995", false},
+      {"d2", "1/2/1995", "1/02/1995", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.dateFormat) + " " + c.typed);
+    AppSettings.DateFormat = QString::fromLatin1(c.dateFormat);
+    rt::test::onNextModal(
+        [&](QDialog* d) {
+          d->activateWindow();
+          ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+          auto* start = d->findChild<QLineEdit*>("StartDate");
+          start->setFocus();
+          QTest::keyClicks(start, c.typed);
+          const int beeps = rt::beeps();
+          QTest::keyClick(start, Qt::Key_Tab);
+          EXPECT_EQ(rt::beeps(), beeps + (c.refused ? 1 : 0));
+          EXPECT_EQ(start->text(), c.shown);
+          if (c.refused) EXPECT_TRUE(rt::test::waitUntil([start] { return start->hasFocus(); }));
+          rt::test::click(d, "Cancel");
+        },
+        "GeneratePlaylist");
+    GeneratePlaylist();
+  }
+  EXPECT_EQ(count(PlaylistMaster), 0);
+
+  // OK does not draw past a date it cannot read, and draws within one it can.
+  AppSettings.DateFormat = QString();
+  rt::test::onNextModal(
+      [](QDialog* d) {
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        d->findChild<QLineEdit*>("Size")->setText("5");
+        auto* start = d->findChild<QLineEdit*>("StartDate");
+        start->setFocus();
+        QTest::keyClicks(start, "01/01/1995");
+        auto* ok = d->findChild<QPushButton*>("OK");
+        const int beeps = rt::beeps();
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_EQ(rt::beeps(), beeps + 1);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(count(PlaylistMaster), 0);
+        EXPECT_TRUE(rt::test::waitUntil([start] { return start->hasFocus(); }));
+        QTest::keyClicks(start, "1995");
+        QTest::mouseClick(ok, Qt::LeftButton);
+      },
+      "GeneratePlaylist");
+  GeneratePlaylist();
+  EXPECT_EQ(count(PlaylistMaster), 1);
+  EXPECT_EQ(drawn(), std::vector<qint64>(5, 2)) << "only the song released after 1995";
 }

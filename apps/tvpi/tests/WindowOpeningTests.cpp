@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <set>
 
-#include "apps/tvpi/Procedures.h"
+#include "apps/tvpi/tests/FrameFixture.h"
 #include "foundation/FrameWindow.h"
 #include "foundation/Main.h"
 #include "foundation/OpenDataFile.h"
@@ -71,18 +71,10 @@ void expectUsable(rt::Window* window, const QString& how) {
   }
 }
 
-// Closes a window; one that asks before it closes is told Yes.
-void reject(QDialog* d, rt::test::ScriptedPrompts& prompts) {
-  d->done(QDialog::Rejected);
-  if (!d->isVisible()) return;
-  prompts.answer(rt::ButtonYes);
-  d->done(QDialog::Rejected);
-}
-
 void checkAndClose(QDialog* d, const QString& how, bool& checked, rt::test::ScriptedPrompts& prompts) {
   if (auto* w = qobject_cast<rt::Window*>(d)) expectUsable(w, how);
   checked = true;
-  reject(d, prompts);
+  tvpitest::reject(d, prompts);
 }
 
 // Checks and closes every modal window a procedure opens (a report goes on from its query to its preview).
@@ -101,77 +93,8 @@ void checkNextModal(const QString& procedure, const QString& how, bool& checked,
                         procedure);
 }
 
-struct WindowOpening : ::testing::Test {
-  void SetUp() override {
-    tvpi::registerProcedures();
-    tvp::RegisterTables();
-    prompts.allowUnexpected();
-    auto drive = std::make_shared<rt::test::ScriptedCdDrive>();
-    rt::DiscToc toc;
-    for (quint32 i = 0; i < 8; ++i) toc.starts << 150 + i * 15000;
-    toc.leadOut = 150 + 8 * 15000;
-    drive->insert(toc);
-    previousAudio = rt::installCdAudio(std::make_unique<rt::CdAudio>([drive] { return drive; }));
-    // Straight to work: no wizard or tip of the day after the splash.
-    rt::Ini::put(tvp::SettingsSection, QStringLiteral("SetupWizardComplete"), QStringLiteral("1"),
-                 QStringLiteral("RAVir98.INI"));
-    rt::Ini::put(tvp::SettingsSection, QStringLiteral("ShowTips"), QStringLiteral("0"), QStringLiteral("RAVir98.INI"));
-    frame.open();
-    frame.window()->resize(1280, 960);
-    addAlbumWithSongs();
-    ASSERT_TRUE(rt::test::waitUntil([] {
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("SplashWindow") && w->isVisible()) return false;
-      return true;
-    }));
-  }
-
-  void TearDown() override {
-    frame.close();
-    rt::installCdAudio(std::move(previousAudio));
-    for (rt::Table* t : tvp::AllTables()) {
-      t->close();
-      if (t != &tvp::Configuration) tvp::FileUseCount(*t) = 0;
-    }
-    tvp::AppSettings = tvp::Settings{};
-  }
-
-  static void addAlbumWithSongs() {
-    tvp::AlbumRecord& alb = tvp::ALB();
-    alb.clear();
-    alb.AlbumID = 1;
-    alb.Artist = "Artist";
-    alb.Album = "Album";
-    alb.FileNumber = "1";
-    ASSERT_TRUE(tvp::Album.add(alb));
-    for (qint32 id = 1; id <= 3; ++id) {
-      tvp::TunavistRecord& tun = tvp::TUN();
-      tun.clear();
-      tun.ID = id;
-      tun.AlbumID = 1;
-      tun.Artist = "Artist";
-      tun.Album = "Album";
-      tun.Title = QStringLiteral("Song %1").arg(id);
-      tun.Side = 1;
-      tun.TrackNumber = quint8(id);
-      tun.BeatsPerMinute = 100 + id;
-      ASSERT_TRUE(tvp::Tunavist.add(tun));
-    }
-  }
-
-  // Closes a window (past any question its Cancel asks) and waits until it has gone.
-  void closeWindow(rt::Window* window) {
-    QPointer<QWidget> outer = rt::outerWindow(window);
-    QPointer<rt::Window> w = window;
-    reject(w, prompts);
-    EXPECT_TRUE(rt::test::waitUntil([&] { return !w || !w->isVisible(); })) << window->objectName().toStdString();
-    rt::test::waitUntil([&] { return !outer || !outer->isVisible(); }, 1000);
-  }
-
-  rt::test::Sandbox box;
-  rt::test::ScriptedPrompts prompts;
-  std::unique_ptr<rt::CdAudio> previousAudio;
-  tvp::Frame frame;
+struct WindowOpening : tvpitest::FrameTest {
+  WindowOpening() { prompts.allowUnexpected(); }
 };
 
 TEST_F(WindowOpening, EveryWindowOpensAtLeastAtItsDesignSizeWithEveryControlInSight) {

@@ -1,29 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "runtime/report/PageRenderer.h"
 #include "runtime/report/PrintOrSave.h"
 #include "runtime/report/Printout.h"
+#include "runtime/testsupport/PdfText.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
 
 using namespace rt::report;
 using rt::Value;
 
 namespace {
-
-// The text of each page of a PDF file, as pdftotext reads it.
-QStringList pdfPages(const QString& path) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-  p.waitForFinished(30000);
-  QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
-  if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-  return pages;
-}
 
 // A song list as the list reports lay it out: title and grey caption box in the page header, two-line
 // detail bands, run date and page number in the footer.
@@ -69,7 +59,7 @@ TEST(Renderer, SampleReportWrittenToPdfHasItsPagesAndTexts) {
   QString error;
   ASSERT_TRUE(writePdf(pages, path, &error)) << error.toStdString();
 
-  const QStringList text = pdfPages(path);
+  const QStringList text = rt::test::pdfPages(path);
   ASSERT_EQ(text.size(), 3);
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(text[i].contains("Songs by Artist")) << i;
@@ -195,7 +185,7 @@ TEST(Renderer, PrinterGetsTheQueueInItsCopiesCollatedOrPageByPage) {
     const QString path = dir.filePath(QStringLiteral("printed%1.pdf").arg(c.collate));
     printer.setOutputFileName(path);
     ASSERT_TRUE(printPages(pages, printer));
-    const QStringList text = pdfPages(path);
+    const QStringList text = rt::test::pdfPages(path);
     ASSERT_EQ(text.size(), 4);
     for (int i = 0; i < 4; ++i)
       EXPECT_TRUE(text[i].contains(QRegularExpression(QStringLiteral("Page\\s+%1").arg(c.order[i])))) << i;
@@ -213,7 +203,7 @@ TEST(Renderer, StraightPrintingSendsEachPageAsItEnds) {
   list.print(out, 30);
   EXPECT_TRUE(out.pageQueue().isEmpty());
   EXPECT_TRUE(out.close());
-  EXPECT_EQ(pdfPages(dir.filePath("straight.pdf")).size(), 2);
+  EXPECT_EQ(rt::test::pdfPages(dir.filePath("straight.pdf")).size(), 2);
 }
 
 namespace {
@@ -255,7 +245,7 @@ TEST(PrintOrSave, WithNoPrinterTheUserIsToldAndMaySaveThePagesAsPdf) {
     EXPECT_EQ(script.shown()[0].caption, "Print");
     EXPECT_TRUE(script.shown()[0].text.startsWith("No printer is installed"));
     EXPECT_EQ(QFile::exists(dir.filePath("songs.pdf")), c.saved);
-    if (c.saved) EXPECT_EQ(pdfPages(dir.filePath("songs.pdf")).size(), 2);
+    if (c.saved) EXPECT_EQ(rt::test::pdfPages(dir.filePath("songs.pdf")).size(), 2);
   }
 }
 
@@ -269,7 +259,7 @@ TEST(PrintOrSave, AFileChosenInThePrinterDialogIsPrintedWithoutAQuestionAndAFail
   rt::test::ScriptedPrompts script;
   EXPECT_TRUE(printOrSaveAsPdf(list.print(out, 30), printer));
   EXPECT_TRUE(script.shown().empty());
-  EXPECT_EQ(pdfPages(dir.filePath("printed.pdf")).size(), 2);
+  EXPECT_EQ(rt::test::pdfPages(dir.filePath("printed.pdf")).size(), 2);
 
   printer.setOutputFileName("/nonexistent-dir/printed.pdf");
   script.answer(rt::ButtonOk);
@@ -290,7 +280,7 @@ TEST(PrintOrSave, StraightPrintingWithNoPrinterKeepsThePagesToSaveThemWhenTheRep
   script.answer(rt::ButtonYes).answerFile(dir.filePath("straight.pdf"));
   EXPECT_TRUE(out.close());
   EXPECT_TRUE(script.done());
-  EXPECT_EQ(pdfPages(dir.filePath("straight.pdf")).size(), 2);
+  EXPECT_EQ(rt::test::pdfPages(dir.filePath("straight.pdf")).size(), 2);
 }
 
 TEST(Renderer, LinesOfATextStandInsideTheMarginsOfTheirBoxAndNoneIsCutAcross) {

@@ -377,6 +377,19 @@ TEST(PatternPicture, FillsDigitPlacesFromTheRight) {
   for (const auto& r : reads) EXPECT_EQ(deformatPicture(q(r.text), q(r.picture)), Value(r.value)) << r.text;
 }
 
+TEST(Picture, TellsTypedTextItCannotReadFromTextThatReadsAsNothing) {
+  struct Case { const char* text; const char* picture; bool fits; };
+  const Case cases[] = {
+      {"", "@d2", true},          {"  ", "@n4b", true},        {"1995", "n4b", true},      {"1,234", "@n8", true},
+      {"-5", "@n-4", true},       {"0", "@n4b", true},         {"01/01/1995", "n4b", false}, {"abc", "@n4", false},
+      {"12a", "@n4", false},      {"1/2/1995", "@d2", true},   {"Oct 31, 1959", "@d3", true}, {"13/45/1990", "@d2", false},
+      {"abc", "@d2", false},      {"2/30/1995", "@d2", false}, {"3:25", "@t4", true},      {"0:00", "@t4", true},
+      {"25:61", "@t4", false},    {"abc", "@t4", false},       {"anything", "@s5", true},  {"( x )", "@p(<)p", true},
+      {"anything", "", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fitsPicture(q(c.text), q(c.picture)), c.fits) << c.text << " " << c.picture;
+}
+
 TEST(Picture, SurvivesRandomPicturesAndTexts) {
   std::mt19937 rng(20240601);
   const QString alphabet = q("@sSnNdDtTpPkKeE0123456789-_.`*~Bb<#() V:/,aAmM\xc3\xa9");
