@@ -1,9 +1,12 @@
 #include "designer/ControlGeometry.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 namespace bandlay {
+
+int clampedSum(int a, int b) { return int(std::clamp<qint64>(qint64(a) + b, INT_MIN, INT_MAX)); }
 
 void ControlGeometry::Create(int number, CanvasKind kind) {
   CTRLNO = number;
@@ -21,8 +24,8 @@ void ControlGeometry::SetPosition(int originX, int originY, int x, int y, int wi
   YPOS = std::max(y, 0);
   WIDTH = width;
   HEIGHT = height;
-  WINXPOS = originX + XPOS;
-  WINYPOS = originY + YPOS;
+  WINXPOS = clampedSum(originX, XPOS);
+  WINYPOS = clampedSum(originY, YPOS);
   CanvasItem* it = item();
   if (!it) return;
   const int tol = canvas_->tolerance();
@@ -79,7 +82,7 @@ void ControlGeometry::Resize(int x, int y, int width, int height, int flags) {
 
 qint64 ControlGeometry::MouseIn() const {
   const int mx = canvas_->mouseX(), my = canvas_->mouseY();
-  if (mx < WINXPOS || mx > WINXPOS + WINWIDTH || my < WINYPOS || my > WINYPOS + WINHEIGHT) return 0;
+  if (mx < WINXPOS || mx > qint64(WINXPOS) + WINWIDTH || my < WINYPOS || my > qint64(WINYPOS) + WINHEIGHT) return 0;
   const qint64 area = qint64(WINWIDTH) * WINHEIGHT;
   return area == 0 ? 1 : area;
 }

@@ -9,6 +9,9 @@ namespace bandlay {
 // Drag flags; a handle's hit code is a set of them.
 enum DragFlag : int { DragTop = 1, DragBottom = 2, DragRight = 4, DragLeft = 8, DragMove = 16, DragCommit = 32 };
 
+// a + b, held at the ends of the int range: canvas positions add an owner's position to a stored one.
+int clampedSum(int a, int b);
+
 class ControlGeometry {
  public:
   explicit ControlGeometry(DesignCanvas& canvas) : canvas_(&canvas) {}

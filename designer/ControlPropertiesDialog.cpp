@@ -117,10 +117,39 @@ void ControlPropertiesModel::chooseField(bool picked) {
   values.resizable = resizable;
 }
 
+namespace {
+// What the text of a control of each kind is: an image file, a display picture, a caption or text, or
+// nothing the kind uses.
+enum class TextRole { None, ImageFile, Picture, Caption };
+TextRole textRole(int kind) {
+  switch (kind) {
+    case KindImage: return TextRole::ImageFile;
+    case KindField: return TextRole::Picture;
+    case KindGroup:
+    case KindString:
+    case KindCheckbox: return TextRole::Caption;
+    default: return TextRole::None;
+  }
+}
+bool usesFont(int kind) { return kind >= KindGroup; }
+}  // namespace
+
 void ControlPropertiesModel::setKind(int kind) {
   if (kind != values.kind) {
+    // A control takes nothing of its old kind that its new kind does not use: a Field's picture is no
+    // image file name, and a TextField has no picture at all.
+    const ControlPropertiesRequest fresh;
+    if (textRole(kind) != textRole(values.kind)) values.picture.clear();
+    if (!usesFont(kind)) {
+      values.fontName = fresh.fontName, values.fontStyle = fresh.fontStyle;
+      values.fontSize = fresh.fontSize, values.fontColour = fresh.fontColour;
+      values.justification = fresh.justification, values.transparent = fresh.transparent;
+    }
+    if (kind != KindBox && kind != KindLine) values.lineColour = fresh.lineColour;
+    if (kind != KindBox) values.fillColour = fresh.fillColour, values.rounded = fresh.rounded;
     values.kind = kind;
     values.userFieldName.clear();
+    values.fieldName.clear();
   }
   fillFields();
   chooseField(false);
@@ -139,6 +168,7 @@ ControlPropertiesRequest ControlPropertiesModel::result() const {
   if (widthDefault) r.width = -1;
   if (heightDefault) r.height = -1;
   if (!showsField(r.kind)) r.userFieldName.clear(), r.fieldName.clear();
+  if (textRole(r.kind) == TextRole::None) r.picture.clear();
   return r;
 }
 

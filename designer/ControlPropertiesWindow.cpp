@@ -1,4 +1,5 @@
 // The "Control Properties" window over its model, and "Enter text".
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,9 +10,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -19,9 +20,11 @@
 #include "designer/DesignerTables.h"
 #include "designer/DesignerTexts.h"
 #include "designer/LayoutControl.h"
+#include "designer/RecordTextEntry.h"
 #include "runtime/report/ReportFont.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/ui/Window.h"
+#include "runtime/values/Picture.h"
 
 namespace bandlay {
 
@@ -87,6 +90,7 @@ class ControlPropertiesWindow : public rt::Window {
     entryPrompt_ = new QLabel(group);
     place(entryPrompt_, 6, 70, 50, 10);
     entry_ = new QLineEdit(group);
+    HoldRecordText(entry_);
     entry_->setObjectName(QStringLiteral("Entry"));
     entry_->setMaxLength(256);
     place(entry_, 60, 68, 146, 12);
@@ -128,6 +132,7 @@ class ControlPropertiesWindow : public rt::Window {
       load();
     });
     connect(entry_, &QLineEdit::editingFinished, this, [this] {
+      if (!pictureAccepted()) return;
       store();
       load();
     });
@@ -242,8 +247,16 @@ class ControlPropertiesWindow : public rt::Window {
     const ControlPropertiesRequest& v = m_.values;
     const auto s = m_.shown();
     kind_->setCurrentIndex(kind_->findData(v.kind));
-    fields_->clear();
-    for (const OfferedField& f : m_.fields()) fields_->addItem(f.userName);
+    // The list is built anew only when other fields are offered: a click that picks a field must find the
+    // row it pressed still there, and the list keeps the focus it took.
+    QStringList offered;
+    for (const OfferedField& f : m_.fields()) offered << f.userName;
+    QStringList shownNames;
+    for (int i = 0; i < fields_->count(); ++i) shownNames << fields_->item(i)->text();
+    if (offered != shownNames) {
+      fields_->clear();
+      fields_->addItems(offered);
+    }
     fields_->setCurrentRow(m_.chosenField());
     fields_->setVisible(s.fieldList), fieldPrompt_->setVisible(s.fieldList);
     entry_->setVisible(s.entry), entryPrompt_->setVisible(s.entry), example_->setVisible(s.pictureButton);
@@ -309,7 +322,18 @@ class ControlPropertiesWindow : public rt::Window {
     v.fontColour = qint32(rt::report::colourCode(colour));
   }
 
+  // A Field's picture beyond what pictures allow is refused: a beep, the picture as it was, the focus back.
+  bool pictureAccepted() {
+    if (m_.values.kind != KindField || rt::Picture::withinLimits(entry_->text())) return true;
+    QApplication::beep();
+    entry_->setText(m_.values.picture);
+    tabs_->setCurrentIndex(0);
+    entry_->setFocus();
+    return false;
+  }
+
   void finish() {
+    if (!pictureAccepted()) return;
     store();
     setResponse(rt::ResponseCompleted);
     accept();
@@ -344,6 +368,7 @@ class EnterTextWindow : public rt::Window {
     setWindowTitle(QStringLiteral("Enter text"));
     setFixedDesignSize(200, 110);
     edit_ = new QPlainTextEdit(this);
+    HoldRecordText(edit_);
     edit_->setObjectName(QStringLiteral("Text"));
     edit_->setPlainText(text);
     QTextCursor c = edit_->textCursor();

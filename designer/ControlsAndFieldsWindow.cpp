@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -22,12 +23,14 @@
 #include "designer/DesignerTables.h"
 #include "designer/DesignerTexts.h"
 #include "designer/LayoutDesigner.h"
+#include "designer/RecordTextEntry.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/report/ReportFont.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/ui/DialogUnits.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/ui/Window.h"
+#include "runtime/values/Picture.h"
 
 namespace bandlay {
 
@@ -60,6 +63,11 @@ class FieldList : public QTreeWidget {
   }
 };
 }  // namespace
+
+QString FaceName(const QString& family) {
+  static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\]]*\\]$"));
+  return QString(family).remove(foundry);
+}
 
 qint16 FormatStyle(bool bold, bool italic, bool underline) {
   static const qint16 styles[8] = {400, 700, 4096, 4796, 8192, 8892, 12288, 12988};
@@ -133,7 +141,8 @@ ControlsAndFieldsWindow::ControlsAndFieldsWindow(QWidget* designerWindow)
   fonts_->setObjectName(QStringLiteral("Fonts"));
   fonts_->setToolTip(T("FontNameListboxTooltip", "Fonts"));
   std::set<QString> faces;
-  for (const QString& f : QFontDatabase::families()) faces.insert(f.left(31));
+  // A family installed from several foundries is listed once, by its own name ("C059", not "C059 [UKWN]").
+  for (const QString& f : QFontDatabase::families()) faces.insert(FaceName(f).left(31));
   for (const QString& f : faces) fonts_->addItem(f);
   at(fonts_, 2, 11, 72, 11);
   sizes_ = new QComboBox(this);
@@ -188,6 +197,7 @@ ControlsAndFieldsWindow::ControlsAndFieldsWindow(QWidget* designerWindow)
   }
   tools_[0]->setChecked(true);
   text_ = new QLineEdit(this);
+  HoldRecordText(text_);
   text_->setObjectName(QStringLiteral("Text"));
   text_->setMaxLength(255);
   at(text_, 2, 52, 88, 11);
@@ -205,6 +215,8 @@ ControlsAndFieldsWindow::ControlsAndFieldsWindow(QWidget* designerWindow)
   fields_->header()->setStretchLastSection(false);
   fields_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   fields_->setColumnWidth(1, du.toPixelsX(20));
+  // Names that differ only at their end ("Additional information 1", "... 2") stay told apart.
+  fields_->setTextElideMode(Qt::ElideMiddle);
 
   connect(close_b_, &QToolButton::clicked, this, &QWidget::close);
   connect(roll_b_, &QToolButton::clicked, this, [this] { roll(); });
@@ -270,6 +282,7 @@ void ControlsAndFieldsWindow::fillFields() {
                    [](const auto& a, const auto& b) { return a.first.compare(b.first, Qt::CaseInsensitive) < 0; });
   for (const auto& [name, number] : rows) {
     auto* item = new QTreeWidgetItem(fields_, {name, QString::number(number)});
+    item->setToolTip(0, name);
     item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
   }
 }
@@ -300,6 +313,7 @@ void ControlsAndFieldsWindow::controlSelected(LayoutDesigner& d) {
   const bool editable = shownKind_ == KindImage || shownKind_ == KindString || shownKind_ == KindField;
   format_.text = editable ? c->PICTURE.left(255) : QString();
   redisplay();
+  if (designer_) designer_->activateWindow();
 }
 
 void ControlsAndFieldsWindow::redisplay() {
@@ -332,6 +346,13 @@ void ControlsAndFieldsWindow::apply() {
   format_.fontStyle = FormatStyle(bold_, italic_, underline_);
   for (int i = 0; i < 3; ++i)
     if (align_[i]->isChecked()) format_.alignment = i + 1;
+  if (shownKind_ == KindField && !rt::Picture::withinLimits(text_->text())) {
+    // A picture beyond what pictures allow is refused, and the picture shown stays the control's.
+    QApplication::beep();
+    text_->setText(format_.text);
+    text_->setFocus();
+    return;
+  }
   format_.text = text_->text();
   emit applyFormat(format_);
   if (designer_) designer_->activateWindow();

@@ -29,6 +29,8 @@ struct ControlFormat {
 
 // The style code of the three toggles.
 qint16 FormatStyle(bool bold, bool italic, bool underline);
+// A font family as the font list shows it: without the foundry a family of several foundries is tagged with.
+QString FaceName(const QString& family);
 // The designer's side of ApplyFormat: the selected control takes the format. False with none selected.
 bool ApplyFormat(LayoutDesigner& designer, const ControlFormat& format);
 

@@ -51,12 +51,10 @@ void DesignCanvas::setHeight(int number, int v) {
   if (CanvasItem* it = item(number)) it->height = snap(std::max(v, 0)), notify();
 }
 
-void DesignCanvas::setNaturalSize(int number) {
-  CanvasItem* it = item(number);
-  if (!it) return;
-  // Natural sizes in thousandths of an inch; converted for millimetre designs.
+rt::report::MilSize NaturalSize(CanvasKind kind, const QString& text, const rt::report::ReportFont& font) {
+  using rt::report::Mils;
   int w = 1000, h = 250;
-  switch (it->kind) {
+  switch (kind) {
     case CanvasKind::Image: w = 1000, h = 1000; break;
     case CanvasKind::Box: w = 1000, h = 500; break;
     case CanvasKind::Line: w = 1000, h = 0; break;
@@ -65,15 +63,24 @@ void DesignCanvas::setNaturalSize(int number) {
     case CanvasKind::Group:
     case CanvasKind::Text:
     case CanvasKind::CheckBox: {
-      rt::report::ReportFont f(it->font.name.trimmed().isEmpty() ? font_.name : it->font.name,
-                               it->font.size > 0 ? it->font.size : font_.size);
-      f.setStyleCode(it->font.style > 0 ? it->font.style : font_.style);
-      const QString text = it->text.trimmed().isEmpty() ? QStringLiteral("X") : it->text.trimmed();
-      w = rt::report::textWidth(text, f).value() + (it->kind == CanvasKind::CheckBox ? 200 : 20);
-      h = rt::report::lineHeight(f).value() + (it->kind == CanvasKind::Group ? 150 : 20);
+      const QString shown = text.trimmed().isEmpty() ? QStringLiteral("X") : text.trimmed();
+      w = (rt::report::textWidth(shown, font) + Mils(kind == CanvasKind::CheckBox ? 200 : 20)).value();
+      h = (rt::report::lineHeight(font) + Mils(kind == CanvasKind::Group ? 150 : 20)).value();
       break;
     }
   }
+  return {Mils(w), Mils(h)};
+}
+
+void DesignCanvas::setNaturalSize(int number) {
+  CanvasItem* it = item(number);
+  if (!it) return;
+  rt::report::ReportFont f(it->font.name.trimmed().isEmpty() ? font_.name : it->font.name,
+                           it->font.size > 0 ? it->font.size : font_.size);
+  f.setStyleCode(it->font.style > 0 ? it->font.style : font_.style);
+  const rt::report::MilSize size = NaturalSize(it->kind, it->text, f);
+  int w = size.w.value(), h = size.h.value();
+  // Natural sizes are in thousandths of an inch; converted for millimetre designs.
   if (millimetres_) w = int(std::lround(w * 25.4 / 1000)), h = int(std::lround(h * 25.4 / 1000));
   it->width = snap(w);
   it->height = snap(h);

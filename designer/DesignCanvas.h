@@ -12,6 +12,11 @@
 #include <map>
 #include <vector>
 
+namespace rt::report {
+struct MilSize;
+struct ReportFont;
+}  // namespace rt::report
+
 namespace bandlay {
 
 enum class CanvasKind { Image, Box, Line, Group, Text, CheckBox, MultiLineText, Region };
@@ -44,6 +49,11 @@ struct CanvasItem {
   bool framed = false;
   bool disabled = false;   // check boxes and multi-line texts do not react to clicks
 };
+
+// The size a control of that canvas kind takes when its design leaves the size to it, in thousandths of
+// an inch: text kinds fit the text they show in their font. The designer draws a control of default size
+// so, and the print-time binding prints it so.
+rt::report::MilSize NaturalSize(CanvasKind kind, const QString& text, const rt::report::ReportFont& font);
 
 class DesignCanvas {
  public:

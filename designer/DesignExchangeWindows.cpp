@@ -137,6 +137,9 @@ class ExportWindow : public rt::Window {
       SetExchangeFile(p_.file->text());
       fileNamed(!p_.file->text().trimmed().isEmpty());
     });
+    // Enter in the file name only accepts the name typed: it presses no button (the file button would
+    // open the dialog over it, New file would write at once).
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false), b->setDefault(false);
     connect(pick, &QPushButton::clicked, this, [this] { pickFile(); });
     connect(tag, &QPushButton::clicked, this, [this] { toggle(); });
     connect(untagAll, &QPushButton::clicked, this, [this] { untag(); });

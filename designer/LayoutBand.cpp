@@ -5,6 +5,18 @@
 
 namespace bandlay {
 
+qint32 DefaultBandHeight(int bandType, bool mm, qint32 contentBottom) {
+  switch (bandType) {
+    case BandPageForm: return mm ? 252 : 10100;
+    case BandPageHeader:
+    case BandPageFooter: return mm ? 5 : 200;
+    default: {
+      const qint32 base = mm ? 5 : 200;
+      return std::max(clampedSum(std::max(contentBottom, 0), base), base);
+    }
+  }
+}
+
 void LayoutBand::Init(int type, int detailNumber, int canvasNumber, const QString& name,
                       const DetailBandDefaults& detail) {
   BANDTYPE = qint16(type);
@@ -70,7 +82,7 @@ qint32 LayoutBand::ContentBottom() const {
     // A control of default size is as high as the canvas shows it.
     const CanvasItem* it = c->CTRL->item();
     const qint32 h = c->CTRL->HEIGHT >= 0 ? c->CTRL->HEIGHT : (it ? it->height : 0);
-    bottom = std::max(bottom, h + c->CTRL->YPOS);
+    bottom = std::max(bottom, clampedSum(h, c->CTRL->YPOS));
   }
   return bottom;
 }
@@ -194,8 +206,7 @@ bool LayoutBand::Properties() {
   if (pageBand()) {
     ABSOLUTE = 1, PAGEBEFORE = PAGEAFTER = WITHPRIOR = WITHNEXT = 0;
     const bool mm = canvas_->millimetres();
-    const int defaultHeight = BANDTYPE == BandPageForm ? (mm ? 252 : 10100) : (mm ? 5 : 200);
-    CTRL->SetPosition(0, 0, v.x, v.y, v.width, v.height, mm ? 175 : 6900, defaultHeight);
+    CTRL->SetPosition(0, 0, v.x, v.y, v.width, v.height, mm ? 175 : 6900, DefaultBandHeight(BANDTYPE, mm, 0));
   } else {
     ABSOLUTE = v.absolute, PAGEBEFORE = v.pageBefore, PAGEAFTER = v.pageAfter;
     WITHPRIOR = v.withPrior, WITHNEXT = v.withNext;

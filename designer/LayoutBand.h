@@ -9,6 +9,11 @@
 
 namespace bandlay {
 
+// The height a band shows and prints at when its design leaves it to the default, in the design's unit:
+// the page form 10100 thousandths (252 mm), page header and footer 200 (5 mm), a detail band its content
+// (the lowest bottom of its controls) and 200 (5 mm) more.
+qint32 DefaultBandHeight(int bandType, bool millimetres, qint32 contentBottom);
+
 // A detail band's defaults as the report type's band row gives them.
 struct DetailBandDefaults {
   qint32 x = 0, y = 0, width = 0, height = 0;

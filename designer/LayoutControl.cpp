@@ -1,9 +1,11 @@
 #include "designer/LayoutControl.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 #include "designer/DesignerTexts.h"
+#include "runtime/values/Picture.h"
 
 namespace bandlay {
 
@@ -203,6 +205,8 @@ void LayoutControl::ConvertUnit(bool toMillimetres) {
     if (v > 0) v = qint32(std::lround(toMillimetres ? v * 25.4 / 1000 : v * 1000 / 25.4));
   };
   conv(CTRL->XPOS), conv(CTRL->YPOS), conv(CTRL->WIDTH), conv(CTRL->HEIGHT);
+  // A default size is no size to convert: the control takes its natural size again, in the new unit.
+  fitNaturalSize();
 }
 
 LayoutControlRecord LayoutControl::toRecord(quint8 slot) const {
@@ -223,7 +227,9 @@ void LayoutControl::fromRecord(int kind, const LayoutControlRecord& r) {
   JUSTIFICATION = r.justification.trimmed().left(1);
   if (JUSTIFICATION.isEmpty()) JUSTIFICATION = QStringLiteral("D");
   if (kind == KindCheckbox && JUSTIFICATION == QLatin1String("D")) JUSTIFICATION = QStringLiteral("R");
-  RESIZABLE = r.resizable, PICTURE = r.text.trimmed(), TRANSPARENT = r.transparent;
+  // The record's blank padding is gone already; leading blanks and line breaks are the user's own.
+  RESIZABLE = r.resizable, PICTURE = kind == KindField ? rt::Picture::clamped(r.text) : r.text;
+  TRANSPARENT = r.transparent;
   LINECOLOR = r.lineColour, BOXCOLOR = r.fillColour, BOXROUND = r.rounded;
   FONTNAME = r.fontName.trimmed(), FONTSTYLE = r.fontStyle, FONTSIZE = r.fontSize, FONTCOLOR = r.fontColour;
 }
@@ -252,13 +258,12 @@ QString numericSample(const QString& p) {
       (state == 0 ? leading : trailing) = QLatin1Char('-');
     } else if (c == QLatin1Char('_')) {
       fill = QLatin1Char('_');
-    } else if (c == QLatin1Char('0')) {
-      if (state == 0) fill = QLatin1Char('0');
-      else if (state == 1) size *= 10;
-      else places *= 10;
-    } else if (c >= QLatin1Char('1') && c <= QLatin1Char('9')) {
-      if (state <= 1) size = size * 10 + c.digitValue(), state = 1;
-      else places = places * 10 + c.digitValue();
+    } else if (c == QLatin1Char('0') && state == 0) {
+      fill = QLatin1Char('0');
+    } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+      // Digits beyond what a number picture can hold add nothing more to the sample.
+      if (state <= 1) size = std::min(size * 10 + c.digitValue(), rt::Picture::MaxNumberSize), state = 1;
+      else places = std::min(places * 10 + c.digitValue(), rt::Picture::MaxPlaces);
     } else if (c == QLatin1Char('.') || c == QLatin1Char(',') || c == QLatin1Char('`')) {
       state = 2;
       decimal = c;
@@ -317,7 +322,8 @@ QString FieldSampleText(const QString& picture, const QString& userFieldName) {
   QString sample;
   const QChar kind = p.size() > 1 ? p.at(1).toUpper() : QChar();
   if (kind == QLatin1Char('S')) {
-    sample = QString(p.mid(2).toInt(), QLatin1Char('$'));
+    const rt::Picture text(p);
+    if (text.kind() == rt::Picture::Kind::Text) sample = QString(std::min(text.width(), SampleLength), QLatin1Char('$'));
   } else if (kind == QLatin1Char('P') || kind == QLatin1Char('K')) {
     sample = p.mid(2, p.size() - 3);
   } else if (kind == QLatin1Char('T')) {
@@ -328,7 +334,7 @@ QString FieldSampleText(const QString& picture, const QString& userFieldName) {
     sample = numericSample(p);
   }
   if (sample.trimmed().isEmpty()) sample = userFieldName.trimmed();
-  return sample;
+  return sample.left(SampleLength);
 }
 
 }  // namespace bandlay

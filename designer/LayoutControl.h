@@ -63,6 +63,8 @@ class LayoutControl {
   DesignCanvas* canvas_;
 };
 
+// The longest sample a Field shows: as long as the canvas text a control holds.
+inline constexpr int SampleLength = 256;
 // The sample a Field shows for its display picture; the user field name when the picture gives none.
 QString FieldSampleText(const QString& picture, const QString& userFieldName);
 

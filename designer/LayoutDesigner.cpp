@@ -3,12 +3,15 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <set>
 
 #include "designer/DesignerTables.h"
 #include "designer/DesignerTexts.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/ui/Prompts.h"
+#include "runtime/values/Text.h"
 
 namespace bandlay {
 
@@ -36,6 +39,7 @@ LayoutDesigner::~LayoutDesigner() { Kill(); }
 void LayoutDesigner::Init(qint32 typeNumber, const std::vector<DetailBandRow>& details) {
   Kill();
   reportType = typeNumber;
+  keptRecords.clear();
   DESIGNCHANGED = 0;
   PAPERSCALE = QStringLiteral("1");
   CURRENTVIEW = QStringLiteral("B");
@@ -106,7 +110,20 @@ LayoutControl* LayoutDesigner::selectedControl() const {
   return SELECTEDCTRL == SelectControl ? control(CURRENTBAND, CURRENTCONTROL) : nullptr;
 }
 
+void LayoutDesigner::KeepPageBandsOffDetailArea() {
+  const qint32 top = DETAILAREA->YPOS, bottom = clampedSum(DETAILAREA->YPOS, DETAILAREA->HEIGHT);
+  for (qint32 slot : {SlotPageHeader, SlotPageFooter}) {
+    LayoutBand* b = band(slot);
+    if (!b) continue;
+    ControlGeometry& g = *b->CTRL;
+    const qint32 height = g.HEIGHT >= 0 ? g.HEIGHT : defaultBandHeight(*b);
+    if (g.YPOS >= bottom || clampedSum(g.YPOS, height) <= top) continue;
+    g.YPOS = slot == SlotPageHeader ? std::max(0, top - height) : bottom;
+  }
+}
+
 void LayoutDesigner::ShowAllBands() {
+  KeepPageBandsOffDetailArea();
   for (auto& b : BANDS) b->PRESENT = 1;
   select(SelectPaper, 0, 0);
   Refresh();
@@ -507,6 +524,7 @@ bool LayoutDesigner::ReportProperties() {
     STEPSIZE = qint32(std::lround(nowMm ? STEPSIZE * 25.4 / 1000 : STEPSIZE * 1000 / 25.4));
     for (auto& b : BANDS) b->ConvertUnits(nowMm);
   }
+  KeepPageBandsOffDetailArea();
   DESIGNCHANGED = 1;
   Refresh();
   return true;
@@ -708,23 +726,14 @@ void LayoutDesigner::SameSize() {
 // --- canvas layout and units ---------------------------------------------------------------------------
 
 int LayoutDesigner::defaultBandHeight(const LayoutBand& b) const {
-  const bool mm = millimetres();
-  switch (b.BANDTYPE) {
-    case BandPageForm: return mm ? 252 : 10100;
-    case BandPageHeader:
-    case BandPageFooter: return mm ? 5 : 200;
-    default: {
-      const int base = mm ? 5 : 200;
-      return std::max(b.ContentBottom() + base, base);
-    }
-  }
+  return DefaultBandHeight(b.BANDTYPE, millimetres(), b.BANDTYPE == BandDetail ? b.ContentBottom() : 0);
 }
 
 void LayoutDesigner::Refresh() {
   if (!PAPERCTRL) return;
   const int margin = canvas_->unitCode() * 10;
   const int tol = canvas_->tolerance();
-  const int w = PAPERCTRL->WIDTH + margin, h = PAPERCTRL->HEIGHT + margin;
+  const int w = clampedSum(PAPERCTRL->WIDTH, margin), h = clampedSum(PAPERCTRL->HEIGHT, margin);
   if (std::abs(canvas_->width() - w) > tol || std::abs(canvas_->height() - h) > tol) canvas_->setSize(w, h);
 
   const CanvasFont font{FONTNAME.trimmed().isEmpty() ? DFONTNAME : FONTNAME.trimmed(),
@@ -750,7 +759,7 @@ void LayoutDesigner::Refresh() {
     const bool stacked = b.BANDTYPE == BandDetail && !b.ABSOLUTE;
     g.SetPosition(stacked ? left : 0, stacked ? top : 0, g.XPOS, g.YPOS, g.WIDTH, g.HEIGHT, DETAILAREA->WIDTH,
                   defaultBandHeight(b));
-    if (b.PRESENT && stacked) top += g.WINHEIGHT + g.YPOS;
+    if (b.PRESENT && stacked) top = clampedSum(top, clampedSum(g.WINHEIGHT, g.YPOS));
 
     const bool isForm = b.BANDTYPE == BandPageForm;
     int look = 0;
@@ -799,6 +808,46 @@ void LayoutDesigner::SetScale(const QString& unit) {
   DESIGNCHANGED = 1;
 }
 
+namespace {
+// The records of a design that name a band slot its report type does not have: told once when the
+// design has been read, however many there are.
+class MissingBands {
+ public:
+  void band(int slot) { bands_.insert(slot); }
+  void control(int kind, const LayoutControlRecord& r) {
+    auto& [count, names] = controls_[r.slot];
+    ++count;
+    if (names.size() < NamesShown)
+      names << (!rt::isBlank(r.userFieldName) ? rt::clip(r.userFieldName)
+                : !rt::isBlank(r.text)        ? rt::clip(r.text).left(32)
+                                              : LayoutControl::kindName(kind));
+  }
+  void report() const {
+    QStringList lines;
+    for (int slot : bands_)
+      lines << DesignerTextOr("MessageBandNotFound", "bandnumber not found:") + QLatin1Char(' ') + QString::number(slot);
+    for (const auto& [slot, seen] : controls_) {
+      const auto& [count, names] = seen;
+      lines << DesignerTextOr("MessageCBNotFound", "controls bandnumber not found:") + QLatin1Char(' ') +
+                   QString::number(slot) + QStringLiteral(" (") + QString::number(count) + QStringLiteral(": ") +
+                   names.join(QStringLiteral(", ")) + (count > names.size() ? QStringLiteral(", ...)") : QStringLiteral(")"));
+    }
+    if (lines.size() > LinesShown) {
+      const qsizetype more = lines.size() - LinesShown;
+      lines = lines.mid(0, LinesShown);
+      lines << QStringLiteral("... (") + QString::number(more) + QStringLiteral(")");
+    }
+    if (!lines.isEmpty()) rt::messageBox(QString(), lines.join(QLatin1Char('|')));
+  }
+
+ private:
+  static constexpr int NamesShown = 3;
+  static constexpr int LinesShown = 6;
+  std::set<int> bands_;
+  std::map<int, std::pair<qint64, QStringList>> controls_;
+};
+}  // namespace
+
 // --- load and save -------------------------------------------------------------------------------------
 
 bool LayoutDesigner::SaveDesign(qint32 designNumber) {
@@ -819,6 +868,7 @@ bool LayoutDesigner::SaveDesign(qint32 designNumber) {
     for (const auto& c : b.BANDCONTROLS) db.controls.push_back({c->CONTROLTYPE, c->toRecord(quint8(i + 1))});
     d.bands.push_back(std::move(db));
   }
+  d.kept = keptRecords;
   if (!WriteDesignRecords(Contents, designNumber, MakeRun(d))) return false;
   DESIGNCHANGED = 0;
   return true;
@@ -826,27 +876,35 @@ bool LayoutDesigner::SaveDesign(qint32 designNumber) {
 
 bool LayoutDesigner::LoadDesign(qint32 designNumber) {
   const bool wasMm = millimetres();
+  MissingBands missing;
   for (const LayoutRecord& rec : ReadDesignRecords(Contents, designNumber)) {
     if (rec.type == 'A') {
-      const LayoutReportRecord a = decodeReport(rec.data);
+      LayoutReportRecord a = decodeReport(rec.data);
+      ClampToPage(a);
       PAPERSCALE = a.millimetres() ? QStringLiteral("M") : QStringLiteral("1");
+      // Controls take their natural sizes in the design's unit, so the unit is set before any is made.
+      canvas_->setMillimetres(millimetres());
       ORIENTATION = a.orientation.startsWith(QLatin1Char('L')) ? QStringLiteral("L") : QStringLiteral("P");
       PAPERCTRL->WIDTH = a.paperWidth, PAPERCTRL->HEIGHT = a.paperHeight;
       DETAILAREA->XPOS = a.detailX, DETAILAREA->YPOS = a.detailY;
       DETAILAREA->WIDTH = a.detailWidth, DETAILAREA->HEIGHT = a.detailHeight;
       FONTNAME = a.fontName.trimmed(), FONTSTYLE = a.fontStyle, FONTSIZE = a.fontSize, FONTCOLOR = a.fontColour;
     } else if (rec.type == 'B') {
-      const LayoutBandRecord r = decodeBand(rec.data);
-      if (LayoutBand* b = band(r.slot)) b->fromRecord(r);
-      else
-        rt::messageBox(QString(), DesignerTextOr("MessageBandNotFound", "bandnumber not found:") + QLatin1Char(' ') +
-                                      QString::number(r.slot));
-    } else if (rec.type == 'C') {
-      const LayoutControlRecord r = decodeControl(rec.data);
+      LayoutBandRecord r = decodeBand(rec.data);
+      ClampToPage(r, millimetres());
+      if (LayoutBand* b = band(r.slot)) {
+        b->fromRecord(r);
+      } else {
+        missing.band(r.slot);
+        keptRecords.push_back(rec);
+      }
+    } else if (rec.type == 'C' && rec.bcType >= KindImage && rec.bcType <= KindTextField) {
+      LayoutControlRecord r = decodeControl(rec.data);
+      ClampToPage(r, millimetres());
       LayoutBand* b = band(r.slot);
       if (!b) {
-        rt::messageBox(QString(), DesignerTextOr("MessageCBNotFound", "controls bandnumber not found:") +
-                                      QLatin1Char(' ') + QString::number(r.slot));
+        missing.control(rec.bcType, r);
+        keptRecords.push_back(rec);
         continue;
       }
       auto c = std::make_unique<LayoutControl>(*canvas_);
@@ -855,8 +913,11 @@ bool LayoutDesigner::LoadDesign(qint32 designNumber) {
       c->CreateCanvasControl();
       c->ApplyProperties();
       b->appendControl(std::move(c));
+    } else {
+      keptRecords.push_back(rec);
     }
   }
+  missing.report();
   if (millimetres() != wasMm) {
     canvas_->setMillimetres(millimetres());
     STEPSIZE = millimetres() ? 1 : 40;

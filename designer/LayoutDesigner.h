@@ -65,10 +65,15 @@ class LayoutDesigner {
 
   // The report type whose fields the dialogs offer.
   qint32 reportType = 0;
+  // Loaded records that no band of the report type takes; saved again with the design.
+  std::vector<LayoutRecord> keptRecords;
 
   void Init(qint32 typeNumber, const std::vector<DetailBandRow>& details);
   void Kill();
   void ShowAllBands();
+  // The page header is moved to end above the detail area and the page footer to start below it when
+  // either lies on it, so that neither prints over the detail rows of the page it is for.
+  void KeepPageBandsOffDetailArea();
   // The design's records; false with the store's error when they could not be read or written. A failed
   // save leaves the stored design as it was and the design marked changed.
   bool LoadDesign(qint32 designNumber);

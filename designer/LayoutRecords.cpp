@@ -5,6 +5,7 @@
 
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Transaction.h"
+#include "runtime/values/Text.h"
 
 namespace bandlay {
 namespace {
@@ -16,7 +17,7 @@ class Writer {
   void shortInt(int at, qint16 v) { qToLittleEndian<qint16>(v, d_.data() + at); }
   void longInt(int at, qint32 v) { qToLittleEndian<qint32>(v, d_.data() + at); }
   void text(int at, int width, const QString& s) {
-    const QByteArray b = s.toLatin1().left(width);
+    const QByteArray b = rt::toCodePage1252(s).left(width);
     std::copy(b.begin(), b.end(), d_.begin() + at);
   }
   QByteArray data() const { return d_; }
@@ -34,7 +35,7 @@ class Reader {
   QString text(int at, int width) const {
     int end = at + width;
     while (end > at && d_[end - 1] == ' ') --end;
-    return QString::fromLatin1(d_.constData() + at, end - at);
+    return rt::fromCodePage1252(QByteArray(d_.constData() + at, end - at));
   }
 
  private:
@@ -49,6 +50,26 @@ void writeGeometry(Writer& w, quint8 slot, qint32 x, qint32 y, qint32 width, qin
   w.longInt(13, height);
 }
 }  // namespace
+
+namespace {
+qint32 largestPage(bool millimetres) { return millimetres ? 2540 : 100000; }
+void clampPosition(qint32& v, bool mm) { v = std::clamp(v, 0, largestPage(mm)); }
+void clampSize(qint32& v, bool mm) { v = v < 0 ? -1 : std::min(v, largestPage(mm)); }
+}  // namespace
+
+void ClampToPage(LayoutReportRecord& r) {
+  const bool mm = r.millimetres();
+  for (qint32* v : {&r.paperWidth, &r.paperHeight, &r.detailX, &r.detailY, &r.detailWidth, &r.detailHeight})
+    clampPosition(*v, mm);
+}
+
+void ClampToPage(LayoutBandRecord& r, bool mm) {
+  clampPosition(r.x, mm), clampPosition(r.y, mm), clampSize(r.width, mm), clampSize(r.height, mm);
+}
+
+void ClampToPage(LayoutControlRecord& r, bool mm) {
+  clampPosition(r.x, mm), clampPosition(r.y, mm), clampSize(r.width, mm), clampSize(r.height, mm);
+}
 
 QByteArray encode(const LayoutReportRecord& r) {
   Writer w;
@@ -162,17 +183,25 @@ QString toTheData(const QByteArray& bytes) { return QString::fromLatin1(bytes); 
 QByteArray fromTheData(const QString& text) { return text.toLatin1().leftJustified(TheDataSize, ' ', true); }
 
 std::vector<LayoutRecord> MakeRun(const DesignLayout& design) {
-  std::vector<const DesignBand*> bands;
-  for (const DesignBand& b : design.bands) bands.push_back(&b);
-  std::stable_sort(bands.begin(), bands.end(), [](const DesignBand* a, const DesignBand* b) { return a->band.slot < b->band.slot; });
   std::vector<LayoutRecord> run{{'A', 0, encode(design.report)}};
-  for (const DesignBand* b : bands) run.push_back({'B', quint8(b->type), encode(b->band)});
-  for (const DesignBand* b : bands)
-    for (const DesignBand::Control& c : b->controls) {
+  for (const DesignBand& b : design.bands) run.push_back({'B', quint8(b.type), encode(b.band)});
+  for (const DesignBand& b : design.bands)
+    for (const DesignBand::Control& c : b.controls) {
       LayoutControlRecord rec = c.record;
-      rec.slot = b->band.slot;
+      rec.slot = b.band.slot;
       run.push_back({'C', quint8(c.kind), encode(rec)});
     }
+  run.insert(run.end(), design.kept.begin(), design.kept.end());
+  auto rank = [](const LayoutRecord& r) {
+    const int slot = r.data.isEmpty() ? 0 : quint8(r.data.at(0));
+    switch (r.type) {
+      case 'A': return 0;
+      case 'B': return 1 + slot;
+      case 'C': return 1000 + slot;
+      default: return 2000;
+    }
+  };
+  std::stable_sort(run.begin(), run.end(), [&](const LayoutRecord& a, const LayoutRecord& b) { return rank(a) < rank(b); });
   return run;
 }
 

@@ -61,6 +61,13 @@ struct LayoutControlRecord {
   bool operator==(const LayoutControlRecord&) const = default;
 };
 
+// Stored geometry brought within the largest page a design can have (a hundred inches, in the record's
+// unit): positions from 0 up to it, sizes up to it or -1 for the default size. What another program or
+// damage left in a record then cannot overflow the arithmetic that lays it out.
+void ClampToPage(LayoutReportRecord& r);
+void ClampToPage(LayoutBandRecord& r, bool millimetres);
+void ClampToPage(LayoutControlRecord& r, bool millimetres);
+
 QByteArray encode(const LayoutReportRecord& r);
 QByteArray encode(const LayoutBandRecord& r);
 QByteArray encode(const LayoutControlRecord& r);
@@ -93,10 +100,14 @@ struct DesignBand {
 struct DesignLayout {
   LayoutReportRecord report;
   std::vector<DesignBand> bands;
+  // Records the design holds that no band of its report type takes (a band slot or control kind the type
+  // does not know, a record type no reader knows): written back as they came.
+  std::vector<LayoutRecord> kept;
 };
 
 // The run a design is stored as: 'A', then 'B' per band by ascending slot, then per band by ascending
-// slot its controls' 'C' records in the band's control order.
+// slot its controls' 'C' records in the band's control order; kept records among them by their slot
+// byte, after those of the design's own bands, and records of other types last.
 std::vector<LayoutRecord> MakeRun(const DesignLayout& design);
 
 // Rewrites the stored records of a design in place with `run`, numbered 1, 2, 3 ...: existing records are

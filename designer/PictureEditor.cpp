@@ -14,6 +14,7 @@
 
 #include "designer/DesignerDialogs.h"
 #include "designer/DesignerTexts.h"
+#include "designer/RecordTextEntry.h"
 #include "runtime/ui/Window.h"
 #include "runtime/values/Text.h"
 
@@ -148,6 +149,7 @@ class PictureEditorWindow : public rt::Window {
   void buildNumericPage() {
     QWidget* p = page(QStringLiteral("NumericPage"));
     prefix_ = new QLineEdit(p), prefix_->setObjectName(QStringLiteral("Prefix")), prefix_->setMaxLength(20);
+    HoldRecordText(prefix_);
     sign_ = choiceList(p, "Sign", {"PictureSignNone", "PictureSignLeading", "PictureSignTrailing"});
     filling_ = choiceList(p, "Filling", {"PictureFillNone", "PictureFillSpace", "PictureFillAsterisk", "PictureFillZero"});
     numberSize_ = spin(p, "NumberSize", 255);
@@ -156,6 +158,7 @@ class PictureEditorWindow : public rt::Window {
     decimal_ = choiceList(p, "DecimalPoint", {"PictureDecimalPtNone", "PictureDecimalPtPeriod", "PictureDecimalPtComma"});
     places_ = spin(p, "Places", 99);
     suffix_ = new QLineEdit(p), suffix_->setObjectName(QStringLiteral("Suffix")), suffix_->setMaxLength(20);
+    HoldRecordText(suffix_);
     row(p, "PicturePrefixPrompt", prefix_, 2, 2);
     row(p, "PictureSignText", sign_, 2, 16);
     row(p, "PictureFillingPrompt", filling_, 2, 30);
@@ -177,6 +180,7 @@ class PictureEditorWindow : public rt::Window {
   void buildManualPage() {
     QWidget* p = page(QStringLiteral("ManualPage"));
     manual_ = new QLineEdit(p);
+    HoldRecordText(manual_);
     manual_->setObjectName(QStringLiteral("ManualPicture"));
     manual_->setMaxLength(PictureChoices::MaxLength);
     row(p, "PictureText", manual_, 2, 2, 170);

@@ -1,7 +1,11 @@
 #include "designer/PrintBinding.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "designer/Bandlay.h"
 #include "designer/DesignerTables.h"
+#include "designer/LayoutBand.h"
 #include "designer/ReportTypes.h"
 #include "runtime/report/ReportFont.h"
 #include "runtime/values/Picture.h"
@@ -20,25 +24,13 @@ using rt::report::ReportFont;
 namespace {
 const QString PageNumberField = QStringLiteral("Pagenumber");
 
-// The size a control gets when its design leaves it to the control: a text one line high and as wide as
-// what it shows; an image its picture's own size.
-MilRect defaultSize(Control::Kind kind, const Control& c, const ReportFont& font) {
-  switch (kind) {
-    case Control::Kind::Image:
-      return {0, 0, 0, 0};
-    case Control::Kind::Line:
-      return {0, 0, 1000, 0};
-    case Control::Kind::Box:
-      if (c.text.isEmpty()) return {0, 0, 1000, 1000};
-      return {Mils(0), Mils(0), rt::report::textWidth(c.text, font) + Mils(200), rt::report::lineHeight(font) * 2};
-    case Control::Kind::Check:
-      return {Mils(0), Mils(0), rt::report::textWidth(c.text, font) + rt::report::lineHeight(font), rt::report::lineHeight(font)};
-    case Control::Kind::Text: {
-      const QString shown = c.picture.isEmpty() ? c.text : QString(rt::Picture(c.picture).width(), QLatin1Char('0'));
-      return {Mils(0), Mils(0), rt::report::textWidth(shown, font), rt::report::lineHeight(font)};
-    }
-  }
-  return {};
+// The size a control gets when its design leaves it to the control: the size the designer draws it at.
+// An image keeps its picture's own size.
+MilRect defaultSize(int kind, const LayoutControlRecord& c, const ReportFont& font) {
+  if (kind == KindImage) return {0, 0, 0, 0};
+  const QString shown = kind == KindField ? FieldSampleText(c.text, c.userFieldName) : c.text;
+  const rt::report::MilSize size = NaturalSize(LayoutControl::canvasKind(kind), shown, font);
+  return {Mils(0), Mils(0), size.w, size.h};
 }
 
 Control::Kind createdAs(int kind) {
@@ -95,23 +87,40 @@ int PrintBinding::read(Report& report, int what, int detail, Band* band, qint32&
   if (what < BandPageForm || what > BandDetail || !band) return 0;
   if (what == BandDetail && detail < 1) return 0;
   const int slot = what == BandDetail ? detail + 3 : what - 3;
-  if (rt::isBlank(fieldName)) next_ = 0;
+  if (rt::isBlank(fieldName)) next_ = 0, defaultHeight_ = nullptr;
   while (next_ < records_.size()) {
     const LayoutRecord& r = records_[next_++];
     if (r.type == 'B' && r.bcType == what) {
-      const LayoutBandRecord b = decodeBand(r.data);
-      if (what != BandDetail || b.slot == slot) applyBand(report, *band, b, slot >= SlotFirstDetail);
+      LayoutBandRecord b = decodeBand(r.data);
+      ClampToPage(b, millimetres_);
+      if (what != BandDetail || b.slot == slot) applyBand(report, *band, what, b);
     } else if (r.type == 'C' && quint8(r.data[0]) == slot) {
-      if (createControl(report, *band, r.bcType, decodeControl(r.data), controlNumber, fieldName)) return 1;
+      LayoutControlRecord c = decodeControl(r.data);
+      ClampToPage(c, millimetres_);
+      if (createControl(report, *band, r.bcType, c, controlNumber, fieldName)) return 1;
     }
   }
+  finishBand(*band);
   fieldName.clear();
   return 0;
 }
 
-void PrintBinding::applyReport(Report& report, const LayoutReportRecord& a) {
+void PrintBinding::finishBand(Band& band) {
+  if (defaultHeight_ != &band) return;
+  defaultHeight_ = nullptr;
+  Mils content(0);
+  for (const Control& c : band.controls()) content = std::max(content, c.rect.bottom());
+  const qint32 bottom = millimetres_ ? qint32(std::lround(content.toMillimetres())) : content.value();
+  band.rect.h = distance(DefaultBandHeight(defaultHeightType_, millimetres_, bottom));
+}
+
+void PrintBinding::applyReport(Report& report, const LayoutReportRecord& stored) {
+  LayoutReportRecord a = stored;
+  ClampToPage(a);
   millimetres_ = a.millimetres();
   if (a.orientation.startsWith(QLatin1Char('L'))) report.landscape = true;
+  // The pages are the design's paper, as the designer draws it.
+  if (a.paperWidth > 0 && a.paperHeight > 0) report.setPaperSize({distance(a.paperWidth), distance(a.paperHeight)});
   report.detailArea = {distance(a.detailX), distance(a.detailY), distance(a.detailWidth), distance(a.detailHeight)};
   ReportFont f;
   f.face = rt::isBlank(a.fontName) ? QStringLiteral("Arial") : a.fontName;
@@ -121,8 +130,8 @@ void PrintBinding::applyReport(Report& report, const LayoutReportRecord& a) {
   report.font = f;
 }
 
-void PrintBinding::applyBand(const Report& report, Band& band, const LayoutBandRecord& b, bool detail) const {
-  if (detail) {
+void PrintBinding::applyBand(const Report& report, Band& band, int type, const LayoutBandRecord& b) {
+  if (type == BandDetail) {
     if (b.absolute) band.absolute = true;
     if (b.pageBefore) band.pageBefore = true;
     if (b.pageAfter) band.pageAfter = true;
@@ -132,8 +141,13 @@ void PrintBinding::applyBand(const Report& report, Band& band, const LayoutBandR
   band.rect.x = distance(b.x);
   band.rect.y = distance(b.y);
   band.rect.w = b.width < 0 ? report.detailArea.w : distance(b.width);
-  // A band without a height of its own keeps the one the report gave it.
-  if (b.height >= 0) band.rect.h = distance(b.height);
+  if (b.height >= 0) {
+    band.rect.h = distance(b.height);
+    defaultHeight_ = nullptr;
+  } else {
+    defaultHeight_ = &band;
+    defaultHeightType_ = type;
+  }
 }
 
 bool PrintBinding::createControl(const Report& report, Band& band, int kind, const LayoutControlRecord& c,
@@ -166,14 +180,14 @@ bool PrintBinding::createControl(const Report& report, Band& band, int kind, con
       showsData = kind == KindCheckbox;
       break;
     case KindField:
-      ctl.picture = graveForFirstComma(c.text);
+      ctl.picture = graveForFirstComma(rt::Picture::clamped(c.text));
       if (rt::clip(c.fieldName) == PageNumberField)
         ctl.showsPageNumber = true;
       else
         showsData = true;
       break;
     case KindTextField:
-      ctl.picture = c.text;
+      // A text field shows its field whole: it has no picture to cut it.
       ctl.multiLine = true;
       ctl.grows = c.resizable != 0;
       break;
@@ -191,7 +205,7 @@ bool PrintBinding::createControl(const Report& report, Band& band, int kind, con
     else if (c.justification == QLatin1String("C")) ctl.align = Align::Center;
     if (!c.transparent && ctl.kind == Control::Kind::Text) ctl.background = Qt::white;
   }
-  if (c.width < 0 || c.height < 0) ctl.rect = defaultSize(ctl.kind, ctl, font);
+  if (c.width < 0 || c.height < 0) ctl.rect = defaultSize(kind, c, font);
   ctl.rect.x = distance(c.x);
   ctl.rect.y = distance(c.y);
   if (c.width >= 0) ctl.rect.w = distance(c.width);

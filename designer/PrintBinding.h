@@ -30,7 +30,9 @@ class PrintBinding {
 
  private:
   void applyReport(rt::report::Report& report, const LayoutReportRecord& a);
-  void applyBand(const rt::report::Report& report, rt::report::Band& band, const LayoutBandRecord& b, bool detail) const;
+  void applyBand(const rt::report::Report& report, rt::report::Band& band, int type, const LayoutBandRecord& b);
+  // A band whose design leaves its height to the default gets it once its controls are made.
+  void finishBand(rt::report::Band& band);
   // Creates the control; true (with fieldName set) when it shows data.
   bool createControl(const rt::report::Report& report, rt::report::Band& band, int kind, const LayoutControlRecord& c,
                      qint32& controlNumber, QString& fieldName) const;
@@ -40,6 +42,8 @@ class PrintBinding {
   std::vector<LayoutRecord> records_;
   size_t next_ = 0;
   bool millimetres_ = false;
+  rt::report::Band* defaultHeight_ = nullptr;  // the band being laid, when its height is the default one
+  int defaultHeightType_ = 0;
 };
 
 // The binding the exported print-time calls use.

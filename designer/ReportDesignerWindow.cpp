@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -85,6 +86,9 @@ ReportDesignerWindow::ReportDesignerWindow() : Window(QStringLiteral("ReportDesi
   view_->fieldDropped = [this](qint32 field, int x, int y) {
     session_.DropField(field, x, y);
     tellSelection(true);
+    // The drag came from the controls-and-fields window: the keys that follow are for the placed control.
+    activateWindow();
+    view_->setFocus();
   };
   session_.changed = [this] { updateCommands(); };
   DesignerSession::UseTables();
@@ -170,6 +174,25 @@ void ReportDesignerWindow::buildMenus() {
   connect(aboutItem, &QAction::triggered, this, [this] { about(); });
 }
 
+namespace {
+// Several standard icons are dark glyphs that the style's own disabled look hardly changes; a disabled
+// button shows its icon faded, so a command that cannot run does not look as if it could.
+QIcon fadedWhenDisabled(const QIcon& icon, QSize size) {
+  const QPixmap normal = icon.pixmap(size);
+  QPixmap faded(normal.size());
+  faded.setDevicePixelRatio(normal.devicePixelRatio());
+  faded.fill(Qt::transparent);
+  QPainter p(&faded);
+  p.setOpacity(0.3);
+  p.drawPixmap(0, 0, normal);
+  p.end();
+  QIcon shown;
+  shown.addPixmap(normal, QIcon::Normal);
+  shown.addPixmap(faded, QIcon::Disabled);
+  return shown;
+}
+}  // namespace
+
 void ReportDesignerWindow::buildToolbar() {
   struct Button { const char* command; const char* tipKey; const char* tip; QStyle::StandardPixmap icon; };
   const Button buttons[] = {
@@ -198,7 +221,8 @@ void ReportDesignerWindow::buildToolbar() {
       {"DesignerItemInsControl", "TipControlNew", "New control", QStyle::SP_DialogApplyButton},
   };
   for (const Button& b : buttons) {
-    auto* a = toolbar_->addAction(style()->standardIcon(b.icon), DesignerTextOr(b.tipKey, b.tip));
+    auto* a = toolbar_->addAction(fadedWhenDisabled(style()->standardIcon(b.icon), toolbar_->iconSize()),
+                                  DesignerTextOr(b.tipKey, b.tip));
     a->setToolTip(DesignerTextOr(b.tipKey, b.tip));
     const QString command = QString::fromLatin1(b.command);
     if (command == QLatin1String("ControlsAndFields")) {
@@ -214,6 +238,7 @@ void ReportDesignerWindow::buildToolbar() {
     QAction* menuItem = actions_.value(command);
     connect(a, &QAction::triggered, menuItem, &QAction::trigger);
     connect(menuItem, &QAction::changed, a, [a, menuItem] { a->setEnabled(menuItem->isEnabled()); });
+    a->setEnabled(menuItem->isEnabled());
   }
   toolbar_->addSeparator();
   toolbar_->addWidget(new QLabel(DesignerTextOr("ToolbartextsStep", "Step") + QLatin1Char(' '), toolbar_));
@@ -279,7 +304,9 @@ void ReportDesignerWindow::fitToDocument() {
   // screen allows (the canvas scrolls beyond that).
   const QSize chrome(0, layout()->menuBar()->sizeHint().height() + toolbar_->sizeHint().height() +
                             status1_->parentWidget()->sizeHint().height());
-  const int width = units().toPixelsX(318);
+  // At least as wide as the toolbar, so that none of its buttons hides behind an overflow arrow.
+  const int width = std::max(units().toPixelsX(318), toolbar_->sizeHint().width() + layout()->contentsMargins().left() +
+                                                          layout()->contentsMargins().right());
   if (!session_.designer()) {
     setMinimumHeight(0);
     resize(width, chrome.height());

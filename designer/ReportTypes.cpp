@@ -187,6 +187,24 @@ class OpenPairs {
   std::vector<rt::Table*> opened_;
 };
 
+// An update table opened for reading as the file holds it; closed again on destruction when this opened it.
+class OpenSource {
+ public:
+  explicit OpenSource(rt::Table& t) : table_(t) {
+    ResolveFileCase(t);
+    mine_ = t.open(rt::ReadOnlyShared);
+    ok_ = mine_ || rt::errorCode() == rt::err::AlreadyOpen;
+  }
+  ~OpenSource() {
+    if (mine_) table_.close();
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  rt::Table& table_;
+  bool mine_ = false, ok_ = false;
+};
+
 // Copies a whole backup over the report-type file's five tables in one transaction.
 bool restoreBackup(const QString& backup) {
   BackupTables b(backup);
@@ -313,12 +331,19 @@ bool ApplyReportTypeUpdate(const std::function<void(const QString&, int)>& progr
                         {&AllFields, &I_F, "FieldsFileName"}};
   // The update file is always the one in the data directory, whatever an earlier run resolved it to.
   for (const Pair& p : pairs) p.source->setFileName(QStringLiteral("RptNew1\\!") + p.source->sqlTable());
+  // Every table of the update is read as it was delivered, never made: one that is missing, unreadable or
+  // of another structure fails the update before any table is replaced.
+  std::vector<std::unique_ptr<OpenSource>> sources;
+  for (const Pair& p : pairs) {
+    sources.push_back(std::make_unique<OpenSource>(*p.source));
+    if (!sources.back()->ok()) return false;
+  }
   bool failed = false;
   for (const Pair& p : pairs) {
     const QString title = rt::clip(DesignerText(QString::fromLatin1(p.title)));
     progress(title, 0);
     OpenPairs open;
-    if (!open.open(*p.source) || !open.open(*p.target)) {
+    if (!open.open(*p.target)) {
       failed = true;
       continue;
     }

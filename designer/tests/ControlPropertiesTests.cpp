@@ -1,10 +1,19 @@
 // The control properties: what each kind shows, the fields offered, and what choosing a field or kind does.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
 #include "designer/Bandlay.h"
 #include "designer/ControlPropertiesDialog.h"
 #include "designer/DesignerTables.h"
 #include "designer/LayoutRecords.h"
+#include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
 
 using namespace bandlay;
@@ -114,4 +123,74 @@ TEST_F(ControlProps, AControlsOwnFieldStaysWhenNotOffered) {
   ControlPropertiesModel m(r);
   EXPECT_EQ(m.fields()[size_t(m.chosenField())].userName, QStringLiteral("Released"));
   EXPECT_EQ(m.result().fieldName, QStringLiteral("ALB:Released"));
+}
+
+TEST_F(ControlProps, ANewKindTakesNothingItDoesNotUse) {
+  const struct {
+    int from, to;
+    const char* picture;
+    const char* kept;  // the text the new kind keeps
+  } cases[] = {
+      {KindField, KindTextField, "@s255", ""},     // a text field has no picture to cut its text
+      {KindField, KindImage, "@s128", ""},         // a picture is no image file name
+      {KindImage, KindField, "logo.bmp", "@s40"},  // the new field's own picture instead
+      {KindString, KindGroup, "Totals", "Totals"}, // a text stays a caption
+      {KindString, KindBox, "Totals", ""},
+  };
+  for (const auto& c : cases) {
+    ControlPropertiesRequest r = request(c.from);
+    r.picture = QString::fromLatin1(c.picture);
+    r.fontName = QStringLiteral("Times"), r.fontSize = 14;
+    ControlPropertiesModel m(r);
+    m.setKind(c.to);
+    if (c.to == KindField) m.pickField(0);
+    const ControlPropertiesRequest out = m.result();
+    EXPECT_EQ(out.picture, QString::fromLatin1(c.kept)) << c.from << " to " << c.to;
+    EXPECT_EQ(out.fontName.isEmpty(), c.to < KindGroup) << c.from << " to " << c.to;
+  }
+  ControlPropertiesRequest stored = request(KindTextField);
+  stored.userFieldName = QStringLiteral("Notes");
+  stored.picture = QStringLiteral("@s255");  // as an older design may hold it
+  EXPECT_TRUE(ControlPropertiesModel(stored).result().picture.isEmpty());
+}
+
+// The window: a click picks the field and leaves the keyboard with the list; a picture beyond what
+// pictures allow is refused.
+TEST_F(ControlProps, ClicksChooseFieldsAndKeysActWhereTheFocusIs) {
+  ControlPropertiesRequest r = request(KindField);
+  r.userFieldName = QStringLiteral("Artist");
+  r.picture = QStringLiteral("@s40");
+  rt::test::onNextModal([](QDialog* d) {
+    auto* fields = d->findChild<QListWidget*>(QStringLiteral("Fields"));
+    auto* kind = d->findChild<QComboBox*>(QStringLiteral("Kind"));
+    if (!fields || !kind) return rt::test::click(d, QStringLiteral("Cancel"));
+    d->activateWindow();
+    rt::test::waitUntil([d] { return QApplication::activeWindow() == d; });
+    QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(fields->item(1)).center());
+    EXPECT_EQ(fields->currentRow(), 1) << "the clicked field is chosen";
+    EXPECT_EQ(QApplication::focusWidget(), fields) << "the list that was clicked takes the keys";
+    if (QApplication::focusWidget()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(kind->currentData().toInt(), KindField) << "the arrow key did not change the kind";
+    rt::test::click(d, QStringLiteral("OK"));
+  });
+  ASSERT_TRUE(RunControlPropertiesWindow(r));
+  EXPECT_EQ(r.userFieldName, QStringLiteral("Released"));
+  EXPECT_EQ(r.fieldName, QStringLiteral("ALB:Released"));
+  EXPECT_EQ(r.kind, KindField);
+
+  rt::test::onNextModal([](QDialog* d) {
+    auto* entry = d->findChild<QLineEdit*>(QStringLiteral("Entry"));
+    if (!entry) return rt::test::click(d, QStringLiteral("Cancel"));
+    entry->setText(QStringLiteral("@s999999999"));
+    rt::test::click(d, QStringLiteral("OK"));
+    EXPECT_TRUE(d->isVisible()) << "OK refused the picture";
+    EXPECT_EQ(entry->text(), QStringLiteral("@d6.")) << "the picture as it was";
+    for (QChar c : QStringLiteral("\u20ac\u4e2d")) {  // typed as a keyboard would send them
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QCoreApplication::sendEvent(entry, &press);
+    }
+    EXPECT_EQ(entry->text(), QStringLiteral("@d6.\u20ac")) << "a character the records cannot hold is refused";
+    rt::test::click(d, QStringLiteral("Cancel"));
+  });
+  EXPECT_FALSE(RunControlPropertiesWindow(r));
 }

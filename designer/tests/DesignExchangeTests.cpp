@@ -2,6 +2,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "designer/DesignExchange.h"
@@ -220,6 +222,26 @@ TEST_F(DesignExchange, TheWindowsExportTaggedDesignsAndRefuseANameThatExists) {
   EXPECT_EQ(script.shown()[2].caption, QStringLiteral("Plain Design already exists"));
   EXPECT_EQ(script.shown()[2].text, QStringLiteral("The design already exists.  Please type in a new name and try again"));
   EXPECT_TRUE(script.done());
+}
+
+TEST_F(DesignExchange, AFullPathTypedAndEnteredIsTheExportFile) {
+  rt::test::ScriptedPrompts script;  // no file dialog may open
+  const QString typed = sandbox.path(QStringLiteral("elsewhere/designs.tps"));
+  rt::test::onNextModal([&typed](QDialog* d) {
+    auto* file = d->findChild<QLineEdit*>(QStringLiteral("FileName"));
+    file->clear();
+    file->setFocus();
+    QTest::keyClicks(file, typed);
+    QTest::keyClick(file, Qt::Key_Return);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(ExchangeFile(), typed);
+    EXPECT_TRUE(d->findChild<QPushButton*>(QStringLiteral("NewFile"))->isEnabled());
+    rt::test::click(d, QStringLiteral("Close"));
+  });
+  RegisterDesignExchange();
+  rt::Procedures::call(QStringLiteral("ExportDesigns"));
+  EXPECT_TRUE(script.shown().empty());
+  SetExchangeFile(QString());
 }
 
 }  // namespace

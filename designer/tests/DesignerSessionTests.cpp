@@ -4,16 +4,23 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTest>
+#include <QToolBar>
+#include <climits>
+#include <functional>
 
 #include "designer/Bandlay.h"
+#include "designer/ControlsAndFieldsWindow.h"
+#include "designer/DesignCanvasView.h"
 #include "designer/DesignerSession.h"
 #include "designer/DesignerTables.h"
-#include "designer/ControlsAndFieldsWindow.h"
 #include "designer/ReportDesignerWindow.h"
-#include "runtime/testsupport/Sandbox.h"
 #include "runtime/store/Transaction.h"
+#include "runtime/testsupport/FailAfter.h"
 #include "runtime/testsupport/Modal.h"
+#include "runtime/testsupport/Sandbox.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
 
 using namespace bandlay;
@@ -186,6 +193,160 @@ TEST_F(Session, AFailedSaveKeepsTheStoredDesignAndTheChanges) {
   EXPECT_TRUE(prompts.done());
 }
 
+namespace {
+LayoutControlRecord fieldRecord(quint8 slot, const char* picture) {
+  LayoutControlRecord c;
+  c.slot = slot, c.userFieldName = "Artist", c.fieldName = "TUN:Artist", c.text = picture;
+  c.justification = "L", c.width = c.height = -1;
+  return c;
+}
+DesignLayout songsLayout() {
+  DesignLayout d;
+  d.report.paperWidth = 8500, d.report.paperHeight = 11000;
+  d.report.detailX = 800, d.report.detailY = 1000, d.report.detailWidth = 6900, d.report.detailHeight = 9000;
+  DesignBand b;
+  b.type = BandDetail;
+  b.band.slot = SlotFirstDetail, b.band.width = b.band.height = -1, b.band.name = "Song";
+  d.bands.push_back(b);
+  return d;
+}
+}  // namespace
+
+// What another program, damage or a foreign exchange file can leave in a design: each opens at once and in
+// bounds, with at most one message, and saving it again writes back every record it came with.
+TEST_F(Session, HostileStoredDesignsOpenInBoundsAndKeepTheirRecords) {
+  const struct Case {
+    const char* what;
+    std::function<void(DesignLayout&)> make;
+    int messages;
+    std::function<void(LayoutDesigner&, const std::vector<rt::test::ScriptedPrompts::Shown>&)> check;
+  } cases[] = {
+      {"a field picture a billion characters wide",
+       [](DesignLayout& d) { d.bands[0].controls.push_back({KindField, fieldRecord(4, "@s999999999")}); }, 0,
+       [this](LayoutDesigner& d, const auto&) {
+         const LayoutControl& c = *d.band(4)->BANDCONTROLS.at(0);
+         EXPECT_EQ(c.PICTURE, QStringLiteral("@s65535")) << "clamped to the widest text picture";
+         EXPECT_LE(canvas.item(c.CTRL->CTRLNO)->text.size(), SampleLength);
+       }},
+      {"geometry at the ends of its range",
+       [](DesignLayout& d) {
+         d.report.paperWidth = INT_MAX, d.report.detailY = INT_MIN;
+         d.bands[0].band.y = INT_MAX, d.bands[0].band.height = INT_MAX;
+         LayoutControlRecord c = fieldRecord(4, "@s20");
+         c.x = INT_MIN, c.y = INT_MAX, c.width = INT_MAX, c.height = INT_MIN;
+         d.bands[0].controls.push_back({KindField, c});
+       },
+       0,
+       [](LayoutDesigner& d, const auto&) {
+         EXPECT_EQ(d.PAPERCTRL->WIDTH, 100000) << "a hundred inches at most";
+         EXPECT_EQ(d.DETAILAREA->YPOS, 0);
+         const LayoutBand& b = *d.band(4);
+         EXPECT_EQ(b.CTRL->HEIGHT, 100000);
+         const ControlGeometry& c = *b.BANDCONTROLS.at(0)->CTRL;
+         EXPECT_EQ(c.XPOS, 0);
+         EXPECT_EQ(c.YPOS, 100000);
+         EXPECT_EQ(c.WIDTH, 100000);
+         EXPECT_EQ(c.HEIGHT, -1) << "a negative height stays the default one";
+         EXPECT_GT(c.WINYPOS, b.CTRL->WINYPOS) << "placed below its band's top, not wrapped round";
+       }},
+      {"five thousand controls in a band the report type does not have",
+       [](DesignLayout& d) {
+         DesignBand missing;
+         missing.band.slot = 9, missing.band.name = "Gone";
+         for (int i = 0; i < 5000; ++i) missing.controls.push_back({KindString, fieldRecord(9, "text")});
+         missing.controls[0].record.userFieldName = "First";
+         d.bands.push_back(missing);
+       },
+       1,
+       [](LayoutDesigner& d, const auto& shown) {
+         EXPECT_EQ(d.keptRecords.size(), 5001u);
+         EXPECT_TRUE(shown.at(0).text.contains(QStringLiteral("bandnumber not found: 9|")));
+         EXPECT_TRUE(shown.at(0).text.contains(QStringLiteral("controls bandnumber not found: 9 (5000: First, Artist, Artist, ...)")))
+             << shown.at(0).text.toStdString();
+       }},
+      {"records of a kind and a type no reader knows",
+       [](DesignLayout& d) {
+         d.kept.push_back({'C', 9, encode(fieldRecord(4, "odd"))});
+         d.kept.push_back({'X', 0, QByteArray(TheDataSize, 'x')});
+       },
+       0, [](LayoutDesigner& d, const auto&) { EXPECT_EQ(d.keptRecords.size(), 2u); }},
+  };
+  R_DesignRecord r(R_Design);
+  r.DesignNumber = 7, r.TypeNumber = 1, r.DesignName = "Chart";
+  ASSERT_TRUE(R_Design.add(r));
+  for (const Case& c : cases) {
+    DesignLayout design = songsLayout();
+    c.make(design);
+    const std::vector<LayoutRecord> run = MakeRun(design);
+    ASSERT_TRUE(WriteDesignRecords(Contents, 7, run));
+    rt::test::ScriptedPrompts prompts;
+    for (int i = 0; i < c.messages; ++i) prompts.answer(rt::ButtonOk);
+    {
+      rt::test::FailAfter guard(60, QString::fromLatin1(c.what));
+      session.Open();
+    }
+    ASSERT_TRUE(session.designer()) << c.what;
+    EXPECT_EQ(int(prompts.shown().size()), c.messages) << c.what;
+    c.check(*session.designer(), prompts.shown());
+    session.designer()->DESIGNCHANGED = 1;
+    ASSERT_TRUE(session.Save()) << c.what;
+    EXPECT_EQ(stored(7).size(), run.size()) << c.what << ": no record is lost by saving";
+  }
+}
+
+// A design made in millimetres reopens as it was saved, and its default-size controls keep their
+// natural size in either unit; its texts come back as typed.
+TEST_F(Session, ADesignReopensAsSavedInBothUnits) {
+  rt::test::ScriptedPrompts prompts;
+  session.New();
+  LayoutDesigner& d = *session.designer();
+  d.SetScale(QStringLiteral("M"));
+  const QPoint detail = inBand(4);
+  session.DropField(11, detail.x(), detail.y());
+  const QPoint header = inBand(2);
+  ASSERT_TRUE(session.PlaceTool(4, header.x(), header.y()));
+  const QString typed = QStringLiteral("   Total \u20ac\nsecond line\n");
+  d.selectedControl()->PICTURE = typed;
+  ASSERT_TRUE(session.SaveAs());
+  auto fieldHeight = [this] { return session.designer()->band(4)->BANDCONTROLS.at(0)->CTRL->WINHEIGHT; };
+  const int drawn = fieldHeight(), band = session.designer()->band(4)->CTRL->WINHEIGHT;
+  EXPECT_LT(drawn, 10) << "a line of text is a few millimetres high";
+
+  session.Open();
+  EXPECT_EQ(fieldHeight(), drawn);
+  EXPECT_EQ(session.designer()->band(4)->CTRL->WINHEIGHT, band);
+  EXPECT_EQ(session.designer()->band(2)->BANDCONTROLS.back()->PICTURE, typed);
+
+  session.designer()->SetScale(QStringLiteral("1"));
+  EXPECT_NEAR(fieldHeight(), drawn * 1000 / 25.4, 60) << "the natural height in thousandths, not 4 thousandths";
+  EXPECT_EQ(session.designer()->band(4)->BANDCONTROLS.at(0)->CTRL->HEIGHT, -1);
+  session.designer()->DESIGNCHANGED = 0;
+}
+
+// A new design's page header and footer lie outside its detail area, before and after a paper change.
+TEST_F(Session, NewDesignsStartWithBandsThatDoNotOverlap) {
+  rt::test::ScriptedPrompts prompts;
+  session.New();
+  LayoutDesigner& d = *session.designer();
+  auto separate = [&d](const char* when) {
+    const int top = d.DETAILAREA->YPOS, bottom = d.DETAILAREA->YPOS + d.DETAILAREA->HEIGHT;
+    const ControlGeometry &header = *d.band(SlotPageHeader)->CTRL, &footer = *d.band(SlotPageFooter)->CTRL;
+    EXPECT_LE(header.YPOS + header.WINHEIGHT, top + 1) << when;
+    EXPECT_GE(footer.YPOS, bottom) << when;
+    EXPECT_LE(footer.YPOS + footer.WINHEIGHT, d.PAPERCTRL->HEIGHT) << when;
+  };
+  separate("a new design");
+  setReportPropertiesDialog([](ReportPropertiesRequest& r) {  // A4 chosen: millimetres, margins of 20
+    r.scale = QStringLiteral("M"), r.paperWidth = 210, r.paperHeight = 297;
+    r.detailX = 20, r.detailY = 20, r.detailWidth = 170, r.detailHeight = 257;
+    return true;
+  });
+  d.ReportProperties();
+  setReportPropertiesDialog(nullptr);
+  separate("after choosing A4");
+  d.DESIGNCHANGED = 0;
+}
+
 // The window over the session: commands follow the document and the selection; a design drawn.
 TEST_F(Session, TheWindowEnablesWhatTheDocumentAllows) {
   rt::test::ScriptedPrompts prompts;
@@ -199,6 +360,11 @@ TEST_F(Session, TheWindowEnablesWhatTheDocumentAllows) {
   ASSERT_TRUE(tool("DesignerItemAlignLeft"));
   EXPECT_FALSE(tool("DesignerItemAlignLeft")->isEnabled()) << "toolbar buttons follow their commands";
   EXPECT_TRUE(tool("DesignerItemOpenLayout")->isEnabled());
+  EXPECT_FALSE(tool("DesignerItemFormView")->isEnabled()) << "no view to switch to without a design";
+  EXPECT_FALSE(tool("DesignerItemBandView")->isEnabled());
+  auto* bar = w.findChild<QToolBar*>();
+  EXPECT_TRUE(rt::test::waitUntil([bar] { return bar->width() >= bar->sizeHint().width(); }))
+      << "every toolbar button shows at the opening size, none behind an overflow arrow";
   w.command(QStringLiteral("DesignerItemNewLayout"))->trigger();
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Report Designer (Songs / Not saved)"));
   EXPECT_FALSE(enabled("DesignerItemSaveLayout"));
@@ -228,6 +394,36 @@ TEST_F(Session, TheWindowEnablesWhatTheDocumentAllows) {
   prompts.answer(rt::ButtonNo);
   EXPECT_TRUE(w.close());
   EXPECT_TRUE(prompts.done());
+}
+
+TEST_F(Session, AFieldDroppedFromTheControlsWindowTakesTheKeys) {
+  rt::test::ScriptedPrompts prompts;
+  ReportDesignerWindow w;
+  w.show();
+  w.command(QStringLiteral("DesignerItemNewLayout"))->trigger();
+  ControlsAndFieldsWindow* controls = ControlsAndFieldsWindow::running();
+  ASSERT_TRUE(controls);
+  auto* fields = controls->findChild<QWidget*>(QStringLiteral("Fields"));
+  controls->activateWindow();
+  fields->setFocus();
+  ASSERT_TRUE(rt::test::waitUntil([fields] { return QApplication::focusWidget() == fields; }));
+
+  QMimeData data;
+  data.setData(QString::fromLatin1(FieldDragMime), "11");
+  const QPoint detail = inBand(w.session(), 4);
+  const QPointF at = w.canvasView()->toWidget(detail.x(), detail.y());
+  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(w.canvasView(), &enter);
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(w.canvasView(), &drop);
+  LayoutDesigner& d = *w.session().designer();
+  ASSERT_TRUE(d.IsControlSelected());
+  EXPECT_TRUE(rt::test::waitUntil([&w] { return QApplication::focusWidget() == w.canvasView(); }))
+      << "the focus is back on the designer";
+  const int x = d.selectedControl()->CTRL->XPOS;
+  if (QApplication::focusWidget()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  EXPECT_EQ(d.selectedControl()->CTRL->XPOS, x + d.GetStep()) << "the arrow key moved the placed field";
+  d.DESIGNCHANGED = 0;
 }
 
 TEST_F(Session, ScreenshotShowsADesign) {
@@ -261,4 +457,12 @@ TEST_F(Session, ASecondStartBringsTheRunningDesignerForward) {
   EXPECT_EQ(ReportDesignerWindow::running(), first);
   first->close();
   EXPECT_TRUE(rt::test::waitUntil([] { return ReportDesignerWindow::running() == nullptr; }));
+}
+
+TEST(ControlsAndFields, AFontFamilyIsListedByItsOwnName) {
+  const struct { const char* family; const char* shown; } cases[] = {
+      {"C059 [UKWN]", "C059"}, {"DejaVu Sans [PfEd]", "DejaVu Sans"}, {"Noto Sans", "Noto Sans"},
+      {"Odd [Name] Font", "Odd [Name] Font"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FaceName(QString::fromLatin1(c.family)), QString::fromLatin1(c.shown)) << c.family;
 }

@@ -1,6 +1,10 @@
+#include "designer/LayoutBand.h"
+#include "designer/LayoutControl.h"
 #include "designer/PrintBinding.h"
 #include "designer/tests/DesignerFixture.h"
 #include "runtime/report/ReportFont.h"
+
+#include <climits>
 
 namespace bandlay::test {
 namespace {
@@ -150,6 +154,7 @@ TEST_F(PrintBinding, DressesTheReportBandByBand) {
   EXPECT_GT(check.rect.w, rt::report::Mils(0));  // -1: its own size
   const Control& notes = *detail->control(112);
   EXPECT_TRUE(notes.multiLine);
+  EXPECT_TRUE(notes.picture.isEmpty()) << "a text field prints its text whole, through no picture";
   EXPECT_TRUE(notes.grows) << "a resizable text field grows with its text";
   EXPECT_EQ(notes.font->size, 8);
   EXPECT_EQ(notes.font->face, "Arial");
@@ -217,10 +222,79 @@ TEST_F(PrintBinding, MillimetreDesignsAreLaidOutInThousandthsOfAnInch) {
   EXPECT_FALSE(report.font.bold);
   EXPECT_EQ(report.font.colour, QColor(255, 0, 0));
   EXPECT_EQ(layBand(7, 1, detail).size(), 1u);
-  EXPECT_EQ(detail->rect.h.value(), 300);  // no stored height: the band keeps its own
   const Control& field = detail->controls().front();
   EXPECT_EQ(field.rect.x.value(), 984);
   EXPECT_GT(field.rect.w.value(), 0);
+  // No stored height: as high as its content and 5 mm more, as the designer draws it.
+  EXPECT_EQ(detail->rect.h, field.rect.bottom() + rt::report::Mils::fromMillimetres(5));
+  RDREPORTEND();
+}
+
+// A band whose design leaves its height to the default prints as high as the designer draws it, from the
+// same rule: two rows of fields never overprint the next record.
+TEST_F(PrintBinding, DefaultHeightBandsPrintAsTheDesignerDrawsThem) {
+  DesignLayout d;
+  LayoutControlRecord first = control("TUN:Artist", "@s40"), second = control("TUN:Title", "@s40");
+  second.y = 400;
+  second.height = -1;
+  DesignBand rows = band(BandDetail, SlotFirstDetail, {{KindField, first}, {KindField, second}});
+  rows.band.height = -1;
+  DesignBand head = band(BandPageHeader, SlotPageHeader, {});
+  head.band.height = -1;
+  d.bands = {rows, head};
+  storeDesign(1, "Songs", 3, "Two rows", d);
+  RDREPORTSTART("Songs", "Two rows");
+  RDREADTOREPORT(report, 1, 0, nullptr, counter, name);
+  layBand(5, 0, header);
+  EXPECT_EQ(header->rect.h.value(), DefaultBandHeight(BandPageHeader, false, 0));
+  layBand(7, 1, detail);
+  const Control& lower = *detail->control(102);
+  EXPECT_EQ(lower.rect.h, NaturalSize(CanvasKind::Text, FieldSampleText("@s40", {}), *lower.font).h)
+      << "a default height is the one the designer draws";
+  EXPECT_EQ(detail->rect.h.value(), DefaultBandHeight(BandDetail, false, lower.rect.bottom().value()));
+  EXPECT_EQ(detail->rect.h.value(), lower.rect.bottom().value() + 200);
+  RDREPORTEND();
+}
+
+TEST_F(PrintBinding, PagesTakeTheDesignsPaper) {
+  const struct { const char* scale; const char* orientation; qint32 w, h; int milsW, milsH; } cases[] = {
+      {"M", "P", 210, 297, 8268, 11693},  // A4
+      {"M", "L", 210, 297, 11693, 8268},  // A4 lying
+      {"1", "P", 8500, 14000, 8500, 14000},
+  };
+  qint32 number = 1;
+  for (const auto& c : cases) {
+    Report own;
+    DesignLayout d;
+    d.report.scale = c.scale, d.report.orientation = c.orientation;
+    d.report.paperWidth = c.w, d.report.paperHeight = c.h;
+    const QString design = QStringLiteral("Paper %1").arg(number);
+    storeDesign(1, "Songs", number++, design, d);
+    RDREPORTSTART("Songs", design);
+    RDREADTOREPORT(own, 1, 0, nullptr, counter, name);
+    EXPECT_EQ(own.paperSize(), (rt::report::MilSize{rt::report::Mils(c.milsW), rt::report::Mils(c.milsH)})) << design.toStdString();
+    RDREPORTEND();
+  }
+}
+
+TEST_F(PrintBinding, HugeStoredGeometryIsHeldToThePage) {
+  DesignLayout d;
+  d.report.detailX = INT_MAX, d.report.detailWidth = INT_MIN, d.report.paperHeight = INT_MAX;
+  LayoutControlRecord huge = control("TUN:Artist", "@s999999999");
+  huge.x = INT_MIN, huge.y = INT_MAX, huge.width = INT_MAX, huge.height = INT_MAX;
+  DesignBand b = band(BandDetail, SlotFirstDetail, {{KindField, huge}});
+  b.band.y = INT_MIN, b.band.height = INT_MAX;
+  d.bands = {b};
+  storeDesign(1, "Songs", 4, "Huge", d);
+  RDREPORTSTART("Songs", "Huge");
+  RDREADTOREPORT(report, 1, 0, nullptr, counter, name);
+  EXPECT_EQ(report.detailArea, MilRect(100000, 0, 0, 0));
+  EXPECT_EQ(layBand(7, 1, detail).size(), 1u);
+  EXPECT_EQ(detail->rect.y.value(), 0);
+  EXPECT_EQ(detail->rect.h.value(), 100000);
+  const Control& c = detail->controls().front();
+  EXPECT_EQ(c.rect, MilRect(0, 100000, 100000, 100000));
+  EXPECT_EQ(c.picture, "@s65535");
   RDREPORTEND();
 }
 

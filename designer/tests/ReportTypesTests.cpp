@@ -1,9 +1,11 @@
 #include <QDir>
 #include <QFile>
+#include <functional>
 
 #include "designer/DesignerTexts.h"
 #include "designer/ReportTypes.h"
 #include "designer/tests/DesignerFixture.h"
+#include "runtime/store/Connection.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
 #include "runtime/values/Paths.h"
@@ -96,7 +98,7 @@ TEST_F(ReportTypes, AFailedUpdateAsksAndRestoresTheBackup) {
     deliver();
     rt::test::ScriptedPrompts script;
     script.answer(answer);
-    I_B.inject(rt::Table::Op::Open, rt::err::Locked);  // another station holds a table
+    BonTypes.inject(rt::Table::Op::Open, rt::err::Locked);  // another station holds a table
     EXPECT_EQ(UpdateNewReports(), 2);
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_EQ(script.shown()[0].text, DesignerText("MsgThisImportFailed"));
@@ -112,13 +114,45 @@ TEST_F(ReportTypes, AFailedUpdateAsksAndRestoresTheBackup) {
   }
 }
 
+TEST_F(ReportTypes, AnUpdateFileThatCannotBeReadWhollyReplacesNothing) {
+  auto change = [](const char* sql) {
+    return [sql](const rt::test::Sandbox&) {
+      auto c = rt::Connection::open(rt::Paths::dataFile("RPTNEW1.TPS"), rt::Connection::Mode::ReadWrite);
+      ASSERT_TRUE(c && c->exec(QString::fromLatin1(sql))) << sql;
+    };
+  };
+  const struct {
+    const char* what;
+    std::function<void(const rt::test::Sandbox&)> spoil;
+  } cases[] = {
+      {"a table held by another station", [](const rt::test::Sandbox&) { I_B.inject(rt::Table::Op::Open, rt::err::Locked); }},
+      {"a table missing", change("DROP TABLE BonTypes; DELETE FROM _tables WHERE name = 'BonTypes'")},
+      {"a table of another structure", change("UPDATE _tables SET layout = 'other' WHERE name = 'AllFields'")},
+      {"no data file at all", [](const rt::test::Sandbox& in) { in.writeFile("RPTNEW1.TPS", "not a data file"); }},
+  };
+  for (const auto& c : cases) {
+    rt::test::Sandbox own;
+    install();
+    deliver();
+    c.spoil(own);
+    rt::test::ScriptedPrompts script;
+    script.answer(rt::ButtonNo);
+    EXPECT_EQ(UpdateNewReports(), 2) << c.what;
+    ASSERT_EQ(script.shown().size(), 1u) << c.what;
+    EXPECT_EQ(script.shown()[0].text, DesignerText("MsgThisImportFailed")) << c.what;
+    EXPECT_EQ(types(), QStringList{"Old"}) << c.what << ": without a restore the types are still the installed ones";
+    EXPECT_TRUE(exists("RPTNEW1.TPS")) << c.what;
+    EXPECT_TRUE(exists("RPTDES1.TPB")) << c.what;
+  }
+}
+
 TEST_F(ReportTypes, ALeftOverBackupIsRestoredOnlyWhenTheUserWants) {
   install();
   deliver();
   {
     rt::test::ScriptedPrompts script;
     script.answer(rt::ButtonNo);
-    I_F.inject(rt::Table::Op::Open, rt::err::Locked);
+    AllFields.inject(rt::Table::Op::Open, rt::err::Locked);  // another station holds a table
     ASSERT_EQ(UpdateNewReports(), 2);
   }
   {

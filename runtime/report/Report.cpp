@@ -1,5 +1,7 @@
 #include "runtime/report/Report.h"
 
+#include <utility>
+
 #include <QPageLayout>
 
 namespace rt::report {
@@ -75,6 +77,11 @@ bool Band::remove(int number) {
 Report::Report() { setPaper(QPageSize::Letter, false); }
 
 MilSize Report::paperSize() const {
+  if (paperOwnSize_) {
+    MilSize s = *paperOwnSize_;
+    if (landscape && s.h > s.w) std::swap(s.w, s.h);
+    return s;
+  }
   const QSizeF inches = QPageSize(paper).size(QPageSize::Inch);
   const Mils w(int(std::lround(inches.width() * 1000))), h(int(std::lround(inches.height() * 1000)));
   return landscape ? MilSize{h, w} : MilSize{w, h};
@@ -82,6 +89,7 @@ MilSize Report::paperSize() const {
 
 void Report::setPaper(QPageSize::PageSizeId id, bool isLandscape) {
   paper = id;
+  paperOwnSize_.reset();
   landscape = isLandscape;
   const MilSize size = paperSize();
   detailArea = MilRect(Mils(0), Mils(0), size.w, size.h);

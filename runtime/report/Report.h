@@ -122,6 +122,9 @@ class Report {
   MilSize paperSize() const;
   // Sets the paper and makes the printing area the whole sheet.
   void setPaper(QPageSize::PageSizeId id, bool landscape);
+  // A paper of its own size as it lies (a landscape report's paper is wider than high); the printing
+  // area stays as it is.
+  void setPaperSize(MilSize size) { paperOwnSize_ = size; }
 
   Band& pageForm(MilRect r);
   Band& pageHeader(MilRect r);
@@ -153,6 +156,7 @@ class Report {
   void forEachControl(const std::function<void(Control&)>& fn);
 
  private:
+  std::optional<MilSize> paperOwnSize_;
   Band& addBand(Band::Kind kind, MilRect r);
 
   std::list<Band> bands_;

@@ -3,6 +3,8 @@
 // Keeping them in their own type stops a pixel or point count from being added to a layout position.
 #include <QRectF>
 #include <QSizeF>
+#include <QtGlobal>
+#include <climits>
 #include <cmath>
 
 namespace rt::report {
@@ -15,21 +17,31 @@ class Mils {
   constexpr int value() const { return v_; }
 
   // Report designs may be measured in millimetres; stored positions are rounded to whole mils.
-  static Mils fromMillimetres(double mm) { return Mils(int(std::lround(mm * 1000.0 / 25.4))); }
-  static Mils fromPoints(double pt) { return Mils(int(std::lround(pt * 1000.0 / 72.0))); }
+  static Mils fromMillimetres(double mm) { return saturated(mm * 1000.0 / 25.4); }
+  static Mils fromPoints(double pt) { return saturated(pt * 1000.0 / 72.0); }
   double toMillimetres() const { return v_ * 25.4 / 1000.0; }
   double toPoints() const { return v_ * 72.0 / 1000.0; }
   // Device pixels at the given resolution (dots per inch).
   double toDevice(double dpi) const { return v_ * dpi / 1000.0; }
 
-  constexpr Mils operator+(Mils o) const { return Mils(v_ + o.v_); }
-  constexpr Mils operator-(Mils o) const { return Mils(v_ - o.v_); }
-  constexpr Mils operator*(int k) const { return Mils(v_ * k); }
-  constexpr Mils& operator+=(Mils o) { v_ += o.v_; return *this; }
-  constexpr Mils& operator-=(Mils o) { v_ -= o.v_; return *this; }
+  // Distances stop at the ends of their range instead of wrapping: a position or size read from a damaged
+  // or foreign design can be as large as its field holds.
+  constexpr Mils operator+(Mils o) const { return clamped(qint64(v_) + o.v_); }
+  constexpr Mils operator-(Mils o) const { return clamped(qint64(v_) - o.v_); }
+  constexpr Mils operator*(int k) const { return clamped(qint64(v_) * k); }
+  constexpr Mils& operator+=(Mils o) { return *this = *this + o; }
+  constexpr Mils& operator-=(Mils o) { return *this = *this - o; }
   constexpr auto operator<=>(const Mils&) const = default;
 
  private:
+  static constexpr Mils clamped(qint64 v) {
+    return Mils(int(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v));
+  }
+  static Mils saturated(double v) {
+    if (!(v > double(INT_MIN))) return Mils(v != v ? 0 : INT_MIN);
+    return v >= double(INT_MAX) ? Mils(INT_MAX) : Mils(int(std::lround(v)));
+  }
+
   int v_ = 0;
 };
 

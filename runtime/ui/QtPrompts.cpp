@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -34,6 +35,13 @@ QMessageBox::Icon qtIcon(Icon icon) {
 QWidget* parentWindow() { return QApplication::activeWindow(); }
 
 QString startDir(const QString& dir) { return dir.isEmpty() ? Paths::dataDir() : Paths::dataFile(dir); }
+
+// Where a file dialog opens: a name given with its own directory opens there, a bare name in the
+// request's directory.
+QString startPath(const FileRequest& r) {
+  if (!r.defaultName.isEmpty() && QFileInfo(r.defaultName).isAbsolute()) return r.defaultName;
+  return startDir(r.directory) + QLatin1Char('/') + r.defaultName;
+}
 
 std::unique_ptr<Prompts>& current() {
   static std::unique_ptr<Prompts> p = std::make_unique<QtPrompts>();
@@ -108,15 +116,11 @@ int QtPrompts::choose(const QString& caption, const QString& text, Icon icon, co
 }
 
 QString QtPrompts::openFile(const FileRequest& r) {
-  return QFileDialog::getOpenFileName(parentWindow(), r.caption,
-                                      startDir(r.directory) + QLatin1Char('/') + r.defaultName,
-                                      qtFileFilter(r.filter));
+  return QFileDialog::getOpenFileName(parentWindow(), r.caption, startPath(r), qtFileFilter(r.filter));
 }
 
 QString QtPrompts::saveFile(const FileRequest& r) {
-  return QFileDialog::getSaveFileName(parentWindow(), r.caption,
-                                      startDir(r.directory) + QLatin1Char('/') + r.defaultName,
-                                      qtFileFilter(r.filter));
+  return QFileDialog::getSaveFileName(parentWindow(), r.caption, startPath(r), qtFileFilter(r.filter));
 }
 
 QString QtPrompts::chooseDirectory(const QString& caption, const QString& directory) {
@@ -153,8 +157,13 @@ bool QtPrompts::chooseFont(QFont& font, QColor& colour) {
   column->addWidget(fonts);
   column->addLayout(row);
   fonts->show();
+  // A family this system lacks is shown as its substitute; unless the user picks another family, the
+  // family asked for is the one kept, so a design's "Arial" stays "Arial" on every installation.
+  const QString shownFamily = fonts->currentFont().family();
   if (dialog.exec() != QDialog::Accepted) return false;
+  const QString askedFamily = font.family();
   font = fonts->currentFont();
+  if (font.family() == shownFamily) font.setFamily(askedFamily);
   colour = chosenColour;
   return true;
 }

@@ -1,6 +1,7 @@
 #include "runtime/values/Picture.h"
 
 #include <QDate>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -12,9 +13,9 @@ namespace rt {
 
 namespace {
 
-constexpr int kMaxNumberSize = 255;
-constexpr int kMaxPlaces = 99;
-constexpr int kMaxTextWidth = 65535;
+constexpr int kMaxNumberSize = Picture::MaxNumberSize;
+constexpr int kMaxPlaces = Picture::MaxPlaces;
+constexpr int kMaxTextWidth = Picture::MaxTextWidth;
 
 bool isSeparatorMark(QChar c) {
   return c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('_') || c == QLatin1Char('`');
@@ -67,6 +68,33 @@ Picture::Picture(const QString& text) {
     default: break;
   }
   if (kind_ == Kind::Invalid) letter_ = QChar();
+}
+
+namespace {
+// The type letter of a picture as written, upper-cased; a null character for an empty picture.
+QChar typeLetterOf(const QString& text) {
+  const QString t = trimmed(text);
+  const int at = t.startsWith(QLatin1Char('@')) ? 1 : 0;
+  return at < t.size() ? t.at(at).toUpper() : QChar();
+}
+}  // namespace
+
+bool Picture::withinLimits(const QString& text) {
+  const QChar letter = typeLetterOf(text);
+  return (letter != QLatin1Char('S') && letter != QLatin1Char('N')) || Picture(text).isValid();
+}
+
+QString Picture::clamped(const QString& text) {
+  if (typeLetterOf(text) != QLatin1Char('S') || Picture(text).isValid()) return text;
+  QString t = trimmed(text);
+  const int at = t.startsWith(QLatin1Char('@')) ? 2 : 1;
+  const QString digits = t.mid(at);
+  if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); })) return text;
+  qsizetype lead = 0;
+  while (lead < digits.size() && digits.at(lead) == QLatin1Char('0')) ++lead;
+  const QString significant = digits.mid(lead);
+  if (significant.size() <= 5 && significant.toInt() <= kMaxTextWidth) return text;  // "@s0": invalid, not too big
+  return t.left(at) + QString::number(kMaxTextWidth);
 }
 
 void Picture::parseNumber(const QString& body) {

@@ -48,8 +48,19 @@ class Picture {
   enum class Grouping { Default, Period, Space, Hyphen };
   enum class Decimal { Implied, Period, Comma };
 
+  // The most characters a text picture shows, and the most places of a number picture.
+  static constexpr int MaxTextWidth = 65535;
+  static constexpr int MaxNumberSize = 255;
+  static constexpr int MaxPlaces = 99;
+
   Picture() = default;
   explicit Picture(const QString& text);
+
+  // False for a text or number picture that asks for more characters or places than a picture can have
+  // ("@s999999999", "@n300"); pictures of other types are not judged.
+  static bool withinLimits(const QString& text);
+  // The picture with an oversized text width cut to MaxTextWidth ("@s999999999" gives "@s65535").
+  static QString clamped(const QString& text);
 
   Kind kind() const { return kind_; }
   bool isValid() const { return kind_ != Kind::Invalid; }

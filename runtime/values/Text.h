@@ -4,6 +4,7 @@
 // Every text field is fixed-width: assignment cuts to the width and trailing blanks carry no meaning.
 // Text comparisons that ignore letter case (keys, UPPER(), locators, thumbs) all go through fold(),
 // so that a key order and a typed locator can never disagree.
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -32,6 +33,12 @@ int compareFolded(const QString& a, const QString& b);
 
 // Compares letter for letter, ignoring only trailing blanks.
 int compareExact(const QString& a, const QString& b);
+
+// The Windows 8-bit code page 1252 ("€" is 0x80) that fixed-width byte records hold their texts in. A
+// character the code page has no byte for is written as "?"; fitsCodePage1252 tells beforehand.
+QByteArray toCodePage1252(const QString& s);
+QString fromCodePage1252(const QByteArray& bytes);
+bool fitsCodePage1252(const QString& s);
 
 // A line of a text file: UTF-8, or Latin-1 when its bytes are no UTF-8. A character cut off at the end of
 // the bytes is left out.

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <climits>
 #include <sys/stat.h>
 
 using namespace rt::report;
@@ -439,4 +440,18 @@ TEST(Printout, ATextThatMustReadWholeIsSetSmallerOnItsOwnBaseline) {
     EXPECT_NEAR((printed.rect.y + ascent(printed.font)).value(), 100 + ascent(font).value(), 1)
         << c.text << " stands on the line's baseline";
   }
+}
+
+TEST(Mils, DistancesStopAtTheEndsOfTheirRange) {
+  const Mils most(INT_MAX), least(INT_MIN);
+  EXPECT_EQ(most + Mils(1), most);
+  EXPECT_EQ(least - Mils(1), least);
+  EXPECT_EQ(Mils(INT_MAX / 2) * 3, most);
+  Mils m(INT_MAX - 5);
+  m += Mils(100);
+  EXPECT_EQ(m, most);
+  EXPECT_EQ(Mils::fromMillimetres(1e12), most);
+  EXPECT_EQ(Mils::fromMillimetres(-1e12), least);
+  EXPECT_EQ(Mils::fromMillimetres(25.4), Mils(1000));
+  EXPECT_EQ(MilRect(Mils(INT_MAX), Mils(0), Mils(10), Mils(0)).right(), most);
 }

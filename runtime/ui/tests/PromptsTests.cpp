@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QFontMetrics>
+#include <QTemporaryDir>
 
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
@@ -43,6 +48,40 @@ TEST(Prompts, MessageBoxesAreWideEnoughForTheirCaption) {
       rt::prompts().choose(caption, QStringLiteral("Add?"), rt::Icon::Question, {QStringLiteral("&Yes")}, 1);
     EXPECT_GT(width, needed) << kind;
   }
+  rt::installPrompts(std::move(previous));
+}
+
+// The platform dialogs: a family this system only substitutes stays the family asked for unless another is
+// picked; a file name typed with its own directory opens the file dialog there.
+TEST(Prompts, TheFontDialogKeepsTheFamilyAskedForAndFileDialogsATypedDirectory) {
+  auto previous = rt::installPrompts(std::make_unique<rt::QtPrompts>());
+  const QString missing = QStringLiteral("No Such Family Here");
+  for (bool pickAnother : {false, true}) {
+    QString other;
+    rt::test::onNextModal([&](QDialog* d) {
+      auto* fonts = d->findChild<QFontDialog*>();
+      if (pickAnother) {
+        const QString substitute = fonts->currentFont().family();
+        for (const QString& f : QFontDatabase::families())
+          if (f != substitute && !f.contains(QLatin1Char('['))) other = f;
+        fonts->setCurrentFont(QFont(other));
+        other = fonts->currentFont().family();
+      }
+      d->accept();
+    });
+    QFont font(missing);
+    QColor colour(Qt::black);
+    ASSERT_TRUE(rt::prompts().chooseFont(font, colour));
+    EXPECT_EQ(font.family(), pickAnother ? other : missing) << pickAnother;
+  }
+  QTemporaryDir elsewhere;
+  QString shownDirectory;
+  rt::test::onNextModal([&](QDialog* d) {
+    if (auto* files = qobject_cast<QFileDialog*>(d)) shownDirectory = files->directory().absolutePath();
+    d->reject();
+  });
+  rt::prompts().saveFile({QStringLiteral("Export"), {}, QStringLiteral("All files|*.*"), elsewhere.filePath("designs.tps")});
+  EXPECT_EQ(shownDirectory, QDir(elsewhere.path()).absolutePath());
   rt::installPrompts(std::move(previous));
 }
 

@@ -416,3 +416,16 @@ TEST(Picture, SurvivesRandomPicturesAndTexts) {
     if (p.kind() == Picture::Kind::Time) EXPECT_GE(read.toInt(), 0);
   }
 }
+
+TEST(Picture, SizesBeyondWhatPicturesAllowAreRefusedAndClamped) {
+  const struct { const char* picture; bool within; const char* clamped; } cases[] = {
+      {"@s999999999", false, "@s65535"}, {"@S70000", false, "@S65535"}, {"s1000000", false, "s65535"},
+      {"@s65535", true, "@s65535"},      {"@s20", true, "@s20"},        {"@n300", false, "@n300"},
+      {"@n255", true, "@n255"},          {"@s0", false, "@s0"},         {"@E12", true, "@E12"},
+      {"@d99", true, "@d99"},            {"", true, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Picture::withinLimits(q(c.picture)), c.within) << c.picture;
+    EXPECT_EQ(Picture::clamped(q(c.picture)), q(c.clamped)) << c.picture;
+  }
+}

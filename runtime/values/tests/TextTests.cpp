@@ -53,3 +53,16 @@ TEST(Paths, PlacementOfNames) {
   EXPECT_EQ(Paths::iniFile(QStringLiteral("..\\DELETE.INI")), QStringLiteral("/tmp/DELETE.INI"));
   EXPECT_EQ(Paths::iniFile(QStringLiteral("/abs/x.ini")), QStringLiteral("/abs/x.ini"));
 }
+
+TEST(Text, CodePage1252) {
+  const QString text = QStringLiteral("\u20ac 5 \u2013 Caf\u00e9 \u201cok\u201d \u0178");
+  const QByteArray bytes = toCodePage1252(text);
+  EXPECT_EQ(bytes, QByteArray("\x80 5 \x96 Caf\xe9 \x93ok\x94 \x9f"));
+  EXPECT_EQ(fromCodePage1252(bytes), text);
+  EXPECT_TRUE(fitsCodePage1252(text));
+  EXPECT_FALSE(fitsCodePage1252(QStringLiteral("\u4e2d")));
+  EXPECT_EQ(toCodePage1252(QStringLiteral("a\u4e2db")), QByteArray("a?b"));
+  QByteArray every(256, '\0');
+  for (int i = 0; i < 256; ++i) every[i] = char(i);
+  EXPECT_EQ(toCodePage1252(fromCodePage1252(every)), every) << "every byte reads back as it was";
+}
