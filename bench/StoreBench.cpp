@@ -1,8 +1,8 @@
 // The record store beside the raw SQLite statements doing the same work, on generated song catalogues:
 // (a) a page of 30 songs read forward from a random position of TUN:SongsByArtist, (b) 30 reads by
 // TUN:KeyID, (c) 100k adds in one transaction. Both sides turn every column into a QString or an integer,
-// as a record read has to, and both connections read pages through the same memory map (file control and
-// pragma, as the store sets it). Peak memory is reported with each result.
+// as a record read has to, and both connections read with the store's own settings (rt::useReadSettings,
+// and rt::useWriteSettings for the transaction). Peak memory is reported with each result.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -15,6 +15,7 @@
 #include "bench/support/RawSongs.h"
 #include "bench/support/SongGenerator.h"
 #include "foundation/Tables.h"
+#include "runtime/store/Connection.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/values/Paths.h"
@@ -26,7 +27,7 @@ using Tun = tvp::TunavistRecord;
 
 quint32 next(quint32& seed) { return seed = seed * 1664525u + 1013904223u; }
 
-// The raw side: one connection on the same file, reading pages through the same memory map.
+// The raw side: one connection on the same file, with the store's read settings.
 using Raw = bench::RawDb;
 
 struct RawRow {
@@ -165,7 +166,8 @@ void HundredThousandAddsInOneTransaction_Raw(benchmark::State& st) {
     auto raw = std::make_unique<Raw>(freshSongsFile());
     auto insert = std::make_unique<bench::RawSongInsert>(*raw);
     st.ResumeTiming();
-    sqlite3_exec(raw->db, "BEGIN IMMEDIATE; PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    sqlite3_exec(raw->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    rt::useWriteSettings(raw->db, QStringLiteral("main"));
     for (int i = 0; i < kAdds; ++i) {
       bench::makeSong(kAdds, i, s);
       insert->add(s);

@@ -1,5 +1,5 @@
 // The catalogue's bulk jobs beside the SQL doing the same work on the same files, with the same pragmas
-// (rollback journal, full sync, the store's cache size for a transaction, pages through the memory map):
+// (rollback journal, full sync, the store's read and write settings: rt::useReadSettings, rt::useWriteSettings):
 //   (a) a CSV file of 100k songs imported by the import job (header assignment, transactions as the job
 //       makes them, slices as its window runs them) and by a reader that does what the sqlite3 shell's
 //       .import does: each line parsed and inserted, all in one transaction, into the same schema with
@@ -25,6 +25,7 @@
 #include "catalogue/CreateArtistDatabase.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"
+#include "runtime/store/Connection.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/ui/Progress.h"
 #include "runtime/values/Date.h"
@@ -233,7 +234,8 @@ void ImportCsv100k_Raw(benchmark::State& st) {
       [&] {
         bench::RawDb db(dir + "/tvpdata.tps");
         sqlite3_stmt* insert = db.prepare("INSERT INTO records(" + cols.join(',') + ") VALUES(" + marks.join(',') + ")");
-        db.exec("BEGIN IMMEDIATE; PRAGMA cache_size = -65536");
+        db.exec("BEGIN IMMEDIATE");
+        rt::useWriteSettings(db.db, QStringLiteral("main"));
         FILE* in = std::fopen(csv.toUtf8().constData(), "rb");
         std::vector<char> buffer(1 << 16);
         std::vector<QByteArray> values;
@@ -347,7 +349,7 @@ void runUpdate(benchmark::State& st, const QString& name, const char* sql, const
       [&](const QString& file) {
         bench::RawDb db(file);
         sqlite3_create_function(db.db, "year_of", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, yearFunction, nullptr, nullptr);
-        db.exec("PRAGMA cache_size = -65536");
+        rt::useWriteSettings(db.db, QStringLiteral("main"));
         db.exec(sql);
       },
       check, "the update did not reach every song");
@@ -424,7 +426,8 @@ void ArtistBuild_Raw(benchmark::State& st) {
     sqlite3_stmt* attach = db.prepare("ATTACH DATABASE ? AS a");
     bench::bindText(attach, 1, artistsFile());
     sqlite3_step(attach);
-    db.exec("PRAGMA a.cache_size = -65536");
+    rt::useReadSettings(db.db, QStringLiteral("a"));
+    rt::useWriteSettings(db.db, QStringLiteral("a"));
     // The first song of each name in artist order gives the artist's row, as in the build.
     db.exec("INSERT OR IGNORE INTO a.records(Artist, CategoryID, _f_Artist) SELECT Artist, CategoryID, _f_Artist"
             " FROM main.records WHERE _f_Artist <> '' ORDER BY _f_Artist, _f_Title, _f_Mix, _id");
@@ -482,7 +485,7 @@ void ThousandAddsInto_Raw(benchmark::State& st) {
     if (!db) {
       db = std::make_unique<bench::RawDb>(rt::Paths::dataFile("tvpdata.tps"));
       insert = std::make_unique<bench::RawSongInsert>(*db);
-      db->exec("PRAGMA cache_size = -65536");
+      rt::useWriteSettings(db->db, QStringLiteral("main"));
     }
     db->exec("BEGIN IMMEDIATE");
     for (int i = 0; i < kAdds; ++i) {

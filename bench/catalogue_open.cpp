@@ -1,5 +1,5 @@
 // Opening the songs table of a generated catalogue, as every start of the program does, beside the raw
-// SQLite statements doing the same work: open the file read/write with the same memory map, check that it
+// SQLite statements doing the same work: open the file read/write with the same read settings, check that it
 // is writable, read the table's version and layout and the definitions of its key indexes, and read the
 // first and last entry of every key from the key alone (the damage check at open). The cost must not grow
 // with the catalogue.
@@ -10,6 +10,7 @@
 
 #include "bench/support/SongGenerator.h"
 #include "foundation/Tables.h"
+#include "runtime/store/Connection.h"
 
 namespace {
 
@@ -62,9 +63,7 @@ void OpenSongs_Raw(benchmark::State& st) {
   for (auto _ : st) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_int64 size = 256 << 20;
-    sqlite3_file_control(db, "main", SQLITE_FCNTL_MMAP_SIZE, &size);
-    sqlite3_exec(db, "PRAGMA \"main\".mmap_size=268435456", nullptr, nullptr, nullptr);
+    rt::useReadSettings(db, QStringLiteral("main"));
     bool ok = sqlite3_db_readonly(db, "main") == 0;
     ok = ok && step(db, "SELECT count(*) FROM sqlite_master WHERE name = '_tables'");
     ok = ok && step(db, "SELECT version, layout, salt, \"check\" FROM _tables WHERE name = ?", "records");

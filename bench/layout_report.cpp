@@ -4,11 +4,18 @@
 // ticks, the bands placed on pages and the pages written. The figure to watch is the time per page
 // (per_page), which should stay flat as the catalogue grows. Each run checks its result: the report
 // completed and the PDF holds as many pages as the songs fill at the design's rows per page.
+//
+// Its raw reference (SongsByTitle_Raw), on the same files in the same run: one SQL statement reads the same
+// songs in the same order with their albums and categories joined as the view joins them, only the four
+// columns printed, and QPainter draws them onto the same PDF printer where the design places them
+// (bench/support/RawPdf), checked by the same page count.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 
 #include "bench/support/PdfRuns.h"
+#include "bench/support/RawPdf.h"
+#include "bench/support/RawSongs.h"
 #include "bench/support/ViewCatalogue.h"
 #include "designer/Bandlay.h"
 #include "designer/LayoutRecords.h"
@@ -20,20 +27,26 @@
 #include "reportprint/LayoutReport.h"
 #include "reportprint/ReportProgramStart.h"
 #include "reportprint/TableDictionary.h"
+#include "runtime/report/PageRenderer.h"
+#include "runtime/store/Connection.h"
 #include "runtime/ui/Procedure.h"
 
 namespace {
 
 constexpr int kRowHeight = 200;
 constexpr int kAreaHeight = 8600;  // 43 rows
+constexpr int kFieldWidth = 1800, kFieldHeight = 180, kFieldStep = 1875;
+const char* const kDetailFields[] = {"TUN:TITLE", "TUN:ARTIST", "ALB:ALBUM", "CAT:CATEGORY"};
+
+int expectedPages(int songs) { return (songs + kAreaHeight / kRowHeight - 1) / (kAreaHeight / kRowHeight); }
 
 bandlay::DesignBand::Control field(quint8 slot, int x, const char* name) {
   bandlay::DesignBand::Control c;
   c.kind = bandlay::KindField;
   c.record.slot = slot;
   c.record.x = x;
-  c.record.width = 1800;
-  c.record.height = 180;
+  c.record.width = kFieldWidth;
+  c.record.height = kFieldHeight;
   c.record.fieldName = QString::fromLatin1(name);
   c.record.text = QStringLiteral("@s50");
   return c;
@@ -71,9 +84,9 @@ void storeBenchDesign() {
   detail.type = bandlay::BandDetail;
   detail.band = {bandlay::SlotFirstDetail, 0, 0, -1, kRowHeight};
   int x = 0;
-  for (const char* name : {"TUN:TITLE", "TUN:ARTIST", "ALB:ALBUM", "CAT:CATEGORY"}) {
+  for (const char* name : kDetailFields) {
     detail.controls.push_back(field(bandlay::SlotFirstDetail, x, name));
-    x += 1875;
+    x += kFieldStep;
   }
   // The group bands of the title break print nothing and take no room.
   bandlay::DesignBand groupHeader;
@@ -85,7 +98,7 @@ void storeBenchDesign() {
   bandlay::WriteDesignRecords(bandlay::Contents, 1, bandlay::MakeRun(layout));
 }
 
-void LayoutSongsByTitle(benchmark::State& st) {
+void SongsByTitle_Layout(benchmark::State& st) {
   const int songs = int(st.range(0));
   bench::useViewCatalogue(songs);
   rp::RegisterReportTables();
@@ -102,7 +115,7 @@ void LayoutSongsByTitle(benchmark::State& st) {
   rp::R_D().DesignNumber = 1;
   rp::R_Design.get(rp::R_D(), rp::DesignRecord::DesignNumberKey);
 
-  const int expected = (songs + kAreaHeight / kRowHeight - 1) / (kAreaHeight / kRowHeight);
+  const int expected = expectedPages(songs);
   bench::timePdfRuns(st, expected, [&member] { return rp::PrintLayoutReport(member, false); });
   st.counters["per_page"] = benchmark::Counter(double(expected), benchmark::Counter::kIsIterationInvariantRate |
                                                                      benchmark::Counter::kInvert);
@@ -111,9 +124,56 @@ void LayoutSongsByTitle(benchmark::State& st) {
   rp::DictionaryEnd();
 }
 
+// The design above as the plan of the raw side's page: the page number in the header, four fields a row.
+void planOfDesign(rt::report::Report& plan) {
+  plan.detailArea = rt::report::MilRect(500, 1000, 7500, kAreaHeight);
+  plan.font = {QStringLiteral("MS Sans Serif"), 8};
+  plan.pageHeader(rt::report::MilRect(500, 500, 7500, 300))
+      .pageNumber(rt::report::MilRect(0, 0, kFieldWidth, kFieldHeight), QStringLiteral("@s50"));
+  plan.pageFooter(rt::report::MilRect(500, 9600, 7500, 400));
+  rt::report::Band& detail = plan.detail(kRowHeight);
+  for (int i = 0; i < int(std::size(kDetailFields)); ++i)
+    detail.field(rt::report::MilRect(i * kFieldStep, 0, kFieldWidth, kFieldHeight), QStringLiteral("@s50"),
+                 [] { return rt::Value(); });
+}
+
+void SongsByTitle_Raw(benchmark::State& st) {
+  const int songs = int(st.range(0));
+  const QString dir = bench::useViewCatalogue(songs);
+  bench::RawDb db(dir + QStringLiteral("/tvpdata.tps"));
+  const std::pair<const char*, const char*> files[] = {{"alb", "/tvpalbum.tps"}, {"cat", "/TVPCAT.tps"}};
+  for (const auto& [schema, file] : files) {
+    sqlite3_stmt* attach = db.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + QLatin1String(schema));
+    bench::bindText(attach, 1, dir + QLatin1String(file));
+    sqlite3_step(attach);
+    rt::useReadSettings(db.db, QLatin1String(schema));
+  }
+  sqlite3_stmt* rows = db.prepare(QStringLiteral(
+      "SELECT s.Title, s.Artist, a.Album, c.Category FROM main.records AS s"
+      " LEFT JOIN alb.records AS a ON a.AlbumID = s.AlbumID AND a.AlbumID <> 0"
+      " LEFT JOIN cat.records AS c ON c.CategoryID = s.CategoryID AND c.CategoryID <> 0"
+      " ORDER BY s._f_Title, s._f_Artist, s._id"));
+  if (!rows) {
+    st.SkipWithError(sqlite3_errmsg(db.db));
+    return;
+  }
+  rt::report::Report plan;
+  planOfDesign(plan);
+  const int expected = expectedPages(songs);
+  bench::timePdfRuns(st, expected, [&] { return bench::drawRawPages(rt::report::printer(), rows, plan) > 0 ? 1 : 0; });
+  st.counters["per_page"] = benchmark::Counter(double(expected), benchmark::Counter::kIsIterationInvariantRate |
+                                                                     benchmark::Counter::kInvert);
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+  for (int n : {1000, 10000, 100000}) b->Arg(n);
+  b->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+}
+
 }  // namespace
 
-BENCHMARK(LayoutSongsByTitle)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(SongsByTitle_Layout)->Apply(sizes);
+BENCHMARK(SongsByTitle_Raw)->Apply(sizes);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

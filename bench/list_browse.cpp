@@ -6,7 +6,7 @@
 // Explorer list's open restores and saves its layout in its INI file as a user's does; in the Time order
 // it sorts the songs once for the pages to come, where the raw side reads the same rows the shortest way,
 // each with a scan that keeps only the rows it returns. Every row read on both sides becomes QStrings and
-// integers. Both sides read through the settings of the store's read connections (a 256 MiB memory map,
+// integers. Both sides read through the settings of the store's read connections (rt::useReadSettings,
 // SQLite's default page cache). Each benchmark checks what it read: the list shows a full page and the raw
 // side read rows, and before paging down both sides' pages are compared. Peak memory is reported with
 // each result.
@@ -23,6 +23,7 @@
 #include "catalogue/XploreSongs.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"
+#include "runtime/store/Connection.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/values/Text.h"
 
@@ -75,7 +76,7 @@ struct Raw {
   explicit Raw(int rows) {
     const QString file = bench::useCatalogue(rows) + QStringLiteral("/tvpdata.tps");
     sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_exec(db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+    rt::useReadSettings(db, QStringLiteral("main"));
   }
   ~Raw() {
     for (sqlite3_stmt* s : statements) sqlite3_finalize(s);
@@ -376,10 +377,11 @@ const XploreColumn& xploreColumn(int position) {
 }
 
 // The list's side: songs and categories kept open; the list's layout in a file of the catalogue's
-// directory, saved there in the column's order before the benchmark (the list opens in the order it was
-// left in).
+// directory, one for each column, saved there in the column's order before the benchmark (the list opens
+// in the order it was left in), so that no other benchmark run in between changes the order it opens in.
 struct XploreStore {
-  XploreStore(int rows, int column) : ini(bench::useCatalogue(rows) + QStringLiteral("/XPLORE.INI")) {
+  XploreStore(int rows, int column)
+      : ini(bench::useCatalogue(rows) + QStringLiteral("/XPLORE-%1.INI").arg(column)) {
     tvp::UseTable(tvp::Tunavist);
     tvp::UseTable(tvp::Categories);
     auto list = open();
@@ -414,7 +416,7 @@ struct RawXplore {
     sqlite3_stmt* attach = raw.prepare(QStringLiteral("ATTACH ? AS c"));
     bind(attach, 1, categories);
     sqlite3_step(attach);
-    sqlite3_exec(raw.db, "PRAGMA c.mmap_size = 268435456", nullptr, nullptr, nullptr);
+    rt::useReadSettings(raw.db, QStringLiteral("c"));
     // The rows are chosen by their order alone and then read whole with their categories: a join in the
     // choosing statement takes SQLite off the index when it reads backward.
     const QString o = QString::fromLatin1(c.order);

@@ -7,6 +7,11 @@
 // on pages and the pages written. The figures to watch are the time per song (per_song) and per page
 // (per_page), which should stay flat as the catalogue grows. Each run checks its result: the report
 // completed, and the PDF holds as many pages as the songs it lists fill at the report's rows per page.
+//
+// The two lists by artist have a raw reference (_Raw) on the same files in the same run: one SQL statement
+// reads the same songs in the same order, with the same join and skip rules, only the columns printed, and
+// QPainter draws them onto the same PDF printer where the report's bands place them (bench/support/RawPdf),
+// checked by the same page count.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -16,6 +21,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "bench/support/RawPdf.h"
+#include "bench/support/RawSongs.h"
 #include "bench/support/SongGenerator.h"
 #include "bench/support/ViewCatalogue.h"
 #include "foundation/Settings.h"
@@ -25,6 +32,7 @@
 #include "reports/SongReports.h"
 #include "reports/SongReportsByKey.h"
 #include "runtime/report/PageRenderer.h"
+#include "runtime/store/Connection.h"
 #include "bench/support/PdfRuns.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/values/Date.h"
@@ -99,8 +107,52 @@ void printSongs(benchmark::State& st, const tvp::ListReportMember& member, bool 
   st.counters["peak_MiB"] = bench::peakMemoryMiB();
 }
 
+// The raw reference: `columns` are the SQL of the detail band's fields in their order, over the songs as s
+// and, with `category`, their categories joined as c.
+void drawSongs(benchmark::State& st, const tvp::ListReportMember& member, const char* columns, bool category) {
+  const int rows = int(st.range(0));
+  const QString dir = bench::useViewCatalogue(rows);
+  bench::RawDb db(dir + QStringLiteral("/tvpdata.tps"));
+  if (category) {
+    sqlite3_stmt* attach = db.prepare(QStringLiteral("ATTACH DATABASE ? AS cat"));
+    bench::bindText(attach, 1, dir + QStringLiteral("/TVPCAT.tps"));
+    sqlite3_step(attach);
+    rt::useReadSettings(db.db, QStringLiteral("cat"));
+  }
+  sqlite3_stmt* songs = db.prepare(
+      QStringLiteral("SELECT ") + QString::fromLatin1(columns) + QStringLiteral(" FROM main.records AS s") +
+      (category ? QStringLiteral(" LEFT JOIN cat.records AS c ON c.CategoryID = s.CategoryID AND c.CategoryID <> 0")
+                : QString()) +
+      QStringLiteral(" WHERE instr(s.Artist, '(*)') = 0 AND instr(s.Title, '(Skips)') = 0 AND s.Skips = 0 AND"
+                     " s.DoNotPlay = 0 ORDER BY s._f_Artist, s._f_Title, s._f_Mix, s._id"));
+  if (!songs) {
+    st.SkipWithError(sqlite3_errmsg(db.db));
+    return;
+  }
+  tvp::RegisterTables();
+  tvp::LoadSettings();
+  rt::report::Report plan;
+  member.layout(plan, rt::today());
+  const int expected = expectedPages(member, songsWhere(rows, every));
+  bench::timePdfRuns(st, expected, [&] { return bench::drawRawPages(rt::report::printer(), songs, plan) > 0 ? 1 : 0; });
+  st.counters["per_song"] = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate |
+                                                                 benchmark::Counter::kInvert);
+  st.counters["per_page"] = benchmark::Counter(double(expected), benchmark::Counter::kIsIterationInvariantRate |
+                                                                     benchmark::Counter::kInvert);
+  st.counters["peak_MiB"] = bench::peakMemoryMiB();
+}
+
 void Standard_SongsByArtist(benchmark::State& st) { printSongs(st, tvp::SongsByArtistReport(), every); }
+void Standard_SongsByArtist_Raw(benchmark::State& st) {
+  drawSongs(st, tvp::SongsByArtistReport(),
+            "s.Artist, s.Title, s.Album, s.Media, c.Category, s.FileNumber, s.ReleaseDate, s.TrackNumber, s.ChartNumber",
+            true);
+}
 void Brief_SongsByArtist(benchmark::State& st) { printSongs(st, tvp::BriefSongsByArtistReport(), every); }
+void Brief_SongsByArtist_Raw(benchmark::State& st) {
+  drawSongs(st, tvp::BriefSongsByArtistReport(),
+            "s.Artist, s.Title, s.Album, s.FileNumber, s.TrackNumber, s.UserDefinedKeyField, s.Time", false);
+}
 void Standard_SongsByBPM(benchmark::State& st) { printSongs(st, tvp::SongsByBPMReport(), withBpm); }
 void Standard_SongsOfOneCategory(benchmark::State& st) { printSongs(st, tvp::SongsByCategoryReport(), inCategoryOne); }
 
@@ -112,7 +164,9 @@ void sizes(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(Standard_SongsByArtist)->Apply(sizes);
+BENCHMARK(Standard_SongsByArtist_Raw)->Apply(sizes);
 BENCHMARK(Brief_SongsByArtist)->Apply(sizes);
+BENCHMARK(Brief_SongsByArtist_Raw)->Apply(sizes);
 BENCHMARK(Standard_SongsByBPM)->Apply(sizes);
 BENCHMARK(Standard_SongsOfOneCategory)->Apply(sizes);
 

@@ -4,8 +4,12 @@
 //   ByArtist   ordered by TUN:SongsByArtist, filtered by UPPER(TUN:Media) = 'CD' (one song in ten);
 //   InRange    ordered by TUN:SongsByMedia with the same filter as the range of the sort (CD songs only);
 //   InProcess  ordered by artist, filtered by SUB(UPPER(TUN:Media), 1, 2) = 'CD' (the same rows as ByArtist),
-//              which SQL cannot say, so the evaluator tests every row met; its raw side is ByArtist's;
-//   Reopened   ByArtist's page read after closing and opening the view again and setting it to key values;
+//              which the view does not give to SQL, so the evaluator tests every row met; its raw side
+//              reads the songs in artist order unfiltered and tests each row's medium in the program,
+//              converting the other columns of the rows that pass only;
+//   Reopened   ByArtist's page read after closing and opening the view again and setting it to the probe
+//              song's key values; its raw side starts its statement at the same key values (its statement
+//              stays prepared, as the view's connection pool keeps the view's);
 //   ByTitleKey   ordered by TUN:SongsByTitle, unfiltered: the keyed page a column order is held to;
 //   ByTitleText  ordered by the order text UPPER(TUN:Title), as a list ordered by a column header;
 //   ByTimeText   ordered by the order text -TUN:Time, a field no key leads with: the first page sorts
@@ -13,7 +17,7 @@
 //                Its raw side does the same: sorts into a temporary table once, and before each page asks
 //                whether a file changed since (the files' data versions), as the view does.
 // Both sides turn every column of the three records into a QString or an integer, and read through the
-// settings of the store's read connections (a 256 MiB memory map, SQLite's default page cache). Before
+// settings of the store's read connections (rt::useReadSettings, SQLite's default page cache). Before
 // timing, each side's pages at the first probes are checked against the other's; rows per page are
 // reported and a benchmark reading none fails. Peak memory is reported with each result.
 #include <benchmark/benchmark.h>
@@ -25,6 +29,7 @@
 #include "bench/support/SongGenerator.h"
 #include "bench/support/ViewCatalogue.h"
 #include "foundation/Tables.h"
+#include "runtime/store/Connection.h"
 #include "runtime/view/View.h"
 
 namespace {
@@ -81,21 +86,23 @@ class Raw {
   explicit Raw(int rows) {
     const QString dir = bench::useViewCatalogue(rows);
     sqlite3_open_v2((dir + "/tvpdata.tps").toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
-    exec("PRAGMA mmap_size = 268435456");
+    rt::useReadSettings(db_, QStringLiteral("main"));
     exec(("ATTACH DATABASE '" + dir + "/tvpalbum.tps' AS alb").toUtf8().constData());
     exec(("ATTACH DATABASE '" + dir + "/TVPCAT.tps' AS cat").toUtf8().constData());
+    rt::useReadSettings(db_, QStringLiteral("alb"));
+    rt::useReadSettings(db_, QStringLiteral("cat"));
   }
   ~Raw() {
     for (sqlite3_stmt* s : {st_, main_, alb_, cat_}) sqlite3_finalize(s);
     sqlite3_close(db_);
   }
   // `from` holds the songs as s; the albums and categories are joined to it.
-  void prepare(const QString& from, const QString& where, const QString& order) {
+  void prepare(const QString& from, const QString& where, const QString& order, const QString& limit) {
     const QString sql = "SELECT " + tvp::Tunavist.selectList("s") + ", " + tvp::Album.selectList("a") + ", " +
                         tvp::Categories.selectList("c") + " FROM " + from +
                         " LEFT JOIN alb.records AS a ON a.AlbumID = s.AlbumID AND (a.AlbumID <> 0)"
                         " LEFT JOIN cat.records AS c ON c.CategoryID = s.CategoryID AND (c.CategoryID <> 0)"
-                        " WHERE " + where + " ORDER BY " + order + " LIMIT 30";
+                        " WHERE " + where + " ORDER BY " + order + limit;
     if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st_, nullptr) != SQLITE_OK) error_ = sqlite3_errmsg(db_);
   }
   // Sorts the songs once into a temporary table keyed in the order's components.
@@ -121,9 +128,12 @@ class Raw {
     sqlite3_bind_text(st_, p, u.constData(), int(u.size()), SQLITE_TRANSIENT);
   }
   // Steps through the page, converting every column; returns the rows read, their songs' rows in `ids`.
-  int readPage(std::vector<qint64>* ids = nullptr) {
+  // With `passes`, a row is a row of the page only when it passes that test of the song's columns, and
+  // the page ends with its 30th row.
+  int readPage(std::vector<qint64>* ids = nullptr, bool (*passes)(sqlite3_stmt*) = nullptr) {
     int n = 0;
-    while (sqlite3_step(st_) == SQLITE_ROW) {
+    while (n < kPage && sqlite3_step(st_) == SQLITE_ROW) {
+      if (passes && !passes(st_)) continue;
       if (ids) ids->push_back(sqlite3_column_int64(st_, 0));
       int c = 0;
       for (const rt::Table* t : tables()) {
@@ -173,7 +183,17 @@ struct Case {
   QStringList fields;
   const char* sorted = nullptr;  // the raw side's temporary table, and what fills it
   const char* fill = nullptr;
+  bool (*passes)(sqlite3_stmt*) = nullptr;  // the raw side's filter in the program
+  bool atRow = true;  // the raw side binds the probe song's row after its fields
 };
+
+// SUB(UPPER(TUN:Media), 1, 2) = 'CD' of the song in a raw row: its medium is the only column converted.
+bool onCd(sqlite3_stmt* st) {
+  static const int column = 2 + tvp::Tunavist.field(QStringLiteral("Media"));
+  const QString media =
+      QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column)), sqlite3_column_bytes(st, column));
+  return media.toUpper().left(2) == QLatin1String("CD");
+}
 
 class RawPages {
  public:
@@ -188,7 +208,7 @@ class RawPages {
       prepared_ = true;
       if (c_.sorted) raw_.sortOnce(c_.sorted, c_.fill);
       raw_.prepare(c_.sorted ? QStringLiteral("temp.sorted AS k CROSS JOIN main.records AS s") : QStringLiteral("main.records AS s"),
-                   c_.where, c_.rawOrder);
+                   c_.where, c_.rawOrder, c_.passes ? QString() : QStringLiteral(" LIMIT 30"));
     }
     if (!raw_.error().empty()) return 0;
     if (!raw_.sortedStillHolds()) return -1;
@@ -200,8 +220,8 @@ class RawPages {
       else
         sqlite3_bind_int64(raw_.statement(), p++, v.toInt());
     }
-    sqlite3_bind_int64(raw_.statement(), p, ids_[k] + 1);  // songs were added in order: row = ID
-    return raw_.readPage(ids);
+    if (c_.atRow) sqlite3_bind_int64(raw_.statement(), p, ids_[k] + 1);  // songs were added in order: row = ID
+    return raw_.readPage(ids, c_.passes);
   }
 
  private:
@@ -293,8 +313,27 @@ const Case kByArtist{Tun::SongsByArtist, "UPPER(TUN:Media) = 'CD'", false, "",
 const Case kInRange{Tun::SongsByMedia, "UPPER(TUN:Media) = 'CD'", true, "",
                     "s._f_Media = 'CD' AND (s._f_FileNumber, s._f_Title, s._id) >= (?, ?, ?)",
                     "s._f_Media, s._f_FileNumber, s._f_Title, s._id", {"FileNumber", "Title"}};
-const Case kInProcess{Tun::SongsByArtist, "SUB(UPPER(TUN:Media), 1, 2) = 'CD'", false, "", kByArtist.where,
-                      kByArtist.rawOrder, kByArtist.fields};
+const Case kInProcess{Tun::SongsByArtist,
+                      "SUB(UPPER(TUN:Media), 1, 2) = 'CD'",
+                      false,
+                      "",
+                      "(s._f_Artist, s._f_Title, s._f_Mix, s._id) >= (?, ?, ?, ?)",
+                      kByArtist.rawOrder,
+                      kByArtist.fields,
+                      nullptr,
+                      nullptr,
+                      onCd};
+const Case kReopened{Tun::SongsByArtist,
+                     kByArtist.filter,
+                     false,
+                     "",
+                     "+s._f_Media = 'CD' AND (s._f_Artist, s._f_Title, s._f_Mix) >= (?, ?, ?)",
+                     kByArtist.rawOrder,
+                     kByArtist.fields,
+                     nullptr,
+                     nullptr,
+                     nullptr,
+                     false};
 const Case kByTitleKey{Tun::SongsByTitle, "", false, "", "(s._f_Title, s._f_Artist, s._id) >= (?, ?, ?)",
                        "s._f_Title, s._f_Artist, s._id", {"Title", "Artist"}};
 const Case kByTitleText{-1, "", false, "UPPER(TUN:Title)", "(s._f_Title, s._id) >= (?, ?)", "s._f_Title, s._id", {"Title"}};
@@ -308,6 +347,7 @@ void ByArtist_Raw(benchmark::State& st) { pages<RawPages, ViewPages>(st, kByArti
 void InRange_View(benchmark::State& st) { pages<ViewPages, RawPages>(st, kInRange); }
 void InRange_Raw(benchmark::State& st) { pages<RawPages, ViewPages>(st, kInRange); }
 void InProcess_View(benchmark::State& st) { pages<ViewPages, RawPages>(st, kInProcess); }
+void InProcess_Raw(benchmark::State& st) { pages<RawPages, ViewPages>(st, kInProcess); }
 void ByTitleKey_View(benchmark::State& st) { pages<ViewPages, RawPages>(st, kByTitleKey); }
 void ByTitleKey_Raw(benchmark::State& st) { pages<RawPages, ViewPages>(st, kByTitleKey); }
 void ByTitleText_View(benchmark::State& st) { pages<ViewPages, RawPages>(st, kByTitleText); }
@@ -316,29 +356,38 @@ void ByTimeText_View(benchmark::State& st) { pages<ViewPages, RawPages>(st, kByT
 void ByTimeText_Raw(benchmark::State& st) { pages<RawPages, ViewPages>(st, kByTimeText); }
 
 // What a list does when the user drags the thumb or types in a locator: the view is closed, opened again
-// and positioned at key values, and a page is read. Its raw side is ByArtist's.
-void Reopened_View(benchmark::State& st) {
-  const int rows = int(st.range(0));
-  openTables(rows);
-  SongView b(Tun::SongsByArtist, "UPPER(TUN:Media) = 'CD'");
-  rt::View& v = b.v;
-  std::vector<Tun> at(kProbes);
-  std::vector<int> ids = probes(rows, false);
-  for (size_t k = 0; k < at.size(); ++k) bench::makeSong(rows, ids[k], at[k]);
-  size_t i = 0;
-  qint64 read = 0;
-  for (auto _ : st) {
-    if (!v.open()) st.SkipWithError(v.error().text().toStdString().c_str());
-    b.tun = at[i++ % at.size()];
-    v.set();
-    for (int k = 0; k < kPage && v.next(); ++k) ++read;
-    v.close();
+// and set to the probe song's key values, and a page is read.
+class ReopenedPages {
+ public:
+  ReopenedPages(const Case& c, int rows) : b_(c.key, c.filter, c.order), at_(kProbes) {
+    openTables(rows);
+    const std::vector<int> ids = probes(rows, c.cdOnly);
+    for (size_t k = 0; k < at_.size(); ++k) bench::makeSong(rows, ids[k], at_[k]);
   }
-  closeTables();
-  if (read == 0) st.SkipWithError("no rows read");
-  st.counters["rows_per_page"] = double(read) / double(st.iterations());
-  st.counters["peak_MiB"] = bench::peakMemoryMiB();
-}
+  ~ReopenedPages() { closeTables(); }
+  const std::string& error() const { return error_; }
+  int page(size_t k, std::vector<qint64>* ids = nullptr) {
+    if (!b_.v.open()) {
+      error_ = b_.v.error().text().toStdString();
+      return 0;
+    }
+    b_.tun = at_[k % at_.size()];
+    b_.v.set();
+    int n = 0;
+    for (; n < kPage && b_.v.next(); ++n)
+      if (ids) ids->push_back(b_.tun.position().row());
+    b_.v.close();
+    return n;
+  }
+
+ private:
+  SongView b_;
+  std::vector<Tun> at_;
+  std::string error_;
+};
+
+void Reopened_View(benchmark::State& st) { pages<ReopenedPages, RawPages>(st, kReopened); }
+void Reopened_Raw(benchmark::State& st) { pages<RawPages, ReopenedPages>(st, kReopened); }
 
 void sizes(benchmark::internal::Benchmark* b) {
   for (int n : {10000, 100000, 1000000}) b->Arg(n);
@@ -352,7 +401,9 @@ BENCHMARK(ByArtist_Raw)->Apply(sizes);
 BENCHMARK(InRange_View)->Apply(sizes);
 BENCHMARK(InRange_Raw)->Apply(sizes);
 BENCHMARK(InProcess_View)->Apply(sizes);
+BENCHMARK(InProcess_Raw)->Apply(sizes);
 BENCHMARK(Reopened_View)->Apply(sizes);
+BENCHMARK(Reopened_Raw)->Apply(sizes);
 BENCHMARK(ByTitleKey_View)->Apply(sizes);
 BENCHMARK(ByTitleKey_Raw)->Apply(sizes);
 BENCHMARK(ByTitleText_View)->Apply(sizes);

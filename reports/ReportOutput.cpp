@@ -24,6 +24,7 @@ void note(const QString& title, const QString& text) {
 
 ReportProgress::ReportProgress(const QString& title, const QString& line)
     : rt::ProgressWindow(QStringLiteral("Progress"), title, line) {
+  runInSlices();
   if (auto* cancel = findChild<QPushButton*>(QStringLiteral("Cancel")))
     connect(cancel, &QPushButton::pressed, this, [this] { escape = false; });
 }

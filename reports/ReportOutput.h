@@ -20,7 +20,9 @@
 
 namespace tvp {
 
-// A progress window that also tells whether the user stopped the run with Esc rather than its Cancel button.
+// The progress window of every report run: it reads in slices, as the bulk jobs work, so a report goes at
+// the store's speed with its progress shown and Cancel answered between slices; it also tells whether the
+// user stopped the run with Esc rather than its Cancel button.
 class ReportProgress : public rt::ProgressWindow {
  public:
   ReportProgress(const QString& title, const QString& line);

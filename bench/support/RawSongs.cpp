@@ -4,15 +4,14 @@
 #include <algorithm>
 
 #include "foundation/Tables.h"
+#include "runtime/store/Connection.h"
 #include "runtime/values/Text.h"
 
 namespace bench {
 
 RawDb::RawDb(const QString& file) {
   sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-  sqlite3_int64 size = 256 << 20;
-  sqlite3_file_control(db, "main", SQLITE_FCNTL_MMAP_SIZE, &size);
-  exec("PRAGMA main.mmap_size=268435456");
+  rt::useReadSettings(db, QStringLiteral("main"));
 }
 
 RawDb::~RawDb() {

@@ -1,6 +1,6 @@
 #pragma once
-// The raw SQLite side of the benchmarks on a songs file of the store's own schema: a connection reading
-// pages through the same memory map as the store's, and the INSERT of a whole song record with its folded
+// The raw SQLite side of the benchmarks on a songs file of the store's own schema: a connection with the
+// store's own read settings, and the INSERT of a whole song record with its folded
 // key columns, bound the way the store binds them.
 #include <QString>
 #include <sqlite3.h>

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <sys/stat.h>
 
 #include "reportprint/LayoutBinding.h"
@@ -60,13 +58,8 @@ struct LayoutTest : ReportTest {
     rt::test::onNextModal(
         [records, escape](QDialog* d) {
           auto* w = dynamic_cast<rt::ProgressWindow*>(d);
-          ASSERT_TRUE(rt::test::waitUntil([w, records] { return w->job().processed() >= records; }));
-          if (escape) {
-            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QCoreApplication::sendEvent(d, &esc);
-          } else {
-            rt::test::click(d, "Cancel");
-          }
+          ASSERT_NE(w, nullptr);
+          rt::test::cancelWhenProcessed(w, records, escape);
         },
         "Progress");
   }
@@ -167,6 +160,19 @@ TEST_F(LayoutTest, ACancelledRunPreviewsWhatWasMadeOnlyWhenAskedTo) {
     else if (c.previews) EXPECT_LT(pages.size(), fullPages);
   }
   EXPECT_GT(fullPages, 2u);
+}
+
+TEST_F(LayoutTest, ARunReadsInSlicesOfManyTicks) {
+  addSongs(300);
+  prompts.answer(kNoQuery).answer(rt::ButtonYes);
+  takeFirstDesign();
+  qint64 largestStep = 0;
+  rt::test::watchProgressSteps(largestStep, "Progress");
+  keepPreview();
+  run("LayoutSongsByTitle");
+  EXPECT_EQ(previews, 1);
+  EXPECT_GT(pages.size(), 2u);
+  EXPECT_GT(largestStep, 25) << "25 records per tick, many ticks between turns of the event loop";
 }
 
 TEST_F(LayoutTest, ASelectionThatCannotBeReadPrintsNothing) {

@@ -341,21 +341,27 @@ TEST_F(CDPages, BlankStartTakesInTheAlbumsWithoutFileNumberAndARangeLeavesTheLas
   EXPECT_EQ(tvp::ALB().Album.text(), "Later") << "the first album beyond the range is in the buffer";
 }
 
-TEST_F(CDPages, ARangeGoesOneAlbumPerTickAndCanBeCancelledIntoAPartialPreview) {
+TEST_F(CDPages, ARangeGoesOneAlbumPerTickManyTicksASliceAndCanBeCancelledIntoAPartialPreview) {
   for (int i = 1; i <= 40; ++i) {
     const QByteArray number = QStringLiteral("F%1").arg(i, 2, 10, QLatin1Char('0')).toUtf8();
     addAlbum(number.constData(), ("Album " + number).constData(), "Artist");
   }
   range("F01", "F40");
+  qint64 largestStep = 0;
+  rt::test::watchProgressSteps(largestStep, "Progress");
+  keepPreview();
+  tvp::PrintCDBinderPages();
+  EXPECT_EQ(pages.size(), 40u);
+  EXPECT_GT(largestStep, 1) << "albums printed between two turns of the event loop";
+
   QString line;
   rt::test::onNextModal(
       [&line](QDialog* d) {
         auto* w = dynamic_cast<rt::ProgressWindow*>(d);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(d->windowTitle(), "Generating Report");
-        ASSERT_TRUE(rt::test::waitUntil([w] { return w->job().processed() >= 6; }));
-        line = d->findChild<QLabel*>("Percent")->text();
-        rt::test::click(d, "Cancel");
+        QObject::connect(d, &QDialog::finished, d, [&line, d] { line = d->findChild<QLabel*>("Percent")->text(); });
+        rt::test::cancelWhenProcessed(w, 6);
       },
       "Progress");
   prompts.answer(rt::ButtonYes).answer(rt::ButtonYes);

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QKeyEvent>
 #include <QPrinter>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -198,15 +196,21 @@ void cancelWhenPagesAreMade(bool escape = false) {
       [escape](QDialog* d) {
         auto* w = dynamic_cast<rt::ProgressWindow*>(d);
         ASSERT_NE(w, nullptr);
-        ASSERT_TRUE(rt::test::waitUntil([w] { return w->job().processed() >= 60; }));
-        if (escape) {
-          QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-          QCoreApplication::sendEvent(d, &esc);
-        } else {
-          rt::test::click(d, "Cancel");
-        }
+        rt::test::cancelWhenProcessed(w, 60, escape);
       },
       "Progress");
+}
+
+// The report is not paced by its 25 records per timer event: it works on between turns of the event loop.
+TEST_F(ListReport, ARunReadsInSlicesOfManyTicks) {
+  addSongs(400);
+  acceptCriteria();
+  qint64 largestStep = 0;
+  rt::test::watchProgressSteps(largestStep, "Progress");
+  keepPreview();
+  tvp::PrintSongsByArtist();
+  ASSERT_EQ(pages.size(), 20u);
+  EXPECT_GT(largestStep, 25);
 }
 
 TEST_F(ListReport, CancelledRunPreviewsThePagesSoFarWhenAsked) {

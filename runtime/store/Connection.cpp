@@ -96,7 +96,7 @@ std::unique_ptr<Connection> Connection::open(const QString& path, Mode mode) {
     return nullptr;
   }
   auto c = std::unique_ptr<Connection>(new Connection(db, path));
-  c->mapPages(QStringLiteral("main"));
+  useReadSettings(c->db_, QStringLiteral("main"));
   return c;
 }
 
@@ -174,18 +174,21 @@ bool Connection::attach(const QString& path, const QString& schema) {
   st.bind(1, path);
   st.step();
   if (!st.done()) return false;
-  mapPages(schema);
+  useReadSettings(db_, schema);
   return true;
 }
 
-void Connection::mapPages(const QString& schema) {
-  // Pages are read through a memory map (set without reading the schema, so no lock is taken): reads
-  // cost alike from 10k to 1M records, and the OS can take the memory back at any time.
-  sqlite3_int64 size = 256 << 20;
-  sqlite3_file_control(db_, schema.toUtf8().constData(), SQLITE_FCNTL_MMAP_SIZE, &size);
-  // The file control alone leaves the pager copying pages with pread; the pragma lets it read the map.
-  const QByteArray pragma = "PRAGMA \"" + schema.toUtf8() + "\".mmap_size=" + QByteArray::number(size);
-  sqlite3_exec(db_, pragma.constData(), nullptr, nullptr, nullptr);
+void useReadSettings(sqlite3* db, const QString& schema) {
+  // The pragma sets the pager's limit and the file's alike, and reads no schema, so it takes no lock.
+  const QByteArray pragma = "PRAGMA " + quoted(schema).toUtf8() + ".mmap_size=" + QByteArray::number(kPageMapBytes);
+  sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
+}
+
+void useWriteSettings(sqlite3* db, const QString& schema) {
+  // A large transaction keeps its changed pages in memory instead of spilling them into the files
+  // before the commit.
+  const QByteArray pragma = "PRAGMA " + quoted(schema).toUtf8() + ".cache_size=-65536";
+  sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
 }
 
 bool Statement::step() {

@@ -49,7 +49,6 @@ class Connection {
 
  private:
   Connection(sqlite3* db, QString path);
-  void mapPages(const QString& schema);
   void remember(const QString& sql, sqlite3_stmt* st);
   static int onBusy(void* self, int count);
   sqlite3* db_;
@@ -115,5 +114,17 @@ class Statement {
 
 // A name as a quoted SQL identifier.
 QString quoted(const QString& name);
+
+// How much of each file a connection reads through a memory map rather than copying its pages out: enough
+// for the songs file of a catalogue of a million songs (750 MB) to be read whole through the map, which
+// reads a page of a list in about two thirds of the processor time of copying, and a third less than
+// mapping only its first 256 MiB. The mapped pages are the system's file cache, which it takes back at need.
+constexpr qint64 kPageMapBytes = qint64(1) << 30;
+
+// The settings every connection of the store reads a file with (its main file and each one attached under
+// `schema`). Raw SQLite connections that are to read as the store does take them from here.
+void useReadSettings(sqlite3* db, const QString& schema);
+// What a transaction adds for each of its files.
+void useWriteSettings(sqlite3* db, const QString& schema);
 
 }  // namespace rt

@@ -66,9 +66,7 @@ bool openSession(const std::vector<Table*>& tables, Session& s) {
     schemas << schema;
     attached.push_back(file);
   }
-  // A large transaction keeps its changed pages in memory instead of spilling them into the files
-  // before the commit.
-  for (const QString& schema : schemas) s.conn->exec(QStringLiteral("PRAGMA %1.cache_size = -65536").arg(schema));
+  for (const QString& schema : schemas) useWriteSettings(s.conn->handle(), schema);
   return true;
 }
 

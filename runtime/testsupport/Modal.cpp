@@ -8,12 +8,16 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <deque>
+#include <memory>
 
+#include "runtime/ui/Progress.h"
 #include "runtime/ui/Thread.h"
 
 namespace rt::test {
@@ -102,6 +106,49 @@ void onNextPopup(int entry) { pending().push_back({true, {}, {}, entry}); }
 
 int pendingModalActions() { return int(pending().size()); }
 void clearModalActions() { pending().clear(); }
+
+void watchProgressSteps(qint64& largestStep, const QString& objectName) {
+  largestStep = 0;
+  onNextModal(
+      [&largestStep](QDialog* d) {
+        auto* w = dynamic_cast<rt::ProgressWindow*>(d);
+        if (!w) {
+          ADD_FAILURE() << "not a progress window";
+          return;
+        }
+        auto note = [w, &largestStep, last = std::make_shared<qint64>(0)] {
+          largestStep = std::max(largestStep, w->job().processed() - *last);
+          *last = w->job().processed();
+        };
+        // A timer of no interval fires at each turn of the event loop; the last slice ends with the window.
+        auto* turns = new QTimer(w);
+        QObject::connect(turns, &QTimer::timeout, w, note);
+        QObject::connect(w, &QDialog::finished, w, note);
+        turns->start(0);
+      },
+      objectName);
+}
+
+void cancelWhenProcessed(rt::ProgressWindow* w, qint64 records, bool escape) {
+  w->runInSlices(0);
+  w->job().setPause([w, records, escape, pressed = std::make_shared<bool>(false)] {
+    if (*pressed || w->job().processed() < records) return;
+    *pressed = true;
+    QPointer<rt::ProgressWindow> window(w);
+    QMetaObject::invokeMethod(
+        w,
+        [window, escape] {
+          if (!window) return;
+          if (escape) {
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(window, &esc);
+          } else {
+            click(window, QStringLiteral("Cancel"));
+          }
+        },
+        Qt::QueuedConnection);
+  });
+}
 
 void click(QWidget* window, const QString& objectName) {
   auto* button = window ? window->findChild<QAbstractButton*>(objectName) : nullptr;

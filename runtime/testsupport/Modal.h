@@ -13,6 +13,10 @@
 class QDialog;
 class QWidget;
 
+namespace rt {
+class ProgressWindow;
+}
+
 namespace rt::test {
 
 // Acts on the next modal window (or the next one whose objectName is the given name).
@@ -22,6 +26,14 @@ void onNextPopup(int entry);
 // Actions not used yet (left-overs are dropped when the next test starts).
 int pendingModalActions();
 void clearModalActions();
+
+// Watches the next progress window (or the next one whose objectName is the given name) while it runs:
+// `largestStep` becomes the most records its job worked between two turns of the event loop.
+void watchProgressSteps(qint64& largestStep, const QString& objectName = {});
+
+// Presses Cancel (or Esc) on a progress window that has not begun yet once its job has processed that many
+// records: each slice is made one tick, and the press comes between slices, as a user's does in a long run.
+void cancelWhenProcessed(rt::ProgressWindow* w, qint64 records, bool escape = false);
 
 // Clicks the button with that objectName inside a window; fails the test when there is none.
 void click(QWidget* window, const QString& objectName);

@@ -103,8 +103,9 @@ void ProgressWindow::setPercentLine(std::function<QString()> line) {
   showPercent();
 }
 
-void ProgressWindow::runInSlices() {
-  sliceMs_ = SliceMs;
+void ProgressWindow::runInSlices(int ms) {
+  sliced_ = true;
+  sliceMs_ = ms;
   // Not a wait: the next slice runs as soon as the event loop has handled what is pending.
   timer_->setInterval(0);
 }
@@ -126,7 +127,7 @@ void ProgressWindow::showEvent(QShowEvent* event) {
 
 void ProgressWindow::tick() {
   const int before = job_.percent();
-  const bool more = sliceMs_ > 0 ? job_.slice(sliceMs_) : job_.tick();
+  const bool more = sliced_ ? job_.slice(sliceMs_) : job_.tick();
   if (job_.percent() != before) showPercent();
   if (!more) finish();
 }

@@ -3,8 +3,8 @@
 //
 // TickedJob holds the counting and needs no window; ProgressWindow shows it (a line of text, a bar, the
 // percentage line and a Cancel button) and drives it a tick per 1/100 s timer event, or, for the jobs
-// that work through a whole table, in slices: ticks for up to SliceMs, then the event loop handles what is
-// pending (painting, Cancel) and the next slice follows at once.
+// that work through a whole table and the reports, in slices: ticks for up to SliceMs, then the event loop
+// handles what is pending (painting, Cancel) and the next slice follows at once.
 //
 //   rt::ProgressWindow w("CreateArtistDatabase", "Processing Records", "Creating Artist Database");
 //   w.setDesignSize(142, 59);
@@ -82,8 +82,8 @@ class ProgressWindow : public Window {
   // Asked on Cancel or Esc: true stops the job (the default when none is set).
   void setCancelQuestion(std::function<bool()> ask) { askCancel_ = std::move(ask); }
   static constexpr int SliceMs = 250;
-  // Drives the job in slices instead of a tick per timer event.
-  void runInSlices();
+  // Drives the job in slices of up to ms instead of a tick per timer event (0: a tick per slice).
+  void runInSlices(int ms = SliceMs);
 
   void reject() override;
 
@@ -100,6 +100,7 @@ class ProgressWindow : public Window {
   QProgressBar* bar_;
   QLabel* percentLine_;
   QTimer* timer_;
+  bool sliced_ = false;
   int sliceMs_ = 0;
   QString suffix_ = QStringLiteral("% Completed");
   std::function<QString()> lineText_;

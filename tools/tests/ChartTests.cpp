@@ -152,8 +152,7 @@ TEST_F(Chart, APrintStoppedByCancelPrintsThePagesMadeAndRenumbersOnlyTheEntriesP
         [](QDialog* d) {
           auto* w = dynamic_cast<rt::ProgressWindow*>(d);
           ASSERT_NE(w, nullptr);
-          ASSERT_TRUE(rt::test::waitUntil([w] { return w->job().processed() >= 60; }));
-          rt::test::click(d, "Cancel");
+          rt::test::cancelWhenProcessed(w, 60);
         },
         "Progress");
     c.print();

@@ -363,6 +363,22 @@ TEST_F(Stations, AQueryJoinsTablesOfSeveralFilesWithBoundValuesOnly) {
 
 namespace {
 
+// The page map is asked for in a way SQLite can answer with the old value: what counts is what a connection
+// of the store then reads with, for its own file and for every file attached to it.
+TEST_F(Stations, EveryConnectionOfTheStoreReadsThroughItsPageMap) {
+  auto mapOf = [](rt::Connection& c, const QString& schema) {
+    rt::Statement st(c, "PRAGMA " + rt::quoted(schema) + ".mmap_size");
+    return st.step() ? st.integer(0) : -1;
+  };
+  auto own = rt::Connection::open(songs().physicalName(), rt::Connection::Mode::ReadOnly);
+  ASSERT_TRUE(own);
+  EXPECT_EQ(mapOf(*own, "main"), rt::kPageMapBytes);
+  rt::Query q({&songs(), &notes()});
+  ASSERT_TRUE(q.ok());
+  EXPECT_EQ(mapOf(q.connection(), rt::Query::schema(0)), rt::kPageMapBytes);
+  EXPECT_EQ(mapOf(q.connection(), rt::Query::schema(1)), rt::kPageMapBytes);
+}
+
 // Readers sharing a connection may run the same SQL text at once (one reading inside another's loop):
 // each keeps its own statement, bindings and place.
 TEST_F(Stations, StatementsOfOneTextInUseAtOnceKeepTheirOwnPlace) {
