@@ -95,6 +95,10 @@ void CddbSession::bConnectClick(const QString& serverLine, const QString& logonT
   port_.openConnection(server->host, server->port);
 }
 
+QByteArray CddbSession::readLine(const Match& match) {
+  return "cddb read " + match.category.toUtf8() + ' ' + match.discId.toUtf8();
+}
+
 QByteArray CddbSession::helloLine(const QString& logon) const {
   return "cddb hello " + logon.toUtf8() + ' ' + localHostName_.toUtf8() + " CDLkup 2.0";
 }
@@ -199,16 +203,22 @@ void CddbSession::ProcessCDDBQuery(bool withCode) {
   const QByteArray text = recvBuffer_;
   qsizetype pos = 0;
   if (withCode) EatToken(text, pos);
-  view_.rows.clear();
-  view_.selectedRow = -1;
+  QList<Match> rows;
   while (pos < text.size()) {
     Match row;
     row.category = decode(EatToken(text, pos));
     row.discId = decode(EatToken(text, pos));
     row.title = lineText(EatLine(text, pos));
     while (pos < text.size() && (text[pos] == '\r' || text[pos] == '\n')) ++pos;
-    view_.rows << row;
+    // A match goes back to the server in a read line, and its category to the main program.
+    if (readLine(row).size() + 2 > kMaxLine) {
+      fail(QStringLiteral("Error - a match from the server does not fit in a protocol line"));
+      return;
+    }
+    rows << row;
   }
+  view_.rows = rows;
+  view_.selectedRow = -1;
   listChanged();
   // Every row writes its category in turn; only the last one stays, so it is written once.
   if (!view_.rows.isEmpty()) writeCddbKey(QStringLiteral("Category"), view_.rows.last().category);
@@ -256,7 +266,7 @@ void CddbSession::select(int row) {
   recvBuffer_.clear();
   logged_ = 0;
   port_.startDeadline(Deadline::Session, std::max(1, sessionLeft_));
-  SendText("cddb read " + match.category.toUtf8() + ' ' + match.discId.toUtf8());
+  SendText(readLine(match));
   writeCddbKey(QStringLiteral("Category"), match.category);
   writeCddbKey(QStringLiteral("Status"), QStringLiteral("Read"));
   writeCddbKey(QStringLiteral("CDDBCategory"), match.category);

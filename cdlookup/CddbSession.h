@@ -34,6 +34,7 @@ struct LookupView {
 
 // How long the lookup waits, in seconds: for the connection, for each reply (from the request to its
 // last line) and for the server over the whole lookup (time spent waiting for the user not counted).
+// Only waiting counts: the time the program spends on its own work, drawing the list, is not the server's.
 struct Timeouts {
   double connect = 5;
   double reply = 30;
@@ -123,6 +124,7 @@ class CddbSession {
   void finish();
   void waitForUser();
   QByteArray helloLine(const QString& logon) const;
+  static QByteArray readLine(const Match& match);
   QString fitLogon(const QString& logon) const;
   void setStatus(const QString& text);
   void setStatusAndMatches(const QString& text);

@@ -61,14 +61,11 @@ void setLabel(QLabel* l, const QString& text) {
 
 }  // namespace
 
-TfmCDDB::TfmCDDB(QWidget* parent) : QDialog(parent), session_(*this, QHostInfo::localHostName()) {
-  for (const Deadline which : {Deadline::Step, Deadline::Session}) {
-    timer(which).setSingleShot(true);
-    connect(&timer(which), &QTimer::timeout, this, [this, which] {
-      session_.deadlinePassed(which);
-      render();
-    });
-  }
+TfmCDDB::TfmCDDB(QWidget* parent)
+    : QDialog(parent),
+      session_(*this, QHostInfo::localHostName()),
+      stepDeadline_([this] { deadlinePassed(Deadline::Step); }),
+      sessionDeadline_([this] { deadlinePassed(Deadline::Session); }) {
   buildControls();
   FormCreate();
 }
@@ -77,8 +74,8 @@ TfmCDDB::~TfmCDDB() { releaseSocket(); }
 
 // The socket reports its own end to whoever listens; by now nobody should, nor wait for it.
 void TfmCDDB::releaseSocket() {
-  stepTimer_.stop();
-  sessionTimer_.stop();
+  stepDeadline_.stop();
+  sessionDeadline_.stop();
   if (!socket_) return;
   socket_->disconnect(this);
   socket_->abort();
@@ -374,12 +371,19 @@ void TfmCDDB::dropConnection() {
 
 void TfmCDDB::closeWindow() { QWidget::close(); }
 
-QTimer& TfmCDDB::timer(Deadline which) { return which == Deadline::Step ? stepTimer_ : sessionTimer_; }
-const QTimer& TfmCDDB::timer(Deadline which) const { return which == Deadline::Step ? stepTimer_ : sessionTimer_; }
+WaitDeadline& TfmCDDB::deadline(Deadline which) { return which == Deadline::Step ? stepDeadline_ : sessionDeadline_; }
+const WaitDeadline& TfmCDDB::deadline(Deadline which) const {
+  return which == Deadline::Step ? stepDeadline_ : sessionDeadline_;
+}
 
-void TfmCDDB::startDeadline(Deadline which, int milliseconds) { timer(which).start(milliseconds); }
-void TfmCDDB::stopDeadline(Deadline which) { timer(which).stop(); }
-int TfmCDDB::deadlineLeft(Deadline which) const { return timer(which).remainingTime(); }
+void TfmCDDB::deadlinePassed(Deadline which) {
+  session_.deadlinePassed(which);
+  render();
+}
+
+void TfmCDDB::startDeadline(Deadline which, int milliseconds) { deadline(which).start(milliseconds); }
+void TfmCDDB::stopDeadline(Deadline which) { deadline(which).stop(); }
+int TfmCDDB::deadlineLeft(Deadline which) const { return deadline(which).left(); }
 
 // Nobody watches an automatic lookup: it ends, and the main program tells the user what the INI file
 // says. A user who pressed Connect is told here and may try another server.

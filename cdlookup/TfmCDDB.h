@@ -6,9 +6,9 @@
 #include <QAbstractSocket>
 #include <QDialog>
 #include <QFile>
-#include <QTimer>
 
 #include "cdlookup/CddbSession.h"
+#include "cdlookup/WaitDeadline.h"
 
 class QComboBox;
 class QFrame;
@@ -46,8 +46,9 @@ class TfmCDDB : public QDialog, private SessionPort {
   void CDDBStateChanged(QAbstractSocket::SocketState state);
   void CDDBError(QAbstractSocket::SocketError error);
   void readTimeouts();
-  QTimer& timer(Deadline which);
-  const QTimer& timer(Deadline which) const;
+  WaitDeadline& deadline(Deadline which);
+  const WaitDeadline& deadline(Deadline which) const;
+  void deadlinePassed(Deadline which);
   void render();
   void releaseSocket();
   void showLater(const QString& text);
@@ -86,8 +87,8 @@ class TfmCDDB : public QDialog, private SessionPort {
   CddbSession session_;
   QTcpSocket* socket_ = nullptr;
   QFile log_;
-  QTimer stepTimer_;
-  QTimer sessionTimer_;
+  WaitDeadline stepDeadline_;
+  WaitDeadline sessionDeadline_;
   QString queryArgs_;
   bool automatic_ = false;
   int listShown_ = -1;

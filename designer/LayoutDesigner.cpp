@@ -3,14 +3,13 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <optional>
-#include <set>
 
 #include "designer/DesignerTables.h"
 #include "designer/DesignerTexts.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/ui/Prompts.h"
+#include "runtime/ui/RepeatedMessages.h"
 #include "runtime/values/Text.h"
 
 namespace bandlay {
@@ -809,43 +808,17 @@ void LayoutDesigner::SetScale(const QString& unit) {
 }
 
 namespace {
-// The records of a design that name a band slot its report type does not have: told once when the
-// design has been read, however many there are.
-class MissingBands {
- public:
-  void band(int slot) { bands_.insert(slot); }
-  void control(int kind, const LayoutControlRecord& r) {
-    auto& [count, names] = controls_[r.slot];
-    ++count;
-    if (names.size() < NamesShown)
-      names << (!rt::isBlank(r.userFieldName) ? rt::clip(r.userFieldName)
-                : !rt::isBlank(r.text)        ? rt::clip(r.text).left(32)
-                                              : LayoutControl::kindName(kind));
-  }
-  void report() const {
-    QStringList lines;
-    for (int slot : bands_)
-      lines << DesignerTextOr("MessageBandNotFound", "bandnumber not found:") + QLatin1Char(' ') + QString::number(slot);
-    for (const auto& [slot, seen] : controls_) {
-      const auto& [count, names] = seen;
-      lines << DesignerTextOr("MessageCBNotFound", "controls bandnumber not found:") + QLatin1Char(' ') +
-                   QString::number(slot) + QStringLiteral(" (") + QString::number(count) + QStringLiteral(": ") +
-                   names.join(QStringLiteral(", ")) + (count > names.size() ? QStringLiteral(", ...)") : QStringLiteral(")"));
-    }
-    if (lines.size() > LinesShown) {
-      const qsizetype more = lines.size() - LinesShown;
-      lines = lines.mid(0, LinesShown);
-      lines << QStringLiteral("... (") + QString::number(more) + QStringLiteral(")");
-    }
-    if (!lines.isEmpty()) rt::messageBox(QString(), lines.join(QLatin1Char('|')));
-  }
+// What a record of a band slot the report type does not have is called when the user is told of it.
+QString MissingBandText(const char* key, const char* text, int slot) {
+  return DesignerTextOr(key, text) + QLatin1Char(' ') + QString::number(slot);
+}
 
- private:
-  static constexpr int NamesShown = 3;
-  static constexpr int LinesShown = 6;
-  std::set<int> bands_;
-  std::map<int, std::pair<qint64, QStringList>> controls_;
-};
+QString ControlName(int kind, const LayoutControlRecord& r) {
+  const QString name = !rt::isBlank(r.userFieldName) ? rt::clip(r.userFieldName)
+                       : !rt::isBlank(r.text)        ? rt::clip(r.text).left(32)
+                                                     : LayoutControl::kindName(kind);
+  return QString::number(r.slot) + QStringLiteral(": ") + name;
+}
 }  // namespace
 
 // --- load and save -------------------------------------------------------------------------------------
@@ -876,7 +849,8 @@ bool LayoutDesigner::SaveDesign(qint32 designNumber) {
 
 bool LayoutDesigner::LoadDesign(qint32 designNumber) {
   const bool wasMm = millimetres();
-  MissingBands missing;
+  // Told once when the design has been read, however many there are.
+  rt::RepeatedMessages missing{QString()};
   for (const LayoutRecord& rec : ReadDesignRecords(Contents, designNumber)) {
     if (rec.type == 'A') {
       LayoutReportRecord a = decodeReport(rec.data);
@@ -895,7 +869,8 @@ bool LayoutDesigner::LoadDesign(qint32 designNumber) {
       if (LayoutBand* b = band(r.slot)) {
         b->fromRecord(r);
       } else {
-        missing.band(r.slot);
+        missing.add(QStringLiteral("band"), MissingBandText("MessageBandNotFound", "bandnumber not found:", r.slot),
+                    QString::number(r.slot));
         keptRecords.push_back(rec);
       }
     } else if (rec.type == 'C' && rec.bcType >= KindImage && rec.bcType <= KindTextField) {
@@ -903,7 +878,9 @@ bool LayoutDesigner::LoadDesign(qint32 designNumber) {
       ClampToPage(r, millimetres());
       LayoutBand* b = band(r.slot);
       if (!b) {
-        missing.control(rec.bcType, r);
+        missing.add(QStringLiteral("control"),
+                    MissingBandText("MessageCBNotFound", "controls bandnumber not found:", r.slot),
+                    ControlName(rec.bcType, r));
         keptRecords.push_back(rec);
         continue;
       }
@@ -917,7 +894,7 @@ bool LayoutDesigner::LoadDesign(qint32 designNumber) {
       keptRecords.push_back(rec);
     }
   }
-  missing.report();
+  missing.show();
   if (millimetres() != wasMm) {
     canvas_->setMillimetres(millimetres());
     STEPSIZE = millimetres() ? 1 : 40;

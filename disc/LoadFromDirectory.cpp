@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 #include "disc/AlbumFileNumber.h"
 #include "disc/AlbumSongs.h"
@@ -12,6 +13,7 @@
 #include "runtime/store/Error.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/ui/Prompts.h"
+#include "runtime/ui/RepeatedMessages.h"
 #include "runtime/values/Text.h"
 
 namespace tvp {
@@ -20,6 +22,7 @@ namespace {
 const QString kLastDirectory = QStringLiteral("LastDirectory");
 const QString kLastDirectoryLoaded = QStringLiteral("LastDirectoryLoaded");
 constexpr int kHighestTrack = 255;
+const QString kUpdateError = QStringLiteral("Error updating file:\r");
 
 // Lower case with leading blanks removed, then the first character and every one after a blank upper case.
 QString capitalised(const QString& text) {
@@ -30,6 +33,16 @@ QString capitalised(const QString& text) {
 }
 
 void error(const QString& text) { rt::messageBox(QStringLiteral("Error"), text); }
+
+// The track a "#" at the start of a name gives in the name's next two characters, which hold a plain number
+// or nothing (a "-1" would wrap to track 255); 0 when they hold anything else.
+int markedTrack(const QString& name) {
+  const QString digits = name.mid(1, 2).trimmed();
+  const bool plain = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+  });
+  return plain ? digits.toInt() : 0;
+}
 
 // Writes the song of the file for the track: the album's song of that track when there is one, else a new
 // song on side 1. True when it was written.
@@ -45,10 +58,7 @@ bool writeSong(int track, const QString& artist, const QString& title, qint32& n
   }
   song.Artist = artist;
   song.Title = title;
-  if (!(exists ? Tunavist.put(song) : Tunavist.add(song))) {
-    error(QStringLiteral("Error updating file:\r") + rt::errorMessage());
-    return false;
-  }
+  if (!(exists ? Tunavist.put(song) : Tunavist.add(song))) return false;
   if (!exists) ++nextId;
   return true;
 }
@@ -59,20 +69,31 @@ int LoadSongsFromDirectory(const QString& directory) {
   const QStringList listing = SoundDirectoryListing(directory);
   qint32 nextId = NextSongID();
   const bool various = ALB().Artist.text().toUpper().contains(QLatin1String("VARIOUS"));
+  rt::RepeatedMessages errors(QStringLiteral("Error"));
   int written = 0;
   for (qsizetype i = listing.size() - 1; i >= 0; --i) {
-    if (!listing[i].contains(QLatin1Char('-'))) continue;
-    QString name = listing[i].toUpper();
+    const QString& file = listing[i];
+    if (!file.contains(QLatin1Char('-'))) continue;
+    QString name = file.toUpper();
     if (!name.contains(QLatin1String(".MP3")) && !name.contains(QLatin1String(".WAV"))) continue;
     int track = int(i + 1);
     if (name.startsWith(QLatin1Char('#'))) {
-      track = name.mid(1, 2).trimmed().toInt();
+      track = markedTrack(name);
+      if (track == 0) {
+        errors.add(QStringLiteral("marker"),
+                   kUpdateError + file + QStringLiteral(" does not begin with \"#\" and a track number from 1 to %1.")
+                                         .arg(kHighestTrack),
+                   file);
+        continue;
+      }
       name = withoutLeadingBlanks(name.mid(3));
     }
     // A track number is one byte: a larger one would land on another song's track.
     if (track > kHighestTrack) {
-      error(QStringLiteral("Error updating file:\r%1 would be track %2; tracks go up to %3.")
-                .arg(listing[i]).arg(track).arg(kHighestTrack));
+      errors.add(QStringLiteral("place"),
+                 kUpdateError + QStringLiteral("%1 would be track %2; tracks go up to %3.")
+                                    .arg(file, QString::number(track), QString::number(kHighestTrack)),
+                 file);
       continue;
     }
     const qsizetype dash = name.indexOf(QLatin1Char('-'));
@@ -80,8 +101,14 @@ int LoadSongsFromDirectory(const QString& directory) {
     QString title = capitalised(dash < 0 ? name : name.mid(dash + 1));
     const qsizetype wav = title.indexOf(QLatin1String(".wav"));
     if (wav >= 0) title.truncate(wav);
-    if (writeSong(track, artist, title, nextId)) ++written;
+    if (writeSong(track, artist, title, nextId)) {
+      ++written;
+    } else {
+      const QString text = kUpdateError + rt::errorMessage();
+      errors.add(text, text, file);
+    }
   }
+  errors.show();
   return written;
 }
 

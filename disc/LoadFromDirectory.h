@@ -9,7 +9,8 @@
 namespace tvp {
 
 // Adds or updates a song of the album in ALB() for every WAV or MP3 file of the directory whose name holds
-// a hyphen, reporting each song that cannot be written; returns how many were written.
+// a hyphen; returns how many were written. The files that could not be written are reported when it is
+// done, a message that came for many of them once.
 int LoadSongsFromDirectory(const QString& directory);
 
 class LoadFromDirectoryWindow : public SoundFileToolWindow {

@@ -4,12 +4,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <cmath>
 
 #include "foundation/Settings.h"
 #include "foundation/Tables.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/ui/Prompts.h"
+#include "runtime/ui/RepeatedMessages.h"
 #include "runtime/values/Text.h"
 
 namespace tvp {
@@ -26,7 +28,10 @@ bool findAlbum(const QString& fileNumber) {
   return c.next(album) && album.FileNumber.text().toUpper() == rt::clip(fileNumber).toUpper();
 }
 
-void error(const QString& text) { rt::messageBox(QStringLiteral("Error"), text); }
+// A name that stays in the directory. A ".." inside a name is harmless ("Wait..." ends a title).
+bool isPlainFileName(const QString& name) {
+  return !name.contains(QLatin1Char('/')) && name != QLatin1String(".") && name != QLatin1String("..");
+}
 
 }  // namespace
 
@@ -49,6 +54,7 @@ QString EscapeSoundFileName(const QString& name) {
 int RenameSoundFiles(const QString& directory) {
   const QDir dir(directory);
   const QStringList listing = SoundDirectoryListing(directory);
+  rt::RepeatedMessages errors(QStringLiteral("Error"));
   int renamed = 0;
   for (qsizetype i = listing.size() - 1; i >= 0; --i) {
     const QString& file = listing[i];
@@ -61,27 +67,33 @@ int RenameSoundFiles(const QString& directory) {
     else continue;
     const QString fileNumber = upper.left(dash).left(20);
     if (!findAlbum(fileNumber)) continue;
-    const int track = int(upper.mid(dash + 1, 3).toDouble());
+    // Three characters can still spell what no int holds ("9E9", "INF"): that reads as no number.
+    const double number = upper.mid(dash + 1, 3).toDouble();
+    const int track = std::abs(number) < 1000 ? int(number) : 0;
     if (track == 0) continue;
     if (!FindAlbumTrack(track)) {
-      error(QStringLiteral("Track %1  not found - %2").arg(track).arg(fileNumber));
+      errors.add(QStringLiteral("not found"), QStringLiteral("Track %1  not found - %2").arg(track).arg(fileNumber), file);
       continue;
     }
     const QString newName = EscapeSoundFileName(rt::clip(TUN().Artist.text()) + QStringLiteral(" - ") +
                                                 rt::clip(TUN().Title.text()) + extension);
-    if (newName.contains(QLatin1Char('/')) || newName.contains(QLatin1String(".."))) {
-      error(QStringLiteral("Error renaming file:\rThe new name is not a plain file name.\r") + file +
-            QStringLiteral("\r") + newName);
+    if (!isPlainFileName(newName)) {
+      errors.add(QStringLiteral("not plain"),
+                 QStringLiteral("Error renaming file:\rThe new name is not a plain file name.\r") + file +
+                     QStringLiteral("\r") + newName,
+                 file);
       continue;
     }
     // QFile::rename never replaces an existing file, so two songs of one name cannot cost a sound file.
     QFile from(dir.filePath(file));
-    if (from.rename(dir.filePath(newName)))
+    if (from.rename(dir.filePath(newName))) {
       ++renamed;
-    else
-      error(QStringLiteral("Error renaming file:\r") + from.errorString() + QStringLiteral("\r") + file +
-            QStringLiteral("\r") + newName);
+    } else {
+      const QString reason = QStringLiteral("Error renaming file:\r") + from.errorString();
+      errors.add(reason, reason + QStringLiteral("\r") + file + QStringLiteral("\r") + newName, file);
+    }
   }
+  errors.show();
   return renamed;
 }
 

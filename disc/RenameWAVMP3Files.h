@@ -10,7 +10,8 @@ namespace tvp {
 // A song's artist and title as a file name: the characters a file name cannot hold are written out.
 QString EscapeSoundFileName(const QString& name);
 
-// Renames the matching files of the directory, reporting each file that fails; returns how many were renamed.
+// Renames the matching files of the directory; returns how many were renamed. The files that failed are
+// reported when it is done, a message that came for many of them once.
 int RenameSoundFiles(const QString& directory);
 
 class RenameWAVMP3FilesWindow : public SoundFileToolWindow {

@@ -25,6 +25,8 @@ bool SoundDirectoryExists(const QString& directory) {
 }
 
 bool FindAlbumTrack(int track) {
+  // A track number is one byte: track 261 is not track 5.
+  if (track < 0 || track > 255) return false;
   TunavistRecord& song = TUN();
   for (int side = 0; side <= 3; ++side) {
     song.AlbumID = ALB().AlbumID;

@@ -15,7 +15,8 @@ namespace tvp {
 // subdirectories are left out.
 QStringList SoundDirectoryListing(const QString& directory);
 
-// The song of the album in ALB() with this track, on side 0, 1, 2 or 3 (the first found), into TUN().
+// The song of the album in ALB() with this track, on side 0, 1, 2 or 3 (the first found), into TUN(); none
+// for a track that no track number holds.
 bool FindAlbumTrack(int track);
 
 // True when the directory exists; otherwise the user is told so.

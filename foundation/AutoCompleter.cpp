@@ -32,6 +32,7 @@ void AutoCompleter::Setup(rt::Record& use, const QString& useField, QLineEdit* e
   use_ = &use;
   useField_ = use.index(useField);
   entry_ = entry;
+  watched_ = entry;
   table_ = &table;
   key_ = table.key(key);
   fromField_ = table.field(fromField);
@@ -168,7 +169,7 @@ bool AutoCompleter::afterEntry(QEvent* event, const std::function<void()>& after
 }
 
 bool AutoCompleter::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != entry_ || event == resending_) return QObject::eventFilter(watched, event);
+  if (watched != watched_ || event == resending_) return QObject::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::KeyPress: {
       const auto* key = static_cast<QKeyEvent*>(event);

@@ -72,6 +72,8 @@ class AutoCompleter : public QObject {
   int caret() const;
 
   QPointer<QLineEdit> entry_;
+  // The entry as the events name it; only compared, since while it is being destroyed it is no QLineEdit.
+  const QObject* watched_ = nullptr;
   rt::Record* use_ = nullptr;
   int useField_ = -1;
   rt::Table* table_ = nullptr;

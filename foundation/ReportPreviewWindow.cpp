@@ -118,7 +118,8 @@ ReportPreviewDialog::ReportPreviewDialog(const rt::report::PageQueue& pages, QWi
   display();
 }
 
-ReportPreviewDialog::~ReportPreviewDialog() = default;
+// The places' widgets are children and would go with the window, but not the places that hold them.
+ReportPreviewDialog::~ReportPreviewDialog() { destroyPlaces(); }
 
 QAction* ReportPreviewDialog::action(QWidget* menu, const QString& name, const QString& text, const QString& message) {
   auto* a = new QAction(text, this);

@@ -6,10 +6,12 @@
 #
 #   scripts/test-shuffled.sh          # a new seed for each program
 #   scripts/test-shuffled.sh 42       # the same seed for every program
+#
+# BUILD_DIR names another build folder (build-sanitized), JOBS how many programs run at a time.
 set -uo pipefail
-cd "$(dirname "$0")/../build"
+cd "$(dirname "$0")/../${BUILD_DIR:-build}"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-jobs=$(nproc 2>/dev/null || echo 4)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 4)}
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 export logs seed=${1:-}
@@ -22,7 +24,7 @@ run_shuffled() {
   if timeout 1200 "$program" --gtest_shuffle --gtest_random_seed="$used" --gtest_brief=1 >"$log" 2>&1; then
     echo "PASS  $name (whole, shuffled, seed $used)"
   else
-    echo "FAIL  $name (whole, shuffled): repeat with build/bin/$name --gtest_shuffle --gtest_random_seed=$used"
+    echo "FAIL  $name (whole, shuffled): repeat with ${BUILD_DIR:-build}/bin/$name --gtest_shuffle --gtest_random_seed=$used"
     grep -v -e '^This plugin does not support' "$log" | tail -n 60 | sed 's/^/      /'
     touch "$logs/$name.failed"
   fi

@@ -391,6 +391,41 @@ TEST_F(CddbSessionTest, MalformedRepliesEndInAnErrorStateWithoutHanging) {
   EXPECT_EQ(endless.port.failures.size(), 1);
 }
 
+TEST_F(CddbSessionTest, MatchesThatDoNotFitInAReadLineAreRefusedAndNothingIsStored) {
+  const QByteArray huge(300 * 1024, 'c');
+  const QByteArray fits(CddbSession::kMaxLine - int(sizeof("cddb read  0501f202\r\n") - 1), 'c');
+  const struct {
+    const char* name;
+    QByteArray reply;
+    bool refused;
+  } cases[] = {
+      {"exact match with a huge category", "200 " + huge + " 0501f202 T\r\n", true},
+      {"huge category in a list", "211 Found\r\nrock 0501f202 A\r\n" + huge + " 0501f203 B\r\n.\r\n", true},
+      {"huge disc identifier", "200 rock " + huge + " T\r\n", true},
+      {"one byte past the line", "200 " + fits + "c 0501f202 T\r\n", true},
+      {"the longest that fits", "200 " + fits + " 0501f202 T\r\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    putKey("CDDB", "Category", "before");
+    Lookup l;
+    l.toQuery();
+    const QByteArray sent = l.feed(c.reply);
+    if (!c.refused) {
+      EXPECT_EQ(sent, "cddb read " + fits + " 0501f202\r\n");
+      EXPECT_EQ(iniKey("CDDB", "Category"), QString::fromLatin1(fits));
+      continue;
+    }
+    EXPECT_EQ(sent, "");
+    const QString status = "Error - a match from the server does not fit in a protocol line";
+    EXPECT_EQ(l.port.failures, QStringList{status});
+    EXPECT_EQ(iniKey("CDDB", "Matches"), status);
+    EXPECT_EQ(iniKey("CDDB", "Category"), "before");
+    EXPECT_TRUE(l.view().rows.isEmpty());
+    EXPECT_EQ(l.session.state(), CddbSession::AwaitingGreeting);
+  }
+}
+
 TEST_F(CddbSessionTest, ClosedConnectionEndsTheLookupUnlessItWasOver) {
   const struct {
     const char* name;

@@ -233,6 +233,21 @@ TEST_F(LookupWindowTest, FailedAutomaticLookupEndsTheProgramWithTheReasonInTheIn
   }
 }
 
+TEST_F(LookupWindowTest, DrawingAListOfHugeTitlesIsNotCountedAgainstTheServer) {
+  putKey("Default", "ReplyTimeout", "0.3");
+  const QByteArray title(900 * 1024, 't');
+  server.greet(kGreeting)
+      .on("cddb hello", kHelloReply)
+      .on("cddb query", "211 Found inexact matches, list follows\r\nrock 0501f202 " + title + "\r\n.\r\n")
+      .on("cddb read", kEntry)
+      .on("sites", kSitesReply);
+  auto w = open();
+  ASSERT_TRUE(closedItself(*w)) << status(*w).toStdString();
+  EXPECT_EQ(status(*w), "");
+  EXPECT_TRUE(log().endsWith(kEntry + "sites\r\nquit\r\n" + kSitesReply));
+  EXPECT_EQ(control<QTreeWidget>(*w, "Results")->topLevelItem(0)->text(2).size(), title.size());
+}
+
 TEST_F(LookupWindowTest, OnlyACapitalYConnectsWithoutAClick) {
   putKey("Default", "Host", "nowhere.example cddbp none Nowhere");
   putKey("Default", "Logon", "collector");

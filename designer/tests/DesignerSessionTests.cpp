@@ -257,12 +257,13 @@ TEST_F(Session, HostileStoredDesignsOpenInBoundsAndKeepTheirRecords) {
          missing.controls[0].record.userFieldName = "First";
          d.bands.push_back(missing);
        },
-       1,
+       2,
        [](LayoutDesigner& d, const auto& shown) {
          EXPECT_EQ(d.keptRecords.size(), 5001u);
-         EXPECT_TRUE(shown.at(0).text.contains(QStringLiteral("bandnumber not found: 9|")));
-         EXPECT_TRUE(shown.at(0).text.contains(QStringLiteral("controls bandnumber not found: 9 (5000: First, Artist, Artist, ...)")))
-             << shown.at(0).text.toStdString();
+         EXPECT_TRUE(shown.at(0).text.startsWith(QStringLiteral("bandnumber not found: 9"))) << shown.at(0).text.toStdString();
+         EXPECT_TRUE(shown.at(1).text.startsWith(QStringLiteral("controls bandnumber not found: 9")));
+         EXPECT_TRUE(shown.at(1).text.contains(QStringLiteral("The same for 4999 more:\r9: Artist\r")))
+             << shown.at(1).text.toStdString();
        }},
       {"records of a kind and a type no reader knows",
        [](DesignLayout& d) {

@@ -77,14 +77,31 @@ TEST_F(LoadFromDirectory, AnAlbumOfOneArtistGivesItsArtistToEverySong) {
   EXPECT_EQ(titles(5), (QStringList{"1/1 First Song by Abc Band", "1/2 Second.mp3 by Abc Band"}));
 }
 
-TEST_F(LoadFromDirectory, APlaceBeyondTheLastTrackNumberIsReportedNotWrappedOntoAnotherTrack) {
-  for (int i = 1; i <= 256; ++i) touch(QStringLiteral("t-%1.wav").arg(i, 3, 10, QLatin1Char('0')));
+TEST_F(LoadFromDirectory, PlacesBeyondTheLastTrackNumberAreReportedOnceNotWrappedOntoOtherTracks) {
+  for (int i = 1; i <= 300; ++i) touch(QStringLiteral("t-%1.wav").arg(i, 3, 10, QLatin1Char('0')));
   useAlbum(5);
   prompts.answer(rt::ButtonOk);
   EXPECT_EQ(tvp::LoadSongsFromDirectory(dir), 255);
   ASSERT_EQ(prompts.captions(), QStringList{"Error"});
-  EXPECT_TRUE(prompts.shown().at(0).text.contains("t-256.wav would be track 256")) << prompts.shown().at(0).text.toStdString();
+  EXPECT_EQ(prompts.shown().at(0).text,
+            "Error updating file:\rt-300.wav would be track 300; tracks go up to 255.\r\r"
+            "The same for 44 more:\rt-299.wav\rt-298.wav\rt-297.wav\rt-296.wav\rt-295.wav\r...");
   EXPECT_EQ(titles(5).first(), "1/1 001 by Abc Band");
+  EXPECT_EQ(titles(5).last(), "1/255 255 by Abc Band");
+}
+
+TEST_F(LoadFromDirectory, ATrackMarkerThatIsNotAPlainNumberIsRefusedWithTheFilesName) {
+  addSong(1, 5, 1, 255, "Kept");
+  for (const char* f : {"#-1 q-r.mp3", "#7a-z.wav", "#00 a-b.wav", "#+5 a-b.wav", "#5 a-b.wav", "# 6 c-d.wav"})
+    touch(QString::fromLatin1(f));
+  useAlbum(5);
+  prompts.answer(rt::ButtonOk);
+  EXPECT_EQ(tvp::LoadSongsFromDirectory(dir), 2);
+  EXPECT_EQ(titles(5), (QStringList{"1/5 B by Abc Band", "1/6 D by Abc Band", "1/255 Kept by "}));
+  ASSERT_EQ(prompts.captions(), QStringList{"Error"});
+  EXPECT_EQ(prompts.shown().at(0).text,
+            "Error updating file:\r#7a-z.wav does not begin with \"#\" and a track number from 1 to 255.\r\r"
+            "The same for 3 more:\r#00 a-b.wav\r#-1 q-r.mp3\r#+5 a-b.wav");
 }
 
 TEST_F(LoadFromDirectory, TheWindowLoadsIntoTheAlbumOfTheFileNumberOnly) {

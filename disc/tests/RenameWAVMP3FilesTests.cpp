@@ -34,7 +34,7 @@ class RenameSoundFiles : public disctest::SoundDirectoryFixture {
       const char* title;
     } songs[] = {{1, 7, "X", "A/B"},       {1, 2, "X", "Mr. Jones"}, {2, 3, "X", "Say \"Hi\": Now?"},
                  {0, 4, "X  ", "Star*  "}, {1, 5, "X", "Twin"},      {1, 6, "X", "Twin"},
-                 {1, 8, "X", "Dots."}};
+                 {1, 8, "X", "Dots."},       {1, 10, "X", "Wait..."}};
     qint32 id = 0;
     for (const auto& s : songs) {
       addSong(++id, 4, s.side, s.track, QString::fromLatin1(s.title));
@@ -65,22 +65,23 @@ TEST(SoundFileNames, CharactersAFileNameCannotHoldAreWrittenOut) {
 
 TEST_F(RenameSoundFiles, FilesOfAnAlbumTakeTheirSongsNamesAndTheRestIsLeftAlone) {
   for (const char* f : {"0123-07.WAV", "0123-02.mp3", "0123-03.wav", "0123-04.WAV", "0123-00.WAV", "0123-5.W.WAV",
-                        "9999-01.WAV", "cover.jpg", "0123 07.WAV", "0123-09.WAV", "0123-08.WAV"})
+                        "9999-01.WAV", "cover.jpg", "0123 07.WAV", "0123-09.WAV", "0123-08.WAV", "0123-10.WAV", "0123-263.WAV"})
     touch(QString::fromLatin1(f));
   // Tracks 5 and 6 are there, but as a directory and as a link to a file elsewhere.
   ASSERT_TRUE(QDir(dir).mkdir("0123-05.WAV"));
   box.writeFile("elsewhere.wav", "kept");
   ASSERT_TRUE(QFile::link(box.path("elsewhere.wav"), dir + "/0123-06.WAV"));
-  prompts.answer(rt::ButtonOk).answer(rt::ButtonOk);  // track 9 is not on the album; track 8's name holds ".."
-  EXPECT_EQ(tvp::RenameSoundFiles(dir), 4);
-  EXPECT_EQ(prompts.shown().at(1).text,
-            "Error renaming file:\rThe new name is not a plain file name.\r0123-08.WAV\rX - Dots..WAV");
+  prompts.answer(rt::ButtonOk);  // tracks 9 and 263 are not on the album; 263 is not track 7 either
+  EXPECT_EQ(tvp::RenameSoundFiles(dir), 6);
   EXPECT_TRUE(QFileInfo(dir + "/0123-05.WAV").isDir());
   EXPECT_TRUE(QFileInfo(dir + "/0123-06.WAV").isSymLink());
-  EXPECT_EQ(prompts.shown().at(0).text, "Track 9  not found - 0123");
-  EXPECT_EQ(files(), (QStringList{"0123 07.WAV", "0123-00.WAV", "0123-06.WAV", "0123-08.WAV", "0123-09.WAV", "0123-5.W.WAV", "9999-01.WAV",
-                                  "X - A{Slash}B.WAV", "X - Mr{Period} Jones.MP3", "X - Say `Hi`; Now{QM}.WAV",
-                                  "X - Star{Star}.WAV", "cover.jpg"}));
+  ASSERT_EQ(prompts.shown().size(), 1u);
+  EXPECT_EQ(prompts.shown().at(0).text, "Track 263  not found - 0123\r\rThe same for 1 more:\r0123-09.WAV");
+  EXPECT_EQ(files(), (QStringList{"0123 07.WAV", "0123-00.WAV", "0123-06.WAV", "0123-09.WAV", "0123-263.WAV", "0123-5.W.WAV", "9999-01.WAV",
+                                  "X - A{Slash}B.WAV", "X - Dots..WAV", "X - Mr{Period} Jones.MP3",
+                                  "X - Say `Hi`; Now{QM}.WAV", "X - Star{Star}.WAV", "X - Wait{Period}{Period}..WAV",
+                                  "cover.jpg"}))
+      << "titles ending in full stops are plain file names";
   EXPECT_EQ(box.readFile("sound/X - A{Slash}B.WAV"), "0123-07.WAV") << "the same file, renamed";
 }
 
@@ -95,6 +96,18 @@ TEST_F(RenameSoundFiles, AFileOfTheSameNameIsNeverReplaced) {
   EXPECT_EQ(files(), (QStringList{"0123-05.WAV", "X - Twin.WAV"}));
   EXPECT_EQ(box.readFile("sound/X - Twin.WAV"), "0123-06.WAV");
   EXPECT_EQ(box.readFile("sound/0123-05.WAV"), "0123-05.WAV");
+}
+
+TEST_F(RenameSoundFiles, TracksMissingFromTheAlbumAreReportedOnceAndTheRunGoesOn) {
+  for (int track = 100; track < 400; ++track) touch(QStringLiteral("0123-%1.WAV").arg(track));
+  touch("0123-07.WAV");
+  prompts.answer(rt::ButtonOk);
+  EXPECT_EQ(tvp::RenameSoundFiles(dir), 1);
+  ASSERT_EQ(prompts.captions(), QStringList{"Error"});
+  EXPECT_EQ(prompts.shown().at(0).text,
+            "Track 399  not found - 0123\r\rThe same for 299 more:\r"
+            "0123-398.WAV\r0123-397.WAV\r0123-396.WAV\r0123-395.WAV\r0123-394.WAV\r...");
+  EXPECT_TRUE(files().contains("X - A{Slash}B.WAV"));
 }
 
 TEST_F(RenameSoundFiles, TheFrameStartsTheWindowWhichRemembersTheDirectoryAndStaysOpen) {

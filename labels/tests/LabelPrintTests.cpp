@@ -43,6 +43,10 @@ std::vector<const T*> itemsOf(const Page& page) {
     if (const T* t = std::get_if<T>(&item)) out.push_back(t);
   return out;
 }
+// The items would be gone with the page before they were looked at.
+template <class T>
+std::vector<const T*> itemsOf(const Page&& page) = delete;
+const TextItem* textAt(const Page&& page, int x, int y) = delete;
 
 const TextItem* textAt(const Page& page, int x, int y) {
   for (const TextItem* t : itemsOf<TextItem>(page))
@@ -233,7 +237,8 @@ TEST_F(LabelPrinting, TheLabelPlacesAndSizesThePictureAndJustifiesTheSpinesAndCo
     l.ImageSizeX = p.width;
     l.ImageSizeY = p.height;
     l.ImageName = *p.image ? picturePath : QString();
-    const auto images = itemsOf<ImageItem>(layoutPage(LabelLayout::CD, l));
+    const Page page = layoutPage(LabelLayout::CD, l);
+    const auto images = itemsOf<ImageItem>(page);
     if (!p.placed) {
       EXPECT_TRUE(images.empty());
       continue;

@@ -1,6 +1,8 @@
 #include "runtime/expr/Parser.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdlib>
 
 #include "runtime/expr/Functions.h"
 #include "runtime/values/Text.h"
@@ -9,8 +11,13 @@ namespace rt {
 
 namespace {
 
-// Deeper trees than this are refused rather than risking the stack of the evaluator and the parser.
+// Deeper trees than this are refused rather than risking the stack of the evaluator.
 constexpr int kMaxDepth = 400;
+// The parser's own recursion is limited by the stack it takes, not by a count of levels: what a level
+// takes depends on the build (a sanitizer's frames are several times larger than an optimised build's).
+constexpr std::ptrdiff_t kStackBudget = 1024 * 1024;
+
+const char* stackHere() { return static_cast<const char*>(__builtin_frame_address(0)); }
 
 struct Token {
   enum class Kind { End, Number, Text, Name, Symbol, Bad, Unclosed };
@@ -111,7 +118,7 @@ struct Sub {
 
 class Parser {
  public:
-  explicit Parser(const QString& text) : lexer_(text) { advance(); }
+  explicit Parser(const QString& text) : lexer_(text), stackBase_(stackHere()) { advance(); }
 
   ExprNode expression() {
     Sub s = condition();
@@ -145,13 +152,10 @@ class Parser {
     return tok_.kind == Token::Kind::Name && tok_.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
   }
 
-  struct Nesting {
-    explicit Nesting(Parser& p) : p_(p) {
-      if (++p_.nesting_ > kMaxDepth) fail(p_.tok_.pos, QStringLiteral("expression nested too deeply"));
-    }
-    ~Nesting() { --p_.nesting_; }
-    Parser& p_;
-  };
+  // Called where the parser recurses on nested text: brackets, a call's arguments, NOT and a sign.
+  void checkNesting() const {
+    if (std::abs(stackHere() - stackBase_) > kStackBudget) fail(tok_.pos, QStringLiteral("expression nested too deeply"));
+  }
 
   static Sub node(ExprOp op, int pos, std::vector<Sub> operands) {
     Sub s;
@@ -210,7 +214,7 @@ class Parser {
 
   Sub negation() {
     if (atKeyword("NOT") || atSymbol("~")) {
-      Nesting guard(*this);
+      checkNesting();
       const int pos = tok_.pos;
       advance();
       std::vector<Sub> operand;
@@ -227,7 +231,7 @@ class Parser {
 
   Sub unary() {
     if (atSymbol("-")) {
-      Nesting guard(*this);
+      checkNesting();
       const int pos = tok_.pos;
       advance();
       std::vector<Sub> operand;
@@ -254,7 +258,7 @@ class Parser {
         return nameOrCall();
       case Token::Kind::Symbol:
         if (atSymbol("(")) {
-          Nesting guard(*this);
+          checkNesting();
           advance();
           Sub inner = condition();
           expect(")");
@@ -278,7 +282,7 @@ class Parser {
     }
     const FunctionInfo* f = findFunction(name.text);
     if (!f) fail(name.pos, QStringLiteral("unknown function '") + name.text + QLatin1Char('\''));
-    Nesting guard(*this);
+    checkNesting();
     advance();
     s.node.kind = ExprNode::Kind::Call;
     s.node.function = f->id;
@@ -313,7 +317,7 @@ class Parser {
 
   Lexer lexer_;
   Token tok_;
-  int nesting_ = 0;
+  const char* stackBase_;
 };
 
 }  // namespace

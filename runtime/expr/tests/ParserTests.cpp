@@ -113,10 +113,11 @@ TEST(ExprParser, RefusesTreesTooDeepForTheStack) {
   EXPECT_FALSE(parseExpression(QString(5000, QLatin1Char('-')) + q("1")).ok());
   EXPECT_FALSE(parseExpression(QString(5000, QLatin1Char('~')) + q("1")).ok());
 
-  // what a query of many elements needs still parses
+  // what a query of many elements needs, or nesting far deeper than anyone writes, still parses
   QString query = q("(TUN:Side = 1)");
   for (int i = 0; i < 100; ++i) query += q(" OR (BEGINS(UPPER(TUN:Artist), UPPER('a')))");
   EXPECT_TRUE(parseExpression(query).ok());
+  EXPECT_TRUE(parseExpression(QString(40, QLatin1Char('(')) + q("1") + QString(40, QLatin1Char(')'))).ok());
 }
 
 // Random, mangled and cut texts must parse or fail with a position inside the text; what parses must

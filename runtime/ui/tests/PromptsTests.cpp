@@ -11,6 +11,7 @@
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
 #include "runtime/ui/QtPrompts.h"
+#include "runtime/ui/RepeatedMessages.h"
 #include "runtime/ui/Thread.h"
 
 TEST(Prompts, ScriptAnswersInOrderAndRecordsWhatWasShown) {
@@ -49,6 +50,29 @@ TEST(Prompts, MessageBoxesAreWideEnoughForTheirCaption) {
     EXPECT_GT(width, needed) << kind;
   }
   rt::installPrompts(std::move(previous));
+}
+
+TEST(RepeatedMessages, EachKindIsShownOnceAtTheEndWithHowManyMoreAndTheirFirstNames) {
+  rt::test::ScriptedPrompts script;
+  script.answer(rt::ButtonOk).answer(rt::ButtonOk).answer(rt::ButtonOk);
+  rt::RepeatedMessages messages("Error", rt::Icon::Exclamation);
+  for (int i = 1; i <= 5000; ++i) {
+    messages.add("missing", QStringLiteral("Track %1 not found").arg(i), QStringLiteral("f%1").arg(i));
+    if (i == 2) messages.add("locked", "File a is locked", "a");
+  }
+  messages.add("bad", "Bad x", "x");
+  messages.add("bad", "Bad y", "y");
+  EXPECT_TRUE(script.shown().empty()) << "the run goes on";
+  messages.show();
+  messages.show();
+  ASSERT_EQ(script.shown().size(), 3u) << "each once, and no more after";
+  EXPECT_EQ(script.shown()[0].text, "Track 1 not found\r\rThe same for 4999 more:\rf2\rf3\rf4\rf5\rf6\r...");
+  EXPECT_EQ(script.shown()[1].text, "File a is locked");
+  EXPECT_EQ(script.shown()[2].text, "Bad x\r\rThe same for 1 more:\ry");
+  for (const auto& shown : script.shown()) {
+    EXPECT_EQ(shown.caption, "Error");
+    EXPECT_EQ(shown.icon, rt::Icon::Exclamation);
+  }
 }
 
 // The platform dialogs: a family this system only substitutes stays the family asked for unless another is
