@@ -22,6 +22,7 @@
 #include "foundation/AutoCompleter.h"
 #include "foundation/CallerContext.h"
 #include "foundation/Tables.h"
+#include "runtime/ui/PictureFile.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/values/Text.h"
 
@@ -314,7 +315,7 @@ void UpdateAlbumWindow::showAlbum() {
     if (t->toPlainText() != value) t->setPlainText(value);
   }
   for (QPushButton* b : playButtons_) b->setEnabled(form.playEnabled());
-  image_->setPixmap(rt::isBlank(form.imageShown()) ? QPixmap() : QPixmap(rt::clip(form.imageShown())));
+  image_->setPixmap(QPixmap::fromImage(rt::loadPicture(rt::clip(form.imageShown()))));
   for (auto& [b, name] : songButtons_) b->setEnabled(songs_->list().enabled(name));
   for (auto& [b, available] : discButtons_) b->setEnabled(available());
   showing_ = false;

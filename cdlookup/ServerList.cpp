@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "cdlookup/TokenReader.h"
+#include "runtime/values/RegularFile.h"
 
 namespace cdl {
 
@@ -42,10 +43,11 @@ const QStringList& presetServerLines() {
 }
 
 std::optional<QStringList> loadHostsFile(const QString& path) {
-  QFile file(path);
-  if (!file.exists()) return std::nullopt;
+  QFile file;
+  if (!QFile::exists(path)) return std::nullopt;
   QStringList lines;
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return lines;
+  // A server list is a page of text: a pipe, a device or a runaway file gives none.
+  if (!rt::RegularFile::open(file, path, 1024 * 1024)) return lines;
   file.readLine();
   while (!file.atEnd()) {
     QByteArray text = file.readLine();

@@ -18,7 +18,8 @@ std::optional<ServerAddress> parseServerLine(const QString& line);
 const QStringList& presetServerLines();
 
 // The server lines of a "Hosts" file: its first line is a header; only lines whose protocol word is
-// "cddbp" (in any case) are kept, in file order. Empty when the file does not exist.
+// "cddbp" (in any case) are kept, in file order. Empty when the file does not exist; no lines when it is
+// no regular file of at most a megabyte.
 std::optional<QStringList> loadHostsFile(const QString& path);
 
 }  // namespace cdl

@@ -29,6 +29,7 @@
 #include "runtime/store/Cursor.h"
 #include "runtime/ui/DialogUnits.h"
 #include "runtime/ui/Prompts.h"
+#include "runtime/ui/Window.h"
 #include "runtime/values/Picture.h"
 
 namespace bandlay {
@@ -235,13 +236,13 @@ ControlsAndFieldsWindow::ControlsAndFieldsWindow(QWidget* designerWindow)
 
   for (rt::Table* t : {&AllFields, &FonTypes, &R_Types}) UseDesignerTable(*t);
   align_[0]->setChecked(true);
-  const int x = int(rt::Ini::getNumber(PositionSection, QStringLiteral("WindowXposition"), 1, PositionFile));
-  const int y = int(rt::Ini::getNumber(PositionSection, QStringLiteral("WindowYposition"), 1, PositionFile));
+  const qint64 x = rt::Ini::getNumber(PositionSection, QStringLiteral("WindowXposition"), 1, PositionFile);
+  const qint64 y = rt::Ini::getNumber(PositionSection, QStringLiteral("WindowYposition"), 1, PositionFile);
   rememberedHeight_ = unitsToPixels(MinHeight);
   setFixedWidth(du.toPixelsX(Width));
   resize(du.toPixelsX(Width), rememberedHeight_);
-  move(x, y);
-  remembered_ = QPoint(x, y);
+  move(rt::placeOnScreen(this, x, y, width(), height()).topLeft());
+  remembered_ = pos();
   redisplay();
 }
 

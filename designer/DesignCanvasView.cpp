@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include "runtime/report/ReportFont.h"
+#include "runtime/ui/PictureFile.h"
 
 namespace bandlay {
 
@@ -92,7 +93,7 @@ void DesignCanvasView::paintEvent(QPaintEvent*) {
         p.drawLine(r.topLeft(), r.bottomRight());
         break;
       case CanvasKind::Image: {
-        QImage img(it->text);
+        const QImage img = rt::loadPicture(it->text);
         if (!img.isNull()) p.drawImage(r, img);
         else {
           p.setPen(QPen(Qt::darkGray, 1, Qt::DashLine));

@@ -1,13 +1,12 @@
 #include "designer/DesignerTexts.h"
 
 #include <QCursor>
-#include <QFile>
 #include <QGuiApplication>
 #include <QHash>
-#include <QStringDecoder>
 #include <algorithm>
 
-#include "runtime/values/Paths.h"
+#include "runtime/ini/IniFile.h"
+#include "runtime/store/LineFile.h"
 #include "runtime/values/Text.h"
 
 namespace bandlay {
@@ -377,14 +376,6 @@ QString lastNonBlankCut(const QString& s) {
   return s.left(end);
 }
 
-QStringList fileLines(const QByteArray& bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  QString text = utf8.decode(bytes);
-  if (utf8.hasError()) text = QString::fromLatin1(bytes);
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return text.split(QLatin1Char('\n'));
-}
-
 struct Texts {
   std::vector<QString> values;
   QHash<QString, std::vector<int>> rowsByKey;
@@ -404,13 +395,11 @@ Texts& texts() {
 }  // namespace
 
 qint32 ReadTranslationFile(TranslationList& list, const QString& fileName) {
-  QFile f(rt::Paths::dataFile(fileName.left(LineWidth)));
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  const QStringList lines = fileLines(f.readAll());
+  rt::LineFile file(fileName.left(LineWidth), LineWidth);
+  if (!file.open(true, rt::Ini::LargestFile)) return 0;
   list.clear();
-  QString section;
-  for (QString line : lines) {
-    line = line.left(LineWidth);
+  QString section, line;
+  while (file.next(line)) {
     if (line.startsWith(QLatin1Char(';')) || rt::isBlank(line)) continue;
     if (line.startsWith(QLatin1Char('['))) {
       const QString inner = lastNonBlankCut(line).mid(1);

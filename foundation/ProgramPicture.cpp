@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include "runtime/ui/PictureFile.h"
 #include "runtime/values/Paths.h"
 
 namespace tvp {
@@ -34,7 +35,7 @@ QPixmap ownPicture(const QString& name) {
 QPixmap ProgramPicture(const QString& file) {
   const QString name = rt::Paths::normalise(file);
   for (const QString& path : {rt::Paths::dataFile(file), QDir(QCoreApplication::applicationDirPath()).filePath(name)})
-    if (QFileInfo(path).isFile()) return QPixmap(path);
+    if (const QImage image = rt::loadPicture(path); !image.isNull()) return QPixmap::fromImage(image);
   return ownPicture(QFileInfo(name).fileName());
 }
 

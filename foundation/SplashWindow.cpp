@@ -75,7 +75,11 @@ void Splash::done(int result) {
   if (!first) return;
   QTimer::singleShot(0, qApp, [keep] {
     rt::Thread::Scope in(*keep);
-    rt::whenNoModal(qApp, [keep] { SplashCloseDuties(); });
+    // The duties belong to the frame's session: a frame that has gone meanwhile takes them with it, so
+    // they never run against the settings of a later session.
+    const rt::Thread* frame = rt::Thread::find(FrameThread);
+    QWidget* frameWindow = frame ? frame->window() : nullptr;
+    if (frameWindow) rt::whenNoModal(frameWindow, [keep] { SplashCloseDuties(); });
   });
 }
 

@@ -50,18 +50,18 @@ void RestoreWindowPosition(QWidget* window, const QString& section, const QStrin
     w->whenPlaced([w, section, iniName, keys] { RestoreWindowPosition(w, section, iniName, keys); });
     return;
   }
-  const int x = int(rt::Ini::getNumber(section, keys.x, 0, iniName));
+  const qint64 x = rt::Ini::getNumber(section, keys.x, 0, iniName);
   if (x == 0) return;
   QWidget* w = rt::outerWindow(window);
   if (!isMaximised(w)) {
-    const int y = int(rt::Ini::getNumber(section, keys.y, 0, iniName));
+    const qint64 y = rt::Ini::getNumber(section, keys.y, 0, iniName);
     if (y != 0) {
       if (isResizable(window)) {
-        const int width = int(rt::Ini::getNumber(section, QStringLiteral("Width"), 0, iniName));
-        const int height = int(rt::Ini::getNumber(section, QStringLiteral("Height"), 0, iniName));
-        if (width != 0 && height != 0) w->setGeometry(x, y, width, height);
+        const qint64 width = rt::Ini::getNumber(section, QStringLiteral("Width"), 0, iniName);
+        const qint64 height = rt::Ini::getNumber(section, QStringLiteral("Height"), 0, iniName);
+        if (width != 0 && height != 0) w->setGeometry(rt::placeOnScreen(w, x, y, width, height));
       } else {
-        w->setGeometry(x, y, w->width(), w->height());
+        w->setGeometry(rt::placeOnScreen(w, x, y, w->width(), w->height()));
       }
     }
   }

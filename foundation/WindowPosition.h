@@ -23,7 +23,8 @@ void SaveWindowPosition(QWidget* window, const QString& section, const QString& 
                         const PositionKeys& keys = {});
 // Applies a saved state: nothing when XPosit is missing or 0; otherwise the position (and, for a
 // resizable window, the size) when X, Y, width and height are all there and the window is not
-// maximised, then the saved maximised state. A window not yet placed in its frame takes it once it is.
+// maximised, kept on the screen (rt::placeOnScreen), then the saved maximised state. A window not yet
+// placed in its frame takes it once it is.
 void RestoreWindowPosition(QWidget* window, const QString& section, const QString& iniName,
                            const PositionKeys& keys = {});
 

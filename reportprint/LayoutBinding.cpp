@@ -1,24 +1,19 @@
 #include "reportprint/LayoutBinding.h"
 
-#include <QFileInfo>
-
 #include "designer/Bandlay.h"
 #include "foundation/DateTexts.h"
-#include "runtime/values/Paths.h"
+#include "runtime/ui/PictureFile.h"
+#include "runtime/values/RegularFile.h"
 #include "runtime/values/Text.h"
 
 namespace rp {
 namespace {
 
-constexpr qint64 kLargestPicture = 64 * 1024 * 1024;
-
 // The picture file a record names, when it is one to read: a regular file of a picture's size. A name
 // that leads to a device or a pipe would stall the report, and one that leads to a huge file would
 // exhaust its memory; such a record shows no picture.
 QString pictureFile(const QString& name) {
-  if (rt::isBlank(name)) return {};
-  const QFileInfo file(rt::Paths::dataFile(rt::clip(name)));
-  return file.isFile() && file.size() <= kLargestPicture ? name : QString();
+  return rt::RegularFile::path(rt::clip(name), rt::LargestPicture).isEmpty() ? QString() : name;
 }
 
 }  // namespace

@@ -200,7 +200,7 @@ void CsvImport::ImportStartReading() {
 }
 
 bool CsvImport::physical(QString& text, QString& ending) {
-  if (!file_.nextWhole(text, ending)) return false;
+  if (!file_.nextWithEnd(text, ending)) return false;
   if (nextLine_ == 1 && text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
   ++nextLine_;
   return true;

@@ -2,6 +2,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 
 #include "foundation/WindowPosition.h"
 #include "runtime/ini/IniFile.h"
@@ -148,6 +149,50 @@ TEST(WindowPosition, FrameChildrenAndTheThreadsOwnWindowKeepTheirPlace) {
   EXPECT_TRUE(sub->isMaximized()) << "the calling thread's window is the list";
   sub->showNormal();
   EXPECT_EQ(sub->geometry(), QRect(20, 30, 300, 200));
+}
+
+// Places written by hand or by another program, under either program's keys: each window opens whole on
+// the screen (a frame child inside its frame), at least its minimum size and at most the screen's.
+TEST(WindowPosition, ASavedPlaceOffTheScreenOrLargerThanItIsKeptOnIt) {
+  rt::test::Sandbox sandbox;
+  struct Case {
+    const char* x;
+    const char* y;
+    const char* width;
+    const char* height;
+  };
+  const Case cases[] = {
+      {"-2147483648", "-2147483648", "100000", "100000"},
+      {"4294967297", "99999999999", "-5", "1"},
+      {"100000", "20", "300", "2147483647"},
+  };
+  const tvp::PositionKeys keySets[] = {{}, {QStringLiteral("XPos"), QStringLiteral("YPos"), false}};
+  QMdiArea area;
+  area.resize(700, 500);
+  area.show();
+  auto* child = new rt::Window(QStringLiteral("BrowseAlbums"));
+  child->setMinimumSize(120, 80);
+  QMdiSubWindow* sub = area.addSubWindow(child);
+  sub->show();
+  auto top = openWindow(QStringLiteral("Main"));
+  top->setMinimumSize(150, 100);
+  for (const tvp::PositionKeys& keys : keySets)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(keys.x.toStdString() + " " + c.x + " " + c.y + " " + c.width + " " + c.height);
+      for (const char* section : {"Main", "BrowseAlbums"})
+        rt::Ini::put(QString::fromLatin1(section),
+                     {{keys.x, c.x}, {keys.y, c.y}, {"Width", c.width}, {"Height", c.height}, {"Maximize", "No"}}, kIni);
+
+      tvp::RestoreWindowPosition(top.get(), QStringLiteral("Main"), kIni, keys);
+      const QRect screen = top->screen()->availableGeometry();
+      EXPECT_TRUE(screen.contains(top->geometry())) << top->geometry().x() << "," << top->geometry().y();
+      EXPECT_GE(top->width(), 150);
+      EXPECT_GE(top->height(), 100);
+
+      tvp::RestoreWindowPosition(child, QStringLiteral("BrowseAlbums"), kIni, keys);
+      EXPECT_TRUE(area.viewport()->rect().contains(sub->geometry())) << sub->geometry().x() << "," << sub->geometry().y();
+      EXPECT_GE(sub->width(), sub->minimumSizeHint().width());
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "runtime/devices/SimulatedPlayback.h"
 #include "runtime/values/Paths.h"
+#include "runtime/values/RegularFile.h"
 #include "runtime/values/Text.h"
 
 namespace rt {
@@ -159,9 +160,10 @@ bool isImageName(const QString& name) {
 // directory), with a link to the CUE's data file under the name libcdio looks for. A CUE sheet with
 // more than one data file is refused: libcdio would measure every track against the first file.
 std::optional<DiscToc> readImage(const QString& sheetPath, bool cue) {
-  QFile sheet(sheetPath);
-  if (!sheet.open(QIODevice::ReadOnly)) return std::nullopt;
-  QString text = QString::fromLocal8Bit(sheet.readAll());
+  // A sheet is a page of text; anything larger is no sheet.
+  const std::optional<QByteArray> bytes = RegularFile::read(sheetPath, 1024 * 1024);
+  if (!bytes) return std::nullopt;
+  QString text = QString::fromLocal8Bit(*bytes);
   const QDir home = QFileInfo(sheetPath).absoluteDir();
   static const QRegularExpression fileLine(
       QStringLiteral(R"re(^(\s*(?:FILE|AUDIOFILE|DATAFILE)\s+)(?:"([^"]*)"|(\S+)))re"),

@@ -5,6 +5,7 @@
 #include <QMimeDatabase>
 
 #include "runtime/values/Paths.h"
+#include "runtime/values/RegularFile.h"
 #include "runtime/values/Text.h"
 
 namespace rt {
@@ -39,8 +40,10 @@ bool inFamily(const QMimeType& type, const QString& family) {
 // it is called. Some sound formats live in containers that may also hold other media; such a container is
 // a sound file when its name says so as well.
 bool holds(const QFileInfo& info, FileKind kind) {
+  QFile file;
+  if (!RegularFile::open(file, info.filePath())) return false;
   const QMimeDatabase db;
-  const QMimeType content = db.mimeTypeForFile(info, QMimeDatabase::MatchContent);
+  const QMimeType content = db.mimeTypeForData(&file);
   switch (kind) {
     case FileKind::Sound:
       return inFamily(content, QStringLiteral("audio/")) ||

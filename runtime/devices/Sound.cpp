@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "runtime/devices/DesktopOpen.h"
+#include "runtime/values/RegularFile.h"
 
 namespace rt {
 namespace {
@@ -35,10 +36,10 @@ std::unique_ptr<Sound>& current() {
   return s;
 }
 
-// A RIFF file of the WAVE form.
+// A regular RIFF file of the WAVE form.
 bool holdsWave(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
+  QFile file;
+  if (!RegularFile::open(file, path)) return false;
   const QByteArray head = file.read(12);
   return head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WAVE";
 }
@@ -54,7 +55,7 @@ std::unique_ptr<Sound> installSound(std::unique_ptr<Sound> s) {
 
 bool playWave(const QString& fileName) {
   const QString path = dataFilePath(fileName);
-  if (path.isEmpty() || !QFileInfo(path).isFile() || !holdsWave(path)) return false;
+  if (path.isEmpty() || !holdsWave(path)) return false;
   return sound().play(QFileInfo(path).canonicalFilePath());
 }
 

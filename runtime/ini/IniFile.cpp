@@ -8,22 +8,36 @@
 #include <QLockFile>
 #include <QMutex>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <optional>
 
 #include "runtime/values/Paths.h"
+#include "runtime/values/RegularFile.h"
 #include "runtime/values/Text.h"
 #include "runtime/values/Value.h"
 
 namespace rt {
 namespace {
 
-// One parsed file: its lines as they stand, and where each section and key sits.
+// Of a line only its first characters count: enough for every key and value the programs write (a list's
+// layout keeps a format text of up to 1024 characters), while a runaway line is never held whole.
+constexpr int kLineWidth = 4096;
+
+// One line as it stands in the file (without its end), and what is read of it.
+struct Line {
+  QByteArray raw;
+  QString text;
+};
+
+// One parsed file: the section and key lines as read, in file order.
+struct Entry {
+  bool section = false;
+  QString name;  // the section's name or the key
+  QString value;
+};
 struct Parsed {
-  QStringList lines;
+  std::vector<Entry> entries;
   qint64 mtimeMs = -1;
   qint64 size = -1;
-  bool endsWithNewline = true;
 };
 
 bool isSectionLine(const QString& line, QString* name) {
@@ -47,11 +61,29 @@ bool isKeyLine(const QString& line, QString* key, QString* value) {
 
 bool sameName(const QString& a, const QString& b) { return fold(a) == fold(b); }
 
-QString decode(const QByteArray& bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  QString text = utf8.decode(bytes);
-  if (utf8.hasError()) text = QString::fromLatin1(bytes);
-  return text;
+// The first characters of a line: UTF-8, or Latin-1 when the line is no UTF-8.
+QString lineText(QByteArrayView raw, bool first) {
+  if (first && raw.startsWith("\xEF\xBB\xBF")) raw = raw.sliced(3);
+  return fileText(raw.first(qMin(raw.size(), qsizetype(kLineWidth) * 4))).left(kLineWidth);
+}
+
+// The lines of the file; none when it is missing or unreadable, nothing at all when it is no regular
+// file of a settings file's size.
+std::optional<std::vector<Line>> readLines(const QString& path) {
+  std::vector<Line> lines;
+  if (!QFileInfo::exists(path)) return lines;
+  const std::optional<QByteArray> bytes = RegularFile::read(path, Ini::LargestFile);
+  if (!bytes) return std::nullopt;
+  qsizetype from = 0;
+  while (from < bytes->size()) {
+    qsizetype end = bytes->indexOf('\n', from);
+    if (end < 0) end = bytes->size();
+    QByteArray raw = bytes->mid(from, end - from);
+    if (raw.endsWith('\r')) raw.chop(1);
+    lines.push_back({raw, lineText(raw, from == 0)});
+    from = end + 1;
+  }
+  return lines;
 }
 
 Parsed readFile(const QString& path) {
@@ -60,14 +92,17 @@ Parsed readFile(const QString& path) {
   if (!info.exists()) return p;
   p.mtimeMs = info.lastModified().toMSecsSinceEpoch();
   p.size = info.size();
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return p;
-  QString text = decode(f.readAll());
-  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-  p.endsWithNewline = text.isEmpty() || text.endsWith(QLatin1Char('\n'));
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  p.lines = text.split(QLatin1Char('\n'));
-  if (p.endsWithNewline && !p.lines.isEmpty() && p.lines.last().isEmpty()) p.lines.removeLast();
+  const std::optional<std::vector<Line>> lines = readLines(path);
+  if (!lines) return p;
+  for (const Line& line : *lines) {
+    Entry e;
+    if (isSectionLine(line.text, &e.name)) {
+      e.section = true;
+      p.entries.push_back(std::move(e));
+    } else if (isKeyLine(line.text, &e.name, &e.value)) {
+      p.entries.push_back(std::move(e));
+    }
+  }
   return p;
 }
 
@@ -95,14 +130,13 @@ Parsed current(const QString& path) {
 // Finds the value of a key; returns false when the section or key is missing.
 bool lookup(const Parsed& p, const QString& section, const QString& key, QString* value) {
   bool inSection = false;
-  for (const QString& line : p.lines) {
-    QString name, k, v;
-    if (isSectionLine(line, &name)) {
-      inSection = sameName(name, section);
+  for (const Entry& e : p.entries) {
+    if (e.section) {
+      inSection = sameName(e.name, section);
       continue;
     }
-    if (inSection && isKeyLine(line, &k, &v) && sameName(k, key)) {
-      if (value) *value = v;
+    if (inSection && sameName(e.name, key)) {
+      if (value) *value = e.value;
       return true;
     }
   }
@@ -115,13 +149,17 @@ struct Change {
   std::optional<QString> value;
 };
 
-// False when there was nothing to change (a key to remove that is not there).
-bool apply(Parsed& p, const QString& section, const Change& c) {
+Line newLine(const QString& text) { return {text.toUtf8(), text}; }
+
+// False when there was nothing to change (a key to remove that is not there). Lines not changed keep
+// their bytes as they were, whatever their length or encoding.
+bool apply(std::vector<Line>& lines, const QString& section, const Change& c) {
   qsizetype sectionLine = -1, lastInSection = -1, keyLine = -1;
   bool inSection = false;
-  for (qsizetype i = 0; i < p.lines.size(); ++i) {
+  for (qsizetype i = 0; i < qsizetype(lines.size()); ++i) {
+    const QString& text = lines[size_t(i)].text;
     QString name, k;
-    if (isSectionLine(p.lines[i], &name)) {
+    if (isSectionLine(text, &name)) {
       inSection = sameName(name, section);
       if (inSection && sectionLine < 0) {
         sectionLine = i;
@@ -130,44 +168,46 @@ bool apply(Parsed& p, const QString& section, const Change& c) {
       continue;
     }
     if (!inSection) continue;
-    if (!p.lines[i].trimmed().isEmpty()) lastInSection = i;
-    if (keyLine < 0 && isKeyLine(p.lines[i], &k, nullptr) && sameName(k, c.key)) keyLine = i;
+    if (!text.trimmed().isEmpty()) lastInSection = i;
+    if (keyLine < 0 && isKeyLine(text, &k, nullptr) && sameName(k, c.key)) keyLine = i;
   }
 
   if (!c.value) {
     if (keyLine < 0) return false;
-    p.lines.removeAt(keyLine);
+    lines.erase(lines.begin() + keyLine);
   } else if (keyLine >= 0) {
     QString k;
-    isKeyLine(p.lines[keyLine], &k, nullptr);
-    p.lines[keyLine] = k + QLatin1Char('=') + *c.value;
+    isKeyLine(lines[size_t(keyLine)].text, &k, nullptr);
+    lines[size_t(keyLine)] = newLine(k + QLatin1Char('=') + *c.value);
   } else if (sectionLine >= 0) {
-    p.lines.insert(lastInSection + 1, c.key + QLatin1Char('=') + *c.value);
+    lines.insert(lines.begin() + lastInSection + 1, newLine(c.key + QLatin1Char('=') + *c.value));
   } else {
-    if (!p.lines.isEmpty() && !p.lines.last().trimmed().isEmpty()) p.lines.append(QString());
-    p.lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
-    p.lines.append(c.key + QLatin1Char('=') + *c.value);
+    if (!lines.empty() && !lines.back().text.trimmed().isEmpty()) lines.push_back({});
+    lines.push_back(newLine(QLatin1Char('[') + section + QLatin1Char(']')));
+    lines.push_back(newLine(c.key + QLatin1Char('=') + *c.value));
   }
   return true;
 }
 
-// Applies changes to the file under a lock, written once.
+// Applies changes to the file under a lock, written once. A file that is not read is not written either.
 bool modify(const QString& path, const QString& section, const std::vector<Change>& changes) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QLockFile lock(path + QStringLiteral(".lck"));
   lock.setStaleLockTime(5000);
   if (!lock.tryLock(5000)) return false;
 
-  Parsed p = readFile(path);
+  std::optional<std::vector<Line>> lines = readLines(path);
+  if (!lines) return false;
   bool changed = false;
-  for (const Change& c : changes) changed = apply(p, section, c) || changed;
+  for (const Change& c : changes) changed = apply(*lines, section, c) || changed;
   if (!changed) return true;
 
   QSaveFile out(path);
   if (!out.open(QIODevice::WriteOnly)) return false;
-  QString text = p.lines.join(QLatin1Char('\n'));
-  if (!p.lines.isEmpty()) text += QLatin1Char('\n');
-  out.write(text.toUtf8());
+  for (const Line& line : *lines) {
+    out.write(line.raw);
+    out.write("\n", 1);
+  }
   if (!out.commit()) return false;
 
   QMutexLocker cl(&cacheMutex);
@@ -221,23 +261,19 @@ bool Ini::remove(const QString& section, const QString& key, const QString& file
 
 QStringList Ini::sections(const QString& file) {
   QStringList out;
-  for (const QString& line : current(path(file)).lines) {
-    QString name;
-    if (isSectionLine(line, &name)) out << name;
-  }
+  for (const Entry& e : current(path(file)).entries)
+    if (e.section) out << e.name;
   return out;
 }
 
 QStringList Ini::keys(const QString& section, const QString& file) {
   QStringList out;
   bool inSection = false;
-  for (const QString& line : current(path(file)).lines) {
-    QString name, k;
-    if (isSectionLine(line, &name)) {
-      inSection = sameName(name, section);
-      continue;
-    }
-    if (inSection && isKeyLine(line, &k, nullptr)) out << k;
+  for (const Entry& e : current(path(file)).entries) {
+    if (e.section)
+      inSection = sameName(e.name, section);
+    else if (inSection)
+      out << e.name;
   }
   return out;
 }

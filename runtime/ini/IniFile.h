@@ -6,7 +6,9 @@
 // "?", ":" and "-"). A missing key gives the caller's default. Every write goes to the file at once,
 // under a lock, re-reading the file first so that another process's writes are kept, and leaves every
 // other line (comments, order, unknown keys) as it was. A missing file is created on the first write;
-// an unreadable one reads as empty.
+// an unreadable one reads as empty. Only a regular file of at most a few megabytes is read, line by line
+// and each line to its first 4096 characters; anything else (a pipe, a device, a runaway file) reads as
+// empty and is not written over.
 //
 // File names are placed by Paths::iniFile: a bare name in the configuration directory, a name with a
 // directory part (".\POSITION.INI") in the data directory.
@@ -19,6 +21,9 @@ namespace rt {
 
 class Ini {
  public:
+  // A settings file larger than this is no settings file.
+  static constexpr qint64 LargestFile = 4 * 1024 * 1024;
+
   static QString get(const QString& section, const QString& key, const QString& def, const QString& file);
   // A number read from the value's text: blank or missing gives def, otherwise the numeric prefix (0 if none).
   static qint64 getNumber(const QString& section, const QString& key, qint64 def, const QString& file);

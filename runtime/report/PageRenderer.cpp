@@ -1,11 +1,11 @@
 #include "runtime/report/PageRenderer.h"
 
-#include <QCache>
-#include <QImageReader>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <vector>
+
+#include "runtime/ui/PictureFile.h"
 
 namespace rt::report {
 namespace {
@@ -18,21 +18,6 @@ QPageLayout layoutOf(const Page& page) {
                                          : QSizeF(s.w.value() / 1000.0, s.h.value() / 1000.0);
   return QPageLayout(QPageSize(portrait, QPageSize::Inch), page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                      QMarginsF(0, 0, 0, 0));
-}
-
-// Report pictures repeat on every page (logos, frames), so decoded images are kept.
-const QImage& picture(const QString& path) {
-  static QCache<QString, QImage> cache(64);
-  static const QImage none;
-  if (QImage* hit = cache.object(path)) return *hit;
-  QImageReader reader(path);
-  auto* image = new QImage(reader.read());
-  if (image->isNull()) {
-    delete image;
-    return none;
-  }
-  cache.insert(path, image);
-  return *cache.object(path);
 }
 
 QRectF deviceRect(const MilRect& r, double dpi) { return r.toDevice(dpi); }
@@ -138,7 +123,7 @@ struct Painter {
   }
 
   void operator()(const ImageItem& i) {
-    const QImage& image = picture(i.fileName);
+    const QImage image = rt::loadPicture(i.fileName);
     if (image.isNull()) return;
     p.save();
     clipTo(i.clip);

@@ -1,10 +1,10 @@
 #include "runtime/report/Printout.h"
 
-#include <QImageReader>
 #include <QPrinter>
 
 #include "runtime/report/PageRenderer.h"
 #include "runtime/report/PrintOrSave.h"
+#include "runtime/ui/PictureFile.h"
 #include "runtime/values/Paths.h"
 #include "runtime/values/Picture.h"
 #include "runtime/values/Text.h"
@@ -246,7 +246,7 @@ void Printout::place(const Control& c, Mils x, Mils y, const std::optional<MilRe
       if (name.isEmpty()) break;
       const QString path = Paths::dataFile(name);
       if (r.w <= Mils(0) || r.h <= Mils(0)) {
-        const QSize natural = QImageReader(path).size();
+        const QSize natural = loadPicture(path).size();
         if (r.w <= Mils(0)) r.w = fromPixels(natural.width());
         if (r.h <= Mils(0)) r.h = fromPixels(natural.height());
       }

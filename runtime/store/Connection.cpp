@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include "runtime/store/Error.h"
+#include "runtime/values/RegularFile.h"
 #include "runtime/values/Text.h"
 
 namespace rt {
@@ -16,10 +17,11 @@ void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
 }
 
-void clipFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+// What a STRING(width) keeps of a text, counted as the records count it.
+void cutFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   const QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
                                       sqlite3_value_bytes(argv[0]));
-  const QByteArray u = clip(s).toUtf8();
+  const QByteArray u = clip(cut(s, sqlite3_value_int(argv[1]))).toUtf8();
   sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
 }
 
@@ -45,6 +47,12 @@ bool mapError(int rc, sqlite3* db, const QString& file) {
   return failDriver(QString::number(rc), msg, file);
 }
 
+// A data file is a regular file (or none yet): opening a pipe would hold the program until something
+// writes to it, and a device is no data file.
+bool storable(const QString& path) {
+  return !QFileInfo::exists(path) || !RegularFile::path(path).isEmpty() || fail(err::InvalidFile, path);
+}
+
 }  // namespace
 
 QString quoted(const QString& name) {
@@ -59,7 +67,7 @@ Connection::Connection(sqlite3* db, QString path) : db_(db), path_(std::move(pat
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_create_function(db_, "rt_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, foldFunction, nullptr,
                           nullptr);
-  sqlite3_create_function(db_, "rt_clip", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, clipFunction, nullptr,
+  sqlite3_create_function(db_, "rt_cut", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, cutFunction, nullptr,
                           nullptr);
 }
 
@@ -79,6 +87,7 @@ std::unique_ptr<Connection> Connection::open(const QString& path, Mode mode) {
     fail(err::NotFound, path);
     return nullptr;
   }
+  if (!storable(path)) return nullptr;
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
@@ -159,6 +168,7 @@ bool Connection::exec(const QString& sql) {
 }
 
 bool Connection::attach(const QString& path, const QString& schema) {
+  if (!storable(path)) return false;
   Statement st(*this, QStringLiteral("ATTACH DATABASE ? AS ") + quoted(schema));
   if (!st.ok()) return false;
   st.bind(1, path);

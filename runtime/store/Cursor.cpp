@@ -61,6 +61,12 @@ bool Cursor::read(Record& r, bool up) {
 
 bool Cursor::fetch(bool up) {
   have_ = at_ = 0;
+  if (anchor_ == Anchor::AfterRow) {
+    // The rows read ahead are about to be overwritten: the place to go on from is kept apart.
+    past_.swap(keys_[last_]);
+    pastRow_ = rows_[last_]->position().row();
+    anchor_ = Anchor::Past;
+  }
   Table::Scan scan = Table::FirstUp;
   switch (anchor_) {
     case Anchor::Start:
@@ -73,7 +79,8 @@ bool Cursor::fetch(bool up) {
       break;
     case Anchor::Values: scan = up ? Table::ValuesUp : Table::ValuesDown; break;
     case Anchor::AtRow: scan = up ? Table::AtRowUp : Table::AtRowDown; break;
-    case Anchor::AfterRow: scan = up ? Table::AfterRowUp : Table::AfterRowDown; break;
+    case Anchor::AfterRow:
+    case Anchor::Past: scan = up ? Table::AfterRowUp : Table::AfterRowDown; break;
   }
   if (readAhead_ > 0)
     batch_ = readAhead_;
@@ -85,19 +92,37 @@ bool Cursor::fetch(bool up) {
   Statement st(*rt.conn, table_->sql(rt.table).scan[size_t(key_)][scan]);
   if (!st.ok()) return false;
   int p = 1;
-  // Bound before the rows are loaded: binding copies the values, so the anchor's row may be overwritten.
-  if (scan != Table::FirstUp && scan != Table::FirstDown) {
-    const Record& from = anchor();
-    for (int f : k.parts) table_->bindKeyPart(from, f, st.get(), p++);
-    if (anchor_ != Anchor::Values && !k.unique()) st.bind(p++, from.position().row());
+  if (anchor_ == Anchor::Past) {
+    for (const Stored& v : past_) sqlite3_bind_value(st.get(), p++, v.get());
+    if (!k.unique()) st.bind(p++, pastRow_);
+  } else if (anchor_ == Anchor::Values || anchor_ == Anchor::AtRow) {
+    for (int f : k.parts) table_->bindKeyPart(*values_, f, st.get(), p++);
+    if (anchor_ == Anchor::AtRow && !k.unique()) st.bind(p++, values_->position().row());
   }
   st.bind(p, qint64(batch_));
+  const int keyColumn = table_->selectWidth();
+  bool misfit = false;
   while (st.step()) {
-    if (rows_.size() <= have_) rows_.push_back(table_->layout().make(*table_));
-    table_->loadValues(*rows_[have_], st.get(), 0);
+    if (rows_.size() <= have_) {
+      rows_.push_back(table_->layout().make(*table_));
+      keys_.emplace_back();
+    }
+    if (!table_->loadValues(*rows_[have_], st.get(), 0)) {
+      misfit = true;
+      break;
+    }
+    std::vector<Stored>& key = keys_[have_];
+    key.clear();
+    for (int i = 0; i < int(k.parts.size()); ++i)
+      key.emplace_back(sqlite3_value_dup(sqlite3_column_value(st.get(), keyColumn + i)), sqlite3_value_free);
     ++have_;
   }
-  if (!st.done()) return false;
+  // The records before one that does not fit are read; the next read meets it first.
+  if (misfit && have_ == 0) return false;
+  if (misfit)
+    clearError();
+  else if (!st.done())
+    return false;
   generation_ = table_->generation();
   if (have_ == 0) return fail(err::NoRecord, table_->physicalName());
   return true;

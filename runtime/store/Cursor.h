@@ -9,11 +9,14 @@
 // SET to the start (NEXT gives the first record), to the end (PREVIOUS gives the last), to the key values
 // in a buffer, or at a record's position (NEXT and PREVIOUS both give that record first). After a record
 // is read, NEXT gives the one after it and PREVIOUS the one before it. Every read is a keyset query on the
-// key's index ("after these key values and this row id"), fetched a few rows ahead; a write to the table
+// key's index ("after these key values and this row id"), fetched a few rows ahead; it goes on from the
+// key as stored, not as read into the record, so a cursor always moves on. A record whose stored values
+// do not fit its fields stops the reading there with error 36 (damaged); a write to the table
 // through this process drops the rows read ahead, so a cursor never returns a stale record of its own
 // process. Writing back or deleting the record just read keeps them when its key values stay as they
 // were: the rows ahead are other records, and the next are read after the same key values. Records of other stations are as fresh as the last fetch.
 #include <memory>
+#include <sqlite3.h>
 #include <vector>
 
 #include "runtime/store/Record.h"
@@ -46,17 +49,21 @@ class Cursor {
   void readAhead(int rows) { readAhead_ = rows; }
 
  private:
-  enum class Anchor { Start, End, Values, AtRow, AfterRow };
+  // AfterRow: past the record read last; Past: past the stored key the last fetch went on from.
+  enum class Anchor { Start, End, Values, AtRow, AfterRow, Past };
+  using Stored = std::unique_ptr<sqlite3_value, void (*)(sqlite3_value*)>;
   bool read(Record& r, bool up);
   bool fetch(bool up);
 
   Table* table_;
   int key_;
   Anchor anchor_ = Anchor::Start;
-  const Record& anchor() const { return anchor_ == Anchor::AfterRow ? *rows_[last_] : *values_; }
 
   std::unique_ptr<Record> values_;             // key values of a Values or AtRow anchor
   std::vector<std::unique_ptr<Record>> rows_;  // read ahead; rows_[last_] is the record read last
+  std::vector<std::vector<Stored>> keys_;      // the key of each row read ahead, as stored
+  std::vector<Stored> past_;                   // of a Past anchor, with its row
+  qint64 pastRow_ = 0;
   size_t last_ = 0;
   size_t have_ = 0, at_ = 0;
   bool up_ = true;

@@ -38,6 +38,7 @@ struct StoreError {
   QString file;           // physical name of the file concerned
   QString key;            // for 40: the full key name ("ALB:KeyAlbum")
   bool damaged = false;   // for 36: a page of the file could not be read as what it should hold
+  qint64 row = 0;         // for 36, damaged: the record whose stored values do not fit their fields
 };
 
 // The text of a store code ("Record Not Available" for 33, ...).

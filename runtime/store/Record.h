@@ -23,6 +23,7 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <sqlite3.h>
 #include <vector>
@@ -97,7 +98,9 @@ struct KeyDef {
 struct Access {
   Value (*get)(const Record&);
   void (*set)(Record&, const Value&);
-  void (*load)(Record&, sqlite3_stmt*, int column);
+  // False when the stored value does not fit the member (a number out of its range, a value of another
+  // type): put there by another program or by damage. A NULL (no joined record) loads as blank or zero.
+  bool (*load)(Record&, sqlite3_stmt*, int column);
   void (*bind)(const Record&, sqlite3_stmt*, int parameter);
   // The member as its key column stores it (folded clipped text, or the number).
   void (*bindKey)(const Record&, sqlite3_stmt*, int parameter);
@@ -220,8 +223,13 @@ template <int N>
 struct Member<Str<N>> {
   static Value get(const Str<N>& m) { return Value(m.text()); }
   static void set(Str<N>& m, const Value& v) { m = v.toText(); }
-  static void load(Str<N>& m, sqlite3_stmt* st, int c) {
-    m.setStored(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c)));
+  // A text fits when the member holds it whole (trailing blanks aside).
+  static bool load(Str<N>& m, sqlite3_stmt* st, int c) {
+    const int type = sqlite3_column_type(st, c);
+    QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+    const bool fits = (type == SQLITE_TEXT || type == SQLITE_NULL) && (s.size() <= N || clip(s).size() <= N);
+    m.setStored(std::move(s));
+    return fits;
   }
   static void bind(const Str<N>& m, sqlite3_stmt* st, int p) {
     const QByteArray u = m.text().toUtf8();
@@ -237,7 +245,13 @@ template <class I>
 struct IntMember {
   static Value get(const I& m) { return Value(qint64(m)); }
   static void set(I& m, const Value& v) { m = I(v.toInt()); }
-  static void load(I& m, sqlite3_stmt* st, int c) { m = I(sqlite3_column_int64(st, c)); }
+  static bool load(I& m, sqlite3_stmt* st, int c) {
+    const int type = sqlite3_column_type(st, c);
+    const qint64 v = sqlite3_column_int64(st, c);
+    m = I(v);
+    return type == SQLITE_NULL ||
+           (type == SQLITE_INTEGER && v >= std::numeric_limits<I>::min() && v <= std::numeric_limits<I>::max());
+  }
   static void bind(const I& m, sqlite3_stmt* st, int p) { sqlite3_bind_int64(st, p, qint64(m)); }
   static void bindKey(const I& m, sqlite3_stmt* st, int p) { sqlite3_bind_int64(st, p, qint64(m)); }
 };
@@ -252,7 +266,7 @@ Access makeAccess() {
   return Access{
       [](const Record& r) { return Mb::get(static_cast<const R&>(r).*M); },
       [](Record& r, const Value& v) { Mb::set(static_cast<R&>(r).*M, v); },
-      [](Record& r, sqlite3_stmt* st, int c) { Mb::load(static_cast<R&>(r).*M, st, c); },
+      [](Record& r, sqlite3_stmt* st, int c) { return Mb::load(static_cast<R&>(r).*M, st, c); },
       [](const Record& r, sqlite3_stmt* st, int p) { Mb::bind(static_cast<const R&>(r).*M, st, p); },
       [](const Record& r, sqlite3_stmt* st, int p) { Mb::bindKey(static_cast<const R&>(r).*M, st, p); },
       [](const Record& a, const Record& b) { return static_cast<const R&>(a).*M == static_cast<const R&>(b).*M; },

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "runtime/values/RegularFile.h"
+
 namespace rt {
 namespace {
 
@@ -21,8 +23,8 @@ quint32 bigEndian(const QByteArray& b, qsizetype at) {
 
 // The super-journal a journal names at its end: ... name, its length, its checksum, the magic number.
 QString namedSuperJournal(const QString& journal) {
-  QFile f(journal);
-  if (!f.open(QIODevice::ReadOnly)) return {};
+  QFile f;
+  if (!RegularFile::open(f, journal)) return {};
   const qint64 size = f.size();
   constexpr int kTrailer = 16;
   if (size < kTrailer + 4) return {};
@@ -45,8 +47,8 @@ bool sameFile(const QString& a, const QString& b) {
 
 // The super-journal lists the journals of the commit's files, each ended by a zero byte.
 bool namedByAJournal(const QString& superJournal) {
-  QFile f(superJournal);
-  if (!f.open(QIODevice::ReadOnly)) return true;
+  QFile f;
+  if (!RegularFile::open(f, superJournal, 1024 * 1024)) return true;
   for (const QByteArray& child : f.readAll().split('\0')) {
     if (child.isEmpty()) continue;
     const QString journal = QString::fromUtf8(child);

@@ -138,13 +138,14 @@ void Table::bindRecord(const Record& r, sqlite3_stmt* st, int first) const {
   for (int f : shadowFields()) bindKeyPart(r, f, st, p++);
 }
 
-void Table::loadValues(Record& r, sqlite3_stmt* st, int first) const {
+bool Table::loadValues(Record& r, sqlite3_stmt* st, int first) const {
   r.row_ = sqlite3_column_int64(st, first);
   r.version_ = sqlite3_column_int64(st, first + 1);
   const int n = int(layout_.fields().size());
+  bool fits = true;
   for (int i = 0; i < n; ++i) {
     if (!encrypted()) {
-      layout_.access(i).load(r, st, first + 2 + i);
+      fits = layout_.access(i).load(r, st, first + 2 + i) && fits;
       continue;
     }
     QByteArray plain;
@@ -153,15 +154,24 @@ void Table::loadValues(Record& r, sqlite3_stmt* st, int first) const {
     if (sealer_ && sealer_->open(sealed, plain))
       r.set(i, layout_.fields()[size_t(i)].isText() ? Value(QString::fromUtf8(plain)) : Value(plain.toLongLong()));
   }
+  if (fits) return true;
+  // A record read as something else than it holds would be shown, written back and, read along a key,
+  // resumed from a place it does not stand at.
+  fail(err::InvalidFile, physicalName());
+  StoreError e = lastError();
+  e.damaged = true;
+  e.row = r.row_;
+  setError(e);
+  return false;
 }
 
-void Table::load(Record& r, sqlite3_stmt* st, int first) const {
+bool Table::load(Record& r, sqlite3_stmt* st, int first) const {
   if (sqlite3_column_type(st, first) == SQLITE_NULL) {
     r.clear();
-    return;
+    return true;
   }
-  loadValues(r, st, first);
   r.watched_ = false;
+  return loadValues(r, st, first);
 }
 
 QString Table::selectList(const QString& alias) const {
@@ -427,7 +437,7 @@ void Table::setKeyRepair(std::function<bool(Table&)> repair) { keyRepair() = std
 
 bool Table::repairKeysAfterDamage() {
   const StoreError e = lastError();
-  if (!e.damaged || !conn_ || !keyRepair() || inTransaction()) return false;
+  if (!e.damaged || e.row > 0 || !conn_ || !keyRepair() || inTransaction()) return false;
   const bool repaired = keysDamaged() && keyRepair()(*this);
   if (!repaired) setError(e);
   return repaired;
@@ -508,7 +518,7 @@ bool Table::upgrade() {
     if (encrypted())
       e = col;
     else if (f.isText())
-      e = QStringLiteral("rt_clip(substr(CAST(%1 AS TEXT), 1, %2))").arg(col).arg(f.width);
+      e = QStringLiteral("rt_cut(CAST(%1 AS TEXT), %2)").arg(col).arg(f.width);
     else if (f.type == FieldType::BYTE)
       e = QStringLiteral("(CAST(%1 AS INTEGER) & 255)").arg(col);
     else
@@ -638,7 +648,10 @@ Table::Sql Table::buildSql(const QString& table) const {
     const QString valueArgs = QLatin1Char('(') + joined(valueMarks) + QLatin1Char(')');
     const QString row = QLatin1Char('(') + joined(rowCols) + QLatin1Char(')');
     const QString rowArgs = QLatin1Char('(') + joined(rowMarks) + QLatin1Char(')');
-    auto where = [&](const QString& cond) { return select + QStringLiteral(" WHERE ") + cond + QStringLiteral(" AND ") + notEmpty; };
+    // A scan also gives the key as stored, which the cursor goes on from.
+    const QString keyed =
+        QStringLiteral("SELECT ") + selectList({}) + QStringLiteral(", ") + joined(keyCols) + QStringLiteral(" FROM ") + table;
+    auto where = [&](const QString& cond) { return keyed + QStringLiteral(" WHERE ") + cond + QStringLiteral(" AND ") + notEmpty; };
     std::vector<QString> scans(ScanKinds);
     const QString limit = QStringLiteral(" LIMIT ?");
     scans[FirstUp] = where(QStringLiteral("1")) + orderUp + limit;
@@ -848,7 +861,7 @@ bool Table::getByKey(Record& r, int key) {
   int p = 1;
   for (int f : k.parts) bindKeyPart(r, f, st.get(), p++);
   if (!st.step()) return st.done() ? failHere(err::RecordNotFound) : false;
-  loadValues(r, st.get(), 0);
+  if (!loadValues(r, st.get(), 0)) return false;
   readBack(r);
   r.watched_ = watchNext_;
   watchNext_ = false;
@@ -864,7 +877,7 @@ bool Table::getByRow(Record& r, const Position& pos) {
   if (!st.ok()) return false;
   st.bind(1, pos.row());
   if (!st.step()) return st.done() ? failHere(err::RecordNotFound) : false;
-  loadValues(r, st.get(), 0);
+  if (!loadValues(r, st.get(), 0)) return false;
   readBack(r);
   r.watched_ = watchNext_;
   watchNext_ = false;

@@ -119,8 +119,9 @@ class Table {
   QString selectList(const QString& alias) const;
   int selectWidth() const { return int(layout_.fields().size()) + 2; }
   // Fills r from the columns of st starting at column `first` (a selectList); a NULL row id (an outer
-  // join that found nothing) clears r.
-  void load(Record& r, sqlite3_stmt* st, int first) const;
+  // join that found nothing) clears r. False (error 36, damaged, naming the row) when a stored value does
+  // not fit its field.
+  bool load(Record& r, sqlite3_stmt* st, int first) const;
 
   // --- tests
   // The next `times` calls of op fail with the error (code 90 with driver code and text when given).
@@ -174,7 +175,7 @@ class Table {
   bool failHere(int code) { return fail(code, physicalName()); }
   void bindRecord(const Record& r, sqlite3_stmt* st, int first) const;
   void bindKeyPart(const Record& r, int field, sqlite3_stmt* st, int p) const;
-  void loadValues(Record& r, sqlite3_stmt* st, int first) const;
+  bool loadValues(Record& r, sqlite3_stmt* st, int first) const;
   void touched() {
     ++generation_;
     lastWrite_ = Write::Other;

@@ -277,21 +277,49 @@ void closeModalWindows(std::function<void()> then) {
 
 bool closedDown(const QWidget* window) { return window && window->property(kClosedDownProperty).toBool(); }
 
+namespace {
+// A hidden window has no frame yet; the window manager gives it the frame the other windows have, or
+// one like the style's own title bar and border when no other window is open.
+QSize frameAround(const QWidget* window) {
+  const int border = window->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
+  QSize frame(2 * border, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + 2 * border);
+  for (const QWidget* w : QApplication::topLevelWidgets())
+    if (w != window && w->isVisible() && w->frameGeometry().size() != w->size()) return w->frameGeometry().size() - w->size();
+  return frame;
+}
+}  // namespace
+
 void fitScreen(QWidget* window) {
   if (!window->isWindow() || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
   const QScreen* screen = window->screen();
   if (!screen) return;
-  // A hidden window has no frame yet; the window manager gives it the frame the other windows have, or
-  // one like the style's own title bar and border when no other window is open.
-  const int border = window->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
-  QSize frame(2 * border, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + 2 * border);
-  for (const QWidget* w : QApplication::topLevelWidgets())
-    if (w != window && w->isVisible() && w->frameGeometry().size() != w->size()) {
-      frame = w->frameGeometry().size() - w->size();
-      break;
-    }
-  const QSize fitted = window->size().boundedTo(screen->availableGeometry().size() - frame).expandedTo(window->minimumSize());
+  const QSize fitted =
+      window->size().boundedTo(screen->availableGeometry().size() - frameAround(window)).expandedTo(window->minimumSize());
   if (fitted != window->size()) window->resize(fitted);
+}
+
+QRect placeOnScreen(const QWidget* window, qint64 x, qint64 y, qint64 width, qint64 height) {
+  QRect area;
+  QSize frame(0, 0);
+  const auto* sub = qobject_cast<const QMdiSubWindow*>(window);
+  if (sub && sub->mdiArea()) {
+    area = sub->mdiArea()->viewport()->rect();
+  } else if (const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
+    area = screen->availableGeometry();
+    frame = frameAround(window);
+  }
+  // A subwindow's least size is that of the window it holds, with its frame.
+  const QSize least = window->minimumSize().expandedTo(window->minimumSizeHint());
+  const QSize room = (area.size() - frame).expandedTo(least);
+  const int w = int(std::clamp<qint64>(width, least.width(), room.width()));
+  const int h = int(std::clamp<qint64>(height, least.height(), room.height()));
+  // The frame: a border on each side, and the title bar above the window.
+  const int side = frame.width() / 2, above = frame.height() - side;
+  const int left =
+      int(std::clamp<qint64>(x, area.left() + side, std::max(area.left() + side, area.right() + 1 - w - side)));
+  const int top =
+      int(std::clamp<qint64>(y, area.top() + above, std::max(area.top() + above, area.bottom() + 1 - h - side)));
+  return QRect(left, top, w, h);
 }
 
 QWidget* outerWindow(QWidget* window) {

@@ -154,6 +154,12 @@ bool closedDown(const QWidget* window);
 // Makes a top-level window no larger than the screen it opens on (with its frame), never below its minimum.
 void fitScreen(QWidget* window);
 
+// A place and size read back for a window (from a settings file, so any numbers at all), made to fit what
+// shows it: the screen's free area for a top-level window, the MDI area for a subwindow. The size is no
+// larger than that area (with the frame) and no smaller than the window's minimum, and the place puts
+// the window inside it.
+QRect placeOnScreen(const QWidget* window, qint64 x, qint64 y, qint64 width, qint64 height);
+
 // The widget that carries a window's position and state: its MDI subwindow, or the window itself.
 QWidget* outerWindow(QWidget* window);
 

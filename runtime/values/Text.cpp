@@ -1,5 +1,6 @@
 #include "runtime/values/Text.h"
 
+#include <QStringDecoder>
 #include <algorithm>
 
 namespace rt {
@@ -73,6 +74,12 @@ QString fromCodePage1252(const QByteArray& bytes) {
 
 bool fitsCodePage1252(const QString& s) {
   return std::all_of(s.begin(), s.end(), [](QChar c) { return byteOf(c) >= 0; });
+}
+
+QString fileText(QByteArrayView bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QString text = utf8.decode(bytes);
+  return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }
 
 }  // namespace rt

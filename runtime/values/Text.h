@@ -5,6 +5,7 @@
 // Text comparisons that ignore letter case (keys, UPPER(), locators, thumbs) all go through fold(),
 // so that a key order and a typed locator can never disagree.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace rt {
@@ -38,5 +39,9 @@ int compareExact(const QString& a, const QString& b);
 QByteArray toCodePage1252(const QString& s);
 QString fromCodePage1252(const QByteArray& bytes);
 bool fitsCodePage1252(const QString& s);
+
+// A line of a text file: UTF-8, or Latin-1 when its bytes are no UTF-8. A character cut off at the end of
+// the bytes is left out.
+QString fileText(QByteArrayView bytes);
 
 }  // namespace rt

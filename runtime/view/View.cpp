@@ -149,24 +149,33 @@ bool View::fetch(bool up) {
     const int limit = filtered ? qBound(64, (wanted - int(d.have)) * 8, 1024) : wanted - int(d.have);
     int got = 0;
     size_t last = 0;
+    bool misfit = false;
     const bool ok = d.query.run(d.scan, up, limit, [&](sqlite3_stmt* st) {
       if (d.rows.size() <= d.have) d.rows.push_back(d.newRow());
       auto& row = d.rows[d.have];
       last = d.have;
       // the batch's last row anchors the next batch, so it is read whole
       if (filtered && ++got < limit) {
-        d.query.loadTested(row, st);
+        if (!d.query.loadTested(row, st)) return misfit = true, false;
         if (!d.query.passes(row)) return true;
-        d.query.load(row, st);
+        if (!d.query.load(row, st)) return misfit = true, false;
         ++d.have;
       } else {
         got += !filtered;
-        d.query.load(row, st);
+        if (!d.query.load(row, st)) return misfit = true, false;
         if (!filtered || d.query.passes(row)) ++d.have;
       }
       return d.have < size_t(wanted);
     });
     if (!ok) return false;
+    if (misfit) {
+      // A row whose values do not fit its fields stops the reading there: the rows before it are given,
+      // and the next read starts past them and meets it first.
+      if (d.have == 0) return false;
+      clearError();
+      d.scan = {ViewQuery::Anchor::AfterRow, d.query.componentValues(d.rows[d.have - 1])};
+      break;
+    }
     if (got < limit && d.have < size_t(wanted)) {
       // SQL has no more rows this way: the next read in this direction ends at once
       d.scan = {up ? ViewQuery::Anchor::End : ViewQuery::Anchor::Start, {}};
@@ -203,15 +212,14 @@ qint64 View::records() {
   constexpr int kBatch = 1024;
   while (true) {
     int got = 0;
+    bool misfit = false;
     const bool ok = d_->query.run(from, true, kBatch, [&](sqlite3_stmt* st) {
-      if (++got == kBatch)
-        d_->query.load(d_->scratch, st);
-      else
-        d_->query.loadTested(d_->scratch, st);
+      if (!(++got == kBatch ? d_->query.load(d_->scratch, st) : d_->query.loadTested(d_->scratch, st)))
+        return misfit = true, false;
       n += d_->query.passes(d_->scratch);
       return true;
     });
-    if (!ok) return -1;
+    if (!ok || misfit) return -1;
     if (got < kBatch) return n;
     from = {ViewQuery::Anchor::AfterRow, d_->query.componentValues(d_->scratch)};
   }

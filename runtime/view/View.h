@@ -107,7 +107,9 @@ class View {
   // False (error 35) for a position of another order or no position at all.
   bool setAt(const ViewPosition& p);
 
-  // --- reading into the buffers; false at either end (error 33) or on a store error (its code)
+  // --- reading into the buffers; false at either end (error 33) or on a store error (its code). A row
+  // whose stored values do not fit their fields is not read round: reading stops at it with error 36
+  // (damaged), however often it is tried again.
   bool next();
   bool previous();
   // The position of the row now in the buffers (their values as they stand).

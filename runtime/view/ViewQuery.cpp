@@ -725,15 +725,22 @@ bool ViewQuery::rowBelowSurrogates(sqlite3_stmt* st) const {
   return true;
 }
 
-void ViewQuery::load(Row& row, sqlite3_stmt* st) const {
-  for (size_t i = 0; i < tables_.size(); ++i) tables_[i].table->load(*row[i], st, tables_[i].firstColumn);
+bool ViewQuery::load(Row& row, sqlite3_stmt* st) const {
+  for (size_t i = 0; i < tables_.size(); ++i)
+    if (!tables_[i].table->load(*row[i], st, tables_[i].firstColumn)) return false;
+  return true;
 }
 
-void ViewQuery::loadTested(Row& row, sqlite3_stmt* st) const {
+bool ViewQuery::loadTested(Row& row, sqlite3_stmt* st) const {
   for (const RecordNames::Field& f : tested_) {
     const Source& s = tables_[size_t(f.slot)];
-    s.table->layout().access(f.field).load(*row[size_t(f.slot)], st, s.firstColumn + 2 + f.field);
+    Record& r = *row[size_t(f.slot)];
+    if (!s.table->layout().access(f.field).load(r, st, s.firstColumn + 2 + f.field)) {
+      r.clear();
+      return s.table->load(r, st, s.firstColumn);
+    }
   }
+  return true;
 }
 
 qint64 ViewQuery::count() {
@@ -756,10 +763,10 @@ bool ViewQuery::get(const std::vector<qint64>& rows) {
   const bool found = st.step();
   if (!found && !st.done()) return false;
   for (size_t i = 1; i < tables_.size(); ++i) {
-    if (found)
-      tables_[i].table->load(*tables_[i].buffer, st.get(), tables_[i].firstColumn);
-    else
+    if (!found)
       tables_[i].buffer->clear();
+    else if (!tables_[i].table->load(*tables_[i].buffer, st.get(), tables_[i].firstColumn))
+      return false;
   }
   return true;
 }

@@ -64,9 +64,10 @@ class ViewQuery {
   // Reads up to `limit` rows from the anchor in the view's order (backward when !up), handing each
   // statement row to onRow until it returns false. False on a store error (the error is set).
   bool run(const Anchor& from, bool up, int limit, const std::function<bool(sqlite3_stmt*)>& onRow);
-  void load(Row& row, sqlite3_stmt* st) const;
+  // False (error 36, damaged) when a stored value does not fit its field.
+  bool load(Row& row, sqlite3_stmt* st) const;
   // Loads only the fields read by the terms of the filter tested here.
-  void loadTested(Row& row, sqlite3_stmt* st) const;
+  bool loadTested(Row& row, sqlite3_stmt* st) const;
   bool passes(const Row& row);
   qint64 count();
   // Reads the row made of these records into the buffers.

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <csignal>
+#include <sys/resource.h>
 
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
@@ -196,17 +198,33 @@ TEST_F(CsvExchange, AnExportFileThatCannotBeWrittenSaysSo) {
   EXPECT_FALSE(out.ExportCreateFile(QString()));
   EXPECT_EQ(prompts.shown().back().caption, "Export File");
 
+  // A device is no file to export into.
   if (QFile::exists("/dev/full")) {
-    ASSERT_TRUE(out.ExportCreateFile("/dev/full"));
-    out.ExportBeginLine();
-    out.ExportAddField("x", false, "@s1");
-    prompts.answer(2).answer(1);  // Retry, then Abort
-    EXPECT_FALSE(out.ExportWriteLine());
-    ASSERT_EQ(prompts.shown().back().caption, "Cannot ADD to /dev/full");
-    EXPECT_EQ(prompts.shown().back().choices, QStringList({"&Abort", "&Retry"}));
-    EXPECT_EQ(prompts.shown().back().defaultButton, 1);
-    out.ExportCloseFile();
+    prompts.answer(rt::ButtonOk);
+    EXPECT_FALSE(out.ExportCreateFile("/dev/full"));
+    EXPECT_EQ(prompts.shown().back().caption, "Cannot CREATE /dev/full");
   }
+
+  // A file that cannot grow, as on a full disk.
+  const QString full = box.path("full.csv");
+  ASSERT_TRUE(out.ExportCreateFile(full));
+  out.ExportBeginLine();
+  out.ExportAddField("x", false, "@s1");
+  rlimit size{};
+  ::getrlimit(RLIMIT_FSIZE, &size);
+  const rlimit before = size;
+  size.rlim_cur = 0;
+  const auto signalBefore = std::signal(SIGXFSZ, SIG_IGN);
+  ::setrlimit(RLIMIT_FSIZE, &size);
+  prompts.answer(2).answer(1);  // Retry, then Abort
+  const bool written = out.ExportWriteLine();
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, signalBefore);
+  EXPECT_FALSE(written);
+  ASSERT_EQ(prompts.shown().back().caption, "Cannot ADD to " + full);
+  EXPECT_EQ(prompts.shown().back().choices, QStringList({"&Abort", "&Retry"}));
+  EXPECT_EQ(prompts.shown().back().defaultButton, 1);
+  out.ExportCloseFile();
   EXPECT_TRUE(prompts.done());
 }
 

@@ -2,10 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "runtime/ini/IniFile.h"
+#include "runtime/testsupport/Deadline.h"
 #include "runtime/testsupport/Sandbox.h"
 
 using rt::Ini;
@@ -107,4 +111,53 @@ TEST(Ini, UnreadableOrDamagedFileReadsAsDefaults) {
   box.writeFile("BAD.INI", QByteArray("\xff\xfe[Main\n=\n\x01\x02garbage\n[Ok]\nK=\xe9t\xe9\n"));
   EXPECT_EQ(Ini::get("Main", "", "d", ".\\BAD.INI"), "d");
   EXPECT_EQ(Ini::get("Ok", "K", "d", ".\\BAD.INI"), QString::fromLatin1("\xe9t\xe9"));
+}
+
+// Names that lead to no settings file: each reads as defaults at once, without holding the file's
+// content, and is not written over.
+TEST(Ini, PipesDevicesAndRunawayFilesReadAsDefaultsAndAreNotWritten) {
+  struct Case {
+    const char* what;
+    std::function<void(const rt::test::Sandbox&)> make;
+  };
+  const Case cases[] = {
+      {"pipe", [](const rt::test::Sandbox& box) { ASSERT_EQ(::mkfifo(box.path("POSITION.INI").toLocal8Bit(), 0600), 0); }},
+      {"link to /dev/zero",
+       [](const rt::test::Sandbox& box) { ASSERT_TRUE(QFile::link("/dev/zero", box.path("POSITION.INI"))); }},
+      {"file of 5 MB on one line",
+       [](const rt::test::Sandbox& box) {
+         box.writeFile("POSITION.INI", "[Main]\nXPosit=1" + QByteArray(5 * 1024 * 1024, '7') + "\n");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rt::test::Sandbox box;
+    c.make(box);
+    const QFileInfo before(box.path("POSITION.INI"));
+    EXPECT_TRUE(rt::test::completesWithin(20, [] {
+      return Ini::get("Main", "XPosit", "d", kFile) == "d" && Ini::getNumber("Main", "XPosit", 5, kFile) == 5 &&
+             Ini::sections(kFile).isEmpty() && !Ini::put("Main", "XPosit", "1", kFile);
+    }));
+    const QFileInfo after(box.path("POSITION.INI"));
+    EXPECT_EQ(after.isSymLink(), before.isSymLink());
+    EXPECT_EQ(after.isFile(), before.isFile());
+    EXPECT_EQ(after.size(), before.size());
+  }
+}
+
+TEST(Ini, LongLinesReadToTheirFirstCharactersAndWritesKeepThemWhole) {
+  rt::test::Sandbox box;
+  const QByteArray longValue(20000, 'v');
+  const QByteArray latin1 = "Name=Bj\xf6rk";
+  box.writeFile("POSITION.INI", "[Main]\r\nLong=" + longValue + "\r\n" + latin1 + "\r\nXPosit=12\r\n");
+  EXPECT_EQ(Ini::getNumber("Main", "XPosit", 0, kFile), 12);
+  EXPECT_EQ(Ini::get("Main", "Long", "", kFile), QString(4096 - 5, 'v'));
+  EXPECT_EQ(Ini::get("Main", "Name", "", kFile), QString::fromLatin1("Bj\xf6rk"));
+
+  ASSERT_TRUE(Ini::put("Main", "XPosit", "30", kFile));
+  ASSERT_TRUE(Ini::put("Main", "YPosit", QString::fromUtf8("\xc3\xa9t\xc3\xa9"), kFile));
+  EXPECT_EQ(box.readFile("POSITION.INI"),
+            "[Main]\nLong=" + longValue + "\n" + latin1 + "\nXPosit=30\nYPosit=\xc3\xa9t\xc3\xa9\n");
+  EXPECT_EQ(Ini::get("Main", "Name", "", kFile), QString::fromLatin1("Bj\xf6rk"));
+  EXPECT_EQ(Ini::get("Main", "YPosit", "", kFile), QString::fromUtf8("\xc3\xa9t\xc3\xa9"));
 }

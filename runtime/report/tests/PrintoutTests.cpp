@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "runtime/report/PageRenderer.h"
 #include "runtime/report/Printout.h"
+#include "runtime/testsupport/Deadline.h"
 
 #include <QImage>
 #include <QTemporaryDir>
 #include <climits>
+#include <sys/stat.h>
 
 using namespace rt::report;
 using rt::Value;
@@ -279,6 +282,27 @@ TEST(Printout, PicturesTakeTheirOwnSizeWhereTheControlGivesNoneAndBlankNamesPrin
   for (const Item& item : out.pageQueue().page(0).items) rects.push_back(std::get<ImageItem>(item).rect);
   EXPECT_EQ(rects, (std::vector<MilRect>{{100, 200, 1000, 500}, {100, 200, 300, 500}, {0, 0, 1000, 500},
                                          {100, 300, 1000, 500}, {100, 300, 300, 500}}));
+}
+
+// A picture named by a design or a record that is a pipe or a device prints as no picture, at once.
+TEST(Printout, PicturesThatAreNoFilesPrintAsNone) {
+  QTemporaryDir dir;
+  const QString pipe = dir.filePath("pipe.png");
+  ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+  for (const QString& name : {pipe, QStringLiteral("/dev/zero")}) {
+    EXPECT_TRUE(rt::test::completesWithin(20, [&] {
+      Report report;
+      Band& band = report.detail(100);
+      band.image({100, 200, 0, 0}, name);
+      band.image({100, 200, 500, 500}, name);
+      Printout out(report);
+      out.print(band);
+      out.endPage();
+      const Page& page = out.pageQueue().page(0);
+      return page.items.size() == 2 && std::get<ImageItem>(page.items[0]).rect == MilRect{100, 200, 0, 0} &&
+             !renderPage(page, 50).isNull();
+    })) << name.toStdString();
+  }
 }
 
 TEST(Printout, BandsKeptTogetherMoveToTheNextPageTogether) {

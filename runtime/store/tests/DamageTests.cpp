@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <cstdio>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include "runtime/store/SuperJournal.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/store/tests/StoreFixture.h"
+#include "runtime/testsupport/Deadline.h"
 #include "runtime/testsupport/PageDamage.h"
 #include "runtime/testsupport/Sandbox.h"
 
@@ -209,3 +212,86 @@ TEST(SuperJournals, OnlyThoseNoJournalNamesAreRemovedOnceNoCommitCanStillBeWriti
 }
 
 }  // namespace
+
+// Values another program (or damage) put into a file that do not fit their fields: a read along a key
+// stops at such a record with the damage error, as often as it is tried, and never reads round; the key
+// rebuild is not offered, since the keys are whole.
+TEST_F(Damage, ARecordWhoseValuesDoNotFitItsFieldsStopsTheReadAtIt) {
+  struct Case {
+    const char* what;
+    const char* set;
+    int key;
+  };
+  const Case cases[] = {
+      {"a LONG beyond 32 bits", "ID = 4294967297", SongRec::KeyID},
+      {"a BYTE of 300", "Side = 300", SongRec::KeyID},
+      {"a DECIMAL holding a word", "Cat = 'many'", SongRec::ByCat},
+      {"a STRING longer than its field",
+       "Title = 'a title far longer than twenty', _f_Title = 'A TITLE FAR LONGER THAN TWENTY'", SongRec::ByTitle},
+      {"a STRING holding bytes", "Artist = x'00ff', _f_Artist = x'00ff'", SongRec::ByArtist},
+  };
+  constexpr qint64 kDamaged = kSongs / 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    songs().close();
+    ASSERT_TRUE(QFile::remove(box.path("songs.tps")));
+    fill();
+    {
+      auto other = rt::Connection::open(box.path("songs.tps"), rt::Connection::Mode::ReadWrite);
+      ASSERT_TRUE(other && other->exec(QStringLiteral("UPDATE records SET %1 WHERE _id = %2").arg(c.set).arg(kDamaged)))
+          << rt::errorMessage().toStdString();
+    }
+    ASSERT_TRUE(songs().open());
+    EXPECT_TRUE(rt::test::completesWithin(20, [&] {
+      auto damageAtIt = [&](const char* read) {
+        const rt::StoreError& e = rt::lastError();
+        if (e.code == rt::err::InvalidFile && e.damaged && e.row == kDamaged) return true;
+        std::fprintf(stderr, "%s: error %d, row %lld\n", read, e.code, qint64(e.row));
+        return false;
+      };
+      rt::Cursor cursor(songs(), c.key);
+      cursor.setStart();
+      SongRec r;
+      int read = 0;
+      while (cursor.next(r)) ++read;
+      bool ok = damageAtIt("along the key") && read < kSongs;
+      ok = !cursor.next(r) && damageAtIt("again") && ok;
+      ok = !songs().get(r, rt::Position(kDamaged)) && damageAtIt("by position") && ok;
+      return ok && asked == 0;
+    }));
+  }
+}
+
+// A key column another program wrote out of step with its field: the cursor goes on from the key as
+// stored, so each record comes once, in the order of the key.
+TEST_F(Damage, ACursorMovesOnAlongTheKeyAsStored) {
+  {
+    auto other = rt::Connection::open(box.path("songs.tps"), rt::Connection::Mode::ReadWrite);
+    ASSERT_TRUE(other && other->exec(QStringLiteral("UPDATE records SET _f_Artist = 'ZZZ' WHERE _id = 2")));
+  }
+  ASSERT_TRUE(songs().open());
+  EXPECT_TRUE(rt::test::completesWithin(20, [] {
+    rt::Cursor c(songs(), SongRec::ByArtist);
+    c.setStart();
+    SongRec r;
+    QList<qint32> ids;
+    while (c.next(r) && ids.size() <= kSongs) ids << r.ID;
+    return rt::errorCode() == rt::err::NoRecord && ids.size() == kSongs && ids.front() == 1 && ids.back() == 2;
+  }));
+}
+
+// Data and exchange files are named by the user too: a pipe would hold the program at its open.
+TEST(DataFiles, APipeOrADeviceIsNoDataFileAndIsNeverOpened) {
+  rt::test::Sandbox box;
+  ASSERT_EQ(::mkfifo(box.path("pipe.tps").toLocal8Bit().constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link("/dev/zero", box.path("zero.tps")));
+  for (const char* name : {"pipe", "zero"}) {
+    EXPECT_TRUE(rt::test::completesWithin(20, [&] {
+      rt::Table t(QStringLiteral("Songs"), QStringLiteral("SNG"), QString::fromLatin1(name), 2, SongRec::layout());
+      auto noDataFile = [] { return rt::errorCode() == rt::err::InvalidFile; };
+      bool ok = !t.open() && noDataFile();
+      ok = !t.open(rt::ReadOnlyShared) && noDataFile() && ok;
+      return !t.create() && noDataFile() && ok;
+    })) << name;
+  }
+}

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+
 #include "runtime/store/Error.h"
 #include "runtime/store/LineFile.h"
+#include "runtime/testsupport/Deadline.h"
 #include "runtime/testsupport/Sandbox.h"
 
 TEST(LineFile, OneRecordALineWithEndsOfEitherKind) {
@@ -29,4 +34,30 @@ TEST(LineFile, OneRecordALineWithEndsOfEitherKind) {
   ASSERT_TRUE(f.remove());
   EXPECT_FALSE(f.isOpen());
   EXPECT_TRUE(box.readFile("lines.txt").isEmpty());
+}
+
+// Line files are named by the user and by data: a pipe or a device is refused at once, and a line without
+// end of hundreds of megabytes is read past without being held.
+TEST(LineFile, OnlyRegularFilesAreOpenedAndALongLineIsNotHeldWhole) {
+  rt::test::Sandbox box;
+  ASSERT_EQ(::mkfifo(box.path("pipe.txt").toLocal8Bit().constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link("/dev/zero", box.path("zero.txt")));
+  {
+    QFile big(box.path("big.txt"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write("first\r\n");
+    ASSERT_TRUE(big.resize(qint64(768) << 20));  // the rest reads as one line of NULs
+  }
+  EXPECT_TRUE(rt::test::completesWithin(60, [] {
+    auto refused = [] { return rt::errorCode() == rt::err::InvalidFile; };
+    rt::LineFile pipe("pipe.txt", 80), zero("zero.txt", 80), big("big.txt", 80);
+    bool ok = !pipe.open(true) && refused() && !pipe.open() && refused() && !pipe.create() && refused();
+    ok = !zero.open(true) && refused() && !zero.create() && refused() && ok;
+    QString line, ending;
+    ok = big.open(true) && big.next(line) && line == "first" && ok;
+    ok = big.nextWithEnd(line, ending) && line == QString(81, QChar(0)) && ending.isEmpty() && ok;
+    return !big.next(line) && rt::errorCode() == rt::err::NoRecord && ok;
+  }));
+  EXPECT_FALSE(QFileInfo(box.path("pipe.txt")).isFile());
+  EXPECT_TRUE(QFileInfo(box.path("zero.txt")).isSymLink());
 }

@@ -4,6 +4,7 @@
 
 #include "runtime/store/Connection.h"
 #include "runtime/store/Query.h"
+#include "runtime/testsupport/Deadline.h"
 #include "runtime/view/QueryPool.h"
 #include "runtime/view/tests/ViewFixture.h"
 
@@ -541,3 +542,42 @@ TEST_F(SongView, AlbumsWithTheirSongsOneRowPerSong) {
 }
 
 }  // namespace
+
+// Values another program (or damage) put into the file that do not fit their fields: reading stops at
+// that row with the damage error, as often as it is tried, instead of reading round; the rows before it
+// are read.
+TEST_F(SongView, ARowWhoseValuesDoNotFitItsFieldsStopsTheReadAtIt) {
+  struct Case {
+    const char* what;
+    const char* set;
+    const char* reset;
+    int key;
+  };
+  const Case cases[] = {
+      {"a LONG beyond 32 bits", "CategoryID = 4294967297", "CategoryID = 2", VSong::SongsByCategory},
+      {"a BYTE of 300", "TrackNumber = 300", "TrackNumber = 0", VSong::KeyAlbumID},
+      {"a STRING longer than its field", "Artist = 'abba, the swedish group of the seventies'", "Artist = 'abba'",
+       VSong::SongsByArtist},
+  };
+  auto other = rt::Connection::open(vSongs().physicalName(), rt::Connection::Mode::ReadWrite);
+  ASSERT_TRUE(other);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(other->exec(q("UPDATE records SET %1 WHERE _id = 3").arg(q(c.set))));
+    auto v = songView(c.key);
+    ASSERT_TRUE(v->open());
+    EXPECT_TRUE(rt::test::completesWithin(20, [&] {
+      auto damageAtIt = [] {
+        return rt::errorCode() == rt::err::InvalidFile && rt::lastError().damaged && rt::lastError().row == 3;
+      };
+      int read = 0;
+      while (v->next()) ++read;
+      bool ok = damageAtIt() && read < 7;
+      ok = !v->next() && damageAtIt() && ok;
+      v->setEnd();
+      while (v->previous()) ++read;
+      return damageAtIt() && read < 7 && ok;
+    }));
+    ASSERT_TRUE(other->exec(q("UPDATE records SET %1 WHERE _id = 3").arg(q(c.reset))));
+  }
+}

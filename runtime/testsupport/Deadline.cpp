@@ -1,0 +1,41 @@
+#include "runtime/testsupport/Deadline.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace rt::test {
+namespace {
+
+// The address space the process already has (from /proc/self/statm), in bytes.
+rlim_t addressSpace() {
+  QFile f(QStringLiteral("/proc/self/statm"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  return rlim_t(f.readLine().split(' ').value(0).toULongLong()) * rlim_t(sysconf(_SC_PAGESIZE));
+}
+
+}  // namespace
+
+bool completesWithin(int seconds, const std::function<bool()>& body) {
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    rlimit memory{};
+    ::getrlimit(RLIMIT_AS, &memory);
+    memory.rlim_cur = std::min(memory.rlim_max, addressSpace() + (rlim_t(512) << 20));
+    ::setrlimit(RLIMIT_AS, &memory);
+    ::alarm(unsigned(seconds));
+    ::_exit(body() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
+    std::fprintf(stderr, "stopped: still running after %d seconds\n", seconds);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace rt::test

@@ -1,0 +1,13 @@
+#pragma once
+// Code that could hang or eat memory on hostile input runs in a child process that is stopped at a
+// deadline and cannot take more than a limited amount of memory, so a fault fails the test instead of
+// holding up the suite or the machine.
+#include <functional>
+
+namespace rt::test {
+
+// True when body returned true in the child within `seconds` (a child that ran out of time or memory,
+// crashed or returned false gives false).
+bool completesWithin(int seconds, const std::function<bool()>& body);
+
+}  // namespace rt::test
