@@ -423,10 +423,7 @@ void ArtistBuild_Job(benchmark::State& st) {
 void ArtistBuild_Raw(benchmark::State& st) {
   artistBuild(st, [](const QString& songs) {
     bench::RawDb db(songs);
-    sqlite3_stmt* attach = db.prepare("ATTACH DATABASE ? AS a");
-    bench::bindText(attach, 1, artistsFile());
-    sqlite3_step(attach);
-    rt::useReadSettings(db.db, QStringLiteral("a"));
+    db.attach(artistsFile(), QStringLiteral("a"));
     rt::useWriteSettings(db.db, QStringLiteral("a"));
     // The first song of each name in artist order gives the artist's row, as in the build.
     db.exec("INSERT OR IGNORE INTO a.records(Artist, CategoryID, _f_Artist) SELECT Artist, CategoryID, _f_Artist"

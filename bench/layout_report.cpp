@@ -11,8 +11,6 @@
 // (bench/support/RawPdf), checked by the same page count.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
 #include "bench/support/PdfRuns.h"
 #include "bench/support/RawPdf.h"
 #include "bench/support/RawSongs.h"
@@ -117,8 +115,7 @@ void SongsByTitle_Layout(benchmark::State& st) {
 
   const int expected = expectedPages(songs);
   bench::timePdfRuns(st, expected, [&member] { return rp::PrintLayoutReport(member, false); });
-  st.counters["per_page"] = benchmark::Counter(double(expected), benchmark::Counter::kIsIterationInvariantRate |
-                                                                     benchmark::Counter::kInvert);
+  bench::timePer(st, "per_page", double(expected));
   rp::Relations(rp::R_Design).close();
   rp::Relations(tvp::Tunavist).close();
   rp::DictionaryEnd();
@@ -142,12 +139,7 @@ void SongsByTitle_Raw(benchmark::State& st) {
   const QString dir = bench::useViewCatalogue(songs);
   bench::RawDb db(dir + QStringLiteral("/tvpdata.tps"));
   const std::pair<const char*, const char*> files[] = {{"alb", "/tvpalbum.tps"}, {"cat", "/TVPCAT.tps"}};
-  for (const auto& [schema, file] : files) {
-    sqlite3_stmt* attach = db.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + QLatin1String(schema));
-    bench::bindText(attach, 1, dir + QLatin1String(file));
-    sqlite3_step(attach);
-    rt::useReadSettings(db.db, QLatin1String(schema));
-  }
+  for (const auto& [schema, file] : files) db.attach(dir + QLatin1String(file), QLatin1String(schema));
   sqlite3_stmt* rows = db.prepare(QStringLiteral(
       "SELECT s.Title, s.Artist, a.Album, c.Category FROM main.records AS s"
       " LEFT JOIN alb.records AS a ON a.AlbumID = s.AlbumID AND a.AlbumID <> 0"
@@ -161,8 +153,7 @@ void SongsByTitle_Raw(benchmark::State& st) {
   planOfDesign(plan);
   const int expected = expectedPages(songs);
   bench::timePdfRuns(st, expected, [&] { return bench::drawRawPages(rt::report::printer(), rows, plan) > 0 ? 1 : 0; });
-  st.counters["per_page"] = benchmark::Counter(double(expected), benchmark::Counter::kIsIterationInvariantRate |
-                                                                     benchmark::Counter::kInvert);
+  bench::timePer(st, "per_page", double(expected));
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
@@ -174,12 +165,3 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(SongsByTitle_Layout)->Apply(sizes);
 BENCHMARK(SongsByTitle_Raw)->Apply(sizes);
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

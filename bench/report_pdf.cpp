@@ -8,19 +8,13 @@
 // (per_page), which should stay flat as the catalogue grows. Each run checks its result: the report
 // completed, and the PDF holds as many pages as the songs it lists fill at the report's rows per page.
 //
-// The two lists by artist have a raw reference (_Raw) on the same files in the same run: one SQL statement
-// reads the same songs in the same order, with the same join and skip rules, only the columns printed, and
-// QPainter draws them onto the same PDF printer where the report's bands place them (bench/support/RawPdf),
-// checked by the same page count.
+// Each has a raw reference (_Raw) on the same files in the same run: one SQL statement reads the same songs
+// in the same order along the same key, with the same join, skip rules and BPM or category test, only the
+// columns printed, and QPainter draws them onto the same PDF printer where the report's bands place them
+// (bench/support/RawPdf), checked by the same page count.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QDate>
-#include <QFile>
-#include <QPrinter>
-#include <QRegularExpression>
-#include <QTemporaryDir>
-
+#include "bench/support/PdfRuns.h"
 #include "bench/support/RawPdf.h"
 #include "bench/support/RawSongs.h"
 #include "bench/support/SongGenerator.h"
@@ -33,7 +27,6 @@
 #include "reports/SongReportsByKey.h"
 #include "runtime/report/PageRenderer.h"
 #include "runtime/store/Connection.h"
-#include "bench/support/PdfRuns.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/values/Date.h"
 
@@ -76,69 +69,49 @@ void printSongs(benchmark::State& st, const tvp::ListReportMember& member, bool 
   tvp::ReportSelection.clear();
   tvp::SelectedOrAll = QStringLiteral("All");
   tvp::ReportPreviewFlag = 0;
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("songs.pdf"));
-  QPrinter& printer = rt::report::printer();
-  printer.setOutputFormat(QPrinter::PdfFormat);
   tvp::CAT().CategoryID = 1;
   const int expected = expectedPages(member, songsWhere(rows, listed));
-  for (auto _ : st) {
-    st.PauseTiming();
-    QFile::remove(path);
-    printer.setOutputFileName(path);
-    st.ResumeTiming();
+  bench::timePdfRuns(st, expected, [&member] {
     tvp::RunReport(member);
-    st.PauseTiming();
-    printer.setOutputFileName(QString());
-    const int pages = bench::pdfPages(path);
-    st.counters["pages"] = pages;
-    if (rt::ResponseCode() != rt::ResponseCompleted || pages != expected) {
-      st.SkipWithError(("the report did not complete with its pages: " + std::to_string(pages) + " of " +
-                        std::to_string(expected))
-                           .c_str());
-      break;
-    }
-    st.ResumeTiming();
-  }
-  st.counters["per_song"] = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate |
-                                                                 benchmark::Counter::kInvert);
-  st.counters["per_page"] = benchmark::Counter(double(expected), benchmark::Counter::kIsIterationInvariantRate |
-                                                                     benchmark::Counter::kInvert);
+    return rt::ResponseCode();
+  });
+  bench::timePer(st, "per_song", double(rows));
+  bench::timePer(st, "per_page", double(expected));
   st.counters["peak_MiB"] = bench::peakMemoryMiB();
 }
 
-// The raw reference: `columns` are the SQL of the detail band's fields in their order, over the songs as s
-// and, with `category`, their categories joined as c.
-void drawSongs(benchmark::State& st, const tvp::ListReportMember& member, const char* columns, bool category) {
+// The skip rules of the song reports that have them, in SQL over the songs as s.
+const char* const kListed =
+    "instr(s.Artist, '(*)') = 0 AND instr(s.Title, '(Skips)') = 0 AND s.Skips = 0 AND s.DoNotPlay = 0";
+
+// The raw reference: one statement reads the songs as s and, with `category`, their categories joined as c;
+// `columns` are the SQL of the detail band's fields in their order, `where` the rows listed (the chosen
+// category bound as ?1) and `order` the key's order.
+void drawSongs(benchmark::State& st, const tvp::ListReportMember& member, const char* columns, bool category,
+               const char* where, const char* order, bool (*listed)(const tvp::TunavistRecord&)) {
   const int rows = int(st.range(0));
   const QString dir = bench::useViewCatalogue(rows);
   bench::RawDb db(dir + QStringLiteral("/tvpdata.tps"));
-  if (category) {
-    sqlite3_stmt* attach = db.prepare(QStringLiteral("ATTACH DATABASE ? AS cat"));
-    bench::bindText(attach, 1, dir + QStringLiteral("/TVPCAT.tps"));
-    sqlite3_step(attach);
-    rt::useReadSettings(db.db, QStringLiteral("cat"));
-  }
+  if (category) db.attach(dir + QStringLiteral("/TVPCAT.tps"), QStringLiteral("cat"));
   sqlite3_stmt* songs = db.prepare(
       QStringLiteral("SELECT ") + QString::fromLatin1(columns) + QStringLiteral(" FROM main.records AS s") +
       (category ? QStringLiteral(" LEFT JOIN cat.records AS c ON c.CategoryID = s.CategoryID AND c.CategoryID <> 0")
                 : QString()) +
-      QStringLiteral(" WHERE instr(s.Artist, '(*)') = 0 AND instr(s.Title, '(Skips)') = 0 AND s.Skips = 0 AND"
-                     " s.DoNotPlay = 0 ORDER BY s._f_Artist, s._f_Title, s._f_Mix, s._id"));
+      QStringLiteral(" WHERE ") + QString::fromLatin1(where) + QStringLiteral(" ORDER BY ") + QString::fromLatin1(order));
   if (!songs) {
     st.SkipWithError(sqlite3_errmsg(db.db));
     return;
   }
   tvp::RegisterTables();
   tvp::LoadSettings();
+  tvp::CAT().CategoryID = 1;
+  sqlite3_bind_int64(songs, 1, 1);
   rt::report::Report plan;
   member.layout(plan, rt::today());
-  const int expected = expectedPages(member, songsWhere(rows, every));
+  const int expected = expectedPages(member, songsWhere(rows, listed));
   bench::timePdfRuns(st, expected, [&] { return bench::drawRawPages(rt::report::printer(), songs, plan) > 0 ? 1 : 0; });
-  st.counters["per_song"] = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate |
-                                                                 benchmark::Counter::kInvert);
-  st.counters["per_page"] = benchmark::Counter(double(expected), benchmark::Counter::kIsIterationInvariantRate |
-                                                                     benchmark::Counter::kInvert);
+  bench::timePer(st, "per_song", double(rows));
+  bench::timePer(st, "per_page", double(expected));
   st.counters["peak_MiB"] = bench::peakMemoryMiB();
 }
 
@@ -146,15 +119,29 @@ void Standard_SongsByArtist(benchmark::State& st) { printSongs(st, tvp::SongsByA
 void Standard_SongsByArtist_Raw(benchmark::State& st) {
   drawSongs(st, tvp::SongsByArtistReport(),
             "s.Artist, s.Title, s.Album, s.Media, c.Category, s.FileNumber, s.ReleaseDate, s.TrackNumber, s.ChartNumber",
-            true);
+            true, kListed, "s._f_Artist, s._f_Title, s._f_Mix, s._id", every);
 }
 void Brief_SongsByArtist(benchmark::State& st) { printSongs(st, tvp::BriefSongsByArtistReport(), every); }
 void Brief_SongsByArtist_Raw(benchmark::State& st) {
   drawSongs(st, tvp::BriefSongsByArtistReport(),
-            "s.Artist, s.Title, s.Album, s.FileNumber, s.TrackNumber, s.UserDefinedKeyField, s.Time", false);
+            "s.Artist, s.Title, s.Album, s.FileNumber, s.TrackNumber, s.UserDefinedKeyField, s.Time", false, kListed,
+            "s._f_Artist, s._f_Title, s._f_Mix, s._id", every);
 }
 void Standard_SongsByBPM(benchmark::State& st) { printSongs(st, tvp::SongsByBPMReport(), withBpm); }
+// The key's rows are those it holds (its index leaves out none with a BPM above 0).
+void Standard_SongsByBPM_Raw(benchmark::State& st) {
+  drawSongs(st, tvp::SongsByBPMReport(),
+            "s.BeatsPerMinute, s.Artist, s.Title, s.Album, s.Media, c.Category, s.FileNumber, s.ReleaseDate,"
+            " s.TrackNumber, s.ChartNumber",
+            true, (std::string(kListed) + " AND s.BeatsPerMinute > 0 AND s.BeatsPerMinute <> 0").c_str(),
+            "s.BeatsPerMinute, s._f_Title, s._f_Artist, s._id", withBpm);
+}
 void Standard_SongsOfOneCategory(benchmark::State& st) { printSongs(st, tvp::SongsByCategoryReport(), inCategoryOne); }
+void Standard_SongsOfOneCategory_Raw(benchmark::State& st) {
+  drawSongs(st, tvp::SongsByCategoryReport(), "s.Artist, s.Title, s.Album, s.Media, s.FileNumber, s.ReleaseDate", false,
+            "s.CategoryID = ?1 AND s.CategoryID <> 0", "s.CategoryID, s._f_Artist, s._f_Title, s._f_Album, s._id",
+            inCategoryOne);
+}
 
 void sizes(benchmark::internal::Benchmark* b) {
   for (int n : {1000, 10000, 100000}) b->Arg(n);
@@ -168,13 +155,6 @@ BENCHMARK(Standard_SongsByArtist_Raw)->Apply(sizes);
 BENCHMARK(Brief_SongsByArtist)->Apply(sizes);
 BENCHMARK(Brief_SongsByArtist_Raw)->Apply(sizes);
 BENCHMARK(Standard_SongsByBPM)->Apply(sizes);
+BENCHMARK(Standard_SongsByBPM_Raw)->Apply(sizes);
 BENCHMARK(Standard_SongsOfOneCategory)->Apply(sizes);
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHMARK(Standard_SongsOfOneCategory_Raw)->Apply(sizes);

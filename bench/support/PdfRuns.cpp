@@ -43,4 +43,8 @@ void timePdfRuns(benchmark::State& st, int expected, const std::function<int()>&
   }
 }
 
+void timePer(benchmark::State& st, const char* name, double units) {
+  st.counters[name] = benchmark::Counter(units, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace bench

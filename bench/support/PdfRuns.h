@@ -13,4 +13,7 @@ int pdfPages(const QString& path);
 // unless `print` answers completed (1) and the file holds `expected` pages.
 void timePdfRuns(benchmark::State& st, int expected, const std::function<int()>& print);
 
+// Sets the counter `name` to the time each of `units` (songs, pages) took in an iteration.
+void timePer(benchmark::State& st, const char* name, double units);
+
 }  // namespace bench

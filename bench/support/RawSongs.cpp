@@ -26,6 +26,13 @@ sqlite3_stmt* RawDb::prepare(const QString& sql) {
   return s;
 }
 
+void RawDb::attach(const QString& file, const QString& schema) {
+  sqlite3_stmt* s = prepare(QStringLiteral("ATTACH DATABASE ? AS ") + schema);
+  bindText(s, 1, file);
+  sqlite3_step(s);
+  rt::useReadSettings(db, schema);
+}
+
 bool RawDb::exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
 qint64 RawDb::number(const QString& sql) {

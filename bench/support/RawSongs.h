@@ -20,6 +20,8 @@ struct RawDb {
   // A statement finalized with the connection.
   sqlite3_stmt* prepare(const QString& sql);
   bool exec(const char* sql);
+  // Attaches a file under a schema name, read with the store's read settings.
+  void attach(const QString& file, const QString& schema);
   // The first column of the first row of a query.
   qint64 number(const QString& sql);
 

@@ -19,9 +19,13 @@ QString useViewCatalogue(int rows) {
   const QString dir = QDir::tempPath() + QStringLiteral("/tvp-bench/view-%1").arg(rows);
   QDir().mkpath(dir);
   rt::Paths::setDataDir(dir);
-  if (QFile::exists(dir + QStringLiteral("/done"))) return dir;
-  for (const char* f : {"tvpdata.tps", "tvpalbum.tps", "TVPCAT.tps"}) QFile::remove(dir + QLatin1Char('/') + QLatin1String(f));
-  for (rt::Table* t : {&tvp::Tunavist, &tvp::Album, &tvp::Categories}) {
+  const QString made = dir + QStringLiteral("/made-2");
+  if (QFile::exists(made)) return dir;
+  for (const char* f : {"tvpdata.tps", "tvpalbum.tps", "TVPCAT.tps", "tvpplist.tps", "tvppldet.tps"})
+    QFile::remove(dir + QLatin1Char('/') + QLatin1String(f));
+  const std::initializer_list<rt::Table*> tables{&tvp::Tunavist, &tvp::Album, &tvp::Categories, &tvp::PlaylistMaster,
+                                                 &tvp::PlaylistDetails};
+  for (rt::Table* t : tables) {
     t->create();
     t->open();
   }
@@ -46,6 +50,7 @@ QString useViewCatalogue(int rows) {
       a.AlbumID = k;
       a.Artist = QStringLiteral("Album artist %1").arg(k / 3);
       a.Album = QStringLiteral("Album %1").arg(k);
+      a.FileNumber = QString::number((k - 1) / 3 % 5000);
       a.CategoryID = k % 40 + 1;
       tvp::Album.add(a);
     }
@@ -58,8 +63,28 @@ QString useViewCatalogue(int rows) {
     c.Category = QStringLiteral("Category %1").arg(k);
     tvp::Categories.add(c);
   }
-  for (rt::Table* t : {&tvp::Tunavist, &tvp::Album, &tvp::Categories}) t->close();
-  QFile done(dir + QStringLiteral("/done"));
+  tvp::PlaylistMasterRecord p;
+  for (int k = 1; k <= kPlaylists; ++k) {
+    p.clear();
+    p.PlaylistID = k;
+    p.PlaylistDescription = QStringLiteral("Playlist %1").arg(k);
+    tvp::PlaylistMaster.add(p);
+  }
+  tvp::PlaylistDetailsRecord e;
+  for (int i = 0; i < rows; i += 50000) {
+    rt::beginTransaction({&tvp::PlaylistDetails});
+    for (int k = i; k < qMin(rows, i + 50000); ++k) {
+      e.clear();
+      e.PlaylistID = k % kPlaylists + 1;
+      e.PlaylistSeq = k / kPlaylists + 1;
+      e.ID = qint64(k) * 7919 % rows + 1;
+      if (k % 3 == 0) e.PlaylistNotes = QStringLiteral("LW:%1").arg((k / kPlaylists + k % 25) % 99 + 1, 2);
+      tvp::PlaylistDetails.add(e);
+    }
+    rt::commitTransaction();
+  }
+  for (rt::Table* t : tables) t->close();
+  QFile done(made);
   done.open(QIODevice::WriteOnly);
   return dir;
 }

@@ -41,16 +41,15 @@ QPen pen(const QColor& colour, Mils width, double dpi) {
 struct Painter {
   QPainter& p;
   double dpi;
-  // Consecutive items mostly share a font; building a QFont is the dearest step of painting text.
+  // The font the painter holds. Setting a font resolves it anew for the device, which makes drawing text
+  // look its font up again; a font set only when it changes, and before any save() whose restore() would
+  // take it back, keeps the painter's resolved font from one text to the next.
   std::optional<ReportFont> lastFont;
-  QFont qfont;
 
-  const QFont& font(const ReportFont& f) {
-    if (!lastFont || !(*lastFont == f)) {
-      lastFont = f;
-      qfont = toQFont(f);
-    }
-    return qfont;
+  void useFont(const ReportFont& f) {
+    if (lastFont && *lastFont == f) return;
+    lastFont = f;
+    p.setFont(toQFont(f));
   }
 
   void clipTo(const std::optional<MilRect>& clip) {
@@ -58,15 +57,16 @@ struct Painter {
   }
 
   void operator()(const TextItem& t) {
-    p.save();
-    clipTo(t.clip);
+    useFont(t.font);
+    p.setPen(t.font.colour.isValid() ? t.font.colour : QColor(Qt::black));
     MilRect r = t.rect;
     if (r.h <= Mils(0)) r.h = lineHeight(t.font);
     QRectF box = deviceRect(r, dpi);
-    if (t.background.isValid()) p.fillRect(box, t.background);
-    p.setFont(font(t.font));
-    p.setPen(t.font.colour.isValid() ? t.font.colour : QColor(Qt::black));
     const bool turned = t.rotation == 90 || t.rotation == 270;
+    const bool changesState = t.clip || turned || t.multiLine;
+    if (changesState) p.save();
+    clipTo(t.clip);
+    if (t.background.isValid()) p.fillRect(box, t.background);
     if (turned) {
       if (t.rotation == 90) {
         p.translate(box.left(), box.bottom());
@@ -84,7 +84,7 @@ struct Painter {
       // platform's turned text expect it (a spine's text inside the strip between its box's folds).
       p.drawText(box, qtAlign(t.align) | (turned ? Qt::AlignBottom : Qt::AlignTop) | Qt::TextSingleLine, t.text);
     }
-    p.restore();
+    if (changesState) p.restore();
   }
 
   // Each line in its own place, as laid out in mils, so that every resolution shows the same lines; what
@@ -132,6 +132,7 @@ struct Painter {
   }
 
   void operator()(const CheckItem& c) {
+    if (!c.label.isEmpty()) useFont(c.font);
     p.save();
     clipTo(c.clip);
     const Mils side = std::min(c.rect.h > Mils(0) ? c.rect.h : lineHeight(c.font), lineHeight(c.font));
@@ -144,7 +145,6 @@ struct Painter {
       p.drawPolyline(tick, 3);
     }
     if (!c.label.isEmpty()) {
-      p.setFont(font(c.font));
       p.setPen(c.font.colour);
       const QRectF text = deviceRect(MilRect(c.rect.x + side + Mils(40), c.rect.y, c.rect.w - side - Mils(40),
                                              c.rect.h > Mils(0) ? c.rect.h : lineHeight(c.font)),
@@ -161,7 +161,7 @@ void paintPage(QPainter& painter, const Page& page, double dpi) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  Painter visitor{painter, dpi, std::nullopt, QFont()};
+  Painter visitor{painter, dpi, std::nullopt};
   for (const Item& item : page.items) std::visit(visitor, item);
 }
 

@@ -1,0 +1,227 @@
+// CD labels printed one after another to a PDF file, as a user prints them from the label list to a PDF
+// printer, from generated label tables of 1k, 10k and 100k labels: each label with its title, spine, the
+// track list of its back cover and the text of its front cover, most of them in favourite fonts of their
+// own and with their own justifications. Each print is a whole label run: the preview question (answered
+// No), the progress window, the label read again by its number through the view, the layout declared with
+// the label's fonts and settings, and the page written. The label list keeps both tables open meanwhile, as
+// it does while the user works in it. The figure to watch is the time per label, which should stay flat as
+// the table grows. Each run checks its result: the run completed and the PDF holds the one page.
+//
+// Its raw reference (CDLabel_Raw), on the same files in the same run: one SQL statement reads the label by
+// its number with its four favourite fonts joined, and QPainter draws the CD layout with the label's fonts
+// and justifications onto the same PDF printer as a job of its own (bench/support/RawPdf), checked by the
+// same page count.
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "bench/support/Answers.h"
+#include "bench/support/PdfRuns.h"
+#include "bench/support/RawPdf.h"
+#include "bench/support/RawSongs.h"
+#include "bench/support/SongGenerator.h"
+#include "foundation/OpenDataFile.h"
+#include "foundation/Settings.h"
+#include "foundation/Tables.h"
+#include "labels/LabelLayouts.h"
+#include "labels/PrintLabel.h"
+#include "runtime/report/PageRenderer.h"
+#include "runtime/report/ReportFont.h"
+#include "runtime/store/Connection.h"
+#include "runtime/store/Transaction.h"
+#include "runtime/ui/Procedure.h"
+#include "runtime/values/Paths.h"
+#include "runtime/values/Text.h"
+
+namespace {
+
+using rt::report::Align;
+using rt::report::Control;
+using rt::report::ReportFont;
+
+constexpr int kFonts = 20;
+const char* const kFaces[] = {"Arial", "Times New Roman", "Courier New", "Verdana"};
+const char* const kJustifications[] = {"Center", "Left", "Right", ""};
+
+QString words(int seed, int n) {
+  static const char* w[] = {"love", "Night", "DANCE", "heart", "Blue", "river", "Fire", "dream", "Summer", "rain"};
+  QStringList out;
+  for (int k = 0; k < n; ++k) out << QString::fromLatin1(w[(seed * 7 + k * 3) % 10]);
+  return out.join(QLatin1Char(' '));
+}
+
+// Directory of a label table of that size with its favourite fonts (made there on first use); the store's
+// data directory is set to it.
+QString useLabels(int labels) {
+  const QString dir = QDir::tempPath() + QStringLiteral("/tvp-bench/labels-%1").arg(labels);
+  QDir().mkpath(dir);
+  rt::Paths::setDataDir(dir);
+  const QString made = dir + QStringLiteral("/made");
+  if (QFile::exists(made)) return dir;
+  for (const char* f : {"tvplabel.tps", "tvpfont.tps"}) QFile::remove(dir + QLatin1Char('/') + QLatin1String(f));
+  for (rt::Table* t : {&tvp::Labels, &tvp::Fonts}) {
+    t->create();
+    t->open();
+  }
+  tvp::FontsRecord f;
+  for (int k = 1; k <= kFonts; ++k) {
+    f.clear();
+    f.FontID = k;
+    f.TypeFace = QString::fromLatin1(kFaces[k % 4]);
+    f.Size = QString::number(8 + k % 9);
+    f.Colour = QString::number(k * 40503 % 0xFFFFFF);
+    f.Style = QString::number(k % 2 ? 700 : 400);
+    tvp::Fonts.add(f);
+  }
+  tvp::LabelsRecord l;
+  for (int i = 0; i < labels; i += 20000) {
+    rt::beginTransaction({&tvp::Labels});
+    for (int k = i + 1; k <= qMin(labels, i + 20000); ++k) {
+      l.clear();
+      l.LabelID = k;
+      l.LabelDescription = QStringLiteral("Label %1").arg(k);
+      l.LabelType = QStringLiteral("CD");
+      l.CDTitle = words(k, 4) + QStringLiteral(" %1").arg(k);
+      l.CDSpine = words(k + 1, 3) + QStringLiteral(" - ") + words(k + 2, 2);
+      l.CDTitleFontID = k % (kFonts + 1);
+      l.CDSpineFontID = (k + 3) % (kFonts + 1);
+      l.CDCoverTextFontID = (k + 7) % (kFonts + 1);
+      l.CDInsideTextFontID = (k + 11) % (kFonts + 1);
+      l.CDSpineJustification = QString::fromLatin1(kJustifications[k % 4]);
+      l.CDTextJustification = QString::fromLatin1(kJustifications[(k + 1) % 4]);
+      l.CDBackCoverJustification = QString::fromLatin1(kJustifications[(k + 2) % 4]);
+      QStringList tracks;
+      for (int t = 1; t <= 12 + k % 6; ++t)
+        tracks << QStringLiteral("%1. %2 - %3  %4:%5").arg(t).arg(words(k + t, 3), words(k * t, 2)).arg(3 + t % 3).arg(t * 7 % 60, 2, 10, QLatin1Char('0'));
+      l.CDCoverText = tracks.join(QStringLiteral("\r\n"));
+      l.CDInsideText = words(k, 10) + QLatin1Char(' ') + words(k + 5, 10) + QLatin1Char(' ') + words(k + 9, 10) +
+                       QStringLiteral("\r\n\r\n") + words(k + 2, 12);
+      tvp::Labels.add(l);
+    }
+    rt::commitTransaction();
+  }
+  for (rt::Table* t : {&tvp::Labels, &tvp::Fonts}) t->close();
+  QFile done(made);
+  done.open(QIODevice::WriteOnly);
+  return dir;
+}
+
+// The labels printed one after another, spread over the table.
+qint64 nthLabel(qint64 n, int labels) { return n * 7919 % labels + 1; }
+
+void perLabel(benchmark::State& st) {
+  bench::timePer(st, "per_label", 1);
+  st.counters["peak_MiB"] = bench::peakMemoryMiB();
+}
+
+void CDLabel(benchmark::State& st) {
+  const int labels = int(st.range(0));
+  useLabels(labels);
+  tvp::RegisterTables();
+  tvp::LoadSettings();
+  tvp::UseTable(tvp::Fonts);
+  tvp::UseTable(tvp::Labels);
+  bench::Answers answers(rt::ButtonNo);
+  qint64 n = 0;
+  bench::timePdfRuns(st, 1, [&] {
+    tvp::LabelsRecord& label = tvp::LAB();
+    label.clear();
+    label.LabelID = nthLabel(n++, labels);
+    label.LabelType = QStringLiteral("CD");
+    tvp::PrintLabel();
+    return rt::ResponseCode();
+  });
+  perLabel(st);
+  tvp::ReleaseTable(tvp::Labels);
+  tvp::ReleaseTable(tvp::Fonts);
+}
+
+// A favourite font's four texts from column `at` on, over the designed font (none when its id was 0).
+ReportFont favourite(sqlite3_stmt* row, int at, ReportFont designed) {
+  if (sqlite3_column_type(row, at) == SQLITE_NULL) return designed;
+  auto number = [row](int i, double& out) {
+    bool ok = false;
+    const double v = rt::trimmed(bench::column(row, i).toText()).toDouble(&ok);
+    if (ok) out = v;
+    return ok;
+  };
+  designed.face = rt::clip(bench::column(row, at).toText());
+  double size = 0, colour = 0, style = 0;
+  if (number(at + 1, size) && size > 0) designed.size = size;
+  if (number(at + 2, colour)) designed.colour = rt::report::colourFromCode(qint64(colour));
+  if (number(at + 3, style)) designed.setStyleCode(int(style));
+  return designed;
+}
+
+Align justified(sqlite3_stmt* row, int i) {
+  const QString value = rt::clip(bench::column(row, i).toText());
+  return value == QLatin1String("Center") ? Align::Center : value == QLatin1String("Right") ? Align::Right : Align::Left;
+}
+
+void CDLabel_Raw(benchmark::State& st) {
+  const int labels = int(st.range(0));
+  const QString dir = useLabels(labels);
+  bench::RawDb db(dir + QStringLiteral("/tvplabel.tps"));
+  db.attach(dir + QStringLiteral("/tvpfont.tps"), QStringLiteral("fon"));
+  QString sql = QStringLiteral(
+      "SELECT l.CDTitle, l.CDSpine, l.CDCoverText, l.CDInsideText, l.CDSpineJustification, l.CDTextJustification,"
+      " l.CDBackCoverJustification");
+  QString joins;
+  const char* fontFields[] = {"CDSpineFontID", "CDTitleFontID", "CDCoverTextFontID", "CDInsideTextFontID"};
+  for (int k = 0; k < 4; ++k) {
+    const QString f = QStringLiteral("f%1").arg(k);
+    sql += QStringLiteral(", %1.TypeFace, %1.Size, %1.Colour, %1.Style").arg(f);
+    joins += QStringLiteral(" LEFT JOIN fon.records AS %1 ON %1.FontID = l.%2 AND %1.FontID <> 0").arg(f, QLatin1String(fontFields[k]));
+  }
+  sqlite3_stmt* label = db.prepare(sql + QStringLiteral(" FROM main.records AS l") + joins +
+                                   QStringLiteral(" WHERE l.LabelID = ?1 AND l.LabelID <> 0"));
+  if (!label) {
+    st.SkipWithError(sqlite3_errmsg(db.db));
+    return;
+  }
+  // The layout with its designed fonts is the plan; each label's fonts and justifications go onto it.
+  tvp::LabelsRecord none;
+  rt::report::Report plan;
+  rt::report::Band& detail = tvp::DeclareLabelReport(plan, tvp::LabelLayout::CD, none);
+  std::vector<Control*> texts;
+  std::vector<ReportFont> designed;
+  for (Control& c : detail.controls())
+    if (c.kind == Control::Kind::Text) {
+      texts.push_back(&c);
+      designed.push_back(*c.font);
+    }
+  // In the layout's order: the front title, the two spines, the back title, the back and front cover texts.
+  const int fontOf[] = {1, 0, 0, 1, 2, 3};
+  const int textOf[] = {0, 1, 1, 0, 2, 3};
+  const int alignOf[] = {-1, 4, 4, -1, 6, 5};
+  qint64 n = 0;
+  bench::timePdfRuns(st, 1, [&] {
+    sqlite3_bind_int64(label, 1, nthLabel(n++, labels));
+    int pages = 0;
+    if (sqlite3_step(label) == SQLITE_ROW) {
+      for (size_t i = 0; i < texts.size(); ++i) {
+        texts[i]->font = favourite(label, 7 + 4 * fontOf[i], designed[i]);
+        if (alignOf[i] >= 0) texts[i]->align = justified(label, alignOf[i]);
+      }
+      bench::RawPages page(rt::report::printer(), plan);
+      page.flow(detail, [&](int i) {
+        return rt::Value(bench::column(label, textOf[i]).toText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+      });
+      pages = page.finish();
+    }
+    sqlite3_reset(label);
+    return pages > 0 ? 1 : 0;
+  });
+  perLabel(st);
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+  for (int n : {1000, 10000, 100000}) b->Arg(n);
+  b->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+}
+
+}  // namespace
+
+BENCHMARK(CDLabel)->Apply(sizes);
+BENCHMARK(CDLabel_Raw)->Apply(sizes);
