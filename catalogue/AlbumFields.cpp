@@ -2,7 +2,6 @@
 
 #include "foundation/Tables.h"
 #include "runtime/ui/QueryWizard.h"
-#include "runtime/view/View.h"
 
 namespace tvp {
 
@@ -125,10 +124,7 @@ BrowseDefinition AlbumListDefinition(const QString& procedure, bool joined) {
 }
 
 qint64 ListedAlbums() {
-  AlbumRecord scratch(Album);
-  rt::View named(Album, scratch);
-  named.setKey(Album.key(QStringLiteral("ALB:KeyAlbum")));
-  const qint64 albums = named.open() ? named.records() : -1;
+  const qint64 albums = Album.records(AlbumRecord::KeyAlbum);
   return albums < 0 ? Album.records() : albums;
 }
 

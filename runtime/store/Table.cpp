@@ -587,6 +587,15 @@ qint64 Table::records() {
   return st.integer(0);
 }
 
+qint64 Table::records(int key) {
+  clearError();
+  if (!conn_) return failHere(err::NotOpen), -1;
+  const Route r = route();
+  Statement st(*r.conn, sql(r.table).countKey[size_t(key)]);
+  if (!st.ok() || !st.step()) return -1;
+  return st.integer(0);
+}
+
 // ---------------------------------------------------------------------------------------------- records
 
 Table::Route Table::route() const {
@@ -634,6 +643,7 @@ Table::Sql Table::buildSql(const QString& table) const {
     const QString orderUp = QStringLiteral(" ORDER BY ") + joined(up), orderDown = QStringLiteral(" ORDER BY ") + joined(down);
     q.byKey.push_back(select + QStringLiteral(" WHERE ") + eq.join(QStringLiteral(" AND ")) + QStringLiteral(" AND ") + notEmpty +
                       orderUp + QStringLiteral(" LIMIT 1"));
+    q.countKey.push_back(QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" WHERE ") + notEmpty);
     q.duplicate.push_back(QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE ") + eq.join(QStringLiteral(" AND ")) +
                           QStringLiteral(" AND \"_id\" <> ? AND ") + notEmpty + QStringLiteral(" LIMIT 1"));
     QStringList valueMarks, rowMarks;

@@ -100,6 +100,9 @@ class Table {
   QString send(const QString& command);
   // Number of records; -1 on error.
   qint64 records();
+  // Number of records the key holds (a key without empty entries leaves out the records blank in all its
+  // parts); -1 on error.
+  qint64 records(int key);
 
   // --- records (the record must belong to a table of this layout)
   bool add(Record& r);                 // 40 names the first unique key it would duplicate
@@ -153,7 +156,7 @@ class Table {
     QString insert, update, updateWatched, remove, removeWatched, byRow, count;
     // UPDATEs of some columns only, by the fields they write; made when first needed.
     mutable std::map<QByteArray, QString> partial;
-    std::vector<QString> byKey, duplicate;
+    std::vector<QString> byKey, duplicate, countKey;
     std::vector<std::vector<QString>> scan;  // per key, per Scan
   };
   enum Scan { FirstUp, FirstDown, ValuesUp, ValuesDown, AtRowUp, AtRowDown, AfterRowUp, AfterRowDown, ScanKinds };

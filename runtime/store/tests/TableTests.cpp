@@ -85,6 +85,9 @@ TEST_F(Store, KeysOrderCaseBlindNumericallyAndDuplicatesByArrival) {
   EXPECT_EQ(titles(SongRec::ByArtist, false), QStringList({"t1", "t3", "t2", "t0", "t4"}));
   // Numbers numerically (9 < 10 < 100), equal keys in arrival order; the record with Cat 0 and blank artist is left out (no empty).
   EXPECT_EQ(titles(SongRec::ByCat), QStringList({"t2", "t0", "t1", "t3"}));
+  // A key's count is of what it holds: the same record is left out of it.
+  EXPECT_EQ(songs().records(SongRec::ByCat), 4);
+  EXPECT_EQ(songs().records(SongRec::ByArtist), 5);
 
   SongRec dup = song("same", "d1", 6), dup2 = song("SAME", "d1 ", 7);
   ASSERT_TRUE(songs().add(dup));
