@@ -55,6 +55,11 @@ namespace {
 qint32 largestPage(bool millimetres) { return millimetres ? 2540 : 100000; }
 void clampPosition(qint32& v, bool mm) { v = std::clamp(v, 0, largestPage(mm)); }
 void clampSize(qint32& v, bool mm) { v = v < 0 ? -1 : std::min(v, largestPage(mm)); }
+// A band's or a control's place and size.
+template <class R>
+void clampGeometry(R& r, bool mm) {
+  clampPosition(r.x, mm), clampPosition(r.y, mm), clampSize(r.width, mm), clampSize(r.height, mm);
+}
 }  // namespace
 
 void ClampToPage(LayoutReportRecord& r) {
@@ -63,13 +68,9 @@ void ClampToPage(LayoutReportRecord& r) {
     clampPosition(*v, mm);
 }
 
-void ClampToPage(LayoutBandRecord& r, bool mm) {
-  clampPosition(r.x, mm), clampPosition(r.y, mm), clampSize(r.width, mm), clampSize(r.height, mm);
-}
+void ClampToPage(LayoutBandRecord& r, bool mm) { clampGeometry(r, mm); }
 
-void ClampToPage(LayoutControlRecord& r, bool mm) {
-  clampPosition(r.x, mm), clampPosition(r.y, mm), clampSize(r.width, mm), clampSize(r.height, mm);
-}
+void ClampToPage(LayoutControlRecord& r, bool mm) { clampGeometry(r, mm); }
 
 QByteArray encode(const LayoutReportRecord& r) {
   Writer w;
