@@ -59,6 +59,33 @@ bool Cursor::read(Record& r, bool up) {
   return true;
 }
 
+void Cursor::Stored::read(sqlite3_stmt* st, int column) {
+  type = sqlite3_column_type(st, column);
+  switch (type) {
+    case SQLITE_INTEGER: integer = sqlite3_column_int64(st, column); break;
+    case SQLITE_FLOAT: real = sqlite3_column_double(st, column); break;
+    case SQLITE_TEXT:
+      bytes.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, column)), size_t(sqlite3_column_bytes(st, column)));
+      break;
+    case SQLITE_BLOB: {
+      const auto* blob = static_cast<const char*>(sqlite3_column_blob(st, column));
+      bytes.assign(blob ? blob : "", size_t(sqlite3_column_bytes(st, column)));
+      break;
+    }
+    default: break;
+  }
+}
+
+void Cursor::Stored::bind(sqlite3_stmt* st, int parameter) const {
+  switch (type) {
+    case SQLITE_INTEGER: sqlite3_bind_int64(st, parameter, integer); break;
+    case SQLITE_FLOAT: sqlite3_bind_double(st, parameter, real); break;
+    case SQLITE_TEXT: sqlite3_bind_text(st, parameter, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT); break;
+    case SQLITE_BLOB: sqlite3_bind_blob(st, parameter, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT); break;
+    default: sqlite3_bind_null(st, parameter); break;
+  }
+}
+
 bool Cursor::fetch(bool up) {
   have_ = at_ = 0;
   if (anchor_ == Anchor::AfterRow) {
@@ -93,7 +120,7 @@ bool Cursor::fetch(bool up) {
   if (!st.ok()) return false;
   int p = 1;
   if (anchor_ == Anchor::Past) {
-    for (const Stored& v : past_) sqlite3_bind_value(st.get(), p++, v.get());
+    for (const Stored& v : past_) v.bind(st.get(), p++);
     if (!k.unique()) st.bind(p++, pastRow_);
   } else if (anchor_ == Anchor::Values || anchor_ == Anchor::AtRow) {
     for (int f : k.parts) table_->bindKeyPart(*values_, f, st.get(), p++);
@@ -112,9 +139,8 @@ bool Cursor::fetch(bool up) {
       break;
     }
     std::vector<Stored>& key = keys_[have_];
-    key.clear();
-    for (int i = 0; i < int(k.parts.size()); ++i)
-      key.emplace_back(sqlite3_value_dup(sqlite3_column_value(st.get(), keyColumn + i)), sqlite3_value_free);
+    key.resize(k.parts.size());
+    for (size_t i = 0; i < key.size(); ++i) key[i].read(st.get(), keyColumn + int(i));
     ++have_;
   }
   // The records before one that does not fit are read; the next read meets it first.

@@ -17,6 +17,7 @@
 // were: the rows ahead are other records, and the next are read after the same key values. Records of other stations are as fresh as the last fetch.
 #include <memory>
 #include <sqlite3.h>
+#include <string>
 #include <vector>
 
 #include "runtime/store/Record.h"
@@ -51,7 +52,15 @@ class Cursor {
  private:
   // AfterRow: past the record read last; Past: past the stored key the last fetch went on from.
   enum class Anchor { Start, End, Values, AtRow, AfterRow, Past };
-  using Stored = std::unique_ptr<sqlite3_value, void (*)(sqlite3_value*)>;
+  // A key column as stored. Read for every row fetched, so its storage is kept from one fetch to the next.
+  struct Stored {
+    int type = SQLITE_NULL;
+    sqlite3_int64 integer = 0;
+    double real = 0;
+    std::string bytes;
+    void read(sqlite3_stmt* st, int column);
+    void bind(sqlite3_stmt* st, int parameter) const;
+  };
   bool read(Record& r, bool up);
   bool fetch(bool up);
 
