@@ -11,6 +11,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   if (routeWindowMnemonic(receiver, event)) return true;
+  receiver = passUnmatchedMnemonic(receiver, event);
+  if (!receiver) return true;
   if (QThread::currentThread() == thread()) {
     if (Thread* owner = Thread::owner(receiver)) {
       Thread::Scope in(*owner);

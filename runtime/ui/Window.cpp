@@ -147,21 +147,27 @@ int Window::run(Invocation how) {
   if (!opener) opener = QApplication::activeWindow();
   setWindowModality(holdCaller ? Qt::WindowModal : Qt::ApplicationModal);
   std::vector<QPointer<QWidget>> held;
+  QPointer<QMdiSubWindow> activeCaller;
   if (holdCaller) {
     for (QWidget* w : QApplication::allWidgets())
       if (auto* caller = qobject_cast<Window*>(w);
           caller && caller != this && caller->isVisible() && Thread::owner(caller) == thread_) {
         QWidget* outer = outerWindow(caller);
-        if (outer->isEnabled()) {
-          outer->setEnabled(false);
-          held.emplace_back(outer);
-        }
+        if (!outer->isEnabled()) continue;
+        // A disabled subwindow gives up its place as the frame's active window to another one.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(outer); sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub)
+          activeCaller = sub;
+        outer->setEnabled(false);
+        held.emplace_back(outer);
       }
     if (!held.empty()) opener = held.front();
   }
   // The window belongs to the one it was opened from: the window manager keeps it above that one (a click
   // on the caller's frame does not bury it), and what it opens in turn goes above it, never behind it.
-  if (opener && opener->window() != this && opener->window()->windowHandle()) {
+  // Held inside the frame, its caller has no window of its own; made the frame's, it would hold the frame and
+  // every list in it, so it stays one of the program's windows, kept above them all by the window manager.
+  const bool insideFrame = holdCaller && qobject_cast<QMdiSubWindow*>(opener);
+  if (opener && !insideFrame && opener->window() != this && opener->window()->windowHandle()) {
     winId();
     windowHandle()->setTransientParent(opener->window()->windowHandle());
   }
@@ -173,6 +179,11 @@ int Window::run(Invocation how) {
   if (isVisible()) exec();
   for (const QPointer<QWidget>& w : held)
     if (w) w->setEnabled(true);
+  // The keys go back to the list that called, not to the one the frame picked meanwhile.
+  if (activeCaller) {
+    activeCaller->mdiArea()->setActiveSubWindow(activeCaller);
+    activeCaller->window()->activateWindow();
+  }
   return response() ? response() : int(ResponseCancelled);
 }
 
