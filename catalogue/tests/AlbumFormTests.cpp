@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
 #include <QtTest/QTest>
 
 #include "catalogue/AlbumForm.h"
@@ -398,4 +400,41 @@ TEST_F(AlbumFormTest, TheSongsTabAddsThroughTheSongFormAndTakesDroppedSongs) {
   EXPECT_EQ(added.FileNumber.text(), "F7");
   EXPECT_EQ(layout(kOtherAlbum), QStringList({"1/1:31"}));
   EXPECT_EQ(titles().filter("Taxman").size(), 1);
+}
+
+// The keyboard user moves through the form as through any other: Ctrl+Tab leaves the songs list for the
+// next tab, and an Alt+letter that no prompt carries neither types into the artist nor starts its check.
+TEST_F(AlbumFormTest, CtrlTabLeavesTheSongsListAndAnAltLetterWithoutAPromptChangesNothing) {
+  ALB().clear();
+  ALB().AlbumID = kAlbum;
+  load(ALB(), AlbumRecord::KeyAlbumID);
+  rt::RequestCode() = rt::RequestChange;
+  rt::test::onNextModal([&](QDialog* d) {
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    QLineEdit* artist = entryOf(d, "ALB:Artist");
+    ASSERT_TRUE(artist->hasFocus());
+    const QString name = artist->text();
+    for (Qt::Key letter : {Qt::Key_W, Qt::Key_Q, Qt::Key_9}) QTest::keyClick(d->windowHandle(), letter, Qt::AltModifier);
+    EXPECT_EQ(artist->text(), name);
+    EXPECT_TRUE(artist->hasFocus());
+
+    auto* sheet = d->findChild<QTabWidget*>("Sheet");
+    QTest::keyClick(d->windowHandle(), Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_EQ(sheet->tabText(sheet->currentIndex()), "Songs");
+    QTableView* songs = d->findChild<QTableView*>("Songs");
+    songs->setFocus();
+    const int row = songs->currentIndex().row();
+    QTest::keyClick(d->windowHandle(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(sheet->tabText(sheet->currentIndex()), "Notes") << "Ctrl+Tab moves on from the songs list";
+    QTest::keyClick(d->windowHandle(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(sheet->tabText(sheet->currentIndex()), "Songs");
+    songs->setFocus();
+    QTest::keyClick(d->windowHandle(), Qt::Key_Tab);
+    EXPECT_FALSE(songs->hasFocus()) << "Tab leaves the list";
+    EXPECT_EQ(songs->currentIndex().row(), row) << "and moves no cell";
+    rt::test::click(d, "Cancel");
+  });
+  rt::Procedures::call("UpdateAlbum");
+  EXPECT_TRUE(prompts.shown().empty());
 }
