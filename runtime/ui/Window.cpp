@@ -31,6 +31,25 @@ QPointer<QMdiArea>& frameArea() {
   return area;
 }
 
+// Raises a window whenever another one is activated.
+class RaiseWith : public QObject {
+ public:
+  RaiseWith(QWidget* other, QWidget* window) : other_(other), window_(window) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == other_ && event->type() == QEvent::WindowActivate)
+      QTimer::singleShot(0, window_, [w = window_] {
+        if (w && w->isVisible()) w->raise();
+      });
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> other_;
+  QPointer<QWidget> window_;
+};
+
 }  // namespace
 
 Window::Window(const QString& procedure, QWidget* parent)
@@ -170,6 +189,13 @@ int Window::run(Invocation how) {
   if (opener && !insideFrame && opener->window() != this && opener->window()->windowHandle()) {
     winId();
     windowHandle()->setTransientParent(opener->window()->windowHandle());
+  }
+  // A click in the frame (to drag a song from a list there) brings the frame forward; the window comes
+  // back above it.
+  std::unique_ptr<QObject> keepAbove;
+  if (insideFrame) {
+    keepAbove = std::make_unique<RaiseWith>(opener->window(), this);
+    opener->window()->installEventFilter(keepAbove.get());
   }
   placed();
   fitScreen(this);
