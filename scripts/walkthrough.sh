@@ -320,12 +320,20 @@ xdotool windowmove "$playlist_form" 900 150
 sleep 0.5
 # The song list's rows show below the album list, at the frame's lower left.
 eval "$(xdotool getwindowgeometry --shell "$frame_id")"
-xdotool mousemove $((X + 150)) $((Y + 410)) mousedown 1
-for _ in 1 2 3 4 5 6; do xdotool mousemove_relative 60 0; sleep 0.1; done
-eval "$(xdotool getwindowgeometry --shell "$playlist_form")"
-# The drop target follows the pointer across it, as a hand moves.
-for dx in 100 120 140 150; do xdotool mousemove $((X + dx)) $((Y + 140)); sleep 0.1; done
+from_x=$((X + 150)) from_y=$((Y + 410))
+xdotool mousemove "$from_x" "$from_y"
 sleep 0.3
+xdotool mousedown 1
+sleep 0.3
+eval "$(xdotool getwindowgeometry --shell "$playlist_form")"
+to_x=$((X + 150)) to_y=$((Y + 140))
+# A hand's path, in small steps, that the drop target can follow.
+for i in $(seq 1 30); do
+  xdotool mousemove $((from_x + (to_x - from_x) * i / 30)) $((from_y + (to_y - from_y) * i / 30))
+  sleep 0.05
+done
+sleep 0.5
+shot "playlist-dragging"
 xdotool mouseup 1
 sleep 0.8
 shot "playlist-dropped"

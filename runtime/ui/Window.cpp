@@ -183,15 +183,13 @@ int Window::run(Invocation how) {
   }
   // The window belongs to the one it was opened from: the window manager keeps it above that one (a click
   // on the caller's frame does not bury it), and what it opens in turn goes above it, never behind it.
-  // Held inside the frame, its caller has no window of its own; made the frame's, it would hold the frame and
-  // every list in it, so it stays one of the program's windows, kept above them all by the window manager.
+  // Held inside the frame, its caller has no window of its own: made the frame's, it would hold the frame and
+  // every list in it, the lists songs are dragged from. It is kept above the frame as the frame comes forward.
   const bool insideFrame = holdCaller && qobject_cast<QMdiSubWindow*>(opener);
   if (opener && !insideFrame && opener->window() != this && opener->window()->windowHandle()) {
     winId();
     windowHandle()->setTransientParent(opener->window()->windowHandle());
   }
-  // A click in the frame (to drag a song from a list there) brings the frame forward; the window comes
-  // back above it.
   std::unique_ptr<QObject> keepAbove;
   if (insideFrame) {
     keepAbove = std::make_unique<RaiseWith>(opener->window(), this);
