@@ -7,6 +7,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTest>
+#include <QListWidget>
+#include <QPushButton>
 #include <QToolBar>
 #include <climits>
 #include <functional>
@@ -466,4 +468,43 @@ TEST(ControlsAndFields, AFontFamilyIsListedByItsOwnName) {
       {"Odd [Name] Font", "Odd [Name] Font"},
   };
   for (const auto& c : cases) EXPECT_EQ(FaceName(QString::fromLatin1(c.family)), QString::fromLatin1(c.shown)) << c.family;
+}
+
+// Open Design shows the design that is open, however many the type has, and clicks choose what opens.
+TEST_F(Session, OpenDesignStartsAtTheDesignThatIsOpen) {
+  for (auto [number, name] : {std::pair{3, "TwoLineThou"}, {5, "TwoLineMM"}, {6, "Wide"}}) {
+    R_DesignRecord r(R_Design);
+    r.DesignNumber = number, r.TypeNumber = 1, r.DesignName = name;
+    ASSERT_TRUE(R_Design.add(r));
+    ASSERT_TRUE(WriteDesignRecords(Contents, number, MakeRun(DesignLayout{})));
+  }
+  setSaveOpenDesignDialog(nullptr);
+  rt::test::ScriptedPrompts prompts;
+  ReportDesignerWindow w;
+  w.show();
+  std::string highlighted;
+  // The real dialog: the highlighted design is noted, then a click on `pick` and one on OK.
+  auto openPicking = [&](const QString& pick) {
+    highlighted.clear();
+    rt::test::onNextModal(
+        [&](QDialog* d) {
+          auto* designs = d->findChild<QListWidget*>(QStringLiteral("Designs"));
+          highlighted = designs->currentItem() ? designs->currentItem()->text().toStdString() : std::string();
+          const QList<QListWidgetItem*> found = designs->findItems(pick, Qt::MatchExactly);
+          ASSERT_EQ(found.size(), 1);
+          QTest::mouseClick(designs->viewport(), Qt::LeftButton, {}, designs->visualItemRect(found[0]).center());
+          QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("OK")), Qt::LeftButton);
+        },
+        QStringLiteral("SaveOpenDesignDialog"));
+    w.command(QStringLiteral("DesignerItemOpenLayout"))->trigger();
+  };
+  openPicking(QStringLiteral("TwoLineMM"));
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Report Designer (Songs / TwoLineMM)"));
+  openPicking(QStringLiteral("Wide"));
+  EXPECT_EQ(highlighted, "TwoLineMM");
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Report Designer (Songs / Wide)"));
+  openPicking(QStringLiteral("TwoLineThou"));
+  EXPECT_EQ(highlighted, "Wide");
+  EXPECT_EQ(w.session().design().design, 3);
+  EXPECT_EQ(rt::test::pendingModalActions(), 0);
 }
