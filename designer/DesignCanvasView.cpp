@@ -70,10 +70,7 @@ void DesignCanvasView::paintEvent(QPaintEvent*) {
     const QRectF r(it->x * ppu, it->y * ppu, it->width * ppu, it->height * ppu);
     const QPen border = it->border < 0 ? QPen(Qt::NoPen) : QPen(colourOf(it->border), 1);
     const QBrush fill = it->fill < 0 ? QBrush(Qt::NoBrush) : QBrush(colourOf(it->fill));
-    CanvasFont cf = it->font;
-    if (cf.name.isEmpty()) cf.name = canvas_->font().name;
-    rt::report::ReportFont rf(cf.name, cf.size > 0 ? cf.size : canvas_->font().size);
-    rf.setStyleCode(cf.style > 0 ? cf.style : canvas_->font().style);
+    const rt::report::ReportFont rf = canvas_->fontOf(*it);
     QFont font = rt::report::toQFont(rf);
     font.setPixelSize(std::max(1, int(std::lround(rf.size * 96.0 / 72.0))));
     const QColor text = colourOf(it->fontColour);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "designer/DesignFont.h"
 #include "designer/DesignerTables.h"
 #include "designer/DesignerTexts.h"
 #include "runtime/store/Cursor.h"
@@ -46,8 +47,6 @@ void LayoutDesigner::Init(qint32 typeNumber, const std::vector<DetailBandRow>& d
   FONTNAME.clear();
   FONTSTYLE = FONTSIZE = 0;
   FONTCOLOR = 0;
-  const CanvasFont own = canvas_->font();
-  DFONTNAME = own.name, DFONTSTYLE = qint16(own.style), DFONTSIZE = qint16(own.size);
   NEXTCTRL = 100;
   FIRSTTAGCTRL = 0;
   CURRENTBAND = CURRENTCONTROL = 0;
@@ -117,11 +116,22 @@ void LayoutDesigner::KeepPageBandsOffDetailArea() {
     ControlGeometry& g = *b->CTRL;
     const qint32 height = g.HEIGHT >= 0 ? g.HEIGHT : defaultBandHeight(*b);
     if (g.YPOS >= bottom || clampedSum(g.YPOS, height) <= top) continue;
-    g.YPOS = slot == SlotPageHeader ? std::max(0, top - height) : bottom;
+    if (slot == SlotPageHeader) g.YPOS = std::max(0, top - height);
+    else if (clampedSum(bottom, height) <= PAPERCTRL->HEIGHT) g.YPOS = bottom;
+  }
+}
+
+void LayoutDesigner::BringPageBandsOntoPaper() {
+  for (qint32 slot : {SlotPageForm, SlotPageHeader, SlotPageFooter}) {
+    ControlGeometry& g = *band(slot)->CTRL;
+    const BandPlace on = PageBandOnPaper(band(slot)->BANDTYPE, {g.XPOS, g.YPOS, g.WIDTH, g.HEIGHT}, DETAILAREA->WIDTH,
+                                         PAPERCTRL->WIDTH, PAPERCTRL->HEIGHT, millimetres());
+    g.XPOS = on.x, g.YPOS = on.y, g.WIDTH = on.width, g.HEIGHT = on.height;
   }
 }
 
 void LayoutDesigner::ShowAllBands() {
+  BringPageBandsOntoPaper();
   KeepPageBandsOffDetailArea();
   for (auto& b : BANDS) b->PRESENT = 1;
   select(SelectPaper, 0, 0);
@@ -523,6 +533,7 @@ bool LayoutDesigner::ReportProperties() {
     STEPSIZE = qint32(std::lround(nowMm ? STEPSIZE * 25.4 / 1000 : STEPSIZE * 1000 / 25.4));
     for (auto& b : BANDS) b->ConvertUnits(nowMm);
   }
+  BringPageBandsOntoPaper();
   KeepPageBandsOffDetailArea();
   DESIGNCHANGED = 1;
   Refresh();
@@ -735,8 +746,8 @@ void LayoutDesigner::Refresh() {
   const int w = clampedSum(PAPERCTRL->WIDTH, margin), h = clampedSum(PAPERCTRL->HEIGHT, margin);
   if (std::abs(canvas_->width() - w) > tol || std::abs(canvas_->height() - h) > tol) canvas_->setSize(w, h);
 
-  const CanvasFont font{FONTNAME.trimmed().isEmpty() ? DFONTNAME : FONTNAME.trimmed(),
-                        FONTSTYLE ? FONTSTYLE : DFONTSTYLE, FONTSIZE ? FONTSIZE : DFONTSIZE};
+  // Texts are drawn in the font they print in.
+  const rt::report::ReportFont font = DesignFont(FONTNAME, FONTSTYLE, FONTSIZE, 0);
   const qint32 colour = FONTCOLOR;
   if (!(font == canvas_->font()) || colour != canvas_->fontColour()) {
     canvas_->setFont(font);
@@ -899,6 +910,7 @@ bool LayoutDesigner::LoadDesign(qint32 designNumber) {
     canvas_->setMillimetres(millimetres());
     STEPSIZE = millimetres() ? 1 : 40;
   }
+  BringPageBandsOntoPaper();
   select(SelectPaper, 0, 0);
   Refresh();
   DESIGNCHANGED = 0;

@@ -43,8 +43,6 @@ class LayoutDesigner {
   QString FONTNAME;
   qint16 FONTSTYLE = 0, FONTSIZE = 0;
   qint32 FONTCOLOR = 0;
-  QString DFONTNAME = QStringLiteral("Arial");
-  qint16 DFONTSTYLE = 400, DFONTSIZE = 8;
   qint32 NEXTCTRL = 100;
   qint32 FIRSTTAGCTRL = 0;
   qint32 CURRENTBAND = 0;
@@ -71,8 +69,11 @@ class LayoutDesigner {
   void Init(qint32 typeNumber, const std::vector<DetailBandRow>& details);
   void Kill();
   void ShowAllBands();
+  // The page bands are brought onto the paper (PageBandOnPaper), as printing brings them.
+  void BringPageBandsOntoPaper();
   // The page header is moved to end above the detail area and the page footer to start below it when
-  // either lies on it, so that neither prints over the detail rows of the page it is for.
+  // either lies on it, so that neither prints over the detail rows of the page it is for; the footer only
+  // where the paper still holds it there.
   void KeepPageBandsOffDetailArea();
   // The design's records; false with the store's error when they could not be read or written. A failed
   // save leaves the stored design as it was and the design marked changed.
