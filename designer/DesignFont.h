@@ -15,4 +15,9 @@ rt::report::ReportFont DesignFont(const QString& name, int style, int size, qint
 rt::report::ReportFont ControlFont(const rt::report::ReportFont& design, const QString& name, int style, int size,
                                    qint32 colour);
 
+// The font dialog on a design's or a control's font values (unset ones shown as Arial, regular, 10 points).
+// True when the user chose a font other than the one shown, which then replaces the values; OK on the font
+// shown keeps them as they are, the name as stored (not the face that stands in for it on this system).
+bool ChooseDesignFont(QString& name, qint16& style, qint16& size, qint32& colour);
+
 }  // namespace bandlay
