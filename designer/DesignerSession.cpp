@@ -86,7 +86,7 @@ void DesignerSession::Open() {
   DesignChoice c = open_;
   if (runSaveOpenDesignDialog(false, c)) {
     makeDesigner(c);
-    designer_->LoadDesign(c.design);
+    if (!designer_->LoadDesign(c.design)) noDesign();
   }
   notify();
 }

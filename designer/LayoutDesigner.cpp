@@ -1,5 +1,6 @@
 #include "designer/LayoutDesigner.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "designer/DesignerTables.h"
 #include "designer/DesignerTexts.h"
 #include "runtime/store/Cursor.h"
+#include "runtime/ui/Progress.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/ui/RepeatedMessages.h"
 #include "runtime/values/Text.h"
@@ -858,52 +860,65 @@ bool LayoutDesigner::SaveDesign(qint32 designNumber) {
   return true;
 }
 
+void LayoutDesigner::loadRecord(const LayoutRecord& rec, rt::RepeatedMessages& missing) {
+  if (rec.type == 'A') {
+    LayoutReportRecord a = decodeReport(rec.data);
+    ClampToPage(a);
+    PAPERSCALE = a.millimetres() ? QStringLiteral("M") : QStringLiteral("1");
+    // Controls take their natural sizes in the design's unit, so the unit is set before any is made.
+    canvas_->setMillimetres(millimetres());
+    ORIENTATION = a.orientation.startsWith(QLatin1Char('L')) ? QStringLiteral("L") : QStringLiteral("P");
+    PAPERCTRL->WIDTH = a.paperWidth, PAPERCTRL->HEIGHT = a.paperHeight;
+    DETAILAREA->XPOS = a.detailX, DETAILAREA->YPOS = a.detailY;
+    DETAILAREA->WIDTH = a.detailWidth, DETAILAREA->HEIGHT = a.detailHeight;
+    FONTNAME = a.fontName.trimmed(), FONTSTYLE = a.fontStyle, FONTSIZE = a.fontSize, FONTCOLOR = a.fontColour;
+  } else if (rec.type == 'B') {
+    LayoutBandRecord r = decodeBand(rec.data);
+    ClampToPage(r, millimetres());
+    if (LayoutBand* b = band(r.slot)) {
+      b->fromRecord(r);
+    } else {
+      missing.add(QStringLiteral("band"), MissingBandText("MessageBandNotFound", "bandnumber not found:", r.slot),
+                  QString::number(r.slot));
+      keptRecords.push_back(rec);
+    }
+  } else if (rec.type == 'C' && rec.bcType >= KindImage && rec.bcType <= KindTextField) {
+    LayoutControlRecord r = decodeControl(rec.data);
+    ClampToPage(r, millimetres());
+    LayoutBand* b = band(r.slot);
+    if (!b) {
+      missing.add(QStringLiteral("control"), MissingBandText("MessageCBNotFound", "controls bandnumber not found:", r.slot),
+                  ControlName(rec.bcType, r));
+      keptRecords.push_back(rec);
+      return;
+    }
+    auto c = std::make_unique<LayoutControl>(*canvas_);
+    c->fromRecord(rec.bcType, r);
+    c->CTRL->CTRLNO = NEXTCTRL++;
+    c->CreateCanvasControl();
+    c->ApplyProperties();
+    b->appendControl(std::move(c));
+  } else {
+    keptRecords.push_back(rec);
+  }
+}
+
 bool LayoutDesigner::LoadDesign(qint32 designNumber) {
   const bool wasMm = millimetres();
   // Told once when the design has been read, however many there are.
   rt::RepeatedMessages missing{QString()};
-  for (const LayoutRecord& rec : ReadDesignRecords(Contents, designNumber)) {
-    if (rec.type == 'A') {
-      LayoutReportRecord a = decodeReport(rec.data);
-      ClampToPage(a);
-      PAPERSCALE = a.millimetres() ? QStringLiteral("M") : QStringLiteral("1");
-      // Controls take their natural sizes in the design's unit, so the unit is set before any is made.
-      canvas_->setMillimetres(millimetres());
-      ORIENTATION = a.orientation.startsWith(QLatin1Char('L')) ? QStringLiteral("L") : QStringLiteral("P");
-      PAPERCTRL->WIDTH = a.paperWidth, PAPERCTRL->HEIGHT = a.paperHeight;
-      DETAILAREA->XPOS = a.detailX, DETAILAREA->YPOS = a.detailY;
-      DETAILAREA->WIDTH = a.detailWidth, DETAILAREA->HEIGHT = a.detailHeight;
-      FONTNAME = a.fontName.trimmed(), FONTSTYLE = a.fontStyle, FONTSIZE = a.fontSize, FONTCOLOR = a.fontColour;
-    } else if (rec.type == 'B') {
-      LayoutBandRecord r = decodeBand(rec.data);
-      ClampToPage(r, millimetres());
-      if (LayoutBand* b = band(r.slot)) {
-        b->fromRecord(r);
-      } else {
-        missing.add(QStringLiteral("band"), MissingBandText("MessageBandNotFound", "bandnumber not found:", r.slot),
-                    QString::number(r.slot));
-        keptRecords.push_back(rec);
-      }
-    } else if (rec.type == 'C' && rec.bcType >= KindImage && rec.bcType <= KindTextField) {
-      LayoutControlRecord r = decodeControl(rec.data);
-      ClampToPage(r, millimetres());
-      LayoutBand* b = band(r.slot);
-      if (!b) {
-        missing.add(QStringLiteral("control"),
-                    MissingBandText("MessageCBNotFound", "controls bandnumber not found:", r.slot),
-                    ControlName(rec.bcType, r));
-        keptRecords.push_back(rec);
-        continue;
-      }
-      auto c = std::make_unique<LayoutControl>(*canvas_);
-      c->fromRecord(rec.bcType, r);
-      c->CTRL->CTRLNO = NEXTCTRL++;
-      c->CreateCanvasControl();
-      c->ApplyProperties();
-      b->appendControl(std::move(c));
-    } else {
-      keptRecords.push_back(rec);
-    }
+  const std::vector<LayoutRecord> records = ReadDesignRecords(Contents, designNumber);
+  size_t next = 0;
+  QElapsedTimer slice;
+  slice.start();
+  while (next < records.size() && slice.elapsed() < rt::ProgressWindow::SliceMs) loadRecord(records[next++], missing);
+  if (next < records.size()) {
+    // A design this large is laid out in slices under a progress window, so the screen keeps answering.
+    rt::ProgressWindow w(QStringLiteral("LoadDesign"), DesignerTextOr("WinCaptionRDesigner", "Report Designer"), QString());
+    w.job().setup(qint64(records.size() - next), 1, [&] { return next < records.size(); },
+                  [&] { loadRecord(records[next++], missing); });
+    w.runInSlices();
+    if (w.run(rt::Invocation::Called) != rt::ResponseCompleted) return false;
   }
   missing.show();
   if (millimetres() != wasMm) {

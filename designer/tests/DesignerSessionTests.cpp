@@ -10,7 +10,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolBar>
+#include <QTimer>
 #include <climits>
+#include <cstdio>
 #include <functional>
 
 #include "designer/Bandlay.h"
@@ -20,6 +22,7 @@
 #include "designer/DesignerTables.h"
 #include "designer/ReportDesignerWindow.h"
 #include "runtime/store/Transaction.h"
+#include "runtime/testsupport/Deadline.h"
 #include "runtime/testsupport/FailAfter.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
@@ -507,4 +510,57 @@ TEST_F(Session, OpenDesignStartsAtTheDesignThatIsOpen) {
   EXPECT_EQ(highlighted, "Wide");
   EXPECT_EQ(w.session().design().design, 3);
   EXPECT_EQ(rt::test::pendingModalActions(), 0);
+}
+
+// A design of a hundred thousand controls opens under a progress window while the screen keeps answering,
+// within a deadline and a memory cap.
+TEST_F(Session, AHundredThousandControlsOpenWhileTheWindowKeepsAnswering) {
+  constexpr int kControls = 100000;
+  DesignLayout design;
+  design.report.paperWidth = 8500, design.report.paperHeight = 11000;
+  design.report.detailX = 500, design.report.detailY = 1000, design.report.detailWidth = 7500;
+  design.report.detailHeight = 9000;
+  DesignBand detail;
+  detail.type = BandDetail;
+  detail.band.slot = SlotFirstDetail, detail.band.width = -1, detail.band.height = -1;
+  for (int i = 0; i < kControls; ++i) {
+    DesignBand::Control c;
+    c.kind = KindString;
+    c.record.slot = SlotFirstDetail;
+    c.record.x = (i % 50) * 150, c.record.y = (i / 50 % 40) * 200, c.record.width = c.record.height = -1;
+    c.record.text = QStringLiteral("T%1").arg(i);
+    detail.controls.push_back(c);
+  }
+  design.bands.push_back(detail);
+  R_DesignRecord r(R_Design);
+  r.DesignNumber = 9, r.TypeNumber = 1, r.DesignName = "Huge";
+  ASSERT_TRUE(R_Design.add(r));
+  ASSERT_TRUE(WriteDesignRecords(Contents, 9, MakeRun(design)));
+  setSaveOpenDesignDialog([](bool, DesignChoice& c) {
+    c.type = 1, c.typeName = QStringLiteral("Songs"), c.design = 9, c.designName = QStringLiteral("Huge");
+    return true;
+  });
+  EXPECT_TRUE(rt::test::completesWithin(120, [this] {
+    // Nothing is drawn in the child: drawing would wait for the drawing threads of a parent that has drawn
+    // before, which a child process does not have. The windows still open and the event loop turns.
+    struct NoPainting : QObject {
+      bool eventFilter(QObject*, QEvent* e) override {
+        return e->type() == QEvent::Paint || e->type() == QEvent::UpdateRequest;
+      }
+    } noPainting;
+    qApp->installEventFilter(&noPainting);
+    bool progressShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("LoadDesign") && top->isVisible()) progressShown = true;
+    });
+    watch.start(10);
+    session.Open();
+    watch.stop();
+    const LayoutDesigner* d = session.designer();
+    const size_t loaded = d ? d->band(SlotFirstDetail)->BANDCONTROLS.size() : 0;
+    std::fprintf(stderr, "%zu controls, progress %s\n", loaded, progressShown ? "shown" : "not shown");
+    return loaded == size_t(kControls) && progressShown;
+  }));
 }

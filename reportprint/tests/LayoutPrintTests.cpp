@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <cstdio>
 #include <QFile>
 #include <QRegularExpression>
 
 #include "designer/DesignerDialogs.h"
 #include "designer/LayoutDesigner.h"
 #include "designer/LayoutRecords.h"
+#include "designer/Bandlay.h"
+#include "reportprint/LayoutBinding.h"
 #include "reportprint/LayoutMembers.h"
 #include "reportprint/LayoutReport.h"
 #include "reportprint/tests/ReportTestSupport.h"
 #include "runtime/report/PageRenderer.h"
+#include "runtime/report/Printout.h"
 #include "runtime/report/PrintPreview.h"
+#include "runtime/testsupport/Deadline.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/PdfText.h"
 
@@ -478,4 +483,61 @@ TEST_F(LayoutPrintTest, ADesignPrintsOnItsNewPaperWhereAndAsTheDesignerDrawsIt) 
   EXPECT_NEAR(read[0].width, 841.9, 1);
   EXPECT_NEAR(read[0].height, 595.3, 1);
   d.DESIGNCHANGED = 0;
+}
+
+namespace {
+// The memory the process holds, in kilobytes.
+long residentKb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+  return 0;
+}
+}  // namespace
+
+// A design of a hundred thousand data controls is bound at once and laid out page by page in memory that
+// does not grow from one page to the next.
+TEST_F(LayoutPrintTest, AHundredThousandControlsAreBoundAndLaidOutPageByPageInBoundedMemory) {
+  const qint32 number = rptest::addDesign(1, "Songs", "Huge");
+  bandlay::DesignLayout d = design("TUN:TITLE", {});
+  bandlay::DesignBand& detail = d.bands[3];
+  detail.band.height = -1;
+  constexpr int kControls = 100000;
+  for (int i = 0; i < kControls; ++i) {
+    bandlay::DesignBand::Control c;
+    c.kind = bandlay::KindField;
+    c.record.slot = detail.band.slot;
+    c.record.x = (i % 50) * 150, c.record.y = (i / 50 % 40) * 200;
+    c.record.width = 140, c.record.height = 180;
+    c.record.fieldName = QStringLiteral("TUN:TITLE");
+    c.record.text = QStringLiteral("@s10");
+    detail.controls.push_back(c);
+  }
+  storeDesign(number, d);
+  EXPECT_TRUE(rt::test::completesWithin(120, [&] {
+    rt::report::Report report;
+    rt::report::Band& band = report.detail(200);
+    rp::LayoutRun run(report, rp::LayoutMemberNamed("LayoutSongsByTitle")->vocabulary, {{7, 1, &band}});
+    bandlay::RDREPORTSTART(QStringLiteral("Songs"), QStringLiteral("Huge"));
+    rp::ReadDesignIntoReport(run);
+    bandlay::RDREPORTEND();
+    int bound = 0;
+    for (const rt::report::Control& c : band.controls()) bound += c.source ? 1 : 0;
+    if (bound != kControls) return std::fprintf(stderr, "%d of %d controls bound\n", bound, kControls), false;
+    rt::report::Printout out(report);
+    long settled = 0;
+    for (int page = 1; page <= 30; ++page) {
+      tvp::TUN().Title = QStringLiteral("Song %1").arg(page);
+      out.print(band);
+      // The pages go as they are made, as a run that prints them does.
+      for (const rt::report::Page& p : out.pageQueue().pages())
+        if (p.items.size() > size_t(kControls)) return std::fprintf(stderr, "a page of %zu items\n", p.items.size()), false;
+      out.pageQueue().clear();
+      if (page == 5) settled = residentKb();
+    }
+    const long grown = residentKb() - settled;
+    if (grown > 64 * 1024) return std::fprintf(stderr, "grew by %ld kB over 25 pages\n", grown), false;
+    return true;
+  }));
 }
