@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolBar>
 #include <QTimer>
 #include <climits>
@@ -563,4 +564,17 @@ TEST_F(Session, AHundredThousandControlsOpenWhileTheWindowKeepsAnswering) {
     std::fprintf(stderr, "%zu controls, progress %s\n", loaded, progressShown ? "shown" : "not shown");
     return loaded == size_t(kControls) && progressShown;
   }));
+}
+
+// The designer window opened low on the screen keeps its whole frame on the screen once a design sizes it.
+TEST_F(Session, TheWindowKeepsItsFrameOnTheScreenWhenADesignSizesIt) {
+  rt::test::ScriptedPrompts prompts;
+  ReportDesignerWindow w;
+  w.show();
+  w.move(60, 95);
+  w.command(QStringLiteral("DesignerItemNewLayout"))->trigger();
+  const QRect screen = w.screen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(w.frameGeometry()))
+      << w.frameGeometry().y() << "+" << w.frameGeometry().height() << " on a screen " << screen.height() << " high";
+  w.session().designer()->DESIGNCHANGED = 0;
 }
