@@ -119,11 +119,7 @@ class WizardTest : public disctest::LookupFixture {
     auto* sheet = w.findChild<QStackedWidget*>("Sheet");
     return sheet->currentWidget()->findChild<QLabel*>("Title")->text();
   }
-  static void choose(AlbumWizardWindow& w, const char* radio) {
-    auto* r = w.findChild<QAbstractButton*>(QString::fromLatin1(radio));
-    ASSERT_NE(r, nullptr) << radio;
-    r->setChecked(true);
-  }
+  static void choose(AlbumWizardWindow& w, const char* radio) { rt::test::click(&w, QString::fromLatin1(radio)); }
 };
 
 }  // namespace

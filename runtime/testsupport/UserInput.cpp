@@ -53,6 +53,22 @@ void giveUp() {
     QMetaObject::invokeMethod(modal, [modal] { if (modal) modal->reject(); }, Qt::QueuedConnection);
 }
 
+// Where a user presses a button: its centre, unless only a part of it takes clicks (a check box stretched
+// by its layout takes them on its box and text), then the middle of that part.
+struct ButtonHit : QAbstractButton {
+  using QAbstractButton::hitButton;
+};
+QPoint pressPoint(QAbstractButton* button) {
+  const auto hit = &ButtonHit::hitButton;
+  const QPoint centre = button->rect().center();
+  if ((button->*hit)(centre)) return centre;
+  QRect part;
+  for (int y = 0; y < button->height(); y += 2)
+    for (int x = 0; x < button->width(); x += 2)
+      if ((button->*hit)(QPoint(x, y))) part |= QRect(x, y, 1, 1);
+  return part.isValid() ? part.center() : centre;
+}
+
 // Runs the input on the logical thread of the window it goes to, as the window's own event handling does.
 template <class F>
 void onThreadOf(QWidget* widget, F&& input) {
@@ -165,6 +181,19 @@ QWidget* reach(QWidget* window, const QString& objectName, QPoint at) {
     return nullptr;
   }
   return reachable(found, at) ? found : nullptr;
+}
+
+void click(QWidget* window, const QString& objectName) {
+  QAbstractButton* button = nullptr;
+  if (window)
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>(objectName))
+      if (!button || (b->isVisible() && !button->isVisible())) button = b;
+  if (!button) {
+    ADD_FAILURE() << "no button \"" << objectName.toStdString() << "\"";
+    giveUp();
+    return;
+  }
+  clickOn(button, pressPoint(button));
 }
 
 void clickOn(QWidget* control, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {

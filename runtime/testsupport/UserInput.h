@@ -4,6 +4,7 @@
 // A control that is hidden, disabled, outside the visible area of its window, covered by another control,
 // or on a window that a modal window blocks fails the test and gets no event.
 //
+//   rt::test::click(d, "OK");                          // press and release at the button's centre
 //   rt::test::type(d, "TUN:Artist", "Blur");           // click in, replace the text, Tab out
 //   rt::test::type(d, "Locator", "b", rt::test::Leave::Enter);
 //   rt::test::press(d, Qt::Key_Escape);                // to whatever has the focus in the window
@@ -21,6 +22,9 @@ QWidget* reach(QWidget* window, const QString& objectName, QPoint at = {});
 // The same for a control at hand; false (and the test failed) when a user could not press it at `at`.
 bool reachable(QWidget* control, QPoint at = {});
 
+// Clicks the button with that objectName inside a window where a user would press it: its centre, or
+// the middle of the part of it that takes clicks (a check box's box and text).
+void click(QWidget* window, const QString& objectName);
 // Clicks a control at a point of its own (its centre when null).
 void clickOn(QWidget* control, QPoint at = {}, Qt::MouseButton button = Qt::LeftButton,
              Qt::KeyboardModifiers modifiers = {});

@@ -2,11 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <functional>
 
+#include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/UserInput.h"
 
 namespace {
@@ -36,6 +41,74 @@ struct Form : QWidget {
   int clicks = 0;
   QStringList finished;
 };
+
+TEST(UserInput, AButtonAUserCannotReachFailsTheTestAndIsNotPressed) {
+  const struct {
+    const char* what;
+    const char* says;
+    std::function<void(Form&)> spoil;
+  } cases[] = {
+      {"hidden", "is hidden", [](Form& f) { f.press->hide(); }},
+      {"window never shown", "is hidden", [](Form& f) { f.hide(); }},
+      {"disabled", "is disabled", [](Form& f) { f.press->setEnabled(false); }},
+      {"beyond the window's edge", "outside the visible area", [](Form& f) { f.press->move(280, 10); }},
+      {"beyond its parent's edge", "outside the visible area",
+       [](Form& f) {
+         auto* box = new QWidget(&f);
+         box->setGeometry(0, 120, 60, 60);
+         box->show();
+         f.press->setParent(box);
+         f.press->move(40, 0);
+         f.press->show();
+       }},
+      {"covered by another control", "is covered by QLineEdit \"Name\"",
+       [](Form& f) { f.name->setGeometry(0, 0, 200, 60); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Form form;
+    form.show();
+    c.spoil(form);
+    EXPECT_NONFATAL_FAILURE(rt::test::click(&form, QStringLiteral("Press")), c.says);
+    EXPECT_EQ(form.clicks, 0);
+  }
+  Form form;
+  form.show();
+  rt::test::click(&form, QStringLiteral("Press"));
+  EXPECT_EQ(form.clicks, 1) << "the same button within reach is pressed once";
+}
+
+TEST(UserInput, AWindowBlockedByAModalWindowTakesNoClickNorKey) {
+  Form form;
+  form.show();
+  bool tried = false;
+  rt::test::onNextModal([&](QDialog* d) {
+    EXPECT_NONFATAL_FAILURE(rt::test::click(&form, QStringLiteral("Press")), "blocked by the modal window");
+    EXPECT_NONFATAL_FAILURE(rt::test::type(&form, QStringLiteral("Name"), QStringLiteral("x")),
+                            "blocked by the modal window");
+    tried = true;
+    d->reject();
+  });
+  QDialog question;
+  question.resize(100, 50);
+  question.exec();
+  EXPECT_TRUE(tried);
+  EXPECT_EQ(form.clicks, 0);
+  EXPECT_TRUE(form.name->text().isEmpty());
+}
+
+// A check box stretched by its layout takes clicks only on its box and text, where a user presses it.
+TEST(UserInput, AStretchedCheckBoxIsPressedWhereItTakesClicks) {
+  QWidget window;
+  window.resize(600, 80);
+  auto* layout = new QVBoxLayout(&window);
+  auto* box = new QCheckBox(QStringLiteral("Tick"));
+  box->setObjectName(QStringLiteral("Tick"));
+  layout->addWidget(box);
+  window.show();
+  rt::test::click(&window, QStringLiteral("Tick"));
+  EXPECT_TRUE(box->isChecked());
+}
 
 TEST(UserInput, TypingReplacesTheTextAndEndsAsTheUserEndsIt) {
   {
