@@ -30,12 +30,6 @@ QLineEdit* entry(QDialog* d, const char* name) {
   return e;
 }
 
-// Focus events reach only an active window.
-void activate(QDialog* d) {
-  d->activateWindow();
-  EXPECT_TRUE(QTest::qWaitForWindowActive(d));
-}
-
 QStringList shown(const List& list) {
   QStringList out;
   for (const BrowseRow& r : list.rows()) out << r.values.front().toText();
@@ -66,7 +60,7 @@ TEST_F(SmallTables, TheCategoryFormAddsWhatIsTypedAndKeepsItsPlace) {
   rt::RequestCode() = rt::RequestInsert;
   rt::test::onNextModal([](QDialog* d) {
     EXPECT_EQ(d->windowTitle(), "Add Category");
-    activate(d);
+    EXPECT_TRUE(rt::test::activate(d));
     QLineEdit* e = entry(d, "CAT:Category");
     EXPECT_TRUE(e->hasFocus());
     EXPECT_EQ(e->maxLength(), 30);
@@ -299,7 +293,7 @@ TEST_F(SmallTables, AMustValidateEntryOffersToAddAnUnknownNameAndNeverClearsIt) 
     w.completeFrom(QStringLiteral("ALB:Artist"), Artists, QStringLiteral("ART:K_Artist"), QStringLiteral("ART:Artist"),
                    true);
     rt::test::onNextModal([&](QDialog* dialog) {
-      activate(dialog);
+      EXPECT_TRUE(rt::test::activate(dialog));
       QLineEdit* artist = entry(dialog, "ALB:Artist");
       ASSERT_TRUE(artist->hasFocus());
       act(dialog, artist);

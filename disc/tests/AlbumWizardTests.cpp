@@ -121,11 +121,7 @@ class WizardTest : public disctest::LookupFixture {
     auto* sheet = w.findChild<QStackedWidget*>("Sheet");
     return sheet->currentWidget()->findChild<QLabel*>("Title")->text();
   }
-  static void choose(AlbumWizardWindow& w, const char* radio) {
-    auto* r = w.findChild<QAbstractButton*>(QString::fromLatin1(radio));
-    ASSERT_NE(r, nullptr) << radio;
-    r->setChecked(true);
-  }
+  static void choose(AlbumWizardWindow& w, const char* radio) { rt::test::click(&w, QString::fromLatin1(radio)); }
 };
 
 }  // namespace
@@ -241,6 +237,23 @@ TEST_F(WizardTest, TheKindOfAlbumDecidesTheArtistTheSongFormAndTheSideControls) 
       rt::test::click(&w, "Cancel");
     });
   }
+}
+
+// The kind of album chosen on step 1 stays chosen while the user looks at another window and comes back.
+TEST_F(WizardTest, TheKindChosenSurvivesTheWizardBeingActivatedAgain) {
+  run(tvp::AlbumWizard, [&](AlbumWizardWindow& w) {
+    choose(w, "Compilation");
+    choose(w, "MultiDisc");
+    QWidget other;
+    other.show();
+    EXPECT_TRUE(rt::test::activate(&other));
+    EXPECT_TRUE(rt::test::activate(&w));
+    EXPECT_TRUE(w.findChild<QAbstractButton*>("MultiDisc")->isChecked());
+    rt::test::click(&w, "Next");
+    EXPECT_EQ(tvp::SongAlbumContext(), tvp::CompilationSong);
+    EXPECT_FALSE(w.findChild<QWidget*>("GLO:Side")->isHidden());
+    rt::test::click(&w, "Cancel");
+  });
 }
 
 TEST_F(WizardTest, OnlyACDMediumReadsTheDiscOnTheWayToTheSongs) {
