@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QScreen>
+#include <set>
 
 #include "foundation/FrameWindow.h"
 #include "foundation/Main.h"
@@ -326,6 +328,52 @@ TEST_F(FrameCommandsTest, AnAltLetterOfTheActiveWindowGoesToItsOwnPromptBeforeTh
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << i;
   }
   delete sub;
+}
+
+// Eight lists whose least size is more than an eighth of the frame's area: Window > Tile and Cascade
+// arrange them inside the area and leave the frame as it was.
+TEST_F(FrameCommandsTest, TileAndCascadeKeepTheFrameAndEveryWindowInsideIt) {
+  QMdiArea* area = frame.window()->area();
+  const QRect screen = frame.window()->screen()->availableGeometry();
+  frame.window()->setGeometry(screen.x() + 40, screen.y() + 60, screen.width() * 3 / 4, screen.height() * 3 / 4);
+  frame.window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.window()));
+  std::vector<QMdiSubWindow*> lists;
+  for (int i = 0; i < 8; ++i) {
+    auto* list = new QWidget;
+    list->setWindowTitle(QStringLiteral("List %1").arg(i + 1));
+    list->setMinimumSize(area->viewport()->width() / 2, area->viewport()->height() / 3);
+    lists.push_back(area->addSubWindow(list));
+    lists.back()->show();
+  }
+  lists[2]->showMaximized();
+  const QRect before = frame.window()->geometry();
+  QMenu* windowMenu = menuOf(action(-69));
+  ASSERT_TRUE(windowMenu);
+  auto choose = [&](const QString& text) {
+    for (QAction* a : windowMenu->actions())
+      if (a->text() == text) a->trigger();
+    settle();
+  };
+  for (const QString item : {"T&ile", "&Cascade"}) {
+    SCOPED_TRACE(item.toStdString());
+    choose(item);
+    EXPECT_EQ(frame.window()->geometry(), before);
+    EXPECT_TRUE(screen.contains(frame.window()->frameGeometry()));
+    for (QMdiSubWindow* sub : lists) {
+      EXPECT_FALSE(sub->isMaximized());
+      EXPECT_TRUE(area->viewport()->rect().contains(sub->geometry()))
+          << sub->windowTitle().toStdString() << " " << sub->x() << "," << sub->y() << " " << sub->width() << "x"
+          << sub->height();
+      EXPECT_GE(sub->widget()->width(), sub->widget()->minimumWidth());
+    }
+  }
+  // Tiled, each window has a place of its own: no two start at the same corner.
+  choose(QStringLiteral("T&ile"));
+  std::set<std::pair<int, int>> corners;
+  for (QMdiSubWindow* sub : lists) corners.insert({sub->x(), sub->y()});
+  EXPECT_EQ(corners.size(), lists.size());
+  for (QMdiSubWindow* sub : lists) delete sub;
 }
 
 // A stand-in splash: a window of its own that stays up until something closes it.

@@ -25,6 +25,7 @@ namespace {
 
 const char* const kControlProperty = "rtControl";
 const char* const kClosedDownProperty = "rtClosedDown";
+const QString kFrameWatch = QStringLiteral("rtFrameWatch");
 
 QPointer<QMdiArea>& frameArea() {
   static QPointer<QMdiArea> area;
@@ -278,29 +279,75 @@ void closeModalWindows(std::function<void()> then) {
 bool closedDown(const QWidget* window) { return window && window->property(kClosedDownProperty).toBool(); }
 
 namespace {
-// A hidden window has no frame yet; the window manager gives it the frame the other windows have, or
-// one like the style's own title bar and border when no other window is open.
-QSize frameAround(const QWidget* window) {
-  const int border = window->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
-  QSize frame(2 * border, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + 2 * border);
-  for (const QWidget* w : QApplication::topLevelWidgets())
-    if (w != window && w->isVisible() && w->frameGeometry().size() != w->size()) return w->frameGeometry().size() - w->size();
-  return frame;
+// The window manager's frame around a shown top-level window, asked of the window system itself.
+QMargins frameOf(const QWidget* w) {
+  const QWindow* handle = w->isVisible() ? w->windowHandle() : nullptr;
+  return handle ? handle->frameMargins() : QMargins();
 }
+bool framed(const QWidget* w) { return !frameOf(w).isNull(); }
+
+// The frame the window manager gives a window: its own once it has one; before that, the frame the other
+// windows have, or one like the style's own title bar and border when no other window is open.
+QMargins frameAround(const QWidget* window) {
+  if (const QMargins own = frameOf(window); !own.isNull()) return own;
+  for (const QWidget* w : QApplication::topLevelWidgets())
+    if (w != window && framed(w)) return frameOf(w);
+  const int border = window->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
+  return {border, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + border, border, border};
+}
+
+QSize sizeOf(const QMargins& m) { return {m.left() + m.right(), m.top() + m.bottom()}; }
+
+void placeAgain(QWidget* w) {
+  const QRect now = w->geometry();
+  const QRect placed = placeOnScreen(w, now.x(), now.y(), now.width(), now.height());
+  if (placed != now) w->setGeometry(placed);
+}
+
+// Waits for the window manager's frame around a window, then places the window again with that frame.
+class FrameWatch : public QObject {
+ public:
+  explicit FrameWatch(QWidget* window) : QObject(window) {
+    setObjectName(kFrameWatch);
+    window->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // The frame comes with no event of its own: the first event after it (a paint at the latest) will do.
+    auto* w = static_cast<QWidget*>(watched);
+    if (framed(w)) {
+      w->removeEventFilter(this);
+      deleteLater();
+      QMetaObject::invokeMethod(w, [w] {
+        if (!(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) placeAgain(w);
+      }, Qt::QueuedConnection);
+    }
+    return false;
+  }
+};
 }  // namespace
+
+void keepOnScreenWhenFramed(QWidget* window) {
+  if (!window->isWindow()) return;
+  if (framed(window)) {
+    placeAgain(window);
+    return;
+  }
+  if (!window->findChild<QObject*>(kFrameWatch, Qt::FindDirectChildrenOnly)) new FrameWatch(window);
+}
 
 void fitScreen(QWidget* window) {
   if (!window->isWindow() || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
   const QScreen* screen = window->screen();
   if (!screen) return;
   const QSize fitted =
-      window->size().boundedTo(screen->availableGeometry().size() - frameAround(window)).expandedTo(window->minimumSize());
+      window->size().boundedTo(screen->availableGeometry().size() - sizeOf(frameAround(window))).expandedTo(window->minimumSize());
   if (fitted != window->size()) window->resize(fitted);
 }
 
 QRect placeOnScreen(const QWidget* window, qint64 x, qint64 y, qint64 width, qint64 height) {
   QRect area;
-  QSize frame(0, 0);
+  QMargins frame;
   const auto* sub = qobject_cast<const QMdiSubWindow*>(window);
   if (sub && sub->mdiArea()) {
     area = sub->mdiArea()->viewport()->rect();
@@ -310,15 +357,12 @@ QRect placeOnScreen(const QWidget* window, qint64 x, qint64 y, qint64 width, qin
   }
   // A subwindow's least size is that of the window it holds, with its frame.
   const QSize least = window->minimumSize().expandedTo(window->minimumSizeHint());
-  const QSize room = (area.size() - frame).expandedTo(least);
+  const QSize room = (area.size() - sizeOf(frame)).expandedTo(least);
   const int w = int(std::clamp<qint64>(width, least.width(), room.width()));
   const int h = int(std::clamp<qint64>(height, least.height(), room.height()));
-  // The frame: a border on each side, and the title bar above the window.
-  const int side = frame.width() / 2, above = frame.height() - side;
-  const int left =
-      int(std::clamp<qint64>(x, area.left() + side, std::max(area.left() + side, area.right() + 1 - w - side)));
-  const int top =
-      int(std::clamp<qint64>(y, area.top() + above, std::max(area.top() + above, area.bottom() + 1 - h - side)));
+  const int leftmost = area.left() + frame.left(), topmost = area.top() + frame.top();
+  const int left = int(std::clamp<qint64>(x, leftmost, std::max(leftmost, area.right() + 1 - w - frame.right())));
+  const int top = int(std::clamp<qint64>(y, topmost, std::max(topmost, area.bottom() + 1 - h - frame.bottom())));
   return QRect(left, top, w, h);
 }
 

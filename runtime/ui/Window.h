@@ -160,6 +160,11 @@ void fitScreen(QWidget* window);
 // the window inside it.
 QRect placeOnScreen(const QWidget* window, qint64 x, qint64 y, qint64 width, qint64 height);
 
+// A top-level window placed before the window manager framed it was placed with a frame guessed from the
+// other windows or the style; once its own frame is known, the place is applied again with that frame, so
+// that a title bar or border larger than guessed leaves no edge of the window off the screen.
+void keepOnScreenWhenFramed(QWidget* window);
+
 // The widget that carries a window's position and state: its MDI subwindow, or the window itself.
 QWidget* outerWindow(QWidget* window);
 
