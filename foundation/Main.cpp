@@ -69,6 +69,12 @@ AlbumRecord LastHeldAlbum(QMdiArea* area) {
 }
 
 
+// The tip of the day comes from the tips table, which the program does not fill.
+bool noTips() {
+  TableUse use{&TVPTips};
+  return TVPTips.records() == 0;
+}
+
 }  // namespace
 
 Frame::Frame() {
@@ -218,6 +224,12 @@ void Frame::perform(const FrameCommand& c) {
       rt::Procedures::call(procedure);
       break;
     case FrameAction::Tips:
+      if (!AppSettings.DbgMode && noTips()) {
+        rt::messageBox(QStringLiteral("Tips"),
+                       QStringLiteral("There are no tips to show: the tip texts are not part of this system."),
+                       rt::Icon::Information);
+        break;
+      }
       rt::RequestCode() = rt::RequestChange;
       rt::Procedures::call(procedure);
       break;

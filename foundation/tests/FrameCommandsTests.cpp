@@ -88,6 +88,13 @@ TEST_F(FrameCommandsTest, InterfaceStyleChoosesTheListForMenuAndToolbar) {
 }
 
 TEST_F(FrameCommandsTest, SetupAndTipsRunOnTheFrameThreadOthersOnThreadsOfTheirOwn) {
+  {
+    tvp::TableUse use{&tvp::TVPTips};
+    tvp::TIP().clear();
+    tvp::TIP().ID = 1;
+    tvp::TIP().Tip = "Press F2 to add an album.";
+    ASSERT_TRUE(tvp::TVPTips.add(tvp::TIP()));
+  }
   struct Case {
     int control;
     const char* procedure;
@@ -205,9 +212,31 @@ TEST_F(FrameCommandsTest, PrinterSetupAndHelpUseTheSharedServices) {
   choose(-26);
   ASSERT_EQ(script.shown().size(), 1u);
   EXPECT_EQ(script.shown()[0].kind, "printer");
+  script.answer(rt::ButtonOk).answer(rt::ButtonOk).answer(rt::ButtonOk);
   choose(-72);
   choose(-73);
-  EXPECT_EQ(rt::Help::topicsShown().mid(rt::Help::topicsShown().size() - 2), (QStringList{"Contents", "Search"}));
+  choose(-74);
+  EXPECT_EQ(rt::Help::topicsShown().mid(rt::Help::topicsShown().size() - 3),
+            (QStringList{"Contents", "Search", "How to Use Help"}));
+}
+
+// Without help files and tip texts, which are not part of the system, Help > Contents, Help > Tips and F1
+// in a window each say so instead of doing nothing.
+TEST_F(FrameCommandsTest, HelpAndTipsWithNothingToShowSaySo) {
+  rt::test::ScriptedPrompts script;
+  script.answer(rt::ButtonOk).answer(rt::ButtonOk).answer(rt::ButtonOk);
+  choose(-72);
+  choose(-75);
+  auto* window = new rt::Window(QStringLiteral("BrowseSongs"));
+  window->setHelpTopic(QStringLiteral("BrowseTunavist"));
+  window->run(rt::Invocation::Started);
+  QTest::keyClick(window, Qt::Key_F1);
+  ASSERT_EQ(script.shown().size(), 3u);
+  EXPECT_EQ(script.captions(), (QStringList{"Help", "Tips", "Help"}));
+  for (const auto& shown : script.shown()) EXPECT_TRUE(shown.text.contains("not part of this system")) << shown.text.toStdString();
+  EXPECT_TRUE(runs().empty()) << "no tip viewer opens on an empty tips table";
+  EXPECT_EQ(rt::Help::topicsShown().last(), "BrowseTunavist");
+  window->close();
 }
 
 TEST_F(FrameCommandsTest, WindowMenuListsTheOpenWindowsAndBringsAHiddenOneBack) {

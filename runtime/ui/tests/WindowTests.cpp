@@ -15,6 +15,7 @@
 #include "runtime/devices/ScriptedDesktop.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
+#include "runtime/testsupport/ScriptedPrompts.h"
 #include "runtime/ui/DialogUnits.h"
 #include "runtime/ui/Help.h"
 #include "runtime/ui/Thread.h"
@@ -67,18 +68,31 @@ TEST(Window, PlacesControlsInDialogUnitsAndNumbersThem) {
 TEST(Window, F1RecordsTheHelpTopicAndOpensOnlyAHelpFileThatExists) {
   rt::test::Sandbox sandbox;
   rt::test::ScriptedDesktop desktop;
+  rt::test::ScriptedPrompts prompts;
   rt::Help::setFile(QStringLiteral("TVP.HLP"));
   rt::Window w(QStringLiteral("BrowseCategories"));
   w.setHelpTopic(QStringLiteral("BrowseCategories"));
+  prompts.answer(rt::ButtonOk);
   QTest::keyClick(&w, Qt::Key_F1);
   EXPECT_EQ(rt::Help::topicsShown().last(), "BrowseCategories");
   EXPECT_TRUE(desktop.opened.isEmpty());
+  ASSERT_EQ(prompts.shown().size(), 1u);
+  EXPECT_EQ(prompts.shown()[0].caption, "Help");
+  EXPECT_EQ(prompts.shown()[0].text, "The help files are not part of this system, so there is no help to show.");
+
+  // A file of that name that is no help document is named in the message, and not opened.
+  sandbox.writeFile(QStringLiteral("TVP.HLP"), "\x7f" "ELF\x02\x01\x01");
+  prompts.answer(rt::ButtonOk);
+  EXPECT_FALSE(rt::Help::show(QStringLiteral("Tips")));
+  ASSERT_EQ(prompts.shown().size(), 2u);
+  EXPECT_TRUE(prompts.shown()[1].text.contains("TVP.HLP is not a help document")) << prompts.shown()[1].text.toStdString();
 
   sandbox.writeFile(QStringLiteral("TVP.HLP"), "<!DOCTYPE html>\n<html><body>help</body></html>\n");
   EXPECT_TRUE(rt::Help::show(QStringLiteral("Tips")));
   EXPECT_EQ(rt::Help::topicsShown().last(), "Tips");
   ASSERT_EQ(desktop.opened.size(), 1);
   EXPECT_TRUE(desktop.opened[0].toLocalFile().endsWith(QStringLiteral("/TVP.HLP")));
+  EXPECT_EQ(prompts.shown().size(), 2u);
 }
 
 // Answers Escape by staying open a while, as a window finishing its job does.
