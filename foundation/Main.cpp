@@ -54,20 +54,68 @@ QPointer<FrameWindow>& currentFrame() {
   return frame;
 }
 
-// The album the user last held: that of the window of the frame most recently worked in whose logical
-// thread holds an album in its album buffer; a cleared record when none does. Each window keeps its own
-// buffers, so what a procedure started from the menu reads as "the current album" is handed over from here.
-AlbumRecord LastHeldAlbum(QMdiArea* area) {
-  const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::ActivationHistoryOrder);
-  for (auto w = windows.crbegin(); w != windows.crend(); ++w) {
-    rt::Thread* owner = rt::Thread::owner((*w)->widget());
-    if (!owner) continue;
-    rt::Thread::Scope in(*owner);
-    if (ALB().AlbumID != 0) return ALB();
-  }
-  return AlbumRecord();
-}
+}  // namespace
 
+// The album the user last held: that of the window of the frame most recently worked in whose logical
+// thread held an album in its album buffer, also when that window has closed since; a cleared record when
+// none did. Each window keeps its own buffers, so what a procedure started from the menu reads as "the
+// current album" is handed over from here.
+class HeldAlbum {
+ public:
+  explicit HeldAlbum(QMdiArea* area) : area_(area) {
+    QObject::connect(area, &QMdiArea::subWindowActivated, area, [this](QMdiSubWindow* sub) {
+      if (sub) activated(sub);
+    });
+  }
+
+  AlbumRecord last() const {
+    AlbumRecord album = closed_;
+    int latest = closedRank_;
+    for (QMdiSubWindow* sub : area_->subWindowList()) {
+      const int rank = sub->property(kRank).toInt();
+      if (rank <= latest) continue;
+      if (const AlbumRecord held = heldBy(sub->widget()); held.AlbumID != 0) {
+        album = held;
+        latest = rank;
+      }
+    }
+    return album;
+  }
+
+ private:
+  static constexpr const char* kRank = "tvpActivated";
+
+  static AlbumRecord heldBy(QWidget* window) {
+    rt::Thread* owner = rt::Thread::owner(window);
+    if (auto* w = qobject_cast<rt::Window*>(window); !owner && w) owner = &w->thread();
+    if (!owner) return AlbumRecord();
+    rt::Thread::Scope in(*owner);
+    return ALB().AlbumID != 0 ? ALB() : AlbumRecord();
+  }
+
+  void activated(QMdiSubWindow* sub) {
+    const bool watched = sub->property(kRank).isValid();
+    sub->setProperty(kRank, ++activations_);
+    auto* window = qobject_cast<rt::Window*>(sub->widget());
+    if (watched || !window) return;
+    // A window that closes takes its buffers with it: what it held is kept here.
+    QObject::connect(window, &QDialog::finished, area_, [this, window, sub = QPointer<QMdiSubWindow>(sub)] {
+      const int rank = sub ? sub->property(kRank).toInt() : 0;
+      if (rank < closedRank_) return;
+      if (const AlbumRecord held = heldBy(window); held.AlbumID != 0) {
+        closed_ = held;
+        closedRank_ = rank;
+      }
+    });
+  }
+
+  QMdiArea* area_;
+  AlbumRecord closed_;
+  int closedRank_ = 0;
+  int activations_ = 0;
+};
+
+namespace {
 
 // The tip of the day comes from the tips table, which the program does not fill.
 bool noTips() {
@@ -101,6 +149,7 @@ void Frame::open() {
   rt::Thread::current().attachWindow(window_);
   currentFrame() = window_;
   rt::Window::setFrameArea(window_->area());
+  heldAlbum_ = std::make_unique<HeldAlbum>(window_->area());
   QObject::connect(window_, &FrameWindow::chosen, window_, [this](int control) { command(control); });
   RestoreWindowPosition(window_, kFrameSection, procedure_.positionIniName());
   window_->show();
@@ -218,7 +267,7 @@ void Frame::perform(const FrameCommand& c) {
       rt::Procedures::start(procedure);
       break;
     case FrameAction::StartWithAlbum:
-      rt::Procedures::start(procedure, 0, [album = LastHeldAlbum(window_->area())] { ALB() = album; });
+      rt::Procedures::start(procedure, 0, [album = heldAlbum_->last()] { ALB() = album; });
       break;
     case FrameAction::Call:
       rt::Procedures::call(procedure);
