@@ -38,9 +38,10 @@ namespace {
 const std::array<int, 26> kFrameCommands = {-26, -7,  -8,  -27, -28, -29, -30, -32, -43, -31, -41, -42, -45,
                                             -47, -48, -49, -50, -51, -65, -69, -70, -71, -72, -73, -74, -76};
 
+// A media name holds 20 characters: the prerecorded cassette's name is shortened to fit rather than cut.
 const char* const kStandardMedia[] = {
     "CD",  "LP", "EP", "7\" Single", "CD Single", "Cassette (Dolby B)", "Cassette (Dolby C)", "Cassette (Dolby S)",
-    "Cassette (DBX)", "Cassette (HX Pro)", "Cassette (Prerecorded)", "Other",
+    "Cassette (DBX)", "Cassette (HX Pro)", "Cassette (Prerec.)", "Other",
 };
 
 const QString kFrameSection = QStringLiteral("Main");

@@ -6,12 +6,14 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -99,9 +101,56 @@ int Window::titleWidth() const {
   return QFontMetrics(bold).horizontalAdvance(windowTitle()) + 4 * QFontMetrics(bold).height() + 24;
 }
 
+// Tab sheets are designed for lower tab headers than the style draws: a sheet whose pages cannot show
+// their controls whole grows by what the fullest page lacks, and what lies below it moves down with the
+// window's bottom edge.
+void Window::fitSheets() {
+  if (layout()) return;
+  for (QTabWidget* sheet : findChildren<QTabWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    int content = 0;
+    for (int i = 0; i < sheet->count(); ++i)
+      for (const QWidget* c : sheet->widget(i)->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!c->isHidden()) content = qMax(content, c->geometry().bottom() + 1);
+    // The sheet's least height is that of its header and frame around an empty page.
+    const int extra = sheet->minimumSizeHint().height() + content + units_.toPixelsY(2) - sheet->height();
+    if (content == 0 || extra <= 0) continue;
+    const int below = sheet->geometry().bottom() + 1 - units_.toPixelsY(1);
+    for (QWidget* c : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      if (c != sheet && c->y() >= below) c->move(c->x(), c->y() + extra);
+    sheet->resize(sheet->width(), sheet->height() + extra);
+    if (designSize_.isValid()) designSize_.rheight() += extra;
+    const bool fixed = minimumSize() == maximumSize();
+    if (fixed) {
+      setFixedSize(width(), height() + extra);
+    } else {
+      if (minimumHeight() > 0) setMinimumHeight(minimumHeight() + extra);
+      resize(width(), height() + extra);
+    }
+  }
+}
+
+// A window laid out by a layout is never smaller than its layout needs to show every control whole.
+void Window::fitLayout() {
+  if (!layout()) return;
+  const QSize least = minimumSize().expandedTo(layout()->totalMinimumSize());
+  if (least == minimumSize()) return;
+  if (designSize_.isValid()) designSize_ = designSize_.expandedTo(least);
+  if (minimumSize() == maximumSize())
+    setFixedSize(size().expandedTo(least));
+  else
+    setMinimumSize(least);
+  resize(size().expandedTo(least));
+}
+
+void Window::fitControls() {
+  fitTexts();
+  fitSheets();
+  fitLayout();
+}
+
 void Window::placed() {
   if (placed_) return;
-  fitTexts();
+  fitControls();
   placed_ = true;
   for (const auto& call : std::exchange(whenPlaced_, {})) call();
 }
@@ -128,7 +177,7 @@ int Window::run(Invocation how) {
     if (QMdiArea* area = frameArea(); area && !topLevel_) {
       // The area would size a window by its layout, which most windows lack: they would open at their minimum.
       // A window larger than the area fits into it, down to its minimum.
-      fitTexts();
+      fitControls();
       QMdiSubWindow* sub = area->addSubWindow(this);
       QSize size = sub->sizeHint();
       if (area->isVisible()) size = size.boundedTo(area->viewport()->size()).expandedTo(sub->minimumSizeHint());

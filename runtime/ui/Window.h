@@ -103,6 +103,10 @@ class Window : public QDialog {
   void placed();
   int titleWidth() const;
   void fitTexts();
+  void fitSheets();
+  void fitLayout();
+  // The three above: what the window's texts, sheets and layout need to show whole.
+  void fitControls();
 
   WindowProcedure procedure_;
   Thread* thread_;

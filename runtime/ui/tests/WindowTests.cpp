@@ -5,9 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QHBoxLayout>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -191,6 +194,58 @@ TEST(Window, ATitleLongerThanTheWindowWidensItAtPlacementAndAShortOneChangesNoth
     EXPECT_EQ(longTitle.height(), design.height());
     EXPECT_EQ(longTitle.designSize(), longTitle.size()) << "the widened size is the one the window is designed at";
   }
+}
+
+// A form whose sheet, as designed, leaves its page too low for the entry on it: the sheet grows, the buttons
+// below it move down with the window's bottom edge, and nothing else moves.
+TEST(Window, ASheetTooLowForItsPageGrowsAndWhatIsBelowItMovesDown) {
+  for (const bool fixed : {false, true}) {
+    SCOPED_TRACE(fixed ? "fixed size" : "resizable");
+    rt::Window w(QStringLiteral("UpdateArtists"));
+    if (fixed) w.setFixedDesignSize(273, 56);
+    else w.setDesignSize(273, 56);
+    auto* sheet = new QTabWidget(&w);
+    auto* page = new QWidget;
+    sheet->addTab(page, QStringLiteral("General"));
+    w.place(sheet, 4, 4, 265, 30);
+    auto* prompt = new QLabel(QStringLiteral("&Artist:"), page);
+    auto* entry = new QLineEdit(page);
+    w.place(prompt, 6, 6, 0, 10);
+    w.place(entry, 40, 4, 215, 12);
+    auto* ok = new QPushButton(QStringLiteral("&OK"), &w);
+    w.place(ok, 126, 38, 45, 14);
+    const QRect okDesigned = ok->geometry();
+    const int designedHeight = w.height();
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page->rect().contains(entry->geometry()))
+        << "entry bottom " << entry->geometry().bottom() << ", page " << page->height();
+    EXPECT_GE(ok->y(), sheet->geometry().bottom()) << "the buttons stay below the sheet";
+    EXPECT_EQ(ok->y() - okDesigned.y(), w.height() - designedHeight) << "they move as far as the window grows";
+    EXPECT_EQ(ok->x(), okDesigned.x());
+    EXPECT_EQ(sheet->pos(), w.units().toPixels(QRect(4, 4, 0, 0)).topLeft());
+    EXPECT_EQ(w.designSize(), w.size());
+    EXPECT_EQ(w.minimumSize() == w.maximumSize(), fixed);
+  }
+}
+
+// A window laid out by a layout opens, and stays, no smaller than the layout needs: its prompts and
+// options are never squeezed below their texts.
+TEST(Window, ALaidOutWindowIsNeverSmallerThanItsLayoutNeeds) {
+  rt::Window w(QStringLiteral("XploreFormatBrowseBox"));
+  auto* row = new QHBoxLayout(&w);
+  std::vector<QRadioButton*> options;
+  for (const char* text : {"Decimal", "Left", "Center", "Right"}) {
+    options.push_back(new QRadioButton(QString::fromLatin1(text), &w));
+    row->addWidget(options.back());
+  }
+  w.setDesignSize(60, 40);
+  w.setMinimumDesignSize(20, 20);
+  w.show();
+  w.resize(10, 10);
+  QCoreApplication::processEvents();
+  EXPECT_GE(w.minimumWidth(), row->totalMinimumSize().width());
+  for (const QRadioButton* o : options) EXPECT_GE(o->width(), o->minimumSizeHint().width()) << o->text().toStdString();
 }
 
 }  // namespace
