@@ -125,7 +125,17 @@ int AlbumForm::mediaIndex() const {
 
 bool AlbumForm::loadCategories() { return ReadCategoryChoices(categories_); }
 
-void AlbumForm::showAlbumCategory() { categoryText_ = CategoryChoiceName(categories_, ALB().CategoryID); }
+// A name typed and not accepted yet stays until it is: a refresh must not put the stored category back
+// under the user's hands, to be stored unseen at OK.
+void AlbumForm::showAlbumCategory() {
+  if (!categoryTyped_) categoryText_ = CategoryChoiceName(categories_, ALB().CategoryID);
+}
+
+void AlbumForm::setCategoryText(const QString& text) {
+  if (text == categoryText_) return;
+  categoryText_ = text;
+  categoryTyped_ = true;
+}
 
 // ------------------------------------------------------------------------------------------ checks
 
@@ -138,20 +148,19 @@ bool AlbumForm::acceptMedia() {
   return true;
 }
 
-// A name not in the list keeps the focus on the combo; the album form adds no categories.
+// A name not in the list keeps the focus on the combo; the album form adds no categories, and says so.
 bool AlbumForm::acceptCategory() {
-  const QString typed = rt::clip(categoryText_);
-  if (rt::isBlank(typed)) {
-    ALB().CategoryID = 0;
-    return true;
-  }
-  for (const CategoryChoice& c : categories_)
-    if (rt::compareFolded(c.name, typed) == 0) {
-      ALB().CategoryID = c.id;
-      categoryText_ = c.name;
-      return true;
-    }
-  return false;
+  qint64 id = ALB().CategoryID;
+  const bool accepted = AcceptCategoryChoice(
+      categories_, categoryText_, id,
+      QStringLiteral("\"%1\" is not in the category list.\n\nChoose a category from the list. A new category is added "
+                     "in the Categories list.")
+          .arg(rt::clip(categoryText_)),
+      NewCategory::Refuse);
+  if (!accepted) return false;
+  ALB().CategoryID = id;
+  categoryTyped_ = false;
+  return true;
 }
 
 bool AlbumForm::acceptRating() {

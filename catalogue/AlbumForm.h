@@ -38,8 +38,9 @@ class AlbumForm : public RecordForm {
   const std::vector<CategoryChoice>& categories() const { return categories_; }
   // What the category combo shows: the name of ALB:CategoryID, or what the user typed since.
   const QString& categoryText() const { return categoryText_; }
-  void setCategoryText(const QString& text) { categoryText_ = text; }
-  // The combo shows the album's category again (first display, focus, resize, tab change, commands).
+  void setCategoryText(const QString& text);
+  // The combo shows the album's category again (first display, focus, resize, tab change, commands), unless
+  // a name typed there has not been accepted yet.
   void showAlbumCategory();
 
   // The three play buttons: on when the sound-file entry was last accepted with a name in it.
@@ -102,6 +103,7 @@ class AlbumForm : public RecordForm {
   QStringList media_;
   std::vector<CategoryChoice> categories_;
   QString categoryText_;
+  bool categoryTyped_ = false;
   QString imageShown_;
   bool playEnabled_ = false;
 };

@@ -1,6 +1,7 @@
 #include "catalogue/BrowseWindow.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -138,6 +139,8 @@ BrowseListView::BrowseListView(PageLoadedBrowse& list, const rt::DialogUnits& un
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Tab and Ctrl+Tab leave the list, as they leave any other control; the cells are not stops of their own.
+  table_->setTabKeyNavigation(false);
   // A row is one line: a text too wide for its column is cut, never folded onto a line the row has no room for.
   table_->setWordWrap(false);
   table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -291,6 +294,15 @@ bool BrowseListView::selectAt(const QPoint& at) {
 
 void BrowseListView::popupAt(const QPoint& at) {
   selectAt(at);
+  showPopup(at);
+}
+
+void BrowseListView::popupForSelected() {
+  const int row = list_.selected() - 1;
+  showPopup(row >= 0 ? table_->visualRect(model_->index(row, 0)).center() : QPoint(0, 0));
+}
+
+void BrowseListView::showPopup(const QPoint& at) {
   const int chosen = rt::popup(list_.popupText(), this, table_->viewport()->mapToGlobal(at));
   if (chosen > 0) list_.choosePopup(chosen);
 }
@@ -309,6 +321,12 @@ void BrowseListView::startDrag() {
 }
 
 bool BrowseListView::eventFilter(QObject* watched, QEvent* event) {
+  // The window system places the Menu key's popup where the pointer is, which is not the row the user chose.
+  if (event->type() == QEvent::ContextMenu && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard &&
+      (watched == table_ || watched == table_->viewport())) {
+    popupForSelected();
+    return true;
+  }
   if (watched == table_->viewport() &&
       (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
     const auto* m = static_cast<QMouseEvent*>(event);
@@ -352,6 +370,11 @@ bool BrowseListView::eventFilter(QObject* watched, QEvent* event) {
       if (key->modifiers() & Qt::ControlModifier) break;
       if (list_.isPicker()) list_.press(PageLoadedBrowse::ButtonSelect);
       return true;
+    case Qt::Key_F10:
+      if (key->modifiers() != Qt::ShiftModifier) break;
+      popupForSelected();
+      return true;
+    case Qt::Key_Menu:
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
     case Qt::Key_Escape:

@@ -76,6 +76,9 @@ class BrowseListView : public QWidget {
   void widthsChanged();
   bool selectAt(const QPoint& at);  // viewport coordinates; false off the rows
   void popupAt(const QPoint& at);
+  // The keyboard's popup (the Menu key, Shift+F10): for the highlighted row, shown at that row.
+  void popupForSelected();
+  void showPopup(const QPoint& at);
   void startDrag();
 
   PageLoadedBrowse& list_;

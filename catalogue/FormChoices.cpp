@@ -47,7 +47,8 @@ QString CategoryChoiceName(const std::vector<CategoryChoice>& categories, qint64
   return name;
 }
 
-bool AcceptCategoryChoice(std::vector<CategoryChoice>& categories, QString& typed, qint64& id, const QString& question) {
+bool AcceptCategoryChoice(std::vector<CategoryChoice>& categories, QString& typed, qint64& id, const QString& text,
+                          NewCategory newCategory) {
   typed = rt::clip(typed);
   auto find = [&] {
     for (const CategoryChoice& c : categories)
@@ -63,8 +64,12 @@ bool AcceptCategoryChoice(std::vector<CategoryChoice>& categories, QString& type
     return true;
   }
   if (find()) return true;
-  if (rt::messageBox(QStringLiteral("Category not found"), question, rt::Icon::Question, rt::ButtonYes | rt::ButtonNo,
-                     rt::ButtonYes) != rt::ButtonYes)
+  const QString caption = QStringLiteral("Category not found");
+  if (newCategory == NewCategory::Refuse) {
+    rt::messageBox(caption, text, rt::Icon::Exclamation);
+    return false;
+  }
+  if (rt::messageBox(caption, text, rt::Icon::Question, rt::ButtonYes | rt::ButtonNo, rt::ButtonYes) != rt::ButtonYes)
     return false;
   CategoriesRecord last;
   rt::Cursor c(Categories, CategoriesRecord::KeyCategoryID);

@@ -21,11 +21,17 @@ bool ReadCategoryChoices(std::vector<CategoryChoice>& categories);
 QString MediumToShow(const QStringList& media, const QString& medium);
 // The name of category `id` among the choices; empty for 0 or an unknown id.
 QString CategoryChoiceName(const std::vector<CategoryChoice>& categories, qint64 id);
+// What a form does with a typed category that is not in its list.
+enum class NewCategory {
+  Offer,   // asks `text` (Yes, No) and adds the category on Yes
+  Refuse,  // says `text` and adds nothing
+};
 // Accepts a typed category: blank is none (0); a listed name gives its id and stored spelling; any other name
-// is offered for adding under the caption "Category not found" with `question`, and Yes adds it under the
-// next number and reads the list again. False when the name was refused, could not be added ("Unable to add
-// category - ") or the list could not be read again.
-bool AcceptCategoryChoice(std::vector<CategoryChoice>& categories, QString& typed, qint64& id, const QString& question);
+// is shown `text` under the caption "Category not found" and, when offered and the user agrees, added under
+// the next number, after which the list is read again. False when the name was refused, could not be added
+// ("Unable to add category - ") or the list could not be read again.
+bool AcceptCategoryChoice(std::vector<CategoryChoice>& categories, QString& typed, qint64& id, const QString& text,
+                          NewCategory newCategory = NewCategory::Offer);
 // Takes the stored spelling of a typed medium; false, after standard warning 11, when no such medium is stored.
 bool AcceptMediumChoice(const QStringList& media, QString& medium);
 

@@ -80,8 +80,8 @@ class RecordFormWindow : public rt::Window {
   void done(int result) override;
 
  protected:
-  // The user left a control of the form: its own check runs, except on the way to OK (whose pass checks
-  // it) or Cancel, and a refused control gets the focus back. True when the check ran.
+  // The user left a control of the form for another of its controls: its own check runs, except on the way
+  // to OK (whose pass checks it) or Cancel, and a refused control gets the focus back. True when the check ran.
   bool checkControlLeft(const QString& name);
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;

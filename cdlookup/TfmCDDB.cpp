@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QHostInfo>
@@ -17,6 +18,7 @@
 #include "runtime/ini/IniFile.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/values/Paths.h"
+#include "runtime/values/RegularFile.h"
 
 namespace cdl {
 namespace {
@@ -213,9 +215,10 @@ void TfmCDDB::FormActivate() {
   session_.startOver();
   render();
 
-  log_.setFileName(rt::Paths::dataFile(lookupLogFile()));
-  if (!log_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    reportLogError(log_.errorString());
+  const QString logPath = rt::Paths::dataFile(lookupLogFile());
+  if (!rt::RegularFile::open(log_, logPath, rt::RegularFile::AnySize, QIODevice::WriteOnly | QIODevice::Truncate)) {
+    reportLogError(QFileInfo::exists(logPath) && !QFileInfo(logPath).isFile() ? QStringLiteral("it is not a regular file")
+                                                                              : QStringLiteral("it cannot be written"));
     return;
   }
   session_.setLog(&log_);

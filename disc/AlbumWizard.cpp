@@ -459,7 +459,11 @@ void AlbumWizardWindow::buildGeneral(QWidget* p) {
     if (!showing_) w.setCategoryText(t);
   });
   connect(category_, &QComboBox::activated, this, [this] { accepted(QStringLiteral("CAT:Category")); });
-  for (QComboBox* combo : {media_, category_}) combo->lineEdit()->installEventFilter(this);
+  // A combo's text is accepted as the user leaves it; the focus leaves through the combo, never its entry.
+  for (QComboBox* combo : {media_, category_}) {
+    combo->lineEdit()->installEventFilter(this);
+    connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this, combo] { accepted(combo->objectName()); });
+  }
 
   prompt(QStringLiteral("&File Number:"), entry(QStringLiteral("ALB:FileNumber"), x, 84, 90, 12, p), kPageX - 4, 86);
   prompt(QStringLiteral("&Release Date:"), entry(QStringLiteral("ALB:ReleaseDate"), x, 100, 60, 12, p), kPageX - 4,
@@ -617,10 +621,6 @@ bool AlbumWizardWindow::eventFilter(QObject* watched, QEvent* event) {
     RefreshForm();
     return true;
   }
-  if (media_ && watched == media_->lineEdit() && event->type() == QEvent::FocusOut)
-    accepted(QStringLiteral("ALB:Media"));
-  if (category_ && watched == category_->lineEdit() && event->type() == QEvent::FocusOut)
-    accepted(QStringLiteral("CAT:Category"));
   // The recall key reaches a combo's text as it does an entry.
   for (QComboBox* combo : {media_, category_})
     if (combo && watched == combo->lineEdit()) return RecordFormWindow::eventFilter(combo, event);

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include "foundation/DamagedRecords.h"
 #include "foundation/OpenDataFile.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/store/Upgrade.h"
@@ -119,6 +120,7 @@ void RegisterTables() {
   if (registered) return;
   registered = true;
   rt::Table::setKeyRepair(RebuildKeys);
+  TellDamagedRecords();
   rt::ds_AddDriver(QStringLiteral("Tps"));
   rt::ds_IgnoreDriver(QStringLiteral("AllFiles"), 1);
   for (rt::Table* t : AllTables()) rt::ds_UsingFile(*t, t->prefix(), t->label(), t->version());

@@ -1,6 +1,7 @@
 #include "reportprint/ReportProgramStart.h"
 
 #include "designer/Bandlay.h"
+#include "foundation/DamagedRecords.h"
 #include "foundation/SetQueryWizardTexts.h"
 #include "foundation/Tables.h"
 #include "reportprint/DesignerNames.h"
@@ -17,6 +18,7 @@ void RegisterReportTables() {
   static bool registered = false;
   if (registered) return;
   registered = true;
+  tvp::TellDamagedRecords();
   rt::ds_AddDriver(QStringLiteral("Tps"));
   rt::ds_IgnoreDriver(QStringLiteral("AllFiles"), 1);
   using namespace tvp;

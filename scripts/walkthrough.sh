@@ -2,9 +2,11 @@
 # A walk-through to run by hand (not part of the tests): starts the main program on a throw-away catalogue
 # on a virtual X display with a window manager, goes through the set-up wizard, makes two cassette labels,
 # deletes one of them from the list's right-click menu, fills in and previews the other and prints it,
-# enters an album with three songs and a free song through the real windows with xdotool, adds a playlist
-# whose entry is chosen in the song picker, looks at the Window menu, prints the song list (with no
-# printer installed the pages are saved as PDF files), and saves a screenshot after each step.
+# enters an album with three songs (typing on past the artist's question, and trying a category that is not
+# in the list) and a free song through the real windows with xdotool, enters an album through the album
+# wizard with a typed category, adds a playlist whose entries are chosen in the song picker (by its key and
+# by its right-click menu) and dragged from the song list, looks at the Window menu, prints the song list
+# (with no printer installed the pages are saved as PDF files), and saves a screenshot after each step.
 #
 #   scripts/walkthrough.sh [screenshot-directory]      (default: build/walkthrough)
 #
@@ -188,11 +190,26 @@ sleep 1.5
 shot "album-list"
 keys alt+a
 focus '^Adding an Album Record$'
-typed "Miles Davis"
-keys Tab
+# Typed on in one run: the artist's question comes up meanwhile and must take none of the letters after it,
+# nor may they go back into the artist.
+xdotool type --delay 40 "Miles Davis"
+xdotool key Tab
+xdotool type --delay 40 "Kind of Blue"
+sleep 0.6
+shot "album-typed-ahead"
 answer_messages 'Album Record'
+note "artist and album after typing ahead: $(xdotool getactivewindow getwindowname)"
+shot "album-after-question"
+keys alt+l ctrl+a
 typed "Kind of Blue"
-keys Tab Tab Tab
+keys alt+c
+typed "Modal Jazz"
+keys Tab
+sleep 0.6
+shot "album-category-not-listed"
+[ "$(active)" = "Category not found" ] && keys Return
+keys alt+c ctrl+a BackSpace
+keys alt+f
 typed "A-1959"
 keys Tab
 typed "1959"
@@ -236,7 +253,37 @@ keys alt+o
 answer_messages "$frame"
 shot "free-song-saved"
 
-note "playlist whose entry is picked in the song picker"
+note "album wizard with a typed category"
+# The wizard opens in the frame, where X sees only the frame's title.
+focus "$frame"
+keys F2
+sleep 1.5
+shot "wizard-kind"
+keys alt+n
+keys alt+a
+typed "Chet Baker"
+keys alt+l
+typed "Chet Baker Sings Again"
+keys alt+m ctrl+a
+typed "LP"
+keys Tab alt+c ctrl+a
+typed "Bebop"
+keys Tab
+sleep 0.6
+shot "wizard-category-not-listed"
+[ "$(active)" = "Category not found" ] && keys Return
+keys alt+c ctrl+a
+typed "cool jazz"
+keys Tab
+shot "wizard-category"
+keys alt+n
+sleep 0.6
+shot "wizard-songs"
+keys alt+f
+answer_messages "$frame"
+shot "wizard-saved"
+
+note "playlist whose entries are picked in the song picker and dragged from the song list"
 focus "$frame"
 keys alt+b p
 sleep 1.5
@@ -253,9 +300,47 @@ focus '^Adding a Playlist Detail$'
 shot "playlist-entry"
 keys alt+o
 focus '^Adding a Playlist Record$'
+keys alt+a
+focus '^Adding a Playlist Detail$'
+keys alt+s
+focus '^Browse Music Database'
+picker=$(window '^Browse Music Database')
+# The first row's right-click menu, and its Select.
+click_in "$picker" 300 118 3
+shot "song-picker-popup"
+keys s
+focus '^Adding a Playlist Detail$'
+shot "playlist-entry-from-popup"
+keys alt+o
+focus '^Adding a Playlist Record$'
 shot "playlist"
+# A song dragged from the song list in the frame onto the entries list.
+playlist_form=$(window '^Adding a Playlist Record$')
+xdotool windowmove "$playlist_form" 900 150
+sleep 0.5
+# The song list's rows show below the album list, at the frame's lower left.
+eval "$(xdotool getwindowgeometry --shell "$frame_id")"
+from_x=$((X + 150)) from_y=$((Y + 410))
+xdotool mousemove "$from_x" "$from_y"
+sleep 0.3
+xdotool mousedown 1
+sleep 0.3
+eval "$(xdotool getwindowgeometry --shell "$playlist_form")"
+to_x=$((X + 150)) to_y=$((Y + 140))
+# A hand's path, in small steps, that the drop target can follow.
+for i in $(seq 1 30); do
+  xdotool mousemove $((from_x + (to_x - from_x) * i / 30)) $((from_y + (to_y - from_y) * i / 30))
+  sleep 0.05
+done
+sleep 0.5
+shot "playlist-dragging"
+xdotool mouseup 1
+sleep 0.8
+shot "playlist-dropped"
+focus '^Adding a Playlist Record$'
 keys alt+o
 answer_messages "$frame"
+note "after the playlist form: \"$(active)\""
 shot "playlist-saved"
 
 note "Window menu"

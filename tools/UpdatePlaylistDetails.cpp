@@ -8,6 +8,7 @@
 #include "foundation/Tables.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/Procedure.h"
+#include "runtime/ui/Prompts.h"
 #include "tools/PlaylistEntries.h"
 
 namespace tvp {
@@ -50,11 +51,25 @@ RecordForm::Highest PlaylistEntryForm::readHighest(rt::Record& last) {
   return Highest::Found;
 }
 
+// The picker answers in the song buffer, which the entry's own song display also fills: the window may be
+// activated again before the picker has returned, and its display must not overwrite the answer.
 void PlaylistEntryForm::SelectSong() {
+  picking_ = true;
   rt::RequestCode() = rt::RequestSelect;
   rt::Procedures::call(QStringLiteral("SelectFileNumber"));
+  picking_ = false;
   if (rt::ResponseCode() == rt::ResponseCompleted) PLA().ID = TUN().ID;
   showSong();
+}
+
+bool PlaylistEntryForm::beforeSave() {
+  if (PLA().ID != 0) return true;
+  if (rt::messageBox(QStringLiteral("No Song Selected"),
+                     QStringLiteral("No song has been selected for this entry.\n\nStore the entry without a song?"),
+                     rt::Icon::Question, rt::ButtonYes | rt::ButtonNo, rt::ButtonNo) == rt::ButtonYes)
+    return true;
+  emit focusControl(QStringLiteral("SelectSong"));
+  return false;
 }
 
 namespace {
@@ -91,7 +106,8 @@ class UpdatePlaylistDetailsWindow : public RecordFormWindow {
   }
   void changeEvent(QEvent* event) override {
     RecordFormWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) entryForm().showSong();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !entryForm().picking())
+      entryForm().showSong();
   }
 
  private:

@@ -1,12 +1,15 @@
 // The album form: copy and insert, its field checks, the name swaps, re-assigning songs, and a new album
 // given up after songs were put on it.
 #include <algorithm>
+#include <QApplication>
 #include <QComboBox>
 #include <QMimeData>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
 #include <QtTest/QTest>
 
 #include "catalogue/AlbumForm.h"
@@ -120,7 +123,10 @@ TEST_F(AlbumFormTest, FieldChecksRefuseAtOkAndTheAlbumIsStoredOnlyWhenAllPass) {
        [](const AlbumRecord& a) { EXPECT_EQ(a.CategoryID, 2); }},
       {"category cleared", [](AlbumForm& f) { f.setCategoryText(""); }, nullptr,
        [](const AlbumRecord& a) { EXPECT_EQ(a.CategoryID, 0); }},
-      {"category unknown: refused without a message", [](AlbumForm& f) { f.setCategoryText("Polka"); }, "", {}},
+      {"category unknown: refused, and the user told", [](AlbumForm& f) { f.setCategoryText("Polka"); },
+       "\"Polka\" is not in the category list.\n\nChoose a category from the list. A new category is added in the "
+       "Categories list.",
+       {}},
       {"rating above 10", [](AlbumForm&) { ALB().Rating = 11; }, "The value of Rating must be between 0 and 10.", {}},
       {"title and artist of another album", [](AlbumForm&) { ALB().Album = "Revolver"; },
        "Adding this record creates a duplicate entry for the key: Album", {}},
@@ -398,4 +404,101 @@ TEST_F(AlbumFormTest, TheSongsTabAddsThroughTheSongFormAndTakesDroppedSongs) {
   EXPECT_EQ(added.FileNumber.text(), "F7");
   EXPECT_EQ(layout(kOtherAlbum), QStringList({"1/1:31"}));
   EXPECT_EQ(titles().filter("Taxman").size(), 1);
+}
+
+// The keyboard user moves through the form as through any other: Ctrl+Tab leaves the songs list for the
+// next tab, and an Alt+letter that no prompt carries neither types into the artist nor starts its check.
+TEST_F(AlbumFormTest, CtrlTabLeavesTheSongsListAndAnAltLetterWithoutAPromptChangesNothing) {
+  ALB().clear();
+  ALB().AlbumID = kAlbum;
+  load(ALB(), AlbumRecord::KeyAlbumID);
+  rt::RequestCode() = rt::RequestChange;
+  rt::test::onNextModal([&](QDialog* d) {
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    QLineEdit* artist = entryOf(d, "ALB:Artist");
+    ASSERT_TRUE(artist->hasFocus());
+    const QString name = artist->text();
+    for (Qt::Key letter : {Qt::Key_W, Qt::Key_Q, Qt::Key_9}) QTest::keyClick(d->windowHandle(), letter, Qt::AltModifier);
+    EXPECT_EQ(artist->text(), name);
+    EXPECT_TRUE(artist->hasFocus());
+
+    auto* sheet = d->findChild<QTabWidget*>("Sheet");
+    QTest::keyClick(d->windowHandle(), Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_EQ(sheet->tabText(sheet->currentIndex()), "Songs");
+    QTableView* songs = d->findChild<QTableView*>("Songs");
+    songs->setFocus();
+    const int row = songs->currentIndex().row();
+    QTest::keyClick(d->windowHandle(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(sheet->tabText(sheet->currentIndex()), "Notes") << "Ctrl+Tab moves on from the songs list";
+    QTest::keyClick(d->windowHandle(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(sheet->tabText(sheet->currentIndex()), "Songs");
+    songs->setFocus();
+    QTest::keyClick(d->windowHandle(), Qt::Key_Tab);
+    EXPECT_FALSE(songs->hasFocus()) << "Tab leaves the list";
+    EXPECT_EQ(songs->currentIndex().row(), row) << "and moves no cell";
+    rt::test::click(d, "Cancel");
+  });
+  rt::Procedures::call("UpdateAlbum");
+  EXPECT_TRUE(prompts.shown().empty());
+}
+
+// A category typed into the combo that is not in the list is refused with a message at OK and stays in
+// the combo, also when the window is activated again after the message (as it is when the message closes);
+// it is never stored as another category or as none. With no categories at all, the same.
+TEST_F(AlbumFormTest, ATypedCategoryNotInTheListIsRefusedAndKeptUntilTheUserChoosesAnother) {
+  const struct {
+    const char* name;
+    bool emptyList;
+    const char* typed;
+    const char* chosen;  // typed after the refusal; none: Cancel
+    qint64 stored;
+  } cases[] = {{"listed categories", false, "Polka", "jazz", 2}, {"no categories yet", true, "Rock", nullptr, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.emptyList)
+      for (qint32 id : {1, 2}) {
+        CategoriesRecord r;
+        r.CategoryID = id;
+        ASSERT_TRUE(Categories.get(r, CategoriesRecord::KeyCategoryID));
+        ASSERT_TRUE(Categories.remove(r));
+      }
+    ALB().clear();
+    ALB().AlbumID = kAlbum;
+    load(ALB(), AlbumRecord::KeyAlbumID);
+    const qint64 before = ALB().CategoryID;
+    const size_t base = prompts.shown().size();
+    rt::RequestCode() = rt::RequestChange;
+    rt::test::onNextModal([&](QDialog* d) {
+      d->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+      auto* category = d->findChild<QComboBox*>("CAT:Category");
+      category->setFocus();
+      category->lineEdit()->selectAll();
+      QTest::keyClicks(category, QString::fromLatin1(c.typed));
+      prompts.answer(rt::ButtonOk);
+      QTest::mouseClick(d->findChild<QPushButton*>("OK"), Qt::LeftButton);
+      ASSERT_EQ(prompts.shown().size(), base + 1);
+      EXPECT_EQ(prompts.shown().back().caption, "Category not found");
+      EXPECT_TRUE(d->isVisible());
+      QApplication::setActiveWindow(nullptr);
+      QApplication::setActiveWindow(d);
+      EXPECT_EQ(category->currentText(), c.typed) << "the typed name stays after the window is activated again";
+      prompts.answer(rt::ButtonOk);
+      QTest::mouseClick(d->findChild<QPushButton*>("OK"), Qt::LeftButton);
+      EXPECT_TRUE(d->isVisible()) << "still refused";
+      EXPECT_EQ(prompts.shown().size(), base + 2);
+      if (!c.chosen) {
+        QTest::mouseClick(d->findChild<QPushButton*>("Cancel"), Qt::LeftButton);
+        return;
+      }
+      category->setFocus();
+      category->lineEdit()->selectAll();
+      QTest::keyClicks(category, QString::fromLatin1(c.chosen));
+      QTest::mouseClick(d->findChild<QPushButton*>("OK"), Qt::LeftButton);
+    });
+    rt::Procedures::call("UpdateAlbum");
+    EXPECT_EQ(storedAlbum(kAlbum).CategoryID, c.chosen ? c.stored : before);
+    EXPECT_EQ(Categories.records(), c.emptyList ? 0 : 2) << "the album form adds no category";
+  }
 }

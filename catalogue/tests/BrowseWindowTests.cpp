@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
@@ -256,6 +258,37 @@ TEST_F(BrowseWindowTest, TheMouseActsOnTheRowUnderThePointer) {
   EXPECT_EQ(testForm().requests.back(), rt::RequestChange);
   EXPECT_EQ(titles(w->list()), QStringList({"Alpha 0", "Beat 1", "Believe 2 (changed)", "Blue 4"}));
   EXPECT_EQ(selectedTitle(w->list()), "Believe 2 (changed)");
+
+  rt::test::click(w, "Close");
+  ASSERT_TRUE(rt::test::waitUntil([&] { return alive.isNull(); }));
+}
+
+// Shift+F10 and the Menu key open the popup for the highlighted row, wherever the pointer is; the window
+// system places the Menu key's popup at the pointer, here over another row.
+TEST_F(BrowseWindowTest, TheKeyboardOpensThePopupOnTheHighlightedRow) {
+  BrowseWindow* w = startedList(5);
+  QPointer<BrowseWindow> alive(w);
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  const MouseOnList mouse(w);
+  QTableView* table = w->table();
+  mouse.click(Qt::LeftButton, 1);
+  ASSERT_EQ(selectedTitle(w->list()), "Beat 1");
+
+  rt::test::onNextPopup(3);
+  QTest::keyClick(w->windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
+  ASSERT_TRUE(rt::test::waitUntil([] { return testForm().requests.size() == 1; })) << "Shift+F10 opened no popup";
+  EXPECT_EQ(titles(w->list()), QStringList({"Alpha 0", "Believe 2", "Bell 3", "Blue 4"}));
+
+  ASSERT_EQ(selectedTitle(w->list()), "Believe 2");
+  rt::test::onNextPopup(3);
+  QTest::keyClick(w->windowHandle(), Qt::Key_Menu);
+  const QPoint pointer = table->visualRect(table->model()->index(3, 0)).center();
+  QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, pointer, table->viewport()->mapToGlobal(pointer));
+  QApplication::sendEvent(table, &menuKey);
+  ASSERT_TRUE(rt::test::waitUntil([] { return testForm().requests.size() == 2; })) << "the Menu key opened no popup";
+  EXPECT_EQ(titles(w->list()), QStringList({"Alpha 0", "Bell 3", "Blue 4"}));
+  EXPECT_EQ(rt::test::pendingModalActions(), 0) << "one popup for one key";
 
   rt::test::click(w, "Close");
   ASSERT_TRUE(rt::test::waitUntil([&] { return alive.isNull(); }));

@@ -1,6 +1,7 @@
 // The song list and the song picker over the songs table, with the song form and the small tables' pickers
 // they call, headless and with scripted answers.
 #include <QApplication>
+#include <QFile>
 #include <QComboBox>
 #include <QDialog>
 #include <QFont>
@@ -12,9 +13,11 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <set>
 
 #include "catalogue/BrowseSongs.h"
 #include "catalogue/BrowseWindow.h"
+#include "catalogue/CreateArtistDatabase.h"
 #include "catalogue/SelectFileNumber.h"
 #include "catalogue/SongFields.h"
 #include "catalogue/tests/SongFixture.h"
@@ -23,6 +26,8 @@
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
 #include "runtime/ini/IniFile.h"
+#include "runtime/store/Connection.h"
+#include "runtime/store/Transaction.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/ListFormat.h"
@@ -524,4 +529,69 @@ TEST_F(SongPickerTest, ACategoryNoSongUsesLeavesNothingToSelect) {
   list->press("SelectCategory");
   EXPECT_EQ(ids(*list, kPickerID), std::vector<qint64>({1}));
   EXPECT_TRUE(list->enabled(List::ButtonSelect));
+}
+
+// One record another program (or damage) left with values that do not fit its fields, 1,500 rows down a
+// list of 2,000 songs: paging down reaches the end with every other song, the list stays open, and the
+// record is named once; the artist build reads past it to the last song. The same for an album the songs
+// join: their rows show what of it fits.
+TEST_F(SongListTest, ADamagedRecordIsLeftOutNamedOnceAndTheListAndTheArtistBuildGoOn) {
+  struct Case {
+    const char* what;
+    rt::Table& table;
+    const char* set;
+    qint32 song;  // the song left out; 0 when none is
+  };
+  const Case cases[] = {
+      {"a track number of 9e18", Tunavist, "TrackNumber = 9000000000000000000", 1501},
+      {"a title of 100,001 characters", Tunavist, "Title = substr(hex(zeroblob(50001)), 1, 100001)", 1502},
+      {"a whole number stored as a REAL", Tunavist, "Time = 12.5", 1503},
+      {"an artist stored as bytes", Tunavist, "Artist = x'00ff'", 1504},
+      {"an album's release date of 9e18", Album, "ReleaseDate = 9000000000000000000", 0},
+  };
+  constexpr qint32 kSongs = 2000;
+  ASSERT_TRUE(rt::beginTransaction({&Tunavist}));
+  for (qint32 id = 1; id <= kSongs; ++id)
+    addSong(id, [id](TunavistRecord& s) {
+      s.Artist = QStringLiteral("Artist %1").arg(id / 10, 3, 10, QLatin1Char('0'));
+      s.AlbumID = id > 1490 && id <= 1510 ? 1 : 0;
+    });
+  ASSERT_TRUE(rt::commitTransaction());
+  addAlbum(1, QStringLiteral("Artist 150"), QStringLiteral("Album of 150"));
+  std::set<qint64> left;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const qint64 row = c.song ? c.song : 1;
+    {
+      auto another = rt::Connection::open(c.table.physicalName(), rt::Connection::Mode::ReadWrite);
+      ASSERT_TRUE(another && another->exec(QStringLiteral("UPDATE records SET %1 WHERE _id = %2").arg(c.set).arg(row)));
+    }
+    if (c.song) left.insert(c.song);
+    prompts.answer(rt::ButtonOk);
+    auto list = open(BrowseSongsDefinition(), 0, 30);
+    bool closed = false;
+    QObject::connect(list.get(), &List::closeRequested, [&] { closed = true; });
+    std::set<qint64> seen;
+    for (int page = 0; page < 100 && !closed; ++page) {
+      for (const BrowseRow& r : list->rows()) seen.insert(r.values.at(kListID).toInt());
+      list->scroll(List::PageDown);
+    }
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(seen.size(), size_t(kSongs) - left.size());
+    for (qint64 id : left) EXPECT_FALSE(seen.count(id)) << id;
+    ASSERT_TRUE(rt::test::waitUntil([&] { return prompts.done(); })) << "the record is named";
+    const QString told = prompts.shown().back().text;
+    EXPECT_EQ(prompts.shown().back().caption, "Damaged Record");
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Record %1 of the %2 file").arg(row).arg(c.table.label()))) << told.toStdString();
+    list.reset();
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts.done()) << "named once";
+  }
+
+  Artists.close();
+  ASSERT_TRUE(QFile::remove(Artists.physicalName()));
+  OpenDataFile(Artists);
+  CreateArtistDatabase();
+  EXPECT_EQ(rt::ResponseCode(), 1) << "the build runs to the last song";
+  EXPECT_EQ(Artists.records(), kSongs / 10 + 1);
 }

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QHostInfo>
 #include <QLabel>
@@ -10,6 +11,8 @@
 #include <QSettings>
 #include <QTcpServer>
 #include <QTreeWidget>
+#include <functional>
+#include <sys/stat.h>
 
 #include "cdlookup/LookupFiles.h"
 #include "cdlookup/TfmCDDB.h"
@@ -332,14 +335,25 @@ TEST_F(LookupWindowTest, LeavingInTheMiddleOfALookupReleasesTheConnection) {
   }
 }
 
+// A directory, a pipe or a device under the log's name: reported and nothing sent (a pipe is never waited on:
+// the window opens it as a regular file only).
 TEST_F(LookupWindowTest, LogThatCannotBeCreatedIsReportedAndNothingIsSent) {
   server.greet(kGreeting);
-  QDir(sandbox.dataDir()).mkdir(cdl::lookupLogFile());
-  prompts.answer(rt::ButtonOk);
-  auto w = open();
-  ASSERT_TRUE(waitFor([&] { return prompts.done(); }));
-  EXPECT_EQ(prompts.captions(), QStringList{"CD Lookup"});
-  EXPECT_TRUE(prompts.shown().at(0).text.startsWith("I/O error on the log file CDDB_LOG.TXT"));
-  EXPECT_EQ(server.connections(), 0);
-  EXPECT_EQ(control<QLabel>(*w, "ModeLabel")->text(), "");
+  const QString log = QDir(sandbox.dataDir()).filePath(cdl::lookupLogFile());
+  const std::function<bool()> plants[] = {
+      [&] { return QDir(sandbox.dataDir()).mkdir(cdl::lookupLogFile()); },
+      [&] { return ::mkfifo(log.toLocal8Bit().constData(), 0600) == 0; },
+      [&] { return QFile::link("/dev/zero", log); },
+  };
+  for (const auto& plant : plants) {
+    QFileInfo(log).isDir() ? QDir(log).removeRecursively() : QFile::remove(log);
+    ASSERT_TRUE(plant());
+    prompts.answer(rt::ButtonOk);
+    auto w = open();
+    ASSERT_TRUE(waitFor([&] { return prompts.done(); }));
+    EXPECT_EQ(prompts.captions().last(), "CD Lookup");
+    EXPECT_TRUE(prompts.shown().back().text.startsWith("I/O error on the log file CDDB_LOG.TXT"));
+    EXPECT_EQ(server.connections(), 0);
+    EXPECT_EQ(control<QLabel>(*w, "ModeLabel")->text(), "");
+  }
 }

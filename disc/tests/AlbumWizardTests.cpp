@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QElapsedTimer>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTimer>
 
 #include "catalogue/FileNumberRange.h"
@@ -518,4 +520,70 @@ TEST_F(WizardTest, TheCDDBWizardNamesTheClashingKeyAndKeepsTheAlbumForTheNextDis
   EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
   EXPECT_EQ(tvp::Album.records(), 1);
   EXPECT_TRUE(songs().empty());
+}
+
+// A category typed on step 2 is the album's and its songs' when it is in the list, whatever its case; one
+// that is not is refused with a message as the user leaves the combo and again at Finish, and the wizard
+// neither stores another category in its place nor adds one.
+TEST_F(WizardTest, ATypedCategoryIsStoredWhenListedAndRefusedWithAMessageWhenNot) {
+  const struct {
+    const char* name;
+    QStringList categories;  // none: the five standard ones are seeded
+    const char* typed;
+    qint64 stored;           // -1: refused, the wizard cancelled
+  } cases[] = {{"seeded list", {}, "rock", 1}, {"a list without it", {"Cool Jazz"}, "Rock", -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (qint32 id = 1; id <= 5; ++id) {
+      tvp::CategoriesRecord r;
+      r.CategoryID = id;
+      if (tvp::Categories.get(r, tvp::CategoriesRecord::KeyCategoryID)) ASSERT_TRUE(tvp::Categories.remove(r));
+    }
+    for (const QString& name : c.categories) addCategory(7, name);
+    cd.drive().insert(discOf(2));
+    const size_t base = prompts.shown().size();
+    qint32 added = 0;
+    run(tvp::AlbumWizard, [&](AlbumWizardWindow& w) {
+      added = ALB().AlbumID;
+      w.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+      QTest::mouseClick(w.findChild<QPushButton*>("Next"), Qt::LeftButton);
+      auto* artist = w.findChild<QLineEdit*>("ALB:Artist");
+      artist->setFocus();
+      QTest::keyClicks(artist, "Yon Trio");
+      QTest::keyClick(w.windowHandle(), Qt::Key_Tab);
+      QTest::keyClicks(QApplication::focusWidget(), "Evening Tide");
+      QTest::keyClick(w.windowHandle(), Qt::Key_Tab);
+      QTest::keyClick(w.windowHandle(), Qt::Key_Tab);
+      auto* category = w.findChild<QComboBox*>("CAT:Category");
+      ASSERT_TRUE(category->hasFocus());
+      category->lineEdit()->selectAll();
+      QTest::keyClicks(category, QString::fromLatin1(c.typed));
+      if (c.stored < 0) prompts.answer(rt::ButtonOk);
+      QTest::keyClick(w.windowHandle(), Qt::Key_Tab);
+      EXPECT_EQ(prompts.shown().size(), base + (c.stored < 0 ? 1 : 0));
+      QTest::mouseClick(w.findChild<QPushButton*>("Next"), Qt::LeftButton);
+      if (c.stored < 0) prompts.answer(rt::ButtonOk);
+      QTest::mouseClick(w.findChild<QPushButton*>("Finish"), Qt::LeftButton);
+      if (c.stored < 0) {
+        EXPECT_TRUE(w.isVisible()) << "refused at Finish";
+        EXPECT_EQ(prompts.shown().size(), base + 2);
+        EXPECT_EQ(prompts.shown().back().caption, "Category not found");
+        EXPECT_EQ(category->currentText(), c.typed);
+        QTest::mouseClick(w.findChild<QPushButton*>("Cancel"), Qt::LeftButton);
+      }
+    });
+    if (c.stored < 0) {
+      EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
+      EXPECT_EQ(tvp::Categories.records(), c.categories.size()) << "no category added";
+      continue;
+    }
+    EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
+    const tvp::AlbumRecord stored = storedAlbum(added);
+    EXPECT_EQ(stored.Artist.text(), "Yon Trio");
+    EXPECT_EQ(stored.Album.text(), "Evening Tide");
+    EXPECT_EQ(stored.CategoryID, c.stored);
+    for (const tvp::TunavistRecord& s : songs())
+      if (s.AlbumID == added) EXPECT_EQ(s.CategoryID, c.stored) << "the songs take the album's category";
+  }
 }

@@ -2,11 +2,15 @@
 
 #include <QRadioButton>
 #include <QLineEdit>
+#include <QSet>
 
 #include "foundation/Settings.h"
+#include "foundation/Tables.h"
 #include "reports/ReportCriteria.h"
 #include "reports/SongReports.h"
 #include "reports/tests/ReportFixture.h"
+#include "runtime/store/Connection.h"
+#include "runtime/testsupport/Modal.h"
 
 namespace {
 
@@ -86,6 +90,51 @@ TEST_F(SongReports, BriefByAlbumNeverOffersTheCustomFont) {
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0].find("Waterloo").at(0)->font.face, "MS Sans Serif");
   EXPECT_TRUE(prompts.done()) << "no font dialog was shown";
+}
+
+}  // namespace
+
+namespace {
+
+// A song another program (or damage) left with values that do not fit its fields, 1,500 songs into 2,000:
+// Songs by Artist prints every other song to the last page, and the song is named once.
+TEST_F(SongReports, ADamagedSongIsLeftOutOfTheReportWhichGoesOnToTheLastSong) {
+  struct Case {
+    const char* what;
+    const char* set;
+    int song;
+  };
+  const Case cases[] = {
+      {"a track number of 9e18", "TrackNumber = 9000000000000000000", 1501},
+      {"a title of 100,001 characters", "Title = substr(hex(zeroblob(50001)), 1, 100001)", 1502},
+      {"a whole number stored as a REAL", "ReleaseDate = 1999.5", 1503},
+      {"an artist stored as bytes", "Artist = x'00ff', _f_Artist = x'00ff'", 1504},
+  };
+  addSongs(2000);
+  QSet<QString> left;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      auto another = rt::Connection::open(tvp::Tunavist.physicalName(), rt::Connection::Mode::ReadWrite);
+      ASSERT_TRUE(another && another->exec(QStringLiteral("UPDATE records SET %1 WHERE _id = %2").arg(c.set).arg(c.song)));
+    }
+    left << QStringLiteral("Title %1").arg(c.song);
+    pages.clear();
+    prompts.answer(rt::ButtonOk);
+    acceptCriteria(true, nullptr);
+    keepPreview();
+    tvp::PrintSongsByArtist();
+    QSet<QString> printed;
+    for (int p = 0; p < int(pages.size()); ++p)
+      for (const QString& t : pageTexts(p))
+        if (t.startsWith(QLatin1String("Title "))) printed << t;
+    EXPECT_EQ(printed.size(), 2000 - left.size());
+    EXPECT_TRUE(printed.contains(QStringLiteral("Title 2000")));
+    for (const QString& t : left) EXPECT_FALSE(printed.contains(t)) << t.toStdString();
+    ASSERT_TRUE(rt::test::waitUntil([&] { return prompts.done(); })) << "the song is named";
+    EXPECT_EQ(prompts.shown().back().caption, "Damaged Record");
+    EXPECT_TRUE(prompts.shown().back().text.startsWith(QStringLiteral("Record %1 of the Tunavist file").arg(c.song)));
+  }
 }
 
 }  // namespace

@@ -158,7 +158,8 @@ bool isImageName(const QString& name) {
 // and a TOC file's data files relative to the working directory. So the sheet is read through a copy in
 // a temporary directory, its data file names made absolute (relative names count from the sheet's own
 // directory), with a link to the CUE's data file under the name libcdio looks for. A CUE sheet with
-// more than one data file is refused: libcdio would measure every track against the first file.
+// more than one data file is refused: libcdio would measure every track against the first file. So is a
+// sheet naming a data file that is missing or no regular file.
 std::optional<DiscToc> readImage(const QString& sheetPath, bool cue) {
   // A sheet is a page of text; anything larger is no sheet.
   const std::optional<QByteArray> bytes = RegularFile::read(sheetPath, 1024 * 1024);
@@ -174,7 +175,9 @@ std::optional<DiscToc> readImage(const QString& sheetPath, bool cue) {
   for (auto it = fileLine.globalMatch(text); it.hasNext();) {
     const QRegularExpressionMatch m = it.next();
     const QString name = m.captured(2).isEmpty() ? m.captured(3) : m.captured(2);
-    const QString path = home.absoluteFilePath(Paths::normalise(name));
+    // libcdio reads the data file itself: a pipe would hold the program in its open.
+    const QString path = RegularFile::path(home.absoluteFilePath(Paths::normalise(name)));
+    if (path.isEmpty()) return std::nullopt;
     dataFiles << path;
     staged += text.mid(done, m.capturedStart() - done) + m.captured(1) + QLatin1Char('"') + path + QLatin1Char('"');
     done = m.capturedEnd();

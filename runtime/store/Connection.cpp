@@ -4,7 +4,7 @@
 #include <QThread>
 
 #include "runtime/store/Error.h"
-#include "runtime/values/RegularFile.h"
+#include "runtime/store/RegularFileVfs.h"
 #include "runtime/values/Text.h"
 
 namespace rt {
@@ -41,16 +41,19 @@ bool mapError(int rc, sqlite3* db, const QString& file) {
     case SQLITE_PERM:
     case SQLITE_READONLY:
     case SQLITE_AUTH: return fail(err::AccessDenied, file);
+    case SQLITE_CANTOPEN: {
+      const QString refused = takeRefusedFile();
+      if (refused.isEmpty()) break;
+      setError(StoreError{err::InvalidFile,
+                          errorText(err::InvalidFile) + QStringLiteral(": ") + QFileInfo(refused).fileName() +
+                              QStringLiteral(" is not a regular file"),
+                          {}, {}, refused, {}});
+      return false;
+    }
     default: break;
   }
   const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
   return failDriver(QString::number(rc), msg, file);
-}
-
-// A data file is a regular file (or none yet): opening a pipe would hold the program until something
-// writes to it, and a device is no data file.
-bool storable(const QString& path) {
-  return !QFileInfo::exists(path) || !RegularFile::path(path).isEmpty() || fail(err::InvalidFile, path);
 }
 
 }  // namespace
@@ -87,7 +90,6 @@ std::unique_ptr<Connection> Connection::open(const QString& path, Mode mode) {
     fail(err::NotFound, path);
     return nullptr;
   }
-  if (!storable(path)) return nullptr;
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
@@ -168,7 +170,6 @@ bool Connection::exec(const QString& sql) {
 }
 
 bool Connection::attach(const QString& path, const QString& schema) {
-  if (!storable(path)) return false;
   Statement st(*this, QStringLiteral("ATTACH DATABASE ? AS ") + quoted(schema));
   if (!st.ok()) return false;
   st.bind(1, path);
@@ -178,10 +179,18 @@ bool Connection::attach(const QString& path, const QString& schema) {
   return true;
 }
 
-void useReadSettings(sqlite3* db, const QString& schema) {
+namespace {
+void setPageMap(sqlite3* db, const QString& schema, qint64 bytes) {
   // The pragma sets the pager's limit and the file's alike, and reads no schema, so it takes no lock.
-  const QByteArray pragma = "PRAGMA " + quoted(schema).toUtf8() + ".mmap_size=" + QByteArray::number(kPageMapBytes);
+  const QByteArray pragma = "PRAGMA " + quoted(schema).toUtf8() + ".mmap_size=" + QByteArray::number(bytes);
   sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
+}
+}  // namespace
+
+void useReadSettings(sqlite3* db, const QString& schema) { setPageMap(db, schema, kPageMapBytes); }
+
+void useCountSettings(sqlite3* db, const QString& schema, bool counting) {
+  setPageMap(db, schema, counting ? 0 : kPageMapBytes);
 }
 
 void useWriteSettings(sqlite3* db, const QString& schema) {

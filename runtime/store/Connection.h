@@ -126,5 +126,9 @@ constexpr qint64 kPageMapBytes = qint64(1) << 30;
 void useReadSettings(sqlite3* db, const QString& schema);
 // What a transaction adds for each of its files.
 void useWriteSettings(sqlite3* db, const QString& schema);
+// A count reads every entry of a key once: through the page map that would take the file's pages into the
+// process (and read the pages around each from the disk), so a count reads copies of them instead. Called
+// with true before the count and false after it, on a connection of the read settings.
+void useCountSettings(sqlite3* db, const QString& schema, bool counting);
 
 }  // namespace rt

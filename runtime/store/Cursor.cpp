@@ -46,6 +46,7 @@ bool Cursor::read(Record& r, bool up) {
       table_->onlyWroteInPlace(generation_, *rows_[last_], key_))
     generation_ = table_->generation();
   if (up != up_ || at_ >= have_ || generation_ != table_->generation()) {
+    if (up != up_ || generation_ != table_->generation()) hasTail_ = false;
     if (up != up_) batch_ = 0;
     up_ = up;
     if (!fetch(up) && !(table_->repairKeysAfterDamage() && fetch(up))) return false;
@@ -90,65 +91,73 @@ bool Cursor::fetch(bool up) {
   have_ = at_ = 0;
   if (anchor_ == Anchor::AfterRow) {
     // The rows read ahead are about to be overwritten: the place to go on from is kept apart.
-    past_.swap(keys_[last_]);
-    pastRow_ = rows_[last_]->position().row();
+    if (hasTail_) {
+      past_.swap(tail_);
+      pastRow_ = tailRow_;
+    } else {
+      past_.swap(keys_[last_]);
+      pastRow_ = rows_[last_]->position().row();
+    }
     anchor_ = Anchor::Past;
   }
-  Table::Scan scan = Table::FirstUp;
-  switch (anchor_) {
-    case Anchor::Start:
-      if (!up) return fail(err::NoRecord, table_->physicalName());
-      scan = Table::FirstUp;
-      break;
-    case Anchor::End:
-      if (up) return fail(err::NoRecord, table_->physicalName());
-      scan = Table::FirstDown;
-      break;
-    case Anchor::Values: scan = up ? Table::ValuesUp : Table::ValuesDown; break;
-    case Anchor::AtRow: scan = up ? Table::AtRowUp : Table::AtRowDown; break;
-    case Anchor::AfterRow:
-    case Anchor::Past: scan = up ? Table::AfterRowUp : Table::AfterRowDown; break;
-  }
-  if (readAhead_ > 0)
-    batch_ = readAhead_;
-  else
-    batch_ = batch_ == 0 ? 4 : qMin(batch_ * 2, table_->quickScan() ? 256 : 64);
-
+  hasTail_ = false;
+  if ((anchor_ == Anchor::Start && !up) || (anchor_ == Anchor::End && up)) return fail(err::NoRecord, table_->physicalName());
   const Table::Route rt = table_->route();
   const KeyDef& k = table_->layout().keys()[size_t(key_)];
-  Statement st(*rt.conn, table_->sql(rt.table).scan[size_t(key_)][scan]);
-  if (!st.ok()) return false;
-  int p = 1;
-  if (anchor_ == Anchor::Past) {
-    for (const Stored& v : past_) v.bind(st.get(), p++);
-    if (!k.unique()) st.bind(p++, pastRow_);
-  } else if (anchor_ == Anchor::Values || anchor_ == Anchor::AtRow) {
-    for (int f : k.parts) table_->bindKeyPart(*values_, f, st.get(), p++);
-    if (anchor_ == Anchor::AtRow && !k.unique()) st.bind(p++, values_->position().row());
-  }
-  st.bind(p, qint64(batch_));
   const int keyColumn = table_->selectWidth();
-  bool misfit = false;
-  while (st.step()) {
-    if (rows_.size() <= have_) {
-      rows_.push_back(table_->layout().make(*table_));
-      keys_.emplace_back();
+  while (true) {
+    Table::Scan scan = Table::FirstUp;
+    switch (anchor_) {
+      case Anchor::Start: scan = Table::FirstUp; break;
+      case Anchor::End: scan = Table::FirstDown; break;
+      case Anchor::Values: scan = up ? Table::ValuesUp : Table::ValuesDown; break;
+      case Anchor::AtRow: scan = up ? Table::AtRowUp : Table::AtRowDown; break;
+      case Anchor::AfterRow:
+      case Anchor::Past: scan = up ? Table::AfterRowUp : Table::AfterRowDown; break;
     }
-    if (!table_->loadValues(*rows_[have_], st.get(), 0)) {
-      misfit = true;
-      break;
+    if (readAhead_ > 0)
+      batch_ = readAhead_;
+    else
+      batch_ = batch_ == 0 ? 4 : qMin(batch_ * 2, table_->quickScan() ? 256 : 64);
+
+    Statement st(*rt.conn, table_->sql(rt.table).scan[size_t(key_)][scan]);
+    if (!st.ok()) return false;
+    int p = 1;
+    if (anchor_ == Anchor::Past) {
+      for (const Stored& v : past_) v.bind(st.get(), p++);
+      if (!k.unique()) st.bind(p++, pastRow_);
+    } else if (anchor_ == Anchor::Values || anchor_ == Anchor::AtRow) {
+      for (int f : k.parts) table_->bindKeyPart(*values_, f, st.get(), p++);
+      if (anchor_ == Anchor::AtRow && !k.unique()) st.bind(p++, values_->position().row());
     }
-    std::vector<Stored>& key = keys_[have_];
-    key.resize(k.parts.size());
-    for (size_t i = 0; i < key.size(); ++i) key[i].read(st.get(), keyColumn + int(i));
-    ++have_;
-  }
-  // The records before one that does not fit are read; the next read meets it first.
-  if (misfit && have_ == 0) return false;
-  if (misfit)
+    st.bind(p, qint64(batch_));
+    bool leftOut = false;
+    while (st.step()) {
+      if (rows_.size() <= have_) {
+        rows_.push_back(table_->layout().make(*table_));
+        keys_.emplace_back();
+      }
+      Record& r = *rows_[have_];
+      leftOut = !table_->loadValues(r, st.get(), 0);
+      std::vector<Stored>& key = leftOut ? tail_ : keys_[have_];
+      key.resize(k.parts.size());
+      for (size_t i = 0; i < key.size(); ++i) key[i].read(st.get(), keyColumn + int(i));
+      if (!leftOut) {
+        ++have_;
+        continue;
+      }
+      tailRow_ = r.position().row();
+      table_->noteDamaged(tailRow_);
+    }
+    if (!st.done()) return false;
     clearError();
-  else if (!st.done())
-    return false;
+    // A batch that ended on records left out goes on past them, at once when it gave no record at all.
+    hasTail_ = leftOut;
+    if (have_ > 0 || !leftOut) break;
+    past_.swap(tail_);
+    pastRow_ = tailRow_;
+    anchor_ = Anchor::Past;
+  }
   generation_ = table_->generation();
   if (have_ == 0) return fail(err::NoRecord, table_->physicalName());
   return true;

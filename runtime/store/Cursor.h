@@ -11,9 +11,9 @@
 // is read, NEXT gives the one after it and PREVIOUS the one before it. Every read is a keyset query on the
 // key's index ("after these key values and this row id"), fetched a few rows ahead; it goes on from the
 // key as stored, not as read into the record, so a cursor always moves on. A record whose stored values
-// do not fit its fields stops the reading there with error 36 (damaged); a write to the table
-// through this process drops the rows read ahead, so a cursor never returns a stale record of its own
-// process. Writing back or deleting the record just read keeps them when its key values stay as they
+// do not fit its fields is left out (Table::noteDamaged tells of it) and the reading goes on past it; a
+// write to the table through this process drops the rows read ahead, so a cursor never returns a stale
+// record of its own process. Writing back or deleting the record just read keeps them when its key values stay as they
 // were: the rows ahead are other records, and the next are read after the same key values. Records of other stations are as fresh as the last fetch.
 #include <memory>
 #include <sqlite3.h>
@@ -73,6 +73,11 @@ class Cursor {
   std::vector<std::vector<Stored>> keys_;      // the key of each row read ahead, as stored
   std::vector<Stored> past_;                   // of a Past anchor, with its row
   qint64 pastRow_ = 0;
+  // The key of the last row of the last fetch when that row was left out: the next fetch the same way
+  // goes on past it rather than past the last row read.
+  std::vector<Stored> tail_;
+  qint64 tailRow_ = 0;
+  bool hasTail_ = false;
   size_t last_ = 0;
   size_t have_ = 0, at_ = 0;
   bool up_ = true;

@@ -99,7 +99,8 @@ struct Access {
   Value (*get)(const Record&);
   void (*set)(Record&, const Value&);
   // False when the stored value does not fit the member (a number out of its range, a value of another
-  // type): put there by another program or by damage. A NULL (no joined record) loads as blank or zero.
+  // type, a text longer than the member): put there by another program or by damage; the member is then
+  // blank or zero. A NULL (no joined record) loads as blank or zero.
   bool (*load)(Record&, sqlite3_stmt*, int column);
   void (*bind)(const Record&, sqlite3_stmt*, int parameter);
   // The member as its key column stores it (folded clipped text, or the number).
@@ -226,9 +227,18 @@ struct Member<Str<N>> {
   // A text fits when the member holds it whole (trailing blanks aside).
   static bool load(Str<N>& m, sqlite3_stmt* st, int c) {
     const int type = sqlite3_column_type(st, c);
-    QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
-    const bool fits = (type == SQLITE_TEXT || type == SQLITE_NULL) && (s.size() <= N || clip(s).size() <= N);
-    m.setStored(std::move(s));
+    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+    qint64 n = sqlite3_column_bytes(st, c);
+    // A character takes at most four bytes: a longer text fits only by its trailing blanks, and one that
+    // does not is never converted.
+    while (n > 4 * qint64(N) && t[n - 1] == ' ') --n;
+    QString s;
+    if (n <= 4 * qint64(N)) s = QString::fromUtf8(t, n);
+    const bool fits = (type == SQLITE_TEXT || type == SQLITE_NULL) && n <= 4 * qint64(N) && (s.size() <= N || clip(s).size() <= N);
+    if (fits)
+      m.setStored(std::move(s));
+    else
+      m = QString();
     return fits;
   }
   static void bind(const Str<N>& m, sqlite3_stmt* st, int p) {
@@ -248,9 +258,10 @@ struct IntMember {
   static bool load(I& m, sqlite3_stmt* st, int c) {
     const int type = sqlite3_column_type(st, c);
     const qint64 v = sqlite3_column_int64(st, c);
-    m = I(v);
-    return type == SQLITE_NULL ||
-           (type == SQLITE_INTEGER && v >= std::numeric_limits<I>::min() && v <= std::numeric_limits<I>::max());
+    const bool fits = type == SQLITE_NULL ||
+                      (type == SQLITE_INTEGER && v >= std::numeric_limits<I>::min() && v <= std::numeric_limits<I>::max());
+    m = fits ? I(v) : I(0);
+    return fits;
   }
   static void bind(const I& m, sqlite3_stmt* st, int p) { sqlite3_bind_int64(st, p, qint64(m)); }
   static void bindKey(const I& m, sqlite3_stmt* st, int p) { sqlite3_bind_int64(st, p, qint64(m)); }

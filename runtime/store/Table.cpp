@@ -435,6 +435,23 @@ std::function<bool(Table&)>& keyRepair() {
 
 void Table::setKeyRepair(std::function<bool(Table&)> repair) { keyRepair() = std::move(repair); }
 
+namespace {
+std::function<void(const Table&, qint64)>& damageNotice() {
+  static std::function<void(const Table&, qint64)> notice;
+  return notice;
+}
+}  // namespace
+
+void Table::setDamageNotice(std::function<void(const Table&, qint64)> notice) { damageNotice() = std::move(notice); }
+
+void Table::noteDamaged(qint64 row) const {
+  static QSet<QString> noted;
+  const QString record = physicalName() + QLatin1Char('|') + sqlTable_ + QLatin1Char('|') + QString::number(row);
+  if (noted.contains(record)) return;
+  noted.insert(record);
+  if (damageNotice()) damageNotice()(*this, row);
+}
+
 bool Table::repairKeysAfterDamage() {
   const StoreError e = lastError();
   if (!e.damaged || e.row > 0 || !conn_ || !keyRepair() || inTransaction()) return false;
@@ -578,22 +595,40 @@ QString Table::send(const QString& command) {
   return {};
 }
 
-qint64 Table::records() {
-  clearError();
-  if (!conn_) return failHere(err::NotOpen), -1;
-  const Route r = route();
-  Statement st(*r.conn, sql(r.table).count);
-  if (!st.ok() || !st.step()) return -1;
-  return st.integer(0);
-}
+qint64 Table::records() { return counted(-1); }
 
-qint64 Table::records(int key) {
+qint64 Table::records(int key) { return counted(key); }
+
+qint64 Table::counted(int key) {
   clearError();
   if (!conn_) return failHere(err::NotOpen), -1;
   const Route r = route();
-  Statement st(*r.conn, sql(r.table).countKey[size_t(key)]);
-  if (!st.ok() || !st.step()) return -1;
-  return st.integer(0);
+  const QString& sql = key < 0 ? this->sql(r.table).count : this->sql(r.table).countKey[size_t(key)];
+  // Inside a transaction the count includes its changes; nothing is kept of it.
+  if (r.conn != conn_.get()) {
+    Statement st(*r.conn, sql);
+    return st.ok() && st.step() ? st.integer(0) : -1;
+  }
+  qint64 version = -1;
+  {
+    Statement st(*conn_, QStringLiteral("PRAGMA main.data_version"));
+    if (!st.ok() || !st.step()) return -1;
+    version = st.integer(0);
+  }
+  if (counts_.generation != generation_ || counts_.dataVersion != version) {
+    counts_.generation = generation_;
+    counts_.dataVersion = version;
+    counts_.byKey.assign(layout_.keys().size() + 1, -1);
+  }
+  qint64& n = counts_.byKey[size_t(key + 1)];
+  if (n >= 0) return n;
+  useCountSettings(conn_->handle(), QStringLiteral("main"), true);
+  {
+    Statement st(*conn_, sql);
+    if (st.ok() && st.step()) n = st.integer(0);
+  }
+  useCountSettings(conn_->handle(), QStringLiteral("main"), false);
+  return n;
 }
 
 // ---------------------------------------------------------------------------------------------- records

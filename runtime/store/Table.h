@@ -93,15 +93,20 @@ class Table {
   bool repairKeysAfterDamage();
   // What the program does with damaged keys found while reading: true when it rebuilt them.
   static void setKeyRepair(std::function<bool(Table&)> repair);
+  // A record whose stored values do not fit its fields (put there by another program or by damage) is left
+  // out by the readers that go on past it (cursors, views). They note it here; the program hears of each
+  // such record once in the life of the process, with the table and the record's row.
+  void noteDamaged(qint64 row) const;
+  static void setDamageNotice(std::function<void(const Table&, qint64 row)> notice);
   // Driver commands: "Recover=n" (the next open waits up to n seconds for a lock and rolls back an
   // interrupted write), "QUICKSCAN=on|off" (cursors read ahead in large batches), "FULLBUILD=on|off"
   // (a key rebuild also rebuilds the file), "IGNORESTATUS=on|off" and "HELD" (accepted; nothing to do in
   // this store). Returns the setting's value afterwards; an unknown command returns an empty text.
   QString send(const QString& command);
-  // Number of records; -1 on error.
+  // Number of records; -1 on error. Counted once for as long as no station writes to the file.
   qint64 records();
   // Number of records the key holds (a key without empty entries leaves out the records blank in all its
-  // parts); -1 on error.
+  // parts); -1 on error. Counted once as records() is.
   qint64 records(int key);
 
   // --- records (the record must belong to a table of this layout)
@@ -123,7 +128,7 @@ class Table {
   int selectWidth() const { return int(layout_.fields().size()) + 2; }
   // Fills r from the columns of st starting at column `first` (a selectList); a NULL row id (an outer
   // join that found nothing) clears r. False (error 36, damaged, naming the row) when a stored value does
-  // not fit its field.
+  // not fit its field; the fields that do fit are read, the others left blank or zero.
   bool load(Record& r, sqlite3_stmt* st, int first) const;
 
   // --- tests
@@ -176,6 +181,8 @@ class Table {
   bool buildKeys();
   bool forgetDamagedKeys();
   bool failHere(int code) { return fail(code, physicalName()); }
+  // records() of the whole table (key -1) or of a key.
+  qint64 counted(int key);
   void bindRecord(const Record& r, sqlite3_stmt* st, int first) const;
   void bindKeyPart(const Record& r, int field, sqlite3_stmt* st, int p) const;
   bool loadValues(Record& r, sqlite3_stmt* st, int first) const;
@@ -220,6 +227,13 @@ class Table {
     int times;
   };
   std::vector<Injection> injections_;
+  // Counts made on the table's own connection, valid while neither this process (generation) nor another
+  // connection (the file's data version as this connection sees it) has written since; -1 not counted.
+  struct Counts {
+    quint64 generation = 0;
+    qint64 dataVersion = -1;
+    std::vector<qint64> byKey;  // [0] the whole table, [k + 1] key k
+  } counts_;
   mutable QHash<QString, std::shared_ptr<Sql>> sql_;
   std::vector<int> shadow_;  // fields with a key column of their own
 };

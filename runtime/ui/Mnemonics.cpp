@@ -1,11 +1,18 @@
 #include "runtime/ui/Mnemonics.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QTabBar>
+#include <QTextEdit>
 
 namespace rt {
 namespace {
@@ -64,6 +71,22 @@ bool routeWindowMnemonic(QObject* receiver, QEvent* event) {
   if (event->type() == QEvent::KeyPress) activate(t);
   event->accept();
   return true;
+}
+
+QObject* passUnmatchedMnemonic(QObject* receiver, const QEvent* event) {
+  // An open menu takes its letters as it likes.
+  if (event->type() != QEvent::KeyPress || QApplication::activePopupWidget() || !receiver->isWidgetType())
+    return receiver;
+  const auto* key = static_cast<const QKeyEvent*>(event);
+  const Qt::KeyboardModifiers modifiers = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+  if (modifiers != Qt::AltModifier || key->text().isEmpty() || !key->text().front().isPrint()) return receiver;
+  auto* control = static_cast<QWidget*>(receiver);
+  const auto* combo = qobject_cast<const QComboBox*>(control);
+  const bool takesLetters = qobject_cast<QLineEdit*>(control) || qobject_cast<QAbstractSpinBox*>(control) ||
+                            qobject_cast<QPlainTextEdit*>(control) || qobject_cast<QTextEdit*>(control) ||
+                            qobject_cast<QAbstractItemView*>(control) || (combo && combo->isEditable());
+  if (!takesLetters) return receiver;
+  return control->isWindow() ? nullptr : control->parentWidget();
 }
 
 }  // namespace rt

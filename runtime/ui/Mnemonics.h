@@ -10,4 +10,10 @@ namespace rt {
 // Handles the event when it is such a key for such a window; true when it did.
 bool routeWindowMnemonic(QObject* receiver, QEvent* event);
 
+// An Alt+letter that reaches a control as a key press matched no prompt, button, tab or menu. An entry, a
+// spin box, an editable combo or a list would take it as the letter typed (Qt inserts it); it goes to the
+// control's parent instead, so that only a window's own Alt keys act on it. Returns who gets the event: the
+// receiver as it was for any other event, or none when there is no parent to take it.
+QObject* passUnmatchedMnemonic(QObject* receiver, const QEvent* event);
+
 }  // namespace rt

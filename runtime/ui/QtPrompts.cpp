@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 
+#include "runtime/ui/TypeAhead.h"
 #include "runtime/ui/Window.h"
 #include "runtime/values/Paths.h"
 
@@ -92,6 +93,7 @@ int QtPrompts::message(const Message& m) {
   }
   if (box.buttons().isEmpty()) box.addButton(QMessageBox::Ok);
   roomForCaption(box);
+  const TypeAheadGuard typedAhead(&box);
   const int pressed = box.exec();
   for (const auto& b : map)
     if (pressed == b.qt) return b.value;
@@ -111,6 +113,7 @@ int QtPrompts::choose(const QString& caption, const QString& text, Icon icon, co
     if (i + 1 == defaultButton) box.setDefaultButton(b);
   }
   roomForCaption(box);
+  const TypeAheadGuard typedAhead(&box);
   box.exec();
   return int(pushed.indexOf(qobject_cast<QPushButton*>(box.clickedButton()))) + 1;
 }

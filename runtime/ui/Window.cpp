@@ -34,6 +34,25 @@ QPointer<QMdiArea>& frameArea() {
   return area;
 }
 
+// Raises a window whenever another one is activated.
+class RaiseWith : public QObject {
+ public:
+  RaiseWith(QWidget* other, QWidget* window) : other_(other), window_(window) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == other_ && event->type() == QEvent::WindowActivate)
+      QTimer::singleShot(0, window_, [w = window_] {
+        if (w && w->isVisible()) w->raise();
+      });
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> other_;
+  QPointer<QWidget> window_;
+};
+
 }  // namespace
 
 Window::Window(const QString& procedure, QWidget* parent)
@@ -197,23 +216,34 @@ int Window::run(Invocation how) {
   if (!opener) opener = QApplication::activeWindow();
   setWindowModality(holdCaller ? Qt::WindowModal : Qt::ApplicationModal);
   std::vector<QPointer<QWidget>> held;
+  QPointer<QMdiSubWindow> activeCaller;
   if (holdCaller) {
     for (QWidget* w : QApplication::allWidgets())
       if (auto* caller = qobject_cast<Window*>(w);
           caller && caller != this && caller->isVisible() && Thread::owner(caller) == thread_) {
         QWidget* outer = outerWindow(caller);
-        if (outer->isEnabled()) {
-          outer->setEnabled(false);
-          held.emplace_back(outer);
-        }
+        if (!outer->isEnabled()) continue;
+        // A disabled subwindow gives up its place as the frame's active window to another one.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(outer); sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub)
+          activeCaller = sub;
+        outer->setEnabled(false);
+        held.emplace_back(outer);
       }
     if (!held.empty()) opener = held.front();
   }
   // The window belongs to the one it was opened from: the window manager keeps it above that one (a click
   // on the caller's frame does not bury it), and what it opens in turn goes above it, never behind it.
-  if (opener && opener->window() != this && opener->window()->windowHandle()) {
+  // Held inside the frame, its caller has no window of its own: made the frame's, it would hold the frame and
+  // every list in it, the lists songs are dragged from. It is kept above the frame as the frame comes forward.
+  const bool insideFrame = holdCaller && qobject_cast<QMdiSubWindow*>(opener);
+  if (opener && !insideFrame && opener->window() != this && opener->window()->windowHandle()) {
     winId();
     windowHandle()->setTransientParent(opener->window()->windowHandle());
+  }
+  std::unique_ptr<QObject> keepAbove;
+  if (insideFrame) {
+    keepAbove = std::make_unique<RaiseWith>(opener->window(), this);
+    opener->window()->installEventFilter(keepAbove.get());
   }
   placed();
   fitScreen(this);
@@ -223,6 +253,11 @@ int Window::run(Invocation how) {
   if (isVisible()) exec();
   for (const QPointer<QWidget>& w : held)
     if (w) w->setEnabled(true);
+  // The keys go back to the list that called, not to the one the frame picked meanwhile.
+  if (activeCaller) {
+    activeCaller->mdiArea()->setActiveSubWindow(activeCaller);
+    activeCaller->window()->activateWindow();
+  }
   return response() ? response() : int(ResponseCancelled);
 }
 

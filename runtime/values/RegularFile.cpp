@@ -21,10 +21,11 @@ bool RegularFile::open(QFile& file, const QString& name, qint64 maxBytes, QIODev
   const QByteArray p = QFile::encodeName(Paths::dataFile(name));
   // Without O_NONBLOCK opening a pipe waits for a writer; a regular file reads the same either way.
   const bool writing = mode & QIODevice::WriteOnly;
-  const int fd = ::open(p.constData(), (writing ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
+  const bool emptying = writing && (mode & QIODevice::Truncate);
+  const int fd = ::open(p.constData(), (writing ? O_RDWR : O_RDONLY) | (emptying ? O_CREAT : 0) | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes || (emptying && ::ftruncate(fd, 0) != 0)) {
     ::close(fd);
     return false;
   }

@@ -21,8 +21,9 @@ class RegularFile {
   // The path a name resolves to when it leads (through any links) to a regular file of at most maxBytes;
   // empty otherwise. For names handed to code that opens the file itself.
   static QString path(const QString& name, qint64 maxBytes = AnySize);
-  // Opens the file on those terms (for reading, or reading and writing). The test is made on the file as
-  // opened, so a name swapped for a pipe after a check cannot stall the open.
+  // Opens the file on those terms (for reading, or reading and writing; writing with Truncate makes a file
+  // that is not there and empties one that is). The test is made on the file as opened, so a name swapped
+  // for a pipe after a check cannot stall the open.
   static bool open(QFile& file, const QString& name, qint64 maxBytes = AnySize,
                    QIODevice::OpenMode mode = QIODevice::ReadOnly);
   // The whole content, when the file can be opened on those terms.

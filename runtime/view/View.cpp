@@ -143,44 +143,48 @@ bool View::fetch(bool up) {
   if (wanted <= 0) wanted = d.batch == 0 ? 4 : qMin(d.batch * 2, d.query.table(0).quickScan() ? 256 : 64);
   d.batch = wanted;
   const bool filtered = d.query.filtersInProcess();
+  // Rows of a read that ended on a row left out, read again from the same anchor and passed over: the
+  // next anchor is always a row read whole.
+  int handled = 0;
   while (true) {
     // Rows the filter rejects are read into the slot the next row takes, so at most one row more than
     // wanted is held however many are rejected; of those only the fields the filter reads are converted.
-    const int limit = filtered ? qBound(64, (wanted - int(d.have)) * 8, 1024) : wanted - int(d.have);
+    const int limit = handled + (filtered ? qBound(64, (wanted - int(d.have)) * 8, 1024) : wanted - int(d.have));
     int got = 0;
     size_t last = 0;
-    bool misfit = false;
+    bool leftOut = false;
     const bool ok = d.query.run(d.scan, up, limit, [&](sqlite3_stmt* st) {
+      if (++got <= handled) return true;
       if (d.rows.size() <= d.have) d.rows.push_back(d.newRow());
       auto& row = d.rows[d.have];
-      last = d.have;
       // the batch's last row anchors the next batch, so it is read whole
-      if (filtered && ++got < limit) {
-        if (!d.query.loadTested(row, st)) return misfit = true, false;
-        if (!d.query.passes(row)) return true;
-        if (!d.query.load(row, st)) return misfit = true, false;
-        ++d.have;
+      const bool whole = !filtered || got == limit;
+      bool passes = false;
+      if (whole) {
+        leftOut = !d.query.load(row, st);
+        passes = !leftOut && (!filtered || d.query.passes(row));
       } else {
-        got += !filtered;
-        if (!d.query.load(row, st)) return misfit = true, false;
-        if (!filtered || d.query.passes(row)) ++d.have;
+        leftOut = !d.query.loadTested(row, st);
+        passes = !leftOut && d.query.passes(row);
+        if (passes) passes = !(leftOut = !d.query.load(row, st));
       }
+      if (leftOut) return true;
+      last = d.have;
+      d.have += passes;
       return d.have < size_t(wanted);
     });
     if (!ok) return false;
-    if (misfit) {
-      // A row whose values do not fit its fields stops the reading there: the rows before it are given,
-      // and the next read starts past them and meets it first.
-      if (d.have == 0) return false;
-      clearError();
-      d.scan = {ViewQuery::Anchor::AfterRow, d.query.componentValues(d.rows[d.have - 1])};
-      break;
-    }
+    clearError();
     if (got < limit && d.have < size_t(wanted)) {
       // SQL has no more rows this way: the next read in this direction ends at once
       d.scan = {up ? ViewQuery::Anchor::End : ViewQuery::Anchor::Start, {}};
       break;
     }
+    if (leftOut) {
+      handled = got;
+      continue;
+    }
+    handled = 0;
     d.scan = {ViewQuery::Anchor::AfterRow, d.query.componentValues(d.rows[last])};
     if (d.have >= size_t(wanted)) break;
   }
@@ -210,17 +214,29 @@ qint64 View::records() {
   qint64 n = 0;
   ViewQuery::Anchor from{ViewQuery::Anchor::Start, {}};
   constexpr int kBatch = 1024;
+  int handled = 0;  // as in fetch: rows passed over when a batch ended on a row left out
   while (true) {
+    const int limit = handled + kBatch;
     int got = 0;
-    bool misfit = false;
-    const bool ok = d_->query.run(from, true, kBatch, [&](sqlite3_stmt* st) {
-      if (!(++got == kBatch ? d_->query.load(d_->scratch, st) : d_->query.loadTested(d_->scratch, st)))
-        return misfit = true, false;
-      n += d_->query.passes(d_->scratch);
+    bool leftOut = false;
+    const bool ok = d_->query.run(from, true, limit, [&](sqlite3_stmt* st) {
+      if (++got <= handled) return true;
+      // as fetch reads them: a row that passes is read whole
+      const bool whole = got == limit;
+      leftOut = !(whole ? d_->query.load(d_->scratch, st) : d_->query.loadTested(d_->scratch, st));
+      bool passes = !leftOut && d_->query.passes(d_->scratch);
+      if (passes && !whole) passes = !(leftOut = !d_->query.load(d_->scratch, st));
+      n += passes;
       return true;
     });
-    if (!ok || misfit) return -1;
-    if (got < kBatch) return n;
+    if (!ok) return -1;
+    clearError();
+    if (got < limit) return n;
+    if (leftOut) {
+      handled = got;
+      continue;
+    }
+    handled = 0;
     from = {ViewQuery::Anchor::AfterRow, d_->query.componentValues(d_->scratch)};
   }
 }

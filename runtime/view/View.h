@@ -108,8 +108,9 @@ class View {
   bool setAt(const ViewPosition& p);
 
   // --- reading into the buffers; false at either end (error 33) or on a store error (its code). A row
-  // whose stored values do not fit their fields is not read round: reading stops at it with error 36
-  // (damaged), however often it is tried again.
+  // whose main record's stored values do not fit their fields is left out and the reading goes on past
+  // it; so is one whose place in the order comes from a joined record that does not fit. Another joined
+  // record that does not fit is read as far as its fields fit. Table::noteDamaged tells of each.
   bool next();
   bool previous();
   // The position of the row now in the buffers (their values as they stand).

@@ -725,9 +725,19 @@ bool ViewQuery::rowBelowSurrogates(sqlite3_stmt* st) const {
   return true;
 }
 
+bool ViewQuery::loadRecord(size_t i, Record& r, sqlite3_stmt* st) const {
+  const Source& s = tables_[i];
+  if (s.table->load(r, st, s.firstColumn)) return true;
+  s.table->noteDamaged(r.position().row());
+  // A joined record adds its readable fields to the row, unless the row's place in the order comes from it.
+  const bool places = i == 0 || !s.unique || ordered_[i];
+  if (!places) clearError();
+  return !places;
+}
+
 bool ViewQuery::load(Row& row, sqlite3_stmt* st) const {
   for (size_t i = 0; i < tables_.size(); ++i)
-    if (!tables_[i].table->load(*row[i], st, tables_[i].firstColumn)) return false;
+    if (!loadRecord(i, *row[i], st)) return false;
   return true;
 }
 
@@ -735,10 +745,8 @@ bool ViewQuery::loadTested(Row& row, sqlite3_stmt* st) const {
   for (const RecordNames::Field& f : tested_) {
     const Source& s = tables_[size_t(f.slot)];
     Record& r = *row[size_t(f.slot)];
-    if (!s.table->layout().access(f.field).load(r, st, s.firstColumn + 2 + f.field)) {
-      r.clear();
-      return s.table->load(r, st, s.firstColumn);
-    }
+    if (!s.table->layout().access(f.field).load(r, st, s.firstColumn + 2 + f.field) && !loadRecord(size_t(f.slot), r, st))
+      return false;
   }
   return true;
 }
@@ -762,12 +770,12 @@ bool ViewQuery::get(const std::vector<qint64>& rows) {
   bind(st.get(), byRow_.params, &ids, 0);
   const bool found = st.step();
   if (!found && !st.done()) return false;
-  for (size_t i = 1; i < tables_.size(); ++i) {
-    if (!found)
-      tables_[i].buffer->clear();
-    else if (!tables_[i].table->load(*tables_[i].buffer, st.get(), tables_[i].firstColumn))
-      return false;
+  if (!found) {
+    for (size_t i = 1; i < tables_.size(); ++i) tables_[i].buffer->clear();
+    return true;
   }
+  for (size_t i = 1; i < tables_.size(); ++i)
+    if (!loadRecord(i, *tables_[i].buffer, st.get())) return false;
   return true;
 }
 

@@ -64,9 +64,12 @@ class ViewQuery {
   // Reads up to `limit` rows from the anchor in the view's order (backward when !up), handing each
   // statement row to onRow until it returns false. False on a store error (the error is set).
   bool run(const Anchor& from, bool up, int limit, const std::function<bool(sqlite3_stmt*)>& onRow);
-  // False (error 36, damaged) when a stored value does not fit its field.
+  // False (error 36, damaged) when a stored value of the main record, or of a joined record the row's place
+  // in the order comes from, does not fit its field: the row is left out. A joined record that does not
+  // fit otherwise is read as far as its fields fit. Either way the damaged record is noted.
   bool load(Row& row, sqlite3_stmt* st) const;
-  // Loads only the fields read by the terms of the filter tested here.
+  // Loads only the fields read by the terms of the filter tested here (a record one of them does not fit
+  // is loaded as load() does).
   bool loadTested(Row& row, sqlite3_stmt* st) const;
   bool passes(const Row& row);
   qint64 count();
@@ -161,6 +164,7 @@ class ViewQuery {
              const std::function<bool(sqlite3_stmt*)>& onRow);
   // True when no text term of the statement's row has characters from U+D000 on.
   bool rowBelowSurrogates(sqlite3_stmt* st) const;
+  bool loadRecord(size_t i, Record& r, sqlite3_stmt* st) const;
   bool runBinary(Shape shape, const Anchor& from, bool up, int limit, const std::function<bool(sqlite3_stmt*)>& onRow);
   void bind(sqlite3_stmt* st, const std::vector<Param>& params, const std::vector<Value>* values, int limit) const;
   void pointAt(const Row& row);

@@ -1,7 +1,9 @@
 // The playlist records, the entries list of the playlist form and the two forms: entries are dropped in,
 // added after the selected one, moved and deleted with their places kept 1..n; a song on a playlist cannot
 // be deleted; a playlist goes with its entries, and a new one given up takes its entries with it.
+#include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
@@ -185,51 +187,90 @@ struct Forms : Entries {
 
 }  // namespace
 
-// The entry form's song is picked in the song picker itself, by a double-click on its row.
-TEST_F(Forms, TheSongPickedIsTheEntrysSongShownAtOnceStoredOnOkAndReplacedOnChange) {
-  rt::Procedures::add(QStringLiteral("SelectFileNumber"), [](rt::Invocation how) { SelectFileNumber(how); });
-  auto pickRow = [](int row) {
-    rt::test::onNextModal(
-        [row](QDialog* d) {
-          auto* picker = static_cast<BrowseWindow*>(d);
-          ASSERT_TRUE(QTest::qWaitForWindowExposed(picker));
-          QTableView* table = picker->table();
-          ASSERT_GT(table->model()->rowCount(), row);
-          const QPoint at = table->viewport()->mapTo(picker, table->visualRect(table->model()->index(row, 0)).center());
-          QTest::mouseDClick(picker->windowHandle(), Qt::LeftButton, {}, at);
-          // A double-click that chose nothing would leave the picker waiting for the user.
-          QTimer::singleShot(5000, picker, [picker] {
-            ADD_FAILURE() << "the double-click did not choose the song";
-            picker->reject();
-          });
-        },
-        QStringLiteral("SelectFileNumber"));
-  };
-  auto entries = open();
-  rt::test::onNextModal([&](QDialog* d) {
-    for (const char* name : {"PLA:PlaylistNotes", "SelectSong", "TUN:Artist", "TUN:Title"}) {
-      QWidget* control = d->findChild<QWidget*>(QString::fromLatin1(name));
-      EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry())) << name << " is shown whole";
-    }
-    pickRow(3);
-    rt::test::click(d, "SelectSong");
-    EXPECT_EQ(d->findChild<QLineEdit*>("TUN:Artist")->text(), "Artist 4");
-    EXPECT_EQ(d->findChild<QLineEdit*>("TUN:Title")->text(), "Song 4");
-    rt::test::click(d, "OK");
-  });
-  entries->list().press(PageLoadedBrowse::ButtonInsert);
-  EXPECT_EQ(places(kList), QStringList({"1:4"}));
-  EXPECT_EQ(entries->list().rows().at(0).values[3].toInt(), minutes(4)) << "the list shows the song's time";
+namespace {
 
-  rt::test::onNextModal([&](QDialog* d) {
-    EXPECT_EQ(d->findChild<QLineEdit*>("TUN:Title")->text(), "Song 4");
-    pickRow(1);
-    rt::test::click(d, "SelectSong");
-    EXPECT_EQ(d->findChild<QLineEdit*>("TUN:Title")->text(), "Song 2");
-    rt::test::click(d, "OK");
-  });
-  entries->list().press(PageLoadedBrowse::ButtonChange);
-  EXPECT_EQ(places(kList), QStringList({"1:2"}));
+// How the user chooses a row in the song picker.
+enum class Choice { DoubleClick, SelectButton, PopupSelect, EnterKey };
+
+// Chooses the row of the song picker the next call opens, with real mouse and key events; with
+// `activateEntry`, the entry window is activated as the picker closes, before the call has returned, as a
+// busy window system may deliver it.
+void pickRow(int row, Choice how, QDialog* entry, bool activateEntry) {
+  rt::test::onNextModal(
+      [=](QDialog* d) {
+        auto* picker = static_cast<BrowseWindow*>(d);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(picker));
+        if (activateEntry) QObject::connect(picker, &QDialog::finished, entry, [entry] { QApplication::setActiveWindow(entry); });
+        QTableView* table = picker->table();
+        ASSERT_GT(table->model()->rowCount(), row);
+        const QPoint at = table->viewport()->mapTo(picker, table->visualRect(table->model()->index(row, 0)).center());
+        switch (how) {
+          case Choice::DoubleClick: QTest::mouseDClick(picker->windowHandle(), Qt::LeftButton, {}, at); break;
+          case Choice::SelectButton:
+            QTest::mouseClick(picker->windowHandle(), Qt::LeftButton, {}, at);
+            QTest::mouseClick(picker->findChild<QPushButton*>("Select"), Qt::LeftButton);
+            break;
+          case Choice::PopupSelect:
+            rt::test::onNextPopup(1);
+            QTest::mouseClick(picker->windowHandle(), Qt::RightButton, {}, at);
+            break;
+          case Choice::EnterKey:
+            QTest::mouseClick(picker->windowHandle(), Qt::LeftButton, {}, at);
+            QTest::keyClick(table, Qt::Key_Return);
+            break;
+        }
+        // A choice that chose nothing would leave the picker waiting for the user.
+        QTimer::singleShot(5000, picker, [picker] {
+          ADD_FAILURE() << "the song was not chosen";
+          picker->reject();
+        });
+      },
+      QStringLiteral("SelectFileNumber"));
+}
+
+}  // namespace
+
+// The song picked in the song picker is the entry's song however it was chosen, and also when the entry
+// window is activated again before the picker's call has returned; replacing it works the same way.
+TEST_F(Forms, TheSongPickedIsTheEntrysSongWhateverTheOrderOfTheWindowEvents) {
+  rt::Procedures::add(QStringLiteral("SelectFileNumber"), [](rt::Invocation how) { SelectFileNumber(how); });
+  auto entries = open();
+  const struct {
+    Choice how;
+    bool activateEntry;
+  } cases[] = {{Choice::DoubleClick, false}, {Choice::DoubleClick, true}, {Choice::SelectButton, true},
+               {Choice::PopupSelect, false},  {Choice::PopupSelect, true},  {Choice::EnterKey, true}};
+  for (const auto& c : cases) {
+    const std::string name = "choice " + std::to_string(int(c.how)) + (c.activateEntry ? ", activated early" : "");
+    clearPlaylist();
+    entries->Reread();
+    rt::test::onNextModal([&](QDialog* d) {
+      for (const char* control : {"PLA:PlaylistNotes", "SelectSong", "TUN:Artist", "TUN:Title"}) {
+        QWidget* w = d->findChild<QWidget*>(QString::fromLatin1(control));
+        EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry())) << control << " is shown whole";
+      }
+      pickRow(3, c.how, d, c.activateEntry);
+      QTest::mouseClick(d->findChild<QPushButton*>("SelectSong"), Qt::LeftButton);
+      EXPECT_EQ(d->findChild<QLineEdit*>("TUN:Artist")->text(), "Artist 4") << name;
+      EXPECT_EQ(d->findChild<QLineEdit*>("TUN:Title")->text(), "Song 4") << name;
+      QTest::mouseClick(d->findChild<QPushButton*>("OK"), Qt::LeftButton);
+    });
+    entries->list().press(PageLoadedBrowse::ButtonInsert);
+    EXPECT_EQ(places(kList), QStringList({"1:4"})) << name;
+    ASSERT_EQ(entries->list().rows().size(), 1u) << name;
+    EXPECT_EQ(entries->list().rows().at(0).values[3].toInt(), minutes(4)) << name << ": the list shows the song's time";
+
+    rt::test::onNextModal([&](QDialog* d) {
+      EXPECT_EQ(d->findChild<QLineEdit*>("TUN:Title")->text(), "Song 4") << name;
+      pickRow(1, c.how, d, c.activateEntry);
+      QTest::mouseClick(d->findChild<QPushButton*>("SelectSong"), Qt::LeftButton);
+      EXPECT_EQ(d->findChild<QLineEdit*>("TUN:Title")->text(), "Song 2") << name;
+      QTest::mouseClick(d->findChild<QPushButton*>("OK"), Qt::LeftButton);
+    });
+    entries->list().press(PageLoadedBrowse::ButtonChange);
+    EXPECT_EQ(places(kList), QStringList({"1:2"})) << name;
+  }
+  EXPECT_TRUE(prompts.shown().empty());
 }
 
 TEST_F(Forms, ANewPlaylistGivenUpTakesTheEntriesItGotWithIt) {
@@ -316,10 +357,16 @@ TEST_F(Forms, TheEntryFormTakesTheChosenSongAndACancelledNewEntryGoes) {
   EXPECT_EQ(places(kList), QStringList({"1:5"}));
   EXPECT_EQ(notes(kList), QStringList({"great"}));
 
-  rt::test::onNextModal([](QDialog* d) {
+  rt::test::onNextModal([this](QDialog* d) {
     EXPECT_EQ(places(kList), QStringList({"1:5", "2:0"})) << "numbered after the last of its own playlist";
+    prompts.answer(rt::ButtonNo);
+    rt::test::click(d, "OK");
+    EXPECT_TRUE(d->isVisible()) << "an entry without a song waits for one";
+    EXPECT_EQ(d->focusWidget(), d->findChild<QWidget*>("SelectSong"));
+    prompts.answer(rt::ButtonYes);
     rt::test::click(d, "OK");
   });
   entries->list().press(PageLoadedBrowse::ButtonInsert);
-  EXPECT_EQ(places(kList), QStringList({"1:5", "2:0"}));
+  EXPECT_EQ(places(kList), QStringList({"1:5", "2:0"})) << "stored without a song as the user said";
+  EXPECT_EQ(prompts.captions(), QStringList({"No Song Selected", "No Song Selected"}));
 }

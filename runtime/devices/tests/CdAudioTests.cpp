@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <sys/stat.h>
 
 #include "runtime/devices/CdAudio.h"
 #include "runtime/devices/ScriptedCdDrive.h"
 #include "runtime/ini/IniFile.h"
+#include "runtime/testsupport/Deadline.h"
 #include "runtime/testsupport/Sandbox.h"
 
 using rt::SendMCICommand;
@@ -283,5 +285,24 @@ TEST(CdAudio, MissingOrUnreadableImageCannotBeOpened) {
   for (const char* image : {"missing.cue", "broken.cue", "twofiles.cue", "nodata.cue"}) {
     ASSERT_TRUE(rt::Ini::put("Settings", "CDDevice", image, "RAVir98.INI"));
     EXPECT_EQ(SendMCICommand("open cdaudio shareable").error, mci::DeviceNotInstalled) << image;
+  }
+}
+
+// libcdio reads the data file a sheet names itself: a pipe or a device there is refused before the image
+// is handed to it, instead of holding the program in the open.
+TEST(CdAudio, AnImageWhoseDataFileIsNoRegularFileCannotBeOpened) {
+  for (const char* image : {"disc.cue", "disc.toc"}) {
+    for (bool pipe : {true, false}) {
+      SCOPED_TRACE(std::string(image) + (pipe ? ", pipe" : ", device"));
+      rt::test::Sandbox box;
+      writeImage(box);
+      QFile::remove(box.path("silence.bin"));
+      ASSERT_TRUE(pipe ? ::mkfifo(box.path("silence.bin").toLocal8Bit().constData(), 0600) == 0
+                       : QFile::link("/dev/zero", box.path("silence.bin")));
+      ASSERT_TRUE(rt::Ini::put("Settings", "CDDevice", image, "RAVir98.INI"));
+      EXPECT_TRUE(rt::test::completesWithin(20, [] {
+        return SendMCICommand("open cdaudio shareable").error == mci::DeviceNotInstalled;
+      }));
+    }
   }
 }

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <cstdio>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -214,23 +215,26 @@ TEST(SuperJournals, OnlyThoseNoJournalNamesAreRemovedOnceNoCommitCanStillBeWriti
 }  // namespace
 
 // Values another program (or damage) put into a file that do not fit their fields: a read along a key
-// stops at such a record with the damage error, as often as it is tried, and never reads round; the key
-// rebuild is not offered, since the keys are whole.
-TEST_F(Damage, ARecordWhoseValuesDoNotFitItsFieldsStopsTheReadAtIt) {
+// leaves such a record out and goes on past it, either way, also past a run of them longer than a read's
+// batch; each is told once, and a read of the record itself fails naming it. The key rebuild is not
+// offered, since the keys are whole.
+TEST_F(Damage, ARecordWhoseValuesDoNotFitItsFieldsIsLeftOutAndTheReadGoesOnPastIt) {
   struct Case {
     const char* what;
     const char* set;
     int key;
+    int first, last;  // the records damaged
   };
   const Case cases[] = {
-      {"a LONG beyond 32 bits", "ID = 4294967297", SongRec::KeyID},
-      {"a BYTE of 300", "Side = 300", SongRec::KeyID},
-      {"a DECIMAL holding a word", "Cat = 'many'", SongRec::ByCat},
-      {"a STRING longer than its field",
-       "Title = 'a title far longer than twenty', _f_Title = 'A TITLE FAR LONGER THAN TWENTY'", SongRec::ByTitle},
-      {"a STRING holding bytes", "Artist = x'00ff', _f_Artist = x'00ff'", SongRec::ByArtist},
+      {"a LONG of 9e18", "ID = 9000000000000000000", SongRec::KeyID, 1500, 1500},
+      {"a BYTE of 300", "Side = 300", SongRec::KeyID, 1501, 1501},
+      {"a REAL in a whole-number field", "Cat = 2.5", SongRec::ByCat, 1502, 1502},
+      {"a DECIMAL holding a word", "Cat = 'many'", SongRec::ByCat, 1503, 1503},
+      {"a STRING of 100,001 characters", "Title = substr(hex(zeroblob(50001)), 1, 100001)", SongRec::ByTitle, 1504, 1504},
+      {"a STRING holding bytes", "Artist = x'00ff', _f_Artist = x'00ff'", SongRec::ByArtist, 1505, 1505},
+      {"a run of 150 at the start", "Side = 300", SongRec::ByArtist, 1, 150},
+      {"a run of 150 at the end", "Side = 300", SongRec::KeyID, kSongs - 149, kSongs},
   };
-  constexpr qint64 kDamaged = kSongs / 2;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     songs().close();
@@ -238,25 +242,39 @@ TEST_F(Damage, ARecordWhoseValuesDoNotFitItsFieldsStopsTheReadAtIt) {
     fill();
     {
       auto other = rt::Connection::open(box.path("songs.tps"), rt::Connection::Mode::ReadWrite);
-      ASSERT_TRUE(other && other->exec(QStringLiteral("UPDATE records SET %1 WHERE _id = %2").arg(c.set).arg(kDamaged)))
+      ASSERT_TRUE(other && other->exec(QStringLiteral("UPDATE records SET %1 WHERE _id BETWEEN %2 AND %3")
+                                           .arg(c.set)
+                                           .arg(c.first)
+                                           .arg(c.last)))
           << rt::errorMessage().toStdString();
     }
     ASSERT_TRUE(songs().open());
     EXPECT_TRUE(rt::test::completesWithin(20, [&] {
-      auto damageAtIt = [&](const char* read) {
-        const rt::StoreError& e = rt::lastError();
-        if (e.code == rt::err::InvalidFile && e.damaged && e.row == kDamaged) return true;
-        std::fprintf(stderr, "%s: error %d, row %lld\n", read, e.code, qint64(e.row));
-        return false;
-      };
-      rt::Cursor cursor(songs(), c.key);
-      cursor.setStart();
+      QList<qint64> told;
+      rt::Table::setDamageNotice([&](const rt::Table& t, qint64 row) {
+        if (&t == &songs()) told << row;
+      });
+      const int damaged = c.last - c.first + 1;
+      bool ok = true;
+      for (bool forward : {true, false}) {
+        rt::Cursor cursor(songs(), c.key);
+        forward ? cursor.setStart() : cursor.setEnd();
+        SongRec r;
+        QSet<qint64> seen;
+        while (forward ? cursor.next(r) : cursor.previous(r)) seen << r.position().row();
+        const bool left = rt::errorCode() == rt::err::NoRecord && seen.size() == kSongs - damaged &&
+                          !seen.contains(c.first) && !seen.contains(c.last);
+        if (!left) std::fprintf(stderr, "%s: %lld records, error %d\n", forward ? "forward" : "backward", qint64(seen.size()), rt::errorCode());
+        ok = ok && left;
+      }
+      const QSet<qint64> toldOnce(told.begin(), told.end());
+      if (told.size() != damaged || toldOnce.size() != damaged || !toldOnce.contains(c.first) || !toldOnce.contains(c.last)) {
+        std::fprintf(stderr, "told of %lld records\n", qint64(told.size()));
+        ok = false;
+      }
       SongRec r;
-      int read = 0;
-      while (cursor.next(r)) ++read;
-      bool ok = damageAtIt("along the key") && read < kSongs;
-      ok = !cursor.next(r) && damageAtIt("again") && ok;
-      ok = !songs().get(r, rt::Position(kDamaged)) && damageAtIt("by position") && ok;
+      ok = !songs().get(r, rt::Position(c.first)) && rt::errorCode() == rt::err::InvalidFile && rt::lastError().damaged &&
+           rt::lastError().row == c.first && ok;
       return ok && asked == 0;
     }));
   }
@@ -293,5 +311,60 @@ TEST(DataFiles, APipeOrADeviceIsNoDataFileAndIsNeverOpened) {
       ok = !t.open(rt::ReadOnlyShared) && noDataFile() && ok;
       return !t.create() && noDataFile() && ok;
     })) << name;
+  }
+}
+
+// SQLite opens the files beside a data file itself: a journal it finds inside the first read, a write-ahead
+// log and its index when one lies there. A pipe (or a device) under such a name, there at the open or (a
+// journal or log) put there afterwards, fails the open, read or write that would open it, naming it,
+// instead of holding the program; once it is gone the file reads as before.
+TEST(DataFiles, APipeOrADeviceBesideADataFileIsNeverOpened) {
+  struct Case {
+    const char* beside;
+    bool pipe;
+    bool readsOpenIt;  // every read looks for it
+  };
+  const Case cases[] = {{"-journal", true, true}, {"-wal", true, true}, {"-shm", true, false},
+                        {"-journal", false, true}, {"-wal", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.beside) + (c.pipe ? " pipe" : " device"));
+    rt::test::Sandbox box;
+    {
+      ASSERT_TRUE(songs().create());
+      ASSERT_TRUE(songs().open());
+      SongRec r;
+      r.ID = 1;
+      r.Title = QStringLiteral("One");
+      ASSERT_TRUE(songs().add(r));
+      songs().close();
+    }
+    const QString file = box.path(QStringLiteral("songs.tps") + QLatin1String(c.beside));
+    auto plant = [&] {
+      return c.pipe ? ::mkfifo(file.toLocal8Bit().constData(), 0600) == 0 : QFile::link("/dev/zero", file);
+    };
+    auto refused = [&] {
+      const rt::StoreError& e = rt::lastError();
+      return e.code == rt::err::InvalidFile && e.file == file && e.message.contains(QLatin1String("not a regular file"));
+    };
+    ASSERT_TRUE(plant());
+    EXPECT_TRUE(rt::test::completesWithin(20, [&] { return !songs().open() && refused(); }));
+    QFile::remove(file);
+    if (!c.readsOpenIt) continue;
+
+    ASSERT_TRUE(songs().open());
+    ASSERT_TRUE(plant());
+    EXPECT_TRUE(rt::test::completesWithin(20, [&] {
+      SongRec r;
+      r.ID = 1;
+      bool ok = !songs().get(r, SongRec::KeyID) && refused();
+      r.ID = 2;
+      return !songs().add(r) && refused() && ok;
+    }));
+    QFile::remove(file);
+    SongRec r;
+    r.ID = 1;
+    EXPECT_TRUE(songs().get(r, SongRec::KeyID)) << rt::errorMessage().toStdString();
+    EXPECT_EQ(r.Title, "One");
+    songs().close();
   }
 }

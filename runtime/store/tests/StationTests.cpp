@@ -422,3 +422,30 @@ TEST_F(Stations, TablesSharingAFileOtherThanTheFirstJoinOneTransaction) {
   EXPECT_EQ(more.records(), 1);
   more.close();
 }
+
+// A count is kept while nothing was written since: a write here, another station's, a transaction's (and
+// within one, its own changes) are counted.
+TEST_F(Stations, ACountIsMadeAnewAfterEveryWriteFromAnywhere) {
+  SongRec a = songNumber(1);
+  ASSERT_TRUE(songs().add(a));
+  EXPECT_EQ(songs().records(), 1);
+  EXPECT_EQ(songs().records(SongRec::KeyID), 1);
+  SongRec b = songNumber(2);
+  ASSERT_TRUE(songs().add(b));
+  EXPECT_EQ(songs().records(), 2) << "a write here";
+  SongRec c = songNumber(3, other);
+  ASSERT_TRUE(other.add(c));
+  EXPECT_EQ(songs().records(), 3) << "another station's write";
+  EXPECT_EQ(songs().records(SongRec::KeyID), 3);
+  ASSERT_TRUE(rt::beginTransaction({&songs()}));
+  SongRec d = songNumber(4);
+  ASSERT_TRUE(songs().add(d));
+  EXPECT_EQ(songs().records(), 4) << "inside a transaction, its own changes";
+  rt::rollbackTransaction();
+  EXPECT_EQ(songs().records(), 3) << "after its rollback";
+  ASSERT_TRUE(rt::beginTransaction({&songs()}));
+  ASSERT_TRUE(songs().add(d));
+  ASSERT_TRUE(rt::commitTransaction());
+  EXPECT_EQ(songs().records(), 4) << "after its commit";
+  EXPECT_EQ(other.records(), 4);
+}

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTest>
 
 #include "runtime/ui/Keys.h"
+#include "runtime/ui/Window.h"
 
 namespace {
 
@@ -45,3 +52,66 @@ TEST(Keys, QtKeyEventsGiveTheWindowsKeyCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window with its own Alt key, as the list-format window has.
+struct AltKeyWindow : rt::Window {
+  AltKeyWindow() : rt::Window(QStringLiteral("AltKeys")) {}
+  int ownKeys = 0;
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->modifiers() == Qt::AltModifier && event->key() == Qt::Key_1) {
+      ++ownKeys;
+      return;
+    }
+    rt::Window::keyPressEvent(event);
+  }
+};
+
+}  // namespace
+
+// An Alt+letter goes to the prompt that carries it; one that nothing carries types nothing anywhere, and a
+// window's own Alt keys still reach it from inside its controls.
+TEST(Keys, AnAltLetterThatMatchesNothingChangesNoText) {
+  AltKeyWindow w;
+  w.setDesignSize(200, 100);
+  auto* name = new QLineEdit(QStringLiteral("Yon Trio"), &w);
+  w.place(name, 50, 4, 100, 12);
+  auto* prompt = new QLabel(QStringLiteral("&Name:"), &w);
+  prompt->setBuddy(name);
+  w.place(prompt, 4, 6, 0, 10);
+  auto* notes = new QPlainTextEdit(QStringLiteral("notes"), &w);
+  w.place(notes, 50, 20, 100, 20);
+  auto* spin = new QSpinBox(&w);
+  spin->setRange(0, 99);
+  spin->setValue(7);
+  w.place(spin, 50, 44, 30, 12);
+  auto* combo = new QComboBox(&w);
+  combo->setEditable(true);
+  combo->addItems({QStringLiteral("Rock"), QStringLiteral("Jazz")});
+  combo->setEditText(QStringLiteral("Blues"));
+  w.place(combo, 50, 60, 80, 12);
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+  auto text = [&] {
+    return QStringList{name->text(), notes->toPlainText(), spin->text(), combo->currentText()}.join(QLatin1Char('|'));
+  };
+  const QString before = text();
+  for (QWidget* control : std::initializer_list<QWidget*>{notes, spin, combo, name}) {
+    control->setFocus();
+    for (Qt::Key letter : {Qt::Key_W, Qt::Key_5})
+      QTest::keyClick(w.windowHandle(), letter, Qt::AltModifier);
+    QTest::keyClick(w.windowHandle(), Qt::Key_W, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(text(), before) << control->metaObject()->className();
+    QTest::keyClick(w.windowHandle(), Qt::Key_1, Qt::AltModifier);
+  }
+  EXPECT_EQ(w.ownKeys, 4) << "the window's own Alt key, from every control";
+  notes->setFocus();
+  QTest::keyClick(w.windowHandle(), Qt::Key_N, Qt::AltModifier);
+  EXPECT_TRUE(name->hasFocus()) << "the prompt's letter still moves to its entry";
+  name->end(false);
+  QTest::keyClick(w.windowHandle(), Qt::Key_S);
+  EXPECT_EQ(name->text(), "Yon Trios") << "a letter without Alt is typed";
+}

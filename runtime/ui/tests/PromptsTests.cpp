@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
@@ -127,4 +132,69 @@ TEST(Thread, PerThreadDataIsSeparateAndScopesNest) {
   const int n = second->number();
   second.reset();
   EXPECT_EQ(rt::Thread::find(n), nullptr);
+}
+
+namespace {
+
+// Keys as the window system gives them: each with the time it was typed, to the focus window's focused
+// control at the moment it is delivered (the question, once it is up).
+struct Typist {
+  quint64 time = 100000;
+  static QWidget* focused() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal->focusWidget() ? modal->focusWidget() : modal;
+    return QApplication::focusWidget();
+  }
+  void press(int key, const QString& text, quint64 after) {
+    time += after;
+    for (QEvent::Type type : {QEvent::ShortcutOverride, QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent e(type, key, Qt::NoModifier, text);
+      e.setTimestamp(time);
+      if (QWidget* to = focused()) QApplication::sendEvent(to, &e);
+    }
+  }
+  void type(const QString& text, quint64 gap = 60) {
+    for (const QChar c : text) press(c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : Qt::Key_Space, c, gap);
+  }
+};
+
+}  // namespace
+
+// "Yon Trio", Tab, "Evening Tide" typed in one run while leaving the artist asks whether to add it: the
+// letters typed ahead neither answer the question ("n" is No) nor land in the entry left; the key the user
+// presses after a pause answers it.
+TEST(Prompts, AQuestionIsAnsweredOnlyByKeysTypedAfterItCameUp) {
+  auto previous = rt::installPrompts(std::make_unique<rt::QtPrompts>());
+  QWidget form;
+  auto* artist = new QLineEdit(&form);
+  auto* album = new QLineEdit(&form);
+  artist->move(10, 10);
+  album->move(10, 40);
+  form.resize(300, 100);
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  int answer = 0;
+  QObject::connect(artist, &QLineEdit::editingFinished, &form, [&] {
+    if (answer) return;
+    answer = rt::messageBox("Artist not found", "Add it to the list?", rt::Icon::Question, rt::ButtonYes | rt::ButtonNo,
+                            rt::ButtonYes);
+    if (answer == rt::ButtonNo) artist->setFocus();
+  });
+  Typist typist;
+  artist->setFocus();
+  typist.type("Yon Trio");
+  // What is typed on after Tab waited in the window system's queue while the question came up, and now
+  // reaches the question.
+  rt::test::onNextModal([&](QDialog* question) {
+    typist.type("Evening Tide");
+    typist.press(Qt::Key_Return, "\r", 80);
+    EXPECT_TRUE(question->isVisible()) << "the question still waits";
+    typist.press(Qt::Key_Y, "y", 1500);
+  });
+  typist.press(Qt::Key_Tab, "\t", 60);
+  EXPECT_EQ(answer, rt::ButtonYes);
+  EXPECT_EQ(artist->text(), "Yon Trio");
+  EXPECT_TRUE(album->text().isEmpty()) << qPrintable(album->text());
+  EXPECT_FALSE(QApplication::activeModalWidget());
+  rt::installPrompts(std::move(previous));
 }

@@ -305,3 +305,48 @@ TEST(Window, CalledModalToItsCallerItHoldsOnlyTheCallersWindowsStaysAboveThemAnd
   list->reject();
   songs->reject();
 }
+
+// Inside the frame the caller is one list among others: the form holds that list only, so that songs can be
+// dragged to it from another list, and when it closes the keys go back to the list that called it.
+TEST(Window, CalledModalToACallerInTheFrameItLeavesTheOtherListsUsableAndReturnsToTheCaller) {
+  QMdiArea area;
+  area.resize(900, 700);
+  area.show();
+  rt::Window::setFrameArea(&area);
+  const std::shared_ptr<rt::Thread> listThread = rt::Thread::create();
+  const std::shared_ptr<rt::Thread> songsThread = rt::Thread::create();
+  QPointer<rt::Window> songs = startOn(*songsThread, QStringLiteral("Songs"));
+  QPointer<rt::Window> list = startOn(*listThread, QStringLiteral("List"));
+  auto* listFrame = qobject_cast<QMdiSubWindow*>(rt::outerWindow(list));
+  auto* songsFrame = qobject_cast<QMdiSubWindow*>(rt::outerWindow(songs));
+  songsFrame->move(400, 300);
+  area.setActiveSubWindow(listFrame);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+  int pressesOnSongs = 0;
+  struct Counter : QObject {
+    int& presses;
+    explicit Counter(int& p) : presses(p) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::MouseButtonPress) ++presses;
+      return false;
+    }
+  } counter(pressesOnSongs);
+  songs->installEventFilter(&counter);
+  bool checked = false;
+  rt::test::onNextModal(
+      [&](QDialog* form) {
+        checked = true;
+        EXPECT_FALSE(listFrame->isEnabled());
+        QTest::mouseClick(area.windowHandle(), Qt::LeftButton, {}, songs->mapTo(&area, songs->rect().center()));
+        EXPECT_EQ(pressesOnSongs, 1) << "a press on another list reaches it";
+        EXPECT_EQ(area.activeSubWindow(), songsFrame) << "the click made that list the active one";
+        form->reject();
+      },
+      QStringLiteral("Form"));
+  callOn(*listThread, QStringLiteral("Form"));
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(area.activeSubWindow(), listFrame) << "back to the list that called the form";
+  songs->removeEventFilter(&counter);
+  rt::Window::setFrameArea(nullptr);
+  area.closeAllSubWindows();
+}

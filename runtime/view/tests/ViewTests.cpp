@@ -543,41 +543,87 @@ TEST_F(SongView, AlbumsWithTheirSongsOneRowPerSong) {
 
 }  // namespace
 
-// Values another program (or damage) put into the file that do not fit their fields: reading stops at
-// that row with the damage error, as often as it is tried, instead of reading round; the rows before it
-// are read.
-TEST_F(SongView, ARowWhoseValuesDoNotFitItsFieldsStopsTheReadAtIt) {
+// Values another program (or damage) put into the files that do not fit their fields: a song whose own values
+// do not fit is left out and the reading goes on past it either way, while the songs of an album that does
+// not fit are read with the album's fields that fit. Each damaged record is told once.
+TEST_F(SongView, ARecordWhoseValuesDoNotFitItsFieldsIsLeftOutOrReadAsFarAsItFits) {
   struct Case {
     const char* what;
+    rt::Table& table;
+    int id;  // the record damaged (each once: a record is told once in the life of the program)
     const char* set;
-    const char* reset;
     int key;
+    const char* from;  // how the rows change: none, the song left out
+    const char* to;
   };
   const Case cases[] = {
-      {"a LONG beyond 32 bits", "CategoryID = 4294967297", "CategoryID = 2", VSong::SongsByCategory},
-      {"a BYTE of 300", "TrackNumber = 300", "TrackNumber = 0", VSong::KeyAlbumID},
-      {"a STRING longer than its field", "Artist = 'abba, the swedish group of the seventies'", "Artist = 'abba'",
-       VSong::SongsByArtist},
+      {"a BYTE of 9e18", vSongs(), 3, "TrackNumber = 9000000000000000000", VSong::KeyAlbumID, nullptr, nullptr},
+      {"a REAL in a LONG", vSongs(), 2, "Time = 185.5", VSong::SongsByArtist, nullptr, nullptr},
+      {"a STRING of 100,001 characters", vSongs(), 4, "Title = substr(hex(zeroblob(50001)), 1, 100001)",
+       VSong::SongsByArtist, nullptr, nullptr},
+      {"a STRING holding bytes", vSongs(), 5, "Artist = x'00ff', _f_Artist = x'00ff'", VSong::SongsByArtist, nullptr,
+       nullptr},
+      {"an album's artist holding bytes", vAlbums(), 1, "Artist = x'00ff'", VSong::SongsByArtist, "/Arrival/ABBA",
+       "/Arrival/"},
+      {"an album's category holding a word", vAlbums(), 2, "CategoryID = 'many'", VSong::KeyAlbumID, "", ""},
   };
-  auto other = rt::Connection::open(vSongs().physicalName(), rt::Connection::Mode::ReadWrite);
-  ASSERT_TRUE(other);
+  row = [this] { return QString::number(tun.ID) + QLatin1Char('/') + alb.Album.text() + QLatin1Char('/') + alb.Artist.text(); };
+  QList<qint64> told;
+  rt::Table::setDamageNotice([&](const rt::Table& t, qint64 r) { told << (&t == &vAlbums() ? -r : r); });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(other->exec(q("UPDATE records SET %1 WHERE _id = 3").arg(q(c.set))));
-    auto v = songView(c.key);
-    ASSERT_TRUE(v->open());
-    EXPECT_TRUE(rt::test::completesWithin(20, [&] {
-      auto damageAtIt = [] {
-        return rt::errorCode() == rt::err::InvalidFile && rt::lastError().damaged && rt::lastError().row == 3;
-      };
-      int read = 0;
-      while (v->next()) ++read;
-      bool ok = damageAtIt() && read < 7;
-      ok = !v->next() && damageAtIt() && ok;
-      v->setEnd();
-      while (v->previous()) ++read;
-      return damageAtIt() && read < 7 && ok;
-    }));
-    ASSERT_TRUE(other->exec(q("UPDATE records SET %1 WHERE _id = 3").arg(q(c.reset))));
+    auto whole = songView(c.key);
+    ASSERT_TRUE(whole->open());
+    QStringList expected = readAll(*whole);
+    whole.reset();
+    if (c.from)
+      expected.replaceInStrings(q(c.from), q(c.to));
+    else
+      expected.removeIf([&](const QString& r) { return r.startsWith(QString::number(c.id) + QLatin1Char('/')); });
+    told.clear();
+    auto other = rt::Connection::open(c.table.physicalName(), rt::Connection::Mode::ReadWrite);
+    ASSERT_TRUE(other && other->exec(q("UPDATE records SET %1 WHERE _id = %2").arg(q(c.set)).arg(c.id)));
+    for (int ahead : {0, 1}) {
+      auto v = songView(c.key);
+      v->readAhead(ahead);
+      ASSERT_TRUE(v->open());
+      EXPECT_TRUE(rt::test::completesWithin(20, [&] {
+        QStringList back = readAll(*v, false);
+        std::reverse(back.begin(), back.end());
+        return readAll(*v) == expected && back == expected;
+      })) << "ahead " << ahead;
+      readAll(*v);
+      readAll(*v, false);
+    }
+    EXPECT_EQ(told, QList<qint64>{&c.table == &vAlbums() ? -c.id : c.id}) << "told once";
+  }
+  rt::Table::setDamageNotice({});
+}
+
+// A run of damaged songs longer than a read's batch, at the ends and in the middle of the order, under a
+// filter tested row by row: the reading goes on past the run in either direction and the count leaves it out.
+TEST_F(ViewTest, ARunOfDamagedRecordsLongerThanABatchIsPassedBothWays) {
+  std::vector<VSong> many;
+  for (int i = 0; i < 300; ++i) many.push_back(song(q("Artist %1").arg(i, 3, 10, QLatin1Char('0')), q("T"), q("CD")));
+  addSongs(many);
+  row = [this] { return QString::number(tun.ID); };
+  auto other = rt::Connection::open(vSongs().physicalName(), rt::Connection::Mode::ReadWrite);
+  ASSERT_TRUE(other && other->exec(q("UPDATE records SET Side = 300 WHERE _id <= 80 OR _id BETWEEN 120 AND 190 OR _id > 250")));
+  QStringList expected;
+  for (int id = 81; id < 120; ++id) expected << QString::number(id);
+  for (int id = 191; id <= 250; ++id) expected << QString::number(id);
+  for (const char* filter : {"", "LEN(TUN:Artist) > 0"}) {
+    for (int ahead : {0, 1, 11}) {
+      SCOPED_TRACE(std::string(filter) + " ahead " + std::to_string(ahead));
+      auto v = songView(VSong::SongsByArtist);
+      v->setFilter(q(filter));
+      v->readAhead(ahead);
+      ASSERT_TRUE(v->open());
+      EXPECT_TRUE(rt::test::completesWithin(20, [&] {
+        QStringList back = readAll(*v, false);
+        std::reverse(back.begin(), back.end());
+        return readAll(*v) == expected && back == expected && (*filter == '\0' || v->records() == expected.size());
+      }));
+    }
   }
 }
