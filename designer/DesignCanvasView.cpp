@@ -3,7 +3,9 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
+#include <optional>
 
 #include "runtime/report/ReportFont.h"
 #include "runtime/ui/PictureFile.h"
@@ -62,20 +64,26 @@ QPointF DesignCanvasView::toWidget(int x, int y) const {
   return QPointF(x * ppu, y * ppu);
 }
 
-void DesignCanvasView::paintEvent(QPaintEvent*) {
+void DesignCanvasView::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   const double ppu = canvas_->pixelsPerUnit();
+  const QRectF exposed = QRectF(event->rect()).adjusted(-2, -2, 2, 2);
+  // Controls mostly share a font: it is made once for a run of them, as a design of many thousand
+  // controls would otherwise take seconds to draw.
+  std::optional<rt::report::ReportFont> lastFont;
+  QFont font;
   for (const CanvasItem* it : canvas_->items()) {
     if (!it->visible) continue;
     const QRectF r(it->x * ppu, it->y * ppu, it->width * ppu, it->height * ppu);
+    if (!r.adjusted(-1, -1, 1, 1).intersects(exposed)) continue;
     const QPen border = it->border < 0 ? QPen(Qt::NoPen) : QPen(colourOf(it->border), 1);
     const QBrush fill = it->fill < 0 ? QBrush(Qt::NoBrush) : QBrush(colourOf(it->fill));
-    CanvasFont cf = it->font;
-    if (cf.name.isEmpty()) cf.name = canvas_->font().name;
-    rt::report::ReportFont rf(cf.name, cf.size > 0 ? cf.size : canvas_->font().size);
-    rf.setStyleCode(cf.style > 0 ? cf.style : canvas_->font().style);
-    QFont font = rt::report::toQFont(rf);
-    font.setPixelSize(std::max(1, int(std::lround(rf.size * 96.0 / 72.0))));
+    const rt::report::ReportFont rf = canvas_->fontOf(*it);
+    if (!lastFont || !(*lastFont == rf)) {
+      lastFont = rf;
+      font = rt::report::toQFont(rf);
+      font.setPixelSize(std::max(1, int(std::lround(rf.size * 96.0 / 72.0))));
+    }
     const QColor text = colourOf(it->fontColour);
     const Qt::Alignment align = (it->justification == 'R' ? Qt::AlignRight
                                  : it->justification == 'C' ? Qt::AlignHCenter

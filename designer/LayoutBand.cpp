@@ -17,6 +17,25 @@ qint32 DefaultBandHeight(int bandType, bool mm, qint32 contentBottom) {
   }
 }
 
+BandPlace PageBandOnPaper(int type, BandPlace b, qint32 detailWidth, qint32 paperWidth, qint32 paperHeight, bool mm) {
+  const qint32 margin = mm ? 20 : 800;
+  qint32 width = b.width < 0 ? detailWidth : b.width;
+  qint32 height = b.height < 0 ? DefaultBandHeight(type, mm, 0) : b.height;
+  const bool offRight = clampedSum(b.x, width) > paperWidth, offBottom = clampedSum(b.y, height) > paperHeight;
+  if (!offRight && !offBottom) return b;
+  const qint32 roomWidth = std::max(0, paperWidth - 2 * margin), roomHeight = std::max(0, paperHeight - 2 * margin);
+  if (type == BandPageForm) return {margin, margin, roomWidth, roomHeight};
+  if (offRight) {
+    if (width > roomWidth) b.width = width = roomWidth;
+    b.x = std::max(0, paperWidth - margin - width);
+  }
+  if (offBottom) {
+    if (height > roomHeight) b.height = height = roomHeight;
+    b.y = std::max(0, paperHeight - margin - height);
+  }
+  return b;
+}
+
 void LayoutBand::Init(int type, int detailNumber, int canvasNumber, const QString& name,
                       const DetailBandDefaults& detail) {
   BANDTYPE = qint16(type);

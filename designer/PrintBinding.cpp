@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "designer/Bandlay.h"
+#include "designer/DesignFont.h"
 #include "designer/DesignerTables.h"
 #include "designer/LayoutBand.h"
 #include "designer/ReportTypes.h"
@@ -28,8 +29,8 @@ const QString PageNumberField = QStringLiteral("Pagenumber");
 // An image keeps its picture's own size.
 MilRect defaultSize(int kind, const LayoutControlRecord& c, const ReportFont& font) {
   if (kind == KindImage) return {0, 0, 0, 0};
-  const QString shown = kind == KindField ? FieldSampleText(c.text, c.userFieldName) : c.text;
-  const rt::report::MilSize size = NaturalSize(LayoutControl::canvasKind(kind), shown, font);
+  const rt::report::MilSize size =
+      NaturalSize(LayoutControl::canvasKind(kind), ShownText(kind, c.text, c.userFieldName), font);
   return {Mils(0), Mils(0), size.w, size.h};
 }
 
@@ -61,6 +62,8 @@ void PrintBinding::select(const QString& typeName, const QString& designName) {
   records_.clear();
   next_ = 0;
   millimetres_ = false;
+  paper_ = {};
+  detailWidth_ = 0;
   R_TypesRecord t(R_Types);
   t.TypeName = typeName.left(32);
   if (R_Types.get(t, R_TypesRecord::TypeNameKey)) type_ = t.TypeNumber;
@@ -118,19 +121,22 @@ void PrintBinding::applyReport(Report& report, const LayoutReportRecord& stored)
   LayoutReportRecord a = stored;
   ClampToPage(a);
   millimetres_ = a.millimetres();
+  paper_ = {0, 0, a.paperWidth, a.paperHeight};
+  detailWidth_ = a.detailWidth;
   if (a.orientation.startsWith(QLatin1Char('L'))) report.landscape = true;
   // The pages are the design's paper, as the designer draws it.
   if (a.paperWidth > 0 && a.paperHeight > 0) report.setPaperSize({distance(a.paperWidth), distance(a.paperHeight)});
   report.detailArea = {distance(a.detailX), distance(a.detailY), distance(a.detailWidth), distance(a.detailHeight)};
-  ReportFont f;
-  f.face = rt::isBlank(a.fontName) ? QStringLiteral("Arial") : a.fontName;
-  f.setStyleCode(a.fontStyle != 0 ? a.fontStyle : 700);
-  f.size = a.fontSize != 0 ? a.fontSize : 10;
-  f.colour = rt::report::colourFromCode(a.fontColour);
-  report.font = f;
+  report.font = DesignFont(a.fontName, a.fontStyle, a.fontSize, a.fontColour);
 }
 
-void PrintBinding::applyBand(const Report& report, Band& band, int type, const LayoutBandRecord& b) {
+void PrintBinding::applyBand(const Report& report, Band& band, int type, const LayoutBandRecord& stored) {
+  LayoutBandRecord b = stored;
+  if (type != BandDetail && paper_.width > 0 && paper_.height > 0) {
+    const BandPlace on = PageBandOnPaper(type, {b.x, b.y, b.width, b.height}, detailWidth_, paper_.width,
+                                         paper_.height, millimetres_);
+    b.x = on.x, b.y = on.y, b.width = on.width, b.height = on.height;
+  }
   if (type == BandDetail) {
     if (b.absolute) band.absolute = true;
     if (b.pageBefore) band.pageBefore = true;
@@ -176,7 +182,7 @@ bool PrintBinding::createControl(const Report& report, Band& band, int kind, con
     case KindGroup:
     case KindString:
     case KindCheckbox:
-      ctl.text = c.text;
+      ctl.text = ShownText(kind, c.text, c.userFieldName);
       showsData = kind == KindCheckbox;
       break;
     case KindField:
@@ -195,10 +201,7 @@ bool PrintBinding::createControl(const Report& report, Band& band, int kind, con
   if (kind == KindTextField) showsData = true;
   ReportFont font = report.font;
   if (kind >= KindGroup) {
-    if (!rt::isBlank(c.fontName)) font.face = c.fontName;
-    if (c.fontStyle != 0) font.setStyleCode(c.fontStyle);
-    if (c.fontSize != 0) font.size = c.fontSize;
-    if (c.fontColour != 0) font.colour = rt::report::colourFromCode(c.fontColour);
+    font = ControlFont(report.font, c.fontName, c.fontStyle, c.fontSize, c.fontColour);
     ctl.font = font;
     if (c.justification == QLatin1String("L")) ctl.align = Align::Left;
     else if (c.justification == QLatin1String("R")) ctl.align = Align::Right;

@@ -269,7 +269,7 @@ bool AlbumWizardForm::GiveUp() {
   const std::vector<qint32> ids = AlbumSongIds(album, 0);
   if (!rt::beginTransaction({&Tunavist, &Album})) {
     RISaveError();
-    StandardWarning(34, QStringLiteral("Delete"), Album.label());
+    StandardWarning(34, Operation::Delete, Album.label());
     return false;
   }
   auto failed = [](rt::Table& table) {

@@ -125,7 +125,7 @@ void ProgressProcess::work() {
   const rt::StoreError e = rt::lastError();
   settle();
   rt::setError(e);
-  StandardWarning(31, QStringLiteral("Put"), QStringLiteral("Process:ViewPut"));
+  StandardWarning(31, Operation::Put, QStringLiteral("Process:ViewPut"));
   stop_ = true;
 }
 

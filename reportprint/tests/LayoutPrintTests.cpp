@@ -1,16 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <cstdio>
 #include <QFile>
 #include <QRegularExpression>
 
+#include "designer/DesignerDialogs.h"
+#include "designer/LayoutDesigner.h"
 #include "designer/LayoutRecords.h"
+#include "designer/Bandlay.h"
+#include "reportprint/LayoutBinding.h"
 #include "reportprint/LayoutMembers.h"
 #include "reportprint/LayoutReport.h"
 #include "reportprint/tests/ReportTestSupport.h"
 #include "runtime/report/PageRenderer.h"
+#include "runtime/report/Printout.h"
 #include "runtime/report/PrintPreview.h"
+#include "runtime/testsupport/Deadline.h"
 #include "runtime/testsupport/Modal.h"
+#include "runtime/testsupport/PdfText.h"
 
 namespace {
 
@@ -364,4 +372,172 @@ TEST_F(LayoutPrintTest, AReleaseYearAndAReleaseDayPrintThroughTheDesignsDatePict
   runPreviewed(*rp::LayoutMemberNamed("LayoutSongsByTitle"));
   EXPECT_TRUE(anyText(QStringLiteral("1998"))) << flowTexts().join(QLatin1Char('|')).toStdString();
   EXPECT_TRUE(anyText(QStringLiteral("10/31/2001"))) << flowTexts().join(QLatin1Char('|')).toStdString();
+}
+
+namespace {
+
+// A canvas item's rectangle in thousandths of an inch (the canvas measures in the design's unit).
+rt::report::MilRect milsOf(const bandlay::DesignCanvas& canvas, const bandlay::CanvasItem& it) {
+  auto mils = [&canvas](int v) { return canvas.millimetres() ? rt::report::Mils::fromMillimetres(v) : rt::report::Mils(v); };
+  return {mils(it.x), mils(it.y), mils(it.width), mils(it.height)};
+}
+
+}  // namespace
+
+// A new design whose paper is changed to A4 landscape prints every band on its paper, and each text where
+// the designer draws it, as wide, in the same font and with the same text, leading blanks and all.
+TEST_F(LayoutPrintTest, ADesignPrintsOnItsNewPaperWhereAndAsTheDesignerDrawsIt) {
+  using namespace bandlay;
+  const qint32 number = rptest::addDesign(1, "Songs", "Defaults");
+  DesignCanvas canvas;
+  LayoutDesigner d(canvas);
+  d.Init(1, {{1, QStringLiteral("Detail"), {}}, {2, QStringLiteral("Group header"), {}}, {3, QStringLiteral("Group footer"), {}}});
+  d.ShowAllBands();
+  auto place = [&](int slot, int kind, const QString& picture, const QString& field) {
+    std::unique_ptr<LayoutControl> c = d.NewControl(kind);
+    c->PICTURE = picture;
+    c->FIELDNAME = c->USERFIELDNAME = field;
+    // No font of its own: the design's default font.
+    c->FONTNAME.clear(), c->FONTSTYLE = 0, c->FONTSIZE = 0;
+    const ControlGeometry& b = *d.band(slot)->CTRL;
+    canvas.setMouse(b.WINXPOS + 700, b.WINYPOS + 10);
+    LayoutControl* placed = d.PlaceControlAtMouse(slot, std::move(c));
+    EXPECT_TRUE(placed);
+    return placed;
+  };
+  LayoutControl* total = place(SlotPageHeader, KindString, QStringLiteral("   Total \u00e9"), {});
+  LayoutControl* page = place(SlotPageFooter, KindField, QStringLiteral("@pPage <<#p"), QStringLiteral("Pagenumber"));
+  LayoutControl* title = place(SlotFirstDetail, KindField, QStringLiteral("@s20"), QStringLiteral("TUN:TITLE"));
+  ASSERT_TRUE(total && page && title);
+  // Report properties: the paper "A4 landscape", 297 x 210 millimetres with margins of 20.
+  setReportPropertiesDialog([](ReportPropertiesRequest& r) {
+    r.scale = QStringLiteral("M"), r.orientation = QStringLiteral("L"), r.paperWidth = 297, r.paperHeight = 210;
+    r.detailX = 20, r.detailY = 20, r.detailWidth = 257, r.detailHeight = 170;
+    return true;
+  });
+  ASSERT_TRUE(d.ReportProperties());
+  setReportPropertiesDialog(nullptr);
+  for (int slot : {SlotPageForm, SlotPageHeader, SlotPageFooter}) {
+    const ControlGeometry& g = *d.band(slot)->CTRL;
+    EXPECT_LE(g.WINXPOS + g.WINWIDTH, 297) << "band " << slot << " on the paper";
+    EXPECT_LE(g.WINYPOS + g.WINHEIGHT, 210) << "band " << slot << " on the paper";
+  }
+  {
+    tvp::TableUse use{&Contents};
+    ASSERT_TRUE(d.SaveDesign(number));
+  }
+
+  runPreviewed(*rp::LayoutMemberNamed("LayoutSongsByTitle"));
+  ASSERT_EQ(pages.size(), 1u);
+  const rt::report::Page& sheet = pages[0];
+  EXPECT_EQ(sheet.size, (rt::report::MilSize{rt::report::Mils::fromMillimetres(297), rt::report::Mils::fromMillimetres(210)}));
+  const rt::report::Mils mm(40);  // a millimetre, about: the canvas keeps whole millimetres
+  auto near = [mm](rt::report::Mils a, rt::report::Mils b) { return a - b <= mm && b - a <= mm; };
+
+  // The page model: the header's text and the footer's page number as drawn.
+  struct Drawn {
+    const LayoutControl* control;
+    QString printed;
+  };
+  for (const Drawn& c : {Drawn{total, QStringLiteral("   Total \u00e9")}, Drawn{page, QStringLiteral("Page   1")}}) {
+    SCOPED_TRACE(c.printed.toStdString());
+    const CanvasItem& it = *c.control->CTRL->item();
+    const std::vector<const rt::report::TextItem*> found = sheet.find(c.printed);
+    ASSERT_EQ(found.size(), 1u) << sheet.texts().join(QLatin1Char('|')).toStdString();
+    const rt::report::MilRect drawn = milsOf(canvas, it), printed = found[0]->rect;
+    EXPECT_TRUE(near(printed.x, drawn.x) && near(printed.y, drawn.y) && near(printed.w, drawn.w) && near(printed.h, drawn.h))
+        << "printed " << printed.x.value() << "," << printed.y.value() << " " << printed.w.value() << "x" << printed.h.value()
+        << ", drawn " << drawn.x.value() << "," << drawn.y.value() << " " << drawn.w.value() << "x" << drawn.h.value();
+    EXPECT_LE(printed.bottom(), sheet.size.h);
+    EXPECT_EQ(found[0]->font, canvas.fontOf(it)) << found[0]->font.face.toStdString() << " " << found[0]->font.styleCode();
+  }
+  EXPECT_EQ(total->CTRL->item()->text, QStringLiteral("   Total \u00e9"));
+  EXPECT_EQ(canvas.fontOf(*total->CTRL->item()).styleCode(), 700) << "the design's default font: Arial, bold, 10";
+
+  // On paper: the header's words lie inside the box the designer draws, after its blanks; the page number prints.
+  QString error;
+  rt::report::PageQueue queue;
+  queue.take(rt::report::Page(sheet));
+  const QString pdf = box.path("Defaults.pdf");
+  ASSERT_TRUE(rt::report::writePdf(queue, pdf, &error)) << error.toStdString();
+  const std::vector<rt::test::PdfPage> read = rt::test::pdfWords(pdf);
+  ASSERT_EQ(read.size(), 1u);
+  auto points = [](rt::report::Mils m) { return m.toPoints(); };
+  const rt::report::MilRect header = milsOf(canvas, *total->CTRL->item()), footer = milsOf(canvas, *page->CTRL->item());
+  QStringList words;
+  for (const rt::test::PdfWord& w : read[0].words) {
+    words << w.text;
+    if (w.text == QLatin1String("Total") || w.text == QStringLiteral("\u00e9")) {
+      EXPECT_GE(w.xMin, points(header.x) + 3) << "the blanks before it print";
+      EXPECT_LE(w.xMax, points(header.right()) + 1) << w.text.toStdString() << " inside its box";
+      EXPECT_GE(w.yMin, points(header.y) - 1);
+      EXPECT_LE(w.yMax, points(header.bottom()) + 1);
+    }
+    if (w.text == QLatin1String("Page")) {
+      EXPECT_NEAR(w.xMin, points(footer.x), 3);
+      EXPECT_LE(w.yMax, read[0].height);
+    }
+  }
+  EXPECT_TRUE(words.contains(QStringLiteral("\u00e9"))) << words.join(QLatin1Char(' ')).toStdString();
+  EXPECT_TRUE(words.contains(QStringLiteral("Page"))) << words.join(QLatin1Char(' ')).toStdString();
+  EXPECT_NEAR(read[0].width, 841.9, 1);
+  EXPECT_NEAR(read[0].height, 595.3, 1);
+  d.DESIGNCHANGED = 0;
+}
+
+namespace {
+// The memory the process holds, in kilobytes.
+long residentKb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+  return 0;
+}
+}  // namespace
+
+// A design of a hundred thousand data controls is bound at once and laid out page by page in memory that
+// does not grow from one page to the next.
+TEST_F(LayoutPrintTest, AHundredThousandControlsAreBoundAndLaidOutPageByPageInBoundedMemory) {
+  const qint32 number = rptest::addDesign(1, "Songs", "Huge");
+  bandlay::DesignLayout d = design("TUN:TITLE", {});
+  bandlay::DesignBand& detail = d.bands[3];
+  detail.band.height = -1;
+  constexpr int kControls = 100000;
+  for (int i = 0; i < kControls; ++i) {
+    bandlay::DesignBand::Control c;
+    c.kind = bandlay::KindField;
+    c.record.slot = detail.band.slot;
+    c.record.x = (i % 50) * 150, c.record.y = (i / 50 % 40) * 200;
+    c.record.width = 140, c.record.height = 180;
+    c.record.fieldName = QStringLiteral("TUN:TITLE");
+    c.record.text = QStringLiteral("@s10");
+    detail.controls.push_back(c);
+  }
+  storeDesign(number, d);
+  EXPECT_TRUE(rt::test::completesWithin(120, [&] {
+    rt::report::Report report;
+    rt::report::Band& band = report.detail(200);
+    rp::LayoutRun run(report, rp::LayoutMemberNamed("LayoutSongsByTitle")->vocabulary, {{7, 1, &band}});
+    bandlay::RDREPORTSTART(QStringLiteral("Songs"), QStringLiteral("Huge"));
+    rp::ReadDesignIntoReport(run);
+    bandlay::RDREPORTEND();
+    int bound = 0;
+    for (const rt::report::Control& c : band.controls()) bound += c.source ? 1 : 0;
+    if (bound != kControls) return std::fprintf(stderr, "%d of %d controls bound\n", bound, kControls), false;
+    rt::report::Printout out(report);
+    long settled = 0;
+    for (int page = 1; page <= 30; ++page) {
+      tvp::TUN().Title = QStringLiteral("Song %1").arg(page);
+      out.print(band);
+      // The pages go as they are made, as a run that prints them does.
+      for (const rt::report::Page& p : out.pageQueue().pages())
+        if (p.items.size() > size_t(kControls)) return std::fprintf(stderr, "a page of %zu items\n", p.items.size()), false;
+      out.pageQueue().clear();
+      if (page == 5) settled = residentKb();
+    }
+    const long grown = residentKb() - settled;
+    if (grown > 64 * 1024) return std::fprintf(stderr, "grew by %ld kB over 25 pages\n", grown), false;
+    return true;
+  }));
 }

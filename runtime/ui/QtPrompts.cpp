@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -135,7 +136,11 @@ QString QtPrompts::chooseDirectory(const QString& caption, const QString& direct
 bool QtPrompts::chooseFont(QFont& font, QColor& colour) {
   QDialog dialog(parentWindow());
   dialog.setWindowTitle(QStringLiteral("Choose Font"));
-  auto* fonts = new QFontDialog(font, &dialog);
+  // The dialog finds the style to preselect by its name; a font given by weight and slant alone would
+  // open on whichever style comes first in a family whose regular style has another name ("Book").
+  QFont shown = font;
+  if (shown.styleName().isEmpty()) shown.setStyleName(QFontInfo(font).styleName());
+  auto* fonts = new QFontDialog(shown, &dialog);
   fonts->setOptions(QFontDialog::NoButtons);
   fonts->setWindowFlags(Qt::Widget);
   auto* colourButton = new QPushButton(QStringLiteral("&Colour..."), &dialog);
