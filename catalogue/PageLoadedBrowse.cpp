@@ -346,6 +346,7 @@ void PageLoadedBrowse::SelectSort() {
   sort_ = std::clamp(tab_, 1, int(def_.sorts.size()));
   SortState& st = state();
   if (current().primeRange) current().primeRange();
+  if (previous == 0 && current().openingRange) current().openingRange();
   if (sort_ != previous) {
     // At the first refresh the buffers hold the record to open on (a picker's caller's), so only the text goes.
     if (previous == 0)

@@ -56,6 +56,8 @@ struct BrowseSort {
   QString rangeFilter;
   // Puts the range's value into its source field before the list reads it there; none: the source as it stands.
   std::function<void()> primeRange;
+  // The same, only at the list's first refresh on this tab, when no row has yet put a value there.
+  std::function<void()> openingRange;
   LocatorKind locator = LocatorKind::None;
   QString locatorField;        // a field of the key; the key's later fields are cleared on a locate
   bool keepLocator = false;    // the locator survives a change to this tab

@@ -403,6 +403,7 @@ const QByteArray kOwlsQuery = "200 rock 0d0b7a03 The Night Owls / Night Songs\r\
 const QByteArray kOwlsEntry =
     "210 rock 0d0b7a03 CD database entry follows (until terminating `.')\r\n"
     "DTITLE=The Night Owls / Night Songs\r\n"
+    "DYEAR=1994\r\n"
     "TTITLE0=dusk\r\n"
     "TTITLE1=midnight / guest star\r\n"
     "TTITLE2=dawn\r\n"
@@ -463,12 +464,14 @@ TEST_F(WizardTest, TheCDDBWizardStoresEachDiscAsAnAlbumOfItsOwnAndCancelKeepsThe
   EXPECT_EQ(stored.Artist.text(), "The Night Owls");
   EXPECT_EQ(stored.Album.text(), "Night Songs");
   EXPECT_EQ(stored.FileNumber.text(), "F7");
+  EXPECT_EQ(stored.ReleaseDate, 1994) << "the year the entry gives";
   EXPECT_EQ(titles(first).size(), 3);
   EXPECT_TRUE(titles(other).isEmpty()) << "the album not stored went with its songs";
   for (const tvp::TunavistRecord& s : songs()) {
     EXPECT_EQ(s.Album.text(), "Night Songs");
     EXPECT_EQ(s.FileNumber.text(), "F7");
     EXPECT_EQ(s.CategoryID, 1);
+    EXPECT_EQ(s.ReleaseDate, 1994);
   }
 }
 
