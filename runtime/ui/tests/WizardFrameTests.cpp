@@ -150,7 +150,8 @@ TEST(WizardFrame, ARefusedCheckKeepsTheStepAndTheFocusWhereTheCheckPutIt) {
   }
 }
 
-// Where Finish is offered, and which button is the default, walking from the first step to the last.
+// Where Finish is offered, which button is the default, and where the focus goes from Next, walking from
+// the first step to the last.
 TEST(WizardFrame, FinishIsOfferedOnTheLastStepAsTheWizardShowsIt) {
   using Finish = WizardFrame::FinishElsewhere;
   const struct {
@@ -174,6 +175,8 @@ TEST(WizardFrame, FinishIsOfferedOnTheLastStepAsTheWizardShowsIt) {
       EXPECT_EQ(w.buttons(), c.states.at(step - 1)) << c.what << ", step " << step;
       if (step < 4) rt::test::click(&w, "Next");
     }
+    EXPECT_EQ(QApplication::focusWidget(), w.frame->button(WizardFrame::Finish))
+        << c.what << ": Next, clicked onto the last step, hands the focus to Finish";
     rt::test::press(&w, Qt::Key_Return);
     EXPECT_EQ(w.log.contains("finished"), c.enterFinishes) << c.what;
   }
