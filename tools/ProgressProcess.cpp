@@ -49,7 +49,9 @@ void ProgressProcess::run(std::unique_ptr<ProgressProcess> process, rt::Invocati
 void ProgressProcess::attach(rt::TickedJob& job) {
   job_ = &job;
   job.setup(total_, perTick_, [this] { return fetch(); }, [this] { work(); });
-  job.setPause([this] { settle(); });
+  job.setPause([this] {
+    if (batch_) batch_->pause();
+  });
 }
 
 void ProgressProcess::open() {

@@ -198,9 +198,9 @@ TEST_F(Housekeeping, TheWindowRunsTheJobToItsEndOrUntilCancelKeepingWhatWasDone)
   EXPECT_EQ(tvp::FileUseCount(tvp::Tunavist), 1);
 }
 
-// The window runs a job in slices with its events handled in between: no transaction may stay open
-// there, and what a slice did is in the file for every station.
-TEST_F(Housekeeping, EachSliceLeavesItsWritesCommittedAndCancelKeepsEveryRecordBeforeIt) {
+// The window runs a job in slices with its events handled in between; a commit may serve several slices,
+// but another station only ever sees whole slices, and the end (Cancel among others) commits them all.
+TEST_F(Housekeeping, SlicesAreCommittedWholeAndCancelKeepsEveryRecordBeforeIt) {
   ASSERT_TRUE(rt::beginTransaction({&tvp::Tunavist}));
   addSongs(100, [](TunavistRecord& s, int) { s.Side = 0; });
   ASSERT_TRUE(rt::commitTransaction());
@@ -216,11 +216,11 @@ TEST_F(Housekeeping, EachSliceLeavesItsWritesCommittedAndCancelKeepsEveryRecordB
   const int perTick = process->recordsPerTick();
   for (int slice = 1; slice <= 3; ++slice) {
     ASSERT_TRUE(job.slice(0));
-    EXPECT_FALSE(rt::inTransaction());
-    EXPECT_EQ(fixedThere(), slice * perTick);
+    EXPECT_EQ(fixedThere() % perTick, 0);
   }
   job.cancel();
   process->end();
+  EXPECT_FALSE(rt::inTransaction());
   EXPECT_EQ(fixedThere(), 3 * perTick);
   const auto after = songs();
   for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].Side, i < size_t(3 * perTick) ? 1 : 0) << i;
