@@ -141,15 +141,13 @@ TEST_F(Transfer, ImportContinuesTheCatalogueIdentifiersAndReportsAlbumsItHoldsAl
   EXPECT_EQ(songs[2].Title.text(), "New two");
 }
 
-TEST_F(Transfer, ASecondExportOfTheRangeAddsNothingAndSaysSoOnce) {
+TEST_F(Transfer, ASecondExportOfTheRangeAddsNothingAndSaysNothing) {
   album(tvp::Album, tvp::Tunavist, 1, "1", {{1, 1, "One"}});
   album(tvp::Album, tvp::Tunavist, 2, "2", {{1, 1, "Two"}});
   range("1", "2");
   run(TransferDirection::Export);
-  prompts.answer(rt::ButtonOk);
   run(TransferDirection::Export);
-  ASSERT_EQ(prompts.shown().size(), 1u);
-  EXPECT_EQ(prompts.shown()[0].text, "2 album(s) were not exported: the target catalogue already holds them.");
+  EXPECT_TRUE(prompts.shown().empty());
   EXPECT_EQ(secondAlbums().size(), 2u);
   EXPECT_EQ(secondSongs().size(), 2u);
 }
@@ -171,11 +169,10 @@ TEST_F(Transfer, ARangeWithoutAlbumsEndsAtOnceAndFiftyAlbumsShowFivePercent) {
   EXPECT_EQ(secondSongs().size(), 1u);
 
   range("", "999");
-  prompts.answer(rt::ButtonOk);  // the unnumbered album is there already
   done = run(TransferDirection::Export);
   EXPECT_EQ(done.percents.back(), "  5% Completed");
   EXPECT_EQ(secondAlbums().size(), 51u);
-  EXPECT_EQ(prompts.shown().back().text, "1 album(s) were not exported: the target catalogue already holds them.");
+  EXPECT_TRUE(prompts.shown().empty()) << "the unnumbered album there already is passed over quietly";
 }
 
 TEST_F(Transfer, AFailingTargetUndoesTheAlbumInHandAndStopsKeepingTheAlbumsBefore) {
