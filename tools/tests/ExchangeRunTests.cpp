@@ -5,8 +5,13 @@
 #include <QListWidget>
 #include <QTreeWidget>
 #include <map>
+#include <unistd.h>
+#include <sys/wait.h>
+#include <random>
+#include <csignal>
 
 #include "runtime/testsupport/Modal.h"
+#include "runtime/ui/Progress.h"
 #include "runtime/values/Paths.h"
 #include "runtime/values/Picture.h"
 #include "tools/AssignImportFields.h"
@@ -402,6 +407,86 @@ TEST_F(Exchange, ACancelledImportKeepsTheSongsAddedAndAsksNothing) {
   EXPECT_EQ(songs().size(), 25u);
   EXPECT_EQ(song(25).Title, "Song 25");
   EXPECT_TRUE(prompts.shown().empty());
+}
+
+// The import killed at a random point of its run and the program started again: what the killed run
+// had stored is taken back with a message (or it is all there when the run had ended), and importing the
+// file again brings every song in once.
+TEST_F(Exchange, AnImportKilledAnywhereIsTakenBackAtTheNextStartAndComesInOnceWhenRunAgain) {
+  constexpr int Songs = 60000;
+  QByteArray file = "\"TUN:Artist\",\"TUN:Title\",\"TUN:CategoryID\"\r\n";
+  for (int i = 1; i <= Songs; ++i)
+    file += "\"Artist " + QByteArray::number(i % 97) + "\",\"Song " + QByteArray::number(i) + "\",\"Style " +
+            QByteArray::number(i % 5) + "\"\r\n";
+  box.writeFile("big.csv", file);
+  addSong([](TunavistRecord& s) {
+    s.ID = 1;
+    s.Title = "Kept";
+  });
+  std::mt19937 random(std::random_device{}());
+  // Early in the run, late in it, and anywhere.
+  for (const auto& [from, to] : {std::pair{1000, 20000}, std::pair{40000, 59000}, std::pair{1, Songs}}) {
+    const int killAt = std::uniform_int_distribution<int>(from, to)(random);
+    SCOPED_TRACE(killAt);
+    tvp::test::closeAllTables();
+    int progress[2];
+    ASSERT_EQ(pipe(progress), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      close(progress[0]);
+      tvp::UseTable(tvp::Categories);
+      tvp::UseTable(tvp::Tunavist);
+      tvp::CsvImport in;
+      const qint64 size = in.ImportOpenFile(box.path("big.csv"));
+      ImportAssignment a;
+      a.load(in);
+      a.autoAssign();
+      tvp::SongImport run(in, a, size);
+      rt::TickedJob job;
+      run.attach(job);
+      if (job.begin())
+        for (bool more = true; more;) {
+          more = job.slice(50);
+          const qint64 done = job.processed();
+          if (write(progress[1], &done, sizeof done) != sizeof done) break;
+        }
+      run.end();
+      _exit(0);
+    }
+    close(progress[1]);
+    qint64 done = 0;
+    while (done < killAt && read(progress[0], &done, sizeof done) == sizeof done) {
+    }
+    kill(child, SIGKILL);
+    close(progress[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+
+    SetUp();
+    const qint64 left = tvp::Tunavist.records() - 1;
+    const bool ended = left == Songs;
+    const size_t shownBefore = prompts.shown().size();
+    if (left > 0 && !ended) prompts.answer(rt::ButtonOk);
+    EXPECT_EQ(tvp::UndoUnfinishedImport(), left > 0 && !ended) << left << " songs were left";
+    EXPECT_EQ(prompts.shown().size() - shownBefore, left > 0 && !ended ? 1u : 0u) << "no half import goes unsaid";
+    EXPECT_EQ(tvp::Tunavist.records(), ended ? Songs + 1 : 1);
+    if (!ended) EXPECT_EQ(categories().size(), 0u);
+
+    if (!ended) {
+      EXPECT_EQ(import(box.path("big.csv"), [](ImportAssignment& a) { a.autoAssign(); }), rt::ResponseCompleted);
+      EXPECT_EQ(tvp::Tunavist.records(), Songs + 1);
+      EXPECT_EQ(categories().size(), 5u);
+    }
+    // The next round starts from the one song that was there before.
+    tvp::test::closeAllTables();
+    QFile::remove(box.path("tvpdata.tps"));
+    QFile::remove(box.path("TVPCAT.tps"));
+    SetUp();
+    addSong([](TunavistRecord& s) {
+      s.ID = 1;
+      s.Title = "Kept";
+    });
+  }
 }
 
 TEST_F(Exchange, AlbumsAreMadeForTheImportedSongsWhenTheUserAgrees) {
