@@ -27,10 +27,14 @@ class RuleProcess : public ProgressProcess {
   std::function<void()> rule_, after_;
 };
 
-// The size-counted jobs read in an order that holds every record and that none of their rules changes,
-// so each record is met once.
+// The size-counted jobs read the table about in the order it is stored (songs by their identifier, the
+// few without one first), which none of their rules changes, so each record is met once and written
+// where the one before it was.
 ProgressProcess::Settings songsBySize(const QString& procedure, const QString& message) {
-  return {procedure, Tunavist, TunavistRecord::SongsByArtist, message, ProgressProcess::Progress::Size, {&Tunavist}, {&Tunavist}};
+  ProgressProcess::Settings s{procedure, Tunavist, TunavistRecord::KeyID, message, ProgressProcess::Progress::Size,
+                              {&Tunavist}, {&Tunavist}};
+  s.emptiesKey = TunavistRecord::SongsByArtist;
+  return s;
 }
 
 ProgressProcess::Settings albumsBySize(const QString& procedure, const QString& message) {
@@ -80,11 +84,11 @@ std::unique_ptr<ProgressProcess> AlbumDatesProcess() {
 }
 
 std::unique_ptr<ProgressProcess> SongDatesProcess() {
-  return std::make_unique<RuleProcess>(
-      ProgressProcess::Settings{QStringLiteral("ConvertSongDates"), Tunavist, TunavistRecord::KeyID,
-                                QStringLiteral("Converting Song Dates"), ProgressProcess::Progress::Records,
-                                {&Tunavist}, {&Tunavist}},
-      [] { yearOnly(TUN().ReleaseDate); });
+  ProgressProcess::Settings s{QStringLiteral("ConvertSongDates"), Tunavist, TunavistRecord::KeyID,
+                              QStringLiteral("Converting Song Dates"), ProgressProcess::Progress::Records,
+                              {&Tunavist}, {&Tunavist}};
+  s.emptiesKey = TunavistRecord::SongsByArtist;
+  return std::make_unique<RuleProcess>(s, [] { yearOnly(TUN().ReleaseDate); });
 }
 
 std::unique_ptr<ProgressProcess> SongFileNumbersProcess() {

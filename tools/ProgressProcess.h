@@ -55,8 +55,8 @@ class ProgressProcess {
     QString filter;                    // tested on each record read, with its names bound in `names`
     const rt::NameScope* names = nullptr;
     // For a key that leaves out records whose key value is empty: those records are read first (an empty
-    // value sorts before every other), in the order of the table's primary key.
-    bool emptyFirst = false;
+    // value sorts before every other), in the order of this key, which holds them; -1 for none.
+    int emptiesKey = -1;
   };
 
   static constexpr int RecordsPerBatch = 25;

@@ -28,8 +28,12 @@ struct Housekeeping : tvp::test::CatalogueTest {
   }
 };
 
+// Songs without an identifier, which the identifier's key leaves out, are not passed over.
 TEST_F(Housekeeping, SidesAreFixedTwoSongsPerTickWithThePercentShownAfterEachRead) {
-  addSongs(100, [](TunavistRecord& s, int i) { s.Side = quint8(i % 3); });
+  addSongs(100, [](TunavistRecord& s, int i) {
+    s.Side = quint8(i % 3);
+    if (i == 51) s.ID = 0;
+  });
   const auto run = drive(tvp::SongSidesProcess());
   EXPECT_EQ(run.ticks, 50);
   EXPECT_EQ(run.response, rt::ResponseCompleted);
@@ -43,7 +47,10 @@ TEST_F(Housekeeping, SidesAreFixedTwoSongsPerTickWithThePercentShownAfterEachRea
 }
 
 TEST_F(Housekeeping, RecordCountJobsTakeTwentyFiveRecordsPerTick) {
-  addSongs(60, [](TunavistRecord& s, int) { s.ReleaseDate = rt::dayNumber(1998, 6, 15); });
+  addSongs(60, [](TunavistRecord& s, int i) {
+    s.ReleaseDate = rt::dayNumber(1998, 6, 15);
+    if (i == 30) s.ID = 0;
+  });
   const auto run = drive(tvp::SongDatesProcess());
   EXPECT_EQ(run.ticks, 3);
   EXPECT_EQ(run.percents, QStringList({"  1% Completed", " 43% Completed", " 85% Completed", "100% Completed"}));
@@ -189,7 +196,7 @@ TEST_F(Housekeeping, TheWindowRunsTheJobToItsEndOrUntilCancelKeepingWhatWasDone)
       QStringLiteral("FixSongSides"));
   tvp::FixSongSides();
   EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
-  const auto after = songs();
+  const auto after = all<TunavistRecord>(tvp::Tunavist, TunavistRecord::KeyID);  // the order the job walks in
   int fixed = 0;
   while (fixed < count && after[size_t(fixed)].Side == 1) ++fixed;
   EXPECT_GT(fixed, 0);
