@@ -330,6 +330,29 @@ TEST_F(Exchange, ImportedFieldsFollowTheTargetRules) {
   EXPECT_EQ(song(5).Time, (3 * 3600 + 45 * 60) * 100 + 1);
 }
 
+// Auto assigns and nothing more: a file read through Auto stores what it stores assigned by hand, a
+// quoted song time as minutes and seconds, a date as the export writes it as that day.
+TEST_F(Exchange, AutoAndAssigningByHandStoreTheSameValues) {
+  const QByteArray day = rt::formatPicture(rt::Value(qint64(80000)), "@d17-").toUtf8();
+  box.writeFile("in.csv", "\"TUN:Time\",\"TUN:LastPlayed\",\"TUN:CategoryID\"\r\n\"3:45\",\"" + day + "\",\"9\"\r\n"
+                          "3:45,80000,9\r\n\"0:03:45\",\"\",\"0\"\r\n");
+  QStringList stored[2];
+  for (const bool byAuto : {true, false}) {
+    const qint32 first = qint32(tvp::Tunavist.records()) + 1;
+    import(box.path("in.csv"), [&](ImportAssignment& a) {
+      if (byAuto) return a.autoAssign();
+      inOrder({"TUN:Time", "TUN:LastPlayed", "TUN:CategoryID"})(a);
+      a.stripHeader = true;
+    });
+    for (qint32 id = first; id < first + 3; ++id)
+      stored[byAuto] << QStringLiteral("%1 %2 %3").arg(song(id).Time).arg(song(id).LastPlayed).arg(song(id).CategoryID);
+  }
+  EXPECT_EQ(stored[true], QStringList({"22501 80000 9", "22501 80000 9", "22501 0 0"}));
+  EXPECT_EQ(stored[false], stored[true]);
+  ASSERT_EQ(categories().size(), 1u);
+  EXPECT_EQ(categories()[0].Category, "9") << "a number naming no category adds it under that number";
+}
+
 // Files as other programs write them (see tests/data/make_csv_fixtures.py), each imported with its header
 // assigned by Auto: the records read back, and what the import tells at its end.
 TEST_F(Exchange, FilesWrittenByOtherProgramsComeInRecordForRecord) {
