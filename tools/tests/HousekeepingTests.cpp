@@ -44,6 +44,16 @@ TEST_F(Housekeeping, SidesAreFixedTwoSongsPerTickWithThePercentShownAfterEachRea
   const auto after = songs();
   ASSERT_EQ(after.size(), 100u);
   for (int i = 0; i < 100; ++i) EXPECT_EQ(after[size_t(i)].Side, i % 3 == 0 ? 1 : i % 3) << i;
+
+  // A song the rule leaves as it was is not written again: a second run changes no version.
+  auto versions = [] {
+    auto c = rt::Connection::open(tvp::Tunavist.physicalName(), rt::Connection::Mode::ReadOnly);
+    rt::Statement st(*c, QStringLiteral("SELECT group_concat(_version) FROM records"));
+    return st.step() ? st.text(0) : QString();
+  };
+  const QString once = versions();
+  EXPECT_EQ(drive(tvp::SongSidesProcess()).response, rt::ResponseCompleted);
+  EXPECT_EQ(versions(), once);
 }
 
 TEST_F(Housekeeping, RecordCountJobsTakeTwentyFiveRecordsPerTick) {
