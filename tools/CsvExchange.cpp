@@ -146,6 +146,7 @@ void CsvExport::ExportCloseFile() { file_.close(); }
 
 CsvImport::CsvImport() : file_(QString(), CsvExport::LineWidth) {
   file_.setLineBytes([this](QByteArrayView bytes) { scan(bytes); });
+  file_.setCrEndsLine(true);
 }
 CsvImport::~CsvImport() = default;
 

@@ -96,20 +96,25 @@ bool LineFile::refill() {
 // kept (without the line's end) and the end as written.
 QByteArray LineFile::readLine(qint64 keep, QString& ending) {
   QByteArray kept;
+  qint64 length = 0;
+  char last = 0;
   ending.clear();
   for (;;) {
     if (at_ >= block_.size() && !refill()) return kept;
     const char* from = block_.constData() + at_;
     const char* to = block_.constData() + block_.size();
-    const char* end = std::find_if(from, to, [](char c) { return c == '\n' || c == '\r'; });
+    const char* end = std::find_if(from, to, [this](char c) { return c == '\n' || (crEnds_ && c == '\r'); });
     const qsizetype n = end - from;
     if (seen_) seen_(QByteArrayView(from, n));
     kept.append(from, qMin<qsizetype>(n, qMax<qint64>(0, keep - kept.size())));
+    length += n;
+    if (n > 0) last = end[-1];
     at_ += n;
     if (end == to) continue;
     ++at_;
     if (*end == '\n') {
-      ending = QStringLiteral("\n");
+      ending = last == '\r' ? QStringLiteral("\r\n") : QStringLiteral("\n");
+      if (last == '\r' && length == kept.size()) kept.chop(1);
       return kept;
     }
     if (at_ >= block_.size()) refill();
