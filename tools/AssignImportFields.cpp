@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QLockFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -116,11 +117,14 @@ QString ImportAssignment::pictureDisplay(const QString& picture) {
   return describePicture(picture, QStringLiteral("Alpha-num"));
 }
 
+namespace {
+
 // The mark an import leaves in the songs file while it runs, committed with each batch of its songs: a run
-// that never ended (the program was killed) is found by it at the next start and taken back whole.
+// that never ended (the program was killed) is found by it at the next start and taken back whole. A run
+// going on at another station holds the lock file beside the songs, which its process's end lets go.
 const QString ImportMark = QStringLiteral("unfinished import");
 
-namespace {
+QString runningLock() { return Tunavist.physicalName() + QStringLiteral(".import"); }
 
 struct Mark {
   qint32 firstId = 0;
@@ -158,6 +162,8 @@ SongImport::SongImport(CsvImport& in, const ImportAssignment& assignment, qint64
       messages_(QStringLiteral("Import File"), rt::Icon::Exclamation) {
   UseTable(Categories);
   UseTable(Tunavist);
+  running_ = std::make_unique<QLockFile>(runningLock());
+  running_->tryLock(0);
   TunavistRecord last;
   rt::Cursor songs(Tunavist, TunavistRecord::KeyID);
   songs.setEnd();
@@ -339,7 +345,8 @@ void SongImport::showMessages() { messages_.show(); }
 bool UndoUnfinishedImport() {
   UseTable(Categories);
   UseTable(Tunavist);
-  const Mark mark = Mark::read(Tunavist.note(ImportMark));
+  QLockFile running(runningLock());
+  const Mark mark = running.tryLock(0) ? Mark::read(Tunavist.note(ImportMark)) : Mark();
   bool undone = false;
   if (mark.firstId > 0) {
     qint64 songs = 0;

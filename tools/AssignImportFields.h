@@ -15,6 +15,7 @@
 #include "runtime/ui/Window.h"
 
 class QCheckBox;
+class QLockFile;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -105,6 +106,7 @@ class SongImport {
   qint64 size_;
   rt::TickedJob* job_ = nullptr;
   rt::WriteBatch batch_;
+  std::unique_ptr<QLockFile> running_;
   rt::RepeatedMessages messages_;
   qint32 nextId_ = 1;
   qint32 firstId_ = 1;

@@ -424,6 +424,7 @@ TEST_F(Exchange, ACancelledImportKeepsTheSongsAddedAndAsksNothing) {
     ASSERT_TRUE(job.begin());
     EXPECT_TRUE(job.tick());
     EXPECT_EQ(job.percentText("% Completed"), " 42% Completed");
+    EXPECT_FALSE(tvp::UndoUnfinishedImport()) << "a run going on is no unfinished one";
     job.cancel();
     EXPECT_EQ(run.end(), rt::ResponseCancelled);
   }
