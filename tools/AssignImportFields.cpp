@@ -169,6 +169,11 @@ SongImport::SongImport(CsvImport& in, const ImportAssignment& assignment, qint64
   songs.setEnd();
   nextId_ = (songs.previous(last) ? last.ID : 0) + 1;
   firstId_ = nextId_;
+  // Which song fields each field of the file goes to, found once for the whole run.
+  targetsOf_.resize(a_.fields().size());
+  for (const ImportTarget& t : a_.targets())
+    if (t.field >= 0 && t.field < int(targetsOf_.size()))
+      targetsOf_[size_t(t.field)].push_back({t.target, last.layout().find(t.target.mid(4))});
 }
 
 SongImport::~SongImport() { end(); }
@@ -219,10 +224,9 @@ void SongImport::work() {
   TunavistRecord& song = TUN();
   song.clear();
   song.ID = nextId_++;
-  for (size_t f = 0; f < a_.fields().size(); ++f) {
+  for (size_t f = 0; f < targetsOf_.size(); ++f) {
     if (in_.ImportNextField() == CsvImport::NoField) break;
-    for (size_t t = 0; t < a_.targets().size(); ++t)
-      if (a_.targets()[t].field == int(f)) take(a_.targets()[t].target, int(f));
+    for (const Target& t : targetsOf_[f]) take(t, int(f));
   }
   if (song.Media == "D")
     song.Media = "Cassette (DBX)";
@@ -252,16 +256,16 @@ void SongImport::unmark() {
   batch_.settle();
 }
 
-void SongImport::take(const QString& target, int field) {
+void SongImport::take(const Target& target, int field) {
   const QString& picture = a_.fields()[size_t(field)].picture;
   in_.ImportConvertField(picture);
   const QString& text = in_.field();
-  if (target == QLatin1String("TUN:CategoryID"))
+  if (target.name == QLatin1String("TUN:CategoryID"))
     category(text);
-  else if (target == QLatin1String("TUN:Time"))
+  else if (target.name == QLatin1String("TUN:Time"))
     time(text, picture);
-  else if (!date(target, text, picture))
-    TUN().set(target, rt::Value(text));
+  else if (!date(target.name, text, picture))
+    TUN().set(target.field, rt::Value(text));
 }
 
 // A category is found by its number or its name. A name not found is added as a new category; a number

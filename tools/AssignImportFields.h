@@ -96,7 +96,11 @@ class SongImport {
   void work();
   void mark();
   void unmark();
-  void take(const QString& target, int field);
+  struct Target {
+    QString name;  // "TUN:Artist"
+    int field;     // in the song record
+  };
+  void take(const Target& target, int field);
   void category(const QString& text);
   void time(const QString& text, const QString& picture);
   bool date(const QString& target, const QString& text, const QString& picture);
@@ -107,6 +111,7 @@ class SongImport {
   rt::TickedJob* job_ = nullptr;
   rt::WriteBatch batch_;
   std::unique_ptr<QLockFile> running_;
+  std::vector<std::vector<Target>> targetsOf_;  // by field of the file
   rt::RepeatedMessages messages_;
   qint32 nextId_ = 1;
   qint32 firstId_ = 1;
