@@ -30,6 +30,7 @@ void registerToolsProcedures() {
   rt::Procedures::add(QStringLiteral("ChooseSongExportFields"), ChooseSongExportFields);
   rt::Procedures::add(QStringLiteral("ChooseAlbumExportFields"), ChooseAlbumExportFields);
   rt::Procedures::add(QStringLiteral("AssignImportFields"), AssignImportFields);
+  rt::Procedures::add(QStringLiteral("UndoUnfinishedImport"), [](rt::Invocation) { UndoUnfinishedImport(); });
   rt::Procedures::add(QStringLiteral("PutSongsOnClipboard"), PutSongsOnClipboard);
   rt::Procedures::add(QStringLiteral("DeleteWAVMP3Files"), DeleteWAVMP3Files);
   rt::Procedures::add(QStringLiteral("DeleteAlbumsSelection"), DeleteAlbumsSelection);

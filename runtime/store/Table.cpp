@@ -712,6 +712,47 @@ Table::Sql Table::buildSql(const QString& table) const {
   return q;
 }
 
+namespace {
+// The notes of every table of a file, in the schema of the route's table.
+QString notesTable(const Table::Route& r, const QString& table) {
+  return r.table.left(r.table.size() - quoted(table).size()) + QStringLiteral("\"_notes\"");
+}
+}  // namespace
+
+bool Table::setNote(const QString& name, const QString& value) {
+  clearError();
+  if (!conn_) return failHere(err::NotOpen);
+  const Route rt = route();
+  const QString notes = notesTable(rt, sqlTable_);
+  if (!rt.conn->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + notes +
+                     QStringLiteral("(name TEXT PRIMARY KEY, value TEXT NOT NULL)")))
+    return false;
+  Statement st(*rt.conn, value.isEmpty() ? QStringLiteral("DELETE FROM ") + notes + QStringLiteral(" WHERE name = ?1")
+                                         : QStringLiteral("INSERT OR REPLACE INTO ") + notes +
+                                               QStringLiteral("(name, value) VALUES(?1, ?2)"));
+  if (!st.ok()) return false;
+  st.bind(1, sqlTable_ + QLatin1Char('/') + name);
+  if (!value.isEmpty()) st.bind(2, value);
+  st.step();
+  return st.done();
+}
+
+QString Table::note(const QString& name) {
+  clearError();
+  if (!conn_) return QString();
+  const Route rt = route();
+  const QString notes = notesTable(rt, sqlTable_);
+  {
+    Statement exists(*rt.conn, QStringLiteral("SELECT 1 FROM ") + rt.table.left(rt.table.size() - quoted(sqlTable_).size()) +
+                                   QStringLiteral("sqlite_master WHERE name = '_notes'"));
+    if (!exists.ok() || !exists.step()) return QString();
+  }
+  Statement st(*rt.conn, QStringLiteral("SELECT value FROM ") + notes + QStringLiteral(" WHERE name = ?1"));
+  if (!st.ok()) return QString();
+  st.bind(1, sqlTable_ + QLatin1Char('/') + name);
+  return st.step() ? st.text(0) : QString();
+}
+
 bool Table::duplicate(const Record& r, int key) {
   const KeyDef& k = layout_.keys()[size_t(key)];
   if (!conn_ || !k.unique()) return false;

@@ -115,6 +115,11 @@ class Table {
   bool remove(Record& r);              // DELETE of the record the buffer was read from
   bool get(Record& r, int key);        // first record whose key equals the buffer's key values; 35 if none
   bool get(Record& r, const Position& p);  // 35 when the record no longer exists
+  // A named text kept in the table's file beside its records, for a job whose state must be stored with
+  // the records it writes: written in the running transaction when the table is in one. An empty value
+  // takes the note away; a note never written reads empty.
+  bool setNote(const QString& name, const QString& value);
+  QString note(const QString& name);
   // Arms change detection for the next record read from this table.
   void watch() { watchNext_ = true; }
   // True when another record already holds r's values of a unique key.
