@@ -150,6 +150,16 @@ void cancelWhenProcessed(rt::ProgressWindow* w, qint64 records, bool escape) {
   });
 }
 
+void cancelNextProgressWhenProcessed(qint64 records, bool escape) {
+  onNextModal(
+      [records, escape](QDialog* d) {
+        auto* w = dynamic_cast<rt::ProgressWindow*>(d);
+        ASSERT_NE(w, nullptr);
+        cancelWhenProcessed(w, records, escape);
+      },
+      QStringLiteral("Progress"));
+}
+
 void click(QWidget* window, const QString& objectName) {
   auto* button = window ? window->findChild<QAbstractButton*>(objectName) : nullptr;
   if (!button) {
