@@ -5,16 +5,14 @@
 
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
-#include "foundation/StandardWarning.h"
 #include "foundation/Tables.h"
 #include "labels/LabelLayouts.h"
 #include "reports/DisplayStrings.h"
+#include "reports/ListReport.h"
 #include "runtime/expr/Bindings.h"
 #include "runtime/report/PageRenderer.h"
 #include "runtime/report/ReportRun.h"
-#include "runtime/store/Error.h"
 #include "runtime/ui/Procedure.h"
-#include "runtime/ui/Prompts.h"
 #include "runtime/view/View.h"
 
 namespace tvp {
@@ -61,16 +59,7 @@ class LabelReportRun : public rt::report::ReportSource {
   }
 
   // A read error ends the run as the end of the records does.
-  bool next() override {
-    if (!viewOpened_) {
-      viewOpened_ = true;
-      if (!view_->open()) StandardWarning(36);
-    }
-    if (!view_->isOpen()) return false;
-    if (view_->next()) return true;
-    if (rt::errorCode() != rt::err::NoRecord) StandardWarning(35, QStringLiteral("Labels"));
-    return false;
-  }
+  bool next() override { return ReadReportView(*view_, viewOpened_, QStringLiteral("Labels")); }
 
   rt::report::Report& report() override {
     detail_ = &DeclareLabelReport(report_, layout_, label_);

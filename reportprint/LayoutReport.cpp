@@ -5,7 +5,6 @@
 
 #include "designer/Bandlay.h"
 #include "foundation/CatalogueNames.h"
-#include "foundation/StandardWarning.h"
 #include "foundation/Tables.h"
 #include "reportprint/DesignerTables.h"
 #include "reportprint/LayoutBinding.h"
@@ -13,9 +12,9 @@
 #include "reportprint/SelectPlaylistMaster.h"
 #include "reportprint/TableDictionary.h"
 #include "reports/DisplayStrings.h"
+#include "reports/ListReport.h"
 #include "runtime/report/PageRenderer.h"
 #include "runtime/report/ReportRun.h"
-#include "runtime/store/Error.h"
 #include "runtime/ui/Help.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/ui/QueryWizard.h"
@@ -157,22 +156,8 @@ class LayoutReportRun : public rt::report::ReportSource {
   qint64 records() const override { return m_.main->records(); }
   void start() override { buildView(); }
 
-  // Reads the next record.
-  bool next() override {
-    if (!viewOpened_) {
-      viewOpened_ = true;
-      // A selection that cannot be read opens no view, so nothing is printed rather than every record.
-      if (!view_->open()) {
-        tvp::StandardWarning(36);
-        return false;
-      }
-    }
-    if (!view_->next()) {
-      if (rt::errorCode() != rt::err::NoRecord) tvp::StandardWarning(35, m_.main->label());
-      return false;
-    }
-    return true;
-  }
+  // A selection that cannot be read opens no view, so nothing is printed rather than every record.
+  bool next() override { return tvp::ReadReportView(*view_, viewOpened_, m_.main->label()); }
 
   void print(rt::report::Printout& out) override {
     FillLayoutImages(*layout_);

@@ -93,19 +93,13 @@ class ListReportRun : public rt::report::ReportSource {
 
   // Reads on to the next record the report takes.
   bool next() override {
-    if (!viewOpened_) {
-      viewOpened_ = true;
-      if (!view_->open()) StandardWarning(36);
-    }
-    if (!view_->isOpen()) return false;
-    while (view_->next()) {
+    while (ReadReportView(*view_, viewOpened_, m_.main->label())) {
       if (m_.skipRules) {
         if (SkippedSong()) continue;
         MakeSongTitleDisplay();
       }
       return true;
     }
-    if (rt::errorCode() != rt::err::NoRecord) StandardWarning(35, m_.main->label());
     return false;
   }
 
@@ -182,6 +176,17 @@ int runList(const ListReportMember& m, const rt::report::RunTexts& texts, bool p
 void returnWith(int status) { rt::ResponseCode() = status; }
 
 }  // namespace
+
+bool ReadReportView(rt::View& view, bool& opened, const QString& table) {
+  if (!opened) {
+    opened = true;
+    if (!view.open()) StandardWarning(36);
+  }
+  if (!view.isOpen()) return false;
+  if (view.next()) return true;
+  if (rt::errorCode() != rt::err::NoRecord) StandardWarning(35, table);
+  return false;
+}
 
 bool PassesSelection(const rt::Value& orderField) {
   if (rt::clip(SelectedOrAll) != QLatin1String("Selected")) return true;

@@ -11,7 +11,6 @@
 #include "foundation/DateTexts.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
-#include "foundation/StandardWarning.h"
 #include "foundation/Tables.h"
 #include "foundation/TimeTexts.h"
 #include "reports/DisplayStrings.h"
@@ -323,16 +322,8 @@ class WizardReportRun : public rt::report::ReportSource {
   }
 
   bool next() override {
-    if (!viewOpened_) {
-      viewOpened_ = true;
-      if (!view_->open()) StandardWarning(36);
-    }
-    if (!view_->isOpen()) return false;
-    while (view_->next()) {
-      if (r_.skipRules && SkippedSong()) continue;
-      return true;
-    }
-    if (rt::errorCode() != rt::err::NoRecord) StandardWarning(35, r_.main->label());
+    while (ReadReportView(*view_, viewOpened_, r_.main->label()))
+      if (!r_.skipRules || !SkippedSong()) return true;
     return false;
   }
 

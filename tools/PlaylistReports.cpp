@@ -17,7 +17,6 @@
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Error.h"
 #include "runtime/ui/Procedure.h"
-#include "runtime/ui/Prompts.h"
 #include "runtime/values/Date.h"
 #include "runtime/values/Paths.h"
 #include "runtime/values/Text.h"
