@@ -111,14 +111,7 @@ class ListReportRun : public rt::report::ReportSource {
 
   Report& report() override {
     report_ = std::make_unique<Report>();
-    const std::vector<rt::report::Control*> dates = m_.layout(*report_, runDate_);
-    for (rt::report::Band& b : report_->bands())
-      if (b.kind() == rt::report::Band::Kind::Detail) detail_ = &b;
-    for (rt::report::Control* c : dates) {
-      QString p = c->picture.trimmed();
-      if (p.startsWith(QLatin1Char('@'))) p.remove(0, 1);
-      if (p.startsWith(QLatin1Char('D'), Qt::CaseInsensitive)) ShowStoredDates(*c);
-    }
+    detail_ = LayOutListReport(m_, *report_, runDate_);
     if (UseCustomFont && m_.customFont) chooseFont();
     return *report_;
   }
@@ -176,6 +169,19 @@ int runList(const ListReportMember& m, const rt::report::RunTexts& texts, bool p
 void returnWith(int status) { rt::ResponseCode() = status; }
 
 }  // namespace
+
+rt::report::Band* LayOutListReport(const ListReportMember& member, rt::report::Report& report, int runDate) {
+  const std::vector<rt::report::Control*> dates = member.layout(report, runDate);
+  for (rt::report::Control* c : dates) {
+    QString p = c->picture.trimmed();
+    if (p.startsWith(QLatin1Char('@'))) p.remove(0, 1);
+    if (p.startsWith(QLatin1Char('D'), Qt::CaseInsensitive)) ShowStoredDates(*c);
+  }
+  rt::report::Band* detail = nullptr;
+  for (rt::report::Band& b : report.bands())
+    if (b.kind() == rt::report::Band::Kind::Detail) detail = &b;
+  return detail;
+}
 
 bool ReadReportView(rt::View& view, bool& opened, const QString& table) {
   if (!opened) {

@@ -61,6 +61,10 @@ void RunStandardReport(const ListReportMember& member);
 // as they stand, or a report of its own (its preview question, its query).
 void RunReport(const ListReportMember& member);
 
+// Lays the member's report out for a run on that day, its date columns showing dates in the DateFormat
+// picture; returns its detail band.
+rt::report::Band* LayOutListReport(const ListReportMember& member, rt::report::Report& report, int runDate);
+
 // Reads the next record of a report's view, opening the view at the first read (standard warning 36 when it
 // cannot be opened); false at the end, after standard warning 35 naming the table when a read failed.
 bool ReadReportView(rt::View& view, bool& opened, const QString& table);
