@@ -157,7 +157,8 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(Standard_SongsByArtist)->Apply(sizes);
 BENCHMARK(Standard_SongsByArtist_Raw)->Apply(sizes);
-BENCHMARK(Standard_SongsByArtist_Saved)->Apply(sizes);
+// At 1M songs: the user's way stays within its memory as the pages are not held.
+BENCHMARK(Standard_SongsByArtist_Saved)->Apply(sizes)->Arg(1000000);
 BENCHMARK(Brief_SongsByArtist)->Apply(sizes);
 BENCHMARK(Brief_SongsByArtist_Raw)->Apply(sizes);
 BENCHMARK(Standard_SongsByBPM)->Apply(sizes);
