@@ -15,11 +15,25 @@ namespace bench {
 
 int pdfPages(const QString& path) {
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray pdf = f.readAll();
-  if (!pdf.startsWith("%PDF")) return 0;
+  if (!f.open(QIODevice::ReadOnly) || !f.peek(4).startsWith("%PDF")) return 0;
+  // Read in blocks, so that checking a file of a million songs does not weigh on the run's peak memory; a
+  // block goes on with the end of the one before, where a page object may have begun.
   static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s\\w])"));
-  return int(QString::fromLatin1(pdf).count(page));
+  constexpr qint64 kBlock = 1 << 20, kCarried = 64;
+  int pages = 0;
+  QByteArray carried;
+  while (!f.atEnd()) {
+    const QByteArray block = carried + f.read(kBlock);
+    const QString text = QString::fromLatin1(block);
+    // A match is counted in the block where the character after it is seen (or at the end of the file),
+    // once: those ending inside the carried part were counted with the block before.
+    for (auto m = page.globalMatch(text); m.hasNext();) {
+      const qsizetype end = m.next().capturedEnd();
+      if (end >= carried.size() && (end < text.size() || f.atEnd())) ++pages;
+    }
+    carried = block.right(kCarried);
+  }
+  return pages;
 }
 
 namespace {

@@ -65,7 +65,13 @@ void tellSavedPdf(const QString& path) {
              Icon::Information);
 }
 
-bool saveSpooledPdf(const QString& spooled) {
+bool saveSpooledPdf(const QString& spooled, bool written) {
+  if (!written) {
+    QFile::remove(spooled);
+    messageBox(kCaption, QStringLiteral("The pages could not be written to %1, so they cannot be saved.").arg(spooled),
+               Icon::Exclamation);
+    return false;
+  }
   const QString path = askPdfFile();
   if (path.isEmpty()) {
     QFile::remove(spooled);

@@ -20,8 +20,9 @@ QString askPdfFile();
 void tellSavedPdf(const QString& path);
 
 // Offers to save a PDF file of printed pages written aside while no printer was there to print them; the
-// file is moved where the user says, or removed. False when it was not saved.
-bool saveSpooledPdf(const QString& spooled);
+// file is moved where the user says, or removed. One that could not be written whole is not offered: the
+// user is told. False when it was not saved.
+bool saveSpooledPdf(const QString& spooled, bool written);
 
 // Prints the pages. With no printer to print on, says so and offers to save them as a PDF file instead.
 // False when the pages were neither printed nor saved.

@@ -299,7 +299,7 @@ bool Printout::close() {
   if (printer_) ok = printer_->finish();
   if (!spooled_.isEmpty()) {
     if (printer_->pages() > 0)
-      ok = ok ? saveSpooledPdf(spooled_) : false;
+      ok = saveSpooledPdf(spooled_, ok);
     else
       QFile::remove(spooled_);
   }
