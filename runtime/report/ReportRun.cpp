@@ -127,7 +127,7 @@ bool ReportRun::askCancel(Progress& progress) {
 
 int ReportRun::finish() {
   preview_ ? endPreview() : endPrint();
-  if (out_ && stoppedByEscape_)
+  if (out_ && stoppedByEscape_ && !preview_)
     out_->drop();
   else if (out_)
     out_->close();

@@ -2,6 +2,7 @@
 // chart and playlist prints read from the page model.
 #include <sqlite3.h>
 
+#include <QAction>
 #include <QDir>
 #include <QPrinter>
 #include <map>
@@ -180,7 +181,8 @@ TEST_F(Chart, APrintStoppedByCancelPrintsThePagesMadeAndRenumbersOnlyTheEntriesP
 }
 
 // With no printer, a print stopped with Esc drops what it made: nothing is offered, saved or left behind.
-// Stopped with its Cancel button it offers the pages made to be saved, and says where they went.
+// Stopped with its Cancel button it offers the pages made to be saved, and says where they went; so does a
+// preview stopped with Esc whose pages so far are printed from the preview.
 TEST_F(Chart, WithNoPrinterEscDropsThePagesWhereCancelOffersToSaveThem) {
   QPrinter& printer = rt::report::printer();
   printer.setOutputFileName(QString());
@@ -190,25 +192,38 @@ TEST_F(Chart, WithNoPrinterEscDropsThePagesWhereCancelOffersToSaveThem) {
   loadPlaylist(kChart);
   auto spooled = [] { return QDir::temp().entryList({"tvp-print-*"}, QDir::Files); };
   const QStringList before = spooled();
-  for (const bool escape : {true, false}) {
-    SCOPED_TRACE(escape ? "Esc" : "Cancel");
-    const QString pdf = box.path(escape ? "esc.pdf" : "cancel.pdf");
+  const struct {
+    const char* name;
+    bool preview, escape, saved;
+  } cases[] = {
+      {"printing, Esc", false, true, false},
+      {"printing, Cancel", false, false, true},
+      {"previewing, Esc, the pages so far printed from the preview", true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString pdf = box.path(QStringLiteral("%1.pdf").arg(&c - cases));
     rt::test::ScriptedPrompts script;
-    script.answer(rt::ButtonNo).answer(rt::ButtonYes);  // print, not preview; yes, stop
-    if (!escape) script.answer(rt::ButtonYes).answerFile(pdf).answer(rt::ButtonOk);
-    rt::test::cancelNextProgressWhenProcessed(60, escape);
+    script.answer(c.preview ? rt::ButtonYes : rt::ButtonNo).answer(rt::ButtonYes);  // preview or not; yes, stop
+    if (c.preview) {
+      script.answer(rt::ButtonYes);  // preview the pages so far
+      rt::test::onNextModal([](QDialog* d) { d->findChild<QAction*>("Print")->trigger(); }, "PrintPreview");
+    }
+    if (c.saved) script.answer(rt::ButtonYes).answerFile(pdf).answer(rt::ButtonOk);
+    rt::test::cancelNextProgressWhenProcessed(60, c.escape);
     ChartReport();
     EXPECT_TRUE(script.done());
-    ASSERT_EQ(script.shown().size(), escape ? 2u : 5u);
     EXPECT_EQ(script.shown()[1].text, "Are you sure you want to CANCEL this Report?");
-    if (escape) {
-      EXPECT_FALSE(QFile::exists(pdf));
-    } else {
-      EXPECT_TRUE(script.shown()[2].text.startsWith("No printer is installed"));
-      EXPECT_TRUE(script.shown()[4].text.endsWith(pdf));
+    if (c.saved) {
+      ASSERT_GE(script.shown().size(), 3u);
+      EXPECT_TRUE(script.shown()[script.shown().size() - 3].text.startsWith("No printer is installed"));
+      EXPECT_TRUE(script.shown().back().text.endsWith(pdf));
       const qsizetype printed = rt::test::pdfPages(pdf).size();
       EXPECT_GE(printed, 1);
       EXPECT_LT(printed, 4) << "all entries make four pages";
+    } else {
+      EXPECT_EQ(script.shown().size(), 2u);
+      EXPECT_FALSE(QFile::exists(pdf));
     }
     EXPECT_EQ(spooled(), before);
   }
