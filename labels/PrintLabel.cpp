@@ -36,7 +36,6 @@ class LabelReportRun : public rt::report::ReportSource {
     UseTable(Fonts);
     UseTable(Labels);
     const int status = rt::report::ReportRun(texts, *preview).run(*this);
-    view_.reset();
     ReleaseTable(Labels);
     ReleaseTable(Fonts);
     rt::RequestCode() = request;
@@ -60,6 +59,8 @@ class LabelReportRun : public rt::report::ReportSource {
 
   // A read error ends the run as the end of the records does.
   bool next() override { return ReadReportView(*view_, viewOpened_, QStringLiteral("Labels")); }
+
+  void stop() override { view_.reset(); }
 
   rt::report::Report& report() override {
     detail_ = &DeclareLabelReport(report_, layout_, label_);

@@ -53,6 +53,11 @@ class AlbumPageRun : public rt::report::ReportSource {
     return albums_->next(alb) && rt::compareFolded(alb.FileNumber.text(), end_) <= 0;
   }
 
+  void stop() override {
+    blanks_.reset();
+    albums_.reset();
+  }
+
   void print(rt::report::Printout& out) override {
     pages_.printAlbum(out);
     ++printed_;

@@ -103,6 +103,8 @@ class ListReportRun : public rt::report::ReportSource {
     return false;
   }
 
+  void stop() override { view_.reset(); }
+
   void print(rt::report::Printout& out) override {
     if (m_.orderField && !PassesSelection(m_.orderField())) return;
     if (m_.alsoPrints && !m_.alsoPrints()) return;

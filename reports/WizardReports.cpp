@@ -343,10 +343,11 @@ class WizardReportRun : public rt::report::ReportSource {
 
   // A completed run ends with the wizard's closing band; the entries numbered while printing keep their
   // numbers.
+  void stop() override { view_.reset(); }
+
   void end(rt::report::Printout& out, bool completed) override {
     if (completed)
       if (Band* closing = rt::report::ReportWizardBand(*report_, closingBand_)) out.print(*closing);
-    view_.reset();
     if (r_.playlist) writeNumbers();
   }
 

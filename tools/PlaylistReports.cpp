@@ -97,9 +97,10 @@ class PlaylistPrintRun : public rt::report::ReportSource {
   Report& report() override { return report_; }
   void print(Printout& out) override { print_.entry(out, ++printed_); }
 
+  void stop() override { cursor_.reset(); }
+
   // The entries printed keep the places they printed under; a run stopped early leaves the rest as they were.
   void end(Printout& out, bool) override {
-    cursor_.reset();
     if (print_.renumbers() && printed_ > 0) ClosePlaces(playlist_, 1, printed_);
     print_.end(out);
   }

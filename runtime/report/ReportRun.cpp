@@ -69,6 +69,7 @@ int ReportRun::run(ReportSource& source) {
       completed = state == TickedJob::State::Completed || (state == TickedJob::State::Empty && out_);
     }
     if (completed) status_ = ResponseCompleted;
+    source.stop();
     if (out_) source.end(*out_, completed);
   }
   return finish();
@@ -80,6 +81,7 @@ int ReportRun::runOnce(ReportSource& source) {
     open(source.report());
     source.print(*out_);
     status_ = ResponseCompleted;
+    source.stop();
     source.end(*out_, true);
   }
   return finish();

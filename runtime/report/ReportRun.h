@@ -55,7 +55,10 @@ class ReportSource {
   virtual Report& report() = 0;
   // Prints the record read.
   virtual void print(Printout& out) = 0;
-  // After the last record or a stop, when the report was opened: what ends the report (a total, say).
+  // After the last record or a stop, whether or not a record was read: the read is closed (its views and
+  // cursors), before the tables are released.
+  virtual void stop() {}
+  // Then, when the report was opened: what ends the report (a total, say).
   virtual void end(Printout&, bool /*completed*/) {}
 };
 
