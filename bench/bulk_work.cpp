@@ -25,6 +25,7 @@
 #include "catalogue/CreateArtistDatabase.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"
+#include "runtime/devices/ProgramHeap.h"
 #include "runtime/store/Connection.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/ui/Progress.h"
@@ -520,6 +521,7 @@ BENCHMARK(ThousandAddsInto_Store)->Apply(catalogueSizes)->Iterations(5);
 BENCHMARK(ThousandAddsInto_Raw)->Apply(catalogueSizes)->Iterations(5);
 
 int main(int argc, char** argv) {
+  rt::KeepHeapForReuse();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   tvp::RegisterTables();

@@ -16,6 +16,7 @@
 
 namespace rt {
 class Table;
+class View;
 }  // namespace rt
 
 namespace tvp {
@@ -59,6 +60,14 @@ void RunStandardReport(const ListReportMember& member);
 // A report that asks no criteria: a brief twin on its standard report's logical thread, with the criteria
 // as they stand, or a report of its own (its preview question, its query).
 void RunReport(const ListReportMember& member);
+
+// Lays the member's report out for a run on that day, its date columns showing dates in the DateFormat
+// picture; returns its detail band.
+rt::report::Band* LayOutListReport(const ListReportMember& member, rt::report::Report& report, int runDate);
+
+// Reads the next record of a report's view, opening the view at the first read (standard warning 36 when it
+// cannot be opened); false at the end, after standard warning 35 naming the table when a read failed.
+bool ReadReportView(rt::View& view, bool& opened, const QString& table);
 
 // The selection test: with "Selected", the order field must start with the selection text (blanks at its
 // end dropped; case ignored); an empty selection text passes everything.

@@ -1,6 +1,9 @@
 #include "runtime/report/Printout.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPrinter>
+#include <QTemporaryFile>
 
 #include "runtime/report/PageRenderer.h"
 #include "runtime/report/PrintOrSave.h"
@@ -17,19 +20,34 @@ Mils fromPixels(int px) { return Mils(int(std::lround(px * 1000.0 / 96.0))); }
 
 QString keyText(const Value& v) { return clip(v.toText()); }
 
+// A file of its own in the temporary directory, left for the caller to fill and remove.
+QString spoolFile() {
+  QTemporaryFile file(QDir::tempPath() + QStringLiteral("/tvp-print-XXXXXX.pdf"));
+  file.setAutoRemove(false);
+  return file.open() ? file.fileName() : QString();
+}
+
 }  // namespace
 
 Printout::Printout(Report& report) : report_(report), groupKeys_(report.groups().size()) {
   queue_.setCollate(report.collate);
 }
 
-Printout::~Printout() = default;
+Printout::~Printout() {
+  if (!spooled_.isEmpty()) QFile::remove(spooled_);
+}
 
 void Printout::printStraight(QPrinter& printer) {
   target_ = &printer;
   // With nowhere to print, the pages are kept so that they can be saved instead when the report closes.
+  // With nowhere to print, the pages are written aside as they end, to be saved when the report closes,
+  // rather than all held until then.
   if (!printerAvailable(printer)) {
-    sendQueue_ = true;
+    spooled_ = spoolFile();
+    if (spooled_.isEmpty())
+      sendQueue_ = true;
+    else
+      printer_ = std::make_unique<PdfFileSink>(spooled_);
     return;
   }
   // Straight output leaves the report's copies to the printer, which makes them itself.
@@ -279,8 +297,27 @@ bool Printout::close() {
   endPage();
   bool ok = true;
   if (printer_) ok = printer_->finish();
+  if (!spooled_.isEmpty()) {
+    if (printer_->pages() > 0)
+      ok = saveSpooledPdf(spooled_, ok);
+    else
+      QFile::remove(spooled_);
+  }
   if (sendQueue_ && !queue_.isEmpty()) ok = printOrSaveAsPdf(queue_, target_ ? *target_ : printer()) && ok;
   return ok;
+}
+
+void Printout::drop() {
+  queue_.clear();
+  sendQueue_ = false;
+  if (printer_ && spooled_.isEmpty()) {
+    close();
+    return;
+  }
+  closed_ = true;
+  page_.reset();
+  if (printer_) printer_->discard();
+  if (!spooled_.isEmpty()) QFile::remove(spooled_);
 }
 
 }  // namespace rt::report
