@@ -116,6 +116,7 @@ namespace {
 
 ControlPropertiesRequest requestOf(const LayoutControl& c) {
   ControlPropertiesRequest r;
+  r.designFont = c.CTRL->canvas().font();
   r.x = c.CTRL->XPOS, r.y = c.CTRL->YPOS, r.width = c.CTRL->WIDTH, r.height = c.CTRL->HEIGHT;
   r.userFieldName = c.USERFIELDNAME, r.fieldName = c.FIELDNAME, r.kind = c.CONTROLTYPE;
   r.justification = c.JUSTIFICATION, r.resizable = c.RESIZABLE, r.picture = c.PICTURE;
