@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace bandlay {
 
@@ -34,6 +35,17 @@ BandPlace PageBandOnPaper(int type, BandPlace b, qint32 detailWidth, qint32 pape
     b.y = std::max(0, paperHeight - margin - height);
   }
   return b;
+}
+
+PaperPlace PaperAsItLies(bool landscape, PaperPlace p) {
+  if (!landscape || p.height <= p.width) return p;
+  auto fits = [&p](qint32 w, qint32 h, qint32 paperWidth, qint32 paperHeight) {
+    return clampedSum(p.detailX, w) <= paperWidth && clampedSum(p.detailY, h) <= paperHeight;
+  };
+  if (fits(p.detailWidth, p.detailHeight, p.width, p.height) && !fits(p.detailWidth, p.detailHeight, p.height, p.width))
+    std::swap(p.detailWidth, p.detailHeight);
+  std::swap(p.width, p.height);
+  return p;
 }
 
 void LayoutBand::Init(int type, int detailNumber, int canvasNumber, const QString& name,

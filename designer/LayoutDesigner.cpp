@@ -524,6 +524,7 @@ bool LayoutDesigner::ReportProperties() {
   r.detailWidth = DETAILAREA->WIDTH, r.detailHeight = DETAILAREA->HEIGHT;
   r.fontName = FONTNAME, r.fontStyle = FONTSTYLE, r.fontSize = FONTSIZE, r.fontColour = FONTCOLOR;
   if (!runReportPropertiesDialog(r)) return false;
+  LayPaper(r);
   const bool wasMm = millimetres();
   const bool nowMm = r.scale.startsWith(QLatin1Char('M'));
   PAPERSCALE = nowMm ? QStringLiteral("M") : QStringLiteral("1");
@@ -870,6 +871,7 @@ void LayoutDesigner::loadRecord(const LayoutRecord& rec, rt::RepeatedMessages& m
   if (rec.type == 'A') {
     LayoutReportRecord a = decodeReport(rec.data);
     ClampToPage(a);
+    LayPaper(a);
     PAPERSCALE = a.millimetres() ? QStringLiteral("M") : QStringLiteral("1");
     // Controls take their natural sizes in the design's unit, so the unit is set before any is made.
     canvas_->setMillimetres(millimetres());

@@ -120,6 +120,7 @@ void PrintBinding::finishBand(Band& band) {
 void PrintBinding::applyReport(Report& report, const LayoutReportRecord& stored) {
   LayoutReportRecord a = stored;
   ClampToPage(a);
+  LayPaper(a);
   millimetres_ = a.millimetres();
   paper_ = {0, 0, a.paperWidth, a.paperHeight};
   detailWidth_ = a.detailWidth;

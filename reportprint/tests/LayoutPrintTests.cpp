@@ -178,6 +178,32 @@ struct LayoutPrintTest : ReportTest {
     ASSERT_TRUE(tvp::Album.put(a));
   }
 
+  // Previews Songs by Title through design `number` of type 1 for the songs the query selects; the pages
+  // land in `pages`.
+  void printDesign(qint32 number, const QString& query) {
+    {
+      tvp::TableUse use{&rp::R_Types, &rp::R_Design};
+      rp::R_T().clear();
+      rp::R_T().TypeNumber = 1;
+      ASSERT_TRUE(rp::R_Types.get(rp::R_T(), rp::TypeRecord::TypeNumberKey));
+      rp::R_D().clear();
+      rp::R_D().DesignNumber = number;
+      ASSERT_TRUE(rp::R_Design.get(rp::R_D(), rp::DesignRecord::DesignNumberKey));
+    }
+    pages.clear();
+    rt::test::onNextModal(
+        [this](QDialog* w) {
+          pages = qobject_cast<rt::report::PrintPreviewWindow*>(w)->pages().pages();
+          w->findChild<QAction*>(QStringLiteral("Close"))->trigger();
+        },
+        "PrintPreview");
+    rp::Relations(tvp::Categories).open();
+    rp::Relations(rp::R_Design).open();
+    rp::PrintLayoutReport(*rp::LayoutMemberNamed("LayoutSongsByTitle"), true, query);
+    rp::Relations(rp::R_Design).close();
+    rp::Relations(tvp::Categories).close();
+  }
+
   // Runs a member through its questions with the design of its type, previewing; the pages land in `pages`.
   void runPreviewed(const rp::LayoutMember& m) {
     pages.clear();
@@ -652,27 +678,7 @@ TEST_F(LayoutPrintTest, ADetailBandAndItsControlsPrintWhereTheDesignerDrawsThem)
     }
 
     // Two songs of one title: the detail band prints twice, its group's header and footer not at all.
-    {
-      tvp::TableUse use{&rp::R_Types, &rp::R_Design};
-      rp::R_T().clear();
-      rp::R_T().TypeNumber = 1;
-      ASSERT_TRUE(rp::R_Types.get(rp::R_T(), rp::TypeRecord::TypeNumberKey));
-      rp::R_D().clear();
-      rp::R_D().DesignNumber = number;
-      ASSERT_TRUE(rp::R_Design.get(rp::R_D(), rp::DesignRecord::DesignNumberKey));
-    }
-    pages.clear();
-    rt::test::onNextModal(
-        [this](QDialog* w) {
-          pages = qobject_cast<rt::report::PrintPreviewWindow*>(w)->pages().pages();
-          w->findChild<QAction*>(QStringLiteral("Close"))->trigger();
-        },
-        "PrintPreview");
-    rp::Relations(tvp::Categories).open();
-    rp::Relations(rp::R_Design).open();
-    rp::PrintLayoutReport(*rp::LayoutMemberNamed("LayoutSongsByTitle"), true, QStringLiteral("TUN:Title = 'So What'"));
-    rp::Relations(rp::R_Design).close();
-    rp::Relations(tvp::Categories).close();
+    printDesign(number, QStringLiteral("TUN:Title = 'So What'"));
     ASSERT_EQ(pages.size(), 1u);
     const rt::report::Page& sheet = pages[0];
     const Near near{rt::report::Mils(c.mm ? 40 : 11)};
@@ -715,4 +721,94 @@ TEST_F(LayoutPrintTest, ADetailBandAndItsControlsPrintWhereTheDesignerDrawsThem)
     EXPECT_TRUE(found);
     d.DESIGNCHANGED = 0;
   }
+}
+
+// A landscape paper given higher than wide lies turned on the canvas as it prints, its detail area with it
+// when that was laid out for the paper as given: the page is the paper the designer draws, the footer's
+// page number prints where it is drawn, on the page, and the detail rows inside the drawn detail area.
+TEST_F(LayoutPrintTest, ALandscapePaperLiesOnTheCanvasAsItPrints) {
+  using namespace bandlay;
+  struct Case {
+    const char* name;
+    const char* scale;
+    qint32 w, h, areaX, areaY, areaW, areaH;
+    qint32 drawnW, drawnH, drawnAreaW, drawnAreaH;
+  };
+  const Case cases[] = {
+      {"Letter typed upright", "1", 8500, 11700, 800, 1000, 6900, 9700, 11700, 8500, 9700, 6900},
+      {"A4 typed upright", "M", 210, 297, 20, 20, 170, 257, 297, 210, 257, 170},
+      {"Area laid out lying", "1", 8500, 11700, 800, 800, 10100, 6900, 11700, 8500, 10100, 6900},
+      {"Typed lying", "M", 297, 210, 20, 20, 257, 170, 297, 210, 257, 170},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qint32 number = rptest::addDesign(1, "Songs", QString::fromLatin1(c.name));
+    DesignCanvas canvas;
+    LayoutDesigner d(canvas);
+    d.Init(1, {{1, QStringLiteral("Detail"), {}}, {2, QStringLiteral("Group header"), {}}, {3, QStringLiteral("Group footer"), {}}});
+    d.ShowAllBands();
+    d.band(SlotFirstDetail + 1)->Clear();
+    d.band(SlotFirstDetail + 2)->Clear();
+    auto place = [&](int slot, const QString& picture, const QString& field) {
+      std::unique_ptr<LayoutControl> control = d.NewControl(KindField);
+      control->PICTURE = picture, control->FIELDNAME = control->USERFIELDNAME = field;
+      const ControlGeometry& b = *d.band(slot)->CTRL;
+      canvas.setMouse(b.WINXPOS + 100, b.WINYPOS + 10);
+      LayoutControl* placed = d.PlaceControlAtMouse(slot, std::move(control));
+      EXPECT_TRUE(placed);
+      return placed;
+    };
+    LayoutControl* page = place(SlotPageFooter, QStringLiteral("@pPage <<#p"), QStringLiteral("Pagenumber"));
+    LayoutControl* title = place(SlotFirstDetail, QStringLiteral("@s20"), QStringLiteral("TUN:TITLE"));
+    ASSERT_TRUE(page && title);
+    setReportPropertiesDialog([&c](ReportPropertiesRequest& r) {
+      r.scale = QString::fromLatin1(c.scale), r.orientation = QStringLiteral("L");
+      r.paperWidth = c.w, r.paperHeight = c.h;
+      r.detailX = c.areaX, r.detailY = c.areaY, r.detailWidth = c.areaW, r.detailHeight = c.areaH;
+      return true;
+    });
+    ASSERT_TRUE(d.ReportProperties());
+    setReportPropertiesDialog(nullptr);
+    EXPECT_EQ((std::vector<qint32>{d.PAPERCTRL->WIDTH, d.PAPERCTRL->HEIGHT, d.DETAILAREA->WIDTH, d.DETAILAREA->HEIGHT}),
+              (std::vector<qint32>{c.drawnW, c.drawnH, c.drawnAreaW, c.drawnAreaH}));
+    {
+      tvp::TableUse use{&Contents};
+      ASSERT_TRUE(d.SaveDesign(number));
+    }
+    printDesign(number, QStringLiteral("TUN:ID = 3"));
+    ASSERT_EQ(pages.size(), 1u);
+    const rt::report::Page& sheet = pages[0];
+    const Near near{rt::report::Mils(std::string(c.scale) == "M" ? 40 : 11)};
+    const rt::report::MilRect paper = milsOf(canvas, *d.PAPERCTRL->item()), area = milsOf(canvas, *d.DETAILAREA->item());
+    EXPECT_PRED2(near, (rt::report::MilRect(rt::report::Mils(0), rt::report::Mils(0), sheet.size.w, sheet.size.h)), paper)
+        << "page " << sheet.size.w.value() << "x" << sheet.size.h.value() << ", drawn " << shown(paper);
+    for (const auto& [text, drawn] : {std::pair{QStringLiteral("Page   1"), page}, {QStringLiteral("Anthem"), title}}) {
+      const std::vector<const rt::report::TextItem*> found = sheet.find(text);
+      ASSERT_EQ(found.size(), 1u) << sheet.texts().join(QLatin1Char('|')).toStdString();
+      EXPECT_PRED2(near, found[0]->rect, milsOf(canvas, *drawn->CTRL->item())) << shown(found[0]->rect);
+      EXPECT_LE(found[0]->rect.bottom(), sheet.size.h);
+    }
+    const rt::report::TextItem& row = *sheet.find(QStringLiteral("Anthem"))[0];
+    EXPECT_TRUE(row.rect.y >= area.y && row.rect.bottom() <= area.bottom()) << shown(row.rect) << " in " << shown(area);
+    d.DESIGNCHANGED = 0;
+  }
+
+  // A design stored upright and landscape by another program opens turned, as it prints.
+  const qint32 number = rptest::addDesign(1, "Songs", QStringLiteral("Stored upright"));
+  bandlay::DesignLayout stored = design("TUN:TITLE", {"TUN:TITLE"});
+  stored.report.orientation = QStringLiteral("L");
+  stored.report.paperWidth = 8500, stored.report.paperHeight = 11000;
+  storeDesign(number, stored);
+  DesignCanvas canvas;
+  LayoutDesigner d(canvas);
+  d.Init(1, {{1, QStringLiteral("Detail"), {}}, {2, QStringLiteral("Group header"), {}}, {3, QStringLiteral("Group footer"), {}}});
+  {
+    tvp::TableUse use{&Contents};
+    ASSERT_TRUE(d.LoadDesign(number));
+  }
+  printDesign(number, QStringLiteral("TUN:ID = 3"));
+  ASSERT_FALSE(pages.empty());
+  EXPECT_EQ(milsOf(canvas, *d.PAPERCTRL->item()).w, pages[0].size.w);
+  EXPECT_EQ(milsOf(canvas, *d.PAPERCTRL->item()).h, pages[0].size.h);
+  EXPECT_GT(pages[0].size.w, pages[0].size.h);
 }
