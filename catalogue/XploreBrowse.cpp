@@ -103,14 +103,10 @@ void XploreBrowse::placeInOrder(rt::View& view, const QString& locator) {
   const XploreColumn& row = shown_[size_t(column - 1)];
   const rt::Picture picture(row.picture);
   locateValue_ = (picture.typeLetter() == QLatin1Char('S') ? text : picture.deformat(text).toText()).left(kLocateSize);
-  const QString name = rt::clip(row.fieldName);
-  if (rt::Table* table = TableNamed(name.section(QLatin1Char(':'), 0, 0))) {
-    rt::Record& buffer = Buffers().of(*table);
-    const int field = table->field(name);
-    if (field >= 0)
-      buffer.set(field, buffer.layout().fields()[size_t(field)].isText() ? rt::Value(locateValue_)
-                                                                       : rt::Value(rt::Value(locateValue_).toInt()));
-  }
+  const NamedField f = FieldNamed(rt::clip(row.fieldName));
+  rt::Record& buffer = f.buffer();
+  buffer.set(f.field, buffer.layout().fields()[size_t(f.field)].isText() ? rt::Value(locateValue_)
+                                                                     : rt::Value(rt::Value(locateValue_).toInt()));
   view.set();
 }
 

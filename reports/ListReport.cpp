@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "catalogue/SongFields.h"
+#include "foundation/CatalogueNames.h"
 #include "foundation/DateTexts.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
@@ -76,8 +77,8 @@ class ListReportRun {
     for (rt::Table* t : m_.tables) UseTable(*t);
     rt::Bindings names;
     for (const QString& name : m_.bufferNames) {
-      const rt::Record& buffer = Buffers().of(*TableNamed(name.section(QLatin1Char(':'), 0, 0)));
-      names.bind(name, [&buffer, name] { return buffer.get(name); });
+      const NamedField f = FieldNamed(name);
+      names.bind(name, [&buffer = f.buffer(), field = f.field] { return buffer.get(field); });
     }
     const QString filter = query ? query->ask() : m_.filter;
     {
@@ -250,6 +251,22 @@ void RunReport(const ListReportMember& member) {
     preview = answer == rt::ButtonYes;
   }
   returnWith(ListReportRun(member, preview).run(member.queryFields.isEmpty() ? nullptr : &query));
+}
+
+rt::NameUseList NamesOf(const ListReportMember& member) {
+  using Kind = rt::NameUse::Kind;
+  rt::NameUseList names;
+  if (!rt::isBlank(member.filter)) names.push_back({Kind::Expression, member.filter});
+  for (const QString& name : member.bufferNames) names.push_back({Kind::Field, name});
+  for (const ListReportMember::Join& j : member.joins)
+    for (const QString& on : j.on) names.push_back({Kind::Field, on});
+  const rt::NameUseList query = QueryFieldNames(member.queryFields);
+  names.insert(names.end(), query.begin(), query.end());
+  if (member.layout) {
+    rt::report::Report scratch;
+    member.layout(scratch, 0);
+  }
+  return names;
 }
 
 }  // namespace tvp
