@@ -11,6 +11,7 @@
 #include "runtime/store/Cursor.h"
 #include "runtime/store/NameUses.h"
 #include "runtime/testsupport/Sandbox.h"
+#include "runtime/values/Paths.h"
 #include "runtime/values/Text.h"
 
 namespace {
@@ -28,16 +29,18 @@ TEST(FieldNames, EveryNameTheReportMembersAndTheShippedReportTypesUseIsDeclared)
   EXPECT_TRUE(rt::NameUses::all().count(QStringLiteral("LayoutSongsByTitle")));
   QStringList undeclared = tvp::UndeclaredNamesOfDefinitions(reportTable);
 
-  ASSERT_TRUE(QFile::copy(QStringLiteral(TVP_BIN_DIR "/RPTNEW1.TPS"), bandlay::I_F.physicalName()));
-  ASSERT_TRUE(bandlay::I_F.open(rt::ReadOnlyShared));
-  bandlay::AllFieldsRecord field(bandlay::I_F);
-  rt::Cursor fields(bandlay::I_F, bandlay::AllFieldsRecord::FieldNumberKey);
+  ASSERT_TRUE(QFile::copy(QStringLiteral(TVP_BIN_DIR "/RPTNEW1.TPS"), rt::Paths::dataFile(QStringLiteral("RPTNEW1.TPS"))));
+  rt::Table offered(QStringLiteral("AllFields"), QStringLiteral("I_F"), QStringLiteral("RPTNEW1.TPS\\!AllFields"),
+                    bandlay::I_F.version(), bandlay::AllFieldsRecord::layout());
+  ASSERT_TRUE(offered.open(rt::ReadOnlyShared));
+  bandlay::AllFieldsRecord field(offered);
+  rt::Cursor fields(offered, bandlay::AllFieldsRecord::FieldNumberKey);
   fields.setStart();
   int shipped = 0;
   for (; fields.next(field); ++shipped)
     for (const QString& name : tvp::UndeclaredNames({rt::NameUse::Kind::Field, rt::clip(field.FieldName)}, reportTable))
       undeclared << QStringLiteral("RPTNEW1.TPS: ") + name;
-  bandlay::I_F.close();
+  offered.close();
   EXPECT_GT(shipped, 0);
   EXPECT_TRUE(undeclared.isEmpty()) << undeclared.join(QLatin1Char('\n')).toStdString();
 }
