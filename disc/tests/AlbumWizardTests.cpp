@@ -45,12 +45,7 @@ SongFormCalls& songForm() {
 }
 
 void addAlbum(qint32 id, const QString& artist, const QString& title, const QString& identity = {}) {
-  tvp::AlbumRecord a(tvp::Album);
-  a.AlbumID = id;
-  a.Artist = artist;
-  a.Album = title;
-  a.CDIdentifier = identity;
-  ASSERT_TRUE(tvp::Album.add(a));
+  tvp::test::addAlbum({.id = id, .artist = artist, .title = title, .cdIdentifier = identity});
 }
 
 tvp::AlbumRecord storedAlbum(qint32 id) {
