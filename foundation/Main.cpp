@@ -143,6 +143,8 @@ void Frame::open() {
   }
   tablesOpened_ = true;
   if (Media.records() == 0) seedMedia();
+  // An import the program did not live to end is taken back before anything reads the songs.
+  if (rt::Procedures::has(QStringLiteral("UndoUnfinishedImport"))) rt::Procedures::call(QStringLiteral("UndoUnfinishedImport"));
   if (Artists.records() == 0 && rt::Procedures::has(QStringLiteral("CreateArtistDatabase")))
     rt::Procedures::call(QStringLiteral("CreateArtistDatabase"));
 

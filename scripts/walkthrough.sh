@@ -131,6 +131,11 @@ print_to_pdf() {
     typed "$pdf"
     keys Return
     sleep 1
+    # The note of where the file went.
+    if [ "$(active)" = "Print" ]; then
+      shot "$1-saved-where"
+      keys Return
+    fi
   fi
   if [ -f "$pdf" ]; then
     note "printed to $(basename "$pdf"): $(pdfinfo "$pdf" | grep Pages)"

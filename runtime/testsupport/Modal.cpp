@@ -144,6 +144,16 @@ void cancelWhenProcessed(rt::ProgressWindow* w, qint64 records, bool escape) {
   });
 }
 
+void cancelNextProgressWhenProcessed(qint64 records, bool escape) {
+  onNextModal(
+      [records, escape](QDialog* d) {
+        auto* w = dynamic_cast<rt::ProgressWindow*>(d);
+        ASSERT_NE(w, nullptr);
+        cancelWhenProcessed(w, records, escape);
+      },
+      QStringLiteral("Progress"));
+}
+
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
   QDeadlineTimer deadline(timeoutMs);
   while (!condition()) {

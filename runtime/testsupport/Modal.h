@@ -36,6 +36,8 @@ void watchProgressSteps(qint64& largestStep, const QString& objectName = {});
 // Presses Cancel (or Esc) on a progress window that has not begun yet once its job has processed that many
 // records: each slice is made one tick, and the press comes between slices, as a user's does in a long run.
 void cancelWhenProcessed(rt::ProgressWindow* w, qint64 records, bool escape = false);
+// The same on the next window named "Progress", which must be a progress window.
+void cancelNextProgressWhenProcessed(qint64 records, bool escape = false);
 
 // Turns the event loop until the condition holds or the time is up; returns the condition.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);

@@ -32,7 +32,7 @@ const std::set<QString> kNoWindow = {
     "CreateArtistDatabase", "DeleteAlbumsProcess", "FetchCDDBEntry",   "FixAlbumFileNumbers",
     "FixSongFileNumbers",  "FixSongSides",       "LoadSongsFromClipboard", "PrintCDFlapPages",
     "RunAlbumExport",      "RunAlbumImport",     "TestLinkIntegrity",  "SplashWindow",
-    "PrintLabel",          "PrintCassetteLabel", "PrintAltCassetteLabel",
+    "PrintLabel",          "PrintCassetteLabel", "PrintAltCassetteLabel", "UndoUnfinishedImport",
 };
 
 // The request a procedure is opened with: forms are opened to add a record, as the lists open them.
