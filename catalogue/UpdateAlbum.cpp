@@ -49,6 +49,8 @@ UpdateAlbumWindow::UpdateAlbumWindow()
     : RecordFormWindow(QStringLiteral("UpdateAlbum"),
                        [](int request) { return std::make_unique<AlbumForm>(request); }),
       songs_(new AlbumSongList(AlbumSongList::AlbumForm, positionIniName(), this)) {
+  // Songs are dragged onto its songs list from the song lists, which must stay usable while the form is open.
+  setModalToCaller(true);
   setWindowTitle(QStringLiteral("Update Album"));
   setHelpTopic(QStringLiteral("UpdateAlbums"));
   setDesignSize(380, 222);
