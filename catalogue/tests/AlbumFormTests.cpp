@@ -513,11 +513,7 @@ TEST_F(AlbumFormTest, ASongDraggedFromTheSongListOntoTheSongsTabIsCopiedOntoTheA
   const QStringList before = layout();
   rt::RequestCode() = rt::RequestChange;
   rt::test::onNextModal([&](QDialog* d) {
-    const struct Cancel {
-      QDialog* d;
-      ~Cancel() { rt::test::click(d, "Cancel"); }
-    } cancel{d};
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
     d->findChild<QTabWidget*>()->setCurrentIndex(1);
     QWidget* target = d->findChild<QTableView*>("Songs")->viewport();
     QMimeData text;
@@ -531,6 +527,7 @@ TEST_F(AlbumFormTest, ASongDraggedFromTheSongListOntoTheSongsTabIsCopiedOntoTheA
     EXPECT_EQ(titles().count(QStringLiteral("Taxman")), 1) << "a copy on this album";
     EXPECT_EQ(layout().size(), before.size() + 1);
     EXPECT_EQ(layout(kOtherAlbum), QStringList({"1/1:31"})) << "the dragged song stays on its album";
+    rt::test::click(d, "Cancel");
   });
   rt::Procedures::call("UpdateAlbum");
 }

@@ -379,11 +379,7 @@ TEST_F(Forms, ASongDraggedFromTheSongListOntoTheEntriesGoesToTheEndOfThePlaylist
   addEntry(kList, 1, 4);
   SongListSource songs(QStringLiteral("BrowsePlayLists"), 6);
   rt::test::onNextModal([&](QDialog* d) {
-    const struct Cancel {
-      QDialog* d;
-      ~Cancel() { rt::test::click(d, "Cancel"); }
-    } cancel{d};
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
     auto* entries = d->findChild<QTableView*>("Entries");
     QMimeData text;
     text.setText(QStringLiteral("2"));
@@ -395,6 +391,7 @@ TEST_F(Forms, ASongDraggedFromTheSongListOntoTheEntriesGoesToTheEndOfThePlaylist
       EXPECT_EQ(entries->currentIndex().row(), last.row()) << "and highlighted";
     }
     EXPECT_EQ(d->findChild<QLineEdit*>("TotalTime")->text(), "0:10:00");
+    rt::test::click(d, "Cancel");
   });
   rt::RequestCode() = rt::RequestChange;
   UpdatePlaylist();
