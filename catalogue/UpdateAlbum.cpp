@@ -378,7 +378,10 @@ bool UpdateAlbumWindow::eventFilter(QObject* watched, QEvent* event) {
       }
       case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        if (dropSongs(*drop->mimeData())) drop->acceptProposedAction();
+        if (dropSongs(*drop->mimeData())) {
+          drop->acceptProposedAction();
+          songView_->table()->setFocus(Qt::OtherFocusReason);
+        }
         return true;
       }
       default: break;

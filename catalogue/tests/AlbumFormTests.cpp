@@ -525,6 +525,11 @@ TEST_F(AlbumFormTest, ASongDraggedFromTheSongListOntoTheSongsTabIsCopiedOntoTheA
 
     EXPECT_TRUE(rt::test::dropOn(target, songs.drag(QStringLiteral("Taxman"))));
     EXPECT_EQ(titles().count(QStringLiteral("Taxman")), 1) << "a copy on this album";
+    QApplication::processEvents();
+    auto* list = d->findChild<QTableView*>("Songs");
+    EXPECT_EQ(list->model()->index(list->currentIndex().row(), 3).data().toString().trimmed(), "Taxman")
+        << "the copy highlighted, though it shares its side and track with the album's first song";
+    EXPECT_EQ(d->focusWidget(), list);
     EXPECT_EQ(layout().size(), before.size() + 1);
     EXPECT_EQ(layout(kOtherAlbum), QStringList({"1/1:31"})) << "the dragged song stays on its album";
     rt::test::click(d, "Cancel");
