@@ -351,7 +351,7 @@ bool SongForm::followAlbum() {
 bool SongForm::storeTogether(AlbumRecord* newAlbum) {
   TunavistRecord& tun = TUN();
   if (!rt::beginTransaction({&Album, &Artists, &Tunavist})) {
-    StandardWarning(34, QStringLiteral("Update"), Tunavist.label());
+    StandardWarning(34, Operation::Update, Tunavist.label());
     return false;
   }
   if (newAlbum && !addAlbum(*newAlbum)) {
@@ -404,7 +404,7 @@ bool SongForm::addAlbum(AlbumRecord& album) {
   if (Album.add(album))
     tun.AlbumID = album.AlbumID;
   else
-    StandardWarning(31, {}, Album.label());
+    StandardWarning(31, Operation::Put, Album.label());
   return true;
 }
 

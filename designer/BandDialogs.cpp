@@ -45,9 +45,10 @@ class BandPropertiesWindow : public rt::Window {
     setWindowTitle(DesignerTextOr("CaptionBandProporties", "Band properties") + QStringLiteral(" (") + v.name +
                    QLatin1Char(')'));
     setHelpTopic(DesignerTextOr("HelpBandProperties", "Band Properties"));
-    setFixedDesignSize(200, page ? 112 : 190);
+    // Wide enough for the title with a detail band's name beside the window manager's buttons.
+    setFixedDesignSize(250, page ? 112 : 190);
     auto* pos = new QGroupBox(DesignerTextOr("TextsPosition", "Position"), this);
-    place(pos, 4, 4, 192, 80);
+    place(pos, 4, 4, 242, 80);
     const char* rows[4][3] = {{"TextsLeftMargin", "Left margin", "TextsDefault"},
                               {"TextsTopMargin", "Top margin", "TextsDefault"},
                               {"TextsWidth", "Width", "TextsFull"},
@@ -63,7 +64,7 @@ class BandPropertiesWindow : public rt::Window {
       group->addButton(def), group->addButton(fix);
       auto* value = new QSpinBox(pos);
       value->setRange(0, 999999);
-      place(def, 58, y, 44, 12), place(fix, 104, y, 36, 12), place(value, 142, y, 44, 12);
+      place(def, 70, y, 50, 12), place(fix, 126, y, 44, 12), place(value, 176, y, 56, 12);
       m_[i] = {def, fix, value};
       connect(def, &QRadioButton::toggled, this, [value](bool on) {
         if (on) value->setValue(0);
@@ -80,19 +81,19 @@ class BandPropertiesWindow : public rt::Window {
       }
     } else {
       auto* opts = new QGroupBox(DesignerTextOr("TextsOptions", "Options"), this);
-      place(opts, 4, 86, 192, 80);
+      place(opts, 4, 86, 242, 80);
       absolute_ = new QCheckBox(DesignerTextOr("TextsFixedOnPage", "Fixed on page"), opts);
       before_ = new QCheckBox(DesignerTextOr("TextsPageBefore", "Page before"), opts);
       after_ = new QCheckBox(DesignerTextOr("TextsPageAfter", "Page after"), opts);
-      place(absolute_, 6, 12, 90, 12), place(before_, 6, 28, 90, 12), place(after_, 6, 44, 90, 12);
+      place(absolute_, 6, 12, 110, 12), place(before_, 6, 28, 110, 12), place(after_, 6, 44, 110, 12);
       auto* wo = new QGroupBox(DesignerTextOr("TextsWidowOrphan", "Widow and orphan"), opts);
-      place(wo, 100, 10, 86, 48);
+      place(wo, 126, 10, 106, 48);
       prior_ = new QSpinBox(wo), next_ = new QSpinBox(wo);
       prior_->setRange(0, 9), next_->setRange(0, 9);
-      place(new QLabel(DesignerTextOr("TextsWithPrior", "With prior"), wo), 4, 12, 46, 10);
-      place(prior_, 52, 10, 28, 12);
-      place(new QLabel(DesignerTextOr("TextsWithNext", "With next"), wo), 4, 30, 46, 10);
-      place(next_, 52, 28, 28, 12);
+      place(new QLabel(DesignerTextOr("TextsWithPrior", "With prior"), wo), 4, 12, 60, 10);
+      place(prior_, 68, 10, 30, 12);
+      place(new QLabel(DesignerTextOr("TextsWithNext", "With next"), wo), 4, 30, 60, 10);
+      place(next_, 68, 28, 30, 12);
       absolute_->setChecked(v.absolute), before_->setChecked(v.pageBefore), after_->setChecked(v.pageAfter);
       prior_->setValue(v.withPrior), next_->setValue(v.withNext);
     }
@@ -103,7 +104,7 @@ class BandPropertiesWindow : public rt::Window {
     ok->setObjectName(QStringLiteral("OK")), cancel->setObjectName(QStringLiteral("Cancel"));
     ok->setToolTip(DesignerTextOr("TipButtonOk", "Accept"));
     ok->setDefault(true);
-    place(ok, 40, by, 48, 14), place(cancel, 92, by, 48, 14), place(help, 144, by, 48, 14);
+    place(ok, 90, by, 48, 14), place(cancel, 142, by, 48, 14), place(help, 194, by, 48, 14);
     connect(ok, &QPushButton::clicked, this, [this] { accepted(); });
     connect(cancel, &QPushButton::clicked, this, [this] { setResponse(rt::ResponseCancelled); reject(); });
     connect(help, &QPushButton::clicked, this, [this] { showHelp(); });

@@ -18,6 +18,7 @@
 
 #include "designer/ControlPropertiesDialog.h"
 #include "designer/DesignerTables.h"
+#include "designer/DesignFont.h"
 #include "designer/DesignerTexts.h"
 #include "designer/LayoutControl.h"
 #include "designer/RecordTextEntry.h"
@@ -310,16 +311,7 @@ class ControlPropertiesWindow : public rt::Window {
   void chooseFont() {
     store();
     ControlPropertiesRequest& v = m_.values;
-    rt::report::ReportFont f(v.fontName.isEmpty() ? QStringLiteral("Arial") : v.fontName, v.fontSize > 0 ? v.fontSize : 10);
-    if (v.fontStyle) f.setStyleCode(v.fontStyle);
-    QFont font = rt::report::toQFont(f);
-    QColor colour = rt::report::colourFromCode(v.fontColour);
-    if (!rt::prompts().chooseFont(font, colour)) return;
-    const rt::report::ReportFont chosen = rt::report::fromQFont(font, colour);
-    v.fontName = chosen.face;
-    v.fontSize = qint16(chosen.size);
-    v.fontStyle = qint16(chosen.styleCode());
-    v.fontColour = qint32(rt::report::colourCode(colour));
+    ChooseDesignFont(v.designFont, v.fontName, v.fontStyle, v.fontSize, v.fontColour);
   }
 
   // A Field's picture beyond what pictures allow is refused: a beep, the picture as it was, the focus back.

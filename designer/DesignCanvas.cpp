@@ -3,9 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runtime/report/ReportFont.h"
+#include "designer/DesignFont.h"
+#include "runtime/report/Report.h"
+#include "runtime/values/Text.h"
 
 namespace bandlay {
+
+DesignCanvas::DesignCanvas() : font_(DesignFont({}, 0, 0, 0)) {}
+
+rt::report::ReportFont DesignCanvas::fontOf(const CanvasItem& item) const {
+  return ControlFont(font_, item.font.name, item.font.style, item.font.size, item.fontColour);
+}
 
 int DesignCanvas::snap(int value) const {
   const double ppu = pixelsPerUnit();
@@ -55,7 +63,12 @@ rt::report::MilSize NaturalSize(CanvasKind kind, const QString& text, const rt::
   using rt::report::Mils;
   int w = 1000, h = 250;
   switch (kind) {
-    case CanvasKind::Image: w = 1000, h = 1000; break;
+    case CanvasKind::Image: {
+      // A picture of a file of its own takes the picture's size; one that a record gives, a frame for it.
+      const rt::report::MilSize picture = rt::report::pictureSize(text);
+      w = picture.w > Mils(0) ? picture.w.value() : 1000, h = picture.h > Mils(0) ? picture.h.value() : 1000;
+      break;
+    }
     case CanvasKind::Box: w = 1000, h = 500; break;
     case CanvasKind::Line: w = 1000, h = 0; break;
     case CanvasKind::Region: w = 0, h = 0; break;
@@ -63,7 +76,7 @@ rt::report::MilSize NaturalSize(CanvasKind kind, const QString& text, const rt::
     case CanvasKind::Group:
     case CanvasKind::Text:
     case CanvasKind::CheckBox: {
-      const QString shown = text.trimmed().isEmpty() ? QStringLiteral("X") : text.trimmed();
+      const QString shown = rt::isBlank(text) ? QStringLiteral("X") : text;
       w = (rt::report::textWidth(shown, font) + Mils(kind == CanvasKind::CheckBox ? 200 : 20)).value();
       h = (rt::report::lineHeight(font) + Mils(kind == CanvasKind::Group ? 150 : 20)).value();
       break;
@@ -75,10 +88,7 @@ rt::report::MilSize NaturalSize(CanvasKind kind, const QString& text, const rt::
 void DesignCanvas::setNaturalSize(int number) {
   CanvasItem* it = item(number);
   if (!it) return;
-  rt::report::ReportFont f(it->font.name.trimmed().isEmpty() ? font_.name : it->font.name,
-                           it->font.size > 0 ? it->font.size : font_.size);
-  f.setStyleCode(it->font.style > 0 ? it->font.style : font_.style);
-  const rt::report::MilSize size = NaturalSize(it->kind, it->text, f);
+  const rt::report::MilSize size = NaturalSize(it->kind, it->text, fontOf(*it));
   int w = size.w.value(), h = size.h.value();
   // Natural sizes are in thousandths of an inch; converted for millimetre designs.
   if (millimetres_) w = int(std::lround(w * 25.4 / 1000)), h = int(std::lround(h * 25.4 / 1000));

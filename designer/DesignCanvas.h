@@ -12,20 +12,19 @@
 #include <map>
 #include <vector>
 
-namespace rt::report {
-struct MilSize;
-struct ReportFont;
-}  // namespace rt::report
+#include "runtime/report/ReportFont.h"
 
 namespace bandlay {
 
 enum class CanvasKind { Image, Box, Line, Group, Text, CheckBox, MultiLineText, Region };
 enum class CanvasCursor { Normal, SizeVertical, SizeHorizontal, SizeNwSe, SizeNeSw, Move, UpArrow };
 
+// A font's name, style (weight + 4096 italic + 8192 underline) and size in points; a control's unset
+// values (blank, 0) are the canvas font's.
 struct CanvasFont {
   QString name;
-  int style = 400;  // weight + 4096 italic + 8192 underline
-  int size = 10;    // points
+  int style = 0;
+  int size = 0;
   bool operator==(const CanvasFont&) const = default;
 };
 
@@ -41,7 +40,7 @@ struct CanvasItem {
   qint32 fill = -1;        // fill of boxes and regions; -1 none
   bool rounded = false;
   QString text;            // caption, text or image file
-  CanvasFont font;         // name blank: the canvas font
+  CanvasFont font;
   qint32 fontColour = 0;
   char justification = 0;  // 'L', 'R', 'C' or 0 for none
   bool transparent = true;
@@ -57,6 +56,7 @@ rt::report::MilSize NaturalSize(CanvasKind kind, const QString& text, const rt::
 
 class DesignCanvas {
  public:
+  DesignCanvas();
   // Thousandths of an inch (unit code 70) or millimetres (unit code 2).
   void setMillimetres(bool mm) { millimetres_ = mm; }
   bool millimetres() const { return millimetres_; }
@@ -84,10 +84,11 @@ class DesignCanvas {
   std::vector<const CanvasItem*> items() const;
 
   // --- the window
-  CanvasFont font() const { return font_; }
-  void setFont(const CanvasFont& f) { font_ = f; }
-  qint32 fontColour() const { return fontColour_; }
-  void setFontColour(qint32 c) { fontColour_ = c; }
+  // The font of every text control (the design's default font with its colour, as it prints).
+  const rt::report::ReportFont& font() const { return font_; }
+  void setFont(const rt::report::ReportFont& f) { font_ = f; }
+  // The font a control is drawn and measured in: its own values, colour too, over the canvas font.
+  rt::report::ReportFont fontOf(const CanvasItem& item) const;
   int width() const { return width_; }
   int height() const { return height_; }
   void setSize(int w, int h) { width_ = w; height_ = h; }
@@ -112,8 +113,7 @@ class DesignCanvas {
  private:
   std::map<int, CanvasItem> items_;
   bool millimetres_ = false;
-  CanvasFont font_{QStringLiteral("Arial"), 400, 10};
-  qint32 fontColour_ = 0;
+  rt::report::ReportFont font_;
   int width_ = 0, height_ = 0;
   CanvasCursor cursor_ = CanvasCursor::Normal;
   QString status1_, status2_;

@@ -3,7 +3,9 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
+#include <optional>
 
 #include "runtime/report/ReportFont.h"
 #include "runtime/ui/PictureFile.h"
@@ -62,21 +64,27 @@ QPointF DesignCanvasView::toWidget(int x, int y) const {
   return QPointF(x * ppu, y * ppu);
 }
 
-void DesignCanvasView::paintEvent(QPaintEvent*) {
+void DesignCanvasView::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   const double ppu = canvas_->pixelsPerUnit();
+  const QRectF exposed = QRectF(event->rect()).adjusted(-2, -2, 2, 2);
+  // Controls mostly share a font: it is made once for a run of them, as a design of many thousand
+  // controls would otherwise take seconds to draw.
+  std::optional<rt::report::ReportFont> lastFont;
+  QFont font;
   for (const CanvasItem* it : canvas_->items()) {
     if (!it->visible) continue;
     const QRectF r(it->x * ppu, it->y * ppu, it->width * ppu, it->height * ppu);
+    if (!r.adjusted(-1, -1, 1, 1).intersects(exposed)) continue;
     const QPen border = it->border < 0 ? QPen(Qt::NoPen) : QPen(colourOf(it->border), 1);
     const QBrush fill = it->fill < 0 ? QBrush(Qt::NoBrush) : QBrush(colourOf(it->fill));
-    CanvasFont cf = it->font;
-    if (cf.name.isEmpty()) cf.name = canvas_->font().name;
-    rt::report::ReportFont rf(cf.name, cf.size > 0 ? cf.size : canvas_->font().size);
-    rf.setStyleCode(cf.style > 0 ? cf.style : canvas_->font().style);
-    QFont font = rt::report::toQFont(rf);
-    font.setPixelSize(std::max(1, int(std::lround(rf.size * 96.0 / 72.0))));
-    const QColor text = colourOf(it->fontColour);
+    const rt::report::ReportFont rf = canvas_->fontOf(*it);
+    if (!lastFont || !(*lastFont == rf)) {
+      lastFont = rf;
+      font = rt::report::toQFont(rf);
+      font.setPixelSize(std::max(1, int(std::lround(rf.size * 96.0 / 72.0))));
+    }
+    const QColor text = rf.colour;
     const Qt::Alignment align = (it->justification == 'R' ? Qt::AlignRight
                                  : it->justification == 'C' ? Qt::AlignHCenter
                                                             : Qt::AlignLeft);
@@ -105,23 +113,26 @@ void DesignCanvasView::paintEvent(QPaintEvent*) {
         break;
       }
       case CanvasKind::Group: {
-        p.setPen(QPen(text, 1));
+        // A black frame and its caption on white at its top left, as they print.
+        p.setPen(QPen(Qt::black, 1));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(r.adjusted(0, 5, 0, 0));
+        p.drawRect(r);
         p.setFont(font);
-        const QRectF caption = r.adjusted(6, 0, -6, 0);
-        const QRectF textBox = p.boundingRect(caption, int(align | Qt::AlignTop), it->text);
-        if (!it->transparent) p.fillRect(textBox, colourOf(it->background < 0 ? 16777215 : it->background));
-        p.drawText(caption, int(align | Qt::AlignTop), it->text);
+        const QRectF caption(r.left() + rt::report::Mils(100).toDevice(96), r.top(),
+                             (rt::report::textWidth(it->text, rf) + rt::report::Mils(100)).toDevice(96),
+                             rt::report::lineHeight(rf).toDevice(96));
+        p.fillRect(caption, colourOf(it->background < 0 ? 16777215 : it->background));
+        p.drawText(caption, int(Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine), it->text);
         break;
       }
       case CanvasKind::CheckBox: {
+        // The box and its label stand at the top of the control, as they print.
         p.setPen(QPen(text, 1));
         p.setBrush(Qt::NoBrush);
-        const double side = std::min(r.height(), 12.0);
-        p.drawRect(QRectF(r.left(), r.top() + (r.height() - side) / 2, side, side));
+        const double side = std::min(r.height(), rt::report::lineHeight(rf).toDevice(96));
+        p.drawRect(QRectF(r.left(), r.top(), side, side));
         p.setFont(font);
-        p.drawText(r.adjusted(side + 4, 0, 0, 0), int(align | Qt::AlignVCenter), it->text);
+        p.drawText(r.adjusted(side + rt::report::Mils(40).toDevice(96), 0, 0, 0), int(Qt::AlignLeft | Qt::AlignTop), it->text);
         break;
       }
       case CanvasKind::MultiLineText:
@@ -133,7 +144,7 @@ void DesignCanvasView::paintEvent(QPaintEvent*) {
         if (!it->transparent) p.fillRect(r, Qt::white);
         p.setPen(text);
         p.setFont(font);
-        p.drawText(r, int(align | Qt::AlignVCenter | Qt::TextSingleLine), it->text);
+        p.drawText(r, int(align | Qt::AlignTop | Qt::TextSingleLine), it->text);
         break;
     }
   }

@@ -82,12 +82,11 @@ void DesignerSession::New() {
 
 void DesignerSession::Open() {
   if (!askToSave()) return;
-  DesignChoice c;
-  c.type = open_.type;
-  c.typeName = open_.typeName;
+  // The dialog opens at the design that is open.
+  DesignChoice c = open_;
   if (runSaveOpenDesignDialog(false, c)) {
     makeDesigner(c);
-    designer_->LoadDesign(c.design);
+    if (!designer_->LoadDesign(c.design)) noDesign();
   }
   notify();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace bandlay {
 
@@ -15,6 +16,36 @@ qint32 DefaultBandHeight(int bandType, bool mm, qint32 contentBottom) {
       return std::max(clampedSum(std::max(contentBottom, 0), base), base);
     }
   }
+}
+
+BandPlace PageBandOnPaper(int type, BandPlace b, qint32 detailWidth, qint32 paperWidth, qint32 paperHeight, bool mm) {
+  const qint32 margin = mm ? 20 : 800;
+  qint32 width = b.width < 0 ? detailWidth : b.width;
+  qint32 height = b.height < 0 ? DefaultBandHeight(type, mm, 0) : b.height;
+  const bool offRight = clampedSum(b.x, width) > paperWidth, offBottom = clampedSum(b.y, height) > paperHeight;
+  if (!offRight && !offBottom) return b;
+  const qint32 roomWidth = std::max(0, paperWidth - 2 * margin), roomHeight = std::max(0, paperHeight - 2 * margin);
+  if (type == BandPageForm) return {margin, margin, roomWidth, roomHeight};
+  if (offRight) {
+    if (width > roomWidth) b.width = width = roomWidth;
+    b.x = std::max(0, paperWidth - margin - width);
+  }
+  if (offBottom) {
+    if (height > roomHeight) b.height = height = roomHeight;
+    b.y = std::max(0, paperHeight - margin - height);
+  }
+  return b;
+}
+
+PaperPlace PaperAsItLies(bool landscape, PaperPlace p) {
+  if (!landscape || p.height <= p.width) return p;
+  auto fits = [&p](qint32 w, qint32 h, qint32 paperWidth, qint32 paperHeight) {
+    return clampedSum(p.detailX, w) <= paperWidth && clampedSum(p.detailY, h) <= paperHeight;
+  };
+  if (fits(p.detailWidth, p.detailHeight, p.width, p.height) && !fits(p.detailWidth, p.detailHeight, p.height, p.width))
+    std::swap(p.detailWidth, p.detailHeight);
+  std::swap(p.width, p.height);
+  return p;
 }
 
 void LayoutBand::Init(int type, int detailNumber, int canvasNumber, const QString& name,
@@ -97,6 +128,7 @@ namespace {
 
 ControlPropertiesRequest requestOf(const LayoutControl& c) {
   ControlPropertiesRequest r;
+  r.designFont = c.CTRL->canvas().font();
   r.x = c.CTRL->XPOS, r.y = c.CTRL->YPOS, r.width = c.CTRL->WIDTH, r.height = c.CTRL->HEIGHT;
   r.userFieldName = c.USERFIELDNAME, r.fieldName = c.FIELDNAME, r.kind = c.CONTROLTYPE;
   r.justification = c.JUSTIFICATION, r.resizable = c.RESIZABLE, r.picture = c.PICTURE;

@@ -6,6 +6,7 @@
 
 #include "designer/DesignerTexts.h"
 #include "runtime/values/Picture.h"
+#include "runtime/values/Text.h"
 
 namespace bandlay {
 
@@ -65,9 +66,8 @@ void LayoutControl::ApplyProperties() {
   CanvasItem* it = CTRL->item();
   if (!it) return;
   auto applyFont = [&] {
-    it->font.name = FONTNAME.trimmed();
-    if (FONTSTYLE != 0) it->font.style = FONTSTYLE;
-    if (FONTSIZE != 0) it->font.size = FONTSIZE;
+    // Unset values (blank, 0) take the canvas font, which is the design's.
+    it->font = {FONTNAME.trimmed(), FONTSTYLE, FONTSIZE};
     it->fontColour = FONTCOLOR;
   };
   switch (CONTROLTYPE) {
@@ -77,7 +77,8 @@ void LayoutControl::ApplyProperties() {
       break;
     case KindLine: it->border = LINECOLOR; break;
     case KindGroup:
-      it->text = PICTURE.trimmed(), it->transparent = TRANSPARENT != 0, it->background = ColourWhite;
+      it->text = ShownText(CONTROLTYPE, PICTURE, USERFIELDNAME), it->transparent = TRANSPARENT != 0;
+      it->background = ColourWhite;
       it->framed = true;
       applyFont();
       it->justification = justificationFlag(JUSTIFICATION);
@@ -85,7 +86,7 @@ void LayoutControl::ApplyProperties() {
     case KindString:
     case KindField:
     case KindCheckbox:
-      it->text = CONTROLTYPE == KindField ? SampleText() : PICTURE.trimmed();
+      it->text = ShownText(CONTROLTYPE, PICTURE, USERFIELDNAME);
       it->transparent = TRANSPARENT != 0;
       it->disabled = CONTROLTYPE == KindCheckbox;
       applyFont();
@@ -117,10 +118,7 @@ int LayoutControl::CompareWithCanvas() const {
   const CanvasItem* it = CTRL->item();
   if (!it || it->kind != canvasKind(CONTROLTYPE)) return 1;
   auto fontDiffers = [&] {
-    if (!FONTNAME.trimmed().isEmpty() && it->font.name != FONTNAME.trimmed()) return true;
-    if (FONTSTYLE != 0 && it->font.style != FONTSTYLE) return true;
-    if (FONTSIZE != 0 && it->font.size != FONTSIZE) return true;
-    return it->fontColour != FONTCOLOR;
+    return !(it->font == CanvasFont{FONTNAME.trimmed(), FONTSTYLE, FONTSIZE}) || it->fontColour != FONTCOLOR;
   };
   const bool textKind = CONTROLTYPE >= KindGroup;
   switch (CONTROLTYPE) {
@@ -134,8 +132,7 @@ int LayoutControl::CompareWithCanvas() const {
   }
   if (!textKind) return 0;
   if (CONTROLTYPE != KindTextField) {
-    const QString text = CONTROLTYPE == KindField ? SampleText() : PICTURE.trimmed();
-    if (it->text != text) return 2;
+    if (it->text != ShownText(CONTROLTYPE, PICTURE, USERFIELDNAME)) return 2;
   }
   if (it->transparent != (TRANSPARENT != 0)) return 2;
   if (fontDiffers()) return 2;
@@ -335,6 +332,10 @@ QString FieldSampleText(const QString& picture, const QString& userFieldName) {
   }
   if (sample.trimmed().isEmpty()) sample = userFieldName.trimmed();
   return sample.left(SampleLength);
+}
+
+QString ShownText(int kind, const QString& picture, const QString& userFieldName) {
+  return kind == KindField ? FieldSampleText(picture, userFieldName) : rt::clip(picture);
 }
 
 }  // namespace bandlay

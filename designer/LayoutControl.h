@@ -67,5 +67,8 @@ class LayoutControl {
 inline constexpr int SampleLength = 256;
 // The sample a Field shows for its display picture; the user field name when the picture gives none.
 QString FieldSampleText(const QString& picture, const QString& userFieldName);
+// The text a control of a text kind shows, alike on the canvas, for its default size and in print: a
+// Field's sample, the text of the others. Trailing blanks are no part of it; leading ones are.
+QString ShownText(int kind, const QString& picture, const QString& userFieldName);
 
 }  // namespace bandlay

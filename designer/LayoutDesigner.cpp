@@ -1,13 +1,18 @@
 #include "designer/LayoutDesigner.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
 
+#include "designer/DesignFont.h"
 #include "designer/DesignerTables.h"
 #include "designer/DesignerTexts.h"
+#include "runtime/report/Report.h"
 #include "runtime/store/Cursor.h"
+#include "runtime/ui/Progress.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/ui/RepeatedMessages.h"
 #include "runtime/values/Text.h"
@@ -46,8 +51,6 @@ void LayoutDesigner::Init(qint32 typeNumber, const std::vector<DetailBandRow>& d
   FONTNAME.clear();
   FONTSTYLE = FONTSIZE = 0;
   FONTCOLOR = 0;
-  const CanvasFont own = canvas_->font();
-  DFONTNAME = own.name, DFONTSTYLE = qint16(own.style), DFONTSIZE = qint16(own.size);
   NEXTCTRL = 100;
   FIRSTTAGCTRL = 0;
   CURRENTBAND = CURRENTCONTROL = 0;
@@ -117,11 +120,22 @@ void LayoutDesigner::KeepPageBandsOffDetailArea() {
     ControlGeometry& g = *b->CTRL;
     const qint32 height = g.HEIGHT >= 0 ? g.HEIGHT : defaultBandHeight(*b);
     if (g.YPOS >= bottom || clampedSum(g.YPOS, height) <= top) continue;
-    g.YPOS = slot == SlotPageHeader ? std::max(0, top - height) : bottom;
+    if (slot == SlotPageHeader) g.YPOS = std::max(0, top - height);
+    else if (clampedSum(bottom, height) <= PAPERCTRL->HEIGHT) g.YPOS = bottom;
+  }
+}
+
+void LayoutDesigner::BringPageBandsOntoPaper() {
+  for (qint32 slot : {SlotPageForm, SlotPageHeader, SlotPageFooter}) {
+    ControlGeometry& g = *band(slot)->CTRL;
+    const BandPlace on = PageBandOnPaper(band(slot)->BANDTYPE, {g.XPOS, g.YPOS, g.WIDTH, g.HEIGHT}, DETAILAREA->WIDTH,
+                                         PAPERCTRL->WIDTH, PAPERCTRL->HEIGHT, millimetres());
+    g.XPOS = on.x, g.YPOS = on.y, g.WIDTH = on.width, g.HEIGHT = on.height;
   }
 }
 
 void LayoutDesigner::ShowAllBands() {
+  BringPageBandsOntoPaper();
   KeepPageBandsOffDetailArea();
   for (auto& b : BANDS) b->PRESENT = 1;
   select(SelectPaper, 0, 0);
@@ -510,6 +524,7 @@ bool LayoutDesigner::ReportProperties() {
   r.detailWidth = DETAILAREA->WIDTH, r.detailHeight = DETAILAREA->HEIGHT;
   r.fontName = FONTNAME, r.fontStyle = FONTSTYLE, r.fontSize = FONTSIZE, r.fontColour = FONTCOLOR;
   if (!runReportPropertiesDialog(r)) return false;
+  LayPaper(r);
   const bool wasMm = millimetres();
   const bool nowMm = r.scale.startsWith(QLatin1Char('M'));
   PAPERSCALE = nowMm ? QStringLiteral("M") : QStringLiteral("1");
@@ -523,6 +538,7 @@ bool LayoutDesigner::ReportProperties() {
     STEPSIZE = qint32(std::lround(nowMm ? STEPSIZE * 25.4 / 1000 : STEPSIZE * 1000 / 25.4));
     for (auto& b : BANDS) b->ConvertUnits(nowMm);
   }
+  BringPageBandsOntoPaper();
   KeepPageBandsOffDetailArea();
   DESIGNCHANGED = 1;
   Refresh();
@@ -735,12 +751,10 @@ void LayoutDesigner::Refresh() {
   const int w = clampedSum(PAPERCTRL->WIDTH, margin), h = clampedSum(PAPERCTRL->HEIGHT, margin);
   if (std::abs(canvas_->width() - w) > tol || std::abs(canvas_->height() - h) > tol) canvas_->setSize(w, h);
 
-  const CanvasFont font{FONTNAME.trimmed().isEmpty() ? DFONTNAME : FONTNAME.trimmed(),
-                        FONTSTYLE ? FONTSTYLE : DFONTSTYLE, FONTSIZE ? FONTSIZE : DFONTSIZE};
-  const qint32 colour = FONTCOLOR;
-  if (!(font == canvas_->font()) || colour != canvas_->fontColour()) {
+  // Texts are drawn in the font they print in.
+  const rt::report::ReportFont font = DesignFont(FONTNAME, FONTSTYLE, FONTSIZE, FONTCOLOR);
+  if (!(font == canvas_->font())) {
     canvas_->setFont(font);
-    canvas_->setFontColour(colour);
     ResetState(32);
   }
 
@@ -751,14 +765,20 @@ void LayoutDesigner::Refresh() {
   DETAILAREA->item()->visible = true;
   DETAILAREA->item()->border = formView ? ColourLightGrey : ColourBlack;
 
-  int top = DETAILAREA->YPOS, left = DETAILAREA->XPOS;
+  // Bands lie where they print.
+  using rt::report::BandPlacing;
+  auto within = [](qint64 v) { return int(std::clamp<qint64>(v, INT_MIN, INT_MAX)); };
+  qint64 flow = DETAILAREA->YPOS;
   for (size_t i = 0; i < BANDS.size(); ++i) {
     LayoutBand& b = *BANDS[i];
     ControlGeometry& g = *b.CTRL;
-    const bool stacked = b.BANDTYPE == BandDetail && !b.ABSOLUTE;
-    g.SetPosition(stacked ? left : 0, stacked ? top : 0, g.XPOS, g.YPOS, g.WIDTH, g.HEIGHT, DETAILAREA->WIDTH,
-                  defaultBandHeight(b));
-    if (b.PRESENT && stacked) top = clampedSum(top, clampedSum(g.WINHEIGHT, g.YPOS));
+    const BandPlacing placing = b.pageBand() ? BandPlacing::OnPage : b.ABSOLUTE ? BandPlacing::InArea : BandPlacing::Flowing;
+    const int height = defaultBandHeight(b);
+    const rt::report::BandOrigin<qint64> origin =
+        rt::report::bandOrigin<qint64>(placing, DETAILAREA->XPOS, DETAILAREA->YPOS, flow);
+    g.SetPosition(within(origin.x), within(origin.y), g.XPOS, g.YPOS, g.WIDTH, g.HEIGHT, DETAILAREA->WIDTH, height);
+    if (b.PRESENT && placing == BandPlacing::Flowing)
+      flow += rt::report::flowPast<qint64>(g.YPOS, g.HEIGHT >= 0 ? g.HEIGHT : height);
 
     const bool isForm = b.BANDTYPE == BandPageForm;
     int look = 0;
@@ -847,58 +867,73 @@ bool LayoutDesigner::SaveDesign(qint32 designNumber) {
   return true;
 }
 
+void LayoutDesigner::loadRecord(const LayoutRecord& rec, rt::RepeatedMessages& missing) {
+  if (rec.type == 'A') {
+    LayoutReportRecord a = decodeReport(rec.data);
+    ClampToPage(a);
+    LayPaper(a);
+    PAPERSCALE = a.millimetres() ? QStringLiteral("M") : QStringLiteral("1");
+    // Controls take their natural sizes in the design's unit, so the unit is set before any is made.
+    canvas_->setMillimetres(millimetres());
+    ORIENTATION = a.orientation.startsWith(QLatin1Char('L')) ? QStringLiteral("L") : QStringLiteral("P");
+    PAPERCTRL->WIDTH = a.paperWidth, PAPERCTRL->HEIGHT = a.paperHeight;
+    DETAILAREA->XPOS = a.detailX, DETAILAREA->YPOS = a.detailY;
+    DETAILAREA->WIDTH = a.detailWidth, DETAILAREA->HEIGHT = a.detailHeight;
+    FONTNAME = a.fontName.trimmed(), FONTSTYLE = a.fontStyle, FONTSIZE = a.fontSize, FONTCOLOR = a.fontColour;
+  } else if (rec.type == 'B') {
+    LayoutBandRecord r = decodeBand(rec.data);
+    ClampToPage(r, millimetres());
+    if (LayoutBand* b = band(r.slot)) {
+      b->fromRecord(r);
+    } else {
+      missing.add(QStringLiteral("band"), MissingBandText("MessageBandNotFound", "bandnumber not found:", r.slot),
+                  QString::number(r.slot));
+      keptRecords.push_back(rec);
+    }
+  } else if (rec.type == 'C' && rec.bcType >= KindImage && rec.bcType <= KindTextField) {
+    LayoutControlRecord r = decodeControl(rec.data);
+    ClampToPage(r, millimetres());
+    LayoutBand* b = band(r.slot);
+    if (!b) {
+      missing.add(QStringLiteral("control"), MissingBandText("MessageCBNotFound", "controls bandnumber not found:", r.slot),
+                  ControlName(rec.bcType, r));
+      keptRecords.push_back(rec);
+      return;
+    }
+    auto c = std::make_unique<LayoutControl>(*canvas_);
+    c->fromRecord(rec.bcType, r);
+    c->CTRL->CTRLNO = NEXTCTRL++;
+    c->CreateCanvasControl();
+    c->ApplyProperties();
+    b->appendControl(std::move(c));
+  } else {
+    keptRecords.push_back(rec);
+  }
+}
+
 bool LayoutDesigner::LoadDesign(qint32 designNumber) {
   const bool wasMm = millimetres();
   // Told once when the design has been read, however many there are.
   rt::RepeatedMessages missing{QString()};
-  for (const LayoutRecord& rec : ReadDesignRecords(Contents, designNumber)) {
-    if (rec.type == 'A') {
-      LayoutReportRecord a = decodeReport(rec.data);
-      ClampToPage(a);
-      PAPERSCALE = a.millimetres() ? QStringLiteral("M") : QStringLiteral("1");
-      // Controls take their natural sizes in the design's unit, so the unit is set before any is made.
-      canvas_->setMillimetres(millimetres());
-      ORIENTATION = a.orientation.startsWith(QLatin1Char('L')) ? QStringLiteral("L") : QStringLiteral("P");
-      PAPERCTRL->WIDTH = a.paperWidth, PAPERCTRL->HEIGHT = a.paperHeight;
-      DETAILAREA->XPOS = a.detailX, DETAILAREA->YPOS = a.detailY;
-      DETAILAREA->WIDTH = a.detailWidth, DETAILAREA->HEIGHT = a.detailHeight;
-      FONTNAME = a.fontName.trimmed(), FONTSTYLE = a.fontStyle, FONTSIZE = a.fontSize, FONTCOLOR = a.fontColour;
-    } else if (rec.type == 'B') {
-      LayoutBandRecord r = decodeBand(rec.data);
-      ClampToPage(r, millimetres());
-      if (LayoutBand* b = band(r.slot)) {
-        b->fromRecord(r);
-      } else {
-        missing.add(QStringLiteral("band"), MissingBandText("MessageBandNotFound", "bandnumber not found:", r.slot),
-                    QString::number(r.slot));
-        keptRecords.push_back(rec);
-      }
-    } else if (rec.type == 'C' && rec.bcType >= KindImage && rec.bcType <= KindTextField) {
-      LayoutControlRecord r = decodeControl(rec.data);
-      ClampToPage(r, millimetres());
-      LayoutBand* b = band(r.slot);
-      if (!b) {
-        missing.add(QStringLiteral("control"),
-                    MissingBandText("MessageCBNotFound", "controls bandnumber not found:", r.slot),
-                    ControlName(rec.bcType, r));
-        keptRecords.push_back(rec);
-        continue;
-      }
-      auto c = std::make_unique<LayoutControl>(*canvas_);
-      c->fromRecord(rec.bcType, r);
-      c->CTRL->CTRLNO = NEXTCTRL++;
-      c->CreateCanvasControl();
-      c->ApplyProperties();
-      b->appendControl(std::move(c));
-    } else {
-      keptRecords.push_back(rec);
-    }
+  const std::vector<LayoutRecord> records = ReadDesignRecords(Contents, designNumber);
+  size_t next = 0;
+  QElapsedTimer slice;
+  slice.start();
+  while (next < records.size() && slice.elapsed() < rt::ProgressWindow::SliceMs) loadRecord(records[next++], missing);
+  if (next < records.size()) {
+    // A design this large is laid out in slices under a progress window, so the screen keeps answering.
+    rt::ProgressWindow w(QStringLiteral("LoadDesign"), DesignerTextOr("WinCaptionRDesigner", "Report Designer"), QString());
+    w.job().setup(qint64(records.size() - next), 1, [&] { return next < records.size(); },
+                  [&] { loadRecord(records[next++], missing); });
+    w.runInSlices();
+    if (w.run(rt::Invocation::Called) != rt::ResponseCompleted) return false;
   }
   missing.show();
   if (millimetres() != wasMm) {
     canvas_->setMillimetres(millimetres());
     STEPSIZE = millimetres() ? 1 : 40;
   }
+  BringPageBandsOntoPaper();
   select(SelectPaper, 0, 0);
   Refresh();
   DESIGNCHANGED = 0;

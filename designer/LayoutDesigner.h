@@ -10,6 +10,10 @@
 #include "designer/LayoutBand.h"
 #include "designer/SizingHandles.h"
 
+namespace rt {
+class RepeatedMessages;
+}
+
 namespace bandlay {
 
 // One band slot of the report type: slots 4, 5 ... hold the type's detail bands in band-row order.
@@ -43,8 +47,6 @@ class LayoutDesigner {
   QString FONTNAME;
   qint16 FONTSTYLE = 0, FONTSIZE = 0;
   qint32 FONTCOLOR = 0;
-  QString DFONTNAME = QStringLiteral("Arial");
-  qint16 DFONTSTYLE = 400, DFONTSIZE = 8;
   qint32 NEXTCTRL = 100;
   qint32 FIRSTTAGCTRL = 0;
   qint32 CURRENTBAND = 0;
@@ -71,11 +73,15 @@ class LayoutDesigner {
   void Init(qint32 typeNumber, const std::vector<DetailBandRow>& details);
   void Kill();
   void ShowAllBands();
+  // The page bands are brought onto the paper (PageBandOnPaper), as printing brings them.
+  void BringPageBandsOntoPaper();
   // The page header is moved to end above the detail area and the page footer to start below it when
-  // either lies on it, so that neither prints over the detail rows of the page it is for.
+  // either lies on it, so that neither prints over the detail rows of the page it is for; the footer only
+  // where the paper still holds it there.
   void KeepPageBandsOffDetailArea();
-  // The design's records; false with the store's error when they could not be read or written. A failed
-  // save leaves the stored design as it was and the design marked changed.
+  // The design's records. A design too large to lay out at once is laid out under a progress window;
+  // false when the user cancelled it there (the design is then partly laid out). A failed save (false, with
+  // the store's error) leaves the stored design as it was and the design marked changed.
   bool LoadDesign(qint32 designNumber);
   bool SaveDesign(qint32 designNumber);
   int HandleEvent(const CanvasEvent& e);
@@ -129,6 +135,7 @@ class LayoutDesigner {
   std::function<void(bool controlSelected)> selectionChanged;
 
  private:
+  void loadRecord(const LayoutRecord& rec, rt::RepeatedMessages& missing);
   bool viewEdits(qint32 slot) const;
   void select(int kind, qint32 band, qint32 control);
   bool selectionEquals(int kind, qint32 band, qint32 control) const;

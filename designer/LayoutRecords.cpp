@@ -253,11 +253,17 @@ bool WriteDesignRecords(rt::Table& contents, qint32 designNumber, const std::vec
 }
 
 std::vector<LayoutRecord> ReadDesignRecords(rt::Table& contents, qint32 designNumber) {
+  // Read in sequence order and put in key order here: a design's control records share their key value
+  // by the thousand, and ties go by sequence, the order the design was saved in.
   std::vector<LayoutRecord> out;
-  for (const auto& r : storedRun(contents, designNumber, ContentsRecord::DesignNumberKey)) {
+  for (const auto& r : storedRun(contents, designNumber, ContentsRecord::DesignNumberSeq)) {
     const QString type = r->RecordType.text();
     out.push_back({type.isEmpty() ? ' ' : type[0].toLatin1(), r->BCType, fromTheData(r->TheData)});
   }
+  auto type = [](const LayoutRecord& r) { return QChar(QLatin1Char(r.type)).toUpper(); };
+  std::stable_sort(out.begin(), out.end(), [&type](const LayoutRecord& a, const LayoutRecord& b) {
+    return type(a) != type(b) ? type(a) < type(b) : a.bcType < b.bcType;
+  });
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "designer/Bandlay.h"
+#include "designer/DesignFont.h"
 #include "designer/DesignerTables.h"
 #include "designer/LayoutBand.h"
 #include "designer/ReportTypes.h"
@@ -25,10 +26,8 @@ namespace {
 const QString PageNumberField = QStringLiteral("Pagenumber");
 
 // The size a control gets when its design leaves it to the control: the size the designer draws it at.
-// An image keeps its picture's own size.
 MilRect defaultSize(int kind, const LayoutControlRecord& c, const ReportFont& font) {
-  if (kind == KindImage) return {0, 0, 0, 0};
-  const QString shown = kind == KindField ? FieldSampleText(c.text, c.userFieldName) : c.text;
+  const QString shown = kind == KindImage ? rt::trimmed(c.text) : ShownText(kind, c.text, c.userFieldName);
   const rt::report::MilSize size = NaturalSize(LayoutControl::canvasKind(kind), shown, font);
   return {Mils(0), Mils(0), size.w, size.h};
 }
@@ -61,6 +60,8 @@ void PrintBinding::select(const QString& typeName, const QString& designName) {
   records_.clear();
   next_ = 0;
   millimetres_ = false;
+  paper_ = {};
+  detailWidth_ = 0;
   R_TypesRecord t(R_Types);
   t.TypeName = typeName.left(32);
   if (R_Types.get(t, R_TypesRecord::TypeNameKey)) type_ = t.TypeNumber;
@@ -87,13 +88,13 @@ int PrintBinding::read(Report& report, int what, int detail, Band* band, qint32&
   if (what < BandPageForm || what > BandDetail || !band) return 0;
   if (what == BandDetail && detail < 1) return 0;
   const int slot = what == BandDetail ? detail + 3 : what - 3;
-  if (rt::isBlank(fieldName)) next_ = 0, defaultHeight_ = nullptr;
+  if (rt::isBlank(fieldName)) next_ = 0, defaultHeight_ = nullptr, bandFound_ = false;
   while (next_ < records_.size()) {
     const LayoutRecord& r = records_[next_++];
     if (r.type == 'B' && r.bcType == what) {
       LayoutBandRecord b = decodeBand(r.data);
       ClampToPage(b, millimetres_);
-      if (what != BandDetail || b.slot == slot) applyBand(report, *band, what, b);
+      if (what != BandDetail || b.slot == slot) applyBand(report, *band, what, b), bandFound_ = true;
     } else if (r.type == 'C' && quint8(r.data[0]) == slot) {
       LayoutControlRecord c = decodeControl(r.data);
       ClampToPage(c, millimetres_);
@@ -101,6 +102,8 @@ int PrintBinding::read(Report& report, int what, int detail, Band* band, qint32&
     }
   }
   finishBand(*band);
+  // A band the design does not have is not drawn in the designer, so it does not print either.
+  if (!records_.empty()) band->visible = bandFound_;
   fieldName.clear();
   return 0;
 }
@@ -117,20 +120,24 @@ void PrintBinding::finishBand(Band& band) {
 void PrintBinding::applyReport(Report& report, const LayoutReportRecord& stored) {
   LayoutReportRecord a = stored;
   ClampToPage(a);
+  LayPaper(a);
   millimetres_ = a.millimetres();
+  paper_ = {0, 0, a.paperWidth, a.paperHeight};
+  detailWidth_ = a.detailWidth;
   if (a.orientation.startsWith(QLatin1Char('L'))) report.landscape = true;
   // The pages are the design's paper, as the designer draws it.
   if (a.paperWidth > 0 && a.paperHeight > 0) report.setPaperSize({distance(a.paperWidth), distance(a.paperHeight)});
   report.detailArea = {distance(a.detailX), distance(a.detailY), distance(a.detailWidth), distance(a.detailHeight)};
-  ReportFont f;
-  f.face = rt::isBlank(a.fontName) ? QStringLiteral("Arial") : a.fontName;
-  f.setStyleCode(a.fontStyle != 0 ? a.fontStyle : 700);
-  f.size = a.fontSize != 0 ? a.fontSize : 10;
-  f.colour = rt::report::colourFromCode(a.fontColour);
-  report.font = f;
+  report.font = DesignFont(a.fontName, a.fontStyle, a.fontSize, a.fontColour);
 }
 
-void PrintBinding::applyBand(const Report& report, Band& band, int type, const LayoutBandRecord& b) {
+void PrintBinding::applyBand(const Report& report, Band& band, int type, const LayoutBandRecord& stored) {
+  LayoutBandRecord b = stored;
+  if (type != BandDetail && paper_.width > 0 && paper_.height > 0) {
+    const BandPlace on = PageBandOnPaper(type, {b.x, b.y, b.width, b.height}, detailWidth_, paper_.width,
+                                         paper_.height, millimetres_);
+    b.x = on.x, b.y = on.y, b.width = on.width, b.height = on.height;
+  }
   if (type == BandDetail) {
     if (b.absolute) band.absolute = true;
     if (b.pageBefore) band.pageBefore = true;
@@ -176,7 +183,7 @@ bool PrintBinding::createControl(const Report& report, Band& band, int kind, con
     case KindGroup:
     case KindString:
     case KindCheckbox:
-      ctl.text = c.text;
+      ctl.text = ShownText(kind, c.text, c.userFieldName);
       showsData = kind == KindCheckbox;
       break;
     case KindField:
@@ -195,10 +202,7 @@ bool PrintBinding::createControl(const Report& report, Band& band, int kind, con
   if (kind == KindTextField) showsData = true;
   ReportFont font = report.font;
   if (kind >= KindGroup) {
-    if (!rt::isBlank(c.fontName)) font.face = c.fontName;
-    if (c.fontStyle != 0) font.setStyleCode(c.fontStyle);
-    if (c.fontSize != 0) font.size = c.fontSize;
-    if (c.fontColour != 0) font.colour = rt::report::colourFromCode(c.fontColour);
+    font = ControlFont(report.font, c.fontName, c.fontStyle, c.fontSize, c.fontColour);
     ctl.font = font;
     if (c.justification == QLatin1String("L")) ctl.align = Align::Left;
     else if (c.justification == QLatin1String("R")) ctl.align = Align::Right;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <vector>
 
+#include "designer/LayoutBand.h"
 #include "designer/LayoutRecords.h"
 #include "runtime/report/Report.h"
 
@@ -42,7 +43,10 @@ class PrintBinding {
   std::vector<LayoutRecord> records_;
   size_t next_ = 0;
   bool millimetres_ = false;
+  BandPlace paper_;         // the design's paper, in its unit (0 wide: none)
+  qint32 detailWidth_ = 0;
   rt::report::Band* defaultHeight_ = nullptr;  // the band being laid, when its height is the default one
+  bool bandFound_ = false;                      // the band being laid is one of the design's
   int defaultHeightType_ = 0;
 };
 

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "designer/ControlsAndFieldsWindow.h"
 #include "designer/DesignerStart.h"
@@ -314,8 +315,14 @@ void ReportDesignerWindow::fitToDocument() {
   }
   const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
   const QSize canvas = view_->sizeHint() + QSize(scroll_->frameWidth() * 2 + 20, scroll_->frameWidth() * 2 + 20);
-  resize(std::min(std::max(width, canvas.width()), screen.width() - 40),
-         std::min(chrome.height() + canvas.height(), screen.height() - 80));
+  // The window's frame (title bar and borders) is on the screen too.
+  const QSize frame = frameGeometry().size() - size();
+  resize(std::min(std::max(width, canvas.width()), screen.width() - frame.width()),
+         std::min(chrome.height() + canvas.height(), screen.height() - frame.height()));
+  const QRect placed = frameGeometry();
+  const QPoint inside(std::clamp(placed.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - placed.width())),
+                      std::clamp(placed.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - placed.height())));
+  if (inside != placed.topLeft()) move(inside);
 }
 
 int ReportDesignerWindow::canvasEvent(const CanvasEvent& e) {

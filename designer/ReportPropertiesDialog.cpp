@@ -8,10 +8,9 @@
 #include <cmath>
 
 #include "designer/DesignerTables.h"
+#include "designer/DesignFont.h"
 #include "designer/DesignerTexts.h"
-#include "runtime/report/ReportFont.h"
 #include "runtime/store/Cursor.h"
-#include "runtime/ui/Prompts.h"
 #include "runtime/ui/Window.h"
 
 namespace bandlay {
@@ -109,6 +108,7 @@ class ReportPropertiesWindow : public rt::Window {
     h_ = spin(area, "DetailHeight", 110, 34, T("TextsHeight", "Height"));
 
     auto* font = new QPushButton(T("ButtonReportFont", "&Font"), this);
+    font->setObjectName(QStringLiteral("Font"));
     font->setToolTip(T("ButtonReportFontTip", "Font"));
     auto* ok = new QPushButton(T("TextButtonOk", "OK"), this);
     ok->setObjectName(QStringLiteral("OK"));
@@ -174,14 +174,7 @@ class ReportPropertiesWindow : public rt::Window {
   }
   void chooseFont() {
     ReportPropertiesRequest& v = m_.values;
-    rt::report::ReportFont f(v.fontName.isEmpty() ? QStringLiteral("Arial") : v.fontName, v.fontSize > 0 ? v.fontSize : 10);
-    if (v.fontStyle) f.setStyleCode(v.fontStyle);
-    QFont font = rt::report::toQFont(f);
-    QColor colour = rt::report::colourFromCode(v.fontColour);
-    if (!rt::prompts().chooseFont(font, colour)) return;
-    const rt::report::ReportFont chosen = rt::report::fromQFont(font, colour);
-    v.fontName = chosen.face, v.fontSize = qint16(chosen.size), v.fontStyle = qint16(chosen.styleCode());
-    v.fontColour = qint32(rt::report::colourCode(colour));
+    ChooseDesignFont(UnsetDesignFont(), v.fontName, v.fontStyle, v.fontSize, v.fontColour);
   }
 
   ReportPropertiesModel& m_;

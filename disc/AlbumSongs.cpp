@@ -44,13 +44,13 @@ bool FindAlbumSong(TunavistRecord& song, quint8 side, int track) {
 bool WriteBatch(rt::Table& table, const std::function<bool()>& writes) {
   if (!rt::beginTransaction({&table})) {
     RISaveError();
-    StandardWarning(34, QStringLiteral("Update"), table.label());
+    StandardWarning(34, Operation::Update, table.label());
     return false;
   }
   if (writes() && rt::commitTransaction()) return true;
   RISaveError();
   rt::rollbackTransaction();
-  StandardWarning(31, QStringLiteral("PUT"), table.label());
+  StandardWarning(31, Operation::Put, table.label());
   return false;
 }
 

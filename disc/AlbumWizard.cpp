@@ -269,7 +269,7 @@ bool AlbumWizardForm::GiveUp() {
   const std::vector<qint32> ids = AlbumSongIds(album, 0);
   if (!rt::beginTransaction({&Tunavist, &Album})) {
     RISaveError();
-    StandardWarning(34, QStringLiteral("Delete"), Album.label());
+    StandardWarning(34, Operation::Delete, Album.label());
     return false;
   }
   auto failed = [](rt::Table& table) {
@@ -414,6 +414,8 @@ void AlbumWizardWindow::buildKind(QWidget* p) {
       g->addButton(r);
       at += 13;
     }
+    // Taken at once: the step is redisplayed from the wizard (as the window is activated again) before Next.
+    connect(g, &QButtonGroup::buttonClicked, this, [this] { takeKind(); });
     return g;
   };
   artistCount_ = group(QStringLiteral("Number of Artists"), QStringLiteral("ArtistCount"), 24,

@@ -73,7 +73,7 @@ void CascadeAlbumChanges() {
 
   TableUse use{&Tunavist};
   if (!rt::beginTransaction({&Tunavist})) {
-    StandardWarning(34, QStringLiteral("Update"), Tunavist.label());
+    StandardWarning(34, Operation::Update, Tunavist.label());
     return;
   }
   TunavistRecord last;

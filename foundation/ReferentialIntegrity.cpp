@@ -218,7 +218,7 @@ int RIUpdate(RIKeySnapshot& s, bool showChanges) {
   Uses uses(children);
   Transaction transaction;
   if (!transaction.begin(t, uses.tables())) {
-    StandardWarning(34, QStringLiteral("Update"), t.label());
+    StandardWarning(34, Operation::Update, t.label());
     return RIFailed;
   }
   s.position_ = rec.position();
@@ -264,7 +264,7 @@ int RIDelete(rt::Table& t) {
   Uses uses(children);
   Transaction transaction;
   if (!transaction.begin(t, uses.tables())) {
-    StandardWarning(34, QStringLiteral("Delete"), t.label());
+    StandardWarning(34, Operation::Delete, t.label());
     return RIFailed;
   }
   if (!t.get(rec, position)) {

@@ -165,7 +165,7 @@ int StandardWarning(int id, const QString& text1, const QString& text2) {
   switch (w->when) {
     case When::Always: break;
     case When::Text1IsDown: holds = text1 == QLatin1String("Down"); break;
-    case When::Text1IsPut: holds = text1 == QLatin1String("Put"); break;
+    case When::Text1IsPut: holds = rt::fold(t1) == rt::fold(operationText(Operation::Put)); break;
     case When::CodeIs0Or89: holds = code == 0 || code == rt::err::ChangedByOther; break;
   }
   QString text = QString::fromUtf8(holds ? w->text : w->otherText);
@@ -178,6 +178,19 @@ int StandardWarning(int id, const QString& text1, const QString& text2) {
 }
 
 int StandardWarning1Text(int id, const QString& text1) { return StandardWarning(id, text1, {}); }
+
+QString operationText(Operation operation) {
+  switch (operation) {
+    case Operation::Put: return QStringLiteral("Put");
+    case Operation::Update: return QStringLiteral("Update");
+    case Operation::Delete: return QStringLiteral("Delete");
+  }
+  return {};
+}
+
+int StandardWarning(int id, Operation operation, const QString& text2) {
+  return StandardWarning(id, operationText(operation), text2);
+}
 int StandardWarningNoText(int id) { return StandardWarning(id, {}, {}); }
 
 }  // namespace tvp

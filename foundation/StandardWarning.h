@@ -30,6 +30,12 @@ void RISaveError();
 // show nothing and return 0.
 int StandardWarning(int id, const QString& text1 = {}, const QString& text2 = {});
 int StandardWarning1Text(int id, const QString& text1);
+
+// The operations warnings 31 and 34 name as their first text, each with its one spelling. Warning 31 tells
+// a failed change ("Put") from a failed delete by the operation it is given, in whatever letter case.
+enum class Operation { Put, Update, Delete };
+QString operationText(Operation operation);
+int StandardWarning(int id, Operation operation, const QString& text2);
 int StandardWarningNoText(int id);
 
 }  // namespace tvp

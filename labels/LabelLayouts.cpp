@@ -20,6 +20,7 @@ enum class Kind {
   Box,
   Line,
   Text,     // one line of a field, cut at its width
+  Title,    // one line of a field, made smaller where it is wider than its box, so it prints whole
   Memo,     // a memo's lines, cut at the box's bottom
   Letter,   // a fixed text in its own size
   Picture,  // the label's picture, placed and sized by the label
@@ -50,7 +51,8 @@ const Element kCD[] = {
      "LAB:CDSpineJustification"},
     {Kind::Text, 5818, 115, 438, 4594, "LAB:CDSpine", "Arial", 14, true, 270, "LAB:CDSpineFontID",
      "LAB:CDSpineJustification"},
-    {Kind::Text, 401, 73, 5385, 0, "LAB:CDTitle", "Arial", 36, true, 0, "LAB:CDTitleFontID"},
+    // 5385 wide in the platform's layout, which ended the letters on the right spine's fold.
+    {Kind::Title, 401, 73, 5355, 0, "LAB:CDTitle", "Arial", 36, true, 0, "LAB:CDTitleFontID"},
     {Kind::Memo, 453, 635, 5281, 4052, "LAB:CDCoverText", "Arial", 10, false, 0, "LAB:CDCoverTextFontID",
      "LAB:CDBackCoverJustification"},
     {Kind::Memo, 3188, 5229, 4615, 4177, "LAB:CDInsideText", "Arial", 10, false, 0, "LAB:CDInsideTextFontID",
@@ -147,6 +149,7 @@ Control control(const Element& e, const LabelsRecord& label) {
       return c;
     case Kind::Letter:
     case Kind::Text:
+    case Kind::Title:
     case Kind::Memo: break;
   }
   c.kind = Control::Kind::Text;
@@ -155,6 +158,7 @@ Control control(const Element& e, const LabelsRecord& label) {
   c.font = font;
   c.rotation = e.rotation;
   c.multiLine = e.kind == Kind::Memo;
+  c.shrinksToFit = e.kind == Kind::Title;
   if (e.justification) c.align = justification(label, e.justification);
   if (e.kind == Kind::Letter) {
     c.text = QString::fromLatin1(e.content);
@@ -177,6 +181,14 @@ rt::report::Band& DeclareLabelReport(rt::report::Report& report, LabelLayout lay
   int number = 0;
   for (const Element& e : elementsOf(layout)) detail.add(control(e, label)).number = ++number;
   return detail;
+}
+
+rt::NameUseList NamesOf(LabelLayout layout) {
+  rt::NameUseList names;
+  for (const Element& e : elementsOf(layout))
+    for (const char* name : {e.kind == Kind::Letter ? nullptr : e.content, e.fontField, e.justification})
+      if (name) names.push_back({rt::NameUse::Kind::Field, QString::fromLatin1(name)});
+  return names;
 }
 
 }  // namespace tvp

@@ -21,9 +21,11 @@ QString pictureFile(const QString& name) {
 void ReadDesignIntoReport(LayoutRun& run) {
   // Only the bands stay: whatever the structure held besides is the design's to give.
   for (rt::report::Band& b : run.report.bands()) b.controls().clear();
+  run.images.clear();
   run.fieldName.clear();
   bandlay::RDREADTOREPORT(run.report, 1, 0, nullptr, run.controlNumber, run.fieldName);
   for (const BandPart& part : run.bands) {
+    run.band = part.band;
     run.fieldName.clear();
     while (bandlay::RDREADTOREPORT(run.report, part.what, part.detail, part.band, run.controlNumber, run.fieldName) != 0) {
       // A control handed back without a name would start the band's scan over again.
@@ -33,15 +35,22 @@ void ReadDesignIntoReport(LayoutRun& run) {
   }
   run.controlNumber = 0;
   run.fieldName.clear();
+  run.band = nullptr;
   bandlay::RDREADTOREPORT(run.report, 0, 0, nullptr, run.controlNumber, run.fieldName);
 }
 
 void BindLayoutControl(LayoutRun& run) {
-  rt::report::Control* c = run.report.control(run.controlNumber);
+  // The control just made is the last of the band being filled; a design of many thousand controls
+  // would make looking each one up through the whole report take minutes.
+  rt::report::Control* c = nullptr;
+  if (run.band && !run.band->controls().empty() && run.band->controls().back().number == run.controlNumber)
+    c = &run.band->controls().back();
+  else
+    c = run.report.control(run.controlNumber);
   if (!c) return;
   const QString name = rt::fold(rt::clip(run.fieldName));
   if (c->kind == rt::report::Control::Kind::Image) {
-    run.images.push_back({run.controlNumber, name});
+    run.images.push_back({run.controlNumber, name, c});
     return;
   }
   const LayoutName* n = run.vocabulary.find(name);
@@ -54,9 +63,7 @@ void BindLayoutControl(LayoutRun& run) {
 void FillLayoutImages(LayoutRun& run) {
   for (const LayoutImage& image : run.images) {
     const LayoutName* n = run.vocabulary.find(image.field);
-    if (!n) continue;
-    if (rt::report::Control* c = run.report.control(image.control))
-      c->text = pictureFile(LayoutVocabulary::value(*n).toText());
+    if (n && image.image) image.image->text = pictureFile(LayoutVocabulary::value(*n).toText());
   }
 }
 

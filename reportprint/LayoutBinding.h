@@ -27,6 +27,7 @@ struct BandPart {
 struct LayoutImage {
   qint32 control;   // LOC:CTRLNO
   QString field;    // LOC:CTRLFIELD, upper case
+  rt::report::Control* image = nullptr;
 };
 
 struct LayoutRun {
@@ -37,6 +38,7 @@ struct LayoutRun {
   std::vector<BandPart> bands;
   qint32 controlNumber = 0;
   QString fieldName;
+  rt::report::Band* band = nullptr;  // the band being filled
   std::vector<LayoutImage> images;
 };
 

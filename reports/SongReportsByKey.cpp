@@ -73,6 +73,7 @@ ListLayout bpmLayout() {
   return l;
 }
 
+// "Time" ends where the times below it end, inside the heading bar (the body stands 10 further left).
 ListLayout briefBpmLayout() {
   ListLayout l;
   l.title = QStringLiteral("Songs by Beats Per Minute");
@@ -82,7 +83,7 @@ ListLayout briefBpmLayout() {
   l.footer = {479, 10000, 7490, 219};
   l.box = {0, 260, 7479, 219};
   l.headings = {{"BPM", nullptr, 42, 292, 280}, {"Artist", nullptr, 344, 292},  {"Title", nullptr, 2115, 292}, {"Album", nullptr, 4260, 292},
-                {"File Number", nullptr, 5698, 292, 640}, {"Trk", nullptr, 6344, 292, 260}, {"Time", nullptr, 7063, 292, 420, Align::Right},
+                {"File Number", nullptr, 5698, 292, 640}, {"Trk", nullptr, 6344, 292, 260}, {"Time", nullptr, 7063, 292, 403, Align::Right},
                 {"UDKPrompt", "@s20", 6625, 292, 271}};
   l.detailHeight = 177;
   l.columns = {{"TUN:BeatsPerMinute", "@n_3b", 42, 10, 280}, {"TUN:Artist", "@s50", 354, 10, 1760},

@@ -58,7 +58,7 @@ class ChartUpdate {
   void settle() {
     inTick_ = 0;
     if (!batch_.settle()) {
-      StandardWarning(31, QStringLiteral("Put"), QStringLiteral("Process:View"));
+      StandardWarning(31, Operation::Put, QStringLiteral("Process:View"));
       stopped_ = true;
     }
   }
@@ -70,7 +70,7 @@ class ChartUpdate {
     batch_.record();
     if (!PlaylistDetails.put(entry)) {
       settle();
-      StandardWarning(31, QStringLiteral("Put"), QStringLiteral("Process:View"));
+      StandardWarning(31, Operation::Put, QStringLiteral("Process:View"));
       stopped_ = true;
       return;
     }

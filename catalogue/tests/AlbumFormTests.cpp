@@ -350,6 +350,7 @@ TEST_F(AlbumFormTest, TheSongsTabAddsThroughTheSongFormAndTakesDroppedSongs) {
   rt::test::onNextModal([&](QDialog* d) {
     auto* w = static_cast<UpdateAlbumWindow*>(d);
     EXPECT_EQ(d->windowTitle(), "Changing an Album Record");
+    rt::test::chooseTab(d, "Songs");
     selectSong(w->songs().list(), 13);
     rt::test::onNextModal(
         [](QDialog* song) {

@@ -8,7 +8,9 @@
 #include "catalogue/SongFields.h"
 #include "catalogue/tests/AlbumSongsFixture.h"
 #include "foundation/CallerContext.h"
+#include "runtime/store/Error.h"
 #include "runtime/testsupport/Modal.h"
+#include "runtime/testsupport/ScriptedPrompts.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/Procedure.h"
 
@@ -312,4 +314,15 @@ TEST_F(AlbumSongListTest, ADroppedSongOfAnotherAlbumIsCopiedUnderTheNextNumber) 
   EXPECT_EQ(layout(kOtherAlbum), QStringList({"1/1:31", "1/2:500"})) << "the dragged song stays where it was";
   EXPECT_EQ(titles()[1], "Taxman");
   EXPECT_EQ(songs->list().rows().size(), 10u);
+}
+
+// A renumbering whose commit failed names the write, not a delete.
+TEST_F(AlbumSongListTest, AFailedRenumberingCommitIsToldAsAFailedChange) {
+  rt::test::ScriptedPrompts prompts;
+  prompts.answer(rt::ButtonOk);
+  rt::fail(rt::err::Locked);
+  EXPECT_FALSE(SongPutFailed());
+  ASSERT_EQ(prompts.shown().size(), 1u);
+  EXPECT_EQ(prompts.shown()[0].caption, "Process PUT Error");
+  EXPECT_TRUE(prompts.shown()[0].text.startsWith("An error was experienced when making changes to the Tunavist file."));
 }

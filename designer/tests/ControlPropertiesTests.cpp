@@ -3,6 +3,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QListView>
+#include <QPushButton>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -15,6 +19,7 @@
 #include "designer/LayoutRecords.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
+#include "runtime/ui/QtPrompts.h"
 
 using namespace bandlay;
 
@@ -193,4 +198,62 @@ TEST_F(ControlProps, ClicksChooseFieldsAndKeysActWhereTheFocusIs) {
     rt::test::click(d, QStringLiteral("Cancel"));
   });
   EXPECT_FALSE(RunControlPropertiesWindow(r));
+}
+
+// The font dialog opens on the font stored, each value the control leaves unset shown as the design's
+// font it prints in, its style preselected by name, and OK on it stores nothing new; a style picked with
+// the mouse is stored under the font name as stored.
+TEST_F(ControlProps, TheFontDialogReopensOnWhatIsStoredAndOkAloneChangesNothing) {
+  auto previous = rt::installPrompts(std::make_unique<rt::QtPrompts>());
+  const rt::report::ReportFont serif(QStringLiteral("DejaVu Serif"), 12);
+  struct Case {
+    const char* name;
+    qint16 style, size;
+    const char* preselected;
+    const char* pick;  // a style clicked in the dialog, or none
+    const char* storedName;
+    qint16 storedStyle, storedSize;
+    bool serifDesign = false;  // else a design without a font: Arial, bold, 10
+  };
+  const Case cases[] = {
+      {"DejaVu Sans", 400, 10, "Book", nullptr, "DejaVu Sans", 400, 10},
+      {"DejaVu Serif", 400, 12, "Book", nullptr, "DejaVu Serif", 400, 12},
+      {"DejaVu Sans", 700 + 4096, 9, "Bold Oblique", nullptr, "DejaVu Sans", 700 + 4096, 9},
+      {"Arial", 0, 0, "Bold", nullptr, "Arial", 0, 0},
+      {"", 0, 0, "Book", nullptr, "", 0, 0, true},
+      {"", 0, 0, "Book", "Bold", "DejaVu Serif", 700, 12, true},
+      {"Arial", 400, 10, "Regular", "Bold", "Arial", 700, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.preselected);
+    ControlPropertiesRequest r = request(KindString);
+    r.fontName = QString::fromLatin1(c.name), r.fontStyle = c.style, r.fontSize = c.size;
+    if (c.serifDesign) r.designFont = serif;
+    std::string preselected;
+    rt::test::onNextModal([](QDialog* d) {
+      QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("Font")), Qt::LeftButton);
+      QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("OK")), Qt::LeftButton);
+    });
+    rt::test::onNextModal([&](QDialog* d) {
+      auto* fonts = d->findChild<QFontDialog*>();
+      const QList<QListView*> lists = fonts->findChildren<QListView*>();
+      ASSERT_EQ(lists.size(), 3);  // family, style, size
+      QListView* styles = lists[1];
+      preselected = styles->currentIndex().data().toString().toStdString();
+      if (c.pick) {
+        const QModelIndexList at = styles->model()->match(styles->model()->index(0, 0), Qt::DisplayRole,
+                                                          QString::fromLatin1(c.pick), 1, Qt::MatchExactly);
+        ASSERT_EQ(at.size(), 1);
+        QTest::mouseClick(styles->viewport(), Qt::LeftButton, {}, styles->visualRect(at[0]).center());
+      }
+      QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    ASSERT_TRUE(RunControlPropertiesWindow(r));
+    EXPECT_EQ(preselected, c.preselected);
+    EXPECT_EQ(r.fontName, QString::fromLatin1(c.storedName));
+    EXPECT_EQ(r.fontStyle, c.storedStyle);
+    EXPECT_EQ(r.fontSize, c.storedSize);
+    EXPECT_EQ(rt::test::pendingModalActions(), 0);
+  }
+  rt::installPrompts(std::move(previous));
 }

@@ -7,8 +7,13 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTest>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
 #include <QToolBar>
+#include <QTimer>
 #include <climits>
+#include <cstdio>
 #include <functional>
 
 #include "designer/Bandlay.h"
@@ -18,6 +23,7 @@
 #include "designer/DesignerTables.h"
 #include "designer/ReportDesignerWindow.h"
 #include "runtime/store/Transaction.h"
+#include "runtime/testsupport/Deadline.h"
 #include "runtime/testsupport/FailAfter.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
@@ -466,4 +472,109 @@ TEST(ControlsAndFields, AFontFamilyIsListedByItsOwnName) {
       {"Odd [Name] Font", "Odd [Name] Font"},
   };
   for (const auto& c : cases) EXPECT_EQ(FaceName(QString::fromLatin1(c.family)), QString::fromLatin1(c.shown)) << c.family;
+}
+
+// Open Design shows the design that is open, however many the type has, and clicks choose what opens.
+TEST_F(Session, OpenDesignStartsAtTheDesignThatIsOpen) {
+  for (auto [number, name] : {std::pair{3, "TwoLineThou"}, {5, "TwoLineMM"}, {6, "Wide"}}) {
+    R_DesignRecord r(R_Design);
+    r.DesignNumber = number, r.TypeNumber = 1, r.DesignName = name;
+    ASSERT_TRUE(R_Design.add(r));
+    ASSERT_TRUE(WriteDesignRecords(Contents, number, MakeRun(DesignLayout{})));
+  }
+  setSaveOpenDesignDialog(nullptr);
+  rt::test::ScriptedPrompts prompts;
+  ReportDesignerWindow w;
+  w.show();
+  std::string highlighted;
+  // The real dialog: the highlighted design is noted, then a click on `pick` and one on OK.
+  auto openPicking = [&](const QString& pick) {
+    highlighted.clear();
+    rt::test::onNextModal(
+        [&](QDialog* d) {
+          auto* designs = d->findChild<QListWidget*>(QStringLiteral("Designs"));
+          highlighted = designs->currentItem() ? designs->currentItem()->text().toStdString() : std::string();
+          const QList<QListWidgetItem*> found = designs->findItems(pick, Qt::MatchExactly);
+          ASSERT_EQ(found.size(), 1);
+          QTest::mouseClick(designs->viewport(), Qt::LeftButton, {}, designs->visualItemRect(found[0]).center());
+          QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("OK")), Qt::LeftButton);
+        },
+        QStringLiteral("SaveOpenDesignDialog"));
+    w.command(QStringLiteral("DesignerItemOpenLayout"))->trigger();
+  };
+  openPicking(QStringLiteral("TwoLineMM"));
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Report Designer (Songs / TwoLineMM)"));
+  openPicking(QStringLiteral("Wide"));
+  EXPECT_EQ(highlighted, "TwoLineMM");
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Report Designer (Songs / Wide)"));
+  openPicking(QStringLiteral("TwoLineThou"));
+  EXPECT_EQ(highlighted, "Wide");
+  EXPECT_EQ(w.session().design().design, 3);
+  EXPECT_EQ(rt::test::pendingModalActions(), 0);
+}
+
+// A design of a hundred thousand controls opens under a progress window while the screen keeps answering,
+// within a deadline and a memory cap.
+TEST_F(Session, AHundredThousandControlsOpenWhileTheWindowKeepsAnswering) {
+  constexpr int kControls = 100000;
+  DesignLayout design;
+  design.report.paperWidth = 8500, design.report.paperHeight = 11000;
+  design.report.detailX = 500, design.report.detailY = 1000, design.report.detailWidth = 7500;
+  design.report.detailHeight = 9000;
+  DesignBand detail;
+  detail.type = BandDetail;
+  detail.band.slot = SlotFirstDetail, detail.band.width = -1, detail.band.height = -1;
+  for (int i = 0; i < kControls; ++i) {
+    DesignBand::Control c;
+    c.kind = KindString;
+    c.record.slot = SlotFirstDetail;
+    c.record.x = (i % 50) * 150, c.record.y = (i / 50 % 40) * 200, c.record.width = c.record.height = -1;
+    c.record.text = QStringLiteral("T%1").arg(i);
+    detail.controls.push_back(c);
+  }
+  design.bands.push_back(detail);
+  R_DesignRecord r(R_Design);
+  r.DesignNumber = 9, r.TypeNumber = 1, r.DesignName = "Huge";
+  ASSERT_TRUE(R_Design.add(r));
+  ASSERT_TRUE(WriteDesignRecords(Contents, 9, MakeRun(design)));
+  setSaveOpenDesignDialog([](bool, DesignChoice& c) {
+    c.type = 1, c.typeName = QStringLiteral("Songs"), c.design = 9, c.designName = QStringLiteral("Huge");
+    return true;
+  });
+  EXPECT_TRUE(rt::test::completesWithin(120, [this] {
+    // Nothing is drawn in the child: drawing would wait for the drawing threads of a parent that has drawn
+    // before, which a child process does not have. The windows still open and the event loop turns.
+    struct NoPainting : QObject {
+      bool eventFilter(QObject*, QEvent* e) override {
+        return e->type() == QEvent::Paint || e->type() == QEvent::UpdateRequest;
+      }
+    } noPainting;
+    qApp->installEventFilter(&noPainting);
+    bool progressShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("LoadDesign") && top->isVisible()) progressShown = true;
+    });
+    watch.start(10);
+    session.Open();
+    watch.stop();
+    const LayoutDesigner* d = session.designer();
+    const size_t loaded = d ? d->band(SlotFirstDetail)->BANDCONTROLS.size() : 0;
+    std::fprintf(stderr, "%zu controls, progress %s\n", loaded, progressShown ? "shown" : "not shown");
+    return loaded == size_t(kControls) && progressShown;
+  }));
+}
+
+// The designer window opened low on the screen keeps its whole frame on the screen once a design sizes it.
+TEST_F(Session, TheWindowKeepsItsFrameOnTheScreenWhenADesignSizesIt) {
+  rt::test::ScriptedPrompts prompts;
+  ReportDesignerWindow w;
+  w.show();
+  w.move(60, 95);
+  w.command(QStringLiteral("DesignerItemNewLayout"))->trigger();
+  const QRect screen = w.screen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(w.frameGeometry()))
+      << w.frameGeometry().y() << "+" << w.frameGeometry().height() << " on a screen " << screen.height() << " high";
+  w.session().designer()->DESIGNCHANGED = 0;
 }

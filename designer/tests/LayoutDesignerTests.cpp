@@ -185,3 +185,28 @@ TEST_F(Designer, DeletedBandsCanBeInsertedAgain) {
   EXPECT_TRUE(d.band(3)->PRESENT);
   EXPECT_EQ(d.CURRENTBAND, 3);
 }
+
+// A page band past its paper comes back inside the paper's margins; one that fits stays where it is.
+TEST(PageBandOnPaper, BandsPastThePaperComeBackInsideItsMargins) {
+  struct Case {
+    const char* what;
+    int type;
+    BandPlace band;
+    qint32 paperWidth, paperHeight;
+    bool mm;
+    BandPlace expected;
+  };
+  const Case cases[] = {
+      {"a footer that fits", BandPageFooter, {800, 10700, 6900, 200}, 8500, 11700, false, {800, 10700, 6900, 200}},
+      {"a footer below an A4 landscape paper", BandPageFooter, {20, 272, 175, 5}, 297, 210, true, {20, 185, 175, 5}},
+      {"a footer half off a Letter paper", BandPageFooter, {800, 10906, -1, 197}, 8500, 11000, false, {800, 10003, -1, 197}},
+      {"a default height past the bottom", BandPageHeader, {800, 11650, 6900, -1}, 8500, 11700, false, {800, 10700, 6900, -1}},
+      {"a header wider than the paper", BandPageHeader, {800, 800, 9000, 200}, 8500, 11000, false, {800, 800, 6900, 200}},
+      {"a page form taller than the paper", BandPageForm, {20, 20, 175, 257}, 297, 210, true, {20, 20, 257, 170}},
+      {"a page form of default height", BandPageForm, {800, 800, 6900, -1}, 11000, 8500, false, {800, 800, 9400, 6900}},
+  };
+  for (const Case& c : cases) {
+    const BandPlace got = PageBandOnPaper(c.type, c.band, c.mm ? 257 : 6900, c.paperWidth, c.paperHeight, c.mm);
+    EXPECT_EQ(got, c.expected) << c.what << ": " << got.x << "," << got.y << " " << got.width << "x" << got.height;
+  }
+}

@@ -182,6 +182,7 @@ TEST_F(PreferencesTest, HousekeepingButtonsRunTheirJobsOnlyWhenConfirmed) {
     const int beeps = rt::beeps();
     const char* button = c.button;
     run([button](PreferencesWindow* w) {
+      rt::test::chooseTab(w, "Housekeeping");
       click(w, button);
       w->close();
     });
@@ -199,6 +200,7 @@ TEST_F(PreferencesTest, TheLogoChosenInTheFileDialogIsKeptWhole) {
       box.dataDir() + QStringLiteral("/") + QString(120, QLatin1Char('l')) + QStringLiteral(".png");
   prompts.answerFile(longName).answerFile(QString());
   run([](PreferencesWindow* w) {
+    rt::test::chooseTab(w, "Logo");
     click(w, "Browse");
     click(w, "Browse");  // cancelled: the first choice stays
     click(w, "OK");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "foundation/StandardWarning.h"
 #include "runtime/store/Error.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
@@ -72,6 +74,36 @@ TEST(StandardWarning, BuildsCaptionTextButtonsAndIconFromItsTable) {
   EXPECT_EQ(tvp::StandardWarning(39), 0);
   EXPECT_EQ(tvp::StandardWarning(0), 0);
   EXPECT_TRUE(none.shown().empty());
+}
+
+// Warning 31 names the write that failed whatever letter case its operation came in; callers name it typed.
+TEST(StandardWarning, TheOperationChoosesTheFailedWriteMessage) {
+  struct Case {
+    QString caption;
+    std::function<int()> warn;
+  };
+  const Case cases[] = {
+      {"Process PUT Error", [] { return tvp::StandardWarning(31, tvp::Operation::Put, "Tunavist"); }},
+      {"Process DELETE Error", [] { return tvp::StandardWarning(31, tvp::Operation::Delete, "Tunavist"); }},
+      {"Process PUT Error", [] { return tvp::StandardWarning(31, "PUT", "Tunavist"); }},
+      {"Process PUT Error", [] { return tvp::StandardWarning(31, "put  ", "Tunavist"); }},
+      {"Process DELETE Error", [] { return tvp::StandardWarning(31, "Delete", "Tunavist"); }},
+  };
+  for (const Case& c : cases) {
+    rt::fail(rt::err::DuplicateKey);
+    rt::test::ScriptedPrompts p;
+    p.answer(rt::ButtonOk);
+    c.warn();
+    ASSERT_EQ(p.shown().size(), 1u);
+    EXPECT_EQ(p.shown()[0].caption, c.caption);
+    EXPECT_TRUE(p.shown()[0].text.contains(c.caption.contains("PUT") ? "making changes to the Tunavist file"
+                                                                      : "deleting a record from the Tunavist file"))
+        << p.shown()[0].text.toStdString();
+  }
+  rt::test::ScriptedPrompts p;
+  p.answer(rt::ButtonOk);
+  tvp::StandardWarning(34, tvp::Operation::Update, "Album");
+  EXPECT_TRUE(p.shown().at(0).text.contains("frame the update transaction on Album.  Update transaction"));
 }
 
 TEST(StandardWarning, ASavedErrorIsShownOnceThenTheCurrentOne) {

@@ -127,8 +127,7 @@ TEST_F(LabelForms, CDAndCassetteLabelsAreAddedCopiedChangedAndDeletedThroughTheL
 
     onForm([](QDialog* f) {
       EXPECT_EQ(f->windowTitle(), "Changing a Label");
-      f->activateWindow();
-      EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+      EXPECT_TRUE(rt::test::activate(f));
       EXPECT_TRUE(child<QLineEdit>(f, "LAB:LabelDescription")->hasFocus());
       type(f, "LAB:LabelDescription", "Winter CD");
       rt::test::click(f, "OK");
@@ -223,6 +222,7 @@ TEST_F(LabelForms, FavouriteFontsArePickedShownAndFallBackWhenDeleted) {
       static_cast<SelectFontWindow*>(picker)->list().select(1);  // Liberation Mono
       rt::test::click(picker, "Select");
     });
+    rt::test::chooseTab(f, "Front Cover");
     rt::test::click(f, "FrontCoverSelectFont");
     EXPECT_EQ(child<QLabel>(f, "FrontCoverFont")->text(), "Liberation Mono 11  Colour:  0  Style:  400");
     EXPECT_EQ(front->font().family(), "Liberation Mono");

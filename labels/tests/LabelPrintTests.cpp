@@ -160,7 +160,7 @@ TEST_F(LabelPrinting, TheCDLayoutPlacesItsElementsTurnsItsSpinesAndShowsThePictu
     double size;
     int rotation;
   } texts[] = {
-      {3188, 4740, 4594, 0, "Blue Album", 20, 0},     {401, 73, 5385, 0, "Blue Album", 36, 0},
+      {3188, 4740, 4594, 0, "Blue Album", 20, 0},     {401, 73, 5355, 0, "Blue Album", 36, 0},
       {0, 94, 338, 4594, "Blue Spine", 14, 90},       {5818, 115, 438, 4594, "Blue Spine", 14, 270},
       {453, 635, 5281, 4052, "1. One\n2. Two", 10, 0}, {3188, 5229, 4615, 4177, "Inside", 10, 0},
   };
@@ -214,6 +214,30 @@ TEST_F(LabelPrinting, TheSpinesAreDrawnInsideTheStripsBetweenTheInlaysEdgesAndIt
     EXPECT_GE(left, s.from * dpi / 1000) << s.x;
     EXPECT_LE(right, s.to * dpi / 1000) << s.x;
   }
+}
+
+// A title longer than the back inlay prints whole, smaller, and clear of the right spine's fold.
+TEST_F(LabelPrinting, ALongBackTitlePrintsWholeClearOfTheSpine) {
+  LabelsRecord cd = cdLabel();
+  const QString title = QStringLiteral("The Very Long Greatest Hits Collection");
+  cd.CDTitle = title;
+  const Page page = layoutPage(LabelLayout::CD, cd);
+  const TextItem* back = nullptr;
+  for (const TextItem* t : page.find(title))
+    if (t->rect.x.value() == 401 + 250) back = t;
+  ASSERT_NE(back, nullptr) << "printed whole";
+  EXPECT_LT(back->font.size, 36);
+  Page alone = page;
+  alone.items = {*back};
+  const double dpi = 200;
+  const QImage image = rt::report::renderPage(alone, dpi);
+  int right = -1;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 128) right = std::max(right, x);
+  const int fold = 5807 + 250;
+  EXPECT_GT(right, (fold - 400) * dpi / 1000) << "the title fills its line";
+  EXPECT_LT(right, (fold - 30) * dpi / 1000) << "the last letter ends clear of the fold";
 }
 
 TEST_F(LabelPrinting, TheLabelPlacesAndSizesThePictureAndJustifiesTheSpinesAndCovers) {
@@ -399,9 +423,10 @@ TEST_F(LabelPrinting, ACDLabelPreviewedAndPrintedToPdfInThreeCopies) {
   prompts.answer(rt::ButtonYes);  // preview
   onPrintPreview(3);
   const QString pdf = sandbox.path("label.pdf");
-  prompts.answer(rt::ButtonYes).answerFile(pdf);  // no printer: save as PDF
+  prompts.answer(rt::ButtonYes).answerFile(pdf).answer(rt::ButtonOk);  // no printer: save as PDF, told where
   rt::Procedures::call("PrintLabel");
   EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
+  EXPECT_TRUE(prompts.shown().back().text.endsWith(pdf));
   EXPECT_EQ(prompts.shown().at(0).caption, "Preview");
   EXPECT_EQ(prompts.shown().at(0).text, "Do you wish to PREVIEW this Report?");
   ASSERT_EQ(pages.size(), 1u);

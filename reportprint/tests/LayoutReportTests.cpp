@@ -55,13 +55,7 @@ struct LayoutTest : ReportTest {
         "PrintPreview");
   }
   static void cancelWhenRecordsAreDone(int records, bool escape = false) {
-    rt::test::onNextModal(
-        [records, escape](QDialog* d) {
-          auto* w = dynamic_cast<rt::ProgressWindow*>(d);
-          ASSERT_NE(w, nullptr);
-          rt::test::cancelWhenProcessed(w, records, escape);
-        },
-        "Progress");
+    rt::test::cancelNextProgressWhenProcessed(records, escape);
   }
 
   int previews = 0;
@@ -136,7 +130,7 @@ TEST_F(LayoutTest, ACancelledRunPreviewsWhatWasMadeOnlyWhenAskedTo) {
       {"not sure after all", false, {rt::ButtonNo}, 1, true},
       {"partial preview", false, {rt::ButtonYes, rt::ButtonYes}, 1, false},
       {"no partial preview", false, {rt::ButtonYes, rt::ButtonNo}, 0, false},
-      {"ignore: one record per tick to the end", false, {rt::ButtonYes, rt::ButtonCancel}, 1, true},
+      {"ignore: one record per tick to the end", false, {rt::ButtonYes, rt::ButtonIgnore}, 1, true},
       {"Esc, no partial preview", true, {rt::ButtonYes, rt::ButtonNo}, 0, false},
   };
   addSongs(300);

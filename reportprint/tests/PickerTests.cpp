@@ -112,9 +112,10 @@ TEST_F(DesignPickerTest, ATypeWithoutDesignsAsksForOneAndTheDesignerCanBeStarted
     EXPECT_FALSE(d->isModal()) << "and no longer holds the designer and the frame";
     // A design made in the designer shows once the picker is active again.
     rptest::addDesign(3, "Media", "New one");
-    QEvent activation(QEvent::ActivationChange);
-    d->activateWindow();
-    QApplication::sendEvent(d, &activation);
+    QWidget designer;
+    designer.show();
+    EXPECT_TRUE(rt::test::activate(&designer));
+    EXPECT_TRUE(rt::test::activate(d));
     doubleClickRow(d, 0);
   });
   prompts.answer(rt::ButtonOk);

@@ -111,6 +111,36 @@ TEST_F(SongReportsByKey, EachMemberHasItsTitleFilterOrderNounAndFont) {
     EXPECT_EQ(rt::Ini::get("Fonts", QStringLiteral("FontName") + report, "none", ini), "none") << report;
 }
 
+// The brief BPM list's headings stand inside their bar, "Time" ending where the times below it end.
+TEST_F(SongReportsByKey, TheBriefBpmHeadingsStandInsideTheirBar) {
+  pickCategory(1);
+  rt::test::ScriptedPrompts script;
+  tvp::UseCustomFont = 0;
+  acceptCriteria(true, nullptr, nullptr);
+  keepPreview();
+  tvp::PrintSongsByBPM();
+  ASSERT_EQ(pages.size(), 1u);
+  const rt::report::Page& page = pages[0];
+  const rt::report::BoxItem* bar = nullptr;
+  for (const rt::report::Item& item : page.items)
+    if (const auto* b = std::get_if<rt::report::BoxItem>(&item); b && !bar) bar = b;
+  ASSERT_NE(bar, nullptr);
+  for (const char* heading : {"BPM", "Artist", "Title", "Album", "File Number", "Trk", "Time", "Custom"}) {
+    const auto found = page.find(QString::fromLatin1(heading));
+    ASSERT_FALSE(found.empty()) << heading;
+    EXPECT_GE(found[0]->rect.x, bar->rect.x) << heading;
+    EXPECT_LT(found[0]->rect.right(), bar->rect.right()) << heading;
+  }
+  const rt::report::TextItem* time = page.find(QStringLiteral("Time")).at(0);
+  int times = 0;
+  for (const rt::report::Item& item : page.items)
+    if (const auto* t = std::get_if<rt::report::TextItem>(&item); t && t->rect.x.value() == 490 + 6896) {
+      ++times;
+      EXPECT_EQ(t->rect.right(), time->rect.right());
+    }
+  EXPECT_EQ(times, 3) << "a time for each song listed";
+}
+
 TEST_F(SongReportsByKey, ClosingTheCategoryPickerEndsTheReportAtOnce) {
   pickCategory(0);
   tvp::PrintByCategory();

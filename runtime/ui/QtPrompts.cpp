@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -85,7 +86,7 @@ int QtPrompts::message(const Message& m) {
   QMessageBox box(qtIcon(m.icon), m.caption, lineBreaks(m.text), QMessageBox::NoButton, parentWindow());
   struct { int value; QMessageBox::StandardButton qt; } const map[] = {
       {ButtonOk, QMessageBox::Ok}, {ButtonYes, QMessageBox::Yes}, {ButtonNo, QMessageBox::No},
-      {ButtonRetry, QMessageBox::Retry}, {ButtonCancel, QMessageBox::Cancel}};
+      {ButtonRetry, QMessageBox::Retry}, {ButtonIgnore, QMessageBox::Ignore}, {ButtonCancel, QMessageBox::Cancel}};
   for (const auto& b : map) {
     if (!(m.buttons & b.value)) continue;
     box.addButton(b.qt);
@@ -135,7 +136,11 @@ QString QtPrompts::chooseDirectory(const QString& caption, const QString& direct
 bool QtPrompts::chooseFont(QFont& font, QColor& colour) {
   QDialog dialog(parentWindow());
   dialog.setWindowTitle(QStringLiteral("Choose Font"));
-  auto* fonts = new QFontDialog(font, &dialog);
+  // The dialog finds the style to preselect by its name; a font given by weight and slant alone would
+  // open on whichever style comes first in a family whose regular style has another name ("Book").
+  QFont shown = font;
+  if (shown.styleName().isEmpty()) shown.setStyleName(QFontInfo(font).styleName());
+  auto* fonts = new QFontDialog(shown, &dialog);
   fonts->setOptions(QFontDialog::NoButtons);
   fonts->setWindowFlags(Qt::Widget);
   auto* colourButton = new QPushButton(QStringLiteral("&Colour..."), &dialog);
