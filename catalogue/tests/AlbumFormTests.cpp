@@ -515,7 +515,7 @@ TEST_F(AlbumFormTest, ASongDraggedFromTheSongListOntoTheSongsTabIsCopiedOntoTheA
   rt::RequestCode() = rt::RequestChange;
   rt::test::onNextModal([&](QDialog* d) {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
-    d->findChild<QTabWidget*>()->setCurrentIndex(1);
+    rt::test::chooseTab(d, QStringLiteral("Songs"));
     QWidget* target = d->findChild<QTableView*>("Songs")->viewport();
     QMimeData text;
     text.setText(QStringLiteral("31"));

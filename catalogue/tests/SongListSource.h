@@ -1,8 +1,8 @@
 #pragma once
 // The song list as a user drags songs from it to a form: started on a logical thread of its own, as the frame
-// starts it, beside the list the form is called from (started on the test's thread, so that the form holds
-// that list and not the song list). A song is dragged from its row by hand, with real mouse events, and the
-// data the drag carried is kept for the drop.
+// starts it, tall enough to show every song, beside the list the form is called from (started on the test's
+// thread, so that the form holds that list and not the song list). A song is dragged from its row by hand,
+// with real mouse events, and the data the drag carried is kept for the drop.
 //
 //   SongListSource songs(QStringLiteral("BrowsePlayLists"), 6);   // the caller's name, the songs to show
 //   rt::test::onNextModal([&](QDialog* form) {
@@ -30,6 +30,7 @@ class SongListSource {
     rt::Thread::start([this] {
       list_ = new BrowseWindow(BrowseSongsDefinition());
       list_->run(rt::Invocation::Started);
+      list_->resize(list_->width(), 600);  // room for every song
     });
     EXPECT_TRUE(rt::test::waitUntil([&] { return list_ && list_->table()->model()->rowCount() == songs; }));
     EXPECT_TRUE(list_ && QTest::qWaitForWindowExposed(list_));
