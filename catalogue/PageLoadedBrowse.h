@@ -31,6 +31,7 @@
 
 #include "foundation/ThumbTable.h"
 #include "runtime/expr/Bindings.h"
+#include "runtime/store/NameUses.h"
 #include "runtime/store/Record.h"
 #include "runtime/ui/QueryWizard.h"
 #include "runtime/values/Value.h"
@@ -159,6 +160,9 @@ struct BrowseRow {
   rt::ViewPosition position;
 };
 
+// Every field, key and filter a list definition names: its sorts, kept fields, joins and query fields.
+rt::NameUseList NamesOf(const BrowseDefinition& d);
+
 // The rewrite of every "@D" picture of a list format to the user's date picture.
 QString RewriteDatePictures(const QString& format, const QString& dateFormat);
 
@@ -170,7 +174,8 @@ class PageLoadedBrowse : public QObject {
   enum Button { ButtonInsert, ButtonChange, ButtonDelete, ButtonSelect, ButtonQuery, ButtonReset, ButtonClose };
 
   // OpenBrowse: takes the request from RequestCode, opens the tables, binds the range variables, applies the
-  // saved tab and list format; the first page is built by the first refresh (windowOpened).
+  // saved tab and list format; the first page is built by the first refresh (windowOpened). A name of the
+  // definition that no table declares throws rt::UnknownName.
   // `request` is the list's own (a picker's is 4); positionIni holds the saved list format.
   PageLoadedBrowse(BrowseDefinition definition, int request,
                    QString positionIni = QStringLiteral(".\\POSITION.INI"), QObject* parent = nullptr);

@@ -113,14 +113,10 @@ void XploreBrowse::placeInOrder(rt::View& view, const QString& locator) {
   } else {
     locateValue_ = picture.deformat(text).toText().left(kLocateSize);
   }
-  const QString name = rt::clip(row.fieldName);
-  if (rt::Table* table = TableNamed(name.section(QLatin1Char(':'), 0, 0))) {
-    rt::Record& buffer = Buffers().of(*table);
-    const int field = table->field(name);
-    if (field >= 0)
-      buffer.set(field, buffer.layout().fields()[size_t(field)].isText() ? rt::Value(locateValue_)
-                                                                       : rt::Value(rt::Value(locateValue_).toInt()));
-  }
+  const NamedField f = FieldNamed(rt::clip(row.fieldName));
+  rt::Record& buffer = f.buffer();
+  buffer.set(f.field, buffer.layout().fields()[size_t(f.field)].isText() ? rt::Value(locateValue_)
+                                                                     : rt::Value(rt::Value(locateValue_).toInt()));
   view.set();
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "catalogue/SongFields.h"
+#include "foundation/CatalogueNames.h"
 #include "foundation/DateTexts.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
@@ -68,8 +69,8 @@ class ListReportRun : public rt::report::ReportSource {
  public:
   ListReportRun(const ListReportMember& m, const QString& filter) : m_(m), filter_(filter) {
     for (const QString& name : m_.bufferNames) {
-      const rt::Record& buffer = Buffers().of(*TableNamed(name.section(QLatin1Char(':'), 0, 0)));
-      names_.bind(name, [&buffer, name] { return buffer.get(name); });
+      const NamedField f = FieldNamed(name);
+      names_.bind(name, [&buffer = f.buffer(), field = f.field] { return buffer.get(field); });
     }
   }
 
@@ -248,6 +249,22 @@ void RunReport(const ListReportMember& member) {
   if (member.asksPreview) preview = rt::report::askPreview(texts);
   if (!preview) return returnWith(rt::ResponseCancelled);
   returnWith(runList(member, texts, *preview, member.queryFields.isEmpty() ? nullptr : &query));
+}
+
+rt::NameUseList NamesOf(const ListReportMember& member) {
+  using Kind = rt::NameUse::Kind;
+  rt::NameUseList names;
+  if (!rt::isBlank(member.filter)) names.push_back({Kind::Expression, member.filter});
+  for (const QString& name : member.bufferNames) names.push_back({Kind::Field, name});
+  for (const ListReportMember::Join& j : member.joins)
+    for (const QString& on : j.on) names.push_back({Kind::Field, on});
+  const rt::NameUseList query = QueryFieldNames(member.queryFields);
+  names.insert(names.end(), query.begin(), query.end());
+  if (member.layout) {
+    rt::report::Report scratch;
+    member.layout(scratch, 0);
+  }
+  return names;
 }
 
 }  // namespace tvp

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/report/Report.h"
+#include "runtime/store/NameUses.h"
 #include "runtime/values/Value.h"
 
 namespace rt {
@@ -53,6 +54,11 @@ struct ListReportMember {
   Layout layout;
   const ListReportMember* brief = nullptr;  // the twin a standard report hands over to
 };
+
+// Every field and filter a report names: its filter, the buffers it reads, its joins and query fields; and
+// its bands, laid out on a report of their own, resolve the field of each column (a name that no table
+// declares throws rt::UnknownName).
+rt::NameUseList NamesOf(const ListReportMember& member);
 
 // A standard report: the criteria first, then the run (or the brief twin's). Leaves its status in
 // ResponseCode: 1 when the pages were previewed and printed or sent to the printer, 2 otherwise.

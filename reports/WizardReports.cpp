@@ -371,9 +371,9 @@ class WizardReportRun : public rt::report::ReportSource {
   void addColumns() {
     for (size_t i = 0; i < r_.columns.size(); ++i) {
       const WizardColumn& c = r_.columns[i];
-      auto compiled = rt::Expression::compile(QString::fromLatin1(c.field), names_);
-      if (!compiled) continue;
-      std::function<rt::Value()> read = [e = compiled.value()] { return e.evaluate(); };
+      std::function<rt::Value()> read = [e = rt::Expression::compileOwn(QString::fromLatin1(c.field), names_)] {
+        return e.evaluate();
+      };
       Control& control = c.picture ? detail_->field({0, 0, 0, 0}, QString::fromLatin1(c.picture), read)
                                    : detail_->check({0, 0, 0, 0}, QString::fromLatin1(c.caption), read);
       if (HoldsStoredDate(QString::fromLatin1(c.field))) ShowStoredDates(control);
@@ -497,5 +497,13 @@ QString PlaylistDirection(int n, const QString& lastWeek) {
 void PrintWizardSongs() { runWizardReport(songReport()); }
 void PrintWizardAlbums() { runWizardReport(albumReport()); }
 void PrintWizardPlaylist() { runWizardReport(playlistReport()); }
+
+rt::NameUseList WizardReportNames() {
+  rt::NameUseList names;
+  for (const std::vector<WizardColumn>* columns : {&kAlbumColumns, &kSongColumns, &kPlaylistOnlyColumns})
+    for (const WizardColumn& c : *columns)
+      names.push_back({rt::NameUse::Kind::Expression, QString::fromLatin1(c.field)});
+  return names;
+}
 
 }  // namespace tvp

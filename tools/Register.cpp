@@ -1,5 +1,6 @@
 #include "tools/Register.h"
 
+#include "runtime/store/NameUses.h"
 #include "runtime/ui/Procedure.h"
 #include "tools/AlbumLinking.h"
 #include "tools/AlbumTransfer.h"
@@ -43,6 +44,15 @@ void registerToolsProcedures() {
   rt::Procedures::add(QStringLiteral("UpdatePlaylist"), [](rt::Invocation) { UpdatePlaylist(); });
   rt::Procedures::add(QStringLiteral("UpdatePlaylistDetails"), [](rt::Invocation) { UpdatePlaylistDetails(); });
   rt::Procedures::add(QStringLiteral("GeneratePlaylist"), [](rt::Invocation) { GeneratePlaylist(); });
+
+  rt::NameUses::add(QStringLiteral("UpdatePlaylist"), [] { return NamesOf(UpdatePlaylistDefinition()); });
+  rt::NameUses::add(QStringLiteral("UpdatePlaylistDetails"), [] { return NamesOf(UpdatePlaylistDetailsDefinition()); });
+  for (const ExportDefinition* d : {&SongExport(), &AlbumExport()})
+    rt::NameUses::add(d->procedure, [d] {
+      rt::NameUseList names;
+      for (const ExportField& f : d->fields) names.push_back({rt::NameUse::Kind::Field, f.name});
+      return names;
+    });
 }
 
 }  // namespace tvp

@@ -15,6 +15,7 @@
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/Procedure.h"
+#include "runtime/values/UnknownName.h"
 
 using namespace tvp;
 using namespace tvp::test;
@@ -269,6 +270,25 @@ TEST_F(SmallTables, TheFrameOffersItsBrowseCommandsForTheSmallTables) {
       }
     EXPECT_TRUE(found) << procedure;
   }
+}
+
+// A form whose definition names a field no table declares does not open, nor does a window that binds an
+// entry under a name the form does not define: either would show nothing and keep nothing typed into it.
+TEST_F(SmallTables, AFormOrItsWindowNamingAnUndeclaredFieldOrControlDoesNotOpen) {
+  FormDefinition d;
+  d.procedure = QStringLiteral("TestAlbumForm");
+  d.table = &Album;
+  d.controls = {{QStringLiteral("ALB:Artist"), QStringLiteral("ALB:Artst"), QStringLiteral("@s50"), {}}};
+  EXPECT_THROW(RecordForm(d, rt::RequestChange), rt::UnknownName);
+  d.uniqueKeys = {{QStringLiteral("ALB:KeyAlbums"), {}}};
+  d.controls.front().field = QStringLiteral("ALB:Artist");
+  EXPECT_THROW(RecordForm(d, rt::RequestChange), rt::UnknownName);
+
+  d.uniqueKeys.clear();
+  rt::RequestCode() = rt::RequestChange;
+  RecordFormWindow w(d.procedure, [&](int r) { return std::make_unique<RecordForm>(d, r); });
+  EXPECT_NO_THROW(w.entry(QStringLiteral("ALB:Artist"), 40, 4, 150, 12));
+  EXPECT_THROW(w.entry(QStringLiteral("ALB:Album"), 40, 20, 150, 12), rt::UnknownName);
 }
 
 // An album artist that must name a known artist: leaving the entry with a new name asks whether to add it

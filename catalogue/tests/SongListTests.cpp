@@ -70,11 +70,7 @@ void selectID(List& list, size_t column, qint64 id) {
 }
 
 // Types into an entry of the song form as the user would.
-void type(QDialog* d, const char* entry, const QString& text) {
-  auto* e = d->findChild<QLineEdit*>(QString::fromLatin1(entry));
-  ASSERT_TRUE(e) << entry;
-  e->setText(text);
-}
+void type(QDialog* d, const char* entry, const QString& text) { rt::test::type(d, QString::fromLatin1(entry), text); }
 
 // Selects the row of a picker window that shows the text in its first column, paging down from the top.
 void pick(QDialog* d, const QString& text) {

@@ -47,12 +47,7 @@ SongFormCalls& songForm() {
 }
 
 void addAlbum(qint32 id, const QString& artist, const QString& title, const QString& identity = {}) {
-  tvp::AlbumRecord a(tvp::Album);
-  a.AlbumID = id;
-  a.Artist = artist;
-  a.Album = title;
-  a.CDIdentifier = identity;
-  ASSERT_TRUE(tvp::Album.add(a));
+  tvp::test::addAlbum({.id = id, .artist = artist, .title = title, .cdIdentifier = identity});
 }
 
 tvp::AlbumRecord storedAlbum(qint32 id) {
@@ -100,9 +95,7 @@ class WizardTest : public disctest::LookupFixture {
     EXPECT_TRUE(acted) << "the wizard window opened";
   }
   static void type(AlbumWizardWindow& w, const char* field, const QString& text) {
-    auto* e = w.findChild<QLineEdit*>(QString::fromLatin1(field));
-    ASSERT_NE(e, nullptr) << field;
-    e->setText(text);
+    rt::test::type(&w, QString::fromLatin1(field), text);
   }
   // "step n: back next finish" with each button's state: "+" enabled, "-" disabled, "*" the default,
   // and "hidden" for Finish when it is not shown.
@@ -184,8 +177,8 @@ TEST_F(WizardTest, CancelOrClosingLeavesNothingOfTheNewAlbumBehind) {
   for (const char* how : {"Cancel", "close box"}) {
     cd.drive().insert(discOf(12));
     run(tvp::AlbumWizard, [&](AlbumWizardWindow& w) {
-      type(w, "ALB:Artist", "Gone");
       rt::test::click(&w, "Next");
+      type(w, "ALB:Artist", "Gone");
       rt::test::click(&w, "Next");
       EXPECT_EQ(titles(2).size(), 12) << how;
       if (QString(how) == "Cancel")

@@ -53,12 +53,7 @@ struct CDPlayerTest : disctest::DiscFixture {
   }
 
   void addAlbum(qint32 id, const QString& title, const QString& identity, int tracks) {
-    tvp::AlbumRecord a;
-    a.AlbumID = id;
-    a.Album = title;
-    a.Artist = "Artist " + title;
-    a.CDIdentifier = identity;
-    ASSERT_TRUE(tvp::Album.add(a));
+    tvp::test::addAlbum({.id = id, .artist = "Artist " + title, .title = title, .cdIdentifier = identity});
     for (int t = 1; t <= tracks; ++t)
       addSong(id * 100 + t, id, 1, quint8(t), QStringLiteral("%1 %2").arg(title).arg(t));
   }

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <sys/stat.h>
 
+#include "foundation/tests/CatalogueBuilder.h"
 #include "reportprint/LayoutBinding.h"
 #include "reportprint/LayoutMembers.h"
 #include "reportprint/LayoutReport.h"
@@ -29,14 +30,9 @@ struct LayoutTest : ReportTest {
 
   static void addSongs(int n) {
     tvp::TableUse use{&tvp::Tunavist};
-    for (int i = 1; i <= n; ++i) {
-      tvp::TunavistRecord& s = tvp::TUN();
-      s.clear();
-      s.ID = i;
-      s.Artist = QStringLiteral("Artist %1").arg(i, 3, 10, QLatin1Char('0'));
-      s.Title = QStringLiteral("Title %1").arg(i, 3, 10, QLatin1Char('0'));
-      ASSERT_TRUE(tvp::Tunavist.add(s));
-    }
+    for (int i = 1; i <= n; ++i)
+      tvp::test::addSong({.id = i, .artist = QStringLiteral("Artist %1").arg(i, 3, 10, QLatin1Char('0')),
+                          .title = QStringLiteral("Title %1").arg(i, 3, 10, QLatin1Char('0'))});
   }
 
   static void run(const char* member) { rp::RunLayoutReport(*rp::LayoutMemberNamed(QString::fromLatin1(member))); }

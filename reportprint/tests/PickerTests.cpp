@@ -26,11 +26,7 @@ QStringList rows(QDialog* d) {
   return names;
 }
 
-void typeName(QDialog* d, const QString& name) {
-  auto* entry = d->findChild<QLineEdit*>("R_D:DesignName");
-  entry->selectAll();
-  QTest::keyClicks(entry, name);
-}
+void typeName(QDialog* d, const QString& name) { rt::test::type(d, QStringLiteral("R_D:DesignName"), name); }
 
 void doubleClickRow(QDialog* d, int row) {
   auto* list = d->findChild<QTreeWidget*>("List");

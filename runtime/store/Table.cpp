@@ -7,6 +7,7 @@
 #include "runtime/store/Sealer.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/values/Paths.h"
+#include "runtime/values/UnknownName.h"
 
 namespace rt {
 namespace {
@@ -44,14 +45,26 @@ QString Table::bareName(const QString& name) const {
   return n.mid(colon + 1);
 }
 
-int Table::field(const QString& name) const {
+int Table::findField(const QString& name) const {
   const QString n = bareName(name);
   return n.isEmpty() ? -1 : layout_.find(n);
 }
 
-int Table::key(const QString& name) const {
+int Table::findKey(const QString& name) const {
   const QString n = bareName(name);
   return n.isEmpty() ? -1 : layout_.findKey(n);
+}
+
+int Table::field(const QString& name) const {
+  const int f = findField(name);
+  if (f < 0) throw UnknownName(name, label_);
+  return f;
+}
+
+int Table::key(const QString& name) const {
+  const int k = findKey(name);
+  if (k < 0) throw UnknownName(name, label_);
+  return k;
 }
 
 QString Table::physicalName() const {

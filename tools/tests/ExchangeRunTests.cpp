@@ -37,12 +37,7 @@ struct Exchange : tvp::test::CatalogueTest {
     tvp::UseTable(tvp::Categories);
   }
 
-  static void addCategory(qint64 id, const QString& name) {
-    CategoriesRecord c;
-    c.CategoryID = id;
-    c.Category = name;
-    ASSERT_TRUE(tvp::Categories.add(c));
-  }
+  static void addCategory(qint64 id, const QString& name) { tvp::test::addCategory(id, name); }
   static std::vector<CategoriesRecord> categories() {
     return all<CategoriesRecord>(tvp::Categories, CategoriesRecord::KeyCategoryID);
   }
