@@ -90,6 +90,7 @@ void readAlong(benchmark::State& st, int key, const ContentsRecord& from, bool (
 // The same rows through one statement, each column read as a record read has to.
 void readRaw(benchmark::State& st, const char* where, const char* order) {
   bench::RawDb db(layouts(int(st.range(0))).file());
+  db.readLong();
   sqlite3_stmt* s = db.prepare(QStringLiteral("SELECT ") + Contents.selectList({}) + QStringLiteral(" FROM Contents WHERE ") +
                                QLatin1String(where) + QStringLiteral(" ORDER BY ") + QLatin1String(order));
   int read = 0;

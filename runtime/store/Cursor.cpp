@@ -7,32 +7,27 @@ namespace rt {
 Cursor::Cursor(Table& t, int key) : table_(&t), key_(key) {}
 Cursor::~Cursor() = default;
 
-void Cursor::setStart() {
-  anchor_ = Anchor::Start;
+void Cursor::place(Anchor a) {
+  anchor_ = a;
   have_ = at_ = 0;
   batch_ = 0;
+  longRead_.end();
 }
 
-void Cursor::setEnd() {
-  anchor_ = Anchor::End;
-  have_ = at_ = 0;
-  batch_ = 0;
-}
+void Cursor::setStart() { place(Anchor::Start); }
+
+void Cursor::setEnd() { place(Anchor::End); }
 
 void Cursor::set(const Record& values) {
   values_ = values.clone();
-  anchor_ = Anchor::Values;
-  have_ = at_ = 0;
-  batch_ = 0;
+  place(Anchor::Values);
 }
 
 bool Cursor::setAt(const Position& p) {
   auto r = table_->layout().make(*table_);
   if (!table_->get(*r, p)) return false;
   values_ = std::move(r);
-  anchor_ = Anchor::AtRow;
-  have_ = at_ = 0;
-  batch_ = 0;
+  place(Anchor::AtRow);
   return true;
 }
 
@@ -47,7 +42,10 @@ bool Cursor::read(Record& r, bool up) {
     generation_ = table_->generation();
   if (up != up_ || at_ >= have_ || generation_ != table_->generation()) {
     if (up != up_ || generation_ != table_->generation()) hasTail_ = false;
-    if (up != up_) batch_ = 0;
+    if (up != up_) {
+      batch_ = 0;
+      longRead_.end();
+    }
     up_ = up;
     if (!fetch(up) && !(table_->repairKeysAfterDamage() && fetch(up))) return false;
   }
@@ -133,10 +131,12 @@ bool Cursor::fetch(bool up) {
           pair(up ? Table::TiesAfterUp : Table::TiesAfterDown);
         break;
     }
+    const int largest = table_->quickScan() ? 256 : 64;
     if (readAhead_ > 0)
       batch_ = readAhead_;
     else
-      batch_ = batch_ == 0 ? 4 : qMin(batch_ * 2, table_->quickScan() ? 256 : 64);
+      batch_ = batch_ == 0 ? 4 : qMin(batch_ * 2, largest);
+    if (readAhead_ <= 0 && batch_ == largest) longRead_.begin(*rt.conn);
 
     bool leftOut = false;
     int read = 0;

@@ -625,12 +625,11 @@ qint64 Table::counted(int key) {
   }
   qint64& n = counts_.byKey[size_t(key + 1)];
   if (n >= 0) return n;
-  useCountSettings(conn_->handle(), QStringLiteral("main"), true);
-  {
-    Statement st(*conn_, sql);
-    if (st.ok() && st.step()) n = st.integer(0);
-  }
-  useCountSettings(conn_->handle(), QStringLiteral("main"), false);
+  // Every entry of a key: read through the page map, given back when the count is made.
+  Connection::LongRead every;
+  every.begin(*conn_);
+  Statement st(*conn_, sql);
+  if (st.ok() && st.step()) n = st.integer(0);
   return n;
 }
 

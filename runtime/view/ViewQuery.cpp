@@ -647,6 +647,8 @@ bool ViewQuery::refreshSorted() {
   for (const Param& p : fill_.params) inputs.push_back(p.read());
   for (int i = 0; i < tableCount(); ++i) inputs.push_back(Value(qint64(table(i).generation())));
   if (sorted_->current(inputs)) return true;
+  Connection::LongRead everyRow;
+  everyRow.begin(query_->connection());
   return sorted_->refill(inputs, [&] {
     Statement st(query_->connection(), fill_.text);
     if (!st.ok()) return false;
@@ -801,6 +803,8 @@ bool ViewQuery::loadTested(Row& row, sqlite3_stmt* st) const {
   }
   return true;
 }
+
+Connection& ViewQuery::connection() const { return query_->connection(); }
 
 qint64 ViewQuery::count() {
   Statement st(query_->connection(), count_.text);

@@ -22,6 +22,7 @@
 
 namespace rt {
 
+class Connection;
 class Query;
 
 class ViewQuery {
@@ -49,6 +50,8 @@ class ViewQuery {
   bool build(int key, const QString& order, const QString& filter, ViewError& error);
   void release();
 
+  // The read connection; while the view is open.
+  Connection& connection() const;
   quint32 tag() const { return tag_; }
   int components() const { return int(comps_.size()); }
   bool filtersInProcess() const { return !residual_.empty(); }

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <functional>
 
+#include "runtime/store/Connection.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/store/tests/StoreFixture.h"
@@ -349,6 +350,46 @@ TEST_F(Store, ReadingOnInsideALongRunOfOneKeyValueSeeksToTheRecord) {
     EXPECT_EQ(read.ID, up ? 4059 : 3941);
     EXPECT_LT(steps() - before, 3000) << up;
   }
+  rt::rollbackTransaction();
+}
+
+// A cursor reads through the page map from its first largest batch until it is placed again; a page read
+// at a time and a record got by its key read copies.
+TEST_F(Store, ACursorReadingOnReadsThroughThePageMapUntilPlacedAgain) {
+  ASSERT_TRUE(rt::beginTransaction({&songs()}));
+  for (int id = 1; id <= 300; ++id) {
+    SongRec r = song(QStringLiteral("a%1").arg(id), QStringLiteral("t%1").arg(id), id);
+    ASSERT_TRUE(songs().add(r));
+  }
+  rt::Connection& conn = *rt::TransactionState::routeFor(&songs())->conn;
+  auto mapped = [&] {
+    rt::Statement st(conn, QStringLiteral("PRAGMA main.mmap_size"));
+    return st.step() && st.integer(0) > 0;
+  };
+  SongRec r;
+  r.ID = 5;
+  ASSERT_TRUE(songs().get(r, SongRec::KeyID));
+  EXPECT_FALSE(mapped());
+  rt::Cursor page(songs(), SongRec::ByArtist);
+  page.readAhead(30);
+  page.setStart();
+  for (int k = 0; k < 100; ++k) ASSERT_TRUE(page.next(r));
+  EXPECT_FALSE(mapped());
+  {
+    rt::Cursor c(songs(), SongRec::ByArtist);
+    c.setStart();
+    for (int k = 0; k < 4 + 8 + 16 + 32; ++k) ASSERT_TRUE(c.next(r));
+    EXPECT_FALSE(mapped());
+    ASSERT_TRUE(c.next(r));
+    EXPECT_TRUE(mapped());
+    for (int k = 0; k < 100; ++k) ASSERT_TRUE(c.next(r));
+    EXPECT_TRUE(mapped());
+    ASSERT_TRUE(c.previous(r));  // turning round starts with a small batch again
+    EXPECT_FALSE(mapped());
+    for (int k = 0; k < 100; ++k) ASSERT_TRUE(c.previous(r));
+    EXPECT_TRUE(mapped());
+  }
+  EXPECT_FALSE(mapped());
   rt::rollbackTransaction();
 }
 

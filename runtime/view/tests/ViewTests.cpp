@@ -709,3 +709,36 @@ TEST_F(ViewTest, APageInsideALongRunOfOneKeyValueSeeksToItsRow) {
     EXPECT_LT(steps() - before, 6000) << forward;
   }
 }
+
+// A view reads through the page map from its first largest batch until it is placed again, and a sort of
+// every row for an order no index serves reads through it while it sorts; a page of a list read from the
+// sorted rows reads copies.
+TEST_F(ViewTest, AViewReadingOnOrSortingReadsThroughThePageMapMeanwhile) {
+  std::vector<VSong> songs;
+  for (int i = 0; i < 300; ++i) songs.push_back(song(q("Artist %1").arg(i), q("Title"), q("CD"), 0, 0, 1000 - i));
+  ASSERT_TRUE(rt::beginTransaction({&vSongs()}));
+  addSongs(songs);
+  ASSERT_TRUE(rt::commitTransaction());
+  auto v = songView();
+  ASSERT_TRUE(v->open());
+  auto pool = rt::QueryPool::acquire({&vSongs(), &vAlbums(), &vCategories()});
+  ASSERT_TRUE(pool);
+  auto mapped = [&] {
+    rt::Statement st(pool->connection(), QStringLiteral("PRAGMA ") + rt::Query::schema(0) + QStringLiteral(".mmap_size"));
+    return st.step() && st.integer(0) > 0;
+  };
+  for (int i = 0; i < 4 + 8 + 16 + 32; ++i) ASSERT_TRUE(v->next());
+  EXPECT_FALSE(mapped());
+  ASSERT_TRUE(v->next());
+  EXPECT_TRUE(mapped());
+  v->setStart();
+  EXPECT_FALSE(mapped());
+
+  auto byTime = songView();
+  byTime->setOrder(q("TUN:Time"));
+  byTime->readAhead(30);
+  ASSERT_TRUE(byTime->open());
+  ASSERT_TRUE(byTime->next());
+  EXPECT_EQ(tun.Time, 701);
+  EXPECT_FALSE(mapped());
+}
