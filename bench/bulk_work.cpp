@@ -4,7 +4,7 @@
 //       makes them, slices as its window runs them) and by a reader that does what the sqlite3 shell's
 //       .import does: each line parsed and inserted, all in one transaction, into the same schema with
 //       the same twelve indexes and their folded key columns;
-//   (b) "Set All Side/Disc 0 to 1" and the song date conversion over 100k songs, and one UPDATE each;
+//   (b) "Set All Side/Disc 0 to 1" and the song date conversion over 100k and 1M songs, and one UPDATE each;
 //   (c) the artist build at 100k and 1M songs, and INSERT OR IGNORE ... SELECT in artist order;
 //   (d) 1000 adds in one transaction into a table already holding 10k, 100k or 1M songs.
 // Every run checks its result (rows imported, sides fixed, dates converted, artists added) and stops
@@ -25,6 +25,7 @@
 #include "catalogue/CreateArtistDatabase.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"
+#include "runtime/devices/ProgramHeap.h"
 #include "runtime/store/Connection.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/ui/Progress.h"
@@ -272,10 +273,11 @@ void dayFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_int(ctx, rt::dayNumber(sqlite3_value_int(argv[0]), 6, 15));
 }
 
-// The 100k catalogue with every song on side 0 and its release date held as a day number of that year.
-QString housekeepingTemplate() {
-  const QString source = bench::useCatalogue(kSongs) + "/tvpdata.tps";
-  const QString path = QDir::tempPath() + "/tvp-bench/songs-100000-side0-days.tps";
+// The catalogue of that size with every song on side 0 and its release date held as a day number of that
+// year.
+QString housekeepingTemplate(int rows) {
+  const QString source = bench::useCatalogue(rows) + "/tvpdata.tps";
+  const QString path = QDir::tempPath() + QStringLiteral("/tvp-bench/songs-%1-side0-days.tps").arg(rows);
   if (QFile::exists(path)) return path;
   QFile::copy(source, path + ".partial");
   {
@@ -287,31 +289,31 @@ QString housekeepingTemplate() {
   return path;
 }
 
-QString freshHousekeepingCopy(const QString& name) {
-  const QString source = housekeepingTemplate();
+QString freshHousekeepingCopy(const QString& name, int rows) {
+  const QString source = housekeepingTemplate(rows);
   const QString dir = benchDir(name);
   QFile::copy(source, dir + "/tvpdata.tps");
   return dir + "/tvpdata.tps";
 }
 
-qint64 yearsSum() {
-  bench::RawDb db(bench::useCatalogue(kSongs) + "/tvpdata.tps");
+qint64 yearsSum(int rows) {
+  bench::RawDb db(bench::useCatalogue(rows) + "/tvpdata.tps");
   return db.number("SELECT sum(ReleaseDate) FROM records");
 }
 
-bool sidesFixed(const QString& file) {
+bool sidesFixed(const QString& file, int rows) {
   bench::RawDb db(file);
-  return db.number("SELECT count(*) FROM records WHERE Side = 1") == kSongs &&
-         db.number("SELECT count(*) FROM records WHERE _version = 2") == kSongs;
+  return db.number("SELECT count(*) FROM records WHERE Side = 1") == rows &&
+         db.number("SELECT count(*) FROM records WHERE _version = 2") == rows;
 }
 
-bool datesConverted(const QString& file, qint64 years) {
+bool datesConverted(const QString& file, int rows, qint64 years) {
   bench::RawDb db(file);
-  return db.number("SELECT count(*) FROM records WHERE ReleaseDate <= 3000") == kSongs &&
+  return db.number("SELECT count(*) FROM records WHERE ReleaseDate <= 3000") == rows &&
          db.number("SELECT sum(ReleaseDate) FROM records") == years;
 }
 
-// Each run on a fresh copy of the prepared catalogue.
+// Each run on a fresh copy of the prepared catalogue of st.range(0) songs.
 void onFreshCopy(benchmark::State& st, const QString& name, const std::function<void(const QString& file)>& work,
                  const std::function<bool(const QString&)>& check, const char* wrong) {
   QString file;
@@ -319,7 +321,7 @@ void onFreshCopy(benchmark::State& st, const QString& name, const std::function<
       st,
       [&] {
         closeAll();
-        file = freshHousekeepingCopy(name);
+        file = freshHousekeepingCopy(name, int(st.range(0)));
       },
       [&] { work(file); },
       [&] {
@@ -356,19 +358,26 @@ void runUpdate(benchmark::State& st, const QString& name, const char* sql, const
       check, "the update did not reach every song");
 }
 
-void SetSidesTo1_100k_Job(benchmark::State& st) { runJob(st, "sides-job", tvp::SongSidesProcess, sidesFixed); }
-void SetSidesTo1_100k_Raw(benchmark::State& st) {
-  runUpdate(st, "sides-raw", "UPDATE records SET Side = 1, _version = _version + 1 WHERE Side = 0", sidesFixed);
+void SetSidesTo1_Job(benchmark::State& st) {
+  const int rows = int(st.range(0));
+  runJob(st, "sides-job", tvp::SongSidesProcess, [rows](const QString& f) { return sidesFixed(f, rows); });
 }
-void ConvertSongDates_100k_Job(benchmark::State& st) {
-  const qint64 years = yearsSum();
-  runJob(st, "dates-job", tvp::SongDatesProcess, [years](const QString& f) { return datesConverted(f, years); });
+void SetSidesTo1_Raw(benchmark::State& st) {
+  const int rows = int(st.range(0));
+  runUpdate(st, "sides-raw", "UPDATE records SET Side = 1, _version = _version + 1 WHERE Side = 0",
+            [rows](const QString& f) { return sidesFixed(f, rows); });
 }
-void ConvertSongDates_100k_Raw(benchmark::State& st) {
-  const qint64 years = yearsSum();
+void ConvertSongDates_Job(benchmark::State& st) {
+  const int rows = int(st.range(0));
+  const qint64 years = yearsSum(rows);
+  runJob(st, "dates-job", tvp::SongDatesProcess, [=](const QString& f) { return datesConverted(f, rows, years); });
+}
+void ConvertSongDates_Raw(benchmark::State& st) {
+  const int rows = int(st.range(0));
+  const qint64 years = yearsSum(rows);
   runUpdate(st, "dates-raw",
             "UPDATE records SET ReleaseDate = year_of(ReleaseDate), _version = _version + 1 WHERE ReleaseDate > 3000",
-            [years](const QString& f) { return datesConverted(f, years); });
+            [=](const QString& f) { return datesConverted(f, rows, years); });
 }
 
 // ------------------------------------------------------------------------------------- (c) artist build
@@ -504,16 +513,17 @@ void catalogueSizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(ImportCsv100k_Job)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ImportCsv100k_Raw)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(SetSidesTo1_100k_Job)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(SetSidesTo1_100k_Raw)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(ConvertSongDates_100k_Job)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(ConvertSongDates_100k_Raw)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(SetSidesTo1_Job)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(SetSidesTo1_Raw)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ConvertSongDates_Job)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ConvertSongDates_Raw)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ArtistBuild_Job)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ArtistBuild_Raw)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ThousandAddsInto_Store)->Apply(catalogueSizes)->Iterations(5);
 BENCHMARK(ThousandAddsInto_Raw)->Apply(catalogueSizes)->Iterations(5);
 
 int main(int argc, char** argv) {
+  rt::KeepHeapForReuse();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   tvp::RegisterTables();

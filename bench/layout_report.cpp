@@ -121,17 +121,22 @@ void SongsByTitle_Layout(benchmark::State& st) {
   rp::DictionaryEnd();
 }
 
-// The design above as the plan of the raw side's page: the page number in the header, four fields a row.
+// The design above as the plan of the raw side's page: the page number in the header, four fields a row,
+// each in the font a design without one of its own prints in (Arial 10 bold) on a white box, as the design's
+// controls print.
 void planOfDesign(rt::report::Report& plan) {
   plan.detailArea = rt::report::MilRect(500, 1000, 7500, kAreaHeight);
-  plan.font = {QStringLiteral("MS Sans Serif"), 8};
-  plan.pageHeader(rt::report::MilRect(500, 500, 7500, 300))
-      .pageNumber(rt::report::MilRect(0, 0, kFieldWidth, kFieldHeight), QStringLiteral("@s50"));
+  plan.font = {QStringLiteral("Arial"), 10, true};
+  rt::report::Control& page = plan.pageHeader(rt::report::MilRect(500, 500, 7500, 300))
+                                  .pageNumber(rt::report::MilRect(0, 0, kFieldWidth, kFieldHeight), QStringLiteral("@s50"));
+  page.background = Qt::white;
   plan.pageFooter(rt::report::MilRect(500, 9600, 7500, 400));
   rt::report::Band& detail = plan.detail(kRowHeight);
   for (int i = 0; i < int(std::size(kDetailFields)); ++i)
-    detail.field(rt::report::MilRect(i * kFieldStep, 0, kFieldWidth, kFieldHeight), QStringLiteral("@s50"),
-                 [] { return rt::Value(); });
+    detail
+        .field(rt::report::MilRect(i * kFieldStep, 0, kFieldWidth, kFieldHeight), QStringLiteral("@s50"),
+               [] { return rt::Value(); })
+        .background = Qt::white;
 }
 
 void SongsByTitle_Raw(benchmark::State& st) {

@@ -23,6 +23,7 @@
 #include "catalogue/XploreSongs.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"
+#include "runtime/devices/ProgramHeap.h"
 #include "runtime/store/Connection.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/values/Text.h"
@@ -409,8 +410,8 @@ struct XploreStore {
   QString ini;
 };
 
-// The raw side: the first page with the row after it, the last row and the first row (the ends the
-// thumb runs between), each song with its category.
+// The raw side: the first page with the row after it and the last row (the first page's first row and
+// the last row are the ends the thumb runs between), each song with its category.
 struct RawXplore {
   RawXplore(Raw& raw, int rows, const XploreColumn& c) {
     const QString categories = bench::useCatalogue(rows) + QStringLiteral("/TVPCAT.tps");
@@ -433,14 +434,13 @@ struct RawXplore {
     };
     page = statement(o + QStringLiteral(", s._id"), kPage + 1);
     last = statement(o + QStringLiteral(" DESC, s._id DESC"), 1);
-    first = statement(o + QStringLiteral(", s._id"), 1);
   }
   bool open(std::vector<qint64>* ids = nullptr) {
     int n = 0;
     run(page, texts, &n, ids);
-    return n == kPage + 1 && run(last, texts).id != 0 && run(first, texts).id != 0;
+    return n == kPage + 1 && run(last, texts).id != 0;
   }
-  sqlite3_stmt *page = nullptr, *last = nullptr, *first = nullptr;
+  sqlite3_stmt *page = nullptr, *last = nullptr;
   std::vector<QString> texts = std::vector<QString>(128);
 };
 
@@ -509,6 +509,7 @@ BENCHMARK(XploreOpen_Raw)->Apply(xploreSizes);
 }  // namespace
 
 int main(int argc, char** argv) {
+  rt::KeepHeapForReuse();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

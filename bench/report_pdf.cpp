@@ -36,13 +36,10 @@ namespace {
 int expectedPages(const tvp::ListReportMember& member, int songs) {
   tvp::CAT().Category = QStringLiteral("Category 1");
   rt::report::Report report;
-  member.layout(report, rt::today());
-  for (rt::report::Band& b : report.bands())
-    if (b.kind() == rt::report::Band::Kind::Detail) {
-      const int perPage = report.detailArea.h.value() / b.height().value();
-      return (songs + perPage - 1) / perPage;
-    }
-  return 0;
+  const rt::report::Band* detail = tvp::LayOutListReport(member, report, rt::today());
+  if (!detail) return 0;
+  const int perPage = report.detailArea.h.value() / detail->height().value();
+  return (songs + perPage - 1) / perPage;
 }
 
 // The songs of a catalogue of `rows` that pass a test.
@@ -60,7 +57,8 @@ bool every(const tvp::TunavistRecord&) { return true; }
 bool withBpm(const tvp::TunavistRecord& s) { return s.BeatsPerMinute > 0; }
 bool inCategoryOne(const tvp::TunavistRecord& s) { return s.CategoryID == 1; }
 
-void printSongs(benchmark::State& st, const tvp::ListReportMember& member, bool (*listed)(const tvp::TunavistRecord&)) {
+void printSongs(benchmark::State& st, const tvp::ListReportMember& member, bool (*listed)(const tvp::TunavistRecord&),
+                bench::PdfOutput output = bench::PdfOutput::Printer) {
   const int rows = int(st.range(0));
   bench::useViewCatalogue(rows);
   tvp::RegisterTables();
@@ -71,10 +69,13 @@ void printSongs(benchmark::State& st, const tvp::ListReportMember& member, bool 
   tvp::ReportPreviewFlag = 0;
   tvp::CAT().CategoryID = 1;
   const int expected = expectedPages(member, songsWhere(rows, listed));
-  bench::timePdfRuns(st, expected, [&member] {
-    tvp::RunReport(member);
-    return rt::ResponseCode();
-  });
+  bench::timePdfRuns(
+      st, expected,
+      [&member] {
+        tvp::RunReport(member);
+        return rt::ResponseCode();
+      },
+      output);
   bench::timePer(st, "per_song", double(rows));
   bench::timePer(st, "per_page", double(expected));
   st.counters["peak_MiB"] = bench::peakMemoryMiB();
@@ -108,7 +109,7 @@ void drawSongs(benchmark::State& st, const tvp::ListReportMember& member, const 
   tvp::CAT().CategoryID = 1;
   sqlite3_bind_int64(songs, 1, 1);
   rt::report::Report plan;
-  member.layout(plan, rt::today());
+  tvp::LayOutListReport(member, plan, rt::today());
   const int expected = expectedPages(member, songsWhere(rows, listed));
   bench::timePdfRuns(st, expected, [&] { return bench::drawRawPages(rt::report::printer(), songs, plan) > 0 ? 1 : 0; });
   bench::timePer(st, "per_song", double(rows));
@@ -117,6 +118,10 @@ void drawSongs(benchmark::State& st, const tvp::ListReportMember& member, const 
 }
 
 void Standard_SongsByArtist(benchmark::State& st) { printSongs(st, tvp::SongsByArtistReport(), every); }
+// The user's way with no printer installed: the pages written aside as they are made, then saved.
+void Standard_SongsByArtist_Saved(benchmark::State& st) {
+  printSongs(st, tvp::SongsByArtistReport(), every, bench::PdfOutput::SavedWithoutPrinter);
+}
 void Standard_SongsByArtist_Raw(benchmark::State& st) {
   drawSongs(st, tvp::SongsByArtistReport(),
             "s.Artist, s.Title, s.Album, s.Media, c.Category, s.FileNumber, s.ReleaseDate, s.TrackNumber, s.ChartNumber",
@@ -153,6 +158,8 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(Standard_SongsByArtist)->Apply(sizes);
 BENCHMARK(Standard_SongsByArtist_Raw)->Apply(sizes);
+// At 1M songs: the user's way stays within its memory as the pages are not held.
+BENCHMARK(Standard_SongsByArtist_Saved)->Apply(sizes)->Arg(1000000);
 BENCHMARK(Brief_SongsByArtist)->Apply(sizes);
 BENCHMARK(Brief_SongsByArtist_Raw)->Apply(sizes);
 BENCHMARK(Standard_SongsByBPM)->Apply(sizes);

@@ -56,6 +56,26 @@ void primeMedia() {
   MED().Media = medium.Media.text();
 }
 
+// A list opened on By Category holds no song's category yet: it shows the category last chosen with
+// Select Category in this run of the program while the category list still holds it, else the first.
+void openOnCategory() {
+  if (CAT().CategoryID != 0) return;
+  CategoriesRecord category;
+  category.CategoryID = ChosenSongListCategory();
+  if (category.CategoryID == 0 || !Categories.get(category, CategoriesRecord::KeyCategoryID)) {
+    category.clear();
+    rt::Cursor c(Categories, CategoriesRecord::KeyCategory);
+    c.setStart();
+    if (!c.next(category)) return;
+  }
+  CAT() = category;
+}
+
+void selectCategory() {
+  callPicker("BrowseCategories");
+  if (rt::ResponseCode() == rt::ResponseCompleted) ChosenSongListCategory() = CAT().CategoryID;
+}
+
 void selectMedia() {
   callPicker("BrowseMedia");
   if (rt::ResponseCode() == rt::ResponseCompleted) ChosenSongListMedium() = MED().Media.text();
@@ -72,6 +92,11 @@ BrowseButton starter(const char* name, const char* caption, const char* procedur
 QString& ChosenSongListMedium() {
   static QString medium;
   return medium;
+}
+
+qint32& ChosenSongListCategory() {
+  static qint32 category = 0;
+  return category;
 }
 
 BrowseDefinition BrowseSongsDefinition() {
@@ -106,6 +131,7 @@ BrowseDefinition BrowseSongsDefinition() {
   BrowseSort& byCategory = d.sorts[kCategoryTab - 1];
   RangeByCategory(byCategory);
   byCategory.keepLocator = true;
+  byCategory.openingRange = openOnCategory;
   if (!rt::isBlank(AppSettings.UDKPrompt)) {
     d.sorts[kUdkTab - 1].tab = QStringLiteral("By ") + rt::clip(AppSettings.UDKPrompt.left(10));
     // A tilde would end the header early and break the format.
@@ -134,7 +160,7 @@ BrowseDefinition BrowseSongsDefinition() {
   d.buttons.push_back({QStringLiteral("SelectMedia"), QStringLiteral("Se&lect Media"), selectMedia,
                        [] { return registered("BrowseMedia"); }, {}, false, kMediaTab});
   d.buttons.push_back({QStringLiteral("SelectCategory"), QStringLiteral("Select Category"),
-                       [] { callPicker("BrowseCategories"); }, [] { return registered("BrowseCategories"); }, {},
+                       selectCategory, [] { return registered("BrowseCategories"); }, {},
                        false, kCategoryTab});
   d.popup = {QStringLiteral("Insert"), QStringLiteral("Change"), QStringLiteral("Delete"), QStringLiteral("-"),
              QStringLiteral("Print"),  QStringLiteral("-"),      QStringLiteral("Query"),  QStringLiteral("-"),

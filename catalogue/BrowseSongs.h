@@ -10,6 +10,8 @@ namespace tvp {
 BrowseDefinition BrowseSongsDefinition();
 // The medium last chosen with Select Media in this run of the program; blank when none was.
 QString& ChosenSongListMedium();
+// The category last chosen with Select Category in this run of the program; 0 when none was.
+qint32& ChosenSongListCategory();
 int BrowseSongs(rt::Invocation how = rt::Invocation::Started);
 
 }  // namespace tvp

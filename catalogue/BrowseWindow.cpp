@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -21,6 +22,7 @@
 
 #include "foundation/ProgramPicture.h"
 #include "foundation/WindowPosition.h"
+#include "runtime/ui/ButtonRows.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/Popup.h"
 #include "runtime/values/Date.h"
@@ -31,16 +33,26 @@ namespace tvp {
 
 namespace {
 
+// The leaf columns in order. A group's heading stands once over all its columns (kGroupRole numbers the
+// group), in place of the headings its columns lack.
 void leaves(const std::vector<rt::ListColumn>& columns, std::vector<rt::ListColumn>& out, std::vector<QString>& headers,
-            const QString& groupHeader = {}) {
+            std::vector<int>& groups, const QString& groupHeader = {}, int group = -1) {
   for (const rt::ListColumn& c : columns) {
     if (c.isGroup) {
-      leaves(c.columns, out, headers, c.header.value_or(QString()));
+      const QString header = c.header.value_or(QString());
+      leaves(c.columns, out, headers, groups, header, header.isEmpty() ? -1 : int(out.size()));
     } else {
       out.push_back(c);
       headers.push_back(c.header ? *c.header : groupHeader);
+      groups.push_back(c.header ? -1 : group);
     }
   }
+}
+
+// The style's room beside a cell's text, on both sides together, with the grid line: a column's designed
+// width is the room for its text, as in the lists the formats were designed for, and this comes on top.
+int cellMargins(const QTableView* table) {
+  return 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1) + 2;
 }
 
 Qt::Alignment alignment(QChar justification) {
@@ -61,7 +73,8 @@ void BrowsePageModel::reload() {
   beginResetModel();
   columns_.clear();
   headers_.clear();
-  if (auto parsed = rt::parseListFormat(list_.format())) leaves(*parsed, columns_, headers_);
+  groups_.clear();
+  if (auto parsed = rt::parseListFormat(list_.format())) leaves(*parsed, columns_, headers_, groups_);
   endResetModel();
 }
 
@@ -84,17 +97,43 @@ QVariant BrowsePageModel::data(const QModelIndex& index, int role) const {
 QVariant BrowsePageModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= int(headers_.size())) return {};
   if (role == Qt::DisplayRole) return headers_[size_t(section)];
+  if (role == kGroupRole) return groups_[size_t(section)] >= 0 ? QVariant(groups_[size_t(section)]) : QVariant();
   if (role == Qt::TextAlignmentRole) return QVariant::fromValue(alignment(columns_[size_t(section)].headerJustification));
   return {};
 }
 
 // ------------------------------------------------------------------------------------------ one list control
 
+// A heading drawn once across the columns of its group: each column paints its part of the one heading.
+class GroupedHeader : public QHeaderView {
+ public:
+  explicit GroupedHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+ protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logical) const override {
+    const QVariant group = groupOf(logical);
+    if (!group.isValid()) return QHeaderView::paintSection(painter, rect, logical);
+    int first = logical, last = logical;
+    while (first > 0 && groupOf(first - 1) == group) --first;
+    while (last + 1 < count() && groupOf(last + 1) == group) ++last;
+    const int left = sectionViewportPosition(first);
+    const QRect across(left, rect.y(), sectionViewportPosition(last) + sectionSize(last) - left, rect.height());
+    painter->save();
+    painter->setClipRect(rect);
+    QHeaderView::paintSection(painter, across, first);
+    painter->restore();
+  }
+
+ private:
+  QVariant groupOf(int logical) const { return model()->headerData(logical, Qt::Horizontal, BrowsePageModel::kGroupRole); }
+};
+
 BrowseListView::BrowseListView(PageLoadedBrowse& list, const rt::DialogUnits& units, const QString& name,
                                const QString& thumbName, QWidget* parent)
     : QWidget(parent), list_(list), units_(units) {
   model_ = new BrowsePageModel(list_, this);
   table_ = new QTableView(this);
+  table_->setHorizontalHeader(new GroupedHeader(table_));
   table_->setObjectName(name);
   table_->setModel(model_);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -168,7 +207,7 @@ namespace {
 int columnWidth(const QTableView* table, const rt::DialogUnits& units, const rt::ListColumn& c, const QString& header) {
   const QHeaderView* headers = table->horizontalHeader();
   const int headerMargin = headers->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, headers);
-  const int designed = std::max(units.toPixelsX(c.width),
+  const int designed = std::max(units.toPixelsX(c.width) + cellMargins(table),
                                 header.isEmpty() ? 0 : headers->fontMetrics().horizontalAdvance(header) + 2 * headerMargin + 2);
   const rt::Picture picture(c.picture.value_or(QString()));
   QString widest;
@@ -190,8 +229,7 @@ int columnWidth(const QTableView* table, const rt::DialogUnits& units, const rt:
     default:
       return designed;
   }
-  const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
-  return std::max(designed, table->fontMetrics().horizontalAdvance(widest) + 2 * margin + 2);
+  return std::max(designed, table->fontMetrics().horizontalAdvance(widest) + cellMargins(table));
 }
 
 }  // namespace
@@ -199,9 +237,28 @@ int columnWidth(const QTableView* table, const rt::DialogUnits& units, const rt:
 void BrowseListView::redisplay() {
   showing_ = true;
   model_->reload();
-  for (size_t i = 0; i < model_->columns().size(); ++i)
-    table_->setColumnWidth(int(i), columnWidth(table_, units_, model_->columns()[i],
-                                               model_->headerData(int(i), Qt::Horizontal, Qt::DisplayRole).toString()));
+  const int columns = int(model_->columns().size());
+  auto header = [this](int i, int role) { return model_->headerData(i, Qt::Horizontal, role); };
+  for (int i = 0; i < columns; ++i) {
+    const bool grouped = header(i, BrowsePageModel::kGroupRole).isValid();
+    table_->setColumnWidth(i, columnWidth(table_, units_, model_->columns()[size_t(i)],
+                                          grouped ? QString() : header(i, Qt::DisplayRole).toString()));
+  }
+  // A group's heading is not cut either: its last column takes what the group lacks.
+  for (int first = 0; first < columns;) {
+    const QVariant group = header(first, BrowsePageModel::kGroupRole);
+    int last = first, width = table_->columnWidth(first);
+    while (group.isValid() && last + 1 < columns && header(last + 1, BrowsePageModel::kGroupRole) == group)
+      width += table_->columnWidth(++last);
+    if (group.isValid()) {
+      const QHeaderView* headers = table_->horizontalHeader();
+      const int margin = headers->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, headers);
+      const int needed = headers->fontMetrics().horizontalAdvance(header(first, Qt::DisplayRole).toString()) +
+                         2 * margin + 2;
+      if (needed > width) table_->setColumnWidth(last, table_->columnWidth(last) + needed - width);
+    }
+    first = last + 1;
+  }
   if (list_.selected() > 0) table_->selectRow(list_.selected() - 1);
   table_->verticalScrollBar()->setValue(0);
   thumb_->setVisible(list_.scrollBarVisible());
@@ -218,7 +275,7 @@ void BrowseListView::widthsChanged() {
       if (c.isGroup) {
         walk(c.columns);
       } else if (section < model_->columnCount()) {
-        c.width = units_.fromPixelsX(table_->columnWidth(section++));
+        c.width = units_.fromPixelsX(std::max(0, table_->columnWidth(section++) - cellMargins(table_)));
       }
     }
   };
@@ -380,7 +437,7 @@ void BrowseWindow::setUp(PageLoadedBrowse* list) {
   body_->addWidget(sheet_);
   body_->addWidget(view_, 1);
 
-  auto* buttonRow = new QHBoxLayout;
+  auto* buttonRow = new rt::ButtonRows;
   auto addButton = [&](PageLoadedBrowse::Button b, const char* name) {
     if (!list_->visibleButton(b)) return;
     auto* button = new QPushButton(list_->caption(b), this);

@@ -29,6 +29,9 @@ namespace tvp {
 class BrowsePageModel : public QAbstractTableModel {
   Q_OBJECT
  public:
+  // The header role that numbers a column's group, for columns under a group's heading; none otherwise.
+  static constexpr int kGroupRole = Qt::UserRole + 1;
+
   explicit BrowsePageModel(const PageLoadedBrowse& list, QObject* parent = nullptr);
   void reload();
   const std::vector<rt::ListColumn>& columns() const { return columns_; }
@@ -42,6 +45,7 @@ class BrowsePageModel : public QAbstractTableModel {
   const PageLoadedBrowse& list_;
   std::vector<rt::ListColumn> columns_;  // the leaf columns, groups opened
   std::vector<QString> headers_;
+  std::vector<int> groups_;  // per leaf column: its group's number, or -1
 };
 
 // One list control: the table view beside the thumb's scroll bar, its keys, scrolling, clicks and popup

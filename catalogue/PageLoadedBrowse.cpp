@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/CatalogueNames.h"
 #include "foundation/DateTexts.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
@@ -53,15 +54,41 @@ QString RewriteDatePictures(const QString& format, const QString& dateFormat) {
   return out;
 }
 
+rt::NameUseList NamesOf(const BrowseDefinition& d) {
+  using Kind = rt::NameUse::Kind;
+  rt::NameUseList names;
+  const auto add = [&names](Kind kind, const QString& text) {
+    if (!text.isEmpty()) names.push_back({kind, text});
+  };
+  for (const BrowseSort& s : d.sorts) {
+    add(Kind::Key, s.key);
+    add(Kind::Field, s.rangeField);
+    add(Kind::Field, s.rangeSource);
+    add(Kind::Expression, s.rangeFilter);
+    add(Kind::Field, s.locatorField);
+    add(Kind::Field, s.thumbField);
+  }
+  for (const BrowseField& f : d.fields)
+    if (!f.compute) add(Kind::Field, f.name);
+  for (const BrowseJoin& j : d.joins) {
+    add(Kind::Key, j.key);
+    for (const QString& on : j.on) add(Kind::Field, on);
+  }
+  const rt::NameUseList query = QueryFieldNames(d.queryFields);
+  names.insert(names.end(), query.begin(), query.end());
+  return names;
+}
+
 // ------------------------------------------------------------------------------------------ open and close
 
 PageLoadedBrowse::PageLoadedBrowse(BrowseDefinition definition, int request, QString positionIni, QObject* parent)
     : QObject(parent), def_(std::move(definition)), request_(request), updateRequest_(request),
       positionIni_(std::move(positionIni)) {
+  RequireDeclared(NamesOf(def_), def_.procedure);
   for (const BrowseSort& s : def_.sorts)
     if (s.ranged()) {
-      if (rt::Table* t = TableNamed(s.rangeSource.section(QLatin1Char(':'), 0, 0)))
-        if (std::find(tables_.begin(), tables_.end(), t) == tables_.end()) tables_.push_back(t);
+      if (rt::Table* t = FieldNamed(s.rangeSource).table; std::find(tables_.begin(), tables_.end(), t) == tables_.end())
+        tables_.push_back(t);
     }
   for (const BrowseJoin& j : def_.joins)
     if (std::find(tables_.begin(), tables_.end(), j.table) == tables_.end()) tables_.push_back(j.table);
@@ -136,10 +163,9 @@ QString PageLoadedBrowse::cellText(const BrowseRow& row, size_t field, const QSt
 }
 
 PageLoadedBrowse::FieldRef PageLoadedBrowse::resolve(const QString& name) const {
-  rt::Table* t = TableNamed(name.section(QLatin1Char(':'), 0, 0));
-  if (!t) return {};
-  const int f = t->field(name);
-  return f < 0 ? FieldRef{} : FieldRef{&Buffers().of(*t), f};
+  if (name.isEmpty()) return {};
+  const NamedField f = FieldNamed(name);
+  return FieldRef{&f.buffer(), f.field};
 }
 
 // ------------------------------------------------------------------------------------------ state
@@ -346,6 +372,7 @@ void PageLoadedBrowse::SelectSort() {
   sort_ = std::clamp(tab_, 1, int(def_.sorts.size()));
   SortState& st = state();
   if (current().primeRange) current().primeRange();
+  if (previous == 0 && current().openingRange) current().openingRange();
   if (sort_ != previous) {
     // At the first refresh the buffers hold the record to open on (a picker's caller's), so only the text goes.
     if (previous == 0)

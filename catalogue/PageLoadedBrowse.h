@@ -31,6 +31,7 @@
 
 #include "foundation/ThumbTable.h"
 #include "runtime/expr/Bindings.h"
+#include "runtime/store/NameUses.h"
 #include "runtime/store/Record.h"
 #include "runtime/ui/QueryWizard.h"
 #include "runtime/values/Value.h"
@@ -56,6 +57,8 @@ struct BrowseSort {
   QString rangeFilter;
   // Puts the range's value into its source field before the list reads it there; none: the source as it stands.
   std::function<void()> primeRange;
+  // The same, only at the list's first refresh on this tab, when no row has yet put a value there.
+  std::function<void()> openingRange;
   LocatorKind locator = LocatorKind::None;
   QString locatorField;        // a field of the key; the key's later fields are cleared on a locate
   bool keepLocator = false;    // the locator survives a change to this tab
@@ -157,6 +160,9 @@ struct BrowseRow {
   rt::ViewPosition position;
 };
 
+// Every field, key and filter a list definition names: its sorts, kept fields, joins and query fields.
+rt::NameUseList NamesOf(const BrowseDefinition& d);
+
 // The rewrite of every "@D" picture of a list format to the user's date picture.
 QString RewriteDatePictures(const QString& format, const QString& dateFormat);
 
@@ -168,7 +174,8 @@ class PageLoadedBrowse : public QObject {
   enum Button { ButtonInsert, ButtonChange, ButtonDelete, ButtonSelect, ButtonQuery, ButtonReset, ButtonClose };
 
   // OpenBrowse: takes the request from RequestCode, opens the tables, binds the range variables, applies the
-  // saved tab and list format; the first page is built by the first refresh (windowOpened).
+  // saved tab and list format; the first page is built by the first refresh (windowOpened). A name of the
+  // definition that no table declares throws rt::UnknownName.
   // `request` is the list's own (a picker's is 4); positionIni holds the saved list format.
   PageLoadedBrowse(BrowseDefinition definition, int request,
                    QString positionIni = QStringLiteral(".\\POSITION.INI"), QObject* parent = nullptr);

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <map>
 
+#include "foundation/CatalogueNames.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
 #include "foundation/StandardWarning.h"
@@ -44,8 +45,20 @@ bool isDatePicture(const QString& picture) {
 
 }  // namespace
 
+rt::NameUseList NamesOf(const FormDefinition& d) {
+  using Kind = rt::NameUse::Kind;
+  rt::NameUseList names;
+  if (!d.identifierKey.isEmpty()) names.push_back({Kind::Key, d.identifierKey});
+  if (!d.identifierField.isEmpty()) names.push_back({Kind::Field, d.identifierField});
+  for (const DuplicateKey& k : d.uniqueKeys) names.push_back({Kind::Key, k.key});
+  for (const FormControl& c : d.controls)
+    if (!c.field.isEmpty()) names.push_back({Kind::Field, c.field});
+  return names;
+}
+
 RecordForm::RecordForm(FormDefinition definition, int request, QObject* parent)
     : QObject(parent), def_(std::move(definition)), request_(request), buffer_(&Buffers().of(*def_.table)) {
+  RequireDeclared(NamesOf(def_), def_.procedure);
   UseTable(*def_.table);
   for (FormControl& c : def_.controls)
     if (isDatePicture(c.picture)) c.picture = QLatin1Char('@') + DatePicture();

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "foundation/ReferentialIntegrity.h"
+#include "runtime/store/NameUses.h"
 #include "runtime/store/Record.h"
 
 namespace rt {
@@ -77,12 +78,16 @@ struct FormDefinition {
   bool series = false;
 };
 
+// Every field and key a form definition names: its numbering and unique keys and its controls' fields.
+rt::NameUseList NamesOf(const FormDefinition& d);
+
 class RecordForm : public QObject {
   Q_OBJECT
 
  public:
   // `request` is the form's own (taken from RequestCode by its window): 1 insert, 2 change, 3 delete; a
-  // member may give 4 a meaning. Uses the table and replaces date pictures by the user's DateFormat.
+  // member may give 4 a meaning. Uses the table and replaces date pictures by the user's DateFormat. A name
+  // of the definition that no table declares throws rt::UnknownName.
   RecordForm(FormDefinition definition, int request, QObject* parent = nullptr);
   // Releases the table.
   ~RecordForm() override;

@@ -17,16 +17,14 @@
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/TabOrder.h"
 #include "runtime/values/Picture.h"
+#include "runtime/values/UnknownName.h"
 
 namespace tvp {
 
 namespace {
 
 // The record buffer a field name ("CAT:Category") belongs to, on this logical thread.
-rt::Record* bufferOf(const QString& field) {
-  rt::Table* t = TableNamed(field.section(QLatin1Char(':'), 0, 0));
-  return t ? &Buffers().of(*t) : nullptr;
-}
+rt::Record* bufferOf(const QString& field) { return &FieldNamed(field).buffer(); }
 
 }  // namespace
 
@@ -60,8 +58,12 @@ QLineEdit* RecordFormWindow::entry(const QString& name, int x, int y, int width,
 }
 
 std::optional<RecordFormWindow::Bound> RecordFormWindow::binding(QWidget* w) const {
+  // A widget bound under a name the form does not define, or to a field no table declares, would show
+  // nothing and keep nothing typed into it: a fault of the window's code.
   const FormControl* c = control(w->objectName());
-  if (!c || !bufferOf(c->field) || bufferOf(c->field)->index(c->field) < 0) return std::nullopt;
+  if (!c) throw rt::UnknownName(w->objectName(), objectName());
+  if (c->field.isEmpty()) return std::nullopt;
+  FieldNamed(c->field);
   return Bound{w, c->field, c->picture, HoldsStoredDate(c->field)};
 }
 

@@ -1,5 +1,8 @@
 #include "catalogue/Register.h"
 
+#include <utility>
+
+#include "catalogue/AlbumFields.h"
 #include "catalogue/BrowseAlbums.h"
 #include "catalogue/BrowseAlbumsAndSongs.h"
 #include "catalogue/BrowseArtists.h"
@@ -19,6 +22,7 @@
 #include "catalogue/UpdateSong.h"
 #include "catalogue/XploreAlbums.h"
 #include "catalogue/XploreSongs.h"
+#include "runtime/store/NameUses.h"
 #include "runtime/ui/Procedure.h"
 
 namespace tvp {
@@ -46,6 +50,23 @@ void registerCatalogueProcedures() {
   rt::Procedures::add(QStringLiteral("SelectAlbum"), [](rt::Invocation how) { rt::openWindow<SelectAlbumWindow>(how); });
   rt::Procedures::add(QStringLiteral("BrowseAlbumsAndSongs"),
                       [](rt::Invocation how) { rt::openWindow<BrowseAlbumsAndSongsWindow>(how); });
+
+  const std::pair<const char*, BrowseDefinition (*)()> lists[] = {
+      {"BrowseSongs", BrowseSongsDefinition},           {"BrowseCategories", BrowseCategoriesDefinition},
+      {"BrowseMedia", BrowseMediaDefinition},           {"BrowseArtists", BrowseArtistsDefinition},
+      {"BrowseTips", BrowseTipsList},                   {"SelectFileNumber", SelectFileNumberDefinition},
+      {"BrowseAlbums", [] { return AlbumListDefinition(QStringLiteral("BrowseAlbums"), true); }},
+      {"SelectAlbum", [] { return AlbumListDefinition(QStringLiteral("SelectAlbum"), false); }},
+  };
+  for (const auto& [name, define] : lists)
+    rt::NameUses::add(QString::fromLatin1(name), [define = define] { return NamesOf(define()); });
+  const std::pair<const char*, FormDefinition (*)()> forms[] = {
+      {"UpdateCategories", UpdateCategoriesDefinition},
+      {"UpdateMedia", UpdateMediaDefinition},
+      {"UpdateArtists", UpdateArtistsDefinition},
+  };
+  for (const auto& [name, define] : forms)
+    rt::NameUses::add(QString::fromLatin1(name), [define = define] { return NamesOf(define()); });
 }
 
 }  // namespace tvp

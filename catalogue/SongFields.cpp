@@ -74,9 +74,8 @@ QString QueryFieldListText(const std::vector<QueryFieldEntry>& fields) {
   QString text;
   for (const QueryFieldEntry& f : fields) {
     const QString name = QString::fromLatin1(f.field);
-    const rt::Table* table = TableNamed(name.section(QLatin1Char(':'), 0, 0));
-    Q_ASSERT(table && table->field(name) >= 0);
-    const rt::FieldDef& def = table->layout().fields()[size_t(table->field(name))];
+    const NamedField field = FieldNamed(name);
+    const rt::FieldDef& def = field.table->layout().fields()[size_t(field.field)];
     const QStringList parts{QString::fromUtf8(f.label), QStringLiteral("0"), name, QString::fromLatin1(f.picture),
                             QString::number(def.width), def.isText() ? QStringLiteral("1") : QStringLiteral("2"),
                             QString::number(f.entry), QString(), QString::fromUtf8(f.options), QString()};

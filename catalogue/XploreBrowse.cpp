@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/Tables.h"
+#include "foundation/TimeTexts.h"
 #include "runtime/report/ReportFont.h"
 #include "runtime/store/Table.h"
 #include "runtime/ui/Popup.h"
@@ -102,15 +103,20 @@ void XploreBrowse::placeInOrder(rt::View& view, const QString& locator) {
   }
   const XploreColumn& row = shown_[size_t(column - 1)];
   const rt::Picture picture(row.picture);
-  locateValue_ = (picture.typeLetter() == QLatin1Char('S') ? text : picture.deformat(text).toText()).left(kLocateSize);
-  const QString name = rt::clip(row.fieldName);
-  if (rt::Table* table = TableNamed(name.section(QLatin1Char(':'), 0, 0))) {
-    rt::Record& buffer = Buffers().of(*table);
-    const int field = table->field(name);
-    if (field >= 0)
-      buffer.set(field, buffer.layout().fields()[size_t(field)].isText() ? rt::Value(locateValue_)
-                                                                       : rt::Value(rt::Value(locateValue_).toInt()));
+  if (picture.typeLetter() == QLatin1Char('S')) {
+    locateValue_ = text.left(kLocateSize);
+  } else if (picture.kind() == rt::Picture::Kind::Time) {
+    // A time is typed as the song form takes it: 3:30 is three minutes and a half.
+    qint32 time = qint32(picture.deformat(text).toInt());
+    ReadTypedSongTime(time);
+    locateValue_ = QString::number(time).left(kLocateSize);
+  } else {
+    locateValue_ = picture.deformat(text).toText().left(kLocateSize);
   }
+  const NamedField f = FieldNamed(rt::clip(row.fieldName));
+  rt::Record& buffer = f.buffer();
+  buffer.set(f.field, buffer.layout().fields()[size_t(f.field)].isText() ? rt::Value(locateValue_)
+                                                                     : rt::Value(rt::Value(locateValue_).toInt()));
   view.set();
 }
 

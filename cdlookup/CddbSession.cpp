@@ -124,7 +124,7 @@ void CddbSession::CDDBRead(const QByteArray& bytes) {
   guarded([&] {
     recvBuffer_ += bytes;
     if (recvBuffer_.size() > kMaxReply) {
-      protocolError();
+      fail(QStringLiteral("Error - the reply from the server is too large (more than %1 KB)").arg(kMaxReply / 1024));
       return;
     }
     if (!recvBuffer_.endsWith('\n')) return;
@@ -352,6 +352,10 @@ void CddbSession::protocolError() {
 }
 
 void CddbSession::fail(const QString& status, const QString& detail) {
+  // A read that did not bring its entry leaves nothing that says an entry was read.
+  if (state_ == ReadSent || state_ == CollectingEntry)
+    for (const char* key : {"Status", "CDDBCategory"})
+      rt::Ini::remove(QStringLiteral("CDDB"), QLatin1String(key), lookupIniFile());
   ResetConnection();
   view_.resetEnabled = false;
   view_.help.clear();

@@ -81,7 +81,7 @@ class CddbSession {
     QuitSent = 8,
   };
 
-  // A reply that grows beyond this without being complete is treated as a protocol error.
+  // A reply that grows beyond this without being complete ends the lookup as too large.
   static constexpr qsizetype kMaxReply = 1024 * 1024;
   static constexpr int kMaxQueryArgs = 255;
   // The longest line the protocol takes, CR LF included.

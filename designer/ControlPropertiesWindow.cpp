@@ -311,7 +311,7 @@ class ControlPropertiesWindow : public rt::Window {
   void chooseFont() {
     store();
     ControlPropertiesRequest& v = m_.values;
-    ChooseDesignFont(v.fontName, v.fontStyle, v.fontSize, v.fontColour);
+    ChooseDesignFont(v.designFont, v.fontName, v.fontStyle, v.fontSize, v.fontColour);
   }
 
   // A Field's picture beyond what pictures allow is refused: a beep, the picture as it was, the focus back.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "designer/DesignFont.h"
+#include "runtime/report/Report.h"
 #include "runtime/values/Text.h"
 
 namespace bandlay {
@@ -11,7 +12,7 @@ namespace bandlay {
 DesignCanvas::DesignCanvas() : font_(DesignFont({}, 0, 0, 0)) {}
 
 rt::report::ReportFont DesignCanvas::fontOf(const CanvasItem& item) const {
-  return ControlFont(font_, item.font.name, item.font.style, item.font.size, 0);
+  return ControlFont(font_, item.font.name, item.font.style, item.font.size, item.fontColour);
 }
 
 int DesignCanvas::snap(int value) const {
@@ -62,7 +63,12 @@ rt::report::MilSize NaturalSize(CanvasKind kind, const QString& text, const rt::
   using rt::report::Mils;
   int w = 1000, h = 250;
   switch (kind) {
-    case CanvasKind::Image: w = 1000, h = 1000; break;
+    case CanvasKind::Image: {
+      // A picture of a file of its own takes the picture's size; one that a record gives, a frame for it.
+      const rt::report::MilSize picture = rt::report::pictureSize(text);
+      w = picture.w > Mils(0) ? picture.w.value() : 1000, h = picture.h > Mils(0) ? picture.h.value() : 1000;
+      break;
+    }
     case CanvasKind::Box: w = 1000, h = 500; break;
     case CanvasKind::Line: w = 1000, h = 0; break;
     case CanvasKind::Region: w = 0, h = 0; break;

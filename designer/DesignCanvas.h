@@ -84,13 +84,11 @@ class DesignCanvas {
   std::vector<const CanvasItem*> items() const;
 
   // --- the window
-  // The font of every text control (the design's default font, as it prints).
+  // The font of every text control (the design's default font with its colour, as it prints).
   const rt::report::ReportFont& font() const { return font_; }
   void setFont(const rt::report::ReportFont& f) { font_ = f; }
-  // The font a control is drawn and measured in: its own values over the canvas font.
+  // The font a control is drawn and measured in: its own values, colour too, over the canvas font.
   rt::report::ReportFont fontOf(const CanvasItem& item) const;
-  qint32 fontColour() const { return fontColour_; }
-  void setFontColour(qint32 c) { fontColour_ = c; }
   int width() const { return width_; }
   int height() const { return height_; }
   void setSize(int w, int h) { width_ = w; height_ = h; }
@@ -116,7 +114,6 @@ class DesignCanvas {
   std::map<int, CanvasItem> items_;
   bool millimetres_ = false;
   rt::report::ReportFont font_;
-  qint32 fontColour_ = 0;
   int width_ = 0, height_ = 0;
   CanvasCursor cursor_ = CanvasCursor::Normal;
   QString status1_, status2_;

@@ -84,7 +84,7 @@ void DesignCanvasView::paintEvent(QPaintEvent* event) {
       font = rt::report::toQFont(rf);
       font.setPixelSize(std::max(1, int(std::lround(rf.size * 96.0 / 72.0))));
     }
-    const QColor text = colourOf(it->fontColour);
+    const QColor text = rf.colour;
     const Qt::Alignment align = (it->justification == 'R' ? Qt::AlignRight
                                  : it->justification == 'C' ? Qt::AlignHCenter
                                                             : Qt::AlignLeft);
@@ -113,23 +113,26 @@ void DesignCanvasView::paintEvent(QPaintEvent* event) {
         break;
       }
       case CanvasKind::Group: {
-        p.setPen(QPen(text, 1));
+        // A black frame and its caption on white at its top left, as they print.
+        p.setPen(QPen(Qt::black, 1));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(r.adjusted(0, 5, 0, 0));
+        p.drawRect(r);
         p.setFont(font);
-        const QRectF caption = r.adjusted(6, 0, -6, 0);
-        const QRectF textBox = p.boundingRect(caption, int(align | Qt::AlignTop), it->text);
-        if (!it->transparent) p.fillRect(textBox, colourOf(it->background < 0 ? 16777215 : it->background));
-        p.drawText(caption, int(align | Qt::AlignTop), it->text);
+        const QRectF caption(r.left() + rt::report::Mils(100).toDevice(96), r.top(),
+                             (rt::report::textWidth(it->text, rf) + rt::report::Mils(100)).toDevice(96),
+                             rt::report::lineHeight(rf).toDevice(96));
+        p.fillRect(caption, colourOf(it->background < 0 ? 16777215 : it->background));
+        p.drawText(caption, int(Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine), it->text);
         break;
       }
       case CanvasKind::CheckBox: {
+        // The box and its label stand at the top of the control, as they print.
         p.setPen(QPen(text, 1));
         p.setBrush(Qt::NoBrush);
-        const double side = std::min(r.height(), 12.0);
-        p.drawRect(QRectF(r.left(), r.top() + (r.height() - side) / 2, side, side));
+        const double side = std::min(r.height(), rt::report::lineHeight(rf).toDevice(96));
+        p.drawRect(QRectF(r.left(), r.top(), side, side));
         p.setFont(font);
-        p.drawText(r.adjusted(side + 4, 0, 0, 0), int(align | Qt::AlignVCenter), it->text);
+        p.drawText(r.adjusted(side + rt::report::Mils(40).toDevice(96), 0, 0, 0), int(Qt::AlignLeft | Qt::AlignTop), it->text);
         break;
       }
       case CanvasKind::MultiLineText:
@@ -141,7 +144,7 @@ void DesignCanvasView::paintEvent(QPaintEvent* event) {
         if (!it->transparent) p.fillRect(r, Qt::white);
         p.setPen(text);
         p.setFont(font);
-        p.drawText(r, int(align | Qt::AlignVCenter | Qt::TextSingleLine), it->text);
+        p.drawText(r, int(align | Qt::AlignTop | Qt::TextSingleLine), it->text);
         break;
     }
   }

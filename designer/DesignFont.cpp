@@ -5,10 +5,14 @@
 
 namespace bandlay {
 
-rt::report::ReportFont DesignFont(const QString& name, int style, int size, qint32 colour) {
+rt::report::ReportFont UnsetDesignFont() {
   rt::report::ReportFont none(QStringLiteral("Arial"), 10);
   none.setStyleCode(700);
-  return ControlFont(none, name, style, size, colour);
+  return none;
+}
+
+rt::report::ReportFont DesignFont(const QString& name, int style, int size, qint32 colour) {
+  return ControlFont(UnsetDesignFont(), name, style, size, colour);
 }
 
 rt::report::ReportFont ControlFont(const rt::report::ReportFont& design, const QString& name, int style, int size,
@@ -21,10 +25,10 @@ rt::report::ReportFont ControlFont(const rt::report::ReportFont& design, const Q
   return f;
 }
 
-bool ChooseDesignFont(QString& name, qint16& style, qint16& size, qint32& colour) {
-  rt::report::ReportFont shown(rt::isBlank(name) ? QStringLiteral("Arial") : rt::trimmed(name), size > 0 ? size : 10);
-  if (style != 0) shown.setStyleCode(style);
-  shown.colour = rt::report::colourFromCode(colour);
+bool ChooseDesignFont(const rt::report::ReportFont& under, QString& name, qint16& style, qint16& size,
+                      qint32& colour) {
+  rt::report::ReportFont shown = ControlFont(under, name, style, size, colour);
+  const QString printedFace = shown.face;
   shown.face = rt::report::installedFace(shown.face);
   QFont font = rt::report::toQFont(shown);
   QColor chosenColour = shown.colour;
@@ -32,7 +36,7 @@ bool ChooseDesignFont(QString& name, qint16& style, qint16& size, qint32& colour
   const rt::report::ReportFont chosen = rt::report::fromQFont(font, chosenColour);
   if (chosen == shown) return false;
   if (rt::fold(chosen.face) != rt::fold(shown.face)) name = chosen.face;
-  else if (rt::isBlank(name)) name = QStringLiteral("Arial");
+  else if (rt::isBlank(name)) name = printedFace;
   size = qint16(chosen.size);
   style = qint16(chosen.styleCode());
   colour = qint32(rt::report::colourCode(chosenColour));

@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+#include "designer/DesignFont.h"
+
 namespace bandlay {
 
 struct ControlPropertiesRequest {
@@ -22,6 +24,7 @@ struct ControlPropertiesRequest {
   QString fontName;
   qint16 fontStyle = 0, fontSize = 0;
   qint32 fontColour = 0;
+  rt::report::ReportFont designFont = DesignFont({}, 0, 0, 0);  // what the unset font values print in
 };
 
 // Runs the dialog over the request; true when it ended with OK (the request then holds the new values).

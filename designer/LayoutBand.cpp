@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace bandlay {
 
@@ -34,6 +35,17 @@ BandPlace PageBandOnPaper(int type, BandPlace b, qint32 detailWidth, qint32 pape
     b.y = std::max(0, paperHeight - margin - height);
   }
   return b;
+}
+
+PaperPlace PaperAsItLies(bool landscape, PaperPlace p) {
+  if (!landscape || p.height <= p.width) return p;
+  auto fits = [&p](qint32 w, qint32 h, qint32 paperWidth, qint32 paperHeight) {
+    return clampedSum(p.detailX, w) <= paperWidth && clampedSum(p.detailY, h) <= paperHeight;
+  };
+  if (fits(p.detailWidth, p.detailHeight, p.width, p.height) && !fits(p.detailWidth, p.detailHeight, p.height, p.width))
+    std::swap(p.detailWidth, p.detailHeight);
+  std::swap(p.width, p.height);
+  return p;
 }
 
 void LayoutBand::Init(int type, int detailNumber, int canvasNumber, const QString& name,
@@ -116,6 +128,7 @@ namespace {
 
 ControlPropertiesRequest requestOf(const LayoutControl& c) {
   ControlPropertiesRequest r;
+  r.designFont = c.CTRL->canvas().font();
   r.x = c.CTRL->XPOS, r.y = c.CTRL->YPOS, r.width = c.CTRL->WIDTH, r.height = c.CTRL->HEIGHT;
   r.userFieldName = c.USERFIELDNAME, r.fieldName = c.FIELDNAME, r.kind = c.CONTROLTYPE;
   r.justification = c.JUSTIFICATION, r.resizable = c.RESIZABLE, r.picture = c.PICTURE;

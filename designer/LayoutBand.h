@@ -27,6 +27,24 @@ struct BandPlace {
 BandPlace PageBandOnPaper(int bandType, BandPlace band, qint32 detailWidth, qint32 paperWidth, qint32 paperHeight,
                           bool millimetres);
 
+// A paper of landscape orientation lies with its long side across, as it prints: one given higher than wide
+// is turned (its width and height swap), and with it a detail area laid out for it as given (one that fits
+// it untouched but not turned).
+struct PaperPlace {
+  qint32 width = 0, height = 0;
+  qint32 detailX = 0, detailY = 0, detailWidth = 0, detailHeight = 0;
+  bool operator==(const PaperPlace&) const = default;
+};
+PaperPlace PaperAsItLies(bool landscape, PaperPlace paper);
+// The paper and detail area of a report record or of the report properties so.
+template <class R>
+void LayPaper(R& a) {
+  const PaperPlace p = PaperAsItLies(a.orientation.startsWith(QLatin1Char('L')),
+                                     {a.paperWidth, a.paperHeight, a.detailX, a.detailY, a.detailWidth, a.detailHeight});
+  a.paperWidth = p.width, a.paperHeight = p.height;
+  a.detailWidth = p.detailWidth, a.detailHeight = p.detailHeight;
+}
+
 // A detail band's defaults as the report type's band row gives them.
 struct DetailBandDefaults {
   qint32 x = 0, y = 0, width = 0, height = 0;

@@ -3,12 +3,14 @@
 #include <QElapsedTimer>
 #include <QStringList>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
 
 #include "designer/DesignFont.h"
 #include "designer/DesignerTables.h"
 #include "designer/DesignerTexts.h"
+#include "runtime/report/Report.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/ui/Progress.h"
 #include "runtime/ui/Prompts.h"
@@ -522,6 +524,7 @@ bool LayoutDesigner::ReportProperties() {
   r.detailWidth = DETAILAREA->WIDTH, r.detailHeight = DETAILAREA->HEIGHT;
   r.fontName = FONTNAME, r.fontStyle = FONTSTYLE, r.fontSize = FONTSIZE, r.fontColour = FONTCOLOR;
   if (!runReportPropertiesDialog(r)) return false;
+  LayPaper(r);
   const bool wasMm = millimetres();
   const bool nowMm = r.scale.startsWith(QLatin1Char('M'));
   PAPERSCALE = nowMm ? QStringLiteral("M") : QStringLiteral("1");
@@ -749,11 +752,9 @@ void LayoutDesigner::Refresh() {
   if (std::abs(canvas_->width() - w) > tol || std::abs(canvas_->height() - h) > tol) canvas_->setSize(w, h);
 
   // Texts are drawn in the font they print in.
-  const rt::report::ReportFont font = DesignFont(FONTNAME, FONTSTYLE, FONTSIZE, 0);
-  const qint32 colour = FONTCOLOR;
-  if (!(font == canvas_->font()) || colour != canvas_->fontColour()) {
+  const rt::report::ReportFont font = DesignFont(FONTNAME, FONTSTYLE, FONTSIZE, FONTCOLOR);
+  if (!(font == canvas_->font())) {
     canvas_->setFont(font);
-    canvas_->setFontColour(colour);
     ResetState(32);
   }
 
@@ -764,14 +765,20 @@ void LayoutDesigner::Refresh() {
   DETAILAREA->item()->visible = true;
   DETAILAREA->item()->border = formView ? ColourLightGrey : ColourBlack;
 
-  int top = DETAILAREA->YPOS, left = DETAILAREA->XPOS;
+  // Bands lie where they print.
+  using rt::report::BandPlacing;
+  auto within = [](qint64 v) { return int(std::clamp<qint64>(v, INT_MIN, INT_MAX)); };
+  qint64 flow = DETAILAREA->YPOS;
   for (size_t i = 0; i < BANDS.size(); ++i) {
     LayoutBand& b = *BANDS[i];
     ControlGeometry& g = *b.CTRL;
-    const bool stacked = b.BANDTYPE == BandDetail && !b.ABSOLUTE;
-    g.SetPosition(stacked ? left : 0, stacked ? top : 0, g.XPOS, g.YPOS, g.WIDTH, g.HEIGHT, DETAILAREA->WIDTH,
-                  defaultBandHeight(b));
-    if (b.PRESENT && stacked) top = clampedSum(top, clampedSum(g.WINHEIGHT, g.YPOS));
+    const BandPlacing placing = b.pageBand() ? BandPlacing::OnPage : b.ABSOLUTE ? BandPlacing::InArea : BandPlacing::Flowing;
+    const int height = defaultBandHeight(b);
+    const rt::report::BandOrigin<qint64> origin =
+        rt::report::bandOrigin<qint64>(placing, DETAILAREA->XPOS, DETAILAREA->YPOS, flow);
+    g.SetPosition(within(origin.x), within(origin.y), g.XPOS, g.YPOS, g.WIDTH, g.HEIGHT, DETAILAREA->WIDTH, height);
+    if (b.PRESENT && placing == BandPlacing::Flowing)
+      flow += rt::report::flowPast<qint64>(g.YPOS, g.HEIGHT >= 0 ? g.HEIGHT : height);
 
     const bool isForm = b.BANDTYPE == BandPageForm;
     int look = 0;
@@ -864,6 +871,7 @@ void LayoutDesigner::loadRecord(const LayoutRecord& rec, rt::RepeatedMessages& m
   if (rec.type == 'A') {
     LayoutReportRecord a = decodeReport(rec.data);
     ClampToPage(a);
+    LayPaper(a);
     PAPERSCALE = a.millimetres() ? QStringLiteral("M") : QStringLiteral("1");
     // Controls take their natural sizes in the design's unit, so the unit is set before any is made.
     canvas_->setMillimetres(millimetres());

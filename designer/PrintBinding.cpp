@@ -26,11 +26,9 @@ namespace {
 const QString PageNumberField = QStringLiteral("Pagenumber");
 
 // The size a control gets when its design leaves it to the control: the size the designer draws it at.
-// An image keeps its picture's own size.
 MilRect defaultSize(int kind, const LayoutControlRecord& c, const ReportFont& font) {
-  if (kind == KindImage) return {0, 0, 0, 0};
-  const rt::report::MilSize size =
-      NaturalSize(LayoutControl::canvasKind(kind), ShownText(kind, c.text, c.userFieldName), font);
+  const QString shown = kind == KindImage ? rt::trimmed(c.text) : ShownText(kind, c.text, c.userFieldName);
+  const rt::report::MilSize size = NaturalSize(LayoutControl::canvasKind(kind), shown, font);
   return {Mils(0), Mils(0), size.w, size.h};
 }
 
@@ -90,13 +88,13 @@ int PrintBinding::read(Report& report, int what, int detail, Band* band, qint32&
   if (what < BandPageForm || what > BandDetail || !band) return 0;
   if (what == BandDetail && detail < 1) return 0;
   const int slot = what == BandDetail ? detail + 3 : what - 3;
-  if (rt::isBlank(fieldName)) next_ = 0, defaultHeight_ = nullptr;
+  if (rt::isBlank(fieldName)) next_ = 0, defaultHeight_ = nullptr, bandFound_ = false;
   while (next_ < records_.size()) {
     const LayoutRecord& r = records_[next_++];
     if (r.type == 'B' && r.bcType == what) {
       LayoutBandRecord b = decodeBand(r.data);
       ClampToPage(b, millimetres_);
-      if (what != BandDetail || b.slot == slot) applyBand(report, *band, what, b);
+      if (what != BandDetail || b.slot == slot) applyBand(report, *band, what, b), bandFound_ = true;
     } else if (r.type == 'C' && quint8(r.data[0]) == slot) {
       LayoutControlRecord c = decodeControl(r.data);
       ClampToPage(c, millimetres_);
@@ -104,6 +102,8 @@ int PrintBinding::read(Report& report, int what, int detail, Band* band, qint32&
     }
   }
   finishBand(*band);
+  // A band the design does not have is not drawn in the designer, so it does not print either.
+  if (!records_.empty()) band->visible = bandFound_;
   fieldName.clear();
   return 0;
 }
@@ -120,6 +120,7 @@ void PrintBinding::finishBand(Band& band) {
 void PrintBinding::applyReport(Report& report, const LayoutReportRecord& stored) {
   LayoutReportRecord a = stored;
   ClampToPage(a);
+  LayPaper(a);
   millimetres_ = a.millimetres();
   paper_ = {0, 0, a.paperWidth, a.paperHeight};
   detailWidth_ = a.detailWidth;

@@ -46,6 +46,7 @@ class PrintBinding {
   BandPlace paper_;         // the design's paper, in its unit (0 wide: none)
   qint32 detailWidth_ = 0;
   rt::report::Band* defaultHeight_ = nullptr;  // the band being laid, when its height is the default one
+  bool bandFound_ = false;                      // the band being laid is one of the design's
   int defaultHeightType_ = 0;
 };
 

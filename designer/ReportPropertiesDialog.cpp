@@ -108,6 +108,7 @@ class ReportPropertiesWindow : public rt::Window {
     h_ = spin(area, "DetailHeight", 110, 34, T("TextsHeight", "Height"));
 
     auto* font = new QPushButton(T("ButtonReportFont", "&Font"), this);
+    font->setObjectName(QStringLiteral("Font"));
     font->setToolTip(T("ButtonReportFontTip", "Font"));
     auto* ok = new QPushButton(T("TextButtonOk", "OK"), this);
     ok->setObjectName(QStringLiteral("OK"));
@@ -173,7 +174,7 @@ class ReportPropertiesWindow : public rt::Window {
   }
   void chooseFont() {
     ReportPropertiesRequest& v = m_.values;
-    ChooseDesignFont(v.fontName, v.fontStyle, v.fontSize, v.fontColour);
+    ChooseDesignFont(UnsetDesignFont(), v.fontName, v.fontStyle, v.fontSize, v.fontColour);
   }
 
   ReportPropertiesModel& m_;

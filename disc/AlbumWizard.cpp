@@ -414,6 +414,8 @@ void AlbumWizardWindow::buildKind(QWidget* p) {
       g->addButton(r);
       at += 13;
     }
+    // Taken at once: the step is redisplayed from the wizard (as the window is activated again) before Next.
+    connect(g, &QButtonGroup::buttonClicked, this, [this] { takeKind(); });
     return g;
   };
   artistCount_ = group(QStringLiteral("Number of Artists"), QStringLiteral("ArtistCount"), 24,

@@ -48,6 +48,8 @@ BrowseDefinition trackList() {
               {QStringLiteral("TUN:AlbumID")},
               {QStringLiteral("TUN:Side")}};
   BrowseSort byTrack = SongsOfAlbumSort(QStringLiteral("BRW1"));
+  // A disc no album holds has no songs here: the songs of no album are on no disc.
+  byTrack.rangeFilter += QStringLiteral(" AND ") + byTrack.rangeVariable + QStringLiteral(" <> 0");
   byTrack.approximateThumb = true;
   d.sorts = {byTrack};
   d.savedFormatName = QStringLiteral("List");
@@ -226,6 +228,8 @@ void CDPlayer::identify() {
   album.CDIdentifier = DriveCDIdentity(display_.trackCount);
   if (!Album.get(album, AlbumRecord::KeyCDIdentifier)) {
     album.clear();
+    display_.title = QStringLiteral("CD Player");
+    refreshList();
     rt::whenNoModal(this, [this] { askNewDisc(); });
     return;
   }

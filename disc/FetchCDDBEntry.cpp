@@ -67,6 +67,7 @@ class EntryImport {
     if (line.startsWith(QLatin1String("TTITLE"))) return trackTitle(trackOf(line, 6), valueOf(line));
     if (line.startsWith(QLatin1String("EXTD="))) return discText(valueOf(line));
     if (line.startsWith(QLatin1String("EXTT"))) return trackText(trackOf(line, 4), valueOf(line));
+    if (line.startsWith(QLatin1String("DYEAR="))) return discYear(valueOf(line));
     return true;
   }
 
@@ -115,6 +116,17 @@ class EntryImport {
     song.Artist = artist;
     CapitalizeNames();
     return write(song, found);
+  }
+
+  // The year the entry gives becomes the album's release date, stored as a year; a text that is no year
+  // (blank, letters, a number past the years a release date holds) leaves the date as it was.
+  bool discYear(const QString& value) {
+    bool ok = false;
+    const int year = rt::trimmed(value).toInt(&ok);
+    if (!ok || year < 1 || year > 3000) return true;
+    beginEntry();
+    ALB().ReleaseDate = year;
+    return true;
   }
 
   bool discText(const QString& value) {

@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <cmath>
 
 #include "foundation/FrameCommandTable.h"
 #include "foundation/ProgramPicture.h"
@@ -147,6 +148,32 @@ void ArrangeMinimisedWindows(QMdiArea* area) {
   }
 }
 
+void TileWindows(QMdiArea* area) {
+  QList<QMdiSubWindow*> windows;
+  for (QMdiSubWindow* sub : area->subWindowList()) {
+    if (sub->isHidden() || sub->isMinimized()) continue;
+    if (sub->isMaximized() || sub->isShaded()) sub->showNormal();
+    windows << sub;
+  }
+  if (windows.isEmpty()) return;
+  const QRect domain = area->viewport()->rect();
+  const int count = int(windows.size());
+  const int columns = int(std::ceil(std::sqrt(double(count))));
+  // The first columns hold one window fewer when the windows do not fill every column.
+  const int fuller = count % columns == 0 ? columns : count % columns;
+  const int rows = (count + columns - 1) / columns;
+  int next = 0;
+  for (int column = 0; column < columns; ++column) {
+    const int inColumn = column >= columns - fuller ? rows : rows - 1;
+    const int left = domain.width() * column / columns, right = domain.width() * (column + 1) / columns;
+    for (int row = 0; row < inColumn && next < count; ++row) {
+      const int top = domain.height() * row / inColumn, bottom = domain.height() * (row + 1) / inColumn;
+      QMdiSubWindow* sub = windows[next++];
+      sub->setGeometry(rt::placeOnScreen(sub, left, top, right - left, bottom - top));
+    }
+  }
+}
+
 void FrameWindow::closeEvent(QCloseEvent* event) {
   area_->closeAllSubWindows();
   for (QMdiSubWindow* sub : area_->subWindowList()) {
@@ -173,7 +200,7 @@ bool RunCommonFrameAction(FrameAction action, QWidget* frame, QMdiArea* area) {
     case FrameAction::Cut: editFocus("cut"); return true;
     case FrameAction::Copy: editFocus("copy"); return true;
     case FrameAction::Paste: editFocus("paste"); return true;
-    case FrameAction::Tile: area->tileSubWindows(); return true;
+    case FrameAction::Tile: TileWindows(area); return true;
     case FrameAction::Cascade: area->cascadeSubWindows(); return true;
     case FrameAction::ArrangeIcons: ArrangeMinimisedWindows(area); return true;
     case FrameAction::HelpContents: rt::Help::show(QStringLiteral("Contents")); return true;

@@ -15,6 +15,10 @@ namespace tvp {
 
 // Lines the minimised windows of an area up along its bottom.
 void ArrangeMinimisedWindows(QMdiArea* area);
+// Shares the area out among its open windows, side by side in columns, each kept inside the area: a
+// window that cannot be as small as its share keeps its least size and overlaps a neighbour, and the frame
+// around the area keeps its size.
+void TileWindows(QMdiArea* area);
 
 enum class FrameAction;
 // Runs a command every frame has: printer set-up, exit (closes `frame`), cut, copy and paste in the focused

@@ -38,9 +38,10 @@ namespace {
 const std::array<int, 26> kFrameCommands = {-26, -7,  -8,  -27, -28, -29, -30, -32, -43, -31, -41, -42, -45,
                                             -47, -48, -49, -50, -51, -65, -69, -70, -71, -72, -73, -74, -76};
 
+// A media name holds 20 characters: the prerecorded cassette's name is shortened to fit rather than cut.
 const char* const kStandardMedia[] = {
     "CD",  "LP", "EP", "7\" Single", "CD Single", "Cassette (Dolby B)", "Cassette (Dolby C)", "Cassette (Dolby S)",
-    "Cassette (DBX)", "Cassette (HX Pro)", "Cassette (Prerecorded)", "Other",
+    "Cassette (DBX)", "Cassette (HX Pro)", "Cassette (Prerec.)", "Other",
 };
 
 const QString kFrameSection = QStringLiteral("Main");
@@ -54,20 +55,74 @@ QPointer<FrameWindow>& currentFrame() {
   return frame;
 }
 
-// The album the user last held: that of the window of the frame most recently worked in whose logical
-// thread holds an album in its album buffer; a cleared record when none does. Each window keeps its own
-// buffers, so what a procedure started from the menu reads as "the current album" is handed over from here.
-AlbumRecord LastHeldAlbum(QMdiArea* area) {
-  const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::ActivationHistoryOrder);
-  for (auto w = windows.crbegin(); w != windows.crend(); ++w) {
-    rt::Thread* owner = rt::Thread::owner((*w)->widget());
-    if (!owner) continue;
-    rt::Thread::Scope in(*owner);
-    if (ALB().AlbumID != 0) return ALB();
-  }
-  return AlbumRecord();
-}
+}  // namespace
 
+// The album the user last held: that of the window of the frame most recently worked in whose logical
+// thread held an album in its album buffer, also when that window has closed since; a cleared record when
+// none did. Each window keeps its own buffers, so what a procedure started from the menu reads as "the
+// current album" is handed over from here.
+class HeldAlbum {
+ public:
+  explicit HeldAlbum(QMdiArea* area) : area_(area) {
+    QObject::connect(area, &QMdiArea::subWindowActivated, area, [this](QMdiSubWindow* sub) {
+      if (sub) activated(sub);
+    });
+  }
+
+  AlbumRecord last() const {
+    AlbumRecord album = closed_;
+    int latest = closedRank_;
+    for (QMdiSubWindow* sub : area_->subWindowList()) {
+      const int rank = sub->property(kRank).toInt();
+      if (rank <= latest) continue;
+      if (const AlbumRecord held = heldBy(sub->widget()); held.AlbumID != 0) {
+        album = held;
+        latest = rank;
+      }
+    }
+    return album;
+  }
+
+ private:
+  static constexpr const char* kRank = "tvpActivated";
+
+  static AlbumRecord heldBy(QWidget* window) {
+    rt::Thread* owner = rt::Thread::owner(window);
+    if (auto* w = qobject_cast<rt::Window*>(window); !owner && w) owner = &w->thread();
+    if (!owner) return AlbumRecord();
+    rt::Thread::Scope in(*owner);
+    return ALB().AlbumID != 0 ? ALB() : AlbumRecord();
+  }
+
+  void activated(QMdiSubWindow* sub) {
+    const bool watched = sub->property(kRank).isValid();
+    sub->setProperty(kRank, ++activations_);
+    auto* window = qobject_cast<rt::Window*>(sub->widget());
+    if (watched || !window) return;
+    // A window that closes takes its buffers with it: what it held is kept here.
+    QObject::connect(window, &QDialog::finished, area_, [this, window, sub = QPointer<QMdiSubWindow>(sub)] {
+      const int rank = sub ? sub->property(kRank).toInt() : 0;
+      if (rank < closedRank_) return;
+      if (const AlbumRecord held = heldBy(window); held.AlbumID != 0) {
+        closed_ = held;
+        closedRank_ = rank;
+      }
+    });
+  }
+
+  QMdiArea* area_;
+  AlbumRecord closed_;
+  int closedRank_ = 0;
+  int activations_ = 0;
+};
+
+namespace {
+
+// The tip of the day comes from the tips table, which the program does not fill.
+bool noTips() {
+  TableUse use{&TVPTips};
+  return TVPTips.records() == 0;
+}
 
 }  // namespace
 
@@ -88,6 +143,8 @@ void Frame::open() {
   }
   tablesOpened_ = true;
   if (Media.records() == 0) seedMedia();
+  // An import the program did not live to end is taken back before anything reads the songs.
+  if (rt::Procedures::has(QStringLiteral("UndoUnfinishedImport"))) rt::Procedures::call(QStringLiteral("UndoUnfinishedImport"));
   if (Artists.records() == 0 && rt::Procedures::has(QStringLiteral("CreateArtistDatabase")))
     rt::Procedures::call(QStringLiteral("CreateArtistDatabase"));
 
@@ -95,6 +152,7 @@ void Frame::open() {
   rt::Thread::current().attachWindow(window_);
   currentFrame() = window_;
   rt::Window::setFrameArea(window_->area());
+  heldAlbum_ = std::make_unique<HeldAlbum>(window_->area());
   QObject::connect(window_, &FrameWindow::chosen, window_, [this](int control) { command(control); });
   RestoreWindowPosition(window_, kFrameSection, procedure_.positionIniName());
   window_->show();
@@ -212,12 +270,18 @@ void Frame::perform(const FrameCommand& c) {
       rt::Procedures::start(procedure);
       break;
     case FrameAction::StartWithAlbum:
-      rt::Procedures::start(procedure, 0, [album = LastHeldAlbum(window_->area())] { ALB() = album; });
+      rt::Procedures::start(procedure, 0, [album = heldAlbum_->last()] { ALB() = album; });
       break;
     case FrameAction::Call:
       rt::Procedures::call(procedure);
       break;
     case FrameAction::Tips:
+      if (!AppSettings.DbgMode && noTips()) {
+        rt::messageBox(QStringLiteral("Tips"),
+                       QStringLiteral("There are no tips to show: the tip texts are not part of this system."),
+                       rt::Icon::Information);
+        break;
+      }
       rt::RequestCode() = rt::RequestChange;
       rt::Procedures::call(procedure);
       break;

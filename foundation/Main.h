@@ -16,6 +16,7 @@
 namespace tvp {
 
 class FrameWindow;
+class HeldAlbum;
 class SessionEnd;
 struct FrameCommand;
 
@@ -59,6 +60,7 @@ class Frame {
   rt::WindowProcedure procedure_;
   FrameWindow* window_ = nullptr;
   std::unique_ptr<SessionEnd> sessionEnd_;
+  std::unique_ptr<HeldAlbum> heldAlbum_;
   std::weak_ptr<rt::Thread> splash_;
   QString previousVersion_;
   bool tablesOpened_ = false;

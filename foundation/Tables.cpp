@@ -9,6 +9,7 @@
 #include "runtime/ini/IniFile.h"
 #include "runtime/store/Upgrade.h"
 #include "runtime/ui/Thread.h"
+#include "runtime/values/UnknownName.h"
 
 namespace tvp {
 
@@ -78,6 +79,15 @@ rt::Table* TableNamed(const QString& name) {
   return nullptr;
 }
 
+NamedField FieldNamed(const QString& name) {
+  rt::Table* t = TableNamed(name.section(QLatin1Char(':'), 0, 0));
+  if (!t || !name.contains(QLatin1Char(':'))) throw rt::UnknownName(name, QStringLiteral("the catalogue tables"));
+  return {t, t->field(name)};
+}
+
+rt::Record& NamedField::buffer() const { return Buffers().of(*table); }
+rt::Value NamedField::value() const { return buffer().get(field); }
+
 void RegisterRecordBuffer(const rt::Table& t, rt::Record& (*buffer)()) { otherBuffers()[&t] = buffer; }
 
 rt::Record& RecordBuffers::of(const rt::Table& t) {
@@ -85,8 +95,7 @@ rt::Record& RecordBuffers::of(const rt::Table& t) {
   for (rt::Record* r : all)
     if (&r->table() == &t) return *r;
   if (const auto it = otherBuffers().find(&t); it != otherBuffers().end()) return it->second();
-  Q_ASSERT_X(false, "RecordBuffers::of", "not a catalogue table");
-  return TUN;
+  throw rt::UnknownName(t.label(), QStringLiteral("the record buffers"));
 }
 
 RecordBuffers& Buffers() { return rt::Thread::current().local<RecordBuffers>(); }

@@ -218,6 +218,17 @@ const std::vector<rt::Table*>& AllTables();
 // The table whose prefix ("TUN") or label ("Tunavist") this is, without regard to case; null if none.
 rt::Table* TableNamed(const QString& prefixOrLabel);
 
+// A field or memo of a catalogue table by its full name, as the program's own code names it
+// ("TUN:Artist", "CAT:Category"): an unknown prefix or field throws rt::UnknownName.
+struct NamedField {
+  rt::Table* table;
+  int field;
+  // This logical thread's buffer of the table.
+  rt::Record& buffer() const;
+  rt::Value value() const;
+};
+NamedField FieldNamed(const QString& name);
+
 // The record buffers of one logical thread.
 struct RecordBuffers {
   TunavistRecord TUN;
@@ -234,7 +245,8 @@ struct RecordBuffers {
   TVPTipsRecord TIP;
   AlbumRecord IA{ImportAlbums};
   TunavistRecord IS{ImportSongs};
-  // The buffer of a table by its object (for code that works on any table).
+  // The buffer of a table by its object (for code that works on any table); a table with no buffer here
+  // throws rt::UnknownName.
   rt::Record& of(const rt::Table& t);
 };
 

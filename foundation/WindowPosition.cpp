@@ -24,6 +24,10 @@ void setMaximised(QWidget* w, bool on) {
 
 bool isResizable(const QWidget* window) { return window->minimumSize() != window->maximumSize(); }
 
+// Inside the frame a window's place counts from 1 at the top left corner of the frame's window area: a
+// window tiled into that corner stands at 0, which a saved state would read as no place at all.
+QPoint origin(const QWidget* outer) { return qobject_cast<const QMdiSubWindow*>(outer) ? QPoint(1, 1) : QPoint(); }
+
 }  // namespace
 
 void SaveWindowPosition(QWidget* window, const QString& section, const QString& iniName, const PositionKeys& keys) {
@@ -37,8 +41,8 @@ void SaveWindowPosition(QWidget* window, const QString& section, const QString& 
   rt::Ini::put(section, QStringLiteral("Maximize"), maximised ? QStringLiteral("Yes") : QStringLiteral("No"),
                iniName);
   if (maximised && !keys.placeWhenMaximised) return;
-  rt::Ini::putNumber(section, keys.x, r.x(), iniName);
-  rt::Ini::putNumber(section, keys.y, r.y(), iniName);
+  rt::Ini::putNumber(section, keys.x, r.x() + origin(w).x(), iniName);
+  rt::Ini::putNumber(section, keys.y, r.y() + origin(w).y(), iniName);
   rt::Ini::putNumber(section, QStringLiteral("Width"), r.width(), iniName);
   rt::Ini::putNumber(section, QStringLiteral("Height"), r.height(), iniName);
 }
@@ -56,13 +60,15 @@ void RestoreWindowPosition(QWidget* window, const QString& section, const QStrin
   if (!isMaximised(w)) {
     const qint64 y = rt::Ini::getNumber(section, keys.y, 0, iniName);
     if (y != 0) {
+      const qint64 left = x - origin(w).x(), top = y - origin(w).y();
       if (isResizable(window)) {
         const qint64 width = rt::Ini::getNumber(section, QStringLiteral("Width"), 0, iniName);
         const qint64 height = rt::Ini::getNumber(section, QStringLiteral("Height"), 0, iniName);
-        if (width != 0 && height != 0) w->setGeometry(rt::placeOnScreen(w, x, y, width, height));
+        if (width != 0 && height != 0) w->setGeometry(rt::placeOnScreen(w, left, top, width, height));
       } else {
-        w->setGeometry(rt::placeOnScreen(w, x, y, w->width(), w->height()));
+        w->setGeometry(rt::placeOnScreen(w, left, top, w->width(), w->height()));
       }
+      rt::keepOnScreenWhenFramed(w);
     }
   }
   setMaximised(w, rt::Ini::get(section, QStringLiteral("Maximize"), QString(), iniName) == QLatin1String("Yes"));

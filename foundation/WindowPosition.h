@@ -2,7 +2,7 @@
 // Windows that reopen where the user left them: the state of a window in its own section of the
 // window-state file (".\POSITION.INI"), keys "Maximize" ("Yes"/"No"), "XPosit", "YPosit", "Width" and
 // "Height". Positions and sizes are in pixels: the client area of a top-level window on the screen, or
-// the MDI subwindow inside the frame.
+// the MDI subwindow inside the frame, whose place counts from 1 at the frame area's top left corner.
 #include <QString>
 
 class QWidget;

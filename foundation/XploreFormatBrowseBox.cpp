@@ -325,13 +325,18 @@ XploreFormatBrowseBoxWindow::XploreFormatBrowseBoxWindow(XploreListControl& list
   headerOffset_ = spin("HeaderOffset", QStringLiteral("Change Header Offset"), 999);
   width_ = spin("Width", QStringLiteral("Change Column Width"), 999);
   fieldOffset_ = spin("FieldOffset", QStringLiteral("Change Data Field Offset"), 999);
-  grid->addWidget(new QLabel(QStringLiteral("&Header:"), this), 0, 0);
+  auto prompt = [this](const QString& text, QWidget* buddy) {
+    auto* label = new QLabel(text, this);
+    label->setBuddy(buddy);
+    return label;
+  };
+  grid->addWidget(prompt(QStringLiteral("&Header:"), header_), 0, 0);
   grid->addWidget(header_, 0, 1, 1, 3);
-  grid->addWidget(new QLabel(QStringLiteral("Off&set:"), this), 1, 0);
+  grid->addWidget(prompt(QStringLiteral("Off&set:"), headerOffset_), 1, 0);
   grid->addWidget(headerOffset_, 1, 1);
-  grid->addWidget(new QLabel(QStringLiteral("&Width:"), this), 2, 0);
+  grid->addWidget(prompt(QStringLiteral("&Width:"), width_), 2, 0);
   grid->addWidget(width_, 2, 1);
-  grid->addWidget(new QLabel(QStringLiteral("Offse&t:"), this), 2, 2);
+  grid->addWidget(prompt(QStringLiteral("Offse&t:"), fieldOffset_), 2, 2);
   grid->addWidget(fieldOffset_, 2, 3);
   columnSide->addLayout(grid);
   const char* const radioTexts[] = {"Dec", "Left", "Center", "Right"};
@@ -388,8 +393,7 @@ XploreFormatBrowseBoxWindow::XploreFormatBrowseBoxWindow(XploreListControl& list
       {"&X Pos:", x_}, {"&Y Pos:", y_}, {"Wid&th:", listWidth_}, {"H&eight:", listHeight_}, {"&LineHeight:", lineHeight_}};
   int r = 0;
   for (const auto& [text, s] : spins) {
-    auto* label = new QLabel(QString::fromLatin1(text), this);
-    label->setBuddy(s);
+    QLabel* label = prompt(QString::fromLatin1(text), s);
     geometry->addWidget(label, r, 0);
     geometry->addWidget(s, r++, 1);
     if (s != lineHeight_) positionControls_.insert(positionControls_.end(), {label, s});

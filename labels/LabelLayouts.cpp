@@ -183,4 +183,12 @@ rt::report::Band& DeclareLabelReport(rt::report::Report& report, LabelLayout lay
   return detail;
 }
 
+rt::NameUseList NamesOf(LabelLayout layout) {
+  rt::NameUseList names;
+  for (const Element& e : elementsOf(layout))
+    for (const char* name : {e.kind == Kind::Letter ? nullptr : e.content, e.fontField, e.justification})
+      if (name) names.push_back({rt::NameUse::Kind::Field, QString::fromLatin1(name)});
+  return names;
+}
+
 }  // namespace tvp

@@ -12,6 +12,7 @@
 // justifications are the label's when the report is declared.
 #include "foundation/Tables.h"
 #include "runtime/report/Report.h"
+#include "runtime/store/NameUses.h"
 
 namespace tvp {
 
@@ -31,5 +32,8 @@ constexpr qint32 kLayoutImagePositionY = 8052;
 // Declares the page area, the report's font and the layout's one detail band, with the label's settings
 // applied; the label must outlive the printing of the band. Needs Fonts in use.
 rt::report::Band& DeclareLabelReport(rt::report::Report& report, LabelLayout layout, const LabelsRecord& label);
+
+// The label fields a layout reads: the texts and the picture it shows, its favourite fonts and justifications.
+rt::NameUseList NamesOf(LabelLayout layout);
 
 }  // namespace tvp

@@ -5,7 +5,6 @@
 
 #include "designer/Bandlay.h"
 #include "foundation/CatalogueNames.h"
-#include "foundation/StandardWarning.h"
 #include "foundation/Tables.h"
 #include "reportprint/DesignerTables.h"
 #include "reportprint/LayoutBinding.h"
@@ -13,9 +12,9 @@
 #include "reportprint/SelectPlaylistMaster.h"
 #include "reportprint/TableDictionary.h"
 #include "reports/DisplayStrings.h"
-#include "reports/ReportOutput.h"
+#include "reports/ListReport.h"
 #include "runtime/report/PageRenderer.h"
-#include "runtime/store/Error.h"
+#include "runtime/report/ReportRun.h"
 #include "runtime/ui/Help.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/ui/QueryWizard.h"
@@ -28,41 +27,34 @@ using rt::report::Band;
 using rt::report::MilRect;
 using rt::report::Report;
 
-constexpr int kRecordsPerTick = 25;
-const QString kReportIni = QStringLiteral("CPCSRPTS.INI");
 const QString kLayoutMissing = QStringLiteral("Layout not found/selected");
 
-class LayoutReportRun {
+class LayoutReportRun : public rt::report::ReportSource {
  public:
   explicit LayoutReportRun(const LayoutMember& m) : m_(m) {}
-  ~LayoutReportRun() { closeDown(); }
+  ~LayoutReportRun() override { closeDown(); }
 
   int run() {
-    loadTexts();
+    texts_ = tvp::LoadReportTexts();
     rt::report::printer().setCopyCount(1);
     if (!query()) return status_;
     if (!askPreview()) return status_;
     openTables();
     if (m_.kind == LayoutKind::PlaylistDetails && !choosePlaylist()) return status_;
     if (!findType() || !findDesign()) return status_;
-    print();
+    printReport();
     return status_;
   }
 
   int printOnly(bool preview, const QString& query) {
-    loadTexts();
+    texts_ = tvp::LoadReportTexts();
     preview_ = preview;
     queryText_ = query;
-    print();
+    printReport();
     return status_;
   }
 
  private:
-  static void loadTexts() {
-    tvp::LoadDisplayStrings(kReportIni, QString(), QStringLiteral("Preview"),
-                            QStringLiteral("Do you wish to PREVIEW this Report?"));
-  }
-
   // The query wizard; false when the run ends here.
   bool query() {
     if (m_.queryId.isEmpty()) return true;
@@ -90,12 +82,9 @@ class LayoutReportRun {
       preview_ = true;
       return true;
     }
-    const tvp::DisplayStrings& t = tvp::ReportDisplayStrings;
-    const int answer = rt::messageBox(t.AskPrvwDialogTitle, t.AskPrvwDialogText, rt::Icon::Exclamation,
-                                      rt::ButtonYes | rt::ButtonNo | rt::ButtonCancel, rt::ButtonYes);
-    if (answer == rt::ButtonCancel) return false;
-    preview_ = answer == rt::ButtonYes;
-    return true;
+    const std::optional<bool> preview = rt::report::askPreview(texts_);
+    preview_ = preview.value_or(false);
+    return preview.has_value();
   }
 
   void openTables() {
@@ -141,26 +130,13 @@ class LayoutReportRun {
     return false;
   }
 
-  void print() {
-    const tvp::DisplayStrings& t = tvp::ReportDisplayStrings;
-    output_ = std::make_unique<tvp::ReportOutput>(t, preview_);
-    {
-      tvp::ReportProgress progress(preview_ ? t.ProgWinTitlePrvw : t.ProgWinTitlePrnt, t.ProgWinUsrText);
-      progress.setPercentSuffix(t.ProgWinPctText);
-      for (rt::Table* table : viewTables()) table->send(QStringLiteral("QUICKSCAN=on"));
-      buildView();
-      progress.job().setup(m_.main->records(), kRecordsPerTick, [this] { return fetch(); }, [this] { work(); });
-      progress.setCancelQuestion([this, &progress] { return output_->askCancel(progress); });
-      progress.run(rt::Invocation::Called);
-      if (progress.job().state() == rt::TickedJob::State::Completed) output_->setStatus(rt::ResponseCompleted);
-    }
-    for (rt::Table* table : viewTables()) table->send(QStringLiteral("QUICKSCAN=off"));
-    status_ = output_->finish();
-    if (status_ == 0) status_ = rt::ResponseCancelled;
+  void printReport() {
+    status_ = rt::report::ReportRun(texts_, preview_).run(*this);
     rt::Help::setFile(QStringLiteral("rd4tvp.hlp"));
   }
 
-  std::vector<rt::Table*> viewTables() const {
+ public:
+  std::vector<rt::Table*> readAhead() const override {
     switch (m_.kind) {
       case LayoutKind::Songs:
         if (m_.albumFromBuffer) return {&tvp::Tunavist, &tvp::Categories};
@@ -177,6 +153,27 @@ class LayoutReportRun {
     return {};
   }
 
+  qint64 records() const override { return m_.main->records(); }
+  void start() override { buildView(); }
+
+  // A selection that cannot be read opens no view, so nothing is printed rather than every record.
+  bool next() override { return tvp::ReadReportView(*view_, viewOpened_, m_.main->label()); }
+
+  void print(rt::report::Printout& out) override {
+    FillLayoutImages(*layout_);
+    out.print(*detail_);
+  }
+
+  // The design laid onto the report's bands.
+  Report& report() override {
+    buildReport();
+    layoutStarted_ = true;
+    bandlay::RDREPORTSTART(R_T().TypeName.text(), R_D().DesignName.text());
+    ReadDesignIntoReport(*layout_);
+    return *report_;
+  }
+
+ private:
   void buildView() {
     view_ = std::make_unique<rt::View>(*m_.main, BufferOf(*m_.main));
     switch (m_.kind) {
@@ -208,38 +205,6 @@ class LayoutReportRun {
     // The query is one condition beside the album's: an OR inside it must not reach other albums.
     const QString album = QStringLiteral("TUN:AlbumID = ALB:AlbumID");
     return query.isEmpty() ? album : album + QStringLiteral(" AND (") + query + QLatin1Char(')');
-  }
-
-  // Reads the next record; the first one lays out the design and opens the report.
-  bool fetch() {
-    if (!viewOpened_) {
-      viewOpened_ = true;
-      // A selection that cannot be read opens no view, so nothing is printed rather than every record.
-      if (!view_->open()) {
-        tvp::StandardWarning(36);
-        return false;
-      }
-    }
-    if (!view_->next()) {
-      if (rt::errorCode() != rt::err::NoRecord) tvp::StandardWarning(35, m_.main->label());
-      return false;
-    }
-    if (!output_->opened()) openReport();
-    return true;
-  }
-
-  void work() {
-    FillLayoutImages(*layout_);
-    output_->printout().print(*detail_);
-  }
-
-  void openReport() {
-    buildReport();
-    layoutStarted_ = true;
-    bandlay::RDREPORTSTART(R_T().TypeName.text(), R_D().DesignName.text());
-    ReadDesignIntoReport(*layout_);
-    rt::report::printer().setCopyCount(1);
-    output_->open(*report_);
   }
 
   // The report structure: the bands the design is laid onto.
@@ -302,7 +267,7 @@ class LayoutReportRun {
   std::unique_ptr<Report> report_;
   std::unique_ptr<LayoutRun> layout_;
   Band* detail_ = nullptr;
-  std::unique_ptr<tvp::ReportOutput> output_;
+  rt::report::RunTexts texts_;
 };
 
 }  // namespace

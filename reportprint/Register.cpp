@@ -1,10 +1,12 @@
 #include "reportprint/Register.h"
 
 #include "designer/Bandlay.h"
+#include "foundation/CatalogueNames.h"
 #include "reportprint/About.h"
 #include "reportprint/LayoutReport.h"
 #include "reportprint/SelectDesign.h"
 #include "reportprint/SelectPlaylistMaster.h"
+#include "runtime/store/NameUses.h"
 #include "runtime/ui/Procedure.h"
 
 namespace rp {
@@ -16,6 +18,13 @@ void registerReportPrintProcedures() {
   for (const LayoutMember& m : LayoutMembers())
     rt::Procedures::add(m.procedure, [&m](rt::Invocation) { RunLayoutReport(m); });
   rt::Procedures::add(QStringLiteral("THEREPORTDESIGNER"), [](rt::Invocation) { bandlay::THEREPORTDESIGNER(); });
+
+  for (const LayoutMember& m : LayoutMembers())
+    rt::NameUses::add(m.procedure, [&m] {
+      rt::NameUseList names = tvp::QueryFieldNames(m.fieldList);
+      if (!m.groupField.isEmpty()) names.push_back({rt::NameUse::Kind::Field, m.groupField});
+      return names;
+    });
 }
 
 }  // namespace rp

@@ -6,8 +6,9 @@
 #include "catalogue/FileNumberRange.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"
-#include "reports/ReportOutput.h"
+#include "reports/DisplayStrings.h"
 #include "runtime/report/PageRenderer.h"
+#include "runtime/report/ReportRun.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/values/Text.h"
@@ -15,41 +16,17 @@
 namespace tvp {
 namespace {
 
-class AlbumPageRun {
+// The albums of the range, or the one in the buffer, as the records of a run.
+class AlbumPageRun : public rt::report::ReportSource {
  public:
-  AlbumPageRun(AlbumPages& pages, bool preview) : pages_(pages), output_(DefaultDisplayStrings(), preview) {}
+  explicit AlbumPageRun(AlbumPages& pages) : pages_(pages) {}
 
-  int run(AlbumSelection selection) {
-    rt::report::printer().setCopyCount(1);
-    output_.setStatus(2);
-    rt::RequestCode() = 0;
-    rt::ResponseCode() = 0;
-    UseTable(Tunavist);
-    UseTable(Album);
-    Album.send(QStringLiteral("QUICKSCAN=on"));
-    Tunavist.send(QStringLiteral("QUICKSCAN=on"));
-    output_.open(pages_.report());
-    if (selection == AlbumSelection::Range) {
-      runRange();
-    } else {
-      // One album is printed at once: there is nothing to follow or cancel.
-      pages_.printAlbum(output_.printout());
-      output_.setStatus(1);
-    }
-    Tunavist.send(QStringLiteral("QUICKSCAN=off"));
-    Album.send(QStringLiteral("QUICKSCAN=off"));
-    const int status = output_.finish();
-    ReleaseTable(Tunavist);
-    ReleaseTable(Album);
-    return status;
-  }
+  std::vector<rt::Table*> readAhead() const override { return {&Album, &Tunavist}; }
+  qint64 records() const override { return Album.records(); }
+  int recordsPerTick() const override { return 1; }
+  rt::report::Report& report() override { return pages_.report(); }
 
- private:
-  void runRange() {
-    ReportProgress progress(QStringLiteral("Generating Report"), QString());
-    progress.setPercentLine([this] {
-      return printed_ ? QStringLiteral("%1 Records Completed").arg(printed_, 3) : QStringLiteral("0 Completed");
-    });
+  void start() override {
     end_ = rt::clip(EndingFileNumber());
     AlbumRecord& alb = ALB();
     alb.clear();
@@ -61,20 +38,10 @@ class AlbumPageRun {
     }
     albums_ = std::make_unique<rt::Cursor>(Album, AlbumRecord::KeyFileNumber);
     albums_->set(alb);
-    progress.job().setup(Album.records(), 1, [this] { return nextAlbum(); }, [this] {
-      pages_.printAlbum(output_.printout());
-      ++printed_;
-    });
-    progress.setCancelQuestion([this, &progress] { return output_.askCancel(progress); });
-    progress.run(rt::Invocation::Called);
-    blanks_.reset();
-    albums_.reset();
-    const auto state = progress.job().state();
-    if (state == rt::TickedJob::State::Completed || state == rt::TickedJob::State::Empty) output_.setStatus(1);
   }
 
   // A read error ends the range as its end does.
-  bool nextAlbum() {
+  bool next() override {
     AlbumRecord& alb = ALB();
     while (blanks_) {
       if (!blanks_->next(alb)) {
@@ -86,8 +53,20 @@ class AlbumPageRun {
     return albums_->next(alb) && rt::compareFolded(alb.FileNumber.text(), end_) <= 0;
   }
 
+  void stop() override {
+    blanks_.reset();
+    albums_.reset();
+  }
+
+  void print(rt::report::Printout& out) override {
+    pages_.printAlbum(out);
+    ++printed_;
+  }
+
+  int printed() const { return printed_; }
+
+ private:
   AlbumPages& pages_;
-  ReportOutput output_;
   QString end_;
   std::unique_ptr<rt::Cursor> blanks_, albums_;
   int printed_ = 0;
@@ -96,7 +75,30 @@ class AlbumPageRun {
 }  // namespace
 
 int RunAlbumPages(AlbumPages& pages, AlbumSelection selection, bool preview) {
-  return AlbumPageRun(pages, preview).run(selection);
+  rt::report::printer().setCopyCount(1);
+  rt::RequestCode() = 0;
+  rt::ResponseCode() = 0;
+  UseTable(Tunavist);
+  UseTable(Album);
+  rt::report::RunTexts texts = RunTextsOf(DefaultDisplayStrings());
+  texts.progressPreviewing = texts.progressPrinting = QStringLiteral("Generating Report");
+  texts.progressLine.clear();
+  rt::report::ReportRun run(texts, preview);
+  AlbumPageRun albums(pages);
+  int status;
+  if (selection == AlbumSelection::Range) {
+    run.openAtStart();
+    run.setPercentLine([&albums] {
+      return albums.printed() ? QStringLiteral("%1 Records Completed").arg(albums.printed(), 3) : QStringLiteral("0 Completed");
+    });
+    status = run.run(albums);
+  } else {
+    // One album is printed at once: there is nothing to follow or cancel.
+    status = run.runOnce(albums);
+  }
+  ReleaseTable(Tunavist);
+  ReleaseTable(Album);
+  return status;
 }
 
 void ForEachAlbumSong(const std::function<void()>& print) {

@@ -2,7 +2,7 @@
 // The run of the reports that print whole albums, one album to a page: either every album whose file number
 // lies from StartingFileNumber to EndingFileNumber (compared as text, case ignored, in the order of the
 // file-number key), one album per tick of a progress window the user can cancel, or only the album in the
-// album buffer. They keep to the built-in print texts, and end as every report does (ReportOutput).
+// album buffer. They keep to the built-in print texts, and end as every report does (rt::report::ReportRun).
 #include <QString>
 #include <functional>
 

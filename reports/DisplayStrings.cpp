@@ -7,6 +7,8 @@ namespace tvp {
 
 DisplayStrings ReportDisplayStrings;
 
+const QString kReportIni = QStringLiteral("CPCSRPTS.INI");
+
 namespace {
 
 // Where a text's default comes from: its own text, or one of the caller's three arguments.
@@ -75,6 +77,31 @@ void LoadDisplayStrings(const QString& iniName, const QString& userDefault, cons
     const QString fallback = defaultText(k, userDefault, previewTitleDefault, previewTextDefault);
     ReportDisplayStrings.*k.member = rt::cut(rt::Ini::get(kSection, QLatin1String(k.key), fallback, file), k.capacity - 1);
   }
+}
+
+rt::report::RunTexts RunTextsOf(const DisplayStrings& t) {
+  rt::report::RunTexts r;
+  r.previewTitle = t.AskPrvwDialogTitle;
+  r.previewQuestion = t.AskPrvwDialogText;
+  r.progressPreviewing = t.ProgWinTitlePrvw;
+  r.progressPrinting = t.ProgWinTitlePrnt;
+  r.progressLine = t.ProgWinUsrText;
+  r.percentSuffix = t.ProgWinPctText;
+  r.cancelTitle = t.CancelAreYouSureTitle;
+  r.cancelQuestion = t.CancelAreYouSureText;
+  r.partialTitle = t.CancelPrvwPartialTitle;
+  r.partialQuestion = t.CancelPrvwPartialText;
+  r.nothingToPreviewTitle = t.NothingToPrvwTitle;
+  r.nothingToPreview = t.NothingToPrvwText;
+  r.nothingToPrintTitle = t.NothingToPrntTitle;
+  r.nothingToPrint = t.NothingToPrntText;
+  r.iniName = kReportIni;
+  return r;
+}
+
+rt::report::RunTexts LoadReportTexts() {
+  LoadDisplayStrings(kReportIni, QString(), QStringLiteral("Preview"), QStringLiteral("Do you wish to PREVIEW this Report?"));
+  return RunTextsOf(ReportDisplayStrings);
 }
 
 DisplayStrings DefaultDisplayStrings() {

@@ -3,6 +3,8 @@
 // the notes that nothing was printed, read from the report INI file so that they can be reworded.
 #include <QString>
 
+#include "runtime/report/ReportRun.h"
+
 namespace tvp {
 
 struct DisplayStrings {
@@ -42,5 +44,12 @@ void LoadDisplayStrings(const QString& iniName, const QString& userDefault, cons
 // The built-in texts alone, for reports that keep to them whatever the INI file says; the user line and the
 // preview question are empty.
 DisplayStrings DefaultDisplayStrings();
+
+// The texts a report run shows, and the report INI file that words them.
+rt::report::RunTexts RunTextsOf(const DisplayStrings& texts);
+
+// Loads the print texts from "CPCSRPTS.INI" as every report run does first (a blank user line and the
+// usual preview question by default) and returns them for the run.
+rt::report::RunTexts LoadReportTexts();
 
 }  // namespace tvp

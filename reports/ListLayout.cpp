@@ -36,10 +36,7 @@ std::function<rt::Value()> ColumnReader(const QString& source) {
     };
   if (source == QLatin1String("UDKPrompt")) return [] { return rt::Value(rt::clip(AppSettings.UDKPrompt)); };
   if (source == QLatin1String("NotesLabel")) return [] { return rt::Value(rt::clip(AppSettings.NotesLabel)); };
-  rt::Table* table = TableNamed(source.section(QLatin1Char(':'), 0, 0));
-  Q_ASSERT(table && table->field(source) >= 0);
-  const int field = table->field(source);
-  return [table, field] { return Buffers().of(*table).get(field); };
+  return [f = FieldNamed(source)] { return f.value(); };
 }
 
 Control& AddColumn(Band& band, const ListColumn& c, int defaultWidth) {

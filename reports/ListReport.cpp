@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "catalogue/SongFields.h"
+#include "foundation/CatalogueNames.h"
 #include "foundation/DateTexts.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
@@ -12,9 +13,9 @@
 #include "foundation/Tables.h"
 #include "reports/DisplayStrings.h"
 #include "reports/ReportCriteria.h"
-#include "reports/ReportOutput.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/report/PageRenderer.h"
+#include "runtime/report/ReportRun.h"
 #include "runtime/expr/Bindings.h"
 #include "runtime/store/Error.h"
 #include "runtime/ui/Procedure.h"
@@ -31,7 +32,6 @@ namespace {
 using rt::report::Report;
 using rt::report::ReportFont;
 
-const QString kReportIni = QStringLiteral("CPCSRPTS.INI");
 const QString kFontSection = QStringLiteral("Fonts");
 constexpr int kRecordsPerTick = 25;
 
@@ -64,93 +64,62 @@ class ReportQuery {
   bool offered_ = false;
 };
 
-class ListReportRun {
+// A list report's records and report: the view over its tables, skip rules and selection, and its layout.
+class ListReportRun : public rt::report::ReportSource {
  public:
-  ListReportRun(const ListReportMember& m, bool preview) : m_(m), preview_(preview) {}
-
-  // Runs the report with the criteria as they stand and returns the status.
-  int run(ReportQuery* query = nullptr) {
-    output_ = std::make_unique<ReportOutput>(ReportDisplayStrings, preview_);
-    rt::RequestCode() = 0;
-    rt::ResponseCode() = 0;
-    for (rt::Table* t : m_.tables) UseTable(*t);
-    rt::Bindings names;
+  ListReportRun(const ListReportMember& m, const QString& filter) : m_(m), filter_(filter) {
     for (const QString& name : m_.bufferNames) {
-      const rt::Record& buffer = Buffers().of(*TableNamed(name.section(QLatin1Char(':'), 0, 0)));
-      names.bind(name, [&buffer, name] { return buffer.get(name); });
+      const NamedField f = FieldNamed(name);
+      names_.bind(name, [&buffer = f.buffer(), field = f.field] { return buffer.get(field); });
     }
-    const QString filter = query ? query->ask() : m_.filter;
-    {
-      ReportProgress progress(output_->preview() ? ReportDisplayStrings.ProgWinTitlePrvw : ReportDisplayStrings.ProgWinTitlePrnt,
-                              ReportDisplayStrings.ProgWinUsrText);
-      progress.setPercentSuffix(ReportDisplayStrings.ProgWinPctText);
-      for (rt::Table* t : scanOrder()) t->send(QStringLiteral("QUICKSCAN=on"));
-      runDate_ = rt::today();
-      view_ = std::make_unique<rt::View>(*m_.main, Buffers().of(*m_.main));
-      for (const ListReportMember::Join& j : m_.joins) view_->join(*j.table, Buffers().of(*j.table), j.key, j.on);
-      view_->setNames(&names);
-      view_->setKey(m_.key);
-      view_->setFilter(filter);
-      progress.job().setup(m_.main->records(), kRecordsPerTick, [this] { return fetch(); }, [this] { work(); });
-      progress.setCancelQuestion([this, &progress] { return output_->askCancel(progress); });
-      progress.run(rt::Invocation::Called);
-      if (progress.job().state() == rt::TickedJob::State::Completed) output_->setStatus(1);
-    }
-    for (rt::Table* t : scanOrder()) t->send(QStringLiteral("QUICKSCAN=off"));
-    const int status = output_->finish();
-    view_.reset();
-    for (rt::Table* t : m_.tables) ReleaseTable(*t);
-    return status;
   }
 
- private:
   // The tables the view reads, the main table first.
-  std::vector<rt::Table*> scanOrder() const {
+  std::vector<rt::Table*> readAhead() const override {
     std::vector<rt::Table*> order{m_.main};
     for (const ListReportMember::Join& j : m_.joins) order.push_back(j.table);
     return order;
   }
 
-  // Reads on to the next record the report takes; the first one opens the report.
-  bool fetch() {
-    if (!viewOpened_) {
-      viewOpened_ = true;
-      if (!view_->open()) StandardWarning(36);
-    }
-    if (!view_->isOpen()) return false;
-    while (view_->next()) {
+  qint64 records() const override { return m_.main->records(); }
+
+  void start() override {
+    runDate_ = rt::today();
+    view_ = std::make_unique<rt::View>(*m_.main, Buffers().of(*m_.main));
+    for (const ListReportMember::Join& j : m_.joins) view_->join(*j.table, Buffers().of(*j.table), j.key, j.on);
+    view_->setNames(&names_);
+    view_->setKey(m_.key);
+    view_->setFilter(filter_);
+  }
+
+  // Reads on to the next record the report takes.
+  bool next() override {
+    while (ReadReportView(*view_, viewOpened_, m_.main->label())) {
       if (m_.skipRules) {
         if (SkippedSong()) continue;
         MakeSongTitleDisplay();
       }
-      if (!output_->opened()) openReport();
       return true;
     }
-    if (rt::errorCode() != rt::err::NoRecord) StandardWarning(35, m_.main->label());
     return false;
   }
 
-  void work() {
+  void stop() override { view_.reset(); }
+
+  void print(rt::report::Printout& out) override {
     if (m_.orderField && !PassesSelection(m_.orderField())) return;
     if (m_.alsoPrints && !m_.alsoPrints()) return;
-    output_->printout().print(*detail_);
+    out.print(*detail_);
   }
 
-  void openReport() {
-    rt::report::printer().setCopyCount(1);
+  Report& report() override {
     report_ = std::make_unique<Report>();
-    const std::vector<rt::report::Control*> dates = m_.layout(*report_, runDate_);
-    for (rt::report::Band& b : report_->bands())
-      if (b.kind() == rt::report::Band::Kind::Detail) detail_ = &b;
-    for (rt::report::Control* c : dates) {
-      QString p = c->picture.trimmed();
-      if (p.startsWith(QLatin1Char('@'))) p.remove(0, 1);
-      if (p.startsWith(QLatin1Char('D'), Qt::CaseInsensitive)) ShowStoredDates(*c);
-    }
+    detail_ = LayOutListReport(m_, *report_, runDate_);
     if (UseCustomFont && m_.customFont) chooseFont();
-    output_->open(*report_);
+    return *report_;
   }
 
+ private:
   void chooseFont() {
     const QString file = m_.fontIni.isEmpty() ? MainIniName : m_.fontIni;
     auto key = [this](const char* what) { return QLatin1String(what) + m_.name; };
@@ -177,22 +146,56 @@ class ListReportRun {
   }
 
   const ListReportMember& m_;
-  const bool preview_;
+  const QString filter_;
+  rt::Bindings names_;
   bool viewOpened_ = false;
   int runDate_ = 0;
   std::unique_ptr<rt::View> view_;
   std::unique_ptr<Report> report_;
   rt::report::Band* detail_ = nullptr;
-  std::unique_ptr<ReportOutput> output_;
 };
 
-void loadTexts() {
-  LoadDisplayStrings(kReportIni, QString(), QStringLiteral("Preview"), QStringLiteral("Do you wish to PREVIEW this Report?"));
+// Runs the report with the criteria as they stand, its filter the query's when it has one; returns the status.
+int runList(const ListReportMember& m, const rt::report::RunTexts& texts, bool preview, ReportQuery* query = nullptr) {
+  rt::RequestCode() = 0;
+  rt::ResponseCode() = 0;
+  for (rt::Table* t : m.tables) UseTable(*t);
+  int status;
+  {
+    ListReportRun source(m, query ? query->ask() : m.filter);
+    status = rt::report::ReportRun(texts, preview).run(source);
+  }
+  for (rt::Table* t : m.tables) ReleaseTable(*t);
+  return status;
 }
 
-void returnWith(int status) { rt::ResponseCode() = status ? status : int(rt::ResponseCancelled); }
+void returnWith(int status) { rt::ResponseCode() = status; }
 
 }  // namespace
+
+rt::report::Band* LayOutListReport(const ListReportMember& member, rt::report::Report& report, int runDate) {
+  const std::vector<rt::report::Control*> dates = member.layout(report, runDate);
+  for (rt::report::Control* c : dates) {
+    QString p = c->picture.trimmed();
+    if (p.startsWith(QLatin1Char('@'))) p.remove(0, 1);
+    if (p.startsWith(QLatin1Char('D'), Qt::CaseInsensitive)) ShowStoredDates(*c);
+  }
+  rt::report::Band* detail = nullptr;
+  for (rt::report::Band& b : report.bands())
+    if (b.kind() == rt::report::Band::Kind::Detail) detail = &b;
+  return detail;
+}
+
+bool ReadReportView(rt::View& view, bool& opened, const QString& table) {
+  if (!opened) {
+    opened = true;
+    if (!view.open()) StandardWarning(36);
+  }
+  if (!view.isOpen()) return false;
+  if (view.next()) return true;
+  if (rt::errorCode() != rt::err::NoRecord) StandardWarning(35, table);
+  return false;
+}
 
 bool PassesSelection(const rt::Value& orderField) {
   if (rt::clip(SelectedOrAll) != QLatin1String("Selected")) return true;
@@ -223,7 +226,7 @@ bool SkippedSong() {
 void ShowStoredDates(rt::report::Control& column) { ShowStoredDates(column, QLatin1Char('@') + DatePicture()); }
 
 void RunStandardReport(const ListReportMember& member) {
-  loadTexts();
+  const rt::report::RunTexts texts = LoadReportTexts();
   rt::report::printer().setCopyCount(1);
   if (member.choose && !member.choose()) return returnWith(rt::ResponseCancelled);
   rt::RequestCode() = rt::RequestSelect;
@@ -235,21 +238,33 @@ void RunStandardReport(const ListReportMember& member) {
     RunReport(*member.brief);
     return returnWith(rt::ResponseCancelled);
   }
-  returnWith(ListReportRun(member, ReportPreviewFlag != 0).run());
+  returnWith(runList(member, texts, ReportPreviewFlag != 0));
 }
 
 void RunReport(const ListReportMember& member) {
-  loadTexts();
+  const rt::report::RunTexts texts = LoadReportTexts();
   rt::report::printer().setCopyCount(1);
   ReportQuery query(member.queryFields);
-  bool preview = ReportPreviewFlag != 0;
-  if (member.asksPreview) {
-    const int answer = rt::messageBox(ReportDisplayStrings.AskPrvwDialogTitle, ReportDisplayStrings.AskPrvwDialogText,
-                                      rt::Icon::Exclamation, rt::ButtonYes | rt::ButtonNo | rt::ButtonCancel, rt::ButtonYes);
-    if (answer == rt::ButtonCancel) return returnWith(rt::ResponseCancelled);
-    preview = answer == rt::ButtonYes;
+  std::optional<bool> preview = ReportPreviewFlag != 0;
+  if (member.asksPreview) preview = rt::report::askPreview(texts);
+  if (!preview) return returnWith(rt::ResponseCancelled);
+  returnWith(runList(member, texts, *preview, member.queryFields.isEmpty() ? nullptr : &query));
+}
+
+rt::NameUseList NamesOf(const ListReportMember& member) {
+  using Kind = rt::NameUse::Kind;
+  rt::NameUseList names;
+  if (!rt::isBlank(member.filter)) names.push_back({Kind::Expression, member.filter});
+  for (const QString& name : member.bufferNames) names.push_back({Kind::Field, name});
+  for (const ListReportMember::Join& j : member.joins)
+    for (const QString& on : j.on) names.push_back({Kind::Field, on});
+  const rt::NameUseList query = QueryFieldNames(member.queryFields);
+  names.insert(names.end(), query.begin(), query.end());
+  if (member.layout) {
+    rt::report::Report scratch;
+    member.layout(scratch, 0);
   }
-  returnWith(ListReportRun(member, preview).run(member.queryFields.isEmpty() ? nullptr : &query));
+  return names;
 }
 
 }  // namespace tvp

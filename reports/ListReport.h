@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "runtime/report/Report.h"
+#include "runtime/store/NameUses.h"
 #include "runtime/values/Value.h"
 
 namespace rt {
 class Table;
+class View;
 }  // namespace rt
 
 namespace tvp {
@@ -53,12 +55,25 @@ struct ListReportMember {
   const ListReportMember* brief = nullptr;  // the twin a standard report hands over to
 };
 
+// Every field and filter a report names: its filter, the buffers it reads, its joins and query fields; and
+// its bands, laid out on a report of their own, resolve the field of each column (a name that no table
+// declares throws rt::UnknownName).
+rt::NameUseList NamesOf(const ListReportMember& member);
+
 // A standard report: the criteria first, then the run (or the brief twin's). Leaves its status in
 // ResponseCode: 1 when the pages were previewed and printed or sent to the printer, 2 otherwise.
 void RunStandardReport(const ListReportMember& member);
 // A report that asks no criteria: a brief twin on its standard report's logical thread, with the criteria
 // as they stand, or a report of its own (its preview question, its query).
 void RunReport(const ListReportMember& member);
+
+// Lays the member's report out for a run on that day, its date columns showing dates in the DateFormat
+// picture; returns its detail band.
+rt::report::Band* LayOutListReport(const ListReportMember& member, rt::report::Report& report, int runDate);
+
+// Reads the next record of a report's view, opening the view at the first read (standard warning 36 when it
+// cannot be opened); false at the end, after standard warning 35 naming the table when a read failed.
+bool ReadReportView(rt::View& view, bool& opened, const QString& table);
 
 // The selection test: with "Selected", the order field must start with the selection text (blanks at its
 // end dropped; case ignored); an empty selection text passes everything.

@@ -5,11 +5,13 @@
 #include "reports/AlbumReports.h"
 #include "reports/AlbumSongReports.h"
 #include "reports/CDBinderPages.h"
+#include "reports/ListReport.h"
 #include "reports/PrintCDFlapPages.h"
 #include "reports/SongLogReports.h"
 #include "reports/SongReports.h"
 #include "reports/SongReportsByKey.h"
 #include "reports/WizardReports.h"
+#include "runtime/store/NameUses.h"
 #include "runtime/ui/Procedure.h"
 
 namespace tvp {
@@ -39,6 +41,21 @@ void registerReportsProcedures() {
   for (const auto& [name, run] : procedures)
     rt::Procedures::add(QString::fromLatin1(name), [run = run](rt::Invocation) { run(); });
   rt::Procedures::add(QStringLiteral("CDBinderPages"), CDBinderPages);
+
+  const ListReportMember* const members[] = {
+      &SongsByArtistReport(),      &BriefSongsByArtistReport(),      &SongsByAlbumReport(),
+      &BriefSongsByAlbumReport(),  &SongsByTitleReport(),            &BriefSongsByTitleReport(),
+      &SongsByMediaReport(),       &BriefSongsByMediaReport(),       &SongsByCategoryReport(),
+      &BriefSongsByCategoryReport(), &SongsByBPMReport(),            &BriefSongsByBPMReport(),
+      &SongsByUDKReport(),         &BriefSongsByUDKReport(),         &SongsByChartNumberReport(),
+      &BriefSongsByChartNumberReport(), &AlbumsByCategoryReport(),   &BriefAlbumsByCategoryReport(),
+      &AlbumsByFileNumberReport(), &BriefAlbumsByFileNumberReport(), &AlbumsByAlbumReport(),
+      &BriefAlbumsByAlbumReport(), &AlbumsByArtistReport(),          &BriefAlbumsByArtistReport(),
+      &AlbumSongsReport(),         &AlbumsWithSongsReport(),         &DJLogReport(),
+      &SmallSongsByTitleReport(),  &SmallSongsByArtistReport(),
+  };
+  for (const ListReportMember* m : members) rt::NameUses::add(m->name, [m] { return NamesOf(*m); });
+  rt::NameUses::add(QStringLiteral("Report wizard columns"), WizardReportNames);
 }
 
 }  // namespace tvp

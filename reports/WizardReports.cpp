@@ -11,17 +11,17 @@
 #include "foundation/DateTexts.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
-#include "foundation/StandardWarning.h"
 #include "foundation/Tables.h"
 #include "foundation/TimeTexts.h"
 #include "reports/DisplayStrings.h"
 #include "reports/ListReport.h"
-#include "reports/ReportOutput.h"
 #include "runtime/expr/Expression.h"
 #include "runtime/report/PageRenderer.h"
+#include "runtime/report/ReportRun.h"
 #include "runtime/report/ReportWizard.h"
 #include "runtime/store/Error.h"
 #include "runtime/store/Transaction.h"
+#include "runtime/ui/Procedure.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/ui/QueryWizard.h"
 #include "runtime/values/Date.h"
@@ -37,7 +37,6 @@ using rt::report::MilRect;
 using rt::report::Report;
 using rt::report::ReportFont;
 
-constexpr int kRecordsPerTick = 25;
 
 // A column the report can print. Its detail control is numbered by its place in the report's table.
 struct WizardColumn {
@@ -277,7 +276,7 @@ struct Renumbered {
   qint64 seq;
 };
 
-class WizardReportRun {
+class WizardReportRun : public rt::report::ReportSource {
  public:
   explicit WizardReportRun(const WizardReport& r) : r_(r), names_(&CatalogueNames()) {
     names_.bind(QStringLiteral("FormattedTime"), [] { return rt::Value(FormattedTime()); });
@@ -302,67 +301,59 @@ class WizardReportRun {
     return rt::report::URBROWSE(columns, r_.wizardName, fields, order_, *r_.orders, wizard_) != 0;
   }
 
-  // Reads and prints with the output chosen; returns the run's status.
-  int run(bool preview) {
-    output_ = std::make_unique<ReportOutput>(ReportDisplayStrings, preview);
-    {
-      ReportProgress progress(preview ? ReportDisplayStrings.ProgWinTitlePrvw : ReportDisplayStrings.ProgWinTitlePrnt,
-                              ReportDisplayStrings.ProgWinUsrText);
-      progress.setPercentSuffix(ReportDisplayStrings.ProgWinPctText);
-      for (rt::Table* t : scanOrder()) t->send(QStringLiteral("QUICKSCAN=on"));
-      runDate_ = rt::today();
-      view_ = std::make_unique<rt::View>(*r_.main, Buffers().of(*r_.main));
-      if (r_.playlist) view_->join(Tunavist, TUN(), TunavistRecord::KeyID, {QStringLiteral("PLA:ID")});
-      view_->setNames(&names_);
-      view_->setOrder(order_);
-      view_->setKey(r_.key);
-      view_->setFilter(filter_);
-      progress.job().setup(r_.main->records(), kRecordsPerTick, [this] { return fetch(); }, [this] { work(); });
-      progress.setCancelQuestion([this, &progress] { return output_->askCancel(progress); });
-      progress.run(rt::Invocation::Called);
-      if (progress.job().state() == rt::TickedJob::State::Completed) {
-        output_->setStatus(1);
-        printClosingBand();
-      }
-    }
-    for (rt::Table* t : scanOrder()) t->send(QStringLiteral("QUICKSCAN=off"));
-    if (r_.playlist) writeNumbers();
-    const int status = output_->finish();
-    view_.reset();
-    return status;
-  }
-
-  void setFilter(const QString& filter) { filter_ = filter; }
-
- private:
-  std::vector<rt::Table*> scanOrder() const {
+  // The tables the view reads, the main table first.
+  std::vector<rt::Table*> readAhead() const override {
     std::vector<rt::Table*> order{r_.main};
     for (rt::Table* t : r_.tables)
       if (t != r_.main) order.push_back(t);
     return order;
   }
 
-  bool fetch() {
-    if (!viewOpened_) {
-      viewOpened_ = true;
-      if (!view_->open()) StandardWarning(36);
-    }
-    if (!view_->isOpen()) return false;
-    while (view_->next()) {
-      fetched_ = true;
-      if (r_.skipRules && SkippedSong()) continue;
-      if (!output_->opened()) openReport();
-      return true;
-    }
-    if (rt::errorCode() != rt::err::NoRecord) StandardWarning(35, r_.main->label());
+  qint64 records() const override { return r_.main->records(); }
+
+  void start() override {
+    runDate_ = rt::today();
+    view_ = std::make_unique<rt::View>(*r_.main, Buffers().of(*r_.main));
+    if (r_.playlist) view_->join(Tunavist, TUN(), TunavistRecord::KeyID, {QStringLiteral("PLA:ID")});
+    view_->setNames(&names_);
+    view_->setOrder(order_);
+    view_->setKey(r_.key);
+    view_->setFilter(filter_);
+  }
+
+  bool next() override {
+    while (ReadReportView(*view_, viewOpened_, r_.main->label()))
+      if (!r_.skipRules || !SkippedSong()) return true;
     return false;
   }
 
-  void work() {
+  void print(rt::report::Printout& out) override {
     if (r_.playlist) markEntry();
-    output_->printout().print(*detail_);
+    out.print(*detail_);
   }
 
+  Report& report() override {
+    report_ = std::make_unique<Report>();
+    r_.layout(*report_, runDate_);
+    for (Band& b : report_->bands())
+      if (b.kind() == Band::Kind::Detail) detail_ = &b;
+    addColumns();
+    return *report_;
+  }
+
+  // A completed run ends with the wizard's closing band; the entries numbered while printing keep their
+  // numbers.
+  void stop() override { view_.reset(); }
+
+  void end(rt::report::Printout& out, bool completed) override {
+    if (completed)
+      if (Band* closing = rt::report::ReportWizardBand(*report_, closingBand_)) out.print(*closing);
+    if (r_.playlist) writeNumbers();
+  }
+
+  void setFilter(const QString& filter) { filter_ = filter; }
+
+ private:
   // Last week, the entry's number and its direction, and the song's time, for the entry in the buffers.
   void markEntry() {
     PlaylistDetailsRecord& pla = PLA();
@@ -376,23 +367,13 @@ class WizardReportRun {
     SetFormattedTime(TUN().Time, false);
   }
 
-  void openReport() {
-    rt::report::printer().setCopyCount(1);
-    report_ = std::make_unique<Report>();
-    r_.layout(*report_, runDate_);
-    for (Band& b : report_->bands())
-      if (b.kind() == Band::Kind::Detail) detail_ = &b;
-    addColumns();
-    output_->open(*report_);
-  }
-
   // One control per column of the report's table, then the wizard's layout of the chosen ones.
   void addColumns() {
     for (size_t i = 0; i < r_.columns.size(); ++i) {
       const WizardColumn& c = r_.columns[i];
-      auto compiled = rt::Expression::compile(QString::fromLatin1(c.field), names_);
-      if (!compiled) continue;
-      std::function<rt::Value()> read = [e = compiled.value()] { return e.evaluate(); };
+      std::function<rt::Value()> read = [e = rt::Expression::compileOwn(QString::fromLatin1(c.field), names_)] {
+        return e.evaluate();
+      };
       Control& control = c.picture ? detail_->field({0, 0, 0, 0}, QString::fromLatin1(c.picture), read)
                                    : detail_->check({0, 0, 0, 0}, QString::fromLatin1(c.caption), read);
       if (HoldsStoredDate(QString::fromLatin1(c.field))) ShowStoredDates(control);
@@ -413,11 +394,6 @@ class WizardReportRun {
       rt::report::URADJUST(wizard_, 2, saved);
       if (r_.playlist) rt::report::URADJUST(wizard_, 3, saved);
     }
-  }
-
-  void printClosingBand() {
-    if (!fetched_ || !output_->opened()) return;
-    if (Band* closing = rt::report::ReportWizardBand(*report_, closingBand_)) output_->printout().print(*closing);
   }
 
   // The entries numbered while printing keep their numbers: all of them, or none when one cannot be written.
@@ -447,7 +423,6 @@ class WizardReportRun {
   rt::report::ReportWizardState wizard_;
   qint32 closingBand_ = 0;
   bool viewOpened_ = false;
-  bool fetched_ = false;
   int runDate_ = 0;
   qint64 number_ = 0;
   QString lastWeek_ = QStringLiteral("  ");
@@ -456,10 +431,9 @@ class WizardReportRun {
   std::unique_ptr<rt::View> view_;
   std::unique_ptr<Report> report_;
   Band* detail_ = nullptr;
-  std::unique_ptr<ReportOutput> output_;
 };
 
-void returnWith(int status) { rt::ResponseCode() = status ? status : int(rt::ResponseCancelled); }
+void returnWith(int status) { rt::ResponseCode() = status; }
 
 // Prepares the query wizard over the report's fields; says so when it cannot.
 void prepareQuery(rt::QueryFieldsQueue& queue, const QString& fieldList, const QString& queryId) {
@@ -473,20 +447,15 @@ void prepareQuery(rt::QueryFieldsQueue& queue, const QString& fieldList, const Q
 }
 
 void runWizardReport(const WizardReport& r) {
-  LoadDisplayStrings(QStringLiteral("CPCSRPTS.INI"), QString(), QStringLiteral("Preview"),
-                     QStringLiteral("Do you wish to PREVIEW this Report?"));
+  const rt::report::RunTexts texts = LoadReportTexts();
   rt::report::printer().setCopyCount(1);
   WizardReportRun run(r);
   if (!run.browse()) return returnWith(rt::ResponseCancelled);
 
   const bool query = !r.queryId.isEmpty();
-  bool preview = ReportPreviewFlag != 0;
-  if (!query) {
-    const int answer = rt::messageBox(ReportDisplayStrings.AskPrvwDialogTitle, ReportDisplayStrings.AskPrvwDialogText,
-                                      rt::Icon::Exclamation, rt::ButtonYes | rt::ButtonNo | rt::ButtonCancel, rt::ButtonYes);
-    if (answer == rt::ButtonCancel) return returnWith(rt::ResponseCancelled);
-    preview = answer == rt::ButtonYes;
-  }
+  std::optional<bool> preview = ReportPreviewFlag != 0;
+  if (!query) preview = rt::report::askPreview(texts);
+  if (!preview) return returnWith(rt::ResponseCancelled);
   rt::QueryFieldsQueue queue;
   if (query) prepareQuery(queue, queryFieldList(r.main->prefix()), r.queryId);
 
@@ -501,7 +470,7 @@ void runWizardReport(const WizardReport& r) {
                               rt::Icon::Exclamation, rt::ButtonYes | rt::ButtonNo, rt::ButtonYes) == rt::ButtonYes)
     rt::TC_QWIZARD(queue, r.queryId, filter);
   run.setFilter(filter);
-  const int status = run.run(preview);
+  const int status = rt::report::ReportRun(texts, *preview).run(run);
   for (rt::Table* t : r.tables) ReleaseTable(*t);
   returnWith(status);
 }
@@ -528,5 +497,13 @@ QString PlaylistDirection(int n, const QString& lastWeek) {
 void PrintWizardSongs() { runWizardReport(songReport()); }
 void PrintWizardAlbums() { runWizardReport(albumReport()); }
 void PrintWizardPlaylist() { runWizardReport(playlistReport()); }
+
+rt::NameUseList WizardReportNames() {
+  rt::NameUseList names;
+  for (const std::vector<WizardColumn>* columns : {&kAlbumColumns, &kSongColumns, &kPlaylistOnlyColumns})
+    for (const WizardColumn& c : *columns)
+      names.push_back({rt::NameUse::Kind::Expression, QString::fromLatin1(c.field)});
+  return names;
+}
 
 }  // namespace tvp

@@ -9,6 +9,8 @@
 // printer, 2 otherwise.
 #include <QString>
 
+#include "runtime/store/NameUses.h"
+
 namespace tvp {
 
 void PrintWizardSongs();
@@ -22,5 +24,8 @@ QString PlaylistLastWeek(const QString& notes);
 // How an entry moved to position n from last week's w: "*" up by more than ten places, "^" up, "=" the
 // same place, blank otherwise (down, or new).
 QString PlaylistDirection(int n, const QString& lastWeek);
+
+// The columns the three reports offer, each an expression over the catalogue and the report's own values.
+rt::NameUseList WizardReportNames();
 
 }  // namespace tvp

@@ -6,7 +6,10 @@
 # in the list) and a free song through the real windows with xdotool, enters an album through the album
 # wizard with a typed category, adds a playlist whose entries are chosen in the song picker (by its key and
 # by its right-click menu) and dragged from the song list, looks at the Window menu, prints the song list
-# (with no printer installed the pages are saved as PDF files), and saves a screenshot after each step.
+# (with no printer installed the pages are saved as PDF files), asks for help, looks at the artist forms,
+# tiles six lists and restarts the program to check that they come back where they were (and that the
+# song list reopens on its By Category tab with a category's songs), starts once more in the Explorer style
+# at the largest frame a saved place can ask for, and saves a screenshot after each step.
 #
 #   scripts/walkthrough.sh [screenshot-directory]      (default: build/walkthrough)
 #
@@ -85,9 +88,22 @@ answer_messages() {
   done
 }
 
-HOME="$work/home" bash -c 'cd "$1" && exec "$2"' _ "$work/catalogue" "$program" >"$work/tvpi.log" 2>&1 &
-pids+=($!)
-sleep 0.5
+# Starts the program on the catalogue (as often as the walk restarts it) and stops it through File > Exit.
+start_program() {
+  HOME="$work/home" bash -c 'cd "$1" && exec "$2"' _ "$work/catalogue" "$program" >>"$work/tvpi.log" 2>&1 &
+  program_pid=$!
+  pids+=($program_pid)
+  sleep 0.5
+}
+stop_program() {
+  focus "$frame"
+  keys alt+f x
+  for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || return 0; sleep 0.1; done
+  note "the program did not end after File > Exit"
+  shot "not-ended"
+}
+
+start_program
 shot "splash"
 
 note "set-up wizard"
@@ -115,6 +131,11 @@ print_to_pdf() {
     typed "$pdf"
     keys Return
     sleep 1
+    # The note of where the file went.
+    if [ "$(active)" = "Print" ]; then
+      shot "$1-saved-where"
+      keys Return
+    fi
   fi
   if [ -f "$pdf" ]; then
     note "printed to $(basename "$pdf"): $(pdfinfo "$pdf" | grep Pages)"
@@ -373,5 +394,107 @@ note "Help > About"
 keys alt+h a
 shot "about"
 keys Return
+
+note "Help > Contents, Help > Tips and F1 say that the help files and tips are not part of the system"
+focus "$frame"
+keys alt+h c
+shot "help-contents"
+keys Return
+keys alt+h t
+shot "help-tips"
+keys Return
+
+note "the artist forms, whole, and F1 in the artist list"
+focus "$frame"
+keys alt+f t o Up Return
+sleep 1
+keys alt+n
+focus '^Add Artist$'
+shot "add-artist"
+typed "Bill Evans"
+keys Return
+answer_messages "$frame"
+keys alt+c
+focus '^Change Artist$'
+shot "change-artist"
+keys Escape
+focus "$frame"
+keys F1
+shot "help-f1"
+keys Return
+keys alt+o
+
+# A section's saved place in the window-state file: "XPosit=.. YPosit=.. Width=.. Height=..".
+places_ini="$work/catalogue/POSITION.INI"
+place_of() {
+  awk -v s="[$1]" '/^\[/ { inside = ($0 == s) } inside && /^(XPosit|YPosit|Width|Height)=/ { printf "%s ", $0 }' "$2"
+}
+lists=(BrowseAlbums BrowseSongs BrowseLabels BrowsePlayLists BrowseCategories BrowseMedia)
+open_lists() {
+  focus "$frame"
+  keys ctrl+a
+  keys ctrl+s
+  keys alt+b l
+  keys alt+b p
+  keys alt+b c
+  keys alt+b m
+  sleep 1
+}
+frame_geometry() { xdotool getwindowgeometry "$(window "$frame")" | tail -2 | tr -s ' \n' ' '; }
+
+note "six lists tiled, the song list left on By Category, then a restart"
+stop_program
+settings="$work/home/.config/tvp/RAVir98.INI"
+sed -i '/^SongTab=/d' "$settings"
+sed -i 's/^\[Settings\]$/[Settings]\nSongTab=5/' "$settings"
+start_program
+open_lists
+keys alt+w i
+shot "tiled"
+before=$(frame_geometry)
+stop_program
+cp "$places_ini" "$work/first.ini"
+start_program
+open_lists
+shot "restarted"
+after=$(frame_geometry)
+stop_program
+[ "$before" = "$after" ] && note "frame back in its place: $after" || note "FRAME MOVED: $before -> $after"
+for section in Main "${lists[@]}"; do
+  first=$(place_of "$section" "$work/first.ini")
+  again=$(place_of "$section" "$places_ini")
+  if [ -n "$first" ] && [ "$first" = "$again" ]; then
+    note "$section back in its place: $again"
+  else
+    note "$section NOT BACK: \"$first\" -> \"$again\""
+  fi
+done
+
+note "Explorer style, from the largest frame a saved place can ask for"
+sed -i 's/^\[Settings\]$/[Settings]\nInterface=Explorer/' "$settings"
+awk '/^\[/ { inside = ($0 == "[Main]") }
+     inside && /^XPosit=/ { $0 = "XPosit=1" } inside && /^YPosit=/ { $0 = "YPosit=20" }
+     inside && /^Width=/ { $0 = "Width=1709" } inside && /^Height=/ { $0 = "Height=1028" } { print }' \
+  "$places_ini" >"$work/places.ini" && mv "$work/places.ini" "$places_ini"
+start_program
+frame_id=$(window "$frame")
+sleep 1
+eval "$(xwininfo -id "$frame_id" | awk '/Absolute upper-left Y/ { print "top=" $NF } /Height:/ { print "height=" $NF }')"
+below=$(xprop -id "$frame_id" _NET_FRAME_EXTENTS | awk -F', ' '{ print $NF }')
+screen_height=$(xdotool getdisplaygeometry | cut -d' ' -f2)
+note "frame bottom edge at $((top + height + below)) of a screen $screen_height high"
+focus "$frame"
+keys ctrl+s
+keys ctrl+a
+keys alt+b m
+keys alt+w i
+shot "explorer-tiled"
+keys alt+w 1
+# Print and View Properties share their letter: the second Alt+P moves on to View Properties.
+keys alt+p alt+p space
+focus '^Format Listbox...$'
+shot "format-listbox"
+keys Escape
+stop_program
 
 note "screenshots in $shots"

@@ -2,6 +2,7 @@
 
 #include "foundation/Tables.h"
 #include "runtime/ui/Prompts.h"
+#include "runtime/values/Text.h"
 
 namespace tvp {
 namespace {
@@ -39,15 +40,34 @@ class AlbumsFromSongs : public ProgressProcess {
  private:
   qint32 findOrMake(TunavistRecord& song) {
     if (findAlbum(song.Artist, song.Album)) return ALB().AlbumID;
-    if (!(song.Album == previousTitle_)) return make(song);
+    if (!(song.Album == previousTitle_)) return sameMedium(song) ? joinVarious() : make(song);
     Album.watch();
-    if (findAlbum(previousArtist_, song.Album)) {
-      ALB().Artist = Various;
-      Album.put(ALB());
-      return ALB().AlbumID;
-    }
+    if (findAlbum(previousArtist_, song.Album)) return joinVarious();
     if (findAlbum(Various, song.Album)) return ALB().AlbumID;
     return make(song);
+  }
+
+  // The album in the buffer holds songs of several artists.
+  static qint32 joinVarious() {
+    if (!(ALB().Artist == Various)) {
+      ALB().Artist = Various;
+      Album.put(ALB());
+    }
+    return ALB().AlbumID;
+  }
+
+  // The songs of an album by several artists need not follow one another (songs read back from a file
+  // in artist order): an album of the song's title filed under its file number is the same album.
+  static bool sameMedium(const TunavistRecord& song) {
+    if (song.FileNumber.isBlank()) return false;
+    AlbumRecord& album = ALB();
+    album.clear();
+    album.FileNumber = song.FileNumber;
+    rt::Cursor byNumber(Album, AlbumRecord::KeyFileNumber);
+    byNumber.set(album);
+    while (byNumber.next(album) && rt::compareFolded(album.FileNumber.text(), song.FileNumber.text()) == 0)
+      if (rt::compareFolded(album.Album.text(), song.Album.text()) == 0) return true;
+    return false;
   }
 
   // A song whose new album is refused keeps no album rather than the number of one never stored.

@@ -30,7 +30,7 @@ ProgressProcess::Settings AlbumRangeSettings(const QString& procedure, rt::Table
   s.filter = QStringLiteral("UPPER(%1) >= UPPER(StartingFileNumber) AND UPPER(%1) <= UPPER(EndingFileNumber)").arg(field);
   s.names = &rangeNames();
   // Albums without file number stand outside the file-number key, yet a blank start takes them in.
-  s.emptyFirst = rt::isBlank(StartingFileNumber());
+  if (rt::isBlank(StartingFileNumber())) s.emptiesKey = AlbumRecord::KeyAlbumID;
   return s;
 }
 

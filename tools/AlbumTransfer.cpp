@@ -121,12 +121,6 @@ class Transfer : public ProgressProcess {
     return false;
   }
 
-  void ended() override {
-    if (refused_ > 0 && export_)
-      rt::messageBox(QStringLiteral("Error"),
-                     QStringLiteral("%1 album(s) were not exported: the target catalogue already holds them.").arg(refused_));
-  }
-
  private:
   // The album with its songs so far is undone. A duplicate is the target refusing this one album; any
   // other error ends the run.
@@ -136,7 +130,6 @@ class Transfer : public ProgressProcess {
     const bool refused = e.code == rt::err::DuplicateKey;
     QString text = QStringLiteral("Error adding %1, database record #%2:\r%3.").arg(what).arg(id).arg(writeError(e));
     if (refused) {
-      ++refused_;
       if (export_) return false;
       if (what != QLatin1String("album")) text += QStringLiteral("\rThe album was not imported.");
     } else {
@@ -156,7 +149,6 @@ class Transfer : public ProgressProcess {
   qint32 nextAlbum_ = 0;
   qint32 nextSong_ = 0;
   int copied_ = 0;
-  int refused_ = 0;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QLockFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -89,17 +90,17 @@ void ImportAssignment::unassign(int target) {
 void ImportAssignment::autoAssign() {
   for (ImportTarget& t : targets_) {
     if (t.field >= 0) continue;
-    for (size_t f = 0; f < fields_.size(); ++f) {
-      if (rt::clip(fields_[f].value) != t.target) continue;
-      t.field = int(f);
-      // A field the export formats (a date, a time) is read back through the same picture.
-      const QString exported = exportPicture(t.target);
-      if (classOfPicture(exported) == PictureClass::Formatting && fields_[f].picture == TextPicture)
-        fields_[f].picture = exported;
-      break;
-    }
+    // A category travels by its name: the number is only this catalogue's.
+    const int byName = t.target == QLatin1String("TUN:CategoryID") ? fieldNamed(QStringLiteral("CAT:Category")) : -1;
+    t.field = byName >= 0 ? byName : fieldNamed(t.target);
   }
   stripHeader = true;
+}
+
+int ImportAssignment::fieldNamed(const QString& name) const {
+  for (size_t f = 0; f < fields_.size(); ++f)
+    if (rt::clip(fields_[f].value) == name) return int(f);
+  return -1;
 }
 
 int ImportAssignment::firstTargetOf(int field) const {
@@ -116,14 +117,63 @@ QString ImportAssignment::pictureDisplay(const QString& picture) {
   return describePicture(picture, QStringLiteral("Alpha-num"));
 }
 
+namespace {
+
+// The mark an import leaves in the songs file while it runs, committed with each batch of its songs: a run
+// that never ended (the program was killed) is found by it at the next start and taken back whole. A run
+// going on at another station holds the lock file beside the songs, which its process's end lets go.
+const QString ImportMark = QStringLiteral("unfinished import");
+
+QString runningLock() { return Tunavist.physicalName() + QStringLiteral(".import"); }
+
+struct Mark {
+  qint32 firstId = 0;
+  QString file;
+  QList<qint64> categories;  // added by the run
+
+  QString text() const {
+    QStringList ids;
+    for (qint64 c : categories) ids << QString::number(c);
+    return QStringLiteral("%1\t%2\t%3").arg(firstId).arg(ids.join(QLatin1Char(','))).arg(file);
+  }
+  static Mark read(const QString& text) {
+    Mark m;
+    const QStringList parts = text.split(QLatin1Char('\t'));
+    if (parts.size() < 3) return m;
+    m.firstId = parts[0].toInt();
+    for (const QString& c : parts[1].split(QLatin1Char(','), Qt::SkipEmptyParts)) m.categories << c.toLongLong();
+    m.file = parts.mid(2).join(QLatin1Char('\t'));
+    return m;
+  }
+};
+
+bool plainWholeNumber(const QString& text, qint64& value) {
+  bool number = false;
+  const double v = rt::numberFromText(rt::trimmed(text), &number);
+  if (!number || v != std::trunc(v)) return false;
+  value = qint64(v);
+  return true;
+}
+
+}  // namespace
+
 SongImport::SongImport(CsvImport& in, const ImportAssignment& assignment, qint64 fileSize)
-    : in_(in), a_(assignment), size_(fileSize), batch_({&Categories, &Tunavist}) {
+    : in_(in), a_(assignment), size_(fileSize), batch_({&Categories, &Tunavist}),
+      messages_(QStringLiteral("Import File"), rt::Icon::Exclamation) {
   UseTable(Categories);
   UseTable(Tunavist);
+  running_ = std::make_unique<QLockFile>(runningLock());
+  running_->tryLock(0);
   TunavistRecord last;
   rt::Cursor songs(Tunavist, TunavistRecord::KeyID);
   songs.setEnd();
   nextId_ = (songs.previous(last) ? last.ID : 0) + 1;
+  firstId_ = nextId_;
+  // Which song fields each field of the file goes to, found once for the whole run.
+  targetsOf_.resize(a_.fields().size());
+  for (const ImportTarget& t : a_.targets())
+    if (t.field >= 0 && t.field < int(targetsOf_.size()))
+      targetsOf_[size_t(t.field)].push_back({t.target, last.layout().find(t.target.mid(4))});
 }
 
 SongImport::~SongImport() { end(); }
@@ -132,14 +182,11 @@ void SongImport::attach(rt::TickedJob& job) {
   job_ = &job;
   job.setup(size_, RecordsPerTick, [this] { return fetch(); }, [this] { work(); });
   job.setMeasure([this] { return in_.bytesRead(); });
-  job.setPause([this] { settle(); });
+  job.setPause([this] { batch_.pause(); });
 }
 
 bool SongImport::fetch() {
-  if (stop_) {
-    settle();
-    return false;
-  }
+  if (stop_) return false;
   if (!started_) {
     started_ = true;
     in_.ImportStartReading();
@@ -148,34 +195,38 @@ bool SongImport::fetch() {
   // Blank lines carry no song; the records after them still do.
   for (;;) {
     if (in_.ImportReadLine() == 0) {
-      settle();
+      // The last batch takes the mark away with the last songs: a kill cannot come between them.
+      unmark();
       return false;
+    }
+    if (in_.fault() == CsvImport::Fault::TooLong) {
+      messages_.add(QStringLiteral("long"),
+                    QStringLiteral("Line %1: the record is longer than %2 characters; it was left out, and the "
+                                   "records after it were imported.")
+                        .arg(in_.lineNumber())
+                        .arg(CsvExport::LineWidth),
+                    QStringLiteral("Line %1").arg(in_.lineNumber()));
+      continue;
     }
     if (!rt::isBlank(in_.line())) break;
   }
-  if (in_.fault() == CsvImport::Fault::None) return true;
-  settle();
-  const QString what = in_.fault() == CsvImport::Fault::Unclosed
-                           ? QStringLiteral("a quoted field has no closing quote")
-                           : QStringLiteral("the record is longer than %1 characters").arg(CsvExport::LineWidth);
-  rt::messageBox(QStringLiteral("Cannot IMPORT ") + rt::clip(in_.fileName()),
-                 QStringLiteral("Line %1: %2.\nThe import stops before this record; the songs before it have been "
-                                "added.")
-                     .arg(in_.lineNumber())
-                     .arg(what),
-                 rt::Icon::Hand);
-  return false;
+  if (in_.fault() == CsvImport::Fault::Unclosed)
+    messages_.add(QStringLiteral("unclosed"),
+                  QStringLiteral("Line %1: a quoted field has no closing quote; it was read to the end of its line.")
+                      .arg(in_.lineNumber()),
+                  QStringLiteral("Line %1").arg(in_.lineNumber()));
+  return true;
 }
 
 void SongImport::work() {
   batch_.record();
+  if (!marked_) mark();
   TunavistRecord& song = TUN();
   song.clear();
   song.ID = nextId_++;
-  for (size_t f = 0; f < a_.fields().size(); ++f) {
+  for (size_t f = 0; f < targetsOf_.size(); ++f) {
     if (in_.ImportNextField() == CsvImport::NoField) break;
-    for (size_t t = 0; t < a_.targets().size(); ++t)
-      if (a_.targets()[t].field == int(f)) take(a_.targets()[t].target, int(f));
+    for (const Target& t : targetsOf_[f]) take(t, int(f));
   }
   if (song.Media == "D")
     song.Media = "Cassette (DBX)";
@@ -185,50 +236,72 @@ void SongImport::work() {
     song.Media = "Cassette (Dolby-B)";
   if (Tunavist.add(song)) return;
   const rt::StoreError e = rt::lastError();
-  settle();
+  unmark();
   rt::setError(e);
   rt::messageBox(QStringLiteral("Cannot ADD to Tunavist!"), errorLine(), rt::Icon::Hand);
   stop_ = true;
 }
 
-void SongImport::take(const QString& target, int field) {
+void SongImport::mark() {
+  marked_ = true;
+  Tunavist.setNote(ImportMark, Mark{firstId_, rt::clip(in_.fileName()), added_}.text());
+}
+
+void SongImport::unmark() {
+  if (marked_) {
+    batch_.record();
+    Tunavist.setNote(ImportMark, QString());
+    marked_ = false;
+  }
+  batch_.settle();
+}
+
+void SongImport::take(const Target& target, int field) {
   const QString& picture = a_.fields()[size_t(field)].picture;
   in_.ImportConvertField(picture);
   const QString& text = in_.field();
-  if (target == QLatin1String("TUN:CategoryID"))
+  if (target.name == QLatin1String("TUN:CategoryID"))
     category(text);
-  else if (target == QLatin1String("TUN:Time"))
+  else if (target.name == QLatin1String("TUN:Time"))
     time(text, picture);
-  else
-    TUN().set(target, rt::Value(text));
+  else if (!date(target.name, text, picture))
+    TUN().set(target.field, rt::Value(text));
 }
 
-// An existing category's number or name gives its identifier; any other name makes a new category.
+// A category is found by its number or its name. A name not found is added as a new category; a number
+// not found is added under that number, named by it, so that later songs naming the number or a new name
+// meet no category taken in between.
 void SongImport::category(const QString& text) {
   TunavistRecord& song = TUN();
-  song.CategoryID = qint32(rt::Value(text).toInt());
+  song.CategoryID = 0;
   if (rt::isBlank(text)) return;
   CategoriesRecord& cat = CAT();
-  bool number = false;
-  const double id = rt::numberFromText(text, &number);
-  if (number && id == std::trunc(id)) {
+  qint64 id = 0;
+  const bool number = plainWholeNumber(text, id);
+  if (number) {
+    song.CategoryID = qint32(id);
     if (id == 0) return;
-    cat.CategoryID = qint64(id);
+    cat.CategoryID = id;
     if (Categories.get(cat, CategoriesRecord::KeyCategoryID)) return;
   }
   cat.Category = rt::cut(text, 30);
-  if (Categories.get(cat, CategoriesRecord::KeyCategory)) {
+  if (!number && Categories.get(cat, CategoriesRecord::KeyCategory)) {
     song.CategoryID = qint32(cat.CategoryID);
     return;
   }
-  CategoriesRecord last;
-  rt::Cursor categories(Categories, CategoriesRecord::KeyCategoryID);
-  categories.setEnd();
-  const qint64 next = (categories.previous(last) ? last.CategoryID : 1) + 1;
+  if (!number) {
+    CategoriesRecord last;
+    rt::Cursor categories(Categories, CategoriesRecord::KeyCategoryID);
+    categories.setEnd();
+    id = (categories.previous(last) ? last.CategoryID : 1) + 1;
+  }
   cat.clear();
-  cat.CategoryID = next;
+  cat.CategoryID = id;
   cat.Category = rt::cut(text, 30);
-  if (Categories.add(cat)) song.CategoryID = qint32(next);
+  if (!Categories.add(cat)) return;
+  song.CategoryID = qint32(id);
+  added_ << id;
+  mark();
 }
 
 // Song times come as a time value, as h:mm:ss, or as minutes and seconds (3:45); blank is no time.
@@ -249,16 +322,70 @@ void SongImport::time(const QString& text, const QString& picture) {
   if (song.Time == 1) song.Time = 0;
 }
 
-void SongImport::settle() { batch_.settle(); }
+// A date field read as text that is no plain number is a date as the export writes it: read back through
+// the export's picture, whichever way the field was assigned.
+bool SongImport::date(const QString& target, const QString& text, const QString& picture) {
+  if (classOfPicture(picture) == PictureClass::Formatting) return false;
+  const QString exported = exportPicture(target);
+  if (rt::Picture(exported).kind() != rt::Picture::Kind::Date) return false;
+  qint64 number = 0;
+  if (rt::isBlank(text) || plainWholeNumber(text, number)) return false;
+  TUN().set(target, rt::deformatPicture(text, exported));
+  return true;
+}
 
 int SongImport::end() {
   if (!ended_) {
     ended_ = true;
-    settle();
+    unmark();
     ReleaseTable(Tunavist);
     ReleaseTable(Categories);
   }
   return job_ && job_->state() == rt::TickedJob::State::Completed ? rt::ResponseCompleted : rt::ResponseCancelled;
+}
+
+void SongImport::showMessages() { messages_.show(); }
+
+bool UndoUnfinishedImport() {
+  UseTable(Categories);
+  UseTable(Tunavist);
+  QLockFile running(runningLock());
+  const Mark mark = running.tryLock(0) ? Mark::read(Tunavist.note(ImportMark)) : Mark();
+  bool undone = false;
+  if (mark.firstId > 0) {
+    qint64 songs = 0;
+    rt::WriteBatch batch({&Categories, &Tunavist});
+    TunavistRecord song;
+    song.ID = mark.firstId;
+    rt::Cursor byId(Tunavist, TunavistRecord::KeyID);
+    byId.set(song);
+    while (byId.next(song)) {
+      batch.record();
+      if (Tunavist.remove(song)) ++songs;
+    }
+    CategoriesRecord cat;
+    for (qint64 id : mark.categories) {
+      cat.CategoryID = id;
+      batch.record();
+      if (Categories.get(cat, CategoriesRecord::KeyCategoryID)) Categories.remove(cat);
+    }
+    batch.record();
+    Tunavist.setNote(ImportMark, QString());
+    undone = batch.settle();
+    rt::messageBox(QStringLiteral("Import File"),
+                   undone ? QStringLiteral("The import of %1 was interrupted before it ended. The %2 song(s) it had "
+                                           "added have been taken out again, so that nothing of it stays half done; "
+                                           "import the file again to add its songs.")
+                                .arg(mark.file)
+                                .arg(songs)
+                          : QStringLiteral("The import of %1 was interrupted before it ended, and the songs it had "
+                                           "added could not be taken out again: %2")
+                                .arg(mark.file, errorLine()),
+                   rt::Icon::Exclamation);
+  }
+  ReleaseTable(Tunavist);
+  ReleaseTable(Categories);
+  return undone;
 }
 
 int RunImport(CsvImport& in, const ImportAssignment& assignment, qint64 fileSize) {
@@ -269,6 +396,7 @@ int RunImport(CsvImport& in, const ImportAssignment& assignment, qint64 fileSize
   import.attach(w.job());
   w.run(rt::Invocation::Called);
   const int response = import.end();
+  import.showMessages();
   if (response != rt::ResponseCompleted) return response;
   const int answer = rt::messageBox(QStringLiteral("Import Complete"),
                                     QStringLiteral("The Songs database has been updated.  Do you want to create Albums "

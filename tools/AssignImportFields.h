@@ -11,9 +11,11 @@
 
 #include "runtime/store/Transaction.h"
 #include "runtime/ui/Progress.h"
+#include "runtime/ui/RepeatedMessages.h"
 #include "runtime/ui/Window.h"
 
 class QCheckBox;
+class QLockFile;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -44,8 +46,8 @@ class ImportAssignment {
 
   void assign(int target, int field);
   void unassign(int target);
-  // Assigns each unassigned target the first field whose value is the target's name, and strips the
-  // header record.
+  // Assigns each unassigned target the first field whose value is the target's name (the category the
+  // field named "CAT:Category" where there is one), and strips the header record.
   void autoAssign();
   // The first target the field is assigned to; -1 for none.
   int firstTargetOf(int field) const;
@@ -64,6 +66,8 @@ class ImportAssignment {
   bool stripHeader = false;
 
  private:
+  int fieldNamed(const QString& name) const;
+
   std::vector<ImportFieldRow> fields_;
   std::vector<ImportTarget> targets_;
   int record_ = 0;
@@ -71,7 +75,9 @@ class ImportAssignment {
 };
 
 // The import run as a ticked job: 25 records a tick, progress by the bytes of the file read, the songs
-// written in transactions of many records.
+// written in transactions of many records. Records the line cannot hold are left out and told at the
+// end. Until the run ends the songs file carries a mark, committed with the songs, by which a run that
+// was killed is taken back at the next start (UndoUnfinishedImport).
 class SongImport {
  public:
   SongImport(CsvImport& in, const ImportAssignment& assignment, qint64 fileSize);
@@ -82,21 +88,35 @@ class SongImport {
   void attach(rt::TickedJob& job);
   // Writes out what is pending and gives the run's response (1 when it read its last record).
   int end();
+  // The records left out or read in part, one message for each kind.
+  void showMessages();
 
  private:
   bool fetch();
   void work();
-  void settle();
-  void take(const QString& target, int field);
+  void mark();
+  void unmark();
+  struct Target {
+    QString name;  // "TUN:Artist"
+    int field;     // in the song record
+  };
+  void take(const Target& target, int field);
   void category(const QString& text);
   void time(const QString& text, const QString& picture);
+  bool date(const QString& target, const QString& text, const QString& picture);
 
   CsvImport& in_;
   const ImportAssignment& a_;
   qint64 size_;
   rt::TickedJob* job_ = nullptr;
   rt::WriteBatch batch_;
+  std::unique_ptr<QLockFile> running_;
+  std::vector<std::vector<Target>> targetsOf_;  // by field of the file
+  rt::RepeatedMessages messages_;
   qint32 nextId_ = 1;
+  qint32 firstId_ = 1;
+  QList<qint64> added_;  // categories
+  bool marked_ = false;
   bool started_ = false;
   bool stop_ = false;
   bool ended_ = false;
@@ -105,6 +125,10 @@ class SongImport {
 // Runs the import in its progress window on this thread; when it completed, asks whether to make
 // albums for the new songs. Returns the run's response.
 int RunImport(CsvImport& in, const ImportAssignment& assignment, qint64 fileSize);
+
+// Takes back the songs and categories of an import the program did not live to end, and says so. At the
+// start of the program, before anything reads the songs. True when there was one and it was undone.
+bool UndoUnfinishedImport();
 
 class AssignImportFieldsWindow : public rt::Window {
   Q_OBJECT

@@ -1,5 +1,6 @@
 #include "tools/CsvExchange.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 #include "runtime/store/Error.h"
@@ -46,22 +47,6 @@ int closingQuote(const QString& line, int open) {
     }
     return q;
   }
-}
-
-// Whether the record's last field is a quoted one still open at the end of the text.
-bool endsInsideQuote(const QString& line) {
-  int at = 0;
-  while (at >= 0 && !restBlank(line, at)) {
-    if (line[at] == Quote) {
-      const int close = closingQuote(line, at);
-      if (close < 0) return true;
-      at = close + 2;
-    } else {
-      const int comma = line.indexOf(QLatin1Char(','), at);
-      at = comma < 0 ? -1 : comma + 1;
-    }
-  }
-  return false;
 }
 
 }  // namespace
@@ -159,7 +144,10 @@ bool CsvExport::ExportWriteLine() {
 
 void CsvExport::ExportCloseFile() { file_.close(); }
 
-CsvImport::CsvImport() : file_(QString(), CsvExport::LineWidth) {}
+CsvImport::CsvImport() : file_(QString(), CsvExport::LineWidth) {
+  file_.setLineBytes([this](QByteArrayView bytes) { scan(bytes); });
+  file_.setCrEndsLine(true);
+}
 CsvImport::~CsvImport() = default;
 
 qint64 CsvImport::ImportOpenFile(const QString& name) {
@@ -193,15 +181,35 @@ qint64 CsvImport::ImportOpenFile(const QString& name) {
 }
 
 void CsvImport::ImportStartReading() {
-  file_.setStart();
+  // A byte order mark is no part of the first field.
+  QFile raw(file_.physicalName());
+  const bool mark = raw.open(QIODevice::ReadOnly) && raw.read(3) == "\xEF\xBB\xBF";
+  file_.setOffset(mark ? 3 : 0);
   nextLine_ = 1;
   line_.clear();
   position_ = -1;
 }
 
+// Follows the fields of a record over its bytes as ImportNextField will split them, to know whether a
+// line ends inside a quoted field. Quotes and commas are single bytes in UTF-8 and in code page 1252.
+void CsvImport::scan(QByteArrayView bytes) {
+  for (const char c : bytes) {
+    switch (scan_) {
+      case Scan::FieldStart: scan_ = c == '"' ? Scan::Quoted : c == ',' ? Scan::FieldStart : Scan::Plain; break;
+      case Scan::Plain:
+        if (c == ',') scan_ = Scan::FieldStart;
+        break;
+      case Scan::Quoted:
+        if (c == '"') scan_ = Scan::QuoteSeen;
+        break;
+      // A doubled quote goes on with the field; after a closing quote one character is passed over.
+      case Scan::QuoteSeen: scan_ = c == '"' ? Scan::Quoted : Scan::FieldStart; break;
+    }
+  }
+}
+
 bool CsvImport::physical(QString& text, QString& ending) {
   if (!file_.nextWithEnd(text, ending)) return false;
-  if (nextLine_ == 1 && text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
   ++nextLine_;
   return true;
 }
@@ -212,20 +220,32 @@ qint64 CsvImport::ImportReadLine() {
   position_ = -1;
   line_.clear();
   lineNumber_ = nextLine_;
+  scan_ = Scan::FieldStart;
   QString ending;
   if (!physical(line_, ending)) return 0;
-  // A quoted field goes on over line breaks, as far as a record can hold.
-  while (line_.size() <= CsvExport::LineWidth && endsInsideQuote(line_)) {
+  const QString first = line_;
+  const qint64 afterFirst = file_.offset();
+  bool tooLong = line_.size() > CsvExport::LineWidth;
+  // A quoted field goes on over line breaks; what is past the record's width is only followed, not kept.
+  while (scan_ == Scan::Quoted) {
     QString more, moreEnding;
-    if (!physical(more, moreEnding)) break;
-    line_ += ending + more;
+    if (!physical(more, moreEnding)) {
+      file_.setOffset(afterFirst);
+      nextLine_ = lineNumber_ + 1;
+      line_ = first;
+      tooLong = first.size() > CsvExport::LineWidth;
+      fault_ = Fault::Unclosed;
+      break;
+    }
+    if (!tooLong) {
+      line_ += ending + more;
+      tooLong = line_.size() > CsvExport::LineWidth;
+    }
     ending = moreEnding;
   }
-  if (line_.size() > CsvExport::LineWidth) {
+  if (tooLong) {
     fault_ = Fault::TooLong;
-    line_ = rt::cut(line_, CsvExport::LineWidth);
-  } else if (endsInsideQuote(line_)) {
-    fault_ = Fault::Unclosed;
+    line_.clear();
   }
   position_ = 0;
   return file_.offset() - before;

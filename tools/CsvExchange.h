@@ -14,7 +14,9 @@
 // A text picture quotes the text and doubles its quotes; a numeric picture writes the plain number
 // unquoted; any other picture writes the formatted value in quotes. On reading, a quoted field runs to
 // the quote that is not doubled and may hold line breaks, so a record can span several lines of the
-// file; every other field runs to the next ",".
+// file; every other field runs to the next ",". A quote that no later quote closes takes the rest of its
+// line only, and the next line is the next record. Lines may end in CR LF, LF or CR; a line that is no
+// UTF-8 is read as code page 1252.
 //
 // Each run has its own file, line and field: two exchanges at once do not disturb each other.
 #include <QString>
@@ -88,13 +90,15 @@ class CsvImport {
   const QString& field() const { return field_; }
   const QString& line() const { return line_; }
   QString fileName() const { return file_.name(); }
-  // What was wrong with the record just read, and the file line it began on (from 1).
+  // What was wrong with the record just read, and the file line it began on (from 1). A record too long
+  // for the line holds no fields.
   Fault fault() const { return fault_; }
   int lineNumber() const { return lineNumber_; }
   qint64 bytesRead() const { return file_.offset(); }
 
  private:
   bool physical(QString& text, QString& ending);
+  void scan(QByteArrayView bytes);
 
   rt::LineFile file_;
   QString line_;
@@ -104,6 +108,7 @@ class CsvImport {
   Fault fault_ = Fault::None;
   int lineNumber_ = 0;
   int nextLine_ = 1;
+  enum class Scan { FieldStart, Plain, Quoted, QuoteSeen } scan_ = Scan::FieldStart;
 };
 
 }  // namespace tvp

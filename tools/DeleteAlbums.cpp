@@ -1,37 +1,36 @@
 #include "tools/DeleteAlbums.h"
 
-#include "foundation/ReferentialIntegrity.h"
 #include "foundation/Tables.h"
 #include "foundation/WindowPosition.h"
-#include "runtime/ui/Prompts.h"
 #include "tools/JobWindows.h"
 
 namespace tvp {
 namespace {
 
+ProgressProcess::Settings deletionSettings() {
+  ProgressProcess::Settings s = AlbumRangeSettings(QStringLiteral("DeleteAlbumsProcess"), Album,
+                                                   QStringLiteral("Deleting Albums"), {&Album, &Tunavist});
+  s.streamed = {&Album, &Tunavist};
+  return s;
+}
+
+// Plain deletes: an album that cannot be deleted is passed over with its songs, a song that cannot be
+// deleted is passed over, and playlist entries naming a deleted song stay.
 class RangeDeletion : public ProgressProcess {
  public:
-  RangeDeletion()
-      : ProgressProcess(AlbumRangeSettings(QStringLiteral("DeleteAlbumsProcess"), Album, QStringLiteral("Deleting Albums"),
-                                           {&Album, &Tunavist})) {}
+  RangeDeletion() : ProgressProcess(deletionSettings()) {}
 
  protected:
   bool step(rt::Record&) override {
-    const AlbumRecord album = ALB();
-    if (RIDelete(Album) != RIDone)
-      kept_ << QStringLiteral("%1  %2 - %3").arg(album.FileNumber.text(), album.Artist.text(), album.Album.text());
+    const qint32 id = ALB().AlbumID;
+    if (!Album.remove(ALB()) || id == 0) return false;
+    TunavistRecord song;
+    song.AlbumID = id;
+    rt::Cursor songs(Tunavist, TunavistRecord::KeyAlbumID);
+    songs.set(song);
+    while (songs.next(song) && song.AlbumID == id) Tunavist.remove(song);
     return false;
   }
-
-  void ended() override {
-    if (kept_.isEmpty()) return;
-    rt::messageBox(QStringLiteral("Delete Albums"),
-                   QStringLiteral("%1 album(s) were not deleted:\r").arg(kept_.size()) + kept_.join(QLatin1Char('\r')),
-                   rt::Icon::Exclamation);
-  }
-
- private:
-  QStringList kept_;
 };
 
 }  // namespace

@@ -22,10 +22,8 @@ class ExportProcess : public ProgressProcess {
   ExportProcess(const ExportDefinition& d, const std::vector<ExportFieldRow>& fields, std::unique_ptr<CsvExport> out)
       : ProgressProcess(settings(d)), definition_(d), out_(std::move(out)) {
     for (const ExportFieldRow& f : fields) {
-      const int colon = f.name.indexOf(QLatin1Char(':'));
-      rt::Table* t = TableNamed(f.name.left(colon));
-      rt::Record& buffer = Buffers().of(t ? *t : *d.table);
-      columns_.push_back({&buffer, buffer.index(f.name), f.picture});
+      const NamedField field = FieldNamed(f.name);
+      columns_.push_back({&field.buffer(), field.field, f.picture});
     }
   }
 

@@ -11,13 +11,12 @@
 #include "foundation/Tables.h"
 #include "foundation/TimeTexts.h"
 #include "reports/DisplayStrings.h"
-#include "reports/ReportOutput.h"
 #include "reports/WizardReports.h"
 #include "runtime/report/PageRenderer.h"
+#include "runtime/report/ReportRun.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Error.h"
 #include "runtime/ui/Procedure.h"
-#include "runtime/ui/Prompts.h"
 #include "runtime/values/Date.h"
 #include "runtime/values/Paths.h"
 #include "runtime/values/Text.h"
@@ -33,10 +32,8 @@ using rt::report::Printout;
 using rt::report::Report;
 using rt::report::ReportFont;
 
-constexpr int kEntriesPerTick = 25;
 constexpr int kLine = 170;
 const QColor kHeadingGrey(192, 192, 192);
-const QString kReportIni = QStringLiteral("CPCSRPTS.INI");
 
 // What makes one of the two prints: its bands, and what it prints for each entry and after the last.
 class PlaylistPrint {
@@ -51,52 +48,39 @@ class PlaylistPrint {
   virtual void end(Printout&) {}
 };
 
-class PlaylistPrintRun {
+// The entries of the playlist in the PLD buffer, with their songs, as the records of a run.
+class PlaylistPrintRun : public rt::report::ReportSource {
  public:
   explicit PlaylistPrintRun(PlaylistPrint& print) : print_(print) {}
 
   int run() {
-    LoadDisplayStrings(kReportIni, QString(), QStringLiteral("Preview"), QStringLiteral("Do you wish to PREVIEW this Report?"));
-    const DisplayStrings& texts = ReportDisplayStrings;
-    const int answer = rt::messageBox(texts.AskPrvwDialogTitle, texts.AskPrvwDialogText, rt::Icon::Question,
-                                      rt::ButtonYes | rt::ButtonNo | rt::ButtonCancel, rt::ButtonYes);
-    if (answer == rt::ButtonCancel) return rt::ResponseCancelled;
+    const rt::report::RunTexts texts = LoadReportTexts();
+    const std::optional<bool> preview = rt::report::askPreview(texts);
+    if (!preview) return rt::ResponseCancelled;
     rt::report::printer().setCopyCount(1);
-    output_ = std::make_unique<ReportOutput>(texts, answer == rt::ButtonYes);
     const std::vector<rt::Table*> tables = print_.tables();
     for (rt::Table* t : tables) UseTable(*t);
-    for (rt::Table* t : {&PlaylistDetails, &Tunavist}) t->send(QStringLiteral("QUICKSCAN=on"));
     playlist_ = PLD().PlaylistID;
-    print_.layout(report_, rt::today());
-    {
-      ReportProgress progress(output_->preview() ? texts.ProgWinTitlePrvw : texts.ProgWinTitlePrnt, texts.ProgWinUsrText);
-      progress.setPercentSuffix(texts.ProgWinPctText);
-      PlaylistDetailsRecord& entry = PLA();
-      entry.clear();
-      entry.PlaylistID = playlist_;
-      cursor_ = std::make_unique<rt::Cursor>(PlaylistDetails, PlaylistDetailsRecord::KeyPlaylistID);
-      cursor_->set(entry);
-      progress.job().setup(PlaylistDetails.records(), kEntriesPerTick, [this] { return fetch(); }, [this] {
-        print_.entry(output_->printout(), ++printed_);
-      });
-      progress.setCancelQuestion([this, &progress] { return output_->askCancel(progress); });
-      progress.run(rt::Invocation::Called);
-      if (progress.job().state() == rt::TickedJob::State::Completed) output_->setStatus(1);
-      cursor_.reset();
-    }
-    // The entries printed keep the places they printed under; a run stopped early leaves the rest as they were.
-    if (print_.renumbers() && printed_ > 0) ClosePlaces(playlist_, 1, printed_);
-    if (output_->opened()) print_.end(output_->printout());
-    for (rt::Table* t : {&PlaylistDetails, &Tunavist}) t->send(QStringLiteral("QUICKSCAN=off"));
-    const int status = output_->finish();
+    const int status = rt::report::ReportRun(texts, *preview).run(*this);
     for (rt::Table* t : tables) ReleaseTable(*t);
-    return status ? status : int(rt::ResponseCancelled);
+    return status;
   }
 
- private:
-  // The next entry of the playlist with its song (blank when the song is gone); the first opens the report.
-  // A read error ends the entries as their end does.
-  bool fetch() {
+  std::vector<rt::Table*> readAhead() const override { return {&PlaylistDetails, &Tunavist}; }
+  qint64 records() const override { return PlaylistDetails.records(); }
+
+  void start() override {
+    print_.layout(report_, rt::today());
+    PlaylistDetailsRecord& entry = PLA();
+    entry.clear();
+    entry.PlaylistID = playlist_;
+    cursor_ = std::make_unique<rt::Cursor>(PlaylistDetails, PlaylistDetailsRecord::KeyPlaylistID);
+    cursor_->set(entry);
+  }
+
+  // The next entry of the playlist with its song (blank when the song is gone). A read error ends the
+  // entries as their end does.
+  bool next() override {
     PlaylistDetailsRecord& entry = PLA();
     if (!cursor_->next(entry)) {
       if (rt::errorCode() != rt::err::NoRecord) StandardWarning(35, PlaylistDetails.label());
@@ -107,12 +91,22 @@ class PlaylistPrintRun {
     song.clear();
     song.ID = qint32(entry.ID);
     if (song.ID == 0 || !Tunavist.get(song, TunavistRecord::KeyID)) song.clear();
-    if (!output_->opened()) output_->open(report_);
     return true;
   }
 
+  Report& report() override { return report_; }
+  void print(Printout& out) override { print_.entry(out, ++printed_); }
+
+  void stop() override { cursor_.reset(); }
+
+  // The entries printed keep the places they printed under; a run stopped early leaves the rest as they were.
+  void end(Printout& out, bool) override {
+    if (print_.renumbers() && printed_ > 0) ClosePlaces(playlist_, 1, printed_);
+    print_.end(out);
+  }
+
+ private:
   PlaylistPrint& print_;
-  std::unique_ptr<ReportOutput> output_;
   Report report_;
   std::unique_ptr<rt::Cursor> cursor_;
   qint32 playlist_ = 0;

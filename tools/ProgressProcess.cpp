@@ -49,21 +49,21 @@ void ProgressProcess::run(std::unique_ptr<ProgressProcess> process, rt::Invocati
 void ProgressProcess::attach(rt::TickedJob& job) {
   job_ = &job;
   job.setup(total_, perTick_, [this] { return fetch(); }, [this] { work(); });
-  job.setPause([this] { settle(); });
+  job.setPause([this] {
+    if (batch_) batch_->pause();
+  });
 }
 
 void ProgressProcess::open() {
   opening();
   cursor_ = std::make_unique<rt::Cursor>(*s_.table, s_.key);
   cursor_->setStart();
-  const std::vector<rt::KeyDef>& keys = s_.table->layout().keys();
-  if (s_.emptyFirst && keys[size_t(s_.key)].noEmpty())
-    for (size_t k = 0; k < keys.size(); ++k)
-      if (keys[k].primary()) {
-        empties_ = std::make_unique<rt::Cursor>(*s_.table, int(k));
-        empties_->setStart();
-        break;
-      }
+  // Records left out of the key are looked for only when the key holds fewer records than the table.
+  if (s_.emptiesKey >= 0 && s_.table->layout().keys()[size_t(s_.key)].noEmpty() &&
+      s_.table->records(s_.key) != s_.table->records()) {
+    empties_ = std::make_unique<rt::Cursor>(*s_.table, s_.emptiesKey);
+    empties_->setStart();
+  }
   if (s_.filter.trimmed().isEmpty()) return;
   static const rt::Bindings none;
   auto compiled = rt::Expression::compile(s_.filter, s_.names ? *s_.names : none);

@@ -2,7 +2,8 @@
 // The frame of the batch jobs: one table read record by record in the order of one of its keys (with an
 // optional filter), a batch of records per tick of a small progress window, the percentage done, and
 // Cancel, which ends after the current record and keeps what was done. The writes go out in transactions
-// of many records (rt::WriteBatch), each committed before the window lets anything else happen.
+// of many records (rt::WriteBatch), each committed whole; between two commits the window only paints and
+// takes Cancel, and the run commits before any message and at its end.
 //
 //   class SideFix : public tvp::ProgressProcess {
 //    public:
@@ -54,8 +55,8 @@ class ProgressProcess {
     QString filter;                    // tested on each record read, with its names bound in `names`
     const rt::NameScope* names = nullptr;
     // For a key that leaves out records whose key value is empty: those records are read first (an empty
-    // value sorts before every other), in the order of the table's primary key.
-    bool emptyFirst = false;
+    // value sorts before every other), in the order of this key, which holds them; -1 for none.
+    int emptiesKey = -1;
   };
 
   static constexpr int RecordsPerBatch = 25;

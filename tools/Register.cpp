@@ -1,5 +1,6 @@
 #include "tools/Register.h"
 
+#include "runtime/store/NameUses.h"
 #include "runtime/ui/Procedure.h"
 #include "tools/AlbumLinking.h"
 #include "tools/AlbumTransfer.h"
@@ -30,6 +31,7 @@ void registerToolsProcedures() {
   rt::Procedures::add(QStringLiteral("ChooseSongExportFields"), ChooseSongExportFields);
   rt::Procedures::add(QStringLiteral("ChooseAlbumExportFields"), ChooseAlbumExportFields);
   rt::Procedures::add(QStringLiteral("AssignImportFields"), AssignImportFields);
+  rt::Procedures::add(QStringLiteral("UndoUnfinishedImport"), [](rt::Invocation) { UndoUnfinishedImport(); });
   rt::Procedures::add(QStringLiteral("PutSongsOnClipboard"), PutSongsOnClipboard);
   rt::Procedures::add(QStringLiteral("DeleteWAVMP3Files"), DeleteWAVMP3Files);
   rt::Procedures::add(QStringLiteral("DeleteAlbumsSelection"), DeleteAlbumsSelection);
@@ -42,6 +44,15 @@ void registerToolsProcedures() {
   rt::Procedures::add(QStringLiteral("UpdatePlaylist"), [](rt::Invocation) { UpdatePlaylist(); });
   rt::Procedures::add(QStringLiteral("UpdatePlaylistDetails"), [](rt::Invocation) { UpdatePlaylistDetails(); });
   rt::Procedures::add(QStringLiteral("GeneratePlaylist"), [](rt::Invocation) { GeneratePlaylist(); });
+
+  rt::NameUses::add(QStringLiteral("UpdatePlaylist"), [] { return NamesOf(UpdatePlaylistDefinition()); });
+  rt::NameUses::add(QStringLiteral("UpdatePlaylistDetails"), [] { return NamesOf(UpdatePlaylistDetailsDefinition()); });
+  for (const ExportDefinition* d : {&SongExport(), &AlbumExport()})
+    rt::NameUses::add(d->procedure, [d] {
+      rt::NameUseList names;
+      for (const ExportField& f : d->fields) names.push_back({rt::NameUse::Kind::Field, f.name});
+      return names;
+    });
 }
 
 }  // namespace tvp

@@ -3,6 +3,7 @@
 
 #include "apps/tvpi/Procedures.h"
 #include "foundation/ProgramStart.h"
+#include "runtime/devices/ProgramHeap.h"
 #include "runtime/ui/Application.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/values/Date.h"
@@ -23,6 +24,7 @@ rt::CompileInfo buildStamp() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  rt::KeepHeapForReuse();
   rt::Application app(argc, argv);
   rt::setCompileInfo(buildStamp());
   tvpi::registerProcedures();

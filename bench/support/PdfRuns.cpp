@@ -6,27 +6,98 @@
 #include <QTemporaryDir>
 
 #include "runtime/report/PageRenderer.h"
+#include "runtime/report/PrintOrSave.h"
+#include "runtime/ui/Prompts.h"
+
+#include <optional>
 
 namespace bench {
 
 int pdfPages(const QString& path) {
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray pdf = f.readAll();
-  if (!pdf.startsWith("%PDF")) return 0;
+  if (!f.open(QIODevice::ReadOnly) || !f.peek(4).startsWith("%PDF")) return 0;
+  // Read in blocks, so that checking a file of a million songs does not weigh on the run's peak memory; a
+  // block goes on with the end of the one before, where a page object may have begun.
   static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s\\w])"));
-  return int(QString::fromLatin1(pdf).count(page));
+  constexpr qint64 kBlock = 1 << 20, kCarried = 64;
+  int pages = 0;
+  QByteArray carried;
+  while (!f.atEnd()) {
+    const QByteArray block = carried + f.read(kBlock);
+    const QString text = QString::fromLatin1(block);
+    // A match is counted in the block where the character after it is seen (or at the end of the file),
+    // once: those ending inside the carried part were counted with the block before.
+    for (auto m = page.globalMatch(text); m.hasNext();) {
+      const qsizetype end = m.next().capturedEnd();
+      if (end >= carried.size() && (end < text.size() || f.atEnd())) ++pages;
+    }
+    carried = block.right(kCarried);
+  }
+  return pages;
 }
 
-void timePdfRuns(benchmark::State& st, int expected, const std::function<int()>& print) {
+namespace {
+
+// The user's answers on the way to a saved file: Yes to saving without a printer, the file's name, OK to
+// the note of where it went; every other message is left to the prompts in place before.
+class SavingAnswers : public rt::Prompts {
+ public:
+  explicit SavingAnswers(const QString& path) : path_(path) {}
+  void over(std::unique_ptr<rt::Prompts> previous) { previous_ = std::move(previous); }
+  int message(const rt::Message& m) override {
+    if (m.text.startsWith(QLatin1String("No printer is installed"))) return rt::ButtonYes;
+    if (m.text.startsWith(QLatin1String("The pages were saved"))) return rt::ButtonOk;
+    return previous_->message(m);
+  }
+  int choose(const QString& c, const QString& t, rt::Icon i, const QStringList& b, int d) override {
+    return previous_->choose(c, t, i, b, d);
+  }
+  QString openFile(const rt::FileRequest& r) override { return previous_->openFile(r); }
+  QString saveFile(const rt::FileRequest&) override { return path_; }
+  QString chooseDirectory(const QString& c, const QString& d) override { return previous_->chooseDirectory(c, d); }
+  bool chooseFont(QFont& f, QColor& c) override { return previous_->chooseFont(f, c); }
+  bool chooseColour(QColor& c) override { return previous_->chooseColour(c); }
+  bool printerSetup(QPrinter& p) override { return previous_->printerSetup(p); }
+  [[noreturn]] void halt(const QString& text, int code) override { previous_->halt(text, code); }
+  std::unique_ptr<rt::Prompts> restore() { return std::move(previous_); }
+
+ private:
+  QString path_;
+  std::unique_ptr<rt::Prompts> previous_;
+};
+
+// Installs SavingAnswers over the prompts in place for its lifetime.
+class SavingWithoutPrinter {
+ public:
+  explicit SavingWithoutPrinter(const QString& path) {
+    auto answers = std::make_unique<SavingAnswers>(path);
+    answers_ = answers.get();
+    answers_->over(rt::installPrompts(std::move(answers)));
+  }
+  ~SavingWithoutPrinter() { rt::installPrompts(answers_->restore()); }
+
+ private:
+  SavingAnswers* answers_;
+};
+
+}  // namespace
+
+void timePdfRuns(benchmark::State& st, int expected, const std::function<int()>& print, PdfOutput output) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("report.pdf"));
   QPrinter& printer = rt::report::printer();
-  printer.setOutputFormat(QPrinter::PdfFormat);
+  const bool saved = output == PdfOutput::SavedWithoutPrinter;
+  printer.setOutputFormat(saved ? QPrinter::NativeFormat : QPrinter::PdfFormat);
+  if (saved && rt::report::printerAvailable(printer)) {
+    st.SkipWithError("a printer is installed: the path without one cannot be measured here");
+    return;
+  }
+  std::optional<SavingWithoutPrinter> answers;
+  if (saved) answers.emplace(path);
   for (auto _ : st) {
     st.PauseTiming();
     QFile::remove(path);
-    printer.setOutputFileName(path);
+    if (!saved) printer.setOutputFileName(path);
     st.ResumeTiming();
     const int status = print();
     st.PauseTiming();
@@ -40,6 +111,10 @@ void timePdfRuns(benchmark::State& st, int expected, const std::function<int()>&
       break;
     }
     st.ResumeTiming();
+  }
+  if (const QString keep = qEnvironmentVariable("TVP_BENCH_KEEP_PDF"); !keep.isEmpty()) {
+    QFile::remove(keep);
+    QFile::copy(path, keep);
   }
 }
 

@@ -9,9 +9,15 @@ namespace bench {
 // Pages in a PDF file: its page objects; 0 when it is no PDF file.
 int pdfPages(const QString& path);
 
-// Times `print` once per iteration with the printer writing a fresh PDF file; the run stops with an error
-// unless `print` answers completed (1) and the file holds `expected` pages.
-void timePdfRuns(benchmark::State& st, int expected, const std::function<int()>& print);
+// Where the pages go: a PDF printer, or, the user's way on a machine without a printer, no printer at all,
+// the run's "save as PDF?" answered Yes and the file named in the save dialog.
+enum class PdfOutput { Printer, SavedWithoutPrinter };
+
+// Times `print` once per iteration writing a fresh PDF file; the run stops with an error unless `print`
+// answers completed (1) and the file holds `expected` pages. With TVP_BENCH_KEEP_PDF set to a file name the
+// last file is kept there, to compare what the two sides drew.
+void timePdfRuns(benchmark::State& st, int expected, const std::function<int()>& print,
+                 PdfOutput output = PdfOutput::Printer);
 
 // Sets the counter `name` to the time each of `units` (songs, pages) took in an iteration.
 void timePer(benchmark::State& st, const char* name, double units);

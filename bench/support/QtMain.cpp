@@ -4,7 +4,10 @@
 
 #include <QApplication>
 
+#include "runtime/devices/ProgramHeap.h"
+
 int main(int argc, char** argv) {
+  rt::KeepHeapForReuse();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

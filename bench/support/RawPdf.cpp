@@ -122,6 +122,7 @@ void RawPages::text(const Control& c, MilRect r, const QString& s) {
   }
   if (r.h <= Mils(0)) r.h = rt::report::lineHeight(f);
   QRectF box = r.toDevice(dpi_);
+  if (c.background.isValid()) painter_.fillRect(box, c.background);
   const bool turned = c.rotation == 90 || c.rotation == 270;
   if (turned) {
     painter_.save();

@@ -6,7 +6,7 @@
 // page starting when a band does not fit below what the page holds or asks for a page of its own. Each text
 // of a band drawn for a row that reads a field takes the row's next column in the order of the band's
 // visible texts, formatted through the text's picture, in the text's font (which the caller may change
-// between bands, as a report sets a heading's size); texts of several lines are broken at words inside
+// between bands, as a report sets a heading's size) on the text's background when it has one; texts of several lines are broken at words inside
 // their box, and a text that shrinks to fit is set smaller when it is wider than its box.
 #include <QPainter>
 #include <QPrinter>

@@ -4,6 +4,7 @@
 
 #include "catalogue/FileNumberRange.h"
 #include "foundation/OpenDataFile.h"
+#include "foundation/tests/CatalogueBuilder.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/Procedure.h"
@@ -136,35 +137,15 @@ const std::vector<TestAlbum>& testAlbums() {
 void addAlbumCatalogue() {
   TableUse use{&Categories, &Album, &Tunavist};
   const char* names[] = {"Rock", "Jazz", "Pop"};
-  for (int i = 0; i < 3; ++i) {
-    CategoriesRecord c(Categories);
-    c.CategoryID = i + 1;
-    c.Category = names[i];
-    Categories.add(c);
-  }
-  for (const TestAlbum& t : testAlbums()) {
-    AlbumRecord a(Album);
-    a.AlbumID = t.id;
-    a.Artist = t.artist;
-    a.Album = t.album;
-    a.FileNumber = t.fileNumber;
-    a.CategoryID = t.category;
-    a.Media = "CD";
-    a.Playlist = QStringLiteral("Playlist of ") + QString::fromLatin1(t.album);
-    Album.add(a);
-  }
-  for (const TestSong& s : kSongs) {
-    TunavistRecord r(Tunavist);
-    r.ID = s.id;
-    r.AlbumID = s.album;
-    r.Side = quint8(s.side);
-    r.TrackNumber = quint8(s.track);
-    r.Title = s.title;
-    r.Artist = "Beatles";
-    r.CategoryID = s.category;
-    r.Time = 18001;
-    Tunavist.add(r);
-  }
+  for (int i = 0; i < 3; ++i) addCategory(i + 1, names[i]);
+  for (const TestAlbum& t : testAlbums())
+    addAlbum({.id = t.id, .artist = t.artist, .title = t.album, .media = "CD", .fileNumber = t.fileNumber,
+              .category = t.category, .more = [&t](AlbumRecord& a) {
+                a.Playlist = QStringLiteral("Playlist of ") + QString::fromLatin1(t.album);
+              }});
+  for (const TestSong& s : kSongs)
+    addSong({.id = s.id, .albumId = s.album, .side = quint8(s.side), .track = quint8(s.track), .artist = "Beatles",
+             .title = s.title, .category = s.category, .time = 18001});
 }
 
 std::vector<int> abbeyRoadSongs() {

@@ -19,6 +19,7 @@
 #include "catalogue/tests/AlbumSongsFixture.h"
 #include "foundation/CallerContext.h"
 #include "foundation/Settings.h"
+#include "foundation/tests/CatalogueBuilder.h"
 #include "runtime/devices/ScriptedDesktop.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Procedure.h"
@@ -52,12 +53,7 @@ class AlbumFormTest : public AlbumSongsTest {
     return s.AlbumID;
   }
   static void addLooseSong(qint32 id, const QString& media, const QString& fileNumber) {
-    TunavistRecord s(Tunavist);
-    s.ID = id;
-    s.Title = QStringLiteral("Loose %1").arg(id);
-    s.Media = media;
-    s.FileNumber = fileNumber;
-    ASSERT_TRUE(Tunavist.add(s));
+    tvp::test::addSong({.id = id, .title = QStringLiteral("Loose %1").arg(id), .media = media, .fileNumber = fileNumber});
   }
 };
 
@@ -349,6 +345,7 @@ TEST_F(AlbumFormTest, TheSongsTabAddsThroughTheSongFormAndTakesDroppedSongs) {
   rt::test::onNextModal([&](QDialog* d) {
     auto* w = static_cast<UpdateAlbumWindow*>(d);
     EXPECT_EQ(d->windowTitle(), "Changing an Album Record");
+    rt::test::chooseTab(d, "Songs");
     selectSong(w->songs().list(), 13);
     rt::test::onNextModal(
         [](QDialog* song) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -165,7 +166,49 @@ TEST_F(BrowseWindowTest, NumbersAndDatesAreNeverCutByANarrowColumnWhileTextKeeps
     EXPECT_GE(table->columnWidth(column), static_cast<QAbstractItemView*>(table)->sizeHintForColumn(column))
         << column << ": the whole text, with the cell's margins";
   }
-  EXPECT_EQ(table->columnWidth(0), w->units().toPixelsX(80));
+  // A text column keeps its designed width as the room for its text, beside the cell's own margins: a
+  // title as wide as 80 units is shown whole.
+  const int room = w->units().toPixelsX(80);
+  EXPECT_GT(table->columnWidth(0), room);
+  EXPECT_LT(table->columnWidth(0), room + 12);
+  QString title;
+  while (table->fontMetrics().horizontalAdvance(title + QLatin1Char('m')) <= room) title += QLatin1Char('m');
+  {
+    TableUse use{&Tunavist};
+    TunavistRecord r(Tunavist);
+    r.ID = 1;
+    ASSERT_TRUE(Tunavist.get(r, TunavistRecord::KeyID));
+    r.Title = title;
+    ASSERT_TRUE(Tunavist.put(r));
+  }
+  w->list().forceRefresh();
+  w->list().refresh();
+  ASSERT_EQ(cell(table, 0, 0), title);
+  EXPECT_GE(table->columnWidth(0), static_cast<QAbstractItemView*>(table)->sizeHintForColumn(0));
+  rt::test::click(w, "Close");
+  ASSERT_TRUE(rt::test::waitUntil([&] { return alive.isNull(); }));
+}
+
+// A group's heading stands once over its columns, and the group is wide enough to show it whole.
+TEST_F(BrowseWindowTest, AGroupHeadingStandsOnceOverItsColumns) {
+  addSongs(1);
+  BrowseDefinition d = testSongList();
+  d.format.replace(QStringLiteral("40R(2)|M~Last Played~C(0)@d17b@20R(2)|M~Chart~@n3@"),
+                   QStringLiteral("[4R|M@d17b@4R|M@n3@](8)|M~Played and Charted~"));
+  auto* w = new BrowseWindow(d);
+  w->run(rt::Invocation::Started);
+  QPointer<BrowseWindow> alive(w);
+  ASSERT_TRUE(rt::test::waitUntil([&] { return w->table()->model()->rowCount() == 1; }));
+  QTableView* table = w->table();
+  QAbstractItemModel* model = table->model();
+  const QVariant group = model->headerData(3, Qt::Horizontal, BrowsePageModel::kGroupRole);
+  ASSERT_TRUE(group.isValid());
+  EXPECT_EQ(model->headerData(4, Qt::Horizontal, BrowsePageModel::kGroupRole), group);
+  EXPECT_FALSE(model->headerData(2, Qt::Horizontal, BrowsePageModel::kGroupRole).isValid());
+  EXPECT_EQ(model->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "Played and Charted");
+  const int heading = table->horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("Played and Charted"));
+  EXPECT_GT(table->columnWidth(3) + table->columnWidth(4), heading);
+  EXPECT_LT(table->columnWidth(3), heading) << "each column alone is not widened to the heading";
   rt::test::click(w, "Close");
   ASSERT_TRUE(rt::test::waitUntil([&] { return alive.isNull(); }));
 }

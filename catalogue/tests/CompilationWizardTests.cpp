@@ -37,9 +37,7 @@ class CompilationWizardTest : public AlbumSongsTest {
   }
 
   static void type(QDialog* d, const char* entry, const QString& text) {
-    auto* e = d->findChild<QLineEdit*>(QString::fromLatin1(entry));
-    e->selectAll();
-    e->insert(text);
+    rt::test::type(d, QString::fromLatin1(entry), text);
   }
   // "title by artist" of every album, in title order.
   static QStringList albums() {

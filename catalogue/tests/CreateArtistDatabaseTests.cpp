@@ -5,6 +5,7 @@
 #include "catalogue/CreateArtistDatabase.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"
+#include "foundation/tests/CatalogueBuilder.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
@@ -29,11 +30,7 @@ struct CreateArtistDatabase : ::testing::Test {
     }
   }
   static void addSong(const QString& artist, const QString& title, qint32 category) {
-    TunavistRecord s;
-    s.Artist = artist;
-    s.Title = title;
-    s.CategoryID = category;
-    ASSERT_TRUE(tvp::Tunavist.add(s));
+    tvp::test::addSong({.artist = artist, .title = title, .category = category});
   }
   // Songs of `artists` distinct artists, in one transaction.
   static void addSongs(int n, int artists) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "catalogue/tests/TestSongList.h"
+#include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/testsupport/Modal.h"
@@ -15,6 +16,7 @@
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/values/Text.h"
+#include "runtime/values/UnknownName.h"
 
 using namespace tvp;
 using namespace tvp::test;
@@ -297,6 +299,59 @@ TEST_F(Browse, ADesignOrDateFormatChangeDiscardsTheSavedFormatOnce) {
   // A blank format is year-only: the same design, so the user's format stays.
   AppSettings.DateFormat.clear();
   EXPECT_EQ(open()->format(), user);
+}
+
+// A name of the list's own definition that no table declares keeps the list from opening, wherever in the
+// definition it stands, instead of showing an empty column or ignoring a range; no table is left in use.
+TEST_F(Browse, ADefinitionNamingAnUndeclaredFieldKeyOrRangeNameDoesNotOpen) {
+  const std::pair<const char*, std::function<void(BrowseDefinition&)>> cases[] = {
+      {"TUN:Titel", [](BrowseDefinition& d) { d.fields.push_back({QStringLiteral("TUN:Titel")}); }},
+      {"TUN:ByTitle", [](BrowseDefinition& d) { d.sorts[0].key = QStringLiteral("TUN:ByTitle"); }},
+      {"TUN:Medium",
+       [](BrowseDefinition& d) {
+         d.sorts[1].rangeFilter = QStringLiteral("UPPER(TUN:Medium) = UPPER(BRW1::Sort2:Reset:MED:Media)");
+       }},
+      {"MED:Medium", [](BrowseDefinition& d) { d.sorts[1].rangeSource = QStringLiteral("MED:Medium"); }},
+      {"ALB:AlbumKey", [](BrowseDefinition& d) { d.joins[0].key = QStringLiteral("ALB:AlbumKey"); }},
+  };
+  for (const auto& [name, misspell] : cases) {
+    SCOPED_TRACE(name);
+    BrowseDefinition d = testSongList();
+    misspell(d);
+    try {
+      List list(d, 0);
+      ADD_FAILURE() << "opened";
+    } catch (const rt::UnknownName& e) {
+      EXPECT_EQ(e.name(), QString::fromLatin1(name));
+    }
+    EXPECT_EQ(FileUseCount(Tunavist), 0);
+    EXPECT_EQ(FileUseCount(Album), 0);
+  }
+}
+
+// A name the user types into a query is no fault of the program: the list says it cannot use the filter,
+// naming the unknown name and where it stands, and goes on showing every row.
+TEST_F(Browse, AQueryNamingAnUnknownFieldIsReportedAndTheListShowsEveryRow) {
+  addSongs(12);
+  auto list = open(1, 0, 20);
+  rt::test::onNextModal([](QDialog* w) {
+    rt::test::click(w, "Manual");
+    rt::test::click(w, "Finish");
+  });
+  rt::test::onNextModal(
+      [](QDialog* d) {
+        d->findChild<QPlainTextEdit*>("Query")->setPlainText("TUN:Chart < 12");
+        rt::test::click(d, "OK");
+      },
+      "ManualQuery");
+  prompts_.allowUnexpected();
+  list->press(List::ButtonQuery);
+  ASSERT_FALSE(prompts_.shown().empty());
+  for (const auto& shown : prompts_.shown()) {
+    EXPECT_EQ(shown.caption, "View Open Error");
+    EXPECT_TRUE(shown.text.contains("unknown name 'TUN:Chart' at 1")) << shown.text.toStdString();
+  }
+  EXPECT_EQ(list->rows().size(), 12u);
 }
 
 TEST(RewriteDatePictures, ReplacesEveryDatePicture) {

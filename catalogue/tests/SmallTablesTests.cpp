@@ -15,6 +15,7 @@
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/Procedure.h"
+#include "runtime/values/UnknownName.h"
 
 using namespace tvp;
 using namespace tvp::test;
@@ -28,12 +29,6 @@ QLineEdit* entry(QDialog* d, const char* name) {
   auto* e = d->findChild<QLineEdit*>(QString::fromLatin1(name));
   EXPECT_TRUE(e) << name;
   return e;
-}
-
-// Focus events reach only an active window.
-void activate(QDialog* d) {
-  d->activateWindow();
-  EXPECT_TRUE(QTest::qWaitForWindowActive(d));
 }
 
 QStringList shown(const List& list) {
@@ -66,7 +61,7 @@ TEST_F(SmallTables, TheCategoryFormAddsWhatIsTypedAndKeepsItsPlace) {
   rt::RequestCode() = rt::RequestInsert;
   rt::test::onNextModal([](QDialog* d) {
     EXPECT_EQ(d->windowTitle(), "Add Category");
-    activate(d);
+    EXPECT_TRUE(rt::test::activate(d));
     QLineEdit* e = entry(d, "CAT:Category");
     EXPECT_TRUE(e->hasFocus());
     EXPECT_EQ(e->maxLength(), 30);
@@ -277,6 +272,25 @@ TEST_F(SmallTables, TheFrameOffersItsBrowseCommandsForTheSmallTables) {
   }
 }
 
+// A form whose definition names a field no table declares does not open, nor does a window that binds an
+// entry under a name the form does not define: either would show nothing and keep nothing typed into it.
+TEST_F(SmallTables, AFormOrItsWindowNamingAnUndeclaredFieldOrControlDoesNotOpen) {
+  FormDefinition d;
+  d.procedure = QStringLiteral("TestAlbumForm");
+  d.table = &Album;
+  d.controls = {{QStringLiteral("ALB:Artist"), QStringLiteral("ALB:Artst"), QStringLiteral("@s50"), {}}};
+  EXPECT_THROW(RecordForm(d, rt::RequestChange), rt::UnknownName);
+  d.uniqueKeys = {{QStringLiteral("ALB:KeyAlbums"), {}}};
+  d.controls.front().field = QStringLiteral("ALB:Artist");
+  EXPECT_THROW(RecordForm(d, rt::RequestChange), rt::UnknownName);
+
+  d.uniqueKeys.clear();
+  rt::RequestCode() = rt::RequestChange;
+  RecordFormWindow w(d.procedure, [&](int r) { return std::make_unique<RecordForm>(d, r); });
+  EXPECT_NO_THROW(w.entry(QStringLiteral("ALB:Artist"), 40, 4, 150, 12));
+  EXPECT_THROW(w.entry(QStringLiteral("ALB:Album"), 40, 20, 150, 12), rt::UnknownName);
+}
+
 // An album artist that must name a known artist: leaving the entry with a new name asks whether to add it
 // (No returns to the entry, the name kept); OK and Cancel, clicked, which take the focus first, ask nothing,
 // and a stored name is never cleared.
@@ -299,7 +313,7 @@ TEST_F(SmallTables, AMustValidateEntryOffersToAddAnUnknownNameAndNeverClearsIt) 
     w.completeFrom(QStringLiteral("ALB:Artist"), Artists, QStringLiteral("ART:K_Artist"), QStringLiteral("ART:Artist"),
                    true);
     rt::test::onNextModal([&](QDialog* dialog) {
-      activate(dialog);
+      EXPECT_TRUE(rt::test::activate(dialog));
       QLineEdit* artist = entry(dialog, "ALB:Artist");
       ASSERT_TRUE(artist->hasFocus());
       act(dialog, artist);

@@ -28,10 +28,12 @@ void SongTest::SetUp() {
   SongFormResult().clear();
   for (const char* m : {"CD", "LP", "Tape"}) other->addMedium(QString::fromLatin1(m));
   ChosenSongListMedium().clear();
+  ChosenSongListCategory() = 0;
 }
 
 void SongTest::TearDown() {
   ChosenSongListMedium().clear();
+  ChosenSongListCategory() = 0;
   FormTest::TearDown();
 }
 

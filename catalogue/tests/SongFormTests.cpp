@@ -613,8 +613,7 @@ TEST_F(SongFormTest, WhatIsTypedInTheWindowIsStoredWithTheCategoryItAdds) {
   ALB().clear();
   TUN().clear();
   rt::test::onNextModal([this](QDialog* d) {
-    d->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    ASSERT_TRUE(rt::test::activate(d));
     QLineEdit* artist = control<QLineEdit>(d, "TUN:Artist");
     EXPECT_TRUE(artist->hasFocus());
     QTest::keyClicks(artist, "Ab");

@@ -70,11 +70,7 @@ void selectID(List& list, size_t column, qint64 id) {
 }
 
 // Types into an entry of the song form as the user would.
-void type(QDialog* d, const char* entry, const QString& text) {
-  auto* e = d->findChild<QLineEdit*>(QString::fromLatin1(entry));
-  ASSERT_TRUE(e) << entry;
-  e->setText(text);
-}
+void type(QDialog* d, const char* entry, const QString& text) { rt::test::type(d, QString::fromLatin1(entry), text); }
 
 // Selects the row of a picker window that shows the text in its first column, paging down from the top.
 void pick(QDialog* d, const QString& text) {
@@ -226,6 +222,41 @@ TEST_F(SongListTest, TheMediaAndCategoryTabsShowTheirRangeAndPrimeNewSongsWithIt
   list->press(List::ButtonInsert);
   EXPECT_EQ(song(5).CategoryID, 2);
   EXPECT_EQ(ids(*list, kListID), std::vector<qint64>({5, 2})) << "untitled, so first";
+}
+
+// Reopened on By Category (the last tab, kept), a list whose buffers hold no song yet shows a category with
+// its songs: the one last chosen in this run while it exists, else the first by name.
+TEST_F(SongListTest, AListReopenedOnByCategoryShowsACategoryAndItsSongs) {
+  other->addCategory(1, "Rock");
+  other->addCategory(2, "Pop");
+  addSong(1, [](TunavistRecord& s) { s.CategoryID = 1; });
+  addSong(2, [](TunavistRecord& s) { s.CategoryID = 2; });
+  addSong(3, [](TunavistRecord& s) { s.CategoryID = 1; });
+  AppSettings.SaveLastTab = 1;
+  rt::Ini::putNumber(SettingsSection, QStringLiteral("SongTab"), 5, MainIniName);
+  auto reopened = [] {
+    CAT().clear();
+    TUN().clear();
+    return open(BrowseSongsDefinition());
+  };
+  {
+    auto list = reopened();
+    EXPECT_EQ(list->tab(), 5);
+    EXPECT_EQ(ids(*list, kListID), std::vector<qint64>({2})) << "none chosen: the first category, Pop";
+    rt::test::onNextModal([](QDialog* d) { pick(d, "Rock"); });
+    list->press("SelectCategory");
+    EXPECT_EQ(ids(*list, kListID), std::vector<qint64>({1, 3}));
+  }
+  EXPECT_EQ(ids(*reopened(), kListID), std::vector<qint64>({1, 3})) << "the category chosen last";
+  {
+    TableUse use{&Categories};
+    CategoriesRecord rock;
+    rock.CategoryID = 1;
+    ASSERT_TRUE(Categories.get(rock, CategoriesRecord::KeyCategoryID));
+    ASSERT_TRUE(Categories.remove(rock));
+  }
+  EXPECT_EQ(ids(*reopened(), kListID), std::vector<qint64>({2})) << "a category gone: the first again";
+  AppSettings.SaveLastTab = 0;
 }
 
 TEST_F(SongListTest, TheTitleCountsEverySongAndTheTabsFollowTheSettings) {

@@ -1,6 +1,7 @@
 #include "catalogue/tests/TestSongList.h"
 
 #include "foundation/OpenDataFile.h"
+#include "foundation/tests/CatalogueBuilder.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/ui/QueryWizard.h"
@@ -59,17 +60,12 @@ void addSongs(int n) {
   TableUse use{&Tunavist};
   for (int i = 0; i < n; ++i) {
     const GeneratedSong s = generatedSong(i);
-    TunavistRecord r(Tunavist);
-    r.ID = s.id;
-    r.Title = s.title;
-    r.Artist = s.artist;
-    r.Media = s.media;
-    r.FileNumber = s.fileNumber;
-    r.ChartNumber = quint8(s.chart);
-    r.Live = quint8(s.live);
-    r.LastPlayed = s.lastPlayed;
-    r.CategoryID = 1 + i % 2;
-    Tunavist.add(r);
+    addSong({.id = s.id, .artist = s.artist, .title = s.title, .media = s.media, .fileNumber = s.fileNumber,
+             .category = 1 + i % 2, .more = [&s](TunavistRecord& r) {
+               r.ChartNumber = quint8(s.chart);
+               r.Live = quint8(s.live);
+               r.LastPlayed = s.lastPlayed;
+             }});
   }
 }
 

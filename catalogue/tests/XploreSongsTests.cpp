@@ -100,10 +100,14 @@ TEST_F(XploreSongsTest, OpensByArtistAndOrdersByTheClickedColumn) {
     EXPECT_EQ(ids(list), s.order) << s.column;
   }
 
-  // The locator's text is read through the time picture.
-  x.headerClicked(7);
-  typeText(list, "0:03:30");
-  EXPECT_EQ(list.rows()[size_t(list.selected() - 1)].values.at(kID).toInt(), 3);
+  // A typed time is read as the song form reads it: minutes and seconds unless it has hours.
+  const std::pair<const char*, qint64> typed[] = {{"0:03:30", 3}, {"3:30", 3}, {"3:29", 4}, {"2:46", 4}, {"4", 1}};
+  for (const auto& [text, id] : typed) {
+    x.headerClicked(6);
+    x.headerClicked(7);
+    typeText(list, text);
+    EXPECT_EQ(list.rows()[size_t(list.selected() - 1)].values.at(kID).toInt(), id) << text;
+  }
 
   x.headerClicked(5);
   songs.reset();

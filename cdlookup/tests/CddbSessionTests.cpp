@@ -377,8 +377,7 @@ TEST_F(CddbSessionTest, MalformedRepliesEndInAnErrorStateWithoutHanging) {
   const QByteArray block(64 * 1024, 'x');
   for (qsizetype fed = 0; fed <= CddbSession::kMaxReply; fed += block.size()) endless.feed(block);
   EXPECT_EQ(endless.session.state(), CddbSession::AwaitingGreeting);
-  EXPECT_TRUE(endless.view().status.startsWith("Error xxx"));
-  EXPECT_LT(endless.view().status.size(), 300);
+  EXPECT_EQ(endless.view().status, "Error - the reply from the server is too large (more than 1024 KB)");
   EXPECT_EQ(endless.log.data().size(), logged);
 
   // Garbage for a greeting.

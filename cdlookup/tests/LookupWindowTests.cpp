@@ -213,7 +213,10 @@ TEST_F(LookupWindowTest, FailedAutomaticLookupEndsTheProgramWithTheReasonInTheIn
     QString status;
     QByteArray logEnd;
   } cases[] = {
-      {"endless line", QByteArray(cdl::CddbSession::kMaxReply + 4096, 'x'), {}, false, "Error xxx", kQuery},
+      {"endless line", QByteArray(cdl::CddbSession::kMaxReply + 4096, 'x'), {}, false,
+       "Error - the reply from the server is too large", kQuery},
+      {"endless entry", kExactMatch, "210 rock 0d0b7a03\r\n" + QByteArray(cdl::CddbSession::kMaxReply + 4096, 'x'),
+       false, "Error - the reply from the server is too large", kReadRock},
       {"closed in the middle of the entry", kExactMatch, kEntry.left(tracksAt), true,
        "Error - the server closed the connection", kReadRock + kEntry.left(tracksAt)},
       {"entry without its full stop", kExactMatch, kEntry.chopped(3), false,
@@ -230,6 +233,8 @@ TEST_F(LookupWindowTest, FailedAutomaticLookupEndsTheProgramWithTheReasonInTheIn
     ASSERT_TRUE(closedItself(*w));
     EXPECT_TRUE(status(*w).startsWith(c.status)) << status(*w).toStdString();
     EXPECT_TRUE(iniKey("CDDB", "Matches").startsWith(c.status));
+    EXPECT_EQ(iniKey("CDDB", "Status"), "<none>") << "no entry was read for Submit CDDB Entry to take";
+    EXPECT_EQ(iniKey("CDDB", "CDDBCategory"), "<none>");
     EXPECT_TRUE(log().endsWith(c.logEnd));
     EXPECT_LT(log().size(), 4096);
     EXPECT_TRUE(waitFor([&] { return server.clientGone(); }));

@@ -200,10 +200,12 @@ TEST_F(ControlProps, ClicksChooseFieldsAndKeysActWhereTheFocusIs) {
   EXPECT_FALSE(RunControlPropertiesWindow(r));
 }
 
-// The font dialog opens on the font stored, its style preselected by name, and OK on it stores nothing
-// new; a style picked with the mouse is stored under the font name as stored.
+// The font dialog opens on the font stored, each value the control leaves unset shown as the design's
+// font it prints in, its style preselected by name, and OK on it stores nothing new; a style picked with
+// the mouse is stored under the font name as stored.
 TEST_F(ControlProps, TheFontDialogReopensOnWhatIsStoredAndOkAloneChangesNothing) {
   auto previous = rt::installPrompts(std::make_unique<rt::QtPrompts>());
+  const rt::report::ReportFont serif(QStringLiteral("DejaVu Serif"), 12);
   struct Case {
     const char* name;
     qint16 style, size;
@@ -211,18 +213,22 @@ TEST_F(ControlProps, TheFontDialogReopensOnWhatIsStoredAndOkAloneChangesNothing)
     const char* pick;  // a style clicked in the dialog, or none
     const char* storedName;
     qint16 storedStyle, storedSize;
+    bool serifDesign = false;  // else a design without a font: Arial, bold, 10
   };
   const Case cases[] = {
       {"DejaVu Sans", 400, 10, "Book", nullptr, "DejaVu Sans", 400, 10},
       {"DejaVu Serif", 400, 12, "Book", nullptr, "DejaVu Serif", 400, 12},
       {"DejaVu Sans", 700 + 4096, 9, "Bold Oblique", nullptr, "DejaVu Sans", 700 + 4096, 9},
-      {"Arial", 0, 0, "Regular", nullptr, "Arial", 0, 0},
+      {"Arial", 0, 0, "Bold", nullptr, "Arial", 0, 0},
+      {"", 0, 0, "Book", nullptr, "", 0, 0, true},
+      {"", 0, 0, "Book", "Bold", "DejaVu Serif", 700, 12, true},
       {"Arial", 400, 10, "Regular", "Bold", "Arial", 700, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + c.preselected);
     ControlPropertiesRequest r = request(KindString);
     r.fontName = QString::fromLatin1(c.name), r.fontStyle = c.style, r.fontSize = c.size;
+    if (c.serifDesign) r.designFont = serif;
     std::string preselected;
     rt::test::onNextModal([](QDialog* d) {
       QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("Font")), Qt::LeftButton);

@@ -181,9 +181,30 @@ TEST_F(PrintBinding, AMissingTypeOrDesignCreatesNothing) {
     EXPECT_FALSE(r.landscape);
     EXPECT_EQ(RDREADTOREPORT(r, 7, 1, &d, counter, name), 0);
     EXPECT_TRUE(d.controls().empty());
+    EXPECT_TRUE(d.visible) << "without a design the report prints its own bands";
     EXPECT_EQ(counter, 100);
     RDREPORTEND();
   }
+}
+
+// A band the design leaves out is not drawn in the designer, and it does not print either.
+TEST_F(PrintBinding, OnlyTheBandsOfTheDesignPrint) {
+  storeDesign(1, "Songs", 12, "Main", songsDesign());
+  Band& form = report.pageForm({0, 0, 100, 100});
+  Band& third = report.detail(300);
+  RDREPORTSTART("Songs", "Main");
+  RDREADTOREPORT(report, 1, 0, nullptr, counter, name);
+  const struct {
+    int what, detailNumber;
+    Band* band;
+    bool prints;
+  } cases[] = {{5, 0, header, true}, {6, 0, footer, true}, {7, 2, group, true},
+               {7, 1, detail, true}, {7, 3, &third, false}, {4, 0, &form, false}};
+  for (const auto& c : cases) {
+    layBand(c.what, c.detailNumber, c.band);
+    EXPECT_EQ(c.band->visible, c.prints) << c.what << " " << c.detailNumber;
+  }
+  RDREPORTEND();
 }
 
 TEST_F(PrintBinding, OtherCallsDoNothing) {

@@ -32,12 +32,7 @@ struct AddWizardFixture : DiscFixture {
     ASSERT_TRUE(tvp::AddWizard.add(r));
   }
   static void addAlbum(qint32 id, const QString& artist, const QString& title, const QString& cd = {}) {
-    tvp::AlbumRecord a;
-    a.AlbumID = id;
-    a.Artist = artist;
-    a.Album = title;
-    a.CDIdentifier = cd;
-    ASSERT_TRUE(tvp::Album.add(a));
+    tvp::test::addAlbum({.id = id, .artist = artist, .title = title, .cdIdentifier = cd});
   }
   // "side/track title" of each row of the instance, in key order.
   static QStringList rowsOf(qint64 instance) {

@@ -88,6 +88,7 @@ TEST_F(AddWizardWindows, TheSongFormsAddModeOpensItsWizardWhichEntersTheAlbumTra
     rt::test::onNextModal(track("", ""));
     rt::test::onNextModal(track("Outro", "0:02:05"));
     rt::test::onNextModal(cancel);
+    rt::test::chooseTab(d, "Songs");
     rt::test::click(d, "Insert");
     ASSERT_TRUE(rt::test::waitUntil([] { return rt::test::pendingModalActions() == 0; }));
     EXPECT_EQ(shownRows(w), QStringList({"1|Intro|1:30", "2||", "3|Outro|2:05"}));
@@ -166,11 +167,17 @@ TEST_F(AddWizardWindows, TwoWizardsOpenAtOnceKeepTheirOwnTracks) {
   rt::test::onNextModal(track("Solo one", "0:03:00"));
   rt::test::onNextModal(track("Solo two", "0:03:10"));
   rt::test::onNextModal(cancel);
-  in(single, [&] { rt::test::click(single, "Insert"); });
+  in(single, [&] {
+    rt::test::chooseTab(single, "Songs");
+    rt::test::click(single, "Insert");
+  });
   ASSERT_TRUE(rt::test::waitUntil([] { return rt::test::pendingModalActions() == 0; }));
   rt::test::onNextModal(track("Hit", "0:02:30", "Singer"));
   rt::test::onNextModal(cancel);
-  in(compilation, [&] { rt::test::click(compilation, "Insert"); });
+  in(compilation, [&] {
+    rt::test::chooseTab(compilation, "Songs");
+    rt::test::click(compilation, "Insert");
+  });
   ASSERT_TRUE(rt::test::waitUntil([] { return rt::test::pendingModalActions() == 0; }));
   EXPECT_EQ(shownRows(single), QStringList({"1|Solo one|3:00", "2|Solo two|3:10"}));
   EXPECT_EQ(shownRows(compilation), QStringList({"1|Singer|Hit|2:30"}));
@@ -207,10 +214,10 @@ TEST_F(AddWizardWindows, StartedWithoutARequestOKChecksATypedCategoryAndTheSongs
     SCOPED_TRACE(c.procedure);
     const qint64 songsBefore = tvp::Tunavist.records();
     rt::test::onNextModal([&](QDialog* d) {
-      d->activateWindow();
-      ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+      ASSERT_TRUE(rt::test::activate(d));
       rt::test::onNextModal(track("One", "0:03:25", "Singer"));
       rt::test::onNextModal(cancel);
+      rt::test::chooseTab(d, "Songs");
       rt::test::click(d, "Insert");
       ASSERT_TRUE(rt::test::waitUntil([] { return rt::test::pendingModalActions() == 0; }));
       QLineEdit* album = d->findChild<QLineEdit*>("TUN:Album");
@@ -266,16 +273,14 @@ TEST_F(AddWizardWindows, ATrackTimeTypedAsMinutesAndSecondsIsReadSoAndListedWhol
     auto* w = static_cast<tvp::AddWizardWindow*>(d);
     for (const Case& c : cases)
       rt::test::onNextModal([&c](QDialog* form) {
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
         QLineEdit* time = form->findChild<QLineEdit*>("AW:Time");
-        time->setFocus();
-        QTest::keyClicks(time, c.typed);
-        QTest::keyClick(time, Qt::Key_Tab, Qt::ShiftModifier);
+        rt::test::type(form, "AW:Time", c.typed, rt::test::Leave::Stay);
+        rt::test::press(form, Qt::Key_Tab, Qt::ShiftModifier);
         EXPECT_EQ(time->text().trimmed(), c.shown) << c.typed;
         QTest::mouseClick(form->findChild<QPushButton*>("OK"), Qt::LeftButton);
       });
     rt::test::onNextModal(cancel);
+    rt::test::chooseTab(d, "Songs");
     rt::test::click(d, "Insert");
     ASSERT_TRUE(rt::test::waitUntil([] { return rt::test::pendingModalActions() == 0; }));
     QStringList listed;
@@ -298,6 +303,7 @@ TEST_F(AddWizardWindows, TheDiscIsReadIntoTheTracksAndFinishedWithTheirTimes) {
   rt::test::onNextModal([](QDialog* d) {
     auto* w = static_cast<tvp::AddWizardWindow*>(d);
     d->findChild<QLineEdit*>("TUN:Album")->setText("Live");
+    rt::test::chooseTab(d, "Songs");
     rt::test::click(d, "ReadCD");
     EXPECT_EQ(shownRows(w), QStringList({"1|Various|Track 1|3:21", "2|Various|Track 2|3:22", "3|Various|Track 3|3:22"}));
     rt::test::onNextModal(track("Opening", "0:03:21", "First"));

@@ -47,12 +47,7 @@ SongFormCalls& songForm() {
 }
 
 void addAlbum(qint32 id, const QString& artist, const QString& title, const QString& identity = {}) {
-  tvp::AlbumRecord a(tvp::Album);
-  a.AlbumID = id;
-  a.Artist = artist;
-  a.Album = title;
-  a.CDIdentifier = identity;
-  ASSERT_TRUE(tvp::Album.add(a));
+  tvp::test::addAlbum({.id = id, .artist = artist, .title = title, .cdIdentifier = identity});
 }
 
 tvp::AlbumRecord storedAlbum(qint32 id) {
@@ -100,9 +95,7 @@ class WizardTest : public disctest::LookupFixture {
     EXPECT_TRUE(acted) << "the wizard window opened";
   }
   static void type(AlbumWizardWindow& w, const char* field, const QString& text) {
-    auto* e = w.findChild<QLineEdit*>(QString::fromLatin1(field));
-    ASSERT_NE(e, nullptr) << field;
-    e->setText(text);
+    rt::test::type(&w, QString::fromLatin1(field), text);
   }
   // "step n: back next finish" with each button's state: "+" enabled, "-" disabled, "*" the default,
   // and "hidden" for Finish when it is not shown.
@@ -121,11 +114,7 @@ class WizardTest : public disctest::LookupFixture {
     auto* sheet = w.findChild<QStackedWidget*>("Sheet");
     return sheet->currentWidget()->findChild<QLabel*>("Title")->text();
   }
-  static void choose(AlbumWizardWindow& w, const char* radio) {
-    auto* r = w.findChild<QAbstractButton*>(QString::fromLatin1(radio));
-    ASSERT_NE(r, nullptr) << radio;
-    r->setChecked(true);
-  }
+  static void choose(AlbumWizardWindow& w, const char* radio) { rt::test::click(&w, QString::fromLatin1(radio)); }
 };
 
 }  // namespace
@@ -188,8 +177,8 @@ TEST_F(WizardTest, CancelOrClosingLeavesNothingOfTheNewAlbumBehind) {
   for (const char* how : {"Cancel", "close box"}) {
     cd.drive().insert(discOf(12));
     run(tvp::AlbumWizard, [&](AlbumWizardWindow& w) {
-      type(w, "ALB:Artist", "Gone");
       rt::test::click(&w, "Next");
+      type(w, "ALB:Artist", "Gone");
       rt::test::click(&w, "Next");
       EXPECT_EQ(titles(2).size(), 12) << how;
       if (QString(how) == "Cancel")
@@ -241,6 +230,23 @@ TEST_F(WizardTest, TheKindOfAlbumDecidesTheArtistTheSongFormAndTheSideControls) 
       rt::test::click(&w, "Cancel");
     });
   }
+}
+
+// The kind of album chosen on step 1 stays chosen while the user looks at another window and comes back.
+TEST_F(WizardTest, TheKindChosenSurvivesTheWizardBeingActivatedAgain) {
+  run(tvp::AlbumWizard, [&](AlbumWizardWindow& w) {
+    choose(w, "Compilation");
+    choose(w, "MultiDisc");
+    QWidget other;
+    other.show();
+    EXPECT_TRUE(rt::test::activate(&other));
+    EXPECT_TRUE(rt::test::activate(&w));
+    EXPECT_TRUE(w.findChild<QAbstractButton*>("MultiDisc")->isChecked());
+    rt::test::click(&w, "Next");
+    EXPECT_EQ(tvp::SongAlbumContext(), tvp::CompilationSong);
+    EXPECT_FALSE(w.findChild<QWidget*>("GLO:Side")->isHidden());
+    rt::test::click(&w, "Cancel");
+  });
 }
 
 TEST_F(WizardTest, OnlyACDMediumReadsTheDiscOnTheWayToTheSongs) {
@@ -390,6 +396,7 @@ const QByteArray kOwlsQuery = "200 rock 0d0b7a03 The Night Owls / Night Songs\r\
 const QByteArray kOwlsEntry =
     "210 rock 0d0b7a03 CD database entry follows (until terminating `.')\r\n"
     "DTITLE=The Night Owls / Night Songs\r\n"
+    "DYEAR=1994\r\n"
     "TTITLE0=dusk\r\n"
     "TTITLE1=midnight / guest star\r\n"
     "TTITLE2=dawn\r\n"
@@ -450,12 +457,14 @@ TEST_F(WizardTest, TheCDDBWizardStoresEachDiscAsAnAlbumOfItsOwnAndCancelKeepsThe
   EXPECT_EQ(stored.Artist.text(), "The Night Owls");
   EXPECT_EQ(stored.Album.text(), "Night Songs");
   EXPECT_EQ(stored.FileNumber.text(), "F7");
+  EXPECT_EQ(stored.ReleaseDate, 1994) << "the year the entry gives";
   EXPECT_EQ(titles(first).size(), 3);
   EXPECT_TRUE(titles(other).isEmpty()) << "the album not stored went with its songs";
   for (const tvp::TunavistRecord& s : songs()) {
     EXPECT_EQ(s.Album.text(), "Night Songs");
     EXPECT_EQ(s.FileNumber.text(), "F7");
     EXPECT_EQ(s.CategoryID, 1);
+    EXPECT_EQ(s.ReleaseDate, 1994);
   }
 }
 

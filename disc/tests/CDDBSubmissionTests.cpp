@@ -228,15 +228,11 @@ struct SubmissionWizard : Submission {
     addAlbum(2, "Red", "", 2);
   }
   static void addAlbum(qint32 id, const QString& title, const QString& identity, qint64 category) {
-    tvp::AlbumRecord a;
-    a.AlbumID = id;
-    a.Album = title;
-    a.Artist = "Band";
-    a.CDIdentifier = identity;
-    a.XCCD = "0501f202";
-    a.CDDBString = "0501f202 2 150 22500 500";
-    a.CategoryID = category;
-    ASSERT_TRUE(tvp::Album.add(a));
+    tvp::test::addAlbum({.id = id, .artist = "Band", .title = title, .cdIdentifier = identity, .category = category,
+                         .more = [](tvp::AlbumRecord& a) {
+                           a.XCCD = "0501f202";
+                           a.CDDBString = "0501f202 2 150 22500 500";
+                         }});
   }
 };
 

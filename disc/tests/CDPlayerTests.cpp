@@ -53,12 +53,7 @@ struct CDPlayerTest : disctest::DiscFixture {
   }
 
   void addAlbum(qint32 id, const QString& title, const QString& identity, int tracks) {
-    tvp::AlbumRecord a;
-    a.AlbumID = id;
-    a.Album = title;
-    a.Artist = "Artist " + title;
-    a.CDIdentifier = identity;
-    ASSERT_TRUE(tvp::Album.add(a));
+    tvp::test::addAlbum({.id = id, .artist = "Artist " + title, .title = title, .cdIdentifier = identity});
     for (int t = 1; t <= tracks; ++t)
       addSong(id * 100 + t, id, 1, quint8(t), QStringLiteral("%1 %2").arg(title).arg(t));
   }
@@ -235,6 +230,35 @@ TEST_F(CDPlayerTest, OpeningWithTheTrayOpenShowsNoDisc) {
   EXPECT_EQ(ALB().CDIdentifier, "0");
   player->play();
   EXPECT_TRUE(cd.drive().actions().isEmpty());
+}
+
+// A two-track disc no album holds, after the list began on a three-song album and after a known disc:
+// no album's songs are shown for it, nor the songs of no album, and the title names no album.
+TEST_F(CDPlayerTest, UnknownDiscShowsNoSongsOfAnotherAlbum) {
+  addAlbum(3, "Green", identityOf(disctest::discOf(5)), 3);
+  addSong(900, 0, 1, 1, "Free Song");
+  rt::DiscToc unknownTwo;
+  unknownTwo.starts = {150, 150 + 300 * 75};
+  unknownTwo.leadOut = 150 + 700 * 75;
+  cd.drive().insert(unknownTwo);
+  auto player = open();
+  EXPECT_EQ(shown(*player), QStringList({"Green 1", "Green 2", "Green 3"})) << "before the disc is identified";
+  player->poll();
+  EXPECT_EQ(player->display().trackCount, 2);
+  EXPECT_TRUE(shown(*player).isEmpty()) << shown(*player).join(", ").toStdString();
+  EXPECT_EQ(player->display().title, "CD Player");
+
+  cd.drive().openTray();
+  player->poll();
+  cd.drive().insert(kBlue);
+  player->poll();
+  ASSERT_EQ(player->display().title, "CD Player - Blue");
+  cd.drive().openTray();
+  player->poll();
+  cd.drive().insert(unknownTwo);
+  player->poll();
+  EXPECT_TRUE(shown(*player).isEmpty()) << shown(*player).join(", ").toStdString();
+  EXPECT_EQ(player->display().title, "CD Player");
 }
 
 TEST_F(CDPlayerTest, UnknownDiscIsNotOfferedWhileNoWizardCanAddIt) {

@@ -11,6 +11,7 @@
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
 #include "foundation/Tables.h"
+#include "foundation/tests/CatalogueBuilder.h"
 #include "foundation/tests/QtPrinting.h"
 #include "runtime/devices/ScriptedCdDrive.h"
 #include "runtime/store/Cursor.h"
@@ -65,21 +66,10 @@ struct DiscFixture : ::testing::Test {
 
   static void addSong(qint32 id, qint32 album, quint8 side, quint8 track, const QString& title,
                       const QString& notes = {}) {
-    tvp::TunavistRecord s;
-    s.ID = id;
-    s.AlbumID = album;
-    s.Side = side;
-    s.TrackNumber = track;
-    s.Title = title;
-    s.Notes = notes;
-    ASSERT_TRUE(tvp::Tunavist.add(s));
+    tvp::test::addSong({.id = id, .albumId = album, .side = side, .track = track, .title = title,
+                        .more = [&notes](tvp::TunavistRecord& s) { s.Notes = notes; }});
   }
-  static void addCategory(qint64 id, const QString& name) {
-    tvp::CategoriesRecord c;
-    c.CategoryID = id;
-    c.Category = name;
-    ASSERT_TRUE(tvp::Categories.add(c));
-  }
+  static void addCategory(qint64 id, const QString& name) { tvp::test::addCategory(id, name); }
   // Every song in key order of album, side and track.
   static std::vector<tvp::TunavistRecord> songs() {
     std::vector<tvp::TunavistRecord> out;

@@ -88,6 +88,28 @@ TEST_F(FetchCDDBEntry, EntryFillsTheAlbumAndItsSongs) {
   EXPECT_TRUE(QFile::exists(box.path(tvp::kLookupLogFile))) << "the log stays until the next lookup";
 }
 
+// The entry's year, where it gives one that a release date can hold, replaces the album's.
+TEST_F(FetchCDDBEntry, TheEntrysYearBecomesTheReleaseDate) {
+  const struct {
+    const char* line;
+    qint32 expected;
+  } cases[] = {{"DYEAR=1994", 1994}, {"DYEAR= 2003 ", 2003}, {"DYEAR=", 2026}, {"DYEAR=mid-nineties", 2026},
+               {"DYEAR=19940", 2026}, {"DYEAR=-5", 2026}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    ALB().ReleaseDate = 2026;
+    rt::test::LoopbackServer own;
+    lookUpAt(own);
+    serve(own, "200 rock 0c0b7a0c The Night Owls / Songs\r\n",
+          QByteArray("210 rock 0c0b7a0c CD database entry follows (until terminating `.')\r\n"
+                     "DTITLE=The Night Owls / Songs\r\n") +
+              c.line + "\r\nTTITLE0=one\r\n.\r\n");
+    tvp::FetchCDDBEntry();
+    EXPECT_EQ(ALB().ReleaseDate, c.expected);
+    EXPECT_TRUE(prompts.shown().empty());
+  }
+}
+
 TEST_F(FetchCDDBEntry, VariousArtistsAreSplitFromTheTitleAndAnUnknownCategoryLeavesTheAlbumsOwn) {
   serve("200 newage 0c0b7a0c Promo Only / Hits\r\n",
         "210 newage 0c0b7a0c CD database entry follows (until terminating `.')\r\n"

@@ -83,10 +83,7 @@ class LoadFromClipboard : public disctest::DiscFixture {
     rt::Procedures::call("LoadFromClipboard");
   }
   static QLineEdit* fileNumber(QDialog* d) { return d->findChild<QLineEdit*>("ALB:FileNumber"); }
-  static void typeFileNumber(QDialog* d, const QString& text) {
-    fileNumber(d)->setText(text);
-    emit fileNumber(d)->editingFinished();
-  }
+  static void typeFileNumber(QDialog* d, const QString& text) { rt::test::type(d, "ALB:FileNumber", text); }
   // "album/track title" of every song.
   static QStringList loaded() {
     QStringList out;

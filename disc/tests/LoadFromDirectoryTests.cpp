@@ -27,11 +27,7 @@ class LoadFromDirectory : public disctest::SoundDirectoryFixture {
   }
 
   static void addAlbum(qint32 id, const char* artist, const char* fileNumber) {
-    tvp::AlbumRecord a;
-    a.AlbumID = id;
-    a.Artist = QString::fromLatin1(artist);
-    a.FileNumber = QString::fromLatin1(fileNumber);
-    ASSERT_TRUE(tvp::Album.add(a));
+    tvp::test::addAlbum({.id = id, .artist = QString::fromLatin1(artist), .fileNumber = QString::fromLatin1(fileNumber)});
   }
   static void useAlbum(qint32 id) {
     tvp::ALB().AlbumID = id;

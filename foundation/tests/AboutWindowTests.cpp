@@ -84,6 +84,7 @@ TEST_F(AboutTest, CompileInformationShowsTheSameDatesWhateverTheDateFormat) {
 
 TEST_F(AboutTest, TheLinksOpenTheMailProgramAndTheBrowserAndAFailedOneChangesNothing) {
   tvp::AboutBox about;
+  about.show();
   click(&about, "Email");
   click(&about, "HomePage");
   ASSERT_EQ(desktop.opened.size(), 2);
@@ -92,7 +93,6 @@ TEST_F(AboutTest, TheLinksOpenTheMailProgramAndTheBrowserAndAFailedOneChangesNot
   EXPECT_EQ(desktop.opened[1], QUrl(tvp::MakerHomePage));
 
   desktop.opens = false;
-  about.show();
   click(&about, "HomePage");
   EXPECT_TRUE(about.isVisible());
   EXPECT_TRUE(prompts.shown().empty()) << "nothing is reported";

@@ -12,6 +12,7 @@
 #include "foundation/CascadeAlbumChanges.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"
+#include "foundation/tests/CatalogueBuilder.h"
 #include "foundation/tests/FileFaults.h"
 #include "foundation/tests/QtPrinting.h"
 #include "runtime/store/Cursor.h"
@@ -72,18 +73,10 @@ struct SongsFile {
   rt::Table songs{"Tunavist", "TUN", "tvpdata", 8, TunavistRecord::layout()};
   SongsFile() { EXPECT_TRUE(songs.open()); }
   void add(qint32 id, qint32 album, quint8 side) {
-    TunavistRecord s(songs);
-    s.ID = id;
-    s.AlbumID = album;
-    s.Side = side;
-    s.TrackNumber = quint8(id % 100);
-    s.Artist = QStringLiteral("Artist %1").arg(id);
-    s.Title = QStringLiteral("Title %1").arg(id);
-    s.Album = "Old album";
-    s.Media = "Tape";
-    s.FileNumber = "F-1";
-    s.ReleaseDate = 1970;
-    ASSERT_TRUE(songs.add(s));
+    test::addSong({.id = id, .albumId = album, .side = side, .track = quint8(id % 100),
+                   .artist = QStringLiteral("Artist %1").arg(id), .title = QStringLiteral("Title %1").arg(id),
+                   .album = "Old album", .media = "Tape", .fileNumber = "F-1", .released = 1970},
+                  songs);
   }
   // "ID:Artist/Album/Media/FileNumber/ReleaseDate" for every song in ID order.
   QStringList rows() {

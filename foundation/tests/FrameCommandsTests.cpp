@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QScreen>
+#include <set>
 
 #include "foundation/FrameWindow.h"
 #include "foundation/Main.h"
@@ -86,6 +88,13 @@ TEST_F(FrameCommandsTest, InterfaceStyleChoosesTheListForMenuAndToolbar) {
 }
 
 TEST_F(FrameCommandsTest, SetupAndTipsRunOnTheFrameThreadOthersOnThreadsOfTheirOwn) {
+  {
+    tvp::TableUse use{&tvp::TVPTips};
+    tvp::TIP().clear();
+    tvp::TIP().ID = 1;
+    tvp::TIP().Tip = "Press F2 to add an album.";
+    ASSERT_TRUE(tvp::TVPTips.add(tvp::TIP()));
+  }
   struct Case {
     int control;
     const char* procedure;
@@ -203,9 +212,31 @@ TEST_F(FrameCommandsTest, PrinterSetupAndHelpUseTheSharedServices) {
   choose(-26);
   ASSERT_EQ(script.shown().size(), 1u);
   EXPECT_EQ(script.shown()[0].kind, "printer");
+  script.answer(rt::ButtonOk).answer(rt::ButtonOk).answer(rt::ButtonOk);
   choose(-72);
   choose(-73);
-  EXPECT_EQ(rt::Help::topicsShown().mid(rt::Help::topicsShown().size() - 2), (QStringList{"Contents", "Search"}));
+  choose(-74);
+  EXPECT_EQ(rt::Help::topicsShown().mid(rt::Help::topicsShown().size() - 3),
+            (QStringList{"Contents", "Search", "How to Use Help"}));
+}
+
+// Without help files and tip texts, which are not part of the system, Help > Contents, Help > Tips and F1
+// in a window each say so instead of doing nothing.
+TEST_F(FrameCommandsTest, HelpAndTipsWithNothingToShowSaySo) {
+  rt::test::ScriptedPrompts script;
+  script.answer(rt::ButtonOk).answer(rt::ButtonOk).answer(rt::ButtonOk);
+  choose(-72);
+  choose(-75);
+  auto* window = new rt::Window(QStringLiteral("BrowseSongs"));
+  window->setHelpTopic(QStringLiteral("BrowseTunavist"));
+  window->run(rt::Invocation::Started);
+  QTest::keyClick(window, Qt::Key_F1);
+  ASSERT_EQ(script.shown().size(), 3u);
+  EXPECT_EQ(script.captions(), (QStringList{"Help", "Tips", "Help"}));
+  for (const auto& shown : script.shown()) EXPECT_TRUE(shown.text.contains("not part of this system")) << shown.text.toStdString();
+  EXPECT_TRUE(runs().empty()) << "no tip viewer opens on an empty tips table";
+  EXPECT_EQ(rt::Help::topicsShown().last(), "BrowseTunavist");
+  window->close();
 }
 
 TEST_F(FrameCommandsTest, WindowMenuListsTheOpenWindowsAndBringsAHiddenOneBack) {
@@ -326,6 +357,52 @@ TEST_F(FrameCommandsTest, AnAltLetterOfTheActiveWindowGoesToItsOwnPromptBeforeTh
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << i;
   }
   delete sub;
+}
+
+// Eight lists whose least size is more than an eighth of the frame's area: Window > Tile and Cascade
+// arrange them inside the area and leave the frame as it was.
+TEST_F(FrameCommandsTest, TileAndCascadeKeepTheFrameAndEveryWindowInsideIt) {
+  QMdiArea* area = frame.window()->area();
+  const QRect screen = frame.window()->screen()->availableGeometry();
+  frame.window()->setGeometry(screen.x() + 40, screen.y() + 60, screen.width() * 3 / 4, screen.height() * 3 / 4);
+  frame.window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.window()));
+  std::vector<QMdiSubWindow*> lists;
+  for (int i = 0; i < 8; ++i) {
+    auto* list = new QWidget;
+    list->setWindowTitle(QStringLiteral("List %1").arg(i + 1));
+    list->setMinimumSize(area->viewport()->width() / 2, area->viewport()->height() / 3);
+    lists.push_back(area->addSubWindow(list));
+    lists.back()->show();
+  }
+  lists[2]->showMaximized();
+  const QRect before = frame.window()->geometry();
+  QMenu* windowMenu = menuOf(action(-69));
+  ASSERT_TRUE(windowMenu);
+  auto choose = [&](const QString& text) {
+    for (QAction* a : windowMenu->actions())
+      if (a->text() == text) a->trigger();
+    settle();
+  };
+  for (const QString item : {"T&ile", "&Cascade"}) {
+    SCOPED_TRACE(item.toStdString());
+    choose(item);
+    EXPECT_EQ(frame.window()->geometry(), before);
+    EXPECT_TRUE(screen.contains(frame.window()->frameGeometry()));
+    for (QMdiSubWindow* sub : lists) {
+      EXPECT_FALSE(sub->isMaximized());
+      EXPECT_TRUE(area->viewport()->rect().contains(sub->geometry()))
+          << sub->windowTitle().toStdString() << " " << sub->x() << "," << sub->y() << " " << sub->width() << "x"
+          << sub->height();
+      EXPECT_GE(sub->widget()->width(), sub->widget()->minimumWidth());
+    }
+  }
+  // Tiled, each window has a place of its own: no two start at the same corner.
+  choose(QStringLiteral("T&ile"));
+  std::set<std::pair<int, int>> corners;
+  for (QMdiSubWindow* sub : lists) corners.insert({sub->x(), sub->y()});
+  EXPECT_EQ(corners.size(), lists.size());
+  for (QMdiSubWindow* sub : lists) delete sub;
 }
 
 // A stand-in splash: a window of its own that stays up until something closes it.

@@ -45,10 +45,10 @@ TEST_F(FrameTest, FirstStartInAnEmptyDirectoryCreatesTheCoreTablesAndSeedsMedia)
   for (const char* file : {"tvpalbum.tps", "TVPARTST.tps", "tvpmedia.tps", "tvpdata.tps", "TVPConf.tps"})
     EXPECT_TRUE(QFileInfo(box.path(QString::fromLatin1(file))).isFile()) << file;
 
-  // A media name holds 20 characters, so "Cassette (Prerecorded)" is stored cut.
+  // A media name holds 20 characters: each standard name is stored whole, none cut.
   const QStringList expected = {"CD", "LP", "EP", "7\" Single", "CD Single", "Cassette (Dolby B)",
                                 "Cassette (Dolby C)", "Cassette (Dolby S)", "Cassette (DBX)", "Cassette (HX Pro)",
-                                "Cassette (Prerecorde", "Other"};
+                                "Cassette (Prerec.)", "Other"};
   EXPECT_EQ(expected.at(3).size(), 9);
   ASSERT_EQ(tvp::Media.records(), 12);
   QStringList inOrder;

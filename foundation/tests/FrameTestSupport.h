@@ -8,6 +8,7 @@
 
 #include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"
+#include "foundation/tests/CatalogueBuilder.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
 #include "runtime/ui/Procedure.h"
@@ -42,24 +43,10 @@ inline QStringList ran() {
   return names;
 }
 
-inline void addSong(qint32 id) {
-  tvp::TableUse use{&tvp::Tunavist};
-  tvp::TunavistRecord& tun = tvp::TUN();
-  tun.clear();
-  tun.ID = id;
-  tun.Artist = "Artist";
-  tun.Title = QStringLiteral("Song %1").arg(id);
-  ASSERT_TRUE(tvp::Tunavist.add(tun));
-}
+inline void addSong(qint32 id) { tvp::test::addSong({.id = id, .artist = "Artist", .title = QStringLiteral("Song %1").arg(id)}); }
 
 inline void addAlbum(qint32 id) {
-  tvp::TableUse use{&tvp::Album};
-  tvp::AlbumRecord& alb = tvp::ALB();
-  alb.clear();
-  alb.AlbumID = id;
-  alb.Artist = "Artist";
-  alb.Album = QStringLiteral("Album %1").arg(id);
-  ASSERT_TRUE(tvp::Album.add(alb));
+  tvp::test::addAlbum({.id = id, .artist = "Artist", .title = QStringLiteral("Album %1").arg(id)});
 }
 
 struct FrameTest : ::testing::Test {

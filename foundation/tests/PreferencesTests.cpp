@@ -89,6 +89,7 @@ TEST_F(PreferencesTest, OkStoresTheEditsAndLoadsTheSettingsAgainWithoutDateQuest
     pick(w, "Interface", QStringLiteral("Explorer"));
     pick(w, "AddMode", QStringLiteral("Ask Each Time"));
     pick(w, "GLO:Delimiter", QStringLiteral(")"));
+    rt::test::chooseTab(w, "Prompts");
     type(w, "NotesLabel", QStringLiteral("Remarks"));
     click(w, "OK");
   });
@@ -131,6 +132,7 @@ TEST_F(PreferencesTest, CancelDropsTheEditsAndTheCloseBoxKeepsThemForThisRunOnly
   const QByteArray before = mainIniBytes();
 
   run([](PreferencesWindow* w) {
+    rt::test::chooseTab(w, "Prompts");
     type(w, "UDKPrompt", QStringLiteral("Mood"));
     tick(w, "SU_Songs", true);
     click(w, "Cancel");
@@ -139,6 +141,7 @@ TEST_F(PreferencesTest, CancelDropsTheEditsAndTheCloseBoxKeepsThemForThisRunOnly
   EXPECT_EQ(tvp::AppSettings.SU_Songs, 0);
 
   run([](PreferencesWindow* w) {
+    rt::test::chooseTab(w, "Prompts");
     type(w, "UDKPrompt", QStringLiteral("Mood"));
     w->close();
   });
@@ -182,6 +185,7 @@ TEST_F(PreferencesTest, HousekeepingButtonsRunTheirJobsOnlyWhenConfirmed) {
     const int beeps = rt::beeps();
     const char* button = c.button;
     run([button](PreferencesWindow* w) {
+      rt::test::chooseTab(w, "Housekeeping");
       click(w, button);
       w->close();
     });
@@ -199,6 +203,7 @@ TEST_F(PreferencesTest, TheLogoChosenInTheFileDialogIsKeptWhole) {
       box.dataDir() + QStringLiteral("/") + QString(120, QLatin1Char('l')) + QStringLiteral(".png");
   prompts.answerFile(longName).answerFile(QString());
   run([](PreferencesWindow* w) {
+    rt::test::chooseTab(w, "Logo");
     click(w, "Browse");
     click(w, "Browse");  // cancelled: the first choice stays
     click(w, "OK");
@@ -215,6 +220,7 @@ TEST_F(PreferencesTest, UseSetupWizardDropsUnsavedEditsAndClosesTheDialog) {
     click(w, "Cancel");
   });
   run([](PreferencesWindow* w) {
+    rt::test::chooseTab(w, "Prompts");
     type(w, "UDKPrompt", QStringLiteral("Mood"));
     click(w, "UseSetupWizard");
   });

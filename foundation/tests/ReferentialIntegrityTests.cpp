@@ -11,6 +11,7 @@
 #include "foundation/ReferentialIntegrity.h"
 #include "foundation/Tables.h"
 #include "foundation/tests/FileFaults.h"
+#include "foundation/tests/CatalogueBuilder.h"
 #include "foundation/tests/QtPrinting.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Transaction.h"
@@ -37,49 +38,19 @@ struct OtherStation {
   }
 
   void addSong(qint32 id, qint32 album, const char* medium = "CD", qint32 category = 0, quint8 side = 1) {
-    TunavistRecord s(songs);
-    s.ID = id;
-    s.AlbumID = album;
-    s.Side = side;
-    s.TrackNumber = quint8(id % 100);
-    s.Title = QStringLiteral("Song %1").arg(id);
-    s.Media = medium;
-    s.CategoryID = category;
-    ASSERT_TRUE(songs.add(s)) << rt::errorMessage().toStdString();
+    test::addSong({.id = id, .albumId = album, .side = side, .track = quint8(id % 100),
+                   .title = QStringLiteral("Song %1").arg(id), .media = medium, .category = category},
+                  songs);
   }
   rt::Position addAlbum(qint32 id, qint64 category = 0) {
-    AlbumRecord a(albums);
-    a.AlbumID = id;
-    a.Album = QStringLiteral("Album %1").arg(id);
-    a.Media = "CD";
-    a.CategoryID = category;
-    EXPECT_TRUE(albums.add(a));
-    return a.position();
+    return test::addAlbum({.id = id, .title = QStringLiteral("Album %1").arg(id), .media = "CD", .category = category},
+                          albums)
+        .position();
   }
-  void addCategory(qint64 id, const char* name) {
-    CategoriesRecord c(categories);
-    c.CategoryID = id;
-    c.Category = name;
-    ASSERT_TRUE(categories.add(c));
-  }
-  void addMedium(const char* name) {
-    MediaRecord m(media);
-    m.Media = name;
-    ASSERT_TRUE(media.add(m));
-  }
+  void addCategory(qint64 id, const char* name) { test::addCategory(id, name, categories); }
+  void addMedium(const char* name) { test::addMedium(name, media); }
   void addPlaylist(qint32 id, std::initializer_list<qint64> songIds) {
-    PlaylistMasterRecord p(playlists);
-    p.PlaylistID = id;
-    p.PlaylistDescription = QStringLiteral("List %1").arg(id);
-    ASSERT_TRUE(playlists.add(p));
-    qint64 seq = 0;
-    for (qint64 song : songIds) {
-      PlaylistDetailsRecord e(entries);
-      e.PlaylistID = id;
-      e.PlaylistSeq = ++seq;
-      e.ID = song;
-      ASSERT_TRUE(entries.add(e));
-    }
+    test::addPlaylist(id, QStringLiteral("List %1").arg(id), songIds, playlists, entries);
   }
 
   // Every record of a table as "field=value" texts of one field, in the order of a key.

@@ -82,7 +82,7 @@ inline void pick(QWidget* window, const char* option, const QString& text) {
 }
 
 inline void type(QWidget* window, const char* entry, const QString& text) {
-  if (auto* e = child<QLineEdit>(window, entry)) e->setText(text);
+  rt::test::type(window, QString::fromLatin1(entry), text);
 }
 
 // Acts on the next modal window of that name, as the given window type.

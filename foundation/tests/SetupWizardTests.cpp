@@ -50,6 +50,7 @@ TEST_F(SetupWizardTest, FirstStartWalksThePagesAndFinishStoresEverySettingWithYe
     EXPECT_EQ(w->page(), 4);
     EXPECT_EQ(buttons(w), middle);
     tick(w, "SU_Songs", true);
+    click(w, "Back");
     type(w, "UDKPrompt", QStringLiteral("Mood"));
     toLastPage(w);
     click(w, "Finish");

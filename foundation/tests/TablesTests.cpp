@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 
+#include "foundation/CatalogueNames.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"
 #include "runtime/ini/IniFile.h"
@@ -13,6 +14,7 @@
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
 #include "runtime/ui/Thread.h"
+#include "runtime/values/UnknownName.h"
 
 namespace {
 
@@ -49,6 +51,43 @@ TEST(CatalogueTables, RecordSizesAndVersionsAreTheDeclaredOnes) {
   EXPECT_EQ(tvp::ImportSongs.fieldName(0), "IS:Artist");
   EXPECT_EQ(tvp::ImportAlbums.keyName(tvp::AlbumRecord::KeyAlbum), "IA:KeyAlbum");
   EXPECT_EQ(tvp::TableNamed("pla"), &tvp::PlaylistDetails);
+}
+
+// A name of the program's own resolves to its table and field or fails loudly; a definition's names are
+// checked field by field, key by key, and in a filter only where the prefix is a table's (the rest are
+// a procedure's variables).
+TEST(CatalogueTables, NamesOfTheProgramsOwnResolveOrAreReportedAsUndeclared) {
+  const tvp::NamedField artist = tvp::FieldNamed(QStringLiteral("cat:category"));
+  EXPECT_EQ(artist.table, &tvp::Categories);
+  EXPECT_EQ(artist.field, 1);
+  for (const char* bad : {"TUN:Artst", "TUX:Artist", "Artist", "", "TUN:SongsByArtist"})
+    EXPECT_THROW(tvp::FieldNamed(QString::fromLatin1(bad)), rt::UnknownName) << bad;
+
+  using Kind = rt::NameUse::Kind;
+  struct Case {
+    Kind kind;
+    const char* text;
+    QStringList undeclared;
+  };
+  const Case cases[] = {
+      {Kind::Field, "TUN:PerformanceNotes", {}},
+      {Kind::Field, "PLA:Notes", {"PLA:Notes"}},
+      {Kind::Field, "Notes", {"Notes"}},
+      {Kind::Key, "alb:keyalbum", {}},
+      {Kind::Key, "ALB:Album", {"ALB:Album"}},
+      {Kind::Expression, "TUN:CategoryID = BRW1::Sort4:Reset:CAT:CategoryID AND GLO:Side = TUN:Side", {}},
+      {Kind::Expression, "UPPER(TUN:Medium) = UPPER(MED:Media) OR ALB:Tracks > 0", {"TUN:Medium", "ALB:Tracks"}},
+      {Kind::Expression, "TUN:Side = ", {"TUN:Side = "}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tvp::UndeclaredNames({c.kind, QString::fromLatin1(c.text)}), c.undeclared) << c.text;
+
+  try {
+    tvp::RequireDeclared({{Kind::Key, "TUN:KeyID"}, {Kind::Field, "TUN:Titel"}}, QStringLiteral("UpdateSong"));
+    ADD_FAILURE() << "no exception";
+  } catch (const rt::UnknownName& e) {
+    EXPECT_EQ(e.name(), "TUN:Titel");
+    EXPECT_NE(std::string(e.what()).find("UpdateSong"), std::string::npos);
+  }
 }
 
 TEST_F(Catalogue, RegistrationNamesEveryTableWithTheUpgradeLibrary) {

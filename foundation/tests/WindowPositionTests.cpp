@@ -141,7 +141,7 @@ TEST(WindowPosition, FrameChildrenAndTheThreadsOwnWindowKeepTheirPlace) {
   sub->showMaximized();
   tvp::SaveWindowPosition(list, QStringLiteral("BrowseAlbums"), kIni);
   EXPECT_EQ(read(QStringLiteral("BrowseAlbums"), "Maximize"), "Yes");
-  EXPECT_EQ(read(QStringLiteral("BrowseAlbums"), "XPosit"), "20");
+  EXPECT_EQ(read(QStringLiteral("BrowseAlbums"), "XPosit"), "21") << "counted from 1 at the area's corner";
   EXPECT_EQ(read(QStringLiteral("BrowseAlbums"), "Height"), "200");
 
   sub->setGeometry(5, 5, 100, 100);
@@ -149,6 +149,15 @@ TEST(WindowPosition, FrameChildrenAndTheThreadsOwnWindowKeepTheirPlace) {
   EXPECT_TRUE(sub->isMaximized()) << "the calling thread's window is the list";
   sub->showNormal();
   EXPECT_EQ(sub->geometry(), QRect(20, 30, 300, 200));
+
+  // Tiled into the area's corners, windows come back there too.
+  for (const QRect& tiled : {QRect(0, 0, 350, 250), QRect(0, 250, 350, 250), QRect(350, 0, 350, 250)}) {
+    sub->setGeometry(tiled);
+    tvp::SaveWindowPosition(list, QStringLiteral("BrowseAlbums"), kIni);
+    sub->setGeometry(40, 40, 200, 150);
+    tvp::RestoreWindowPosition(list, QStringLiteral("BrowseAlbums"), kIni);
+    EXPECT_EQ(sub->geometry(), tiled);
+  }
 }
 
 // Places written by hand or by another program, under either program's keys: each window opens whole on

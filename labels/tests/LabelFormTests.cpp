@@ -48,16 +48,7 @@ W* child(QDialog* d, const QString& name) {
   return w;
 }
 
-void type(QDialog* d, const char* field, const QString& text) {
-  if (auto* e = d->findChild<QLineEdit*>(field)) {
-    e->selectAll();
-    QTest::keyClicks(e, text);
-    return;
-  }
-  auto* t = child<QPlainTextEdit>(d, field);
-  t->selectAll();
-  QTest::keyClicks(t, text);
-}
+void type(QDialog* d, const char* field, const QString& text) { rt::test::type(d, QString::fromLatin1(field), text); }
 
 void choose(QDialog* d, const QString& radio) { child<QRadioButton>(d, radio)->click(); }
 
@@ -92,6 +83,7 @@ TEST_F(LabelForms, CDAndCassetteLabelsAreAddedCopiedChangedAndDeletedThroughTheL
       EXPECT_EQ(child<QLineEdit>(f, "LAB:ImagePositionY")->text().trimmed(), "8438");
       type(f, "LAB:LabelDescription", "Road Trip");
       type(f, "LAB:CassetteTitle", "Road Trip Tape");
+      rt::test::chooseTab(f, "Side A");
       type(f, "LAB:CassetteContentsA", "1. Highway");
       rt::test::click(f, "OK");
     });
@@ -104,6 +96,7 @@ TEST_F(LabelForms, CDAndCassetteLabelsAreAddedCopiedChangedAndDeletedThroughTheL
       EXPECT_FALSE(tabShown(f, "SideA"));
       type(f, "LAB:LabelDescription", "Summer CD");
       type(f, "LAB:CDTitle", "Summer");
+      rt::test::chooseTab(f, "Front Cover");
       type(f, "LAB:CDInsideText", "Front text");
       rt::test::click(f, "OK");
     });
@@ -127,8 +120,7 @@ TEST_F(LabelForms, CDAndCassetteLabelsAreAddedCopiedChangedAndDeletedThroughTheL
 
     onForm([](QDialog* f) {
       EXPECT_EQ(f->windowTitle(), "Changing a Label");
-      f->activateWindow();
-      EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+      EXPECT_TRUE(rt::test::activate(f));
       EXPECT_TRUE(child<QLineEdit>(f, "LAB:LabelDescription")->hasFocus());
       type(f, "LAB:LabelDescription", "Winter CD");
       rt::test::click(f, "OK");
@@ -223,6 +215,7 @@ TEST_F(LabelForms, FavouriteFontsArePickedShownAndFallBackWhenDeleted) {
       static_cast<SelectFontWindow*>(picker)->list().select(1);  // Liberation Mono
       rt::test::click(picker, "Select");
     });
+    rt::test::chooseTab(f, "Front Cover");
     rt::test::click(f, "FrontCoverSelectFont");
     EXPECT_EQ(child<QLabel>(f, "FrontCoverFont")->text(), "Liberation Mono 11  Colour:  0  Style:  400");
     EXPECT_EQ(front->font().family(), "Liberation Mono");
@@ -252,6 +245,7 @@ TEST_F(LabelForms, PictureSizeAndPositionAndAChosenPathAreStoredAsShown) {
     EXPECT_TRUE(child<QLineEdit>(f, "LAB:ImageSizeY")->isHidden());
     choose(f, "LAB:ImageSize=Other");
     EXPECT_FALSE(child<QLineEdit>(f, "LAB:ImageSizeY")->isHidden());
+    rt::test::chooseTab(f, "Position");
     type(f, "LAB:ImageSizeY", "750");
     rt::test::click(f, "OK");
   });

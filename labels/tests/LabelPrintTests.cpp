@@ -423,9 +423,10 @@ TEST_F(LabelPrinting, ACDLabelPreviewedAndPrintedToPdfInThreeCopies) {
   prompts.answer(rt::ButtonYes);  // preview
   onPrintPreview(3);
   const QString pdf = sandbox.path("label.pdf");
-  prompts.answer(rt::ButtonYes).answerFile(pdf);  // no printer: save as PDF
+  prompts.answer(rt::ButtonYes).answerFile(pdf).answer(rt::ButtonOk);  // no printer: save as PDF, told where
   rt::Procedures::call("PrintLabel");
   EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
+  EXPECT_TRUE(prompts.shown().back().text.endsWith(pdf));
   EXPECT_EQ(prompts.shown().at(0).caption, "Preview");
   EXPECT_EQ(prompts.shown().at(0).text, "Do you wish to PREVIEW this Report?");
   ASSERT_EQ(pages.size(), 1u);

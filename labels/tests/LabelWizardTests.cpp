@@ -11,6 +11,7 @@
 
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
+#include "foundation/tests/CatalogueBuilder.h"
 #include "labels/LabelTexts.h"
 #include "labels/tests/LabelsFixture.h"
 #include "runtime/testsupport/Modal.h"
@@ -47,30 +48,22 @@ class LabelWizards : public LabelsTest {
   }
 
   AlbumRecord addAlbum(qint32 id, const QString& title, const QString& artist, const QString& picture = {}) {
-    AlbumRecord a;
-    a.AlbumID = id;
-    a.Album = title;
-    a.Artist = artist;
-    a.AssociatedImage = picture;
-    EXPECT_TRUE(Album.add(a));
-    return a;
+    return tvp::test::addAlbum(
+        {.id = id, .artist = artist, .title = title, .more = [&picture](AlbumRecord& a) { a.AssociatedImage = picture; }});
   }
 
   TunavistRecord addSong(const AlbumRecord& album, const Song& s) {
-    TunavistRecord t;
-    t.ID = ++songs_;
-    t.AlbumID = album.AlbumID;
-    t.Album = album.Album.text();
-    t.Artist = QString::fromUtf8(s.artist);
-    t.Title = QString::fromUtf8(s.title);
-    t.Side = quint8(s.side);
-    t.TrackNumber = quint8(s.track);
-    t.Time = s.time;
-    t.AdditionalInformation1 = QString::fromUtf8(s.info);
-    t.Media = "CD";
-    t.FileNumber = QString::fromUtf8(s.fileNumber);
-    EXPECT_TRUE(Tunavist.add(t));
-    return t;
+    return tvp::test::addSong({.id = ++songs_,
+                               .albumId = album.AlbumID,
+                               .side = quint8(s.side),
+                               .track = quint8(s.track),
+                               .artist = QString::fromUtf8(s.artist),
+                               .title = QString::fromUtf8(s.title),
+                               .album = album.Album.text(),
+                               .media = "CD",
+                               .fileNumber = QString::fromUtf8(s.fileNumber),
+                               .time = s.time,
+                               .more = [&s](TunavistRecord& t) { t.AdditionalInformation1 = QString::fromUtf8(s.info); }});
   }
 
   // An album on two sides, with a song by another artist, one without time and one on a third side.

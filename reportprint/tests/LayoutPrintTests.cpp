@@ -168,6 +168,42 @@ struct LayoutPrintTest : ReportTest {
     }
   }
 
+  // Album 1 names that picture file.
+  static void albumPicture(const QString& path) {
+    tvp::TableUse use{&tvp::Album};
+    tvp::AlbumRecord a;
+    a.AlbumID = 1;
+    ASSERT_TRUE(tvp::Album.get(a, tvp::AlbumRecord::KeyAlbumID));
+    a.AssociatedImage = path;
+    ASSERT_TRUE(tvp::Album.put(a));
+  }
+
+  // Previews Songs by Title through design `number` of type 1 for the songs the query selects; the pages
+  // land in `pages`.
+  void printDesign(qint32 number, const QString& query) {
+    {
+      tvp::TableUse use{&rp::R_Types, &rp::R_Design};
+      rp::R_T().clear();
+      rp::R_T().TypeNumber = 1;
+      ASSERT_TRUE(rp::R_Types.get(rp::R_T(), rp::TypeRecord::TypeNumberKey));
+      rp::R_D().clear();
+      rp::R_D().DesignNumber = number;
+      ASSERT_TRUE(rp::R_Design.get(rp::R_D(), rp::DesignRecord::DesignNumberKey));
+    }
+    pages.clear();
+    rt::test::onNextModal(
+        [this](QDialog* w) {
+          pages = qobject_cast<rt::report::PrintPreviewWindow*>(w)->pages().pages();
+          w->findChild<QAction*>(QStringLiteral("Close"))->trigger();
+        },
+        "PrintPreview");
+    rp::Relations(tvp::Categories).open();
+    rp::Relations(rp::R_Design).open();
+    rp::PrintLayoutReport(*rp::LayoutMemberNamed("LayoutSongsByTitle"), true, query);
+    rp::Relations(rp::R_Design).close();
+    rp::Relations(tvp::Categories).close();
+  }
+
   // Runs a member through its questions with the design of its type, previewing; the pages land in `pages`.
   void runPreviewed(const rp::LayoutMember& m) {
     pages.clear();
@@ -331,14 +367,7 @@ TEST_F(LayoutPrintTest, AQueryPrintsOnlyTheRecordsItSelectsAndLeavesOpenWhatAnot
 
 TEST_F(LayoutPrintTest, AnImageShowsThePictureTheRecordNames) {
   box.writeFile("blue.png", "a picture");
-  {
-    tvp::TableUse use{&tvp::Album};
-    tvp::AlbumRecord a;
-    a.AlbumID = 1;
-    ASSERT_TRUE(tvp::Album.get(a, tvp::AlbumRecord::KeyAlbumID));
-    a.AssociatedImage = box.path("blue.png");
-    ASSERT_TRUE(tvp::Album.put(a));
-  }
+  albumPicture(box.path("blue.png"));
   const qint32 number = rptest::addDesign(1, "Songs", "Covers");
   bandlay::DesignLayout d = design("TUN:TITLE", {"TUN:TITLE"});
   addField(d.bands[3], "ALB:AssociatedImage", bandlay::KindImage);
@@ -380,6 +409,17 @@ namespace {
 rt::report::MilRect milsOf(const bandlay::DesignCanvas& canvas, const bandlay::CanvasItem& it) {
   auto mils = [&canvas](int v) { return canvas.millimetres() ? rt::report::Mils::fromMillimetres(v) : rt::report::Mils(v); };
   return {mils(it.x), mils(it.y), mils(it.width), mils(it.height)};
+}
+
+// A page as it lies on paper: written to a PDF file and its words read back.
+rt::test::PdfPage onPaper(const rt::report::Page& page, const QString& pdf) {
+  QString error;
+  rt::report::PageQueue queue;
+  queue.take(rt::report::Page(page));
+  EXPECT_TRUE(rt::report::writePdf(queue, pdf, &error)) << error.toStdString();
+  const std::vector<rt::test::PdfPage> read = rt::test::pdfWords(pdf);
+  EXPECT_EQ(read.size(), 1u);
+  return read.empty() ? rt::test::PdfPage{} : read[0];
 }
 
 }  // namespace
@@ -455,17 +495,11 @@ TEST_F(LayoutPrintTest, ADesignPrintsOnItsNewPaperWhereAndAsTheDesignerDrawsIt) 
   EXPECT_EQ(canvas.fontOf(*total->CTRL->item()).styleCode(), 700) << "the design's default font: Arial, bold, 10";
 
   // On paper: the header's words lie inside the box the designer draws, after its blanks; the page number prints.
-  QString error;
-  rt::report::PageQueue queue;
-  queue.take(rt::report::Page(sheet));
-  const QString pdf = box.path("Defaults.pdf");
-  ASSERT_TRUE(rt::report::writePdf(queue, pdf, &error)) << error.toStdString();
-  const std::vector<rt::test::PdfPage> read = rt::test::pdfWords(pdf);
-  ASSERT_EQ(read.size(), 1u);
+  const rt::test::PdfPage paper = onPaper(sheet, box.path("Defaults.pdf"));
   auto points = [](rt::report::Mils m) { return m.toPoints(); };
   const rt::report::MilRect header = milsOf(canvas, *total->CTRL->item()), footer = milsOf(canvas, *page->CTRL->item());
   QStringList words;
-  for (const rt::test::PdfWord& w : read[0].words) {
+  for (const rt::test::PdfWord& w : paper.words) {
     words << w.text;
     if (w.text == QLatin1String("Total") || w.text == QStringLiteral("\u00e9")) {
       EXPECT_GE(w.xMin, points(header.x) + 3) << "the blanks before it print";
@@ -475,13 +509,13 @@ TEST_F(LayoutPrintTest, ADesignPrintsOnItsNewPaperWhereAndAsTheDesignerDrawsIt) 
     }
     if (w.text == QLatin1String("Page")) {
       EXPECT_NEAR(w.xMin, points(footer.x), 3);
-      EXPECT_LE(w.yMax, read[0].height);
+      EXPECT_LE(w.yMax, paper.height);
     }
   }
   EXPECT_TRUE(words.contains(QStringLiteral("\u00e9"))) << words.join(QLatin1Char(' ')).toStdString();
   EXPECT_TRUE(words.contains(QStringLiteral("Page"))) << words.join(QLatin1Char(' ')).toStdString();
-  EXPECT_NEAR(read[0].width, 841.9, 1);
-  EXPECT_NEAR(read[0].height, 595.3, 1);
+  EXPECT_NEAR(paper.width, 841.9, 1);
+  EXPECT_NEAR(paper.height, 595.3, 1);
   d.DESIGNCHANGED = 0;
 }
 
@@ -540,4 +574,241 @@ TEST_F(LayoutPrintTest, AHundredThousandControlsAreBoundAndLaidOutPageByPageInBo
     if (grown > 64 * 1024) return std::fprintf(stderr, "grew by %ld kB over 25 pages\n", grown), false;
     return true;
   }));
+}
+
+namespace {
+
+// Where a canvas item and a printed item may differ: the canvas keeps to the screen's pixels (a band's and
+// then its control's place each to the nearest), and a millimetre design to whole millimetres where a size
+// is left to the control.
+struct Near {
+  rt::report::Mils by;
+  bool operator()(const rt::report::MilRect& a, const rt::report::MilRect& b) const {
+    auto close = [this](rt::report::Mils p, rt::report::Mils q) { return p - q <= by && q - p <= by; };
+    return close(a.x, b.x) && close(a.y, b.y) && close(a.w, b.w) && close(a.h, b.h);
+  }
+};
+
+std::string shown(const rt::report::MilRect& r) {
+  return std::to_string(r.x.value()) + "," + std::to_string(r.y.value()) + " " + std::to_string(r.w.value()) + "x" +
+         std::to_string(r.h.value());
+}
+
+template <class T>
+const T* firstOf(const rt::report::Page& page, const std::function<bool(const T&)>& which = {}) {
+  for (const rt::report::Item& item : page.items)
+    if (const T* it = std::get_if<T>(&item); it && (!which || which(*it))) return it;
+  return nullptr;
+}
+
+}  // namespace
+
+// A detail band drawn where its design puts it (stacked in the detail area at its own offset, or fixed at
+// its own place in the detail area) prints there, in both units: each of its controls (a text in the
+// design's font and colour, a box, a line, a picture of its own and one the record gives, both of the size
+// the designer draws them at) prints where and as large as the designer draws it; the next band starts where
+// the canvas ends it, and a band the design leaves out (the group header and footer) takes no room.
+TEST_F(LayoutPrintTest, ADetailBandAndItsControlsPrintWhereTheDesignerDrawsThem) {
+  using namespace bandlay;
+  QImage(48, 24, QImage::Format_RGB32).save(box.path("fixed.png"));
+  QImage(30, 40, QImage::Format_RGB32).save(box.path("cover.png"));
+  albumPicture(box.path("cover.png"));
+  {
+    // Both songs called "So What" are of that album.
+    tvp::TableUse songs{&tvp::Tunavist};
+    tvp::TunavistRecord r;
+    r.ID = 4;
+    ASSERT_TRUE(tvp::Tunavist.get(r, tvp::TunavistRecord::KeyID));
+    r.AlbumID = 1;
+    ASSERT_TRUE(tvp::Tunavist.put(r));
+  }
+  struct Case {
+    const char* name;
+    bool mm;
+    qint32 x, y;
+    bool fixed;
+    qint32 colour;
+  };
+  const Case cases[] = {
+      {"At the area's top", false, 0, 0, false, 0},
+      {"Stacked at its own offset", false, 400, 300, false, 255},
+      {"Fixed in the area", false, 300, 2500, true, 0},
+      {"Stacked, millimetres", true, 10, 8, false, 0},
+      {"Fixed, millimetres", true, 10, 60, true, 32768},
+  };
+  qint32 number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    number = rptest::addDesign(1, "Songs", QString::fromLatin1(c.name));
+    DesignCanvas canvas;
+    LayoutDesigner d(canvas);
+    d.Init(1, {{1, QStringLiteral("Detail"), {}}, {2, QStringLiteral("Group header"), {}}, {3, QStringLiteral("Group footer"), {}}});
+    d.ShowAllBands();
+    if (c.mm) d.SetScale(QStringLiteral("M"));
+    d.FONTCOLOR = c.colour;
+    d.band(SlotFirstDetail + 1)->Clear();
+    d.band(SlotFirstDetail + 2)->Clear();
+    LayoutBand& detail = *d.band(SlotFirstDetail);
+    detail.CTRL->XPOS = c.x, detail.CTRL->YPOS = c.y, detail.ABSOLUTE = c.fixed;
+    d.Refresh();
+    auto place = [&](int kind, int x, int y, const std::function<void(LayoutControl&)>& set) {
+      std::unique_ptr<LayoutControl> control = d.NewControl(kind);
+      set(*control);
+      canvas.setMouse(detail.CTRL->WINXPOS + x, detail.CTRL->WINYPOS + y);
+      LayoutControl* placed = d.PlaceControlAtMouse(SlotFirstDetail, std::move(control));
+      EXPECT_TRUE(placed);
+      return placed ? placed->CTRL->item() : nullptr;
+    };
+    const int u = c.mm ? 1 : 40;  // about a millimetre
+    const CanvasItem* mark = place(KindString, 2 * u, u, [](LayoutControl& l) {
+      l.PICTURE = QStringLiteral("Mark");
+      l.FONTNAME.clear(), l.FONTSTYLE = 0, l.FONTSIZE = 0;
+    });
+    const CanvasItem* frame = place(KindBox, 60 * u, u, [u](LayoutControl& l) { l.CTRL->WIDTH = 20 * u, l.CTRL->HEIGHT = 5 * u; });
+    const CanvasItem* rule = place(KindLine, 2 * u, 7 * u, [u](LayoutControl& l) { l.CTRL->WIDTH = 80 * u, l.CTRL->HEIGHT = 0; });
+    const CanvasItem* fixed = place(KindImage, 90 * u, u, [this](LayoutControl& l) { l.PICTURE = box.path("fixed.png"); });
+    const CanvasItem* cover = place(KindImage, 120 * u, u, [](LayoutControl& l) {
+      l.FIELDNAME = l.USERFIELDNAME = QStringLiteral("ALB:ASSOCIATEDIMAGE");
+    });
+    ASSERT_TRUE(mark && frame && rule && fixed && cover);
+    d.Refresh();
+    {
+      tvp::TableUse use{&Contents};
+      ASSERT_TRUE(d.SaveDesign(number));
+    }
+
+    // Two songs of one title: the detail band prints twice, its group's header and footer not at all.
+    printDesign(number, QStringLiteral("TUN:Title = 'So What'"));
+    ASSERT_EQ(pages.size(), 1u);
+    const rt::report::Page& sheet = pages[0];
+    const Near near{rt::report::Mils(c.mm ? 40 : 11)};
+
+    const std::vector<const rt::report::TextItem*> text = sheet.find(QStringLiteral("Mark"));
+    ASSERT_EQ(text.size(), 2u) << sheet.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_PRED2(near, text[0]->rect, milsOf(canvas, *mark)) << shown(text[0]->rect) << " drawn " << shown(milsOf(canvas, *mark));
+    EXPECT_EQ(text[0]->font, canvas.fontOf(*mark)) << "the design's font and colour";
+    // The band's own place is measured from the detail area's corner, stacked (as the first) or fixed.
+    const auto mils = [&c](qint32 v) { return c.mm ? rt::report::Mils::fromMillimetres(v) : rt::report::Mils(v); };
+    const rt::report::Mils expectedX = mils(d.DETAILAREA->XPOS + c.x + 2 * u), expectedY = mils(d.DETAILAREA->YPOS + c.y + u);
+    EXPECT_PRED2(near, text[0]->rect, (rt::report::MilRect(expectedX, expectedY, text[0]->rect.w, text[0]->rect.h)))
+        << shown(text[0]->rect);
+    // The next band starts where the canvas ends this one: past its own offset and its height. A fixed
+    // band prints at its place each time.
+    const rt::report::Mils step = c.fixed ? rt::report::Mils(0) : mils(c.y) + milsOf(canvas, *detail.CTRL->item()).h;
+    EXPECT_PRED2(near, text[1]->rect, text[0]->rect.translated(rt::report::Mils(0), step)) << shown(text[1]->rect);
+    const auto* printedBox = firstOf<rt::report::BoxItem>(sheet);
+    const auto* printedLine = firstOf<rt::report::LineItem>(sheet);
+    const auto* printedFixed = firstOf<rt::report::ImageItem>(sheet, [](const rt::report::ImageItem& i) { return i.fileName.endsWith("fixed.png"); });
+    const auto* printedCover = firstOf<rt::report::ImageItem>(sheet, [](const rt::report::ImageItem& i) { return i.fileName.endsWith("cover.png"); });
+    ASSERT_TRUE(printedBox && printedLine && printedFixed && printedCover);
+    for (const auto& [printed, drawn] : {std::pair{printedBox->rect, frame}, {printedLine->rect, rule},
+                                         {printedFixed->rect, fixed}, {printedCover->rect, cover}})
+      EXPECT_PRED2(near, printed, milsOf(canvas, *drawn)) << shown(printed) << " drawn " << shown(milsOf(canvas, *drawn));
+    EXPECT_PRED2(near, printedFixed->rect, (rt::report::MilRect(printedFixed->rect.x, printedFixed->rect.y, rt::report::Mils(500), rt::report::Mils(250))))
+        << "a picture of its own takes its own size";
+
+    // On paper: the word lies in the box the designer draws.
+    const rt::report::MilRect drawn = milsOf(canvas, *mark);
+    bool found = false;
+    for (const rt::test::PdfWord& w : onPaper(sheet, box.path("drawn.pdf")).words) {
+      if (w.text != QLatin1String("Mark") || found) continue;
+      found = true;
+      EXPECT_GE(w.xMin, drawn.x.toPoints() - 1);
+      EXPECT_LE(w.xMax, drawn.right().toPoints() + 1);
+      EXPECT_GE(w.yMin, drawn.y.toPoints() - 1);
+      EXPECT_LE(w.yMax, drawn.bottom().toPoints() + 1);
+    }
+    EXPECT_TRUE(found);
+    d.DESIGNCHANGED = 0;
+  }
+}
+
+// A landscape paper given higher than wide lies turned on the canvas as it prints, its detail area with it
+// when that was laid out for the paper as given: the page is the paper the designer draws, the footer's
+// page number prints where it is drawn, on the page, and the detail rows inside the drawn detail area.
+TEST_F(LayoutPrintTest, ALandscapePaperLiesOnTheCanvasAsItPrints) {
+  using namespace bandlay;
+  struct Case {
+    const char* name;
+    const char* scale;
+    qint32 w, h, areaX, areaY, areaW, areaH;
+    qint32 drawnW, drawnH, drawnAreaW, drawnAreaH;
+  };
+  const Case cases[] = {
+      {"Letter typed upright", "1", 8500, 11700, 800, 1000, 6900, 9700, 11700, 8500, 9700, 6900},
+      {"A4 typed upright", "M", 210, 297, 20, 20, 170, 257, 297, 210, 257, 170},
+      {"Area laid out lying", "1", 8500, 11700, 800, 800, 10100, 6900, 11700, 8500, 10100, 6900},
+      {"Typed lying", "M", 297, 210, 20, 20, 257, 170, 297, 210, 257, 170},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qint32 number = rptest::addDesign(1, "Songs", QString::fromLatin1(c.name));
+    DesignCanvas canvas;
+    LayoutDesigner d(canvas);
+    d.Init(1, {{1, QStringLiteral("Detail"), {}}, {2, QStringLiteral("Group header"), {}}, {3, QStringLiteral("Group footer"), {}}});
+    d.ShowAllBands();
+    d.band(SlotFirstDetail + 1)->Clear();
+    d.band(SlotFirstDetail + 2)->Clear();
+    auto place = [&](int slot, const QString& picture, const QString& field) {
+      std::unique_ptr<LayoutControl> control = d.NewControl(KindField);
+      control->PICTURE = picture, control->FIELDNAME = control->USERFIELDNAME = field;
+      const ControlGeometry& b = *d.band(slot)->CTRL;
+      canvas.setMouse(b.WINXPOS + 100, b.WINYPOS + 10);
+      LayoutControl* placed = d.PlaceControlAtMouse(slot, std::move(control));
+      EXPECT_TRUE(placed);
+      return placed;
+    };
+    LayoutControl* page = place(SlotPageFooter, QStringLiteral("@pPage <<#p"), QStringLiteral("Pagenumber"));
+    LayoutControl* title = place(SlotFirstDetail, QStringLiteral("@s20"), QStringLiteral("TUN:TITLE"));
+    ASSERT_TRUE(page && title);
+    setReportPropertiesDialog([&c](ReportPropertiesRequest& r) {
+      r.scale = QString::fromLatin1(c.scale), r.orientation = QStringLiteral("L");
+      r.paperWidth = c.w, r.paperHeight = c.h;
+      r.detailX = c.areaX, r.detailY = c.areaY, r.detailWidth = c.areaW, r.detailHeight = c.areaH;
+      return true;
+    });
+    ASSERT_TRUE(d.ReportProperties());
+    setReportPropertiesDialog(nullptr);
+    EXPECT_EQ((std::vector<qint32>{d.PAPERCTRL->WIDTH, d.PAPERCTRL->HEIGHT, d.DETAILAREA->WIDTH, d.DETAILAREA->HEIGHT}),
+              (std::vector<qint32>{c.drawnW, c.drawnH, c.drawnAreaW, c.drawnAreaH}));
+    {
+      tvp::TableUse use{&Contents};
+      ASSERT_TRUE(d.SaveDesign(number));
+    }
+    printDesign(number, QStringLiteral("TUN:ID = 3"));
+    ASSERT_EQ(pages.size(), 1u);
+    const rt::report::Page& sheet = pages[0];
+    const Near near{rt::report::Mils(std::string(c.scale) == "M" ? 40 : 11)};
+    const rt::report::MilRect paper = milsOf(canvas, *d.PAPERCTRL->item()), area = milsOf(canvas, *d.DETAILAREA->item());
+    EXPECT_PRED2(near, (rt::report::MilRect(rt::report::Mils(0), rt::report::Mils(0), sheet.size.w, sheet.size.h)), paper)
+        << "page " << sheet.size.w.value() << "x" << sheet.size.h.value() << ", drawn " << shown(paper);
+    for (const auto& [text, drawn] : {std::pair{QStringLiteral("Page   1"), page}, {QStringLiteral("Anthem"), title}}) {
+      const std::vector<const rt::report::TextItem*> found = sheet.find(text);
+      ASSERT_EQ(found.size(), 1u) << sheet.texts().join(QLatin1Char('|')).toStdString();
+      EXPECT_PRED2(near, found[0]->rect, milsOf(canvas, *drawn->CTRL->item())) << shown(found[0]->rect);
+      EXPECT_LE(found[0]->rect.bottom(), sheet.size.h);
+    }
+    const rt::report::TextItem& row = *sheet.find(QStringLiteral("Anthem"))[0];
+    EXPECT_TRUE(row.rect.y >= area.y && row.rect.bottom() <= area.bottom()) << shown(row.rect) << " in " << shown(area);
+    d.DESIGNCHANGED = 0;
+  }
+
+  // A design stored upright and landscape by another program opens turned, as it prints.
+  const qint32 number = rptest::addDesign(1, "Songs", QStringLiteral("Stored upright"));
+  bandlay::DesignLayout stored = design("TUN:TITLE", {"TUN:TITLE"});
+  stored.report.orientation = QStringLiteral("L");
+  stored.report.paperWidth = 8500, stored.report.paperHeight = 11000;
+  storeDesign(number, stored);
+  DesignCanvas canvas;
+  LayoutDesigner d(canvas);
+  d.Init(1, {{1, QStringLiteral("Detail"), {}}, {2, QStringLiteral("Group header"), {}}, {3, QStringLiteral("Group footer"), {}}});
+  {
+    tvp::TableUse use{&Contents};
+    ASSERT_TRUE(d.LoadDesign(number));
+  }
+  printDesign(number, QStringLiteral("TUN:ID = 3"));
+  ASSERT_FALSE(pages.empty());
+  EXPECT_EQ(milsOf(canvas, *d.PAPERCTRL->item()).w, pages[0].size.w);
+  EXPECT_EQ(milsOf(canvas, *d.PAPERCTRL->item()).h, pages[0].size.h);
+  EXPECT_GT(pages[0].size.w, pages[0].size.h);
 }

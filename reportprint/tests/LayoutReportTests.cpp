@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <sys/stat.h>
 
+#include "foundation/tests/CatalogueBuilder.h"
 #include "reportprint/LayoutBinding.h"
 #include "reportprint/LayoutMembers.h"
 #include "reportprint/LayoutReport.h"
@@ -29,14 +30,9 @@ struct LayoutTest : ReportTest {
 
   static void addSongs(int n) {
     tvp::TableUse use{&tvp::Tunavist};
-    for (int i = 1; i <= n; ++i) {
-      tvp::TunavistRecord& s = tvp::TUN();
-      s.clear();
-      s.ID = i;
-      s.Artist = QStringLiteral("Artist %1").arg(i, 3, 10, QLatin1Char('0'));
-      s.Title = QStringLiteral("Title %1").arg(i, 3, 10, QLatin1Char('0'));
-      ASSERT_TRUE(tvp::Tunavist.add(s));
-    }
+    for (int i = 1; i <= n; ++i)
+      tvp::test::addSong({.id = i, .artist = QStringLiteral("Artist %1").arg(i, 3, 10, QLatin1Char('0')),
+                          .title = QStringLiteral("Title %1").arg(i, 3, 10, QLatin1Char('0'))});
   }
 
   static void run(const char* member) { rp::RunLayoutReport(*rp::LayoutMemberNamed(QString::fromLatin1(member))); }
@@ -55,13 +51,7 @@ struct LayoutTest : ReportTest {
         "PrintPreview");
   }
   static void cancelWhenRecordsAreDone(int records, bool escape = false) {
-    rt::test::onNextModal(
-        [records, escape](QDialog* d) {
-          auto* w = dynamic_cast<rt::ProgressWindow*>(d);
-          ASSERT_NE(w, nullptr);
-          rt::test::cancelWhenProcessed(w, records, escape);
-        },
-        "Progress");
+    rt::test::cancelNextProgressWhenProcessed(records, escape);
   }
 
   int previews = 0;
@@ -136,7 +126,7 @@ TEST_F(LayoutTest, ACancelledRunPreviewsWhatWasMadeOnlyWhenAskedTo) {
       {"not sure after all", false, {rt::ButtonNo}, 1, true},
       {"partial preview", false, {rt::ButtonYes, rt::ButtonYes}, 1, false},
       {"no partial preview", false, {rt::ButtonYes, rt::ButtonNo}, 0, false},
-      {"ignore: one record per tick to the end", false, {rt::ButtonYes, rt::ButtonCancel}, 1, true},
+      {"ignore: one record per tick to the end", false, {rt::ButtonYes, rt::ButtonIgnore}, 1, true},
       {"Esc, no partial preview", true, {rt::ButtonYes, rt::ButtonNo}, 0, false},
   };
   addSongs(300);

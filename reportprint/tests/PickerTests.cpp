@@ -26,11 +26,7 @@ QStringList rows(QDialog* d) {
   return names;
 }
 
-void typeName(QDialog* d, const QString& name) {
-  auto* entry = d->findChild<QLineEdit*>("R_D:DesignName");
-  entry->selectAll();
-  QTest::keyClicks(entry, name);
-}
+void typeName(QDialog* d, const QString& name) { rt::test::type(d, QStringLiteral("R_D:DesignName"), name); }
 
 void doubleClickRow(QDialog* d, int row) {
   auto* list = d->findChild<QTreeWidget*>("List");
@@ -112,9 +108,10 @@ TEST_F(DesignPickerTest, ATypeWithoutDesignsAsksForOneAndTheDesignerCanBeStarted
     EXPECT_FALSE(d->isModal()) << "and no longer holds the designer and the frame";
     // A design made in the designer shows once the picker is active again.
     rptest::addDesign(3, "Media", "New one");
-    QEvent activation(QEvent::ActivationChange);
-    d->activateWindow();
-    QApplication::sendEvent(d, &activation);
+    QWidget designer;
+    designer.show();
+    EXPECT_TRUE(rt::test::activate(&designer));
+    EXPECT_TRUE(rt::test::activate(d));
     doubleClickRow(d, 0);
   });
   prompts.answer(rt::ButtonOk);

@@ -9,6 +9,7 @@
 #include "foundation/Tables.h"
 #include "reports/AlbumReports.h"
 #include "reports/ReportCriteria.h"
+#include "foundation/tests/CatalogueBuilder.h"
 #include "reports/tests/ReportFixture.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/testsupport/Modal.h"
@@ -39,16 +40,9 @@ class AlbumReports : public ReportFixture {
 
   static void addAlbum(const char* fileNumber, const char* title, const char* artist, qint64 category, qint32 released,
                        const char* wav = "") {
-    tvp::AlbumRecord a(tvp::Album);
-    a.AlbumID = qint32(tvp::Album.records()) + 1;
-    a.FileNumber = fileNumber;
-    a.Album = title;
-    a.Artist = artist;
-    a.Media = "CD";
-    a.CategoryID = category;
-    a.ReleaseDate = released;
-    a.AssociatedWAVFile = wav;
-    ASSERT_TRUE(tvp::Album.add(a));
+    tvp::test::addAlbum({.id = qint32(tvp::Album.records()) + 1, .artist = artist, .title = title, .media = "CD",
+                         .fileNumber = fileNumber, .category = category, .released = released,
+                         .more = [wav](tvp::AlbumRecord& a) { a.AssociatedWAVFile = wav; }});
   }
 
 };

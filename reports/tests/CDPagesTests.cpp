@@ -19,6 +19,7 @@
 #include "reports/PrintCDBinderPages.h"
 #include "reports/PrintCDFlapPages.h"
 #include "reports/Register.h"
+#include "foundation/tests/CatalogueBuilder.h"
 #include "reports/tests/ReportFixture.h"
 #include "runtime/report/PageRenderer.h"
 #include "runtime/report/ReportFont.h"
@@ -66,25 +67,14 @@ class CDPages : public ReportFixture {
   // An album with its songs, numbered from track 1; returns its id.
   static qint32 addAlbum(const char* fileNumber, const char* title, const char* artist, std::vector<Track> tracks = {}) {
     static qint32 songs = 0;
-    tvp::AlbumRecord a(tvp::Album);
-    a.AlbumID = qint32(tvp::Album.records()) + 1;
-    a.FileNumber = fileNumber;
-    a.Album = title;
-    a.Artist = artist;
-    EXPECT_TRUE(tvp::Album.add(a));
+    const qint32 album =
+        tvp::test::addAlbum({.id = qint32(tvp::Album.records()) + 1, .artist = artist, .title = title, .fileNumber = fileNumber})
+            .AlbumID;
     quint8 n = 0;
-    for (const Track& t : tracks) {
-      tvp::TunavistRecord s(tvp::Tunavist);
-      s.ID = ++songs;
-      s.AlbumID = a.AlbumID;
-      s.Album = title;
-      s.Artist = t.artist ? t.artist : artist;
-      s.Title = t.title;
-      s.TrackNumber = ++n;
-      s.Time = t.time;
-      EXPECT_TRUE(tvp::Tunavist.add(s));
-    }
-    return a.AlbumID;
+    for (const Track& t : tracks)
+      tvp::test::addSong({.id = ++songs, .albumId = album, .track = ++n, .artist = t.artist ? t.artist : artist,
+                          .title = t.title, .album = title, .time = t.time});
+    return album;
   }
 
   void range(const QString& from, const QString& to) {

@@ -192,13 +192,7 @@ TEST_F(ListReport, CancelInTheCriteriaRunsNothing) {
 
 // Stops the run from its progress window once some pages are made, with its Cancel button or Esc.
 void cancelWhenPagesAreMade(bool escape = false) {
-  rt::test::onNextModal(
-      [escape](QDialog* d) {
-        auto* w = dynamic_cast<rt::ProgressWindow*>(d);
-        ASSERT_NE(w, nullptr);
-        rt::test::cancelWhenProcessed(w, 60, escape);
-      },
-      "Progress");
+  rt::test::cancelNextProgressWhenProcessed(60, escape);
 }
 
 // The report is not paced by its 25 records per timer event: it works on between turns of the event loop.
@@ -225,6 +219,7 @@ TEST_F(ListReport, CancelledRunPreviewsThePagesSoFarWhenAsked) {
   EXPECT_EQ(prompts.shown()[0].text, "Are you sure you want to CANCEL this Report?");
   EXPECT_EQ(prompts.shown()[0].buttons, rt::ButtonYes | rt::ButtonNo);
   EXPECT_EQ(prompts.shown()[1].text, "Report Cancellation Requested!\n\nPreview Report generated so far?");
+  EXPECT_EQ(prompts.shown()[1].buttons, rt::ButtonYes | rt::ButtonNo | rt::ButtonIgnore);
   EXPECT_EQ(prompts.shown()[1].defaultButton, rt::ButtonNo);
   EXPECT_GE(pages.size(), 3u);
   EXPECT_LT(pages.size(), 19u) << "400 songs make 20 pages";
@@ -242,9 +237,9 @@ TEST_F(ListReport, CancelledRunEndsWithoutPreviewOrGoesOnAsAnswered) {
   const Case cases[] = {
       {"not sure after all", false, {rt::ButtonNo}, 1, 20},
       {"no partial preview", false, {rt::ButtonYes, rt::ButtonNo}, 0, 0},
-      {"cancel the partial question: the run goes on to the end", false, {rt::ButtonYes, rt::ButtonCancel}, 1, 20},
+      {"ignore at the partial question: the run goes on to the end", false, {rt::ButtonYes, rt::ButtonIgnore}, 1, 20},
       {"Esc asks as Cancel does", true, {rt::ButtonYes, rt::ButtonNo}, 0, 0},
-      {"Esc, then going on, still ends in the preview", true, {rt::ButtonYes, rt::ButtonCancel}, 1, 20},
+      {"Esc, then going on, still ends in the preview", true, {rt::ButtonYes, rt::ButtonIgnore}, 1, 20},
   };
   addSongs(400);
   for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
 #include "foundation/Tables.h"
+#include "foundation/tests/CatalogueBuilder.h"
 #include "reports/ReportCriteria.h"
 #include "runtime/report/PrintPreview.h"
 #include "runtime/store/Transaction.h"
@@ -42,32 +43,28 @@ void ReportFixture::TearDown() {
   }
 }
 
-void ReportFixture::addCategory(qint64 id, const QString& name) {
-  CategoriesRecord c;
-  c.CategoryID = id;
-  c.Category = name;
-  ASSERT_TRUE(Categories.add(c));
-}
+void ReportFixture::addCategory(qint64 id, const QString& name) { test::addCategory(id, name); }
 
 void ReportFixture::addSong(const Song& s, qint32 releaseDate) {
-  TunavistRecord t;
   const qint32 id = ++songId;
-  t.ID = id;
-  t.Artist = QString::fromUtf8(s.artist);
-  t.Title = QString::fromUtf8(s.title);
-  t.Album = s.album ? QString::fromUtf8(s.album) : QStringLiteral("Album of ") + t.Artist.text();
-  t.Media = QString::fromUtf8(s.media);
-  t.FileNumber = QStringLiteral("F%1").arg(id);
-  t.CategoryID = s.category;
-  t.Skips = s.skips;
-  t.DoNotPlay = s.doNotPlay;
-  t.ReleaseDate = releaseDate;
-  t.TrackNumber = 3;
-  t.BeatsPerMinute = s.bpm;
-  t.UserDefinedKeyField = QString::fromUtf8(s.udk);
-  t.ChartNumber = s.chart;
-  t.Mix = QString::fromUtf8(s.mix);
-  ASSERT_TRUE(Tunavist.add(t));
+  const QString artist = QString::fromUtf8(s.artist);
+  test::addSong({.id = id,
+                 .track = 3,
+                 .artist = artist,
+                 .title = QString::fromUtf8(s.title),
+                 .album = s.album ? QString::fromUtf8(s.album) : QStringLiteral("Album of ") + artist,
+                 .media = QString::fromUtf8(s.media),
+                 .fileNumber = QStringLiteral("F%1").arg(id),
+                 .category = s.category,
+                 .released = releaseDate,
+                 .more = [&s](TunavistRecord& t) {
+                   t.Skips = s.skips;
+                   t.DoNotPlay = s.doNotPlay;
+                   t.BeatsPerMinute = s.bpm;
+                   t.UserDefinedKeyField = QString::fromUtf8(s.udk);
+                   t.ChartNumber = s.chart;
+                   t.Mix = QString::fromUtf8(s.mix);
+                 }});
 }
 
 void ReportFixture::addSongs(int n) {

@@ -16,6 +16,7 @@
 #include "foundation/Tables.h"
 #include "reports/Register.h"
 #include "reports/WizardReports.h"
+#include "foundation/tests/CatalogueBuilder.h"
 #include "reports/tests/ReportFixture.h"
 #include "runtime/report/ReportWizard.h"
 #include "runtime/store/Cursor.h"
@@ -93,14 +94,9 @@ class WizardReports : public tvp::test::ReportFixture {
   }
 
   static void addAlbum(qint32 id, const char* artist, const char* album, const char* media, qint32 releaseDate = 0) {
-    tvp::AlbumRecord a;
-    a.AlbumID = id;
-    a.ReleaseDate = releaseDate;
-    a.Artist = QString::fromUtf8(artist);
-    a.Album = QString::fromUtf8(album);
-    a.Media = QString::fromUtf8(media);
-    a.FileNumber = QStringLiteral("A%1").arg(id);
-    ASSERT_TRUE(tvp::Album.add(a));
+    tvp::test::addAlbum({.id = id, .artist = QString::fromUtf8(artist), .title = QString::fromUtf8(album),
+                         .media = QString::fromUtf8(media), .fileNumber = QStringLiteral("A%1").arg(id),
+                         .released = releaseDate});
   }
 };
 

@@ -6,6 +6,7 @@
 #include "runtime/expr/Compare.h"
 #include "runtime/expr/Functions.h"
 #include "runtime/expr/Parser.h"
+#include "runtime/values/UnknownName.h"
 
 namespace rt {
 
@@ -102,6 +103,7 @@ Value evaluateStep(const Step& s) {
 
 struct Unknown {
   ExprError error;
+  QString name;
 };
 
 Step build(const ExprNode& n, const NameScope& names) {
@@ -113,7 +115,7 @@ Step build(const ExprNode& n, const NameScope& names) {
     case ExprNode::Kind::Name:
       s.kind = Step::Kind::Read;
       s.read = names.lookup(n.name);
-      if (!s.read) throw Unknown{{n.position, QStringLiteral("unknown name '") + n.name + QLatin1Char('\'')}};
+      if (!s.read) throw Unknown{{n.position, QStringLiteral("unknown name '") + n.name + QLatin1Char('\'')}, n.name};
       return s;
     case ExprNode::Kind::Operator: s.kind = Step::Kind::Operator; break;
     case ExprNode::Kind::Call: s.kind = Step::Kind::Call; break;
@@ -147,6 +149,16 @@ Parsed<Expression> Expression::compile(const QString& text, const NameScope& nam
   auto tree = parseExpression(text);
   if (!tree) return tree.error();
   return compile(tree.value(), names);
+}
+
+Expression Expression::compileOwn(const QString& text, const NameScope& names) {
+  auto tree = parseExpression(text);
+  if (!tree) throw std::logic_error((tree.error().text() + QStringLiteral(" in '") + text + QLatin1Char('\'')).toStdString());
+  try {
+    return Expression(std::make_shared<const Step>(build(tree.value(), names)));
+  } catch (const Unknown& u) {
+    throw UnknownName(u.name, QLatin1Char('\'') + text + QLatin1Char('\''));
+  }
 }
 
 Value Expression::evaluate() const { return evaluateStep(*root_); }

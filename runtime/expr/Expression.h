@@ -20,6 +20,9 @@ class Expression {
   // works out once what does not depend on any name (UPPER('cd') becomes 'CD').
   static Parsed<Expression> compile(const ExprNode& tree, const NameScope& names);
   static Parsed<Expression> compile(const QString& text, const NameScope& names);
+  // A text of the program's own (a report column, a range): an unknown name throws rt::UnknownName and a
+  // text that does not parse std::logic_error, since either is a fault of the program, not of its user.
+  static Expression compileOwn(const QString& text, const NameScope& names);
 
   Value evaluate() const;
   // The value as a condition: a non-zero number or a non-blank text.

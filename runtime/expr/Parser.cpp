@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <functional>
 
 #include "runtime/expr/Functions.h"
 #include "runtime/values/Text.h"
@@ -360,6 +361,16 @@ Parsed<OrderList> parseOrder(const QString& text) {
   } catch (const Failure& f) {
     return f.error;
   }
+}
+
+QStringList namesIn(const ExprNode& tree) {
+  QStringList names;
+  const std::function<void(const ExprNode&)> walk = [&](const ExprNode& n) {
+    if (n.kind == ExprNode::Kind::Name && !names.contains(n.name)) names << n.name;
+    for (const ExprNode& o : n.operands) walk(o);
+  };
+  walk(tree);
+  return names;
 }
 
 }  // namespace rt

@@ -3,6 +3,7 @@
 // A text that does not parse gives an ExprError saying what and where ("unexpected ')' at 14",
 // "unexpected end of text at 20", "unknown function 'UPER' at 1"); no text makes the parser fail in
 // any other way.
+#include <QStringList>
 #include <optional>
 
 #include "runtime/expr/Syntax.h"
@@ -19,5 +20,8 @@ Parsed<std::optional<ExprNode>> parseFilter(const QString& text);
 // ("UPPER(ALB:Artist),UPPER(ALB:Album)", "-UPPER(TUN:Artist)", "-TUN:Time"). A blank text is an
 // empty list (the view keeps its key order).
 Parsed<OrderList> parseOrder(const QString& text);
+
+// The names a tree reads, in the order they are written, each once.
+QStringList namesIn(const ExprNode& tree);
 
 }  // namespace rt

@@ -22,10 +22,12 @@ namespace {
 // layout keeps a format text of up to 1024 characters), while a runaway line is never held whole.
 constexpr int kLineWidth = 4096;
 
-// One line as it stands in the file (without its end), and what is read of it.
+// One line as it stands in the file (without its end), what is read of it, and its end as written
+// (empty for a line the program adds, and for a last line without one).
 struct Line {
   QByteArray raw;
   QString text;
+  QByteArray end;
 };
 
 // One parsed file: the section and key lines as read, in file order.
@@ -61,7 +63,7 @@ bool isKeyLine(const QString& line, QString* key, QString* value) {
 
 bool sameName(const QString& a, const QString& b) { return fold(a) == fold(b); }
 
-// The first characters of a line: UTF-8, or Latin-1 when the line is no UTF-8.
+// The first characters of a line: UTF-8, or code page 1252 when the line is no UTF-8.
 QString lineText(QByteArrayView raw, bool first) {
   if (first && raw.startsWith("\xEF\xBB\xBF")) raw = raw.sliced(3);
   return fileText(raw.first(qMin(raw.size(), qsizetype(kLineWidth) * 4))).left(kLineWidth);
@@ -77,10 +79,17 @@ std::optional<std::vector<Line>> readLines(const QString& path) {
   qsizetype from = 0;
   while (from < bytes->size()) {
     qsizetype end = bytes->indexOf('\n', from);
-    if (end < 0) end = bytes->size();
+    QByteArray ending = "\n";
+    if (end < 0) {
+      end = bytes->size();
+      ending.clear();
+    }
     QByteArray raw = bytes->mid(from, end - from);
-    if (raw.endsWith('\r')) raw.chop(1);
-    lines.push_back({raw, lineText(raw, from == 0)});
+    if (raw.endsWith('\r')) {
+      raw.chop(1);
+      ending = "\r\n";
+    }
+    lines.push_back({raw, lineText(raw, from == 0), ending});
     from = end + 1;
   }
   return lines;
@@ -178,7 +187,9 @@ bool apply(std::vector<Line>& lines, const QString& section, const Change& c) {
   } else if (keyLine >= 0) {
     QString k;
     isKeyLine(lines[size_t(keyLine)].text, &k, nullptr);
+    const QByteArray end = lines[size_t(keyLine)].end;
     lines[size_t(keyLine)] = newLine(k + QLatin1Char('=') + *c.value);
+    lines[size_t(keyLine)].end = end;
   } else if (sectionLine >= 0) {
     lines.insert(lines.begin() + lastInSection + 1, newLine(c.key + QLatin1Char('=') + *c.value));
   } else {
@@ -202,11 +213,18 @@ bool modify(const QString& path, const QString& section, const std::vector<Chang
   for (const Change& c : changes) changed = apply(*lines, section, c) || changed;
   if (!changed) return true;
 
+  // Each line keeps the end it was read with; a line added takes the end of the file's first line.
+  QByteArray usual = "\n";
+  for (const Line& line : *lines)
+    if (!line.end.isEmpty()) {
+      usual = line.end;
+      break;
+    }
   QSaveFile out(path);
   if (!out.open(QIODevice::WriteOnly)) return false;
   for (const Line& line : *lines) {
     out.write(line.raw);
-    out.write("\n", 1);
+    out.write(line.end.isEmpty() ? usual : line.end);
   }
   if (!out.commit()) return false;
 

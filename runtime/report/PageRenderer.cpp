@@ -3,6 +3,7 @@
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 #include <vector>
 
 #include "runtime/ui/PictureFile.h"
@@ -191,59 +192,75 @@ std::vector<int> printedOrder(const PageQueue& pages) {
 
 }  // namespace
 
-bool writePdf(const PageQueue& pages, const QString& path, QString* error) {
-  QPdfWriter writer(path);
-  writer.setResolution(int(kPdfDpi));
-  writer.setCreator(QStringLiteral("Tunavist"));
-  if (!pages.isEmpty()) writer.setPageLayout(layoutOf(pages.page(0)));
-  QPainter painter;
-  if (!painter.begin(&writer)) {
-    if (error) *error = QStringLiteral("Cannot write %1").arg(path);
-    return false;
-  }
-  const std::vector<int> order = printedOrder(pages);
-  for (size_t k = 0; k < order.size(); ++k) {
-    const Page& page = pages.page(order[k]);
-    if (k > 0) {
-      writer.setPageLayout(layoutOf(page));
-      writer.newPage();
-    }
-    paintPage(painter, page, kPdfDpi);
-  }
-  return painter.end();
-}
+PaintedSink::PaintedSink(QPagedPaintDevice& device) : device_(device) {}
 
-PrinterSink::PrinterSink(QPrinter& printer) : printer_(printer) {}
+PaintedSink::~PaintedSink() { PaintedSink::finish(); }
 
-PrinterSink::~PrinterSink() { finish(); }
-
-void PrinterSink::take(Page&& page) {
+void PaintedSink::paint(const Page& page) {
   if (failed_) return;
-  printer_.setFullPage(true);
-  printer_.setPageLayout(layoutOf(page));
+  device_.setPageLayout(layoutOf(page));
   if (!started_) {
     started_ = true;
-    if (!painter_.begin(&printer_)) {
+    if (!painter_.begin(&device_)) {
       failed_ = true;
       return;
     }
-  } else if (!printer_.newPage()) {
+  } else if (!device_.newPage()) {
     failed_ = true;
     return;
   }
-  paintPage(painter_, page, printer_.resolution());
+  paintPage(painter_, page, device_.logicalDpiX());
+  ++pages_;
 }
 
-bool PrinterSink::finish() {
-  if (painter_.isActive()) painter_.end();
+bool PaintedSink::finish() {
+  if (painter_.isActive() && !painter_.end()) failed_ = true;
   return !failed_;
+}
+
+PrinterSink::PrinterSink(QPrinter& printer) : PaintedSink(printer) { printer.setFullPage(true); }
+
+PdfFileSink::PdfFileSink(const QString& path) : PaintedSink(writer_), file_(path), writer_(&file_) {
+  writer_.setResolution(int(kPdfDpi));
+  writer_.setCreator(QStringLiteral("Tunavist"));
+  failed_ = !file_.open(QIODevice::WriteOnly);
+}
+
+PdfFileSink::~PdfFileSink() { discard(); }
+
+bool PdfFileSink::finish() {
+  if (done_) return ok_;
+  done_ = true;
+  // A file without pages is still a PDF file: one blank page, as a job that printed nothing.
+  if (!started_ && !failed_) {
+    started_ = true;
+    failed_ = !painter_.begin(&writer_);
+  }
+  ok_ = PaintedSink::finish() && file_.commit();
+  if (!ok_) error_ = QStringLiteral("Cannot write %1").arg(file_.fileName());
+  return ok_;
+}
+
+void PdfFileSink::discard() {
+  if (done_) return;
+  done_ = true;
+  PaintedSink::finish();
+  file_.cancelWriting();
+}
+
+bool writePdf(const PageQueue& pages, const QString& path, QString* error) {
+  PdfFileSink sink(path);
+  for (int index : printedOrder(pages)) sink.paint(pages.page(index));
+  if (sink.finish()) return true;
+  if (error) *error = sink.error();
+  return false;
 }
 
 bool printPages(const PageQueue& pages, QPrinter& printer) {
   const int savedCopies = printer.copyCount();
   printer.setCopyCount(1);
   PrinterSink sink(printer);
-  for (int index : printedOrder(pages)) sink.take(Page(pages.page(index)));
+  for (int index : printedOrder(pages)) sink.paint(pages.page(index));
   const bool ok = sink.finish();
   printer.setCopyCount(savedCopies);
   return ok;

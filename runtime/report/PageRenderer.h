@@ -2,6 +2,8 @@
 // Painting the page model: onto any painter, into preview images, into PDF files and onto the printer.
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
 #include <QString>
 
 #include "runtime/report/Page.h"
@@ -22,20 +24,52 @@ bool writePdf(const PageQueue& pages, const QString& path, QString* error = null
 // Prints the queued pages in the queue's copies, collated or page by page as the queue says.
 bool printPages(const PageQueue& pages, QPrinter& printer);
 
-// Sends pages to a printer as they come; the job ends with finish().
-class PrinterSink : public PageSink {
+// Paints pages one after another onto a paged device (a printer, a PDF file) as they come; the job ends
+// with finish().
+class PaintedSink : public PageSink {
  public:
-  explicit PrinterSink(QPrinter& printer);
-  ~PrinterSink() override;
-  void take(Page&& page) override;
-  // Ends the job; false when the printer could not be opened.
-  bool finish();
+  ~PaintedSink() override;
+  void take(Page&& page) override { paint(page); }
+  void paint(const Page& page);
+  // Ends the job; false when the device could not be opened or written.
+  virtual bool finish();
+  // Ends the job keeping nothing of it, where the device can take it back (a file not yet complete).
+  virtual void discard() { finish(); }
+  int pages() const { return pages_; }
 
- private:
-  QPrinter& printer_;
+ protected:
+  explicit PaintedSink(QPagedPaintDevice& device);
   QPainter painter_;
   bool started_ = false;
   bool failed_ = false;
+
+ private:
+  QPagedPaintDevice& device_;
+  int pages_ = 0;
+};
+
+// Sends pages to a printer as they come.
+class PrinterSink : public PaintedSink {
+ public:
+  explicit PrinterSink(QPrinter& printer);
+};
+
+// Writes pages into a PDF file as they come. The file appears whole when the job finishes and is left as it
+// was when the job is discarded or fails.
+class PdfFileSink : public PaintedSink {
+ public:
+  explicit PdfFileSink(const QString& path);
+  ~PdfFileSink() override;
+  bool finish() override;
+  void discard() override;
+  QString error() const { return error_; }
+
+ private:
+  QSaveFile file_;
+  QPdfWriter writer_;
+  bool done_ = false;
+  bool ok_ = false;
+  QString error_;
 };
 
 // The printer settings for the next print job, shared by the whole program (the printer set-up command and

@@ -1,6 +1,11 @@
 #include "runtime/report/PrintOrSave.h"
 
+#include <QDir>
+#include <QSaveFile>
+#include <filesystem>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -13,22 +18,74 @@ namespace {
 const QString kCaption = QStringLiteral("Print");
 
 bool saveAsPdf(const PageQueue& pages) {
+  const QString path = askPdfFile();
+  if (path.isEmpty()) return false;
+  QString error;
+  if (!writePdf(pages, path, &error)) {
+    messageBox(kCaption, error, Icon::Exclamation);
+    return false;
+  }
+  tellSavedPdf(path);
+  return true;
+}
+
+// Moves a file over the one the user chose to replace, which stays as it was when the move fails.
+bool moveReplacing(const QString& from, const QString& to) {
+  std::error_code error;
+  std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), error);
+  if (!error) return true;
+  // On another file system: copied into a file that takes the old one's place only once it is whole.
+  QFile in(from);
+  QSaveFile out(to);
+  if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) return false;
+  while (!in.atEnd())
+    if (out.write(in.read(1 << 20)) < 0) return false;
+  return out.commit();
+}
+
+}  // namespace
+
+QString askPdfFile() {
   if (messageBox(kCaption,
                  QStringLiteral("No printer is installed, so the pages cannot be printed.\n\n"
                                 "Save them as a PDF file instead?"),
                  Icon::Exclamation, ButtonYes | ButtonNo, ButtonYes) != ButtonYes)
-    return false;
+    return QString();
+  QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (documents.isEmpty() || !QDir(documents).exists()) documents = QDir::homePath();
   QString path = prompts().saveFile(
-      FileRequest{QStringLiteral("Save as PDF"), QString(), QStringLiteral("PDF Files|*.pdf"), QStringLiteral("report.pdf")});
-  if (path.isEmpty()) return false;
+      FileRequest{QStringLiteral("Save as PDF"), documents, QStringLiteral("PDF Files|*.pdf"), QStringLiteral("report.pdf")});
+  if (path.isEmpty()) return path;
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
-  QString error;
-  if (writePdf(pages, path, &error)) return true;
-  messageBox(kCaption, error, Icon::Exclamation);
-  return false;
+  return QFileInfo(path).absoluteFilePath();
 }
 
-}  // namespace
+void tellSavedPdf(const QString& path) {
+  messageBox(kCaption, QStringLiteral("The pages were saved as a PDF file:\n\n%1").arg(QDir::toNativeSeparators(path)),
+             Icon::Information);
+}
+
+bool saveSpooledPdf(const QString& spooled, bool written) {
+  if (!written) {
+    QFile::remove(spooled);
+    messageBox(kCaption, QStringLiteral("The pages could not be written to %1, so they cannot be saved.").arg(spooled),
+               Icon::Exclamation);
+    return false;
+  }
+  const QString path = askPdfFile();
+  if (path.isEmpty()) {
+    QFile::remove(spooled);
+    return false;
+  }
+  const bool moved = moveReplacing(spooled, path);
+  QFile::remove(spooled);
+  if (!moved) {
+    messageBox(kCaption, QStringLiteral("Cannot write %1").arg(path), Icon::Exclamation);
+    return false;
+  }
+  tellSavedPdf(path);
+  return true;
+}
 
 bool printerAvailable(const QPrinter& printer) {
   if (!printer.outputFileName().isEmpty()) return true;

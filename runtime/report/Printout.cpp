@@ -1,6 +1,9 @@
 #include "runtime/report/Printout.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPrinter>
+#include <QTemporaryFile>
 
 #include "runtime/report/PageRenderer.h"
 #include "runtime/report/PrintOrSave.h"
@@ -12,10 +15,14 @@
 namespace rt::report {
 namespace {
 
-// Pictures without a resolution of their own are taken at the screen's 96 dots per inch.
-Mils fromPixels(int px) { return Mils(int(std::lround(px * 1000.0 / 96.0))); }
-
 QString keyText(const Value& v) { return clip(v.toText()); }
+
+// A file of its own in the temporary directory, left for the caller to fill and remove.
+QString spoolFile() {
+  QTemporaryFile file(QDir::tempPath() + QStringLiteral("/tvp-print-XXXXXX.pdf"));
+  file.setAutoRemove(false);
+  return file.open() ? file.fileName() : QString();
+}
 
 }  // namespace
 
@@ -23,13 +30,21 @@ Printout::Printout(Report& report) : report_(report), groupKeys_(report.groups()
   queue_.setCollate(report.collate);
 }
 
-Printout::~Printout() = default;
+Printout::~Printout() {
+  if (!spooled_.isEmpty()) QFile::remove(spooled_);
+}
 
 void Printout::printStraight(QPrinter& printer) {
   target_ = &printer;
   // With nowhere to print, the pages are kept so that they can be saved instead when the report closes.
+  // With nowhere to print, the pages are written aside as they end, to be saved when the report closes,
+  // rather than all held until then.
   if (!printerAvailable(printer)) {
-    sendQueue_ = true;
+    spooled_ = spoolFile();
+    if (spooled_.isEmpty())
+      sendQueue_ = true;
+    else
+      printer_ = std::make_unique<PdfFileSink>(spooled_);
     return;
   }
   // Straight output leaves the report's copies to the printer, which makes them itself.
@@ -90,23 +105,25 @@ Mils Printout::heightWithGrowth(const Band& band) {
 
 void Printout::flow(Band& band) {
   if (!band.visible) return;
-  const Mils h = heightWithGrowth(band);
+  const BandPlacing placing = placingOf(band);
+  const Mils span = flowPast(band.rect.y, heightWithGrowth(band));
   const MilRect& area = report_.detailArea;
+  const bool flows = placing == BandPlacing::Flowing;
   if (!page_) {
     beginPage();
-  } else if (breakPending_ || (pageHasFlow_ && (band.pageBefore || (!band.absolute && cursor_ + h > areaBottom())))) {
+  } else if (breakPending_ || (pageHasFlow_ && (band.pageBefore || (flows && cursor_ + span > areaBottom())))) {
     // A band that does not fit takes the bands it is kept with along to the new page.
     const bool full = !breakPending_ && !band.pageBefore;
     newPageCarrying(full ? keptWith(band) : 0);
   }
-  const Mils x = area.x + band.rect.x;
-  if (band.absolute) {
-    placeControls(band, x, area.y + band.rect.y, std::nullopt);
+  const BandOrigin<Mils> origin = bandOrigin(placing, area.x, area.y, cursor_);
+  if (!flows) {
+    placeControls(band, origin.x + band.rect.x, origin.y + band.rect.y, std::nullopt);
   } else {
-    const bool cut = cursor_ + h > areaBottom();
+    const bool cut = cursor_ + span > areaBottom();
     flowed_.push_back({band.withPrior, band.withNext, page_->items.size(), cursor_});
-    placeControls(band, x, cursor_, cut ? std::optional<MilRect>(area) : std::nullopt);
-    cursor_ = cut ? areaBottom() : cursor_ + h;
+    placeControls(band, origin.x + band.rect.x, origin.y + band.rect.y, cut ? std::optional<MilRect>(area) : std::nullopt);
+    cursor_ = cut ? areaBottom() : cursor_ + span;
     pageHasFlow_ = true;
   }
   if (band.pageAfter) breakPending_ = true;
@@ -185,7 +202,9 @@ void Printout::closePage() {
 }
 
 void Printout::placeFixed(const Band* band) {
-  if (band && band->visible) placeControls(*band, band->rect.x, band->rect.y, std::nullopt);
+  if (!band || !band->visible) return;
+  const BandOrigin<Mils> origin = bandOrigin(placingOf(*band), report_.detailArea.x, report_.detailArea.y, cursor_);
+  placeControls(*band, origin.x + band->rect.x, origin.y + band->rect.y, std::nullopt);
 }
 
 void Printout::placeControls(const Band& band, Mils x, Mils y, const std::optional<MilRect>& clip) {
@@ -246,9 +265,9 @@ void Printout::place(const Control& c, Mils x, Mils y, const std::optional<MilRe
       if (name.isEmpty()) break;
       const QString path = Paths::dataFile(name);
       if (r.w <= Mils(0) || r.h <= Mils(0)) {
-        const QSize natural = loadPicture(path).size();
-        if (r.w <= Mils(0)) r.w = fromPixels(natural.width());
-        if (r.h <= Mils(0)) r.h = fromPixels(natural.height());
+        const MilSize natural = pictureSize(path);
+        if (r.w <= Mils(0)) r.w = natural.w;
+        if (r.h <= Mils(0)) r.h = natural.h;
       }
       items.emplace_back(ImageItem{r, path, clip});
       break;
@@ -279,8 +298,27 @@ bool Printout::close() {
   endPage();
   bool ok = true;
   if (printer_) ok = printer_->finish();
+  if (!spooled_.isEmpty()) {
+    if (printer_->pages() > 0)
+      ok = saveSpooledPdf(spooled_, ok);
+    else
+      QFile::remove(spooled_);
+  }
   if (sendQueue_ && !queue_.isEmpty()) ok = printOrSaveAsPdf(queue_, target_ ? *target_ : printer()) && ok;
   return ok;
+}
+
+void Printout::drop() {
+  queue_.clear();
+  sendQueue_ = false;
+  if (printer_ && spooled_.isEmpty()) {
+    close();
+    return;
+  }
+  closed_ = true;
+  page_.reset();
+  if (printer_) printer_->discard();
+  if (!spooled_.isEmpty()) QFile::remove(spooled_);
 }
 
 }  // namespace rt::report

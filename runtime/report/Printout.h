@@ -24,7 +24,7 @@ class QPrinter;
 
 namespace rt::report {
 
-class PrinterSink;
+class PaintedSink;
 
 class Printout {
  public:
@@ -34,7 +34,8 @@ class Printout {
   Printout& operator=(const Printout&) = delete;
 
   // Pages go straight to the printer as they end instead of into the page queue; the printer is given the
-  // report's copies and collation. With no printer to print on they stay in the queue for close().
+  // report's copies and collation. With no printer to print on they go as they end into a PDF file kept
+  // aside, which close() offers to save.
   void printStraight(QPrinter& printer);
 
   // Places a band. A detail band first closes the groups whose key changed (their footers) and opens the
@@ -57,6 +58,9 @@ class Printout {
   // asked to; with no printer the user may save them as a PDF file instead. Returns false when the pages
   // were neither printed nor saved.
   bool close();
+  // Closes the report dropping what was not yet printed: the queued pages, or the file kept aside with the
+  // page being laid out. Pages gone straight to a printer stay printed, the last one completed.
+  void drop();
 
  private:
   void openGroups();
@@ -77,8 +81,9 @@ class Printout {
 
   Report& report_;
   PageQueue queue_;
-  std::unique_ptr<PrinterSink> printer_;
+  std::unique_ptr<PaintedSink> printer_;
   QPrinter* target_ = nullptr;
+  QString spooled_;
   std::optional<Page> page_;
   int pageNumber_ = 0;
   Mils cursor_;

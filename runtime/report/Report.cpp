@@ -1,8 +1,12 @@
 #include "runtime/report/Report.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include <QPageLayout>
+
+#include "runtime/ui/PictureFile.h"
 
 namespace rt::report {
 namespace {
@@ -72,6 +76,21 @@ bool Band::remove(int number) {
     }
   }
   return false;
+}
+
+MilSize pictureSize(const QString& fileName) {
+  const QSize px = loadPicture(fileName).size();
+  auto mils = [](int v) { return Mils(int(std::lround(std::max(v, 0) * 1000.0 / 96.0))); };
+  return {mils(px.width()), mils(px.height())};
+}
+
+BandPlacing placingOf(const Band& band) {
+  switch (band.kind()) {
+    case Band::Kind::PageForm:
+    case Band::Kind::PageHeader:
+    case Band::Kind::PageFooter: return BandPlacing::OnPage;
+    default: return band.absolute ? BandPlacing::InArea : BandPlacing::Flowing;
+  }
 }
 
 Report::Report() { setPaper(QPageSize::Letter, false); }

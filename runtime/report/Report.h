@@ -13,8 +13,7 @@
 //   line.field({21, 21, 2000, 135}, "@s50", [&] { return rt::Value(song.Artist); });
 //   r.pageFooter({490, 9000, 7010, 219}).pageNumber({6281, 0, 700, 135}, "@pPage <<<#p");
 //
-// Positions are thousandths of an inch. The page form, page header and page footer are placed on the page
-// as their rectangles say; every other band flows down the printing area, its x taken from the area's left.
+// Positions are thousandths of an inch. Where a band goes is bandOrigin() below.
 #include <QPageSize>
 #include <QString>
 #include <functional>
@@ -78,7 +77,7 @@ class Band {
   MilRect rect;
   bool pageBefore = false;      // starts a new page unless the page has nothing in its printing area yet
   bool pageAfter = false;       // the next band starts a new page
-  bool absolute = false;        // placed at its own y in the printing area, without moving the flow on
+  bool absolute = false;        // placed at its own place in the printing area, without moving the flow on
   int withPrior = 0;            // bands before this one kept on its page
   int withNext = 0;             // bands after this one kept on its page
   bool visible = true;
@@ -104,6 +103,35 @@ class Band {
   Kind kind_;
   std::list<Control> controls_;
 };
+
+// Where a band lies on the page, one rule for a report that prints and for a design drawn on screen, in
+// whatever unit the positions are: a band's own x and y are measured from its origin. The page form, header
+// and footer are measured from the page's corner; a detail band that keeps its place (absolute) from the
+// printing area's corner; any other band flows: it is measured from the area's left and from `flow`, the
+// end of what flowed before it, and takes the flow on by its own y and its height.
+enum class BandPlacing { OnPage, InArea, Flowing };
+BandPlacing placingOf(const Band& band);
+template <class D>
+struct BandOrigin {
+  D x, y;
+};
+template <class D>
+BandOrigin<D> bandOrigin(BandPlacing placing, D areaX, D areaY, D flow) {
+  switch (placing) {
+    case BandPlacing::OnPage: return {D{}, D{}};
+    case BandPlacing::InArea: return {areaX, areaY};
+    case BandPlacing::Flowing: break;
+  }
+  return {areaX, flow};
+}
+template <class D>
+D flowPast(D y, D height) {
+  return y + height;
+}
+
+// The size a picture prints at where its control leaves the size to it: its pixels at the screen's 96 dots
+// per inch; none when the name leads to no picture.
+MilSize pictureSize(const QString& fileName);
 
 class Report {
  public:

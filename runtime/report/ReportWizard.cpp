@@ -253,10 +253,8 @@ int charWidth(const Report& report) { return std::max(20, int(report.font.size *
 
 // A control for a field no column shows: the field read by name.
 Control* addFieldControl(Band& band, const ReportWizardItem& item, const NameScope& names) {
-  auto compiled = Expression::compile(item.name, names);
-  if (!compiled) return nullptr;
   const QString picture = item.text ? QStringLiteral("@s255") : QStringLiteral("@n-13");
-  return &band.field({0, 0, 0, 0}, picture, [e = compiled.value()] { return e.evaluate(); });
+  return &band.field({0, 0, 0, 0}, picture, [e = Expression::compileOwn(item.name, names)] { return e.evaluate(); });
 }
 
 const ReportWizardItem* itemNamed(const ReportWizardState& state, const QString& name) {

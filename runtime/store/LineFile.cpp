@@ -1,6 +1,7 @@
 #include "runtime/store/LineFile.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 #include "runtime/store/Error.h"
 #include "runtime/values/Paths.h"
@@ -13,26 +14,6 @@ bool failFile(const QFile& f, const QString& path) {
   return failDriver(QString::number(int(f.error())), f.errorString(), path);
 }
 
-// Reads one line, holding no more than its first `keep` bytes: the rest of a longer line is read past.
-// Gives the bytes kept (without the line's end) and the end as written.
-QByteArray readLine(QIODevice& in, qint64 keep, QString& ending) {
-  QByteArray kept = in.readLine(keep), last = kept;
-  bool crBefore = false;
-  while (!last.endsWith('\n') && !in.atEnd()) {
-    crBefore = last.endsWith('\r');
-    last = in.readLine(qint64(64) * 1024);
-  }
-  ending.clear();
-  if (last.endsWith("\r\n") || (last == "\n" && crBefore))
-    ending = QStringLiteral("\r\n");
-  else if (last.endsWith('\n'))
-    ending = QStringLiteral("\n");
-  else if (last.endsWith('\r'))
-    ending = QStringLiteral("\r");
-  if (kept.endsWith('\n')) kept.chop(1);
-  if (kept.endsWith('\r') && !ending.isEmpty()) kept.chop(1);
-  return kept;
-}
 }  // namespace
 
 LineFile::LineFile(QString name, int width) : name_(std::move(name)), width_(width) {}
@@ -64,7 +45,11 @@ bool LineFile::open(bool readOnly, qint64 maxBytes) {
   return true;
 }
 
-void LineFile::close() { file_.reset(); }
+void LineFile::close() {
+  file_.reset();
+  block_.clear();
+  at_ = 0;
+}
 
 bool LineFile::remove() {
   clearError();
@@ -95,17 +80,64 @@ bool LineFile::next(QString& line) {
 bool LineFile::nextWithEnd(QString& line, QString& ending) {
   clearError();
   if (!file_) return fail(err::NotOpen, physicalName());
-  if (file_->atEnd()) return fail(err::NoRecord, physicalName());
+  if (at_ >= block_.size() && !refill()) return fail(err::NoRecord, physicalName());
   // A UTF-8 character takes at most four bytes.
-  line = cut(fileText(readLine(*file_, qint64(width_ + 1) * 4, ending)), width_ + 1);
+  line = cut(fileText(readLine(qint64(width_ + 1) * 4, ending)), width_ + 1);
   return true;
 }
 
-qint64 LineFile::offset() const { return file_ ? file_->pos() : 0; }
+bool LineFile::refill() {
+  block_ = file_->read(qint64(64) * 1024);
+  at_ = 0;
+  return !block_.isEmpty();
+}
+
+// Holds no more than the line's first `keep` bytes: the rest of a longer line is read past. Gives the bytes
+// kept (without the line's end) and the end as written.
+QByteArray LineFile::readLine(qint64 keep, QString& ending) {
+  QByteArray kept;
+  qint64 length = 0;
+  char last = 0;
+  ending.clear();
+  for (;;) {
+    if (at_ >= block_.size() && !refill()) return kept;
+    const char* from = block_.constData() + at_;
+    const char* to = block_.constData() + block_.size();
+    const char* end = std::find_if(from, to, [this](char c) { return c == '\n' || (crEnds_ && c == '\r'); });
+    const qsizetype n = end - from;
+    if (seen_) seen_(QByteArrayView(from, n));
+    kept.append(from, qMin<qsizetype>(n, qMax<qint64>(0, keep - kept.size())));
+    length += n;
+    if (n > 0) last = end[-1];
+    at_ += n;
+    if (end == to) continue;
+    ++at_;
+    if (*end == '\n') {
+      ending = last == '\r' ? QStringLiteral("\r\n") : QStringLiteral("\n");
+      if (last == '\r' && length == kept.size()) kept.chop(1);
+      return kept;
+    }
+    if (at_ >= block_.size()) refill();
+    if (at_ < block_.size() && block_.at(at_) == '\n') {
+      ++at_;
+      ending = QStringLiteral("\r\n");
+    } else {
+      ending = QStringLiteral("\r");
+    }
+    return kept;
+  }
+}
+
+qint64 LineFile::offset() const { return file_ ? file_->pos() - (block_.size() - at_) : 0; }
 qint64 LineFile::size() const { return file_ ? file_->size() : 0; }
 
-void LineFile::setStart() {
-  if (file_) file_->seek(0);
+void LineFile::setStart() { setOffset(0); }
+
+void LineFile::setOffset(qint64 at) {
+  if (!file_) return;
+  file_->seek(at);
+  block_.clear();
+  at_ = 0;
 }
 
 }  // namespace rt

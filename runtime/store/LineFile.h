@@ -1,10 +1,13 @@
 #pragma once
 // Line files: one record a line, no keys. Lines are written UTF-8 with CR LF ends; reading accepts LF,
-// CR LF and a last line without an end, takes a line that is no UTF-8 as Latin-1, and cuts a line longer
-// than the record to the record's width (without holding more of it). Only a regular file is opened or
+// CR LF and a last line without an end (and CR alone where the reader asks for it), takes a line that is no
+// UTF-8 as code page 1252, and cuts a line longer than the record to the record's width (without holding
+// more of it). Only a regular file is opened or
 // created over: the names come from the user and from data.
+#include <QByteArrayView>
 #include <QFile>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "runtime/values/RegularFile.h"
@@ -37,11 +40,25 @@ class LineFile {
   qint64 offset() const;             // bytes read so far
   qint64 size() const;               // of the open file
   void setStart();                   // reading starts again at the first line
+  void setOffset(qint64 at);         // reading goes on at a line that began at that offset
+  // Is given every byte of each line read (without its end), also the bytes past the width that are not
+  // kept: a reader that must know what the whole line held looks at them here.
+  void setLineBytes(std::function<void(QByteArrayView)> seen) { seen_ = std::move(seen); }
+  // A CR alone ends a line too, as in files of programs that end lines so. Off, a CR inside a line is
+  // part of it: a line of a server's reply cannot make a second line by it.
+  void setCrEndsLine(bool on) { crEnds_ = on; }
 
  private:
+  QByteArray readLine(qint64 keep, QString& ending);
+  bool refill();
+
   QString name_;
   int width_;
   std::unique_ptr<QFile> file_;
+  QByteArray block_;  // read from the file and not yet taken, from at_ on
+  qsizetype at_ = 0;
+  std::function<void(QByteArrayView)> seen_;
+  bool crEnds_ = false;
 };
 
 }  // namespace rt

@@ -70,17 +70,9 @@ const Layout& Record::layout() const { return table_->layout(); }
 
 int Record::index(const QString& name) const { return table_->field(name); }
 
-Value Record::get(const QString& name) const {
-  const int i = index(name);
-  return i < 0 ? Value() : get(i);
-}
+Value Record::get(const QString& name) const { return get(index(name)); }
 
-bool Record::set(const QString& name, const Value& v) {
-  const int i = index(name);
-  if (i < 0) return false;
-  set(i, v);
-  return true;
-}
+void Record::set(const QString& name, const Value& v) { set(index(name), v); }
 
 int compareKeyValues(const Value& a, const Value& b) {
   if (a.isText() && b.isText()) return compareFolded(a.toText(), b.toText());

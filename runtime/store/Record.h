@@ -177,12 +177,13 @@ class Record {
   // Every field and memo equal, letter case counting (a form's "unchanged" test).
   virtual bool sameData(const Record& other) const = 0;
 
-  // By index (fields, then memos) or by name ("TUN:Artist", "Artist", "TUN:Notes"; case-blind).
+  // By index (fields, then memos) or by name ("TUN:Artist", "Artist", "TUN:Notes"; case-blind). A name
+  // is the program's own: one the table does not declare throws rt::UnknownName (Table::field).
   Value get(int i) const { return layout().access(i).get(*this); }
   void set(int i, const Value& v) { layout().access(i).set(*this, v); }
   int index(const QString& name) const;
   Value get(const QString& name) const;
-  bool set(const QString& name, const Value& v);
+  void set(const QString& name, const Value& v);
 
   // The stored record this buffer was last read from, added as or written to.
   bool hasRecord() const { return row_ > 0; }

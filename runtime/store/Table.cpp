@@ -7,6 +7,7 @@
 #include "runtime/store/Sealer.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/values/Paths.h"
+#include "runtime/values/UnknownName.h"
 
 namespace rt {
 namespace {
@@ -44,14 +45,26 @@ QString Table::bareName(const QString& name) const {
   return n.mid(colon + 1);
 }
 
-int Table::field(const QString& name) const {
+int Table::findField(const QString& name) const {
   const QString n = bareName(name);
   return n.isEmpty() ? -1 : layout_.find(n);
 }
 
-int Table::key(const QString& name) const {
+int Table::findKey(const QString& name) const {
   const QString n = bareName(name);
   return n.isEmpty() ? -1 : layout_.findKey(n);
+}
+
+int Table::field(const QString& name) const {
+  const int f = findField(name);
+  if (f < 0) throw UnknownName(name, label_);
+  return f;
+}
+
+int Table::key(const QString& name) const {
+  const int k = findKey(name);
+  if (k < 0) throw UnknownName(name, label_);
+  return k;
 }
 
 QString Table::physicalName() const {
@@ -713,6 +726,47 @@ Table::Sql Table::buildSql(const QString& table) const {
     q.scan.push_back(std::move(scans));
   }
   return q;
+}
+
+namespace {
+// The notes of every table of a file, in the schema of the route's table.
+QString notesTable(const Table::Route& r, const QString& table) {
+  return r.table.left(r.table.size() - quoted(table).size()) + QStringLiteral("\"_notes\"");
+}
+}  // namespace
+
+bool Table::setNote(const QString& name, const QString& value) {
+  clearError();
+  if (!conn_) return failHere(err::NotOpen);
+  const Route rt = route();
+  const QString notes = notesTable(rt, sqlTable_);
+  if (!rt.conn->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + notes +
+                     QStringLiteral("(name TEXT PRIMARY KEY, value TEXT NOT NULL)")))
+    return false;
+  Statement st(*rt.conn, value.isEmpty() ? QStringLiteral("DELETE FROM ") + notes + QStringLiteral(" WHERE name = ?1")
+                                         : QStringLiteral("INSERT OR REPLACE INTO ") + notes +
+                                               QStringLiteral("(name, value) VALUES(?1, ?2)"));
+  if (!st.ok()) return false;
+  st.bind(1, sqlTable_ + QLatin1Char('/') + name);
+  if (!value.isEmpty()) st.bind(2, value);
+  st.step();
+  return st.done();
+}
+
+QString Table::note(const QString& name) {
+  clearError();
+  if (!conn_) return QString();
+  const Route rt = route();
+  const QString notes = notesTable(rt, sqlTable_);
+  {
+    Statement exists(*rt.conn, QStringLiteral("SELECT 1 FROM ") + rt.table.left(rt.table.size() - quoted(sqlTable_).size()) +
+                                   QStringLiteral("sqlite_master WHERE name = '_notes'"));
+    if (!exists.ok() || !exists.step()) return QString();
+  }
+  Statement st(*rt.conn, QStringLiteral("SELECT value FROM ") + notes + QStringLiteral(" WHERE name = ?1"));
+  if (!st.ok()) return QString();
+  st.bind(1, sqlTable_ + QLatin1Char('/') + name);
+  return st.step() ? st.text(0) : QString();
 }
 
 bool Table::duplicate(const Record& r, int key) {

@@ -63,9 +63,13 @@ class Table {
   // "TUN:Artist", "TUN:SongsByArtist" (upper-case prefix as declared).
   QString fieldName(int field) const { return prefix_ + QLatin1Char(':') + layout_.fields()[size_t(field)].name; }
   QString keyName(int key) const { return prefix_ + QLatin1Char(':') + layout_.keys()[size_t(key)].name; }
-  // A field or memo by full or bare name, a key by full or bare name; -1 when unknown.
+  // A field or memo by full or bare name, a key by full or bare name, as the program's own code names
+  // them: an unknown name (or another table's prefix) throws rt::UnknownName.
   int field(const QString& name) const;
   int key(const QString& name) const;
+  // The same for names from outside (a file, the user): -1 when unknown.
+  int findField(const QString& name) const;
+  int findKey(const QString& name) const;
   // The file as the driver names it (absolute path with extension).
   QString physicalName() const;
   // SQL names for readers: the table in its file, the column a key compares on for a field.
@@ -117,6 +121,11 @@ class Table {
   bool remove(Record& r);              // DELETE of the record the buffer was read from
   bool get(Record& r, int key);        // first record whose key equals the buffer's key values; 35 if none
   bool get(Record& r, const Position& p);  // 35 when the record no longer exists
+  // A named text kept in the table's file beside its records, for a job whose state must be stored with
+  // the records it writes: written in the running transaction when the table is in one. An empty value
+  // takes the note away; a note never written reads empty.
+  bool setNote(const QString& name, const QString& value);
+  QString note(const QString& name);
   // Arms change detection for the next record read from this table.
   void watch() { watchNext_ = true; }
   // True when another record already holds r's values of a unique key.

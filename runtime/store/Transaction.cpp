@@ -183,6 +183,11 @@ void WriteBatch::record() {
   ++records_;
 }
 
+bool WriteBatch::pause() {
+  if (going_ && (records_ >= MaxRecords || clock_.elapsed() >= MaxMs)) return settle();
+  return true;
+}
+
 bool WriteBatch::settle() {
   going_ = false;
   if (!open_) return true;

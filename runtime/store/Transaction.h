@@ -32,11 +32,12 @@ bool inTransaction();
 //
 //   rt::WriteBatch batch({&songs});
 //   for each record:  batch.record();  ... songs.put(r) ...
-//   batch.settle();   // before the event loop runs again, before asking the user anything, at the end
+//   batch.pause();    // between the slices of a progress window
+//   batch.settle();   // before asking the user anything, at the end
 class WriteBatch {
  public:
-  static constexpr int MaxRecords = 10000;
-  static constexpr int MaxMs = 250;
+  static constexpr int MaxRecords = 50000;
+  static constexpr int MaxMs = 1000;
 
   explicit WriteBatch(std::vector<Table*> tables) : tables_(std::move(tables)) {}
   ~WriteBatch() { settle(); }
@@ -48,6 +49,9 @@ class WriteBatch {
   void record();
   // Commits what is pending; false (the error set) when the commit failed and the batch was rolled back.
   bool settle();
+  // Between two slices of a job whose window only paints and takes Cancel meanwhile: commits the batch
+  // once it has run MaxMs, so that a commit serves several slices while the window answers between them.
+  bool pause();
   // True while the batch's transaction is open.
   bool open() const { return open_; }
 

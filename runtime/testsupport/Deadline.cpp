@@ -19,17 +19,24 @@ rlim_t addressSpace() {
 
 }  // namespace
 
-bool completesWithin(int seconds, const std::function<bool()>& body) {
+bool completesWithin(int seconds, const std::function<bool()>& body, long long memory) {
   std::fflush(nullptr);
   const pid_t child = ::fork();
   if (child < 0) return false;
   if (child == 0) {
-    rlimit memory{};
-    ::getrlimit(RLIMIT_AS, &memory);
-    memory.rlim_cur = std::min(memory.rlim_max, addressSpace() + (rlim_t(512) << 20));
-    ::setrlimit(RLIMIT_AS, &memory);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = std::min(limit.rlim_max, addressSpace() + rlim_t(memory));
+    ::setrlimit(RLIMIT_AS, &limit);
     ::alarm(unsigned(seconds));
-    ::_exit(body() ? 0 : 1);
+    // Whatever the body throws (bad_alloc at the memory limit) ends the child here, never in the test
+    // program's own code, which would go on running as a second copy of the tests.
+    bool ok = false;
+    try {
+      ok = body();
+    } catch (...) {
+    }
+    ::_exit(ok ? 0 : 1);
   }
   int status = 0;
   ::waitpid(child, &status, 0);

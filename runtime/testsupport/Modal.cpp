@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
@@ -17,8 +15,8 @@
 #include <deque>
 #include <memory>
 
+#include "runtime/testsupport/UserInput.h"
 #include "runtime/ui/Progress.h"
-#include "runtime/ui/Thread.h"
 
 namespace rt::test {
 namespace {
@@ -139,29 +137,21 @@ void cancelWhenProcessed(rt::ProgressWindow* w, qint64 records, bool escape) {
         w,
         [window, escape] {
           if (!window) return;
-          if (escape) {
-            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QCoreApplication::sendEvent(window, &esc);
-          } else {
-            click(window, QStringLiteral("Cancel"));
-          }
+          if (escape) press(window, Qt::Key_Escape);
+          else click(window, QStringLiteral("Cancel"));
         },
         Qt::QueuedConnection);
   });
 }
 
-void click(QWidget* window, const QString& objectName) {
-  auto* button = window ? window->findChild<QAbstractButton*>(objectName) : nullptr;
-  if (!button) {
-    ADD_FAILURE() << "no button \"" << objectName.toStdString() << "\"";
-    return;
-  }
-  if (rt::Thread* owner = rt::Thread::owner(button)) {
-    rt::Thread::Scope in(*owner);
-    button->click();
-  } else {
-    button->click();
-  }
+void cancelNextProgressWhenProcessed(qint64 records, bool escape) {
+  onNextModal(
+      [records, escape](QDialog* d) {
+        auto* w = dynamic_cast<rt::ProgressWindow*>(d);
+        ASSERT_NE(w, nullptr);
+        cancelWhenProcessed(w, records, escape);
+      },
+      QStringLiteral("Progress"));
 }
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {

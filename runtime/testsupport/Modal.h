@@ -10,6 +10,8 @@
 #include <QString>
 #include <functional>
 
+#include "runtime/testsupport/UserInput.h"
+
 class QDialog;
 class QWidget;
 
@@ -34,9 +36,8 @@ void watchProgressSteps(qint64& largestStep, const QString& objectName = {});
 // Presses Cancel (or Esc) on a progress window that has not begun yet once its job has processed that many
 // records: each slice is made one tick, and the press comes between slices, as a user's does in a long run.
 void cancelWhenProcessed(rt::ProgressWindow* w, qint64 records, bool escape = false);
-
-// Clicks the button with that objectName inside a window; fails the test when there is none.
-void click(QWidget* window, const QString& objectName);
+// The same on the next window named "Progress", which must be a progress window.
+void cancelNextProgressWhenProcessed(qint64 records, bool escape = false);
 
 // Turns the event loop until the condition holds or the time is up; returns the condition.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);

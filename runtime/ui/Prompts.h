@@ -13,7 +13,7 @@ class QPrinter;
 namespace rt {
 
 // Button values, which are also the results of a message: sums of these make button sets.
-enum Button : int { ButtonOk = 1, ButtonYes = 2, ButtonNo = 4, ButtonRetry = 16, ButtonCancel = 64 };
+enum Button : int { ButtonOk = 1, ButtonYes = 2, ButtonNo = 4, ButtonRetry = 16, ButtonIgnore = 32, ButtonCancel = 64 };
 enum class Icon { None, Exclamation, Question, Information, Hand };
 
 struct Message {

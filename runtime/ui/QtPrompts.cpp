@@ -86,7 +86,7 @@ int QtPrompts::message(const Message& m) {
   QMessageBox box(qtIcon(m.icon), m.caption, lineBreaks(m.text), QMessageBox::NoButton, parentWindow());
   struct { int value; QMessageBox::StandardButton qt; } const map[] = {
       {ButtonOk, QMessageBox::Ok}, {ButtonYes, QMessageBox::Yes}, {ButtonNo, QMessageBox::No},
-      {ButtonRetry, QMessageBox::Retry}, {ButtonCancel, QMessageBox::Cancel}};
+      {ButtonRetry, QMessageBox::Retry}, {ButtonIgnore, QMessageBox::Ignore}, {ButtonCancel, QMessageBox::Cancel}};
   for (const auto& b : map) {
     if (!(m.buttons & b.value)) continue;
     box.addButton(b.qt);

@@ -6,12 +6,14 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -25,6 +27,7 @@ namespace {
 
 const char* const kControlProperty = "rtControl";
 const char* const kClosedDownProperty = "rtClosedDown";
+const QString kFrameWatch = QStringLiteral("rtFrameWatch");
 
 QPointer<QMdiArea>& frameArea() {
   static QPointer<QMdiArea> area;
@@ -117,9 +120,56 @@ int Window::titleWidth() const {
   return QFontMetrics(bold).horizontalAdvance(windowTitle()) + 4 * QFontMetrics(bold).height() + 24;
 }
 
+// Tab sheets are designed for lower tab headers than the style draws: a sheet whose pages cannot show
+// their controls whole grows by what the fullest page lacks, and what lies below it moves down with the
+// window's bottom edge.
+void Window::fitSheets() {
+  if (layout()) return;
+  for (QTabWidget* sheet : findChildren<QTabWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    int content = 0;
+    for (int i = 0; i < sheet->count(); ++i)
+      for (const QWidget* c : sheet->widget(i)->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!c->isHidden()) content = qMax(content, c->geometry().bottom() + 1);
+    // The sheet's least height is that of its header and frame around an empty page.
+    const int extra = sheet->minimumSizeHint().height() + content + units_.toPixelsY(2) - sheet->height();
+    if (content == 0 || extra <= 0) continue;
+    const int below = sheet->geometry().bottom() + 1 - units_.toPixelsY(1);
+    for (QWidget* c : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      if (c != sheet && c->y() >= below) c->move(c->x(), c->y() + extra);
+    sheet->resize(sheet->width(), sheet->height() + extra);
+    if (designSize_.isValid()) designSize_.rheight() += extra;
+    const bool fixed = minimumSize() == maximumSize();
+    if (fixed) {
+      setFixedSize(width(), height() + extra);
+    } else {
+      if (minimumHeight() > 0) setMinimumHeight(minimumHeight() + extra);
+      resize(width(), height() + extra);
+    }
+  }
+}
+
+// A window laid out by a layout is never smaller than its layout needs to show every control whole.
+void Window::fitLayout() {
+  if (!layout()) return;
+  const QSize least = minimumSize().expandedTo(layout()->totalMinimumSize());
+  if (least == minimumSize()) return;
+  if (designSize_.isValid()) designSize_ = designSize_.expandedTo(least);
+  if (minimumSize() == maximumSize())
+    setFixedSize(size().expandedTo(least));
+  else
+    setMinimumSize(least);
+  resize(size().expandedTo(least));
+}
+
+void Window::fitControls() {
+  fitTexts();
+  fitSheets();
+  fitLayout();
+}
+
 void Window::placed() {
   if (placed_) return;
-  fitTexts();
+  fitControls();
   placed_ = true;
   for (const auto& call : std::exchange(whenPlaced_, {})) call();
 }
@@ -146,7 +196,7 @@ int Window::run(Invocation how) {
     if (QMdiArea* area = frameArea(); area && !topLevel_) {
       // The area would size a window by its layout, which most windows lack: they would open at their minimum.
       // A window larger than the area fits into it, down to its minimum.
-      fitTexts();
+      fitControls();
       QMdiSubWindow* sub = area->addSubWindow(this);
       QSize size = sub->sizeHint();
       if (area->isVisible()) size = size.boundedTo(area->viewport()->size()).expandedTo(sub->minimumSizeHint());
@@ -313,29 +363,75 @@ void closeModalWindows(std::function<void()> then) {
 bool closedDown(const QWidget* window) { return window && window->property(kClosedDownProperty).toBool(); }
 
 namespace {
-// A hidden window has no frame yet; the window manager gives it the frame the other windows have, or
-// one like the style's own title bar and border when no other window is open.
-QSize frameAround(const QWidget* window) {
-  const int border = window->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
-  QSize frame(2 * border, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + 2 * border);
-  for (const QWidget* w : QApplication::topLevelWidgets())
-    if (w != window && w->isVisible() && w->frameGeometry().size() != w->size()) return w->frameGeometry().size() - w->size();
-  return frame;
+// The window manager's frame around a shown top-level window, asked of the window system itself.
+QMargins frameOf(const QWidget* w) {
+  const QWindow* handle = w->isVisible() ? w->windowHandle() : nullptr;
+  return handle ? handle->frameMargins() : QMargins();
 }
+bool framed(const QWidget* w) { return !frameOf(w).isNull(); }
+
+// The frame the window manager gives a window: its own once it has one; before that, the frame the other
+// windows have, or one like the style's own title bar and border when no other window is open.
+QMargins frameAround(const QWidget* window) {
+  if (const QMargins own = frameOf(window); !own.isNull()) return own;
+  for (const QWidget* w : QApplication::topLevelWidgets())
+    if (w != window && framed(w)) return frameOf(w);
+  const int border = window->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
+  return {border, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + border, border, border};
+}
+
+QSize sizeOf(const QMargins& m) { return {m.left() + m.right(), m.top() + m.bottom()}; }
+
+void placeAgain(QWidget* w) {
+  const QRect now = w->geometry();
+  const QRect placed = placeOnScreen(w, now.x(), now.y(), now.width(), now.height());
+  if (placed != now) w->setGeometry(placed);
+}
+
+// Waits for the window manager's frame around a window, then places the window again with that frame.
+class FrameWatch : public QObject {
+ public:
+  explicit FrameWatch(QWidget* window) : QObject(window) {
+    setObjectName(kFrameWatch);
+    window->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // The frame comes with no event of its own: the first event after it (a paint at the latest) will do.
+    auto* w = static_cast<QWidget*>(watched);
+    if (framed(w)) {
+      w->removeEventFilter(this);
+      deleteLater();
+      QMetaObject::invokeMethod(w, [w] {
+        if (!(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) placeAgain(w);
+      }, Qt::QueuedConnection);
+    }
+    return false;
+  }
+};
 }  // namespace
+
+void keepOnScreenWhenFramed(QWidget* window) {
+  if (!window->isWindow()) return;
+  if (framed(window)) {
+    placeAgain(window);
+    return;
+  }
+  if (!window->findChild<QObject*>(kFrameWatch, Qt::FindDirectChildrenOnly)) new FrameWatch(window);
+}
 
 void fitScreen(QWidget* window) {
   if (!window->isWindow() || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
   const QScreen* screen = window->screen();
   if (!screen) return;
   const QSize fitted =
-      window->size().boundedTo(screen->availableGeometry().size() - frameAround(window)).expandedTo(window->minimumSize());
+      window->size().boundedTo(screen->availableGeometry().size() - sizeOf(frameAround(window))).expandedTo(window->minimumSize());
   if (fitted != window->size()) window->resize(fitted);
 }
 
 QRect placeOnScreen(const QWidget* window, qint64 x, qint64 y, qint64 width, qint64 height) {
   QRect area;
-  QSize frame(0, 0);
+  QMargins frame;
   const auto* sub = qobject_cast<const QMdiSubWindow*>(window);
   if (sub && sub->mdiArea()) {
     area = sub->mdiArea()->viewport()->rect();
@@ -345,15 +441,12 @@ QRect placeOnScreen(const QWidget* window, qint64 x, qint64 y, qint64 width, qin
   }
   // A subwindow's least size is that of the window it holds, with its frame.
   const QSize least = window->minimumSize().expandedTo(window->minimumSizeHint());
-  const QSize room = (area.size() - frame).expandedTo(least);
+  const QSize room = (area.size() - sizeOf(frame)).expandedTo(least);
   const int w = int(std::clamp<qint64>(width, least.width(), room.width()));
   const int h = int(std::clamp<qint64>(height, least.height(), room.height()));
-  // The frame: a border on each side, and the title bar above the window.
-  const int side = frame.width() / 2, above = frame.height() - side;
-  const int left =
-      int(std::clamp<qint64>(x, area.left() + side, std::max(area.left() + side, area.right() + 1 - w - side)));
-  const int top =
-      int(std::clamp<qint64>(y, area.top() + above, std::max(area.top() + above, area.bottom() + 1 - h - side)));
+  const int leftmost = area.left() + frame.left(), topmost = area.top() + frame.top();
+  const int left = int(std::clamp<qint64>(x, leftmost, std::max(leftmost, area.right() + 1 - w - frame.right())));
+  const int top = int(std::clamp<qint64>(y, topmost, std::max(topmost, area.bottom() + 1 - h - frame.bottom())));
   return QRect(left, top, w, h);
 }
 

@@ -103,6 +103,10 @@ class Window : public QDialog {
   void placed();
   int titleWidth() const;
   void fitTexts();
+  void fitSheets();
+  void fitLayout();
+  // The three above: what the window's texts, sheets and layout need to show whole.
+  void fitControls();
 
   WindowProcedure procedure_;
   Thread* thread_;
@@ -159,6 +163,11 @@ void fitScreen(QWidget* window);
 // larger than that area (with the frame) and no smaller than the window's minimum, and the place puts
 // the window inside it.
 QRect placeOnScreen(const QWidget* window, qint64 x, qint64 y, qint64 width, qint64 height);
+
+// A top-level window placed before the window manager framed it was placed with a frame guessed from the
+// other windows or the style; once its own frame is known, the place is applied again with that frame, so
+// that a title bar or border larger than guessed leaves no edge of the window off the screen.
+void keepOnScreenWhenFramed(QWidget* window);
 
 // The widget that carries a window's position and state: its MDI subwindow, or the window itself.
 QWidget* outerWindow(QWidget* window);

@@ -79,7 +79,7 @@ bool fitsCodePage1252(const QString& s) {
 QString fileText(QByteArrayView bytes) {
   QStringDecoder utf8(QStringDecoder::Utf8);
   const QString text = utf8.decode(bytes);
-  return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+  return utf8.hasError() ? fromCodePage1252(bytes.toByteArray()) : text;
 }
 
 }  // namespace rt

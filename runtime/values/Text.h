@@ -40,7 +40,7 @@ QByteArray toCodePage1252(const QString& s);
 QString fromCodePage1252(const QByteArray& bytes);
 bool fitsCodePage1252(const QString& s);
 
-// A line of a text file: UTF-8, or Latin-1 when its bytes are no UTF-8. A character cut off at the end of
+// A line of a text file: UTF-8, or code page 1252 when its bytes are no UTF-8. A character cut off at the end of
 // the bytes is left out.
 QString fileText(QByteArrayView bytes);
 

@@ -1,13 +1,16 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <map>
 #include <sqlite3.h>
 
 #include "catalogue/FileNumberRange.h"
 #include "foundation/FrameCommandTable.h"
 #include "runtime/testsupport/Modal.h"
+#include "runtime/values/Paths.h"
 #include "tools/AlbumTransfer.h"
 #include "tools/Register.h"
+#include "tools/tests/HostileCatalogue.h"
 #include "tools/tests/JobTesting.h"
 
 namespace {
@@ -141,17 +144,60 @@ TEST_F(Transfer, ImportContinuesTheCatalogueIdentifiersAndReportsAlbumsItHoldsAl
   EXPECT_EQ(songs[2].Title.text(), "New two");
 }
 
-TEST_F(Transfer, ASecondExportOfTheRangeAddsNothingAndSaysSoOnce) {
+TEST_F(Transfer, ASecondExportOfTheRangeAddsNothingAndSaysNothing) {
   album(tvp::Album, tvp::Tunavist, 1, "1", {{1, 1, "One"}});
   album(tvp::Album, tvp::Tunavist, 2, "2", {{1, 1, "Two"}});
   range("1", "2");
   run(TransferDirection::Export);
-  prompts.answer(rt::ButtonOk);
   run(TransferDirection::Export);
-  ASSERT_EQ(prompts.shown().size(), 1u);
-  EXPECT_EQ(prompts.shown()[0].text, "2 album(s) were not exported: the target catalogue already holds them.");
+  EXPECT_TRUE(prompts.shown().empty());
   EXPECT_EQ(secondAlbums().size(), 2u);
   EXPECT_EQ(secondSongs().size(), 2u);
+}
+
+// Every field of every album and song but the identifiers, and the album each song belongs to, told by
+// its title and file number.
+static std::map<QString, QString> catalogueView() {
+  std::map<QString, QString> out;
+  std::map<qint32, QString> albumOf;
+  for (const AlbumRecord& a : Transfer::all<AlbumRecord>(tvp::Album, AlbumRecord::KeyAlbumID)) {
+    QStringList fields;
+    for (int i = 0; i < int(a.layout().fields().size()); ++i)
+      if (a.layout().fields()[size_t(i)].name != "AlbumID") fields << a.get(i).toText();
+    albumOf[a.AlbumID] = a.Album.text() + '|' + a.FileNumber.text();
+    out["album " + albumOf[a.AlbumID]] = fields.join('\n');
+  }
+  for (const TunavistRecord& s : Transfer::all<TunavistRecord>(tvp::Tunavist, TunavistRecord::KeyID)) {
+    QStringList fields{"on " + albumOf[s.AlbumID]};
+    for (int i = 0; i < int(s.layout().fields().size()); ++i) {
+      const QString& name = s.layout().fields()[size_t(i)].name;
+      if (name != "ID" && name != "AlbumID") fields << s.get(i).toText();
+    }
+    out["song " + s.Artist.text() + '|' + s.Title.text()] = fields.join('\n');
+  }
+  return out;
+}
+
+TEST_F(Transfer, AHostileCatalogueComesBackWholeThroughTheSecondCatalogue) {
+  tvp::test::addHostileSongs(40);
+  const auto before = catalogueView();
+  range("0", "9");
+  EXPECT_EQ(run(TransferDirection::Export).response, rt::ResponseCompleted);
+
+  tvp::test::closeAllTables();
+  QDir().mkpath(box.path("empty"));
+  rt::Paths::setDataDir(box.path("empty"));
+  CatalogueTest::SetUp();
+  name(other());
+  EXPECT_EQ(run(TransferDirection::Import).response, rt::ResponseCompleted);
+  const auto after = catalogueView();
+  EXPECT_TRUE(prompts.shown().empty());
+  ASSERT_EQ(after.size(), before.size());
+  for (const auto& [what, fields] : before) {
+    ASSERT_TRUE(after.count(what)) << what.toStdString();
+    EXPECT_EQ(after.at(what).toStdString(), fields.toStdString()) << what.toStdString();
+  }
+  rt::Paths::setDataDir(box.dataDir());
 }
 
 TEST_F(Transfer, ARangeWithoutAlbumsEndsAtOnceAndFiftyAlbumsShowFivePercent) {
@@ -171,11 +217,10 @@ TEST_F(Transfer, ARangeWithoutAlbumsEndsAtOnceAndFiftyAlbumsShowFivePercent) {
   EXPECT_EQ(secondSongs().size(), 1u);
 
   range("", "999");
-  prompts.answer(rt::ButtonOk);  // the unnumbered album is there already
   done = run(TransferDirection::Export);
   EXPECT_EQ(done.percents.back(), "  5% Completed");
   EXPECT_EQ(secondAlbums().size(), 51u);
-  EXPECT_EQ(prompts.shown().back().text, "1 album(s) were not exported: the target catalogue already holds them.");
+  EXPECT_TRUE(prompts.shown().empty()) << "the unnumbered album there already is passed over quietly";
 }
 
 TEST_F(Transfer, AFailingTargetUndoesTheAlbumInHandAndStopsKeepingTheAlbumsBefore) {

@@ -2,10 +2,14 @@
 // chart and playlist prints read from the page model.
 #include <sqlite3.h>
 
+#include <QAction>
+#include <QDir>
 #include <QPrinter>
 #include <map>
 
 #include "runtime/report/PageRenderer.h"
+#include "runtime/report/PrintOrSave.h"
+#include "runtime/testsupport/ScriptedPrompts.h"
 #include "runtime/testsupport/PdfText.h"
 #include "runtime/ui/Progress.h"
 #include "runtime/values/Date.h"
@@ -148,13 +152,7 @@ TEST_F(Chart, APrintStoppedByCancelPrintsThePagesMadeAndRenumbersOnlyTheEntriesP
     const QString pdf = box.path(QStringLiteral("%1.pdf").arg(c.name));
     printer.setOutputFileName(pdf);
     prompts.answer(rt::ButtonNo).answer(rt::ButtonYes);  // print, not preview; yes, cancel
-    rt::test::onNextModal(
-        [](QDialog* d) {
-          auto* w = dynamic_cast<rt::ProgressWindow*>(d);
-          ASSERT_NE(w, nullptr);
-          rt::test::cancelWhenProcessed(w, 60);
-        },
-        "Progress");
+    rt::test::cancelNextProgressWhenProcessed(60);
     c.print();
     printer.setOutputFileName(QString());
     const qsizetype printed = rt::test::pdfPages(pdf).size();
@@ -179,6 +177,55 @@ TEST_F(Chart, APrintStoppedByCancelPrintsThePagesMadeAndRenumbersOnlyTheEntriesP
     } else {
       EXPECT_EQ(renumbered, 0);
     }
+  }
+}
+
+// With no printer, a print stopped with Esc drops what it made: nothing is offered, saved or left behind.
+// Stopped with its Cancel button it offers the pages made to be saved, and says where they went; so does a
+// preview stopped with Esc whose pages so far are printed from the preview.
+TEST_F(Chart, WithNoPrinterEscDropsThePagesWhereCancelOffersToSaveThem) {
+  QPrinter& printer = rt::report::printer();
+  printer.setOutputFileName(QString());
+  printer.setOutputFormat(QPrinter::NativeFormat);
+  if (rt::report::printerAvailable(printer)) GTEST_SKIP() << "a printer is installed here";
+  for (int i = 1; i <= 150; ++i) addEntry(kChart, i, 1 + i % 6);
+  loadPlaylist(kChart);
+  auto spooled = [] { return QDir::temp().entryList({"tvp-print-*"}, QDir::Files); };
+  const QStringList before = spooled();
+  const struct {
+    const char* name;
+    bool preview, escape, saved;
+  } cases[] = {
+      {"printing, Esc", false, true, false},
+      {"printing, Cancel", false, false, true},
+      {"previewing, Esc, the pages so far printed from the preview", true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString pdf = box.path(QStringLiteral("%1.pdf").arg(&c - cases));
+    rt::test::ScriptedPrompts script;
+    script.answer(c.preview ? rt::ButtonYes : rt::ButtonNo).answer(rt::ButtonYes);  // preview or not; yes, stop
+    if (c.preview) {
+      script.answer(rt::ButtonYes);  // preview the pages so far
+      rt::test::onNextModal([](QDialog* d) { d->findChild<QAction*>("Print")->trigger(); }, "PrintPreview");
+    }
+    if (c.saved) script.answer(rt::ButtonYes).answerFile(pdf).answer(rt::ButtonOk);
+    rt::test::cancelNextProgressWhenProcessed(60, c.escape);
+    ChartReport();
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(script.shown()[1].text, "Are you sure you want to CANCEL this Report?");
+    if (c.saved) {
+      ASSERT_GE(script.shown().size(), 3u);
+      EXPECT_TRUE(script.shown()[script.shown().size() - 3].text.startsWith("No printer is installed"));
+      EXPECT_TRUE(script.shown().back().text.endsWith(pdf));
+      const qsizetype printed = rt::test::pdfPages(pdf).size();
+      EXPECT_GE(printed, 1);
+      EXPECT_LT(printed, 4) << "all entries make four pages";
+    } else {
+      EXPECT_EQ(script.shown().size(), 2u);
+      EXPECT_FALSE(QFile::exists(pdf));
+    }
+    EXPECT_EQ(spooled(), before);
   }
 }
 

@@ -103,7 +103,7 @@ TEST_F(CsvExchange, FieldsAreReadBackByTheQuotingRules) {
   }
 }
 
-TEST_F(CsvExchange, AQuotedFieldKeepsItsLineBreaksAndAnUnclosedOneIsReportedWithItsLine) {
+TEST_F(CsvExchange, AQuotedFieldKeepsItsLineBreaksAndAnUnclosedOneTakesTheRestOfItsLine) {
   box.writeFile("in.csv", "\xEF\xBB\xBF\"one\r\ntwo\ntwo and a half\",2\r\nx,y\r\nlast,\"open\r\nto the end\r\n");
   CsvImport in;
   const qint64 size = in.ImportOpenFile(box.path("in.csv"));
@@ -116,20 +116,29 @@ TEST_F(CsvExchange, AQuotedFieldKeepsItsLineBreaksAndAnUnclosedOneIsReportedWith
     while (in.ImportNextField()) fields << in.field();
     seen << QStringLiteral("%1 %2 %3").arg(in.lineNumber()).arg(int(in.fault())).arg(fields.join("|"));
   }
-  EXPECT_EQ(bytes, size);
-  EXPECT_EQ(seen, QStringList({"1 0 one\r\ntwo\ntwo and a half|2", "4 0 x|y", "5 1 last|open\r\nto the end"}));
+  EXPECT_EQ(bytes + 3, size) << "every byte is a line's but those of the byte order mark";
+  EXPECT_EQ(seen, QStringList({"1 0 one\r\ntwo\ntwo and a half|2", "4 0 x|y", "5 1 last|open", "6 0 to the end"}));
 
-  // A record can hold 16000 characters; a longer one is cut there and says so.
-  box.writeFile("long.csv", "\"" + QByteArray(16005, 'a') + "\"\r\nnext\r\n");
-  ASSERT_GT(in.ImportOpenFile(box.path("long.csv")), 0);
-  in.ImportReadLine();
-  EXPECT_EQ(in.fault(), CsvImport::Fault::TooLong);
-  EXPECT_EQ(in.line().size(), CsvExport::LineWidth);
-  in.ImportNextField();
-  EXPECT_EQ(in.field().size(), CsvExport::FieldWidth);
-  in.ImportReadLine();
-  EXPECT_EQ(in.line(), "next");
-  EXPECT_EQ(in.fault(), CsvImport::Fault::None);
+  // A record can hold 16000 characters; a longer one holds no fields and says so, also when its quoted
+  // field runs over several lines, and the next record is read whole.
+  for (const QByteArray& lines : {"\"" + QByteArray(16005, 'a') + "\",1\r\n", "\"a\n" + QByteArray(9000, 'b') + "\r\n" +
+                                                                               QByteArray(9000, 'c') + "\",\"x\"\r\n"}) {
+    box.writeFile("long.csv", lines + "next,\"2\"\r\n");
+    ASSERT_GT(in.ImportOpenFile(box.path("long.csv")), 0);
+    in.ImportReadLine();
+    EXPECT_EQ(in.fault(), CsvImport::Fault::TooLong);
+    EXPECT_EQ(in.ImportNextField(), CsvImport::NoField);
+    in.ImportReadLine();
+    EXPECT_EQ(in.line(), "next,\"2\"");
+    EXPECT_EQ(in.fault(), CsvImport::Fault::None);
+  }
+
+  // Line ends of one kind or another, a line alone being CR.
+  box.writeFile("ends.csv", "a,\"1\r2\"\rb\nc\r\n\"d\rd\"");
+  ASSERT_GT(in.ImportOpenFile(box.path("ends.csv")), 0);
+  QStringList lines;
+  while (in.ImportReadLine()) lines << in.line();
+  EXPECT_EQ(lines, QStringList({"a,\"1\r2\"", "b", "c", "\"d\rd\""}));
 }
 
 TEST_F(CsvExchange, AFieldIsConvertedByItsFormattingPictureOnlyOnce) {

@@ -110,25 +110,23 @@ TEST_F(DeleteAlbums, AnAlbumWithoutIdentifierLeavesTheSongsWithoutAlbumAlone) {
   EXPECT_EQ(songs().size(), 1u);
 }
 
-TEST_F(DeleteAlbums, AnAlbumWhoseSongAPlaylistNamesIsKeptWholeAndListed) {
-  album(1, "001");
-  album(2, "002");
-  album(3, "003");
+TEST_F(DeleteAlbums, SongsInPlaylistsAreDeletedPlainlyWithoutAQuestionAndTheEntriesStay) {
+  for (qint32 id = 1; id <= 40; ++id) album(id, QStringLiteral("%1").arg(id, 3, 10, QLatin1Char('0')));
+  album(41, "500");
   tvp::PlaylistDetailsRecord entry;
   entry.PlaylistID = 1;
-  entry.PlaylistSeq = 1;
-  entry.ID = 22;
-  ASSERT_TRUE(tvp::PlaylistDetails.add(entry));
-  range("001", "003");
-  prompts.answer(rt::ButtonOk).answer(rt::ButtonOk);
+  for (qint32 id = 1; id <= 40; ++id) {
+    entry.PlaylistSeq = id;
+    entry.ID = id * 10 + 1;
+    ASSERT_TRUE(tvp::PlaylistDetails.add(entry));
+  }
+  range("001", "040");
   const auto run = drive(tvp::AlbumRangeDeletion());
   EXPECT_EQ(run.response, rt::ResponseCompleted);
-  EXPECT_EQ(fileNumbersLeft(), QStringList{"002"});
+  EXPECT_EQ(fileNumbersLeft(), QStringList{"500"});
   expectSongsFollowAlbums();
-  EXPECT_EQ(tvp::PlaylistDetails.records(), 1);
-  ASSERT_EQ(prompts.shown().size(), 2u);
-  EXPECT_EQ(prompts.shown()[0].caption, "Referential Integrity Delete Error");
-  EXPECT_EQ(prompts.shown()[1].text, "1 album(s) were not deleted:\r002   - Album 2");
+  EXPECT_EQ(tvp::PlaylistDetails.records(), 40);
+  EXPECT_TRUE(prompts.shown().empty());
 }
 
 TEST_F(DeleteAlbums, CancelKeepsTheAlbumsNotReachedWithTheirSongs) {

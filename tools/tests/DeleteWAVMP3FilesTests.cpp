@@ -115,6 +115,7 @@ TEST_F(SoundFiles, TheWindowRemembersTheDirectoryAndReportsTheCount) {
   touch("Nobody - Unknown.wav");
   {
     tvp::DeleteWAVMP3FilesWindow w;
+    w.show();
     prompts.answerFile(dir());
     rt::test::click(&w, "ChoosePath");
     EXPECT_EQ(w.findChild<QLineEdit*>("Path")->text(), dir());

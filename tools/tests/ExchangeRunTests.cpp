@@ -1,15 +1,24 @@
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QTreeWidget>
+#include <map>
+#include <unistd.h>
+#include <sys/wait.h>
+#include <random>
+#include <csignal>
 
 #include "runtime/testsupport/Modal.h"
+#include "runtime/ui/Progress.h"
+#include "runtime/values/Paths.h"
 #include "runtime/values/Picture.h"
 #include "tools/AssignImportFields.h"
 #include "tools/CsvExchange.h"
 #include "tools/ExportFields.h"
 #include "tools/Register.h"
+#include "tools/tests/HostileCatalogue.h"
 #include "tools/tests/JobTesting.h"
 
 namespace {
@@ -28,12 +37,7 @@ struct Exchange : tvp::test::CatalogueTest {
     tvp::UseTable(tvp::Categories);
   }
 
-  static void addCategory(qint64 id, const QString& name) {
-    CategoriesRecord c;
-    c.CategoryID = id;
-    c.Category = name;
-    ASSERT_TRUE(tvp::Categories.add(c));
-  }
+  static void addCategory(qint64 id, const QString& name) { tvp::test::addCategory(id, name); }
   static std::vector<CategoriesRecord> categories() {
     return all<CategoriesRecord>(tvp::Categories, CategoriesRecord::KeyCategoryID);
   }
@@ -140,6 +144,65 @@ TEST_F(Exchange, SongsGoOutAndComeBackWithEveryFieldAndAwkwardTexts) {
     for (int i = 0; i < copy.layout().fieldCount() + 3; ++i)
       EXPECT_EQ(copy.get(i).toText(), original->get(i).toText()) << copy.layout().fields()[size_t(i)].name.toStdString();
   }
+}
+
+// The song fields the export writes and the albums the songs belong to, by song, with the category
+// and the album told by name: identifiers may be renumbered, what they refer to may not change.
+static std::map<QString, QStringList> exportedView() {
+  std::map<QString, QStringList> out;
+  std::map<qint32, QStringList> albumSongs;
+  for (const TunavistRecord& s : tvp::test::CatalogueTest::all<TunavistRecord>(tvp::Tunavist, TunavistRecord::KeyID))
+    albumSongs[s.AlbumID] << s.Artist.text() + '|' + s.Title.text();
+  for (const TunavistRecord& s : tvp::test::CatalogueTest::all<TunavistRecord>(tvp::Tunavist, TunavistRecord::KeyID)) {
+    QStringList fields;
+    for (const tvp::ExportField& f : tvp::SongExport().fields) {
+      if (f.name == "CAT:Category") {
+        CategoriesRecord c;
+        c.CategoryID = s.CategoryID;
+        fields << (s.CategoryID != 0 && tvp::Categories.get(c, CategoriesRecord::KeyCategoryID) ? c.Category.text() : "-");
+      } else if (f.name != "TUN:CategoryID") {
+        fields << f.name + '=' + s.get(f.name.mid(4)).toText();
+      }
+    }
+    AlbumRecord a;
+    a.AlbumID = s.AlbumID;
+    EXPECT_TRUE(tvp::Album.get(a, AlbumRecord::KeyAlbumID)) << s.Title.text().toStdString();
+    QStringList companions = albumSongs[s.AlbumID];
+    companions.sort();
+    fields << "album=" + a.Artist.text() + '|' + a.Album.text() + '|' + a.FileNumber.text() << companions;
+    out[s.Artist.text() + '|' + s.Title.text()] = fields;
+  }
+  return out;
+}
+
+TEST_F(Exchange, AHostileCatalogueComesBackWholeThroughItsOwnExport) {
+  tvp::test::addHostileCategories();
+  tvp::test::addHostileSongs(60);
+  const auto before = exportedView();
+  ASSERT_EQ(before.size(), 60u);
+  const QString path = box.path("songs.csv");
+  tvp::ExportFieldList fields(tvp::SongExport());
+  ASSERT_EQ(tvp::RunExport(tvp::SongExport(), fields.chosen(), true, path), rt::ResponseCompleted);
+
+  tvp::test::closeAllTables();
+  QDir().mkpath(box.path("empty"));
+  rt::Paths::setDataDir(box.path("empty"));
+  SetUp();
+  prompts.answer(rt::ButtonYes).answer(1);
+  EXPECT_EQ(import(path, [](ImportAssignment& a) { a.autoAssign(); }, false), rt::ResponseCompleted);
+  EXPECT_EQ(prompts.captions(), QStringList({"Import Complete", "Housekeeping"}));
+  const auto after = exportedView();
+  ASSERT_EQ(after.size(), before.size());
+  for (const auto& [song, values] : before) {
+    ASSERT_TRUE(after.count(song)) << song.toStdString();
+    EXPECT_EQ(after.at(song).join("\n").toStdString(), values.join("\n").toStdString());
+  }
+  QStringList names;
+  for (const CategoriesRecord& c : categories()) names << c.Category.text();
+  names.sort();
+  // A category no song names is not in a file of songs.
+  EXPECT_EQ(names, QStringList({"Classical", "Jazz, \"cool\"", "Pop", "rock", "\u00c9lectro \u2013 new"}));
+  rt::Paths::setDataDir(box.dataDir());
 }
 
 TEST_F(Exchange, ChangedPicturesAndAHeaderlessFileComeBackThroughTheSamePictures) {
@@ -262,23 +325,82 @@ TEST_F(Exchange, ImportedFieldsFollowTheTargetRules) {
   EXPECT_EQ(song(5).Time, (3 * 3600 + 45 * 60) * 100 + 1);
 }
 
-TEST_F(Exchange, AMalformedRecordStopsTheImportWithAMessageAndKeepsWhatIsStored) {
-  addSong([](TunavistRecord& s) {
-    s.ID = 7;
-    s.Artist = "Kept";
-  });
-  box.writeFile("in.csv", "\"One\",1\r\n\"Two\",2\r\n\"Three,3\r\nFour,4\r\n");
-  prompts.answer(rt::ButtonOk);
-  EXPECT_EQ(import(box.path("in.csv"), inOrder({"TUN:Artist", "TUN:TrackNumber"})), rt::ResponseCompleted);
-  const auto shown = prompts.shown();
-  ASSERT_GE(shown.size(), 2u);
-  EXPECT_EQ(shown[0].caption, "Cannot IMPORT " + box.path("in.csv"));
-  EXPECT_TRUE(shown[0].text.startsWith("Line 3: a quoted field has no closing quote.")) << shown[0].text.toStdString();
-  EXPECT_EQ(shown[1].caption, "Import Complete");
-  QStringList artists;
-  for (const TunavistRecord& s : all<TunavistRecord>(tvp::Tunavist, TunavistRecord::KeyID))
-    artists << QStringLiteral("%1 %2").arg(s.ID).arg(s.Artist.text());
-  EXPECT_EQ(artists, QStringList({"7 Kept", "8 One", "9 Two"}));
+// Auto assigns and nothing more: a file read through Auto stores what it stores assigned by hand, a
+// quoted song time as minutes and seconds, a date as the export writes it as that day.
+TEST_F(Exchange, AutoAndAssigningByHandStoreTheSameValues) {
+  const QByteArray day = rt::formatPicture(rt::Value(qint64(80000)), "@d17-").toUtf8();
+  box.writeFile("in.csv", "\"TUN:Time\",\"TUN:LastPlayed\",\"TUN:CategoryID\"\r\n\"3:45\",\"" + day + "\",\"9\"\r\n"
+                          "3:45,80000,9\r\n\"0:03:45\",\"\",\"0\"\r\n");
+  QStringList stored[2];
+  for (const bool byAuto : {true, false}) {
+    const qint32 first = qint32(tvp::Tunavist.records()) + 1;
+    import(box.path("in.csv"), [&](ImportAssignment& a) {
+      if (byAuto) return a.autoAssign();
+      inOrder({"TUN:Time", "TUN:LastPlayed", "TUN:CategoryID"})(a);
+      a.stripHeader = true;
+    });
+    for (qint32 id = first; id < first + 3; ++id)
+      stored[byAuto] << QStringLiteral("%1 %2 %3").arg(song(id).Time).arg(song(id).LastPlayed).arg(song(id).CategoryID);
+  }
+  EXPECT_EQ(stored[true], QStringList({"22501 80000 9", "22501 80000 9", "22501 0 0"}));
+  EXPECT_EQ(stored[false], stored[true]);
+  ASSERT_EQ(categories().size(), 1u);
+  EXPECT_EQ(categories()[0].Category, "9") << "a number naming no category adds it under that number";
+}
+
+// Files as other programs write them (see tests/data/make_csv_fixtures.py), each imported with its header
+// assigned by Auto: the records read back, and what the import tells at its end.
+TEST_F(Exchange, FilesWrittenByOtherProgramsComeInRecordForRecord) {
+  const QString bandRows = "Band, The|Song \"Two\"|line one\nline two|3;Bj\u00f6rk|J\u00f3ga||7;|No artist|a, b, \"c\"|0";
+  struct Case {
+    const char* file;
+    QString records;  // artist|title|notes|track, in ID order, separated by ";"
+    QString message;  // the start of the one message at the end, if any
+  } cases[] = {
+      {"excel.csv", bandRows, {}},
+      {"quote-all-lf.csv", bandRows, {}},
+      {"cr-only.csv", bandRows, {}},
+      {"bom.csv", bandRows, {}},
+      {"cp1252.csv", "Caf\u00e9 \u20ac \u2019 \u2013 \u201c \u201d \u2026|Cr\u00e8me|na\u00efve|1;Se\u00f1or|\u00dcn\u00efc\u00f6d\u00e9||2", {}},
+      {"ragged.csv", "One|First|note|1;Two|Second||0;Three|Third|n|3", {}},
+      {"long-field.csv", "One|First||1;Three|Third||3;Four|Fourth||4",
+       "Line 3: the record is longer than 16000 characters; it was left out"},
+      {"unclosed.csv", "One|First||1;Two|Second,,2||0;Three|Third||3",
+       "Line 3: a quoted field has no closing quote; it was read to the end of its line."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    tvp::test::closeAllTables();
+    QFile::remove(box.path("tvpdata.tps"));
+    QFile::remove(box.path("TVPCAT.tps"));
+    SetUp();
+    const size_t before = prompts.shown().size();
+    if (!c.message.isEmpty()) prompts.answer(rt::ButtonOk);
+    EXPECT_EQ(import(QStringLiteral(TVP_TEST_DATA "/") + c.file, [](ImportAssignment& a) { a.autoAssign(); }),
+              rt::ResponseCompleted);
+    QStringList got;
+    for (const TunavistRecord& s : all<TunavistRecord>(tvp::Tunavist, TunavistRecord::KeyID))
+      got << QStringList{s.Artist.text(), s.Title.text(), s.Notes.text(), QString::number(s.TrackNumber)}.join('|');
+    EXPECT_EQ(got.join(';').toStdString(), c.records.toStdString());
+    const std::vector<rt::test::ScriptedPrompts::Shown> shown(prompts.shown().begin() + qsizetype(before),
+                                                              prompts.shown().end());
+    ASSERT_EQ(shown.size(), c.message.isEmpty() ? 1u : 2u);
+    if (!c.message.isEmpty()) EXPECT_TRUE(shown[0].text.startsWith(c.message)) << shown[0].text.toStdString();
+    EXPECT_EQ(shown.back().caption, "Import Complete");
+  }
+}
+
+// A file of tab-separated fields is one field a line: Auto finds no name of a song field in it.
+TEST_F(Exchange, ATabSeparatedFileIsOneFieldALine) {
+  tvp::CsvImport in;
+  ASSERT_GT(in.ImportOpenFile(QStringLiteral(TVP_TEST_DATA "/excel-tab.csv")), 0);
+  ImportAssignment a;
+  ASSERT_TRUE(a.load(in));
+  ASSERT_EQ(a.fields().size(), 1u);
+  EXPECT_EQ(a.fields()[0].value, "TUN:Artist\tTUN:Title\tTUN:Notes\tTUN:TrackNumber");
+  a.autoAssign();
+  EXPECT_FALSE(a.anyAssigned());
+  in.ImportCloseFile();
 }
 
 TEST_F(Exchange, ACancelledImportKeepsTheSongsAddedAndAsksNothing) {
@@ -297,12 +419,93 @@ TEST_F(Exchange, ACancelledImportKeepsTheSongsAddedAndAsksNothing) {
     ASSERT_TRUE(job.begin());
     EXPECT_TRUE(job.tick());
     EXPECT_EQ(job.percentText("% Completed"), " 42% Completed");
+    EXPECT_FALSE(tvp::UndoUnfinishedImport()) << "a run going on is no unfinished one";
     job.cancel();
     EXPECT_EQ(run.end(), rt::ResponseCancelled);
   }
   EXPECT_EQ(songs().size(), 25u);
   EXPECT_EQ(song(25).Title, "Song 25");
   EXPECT_TRUE(prompts.shown().empty());
+}
+
+// The import killed at a random point of its run and the program started again: what the killed run
+// had stored is taken back with a message (or it is all there when the run had ended), and importing the
+// file again brings every song in once.
+TEST_F(Exchange, AnImportKilledAnywhereIsTakenBackAtTheNextStartAndComesInOnceWhenRunAgain) {
+  constexpr int Songs = 60000;
+  QByteArray file = "\"TUN:Artist\",\"TUN:Title\",\"TUN:CategoryID\"\r\n";
+  for (int i = 1; i <= Songs; ++i)
+    file += "\"Artist " + QByteArray::number(i % 97) + "\",\"Song " + QByteArray::number(i) + "\",\"Style " +
+            QByteArray::number(i % 5) + "\"\r\n";
+  box.writeFile("big.csv", file);
+  addSong([](TunavistRecord& s) {
+    s.ID = 1;
+    s.Title = "Kept";
+  });
+  std::mt19937 random(std::random_device{}());
+  // Early in the run, late in it, and anywhere.
+  for (const auto& [from, to] : {std::pair{1000, 20000}, std::pair{40000, 59000}, std::pair{1, Songs}}) {
+    const int killAt = std::uniform_int_distribution<int>(from, to)(random);
+    SCOPED_TRACE(killAt);
+    tvp::test::closeAllTables();
+    int progress[2];
+    ASSERT_EQ(pipe(progress), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      close(progress[0]);
+      tvp::UseTable(tvp::Categories);
+      tvp::UseTable(tvp::Tunavist);
+      tvp::CsvImport in;
+      const qint64 size = in.ImportOpenFile(box.path("big.csv"));
+      ImportAssignment a;
+      a.load(in);
+      a.autoAssign();
+      tvp::SongImport run(in, a, size);
+      rt::TickedJob job;
+      run.attach(job);
+      if (job.begin())
+        for (bool more = true; more;) {
+          more = job.slice(50);
+          const qint64 done = job.processed();
+          if (write(progress[1], &done, sizeof done) != sizeof done) break;
+        }
+      run.end();
+      _exit(0);
+    }
+    close(progress[1]);
+    qint64 done = 0;
+    while (done < killAt && read(progress[0], &done, sizeof done) == sizeof done) {
+    }
+    kill(child, SIGKILL);
+    close(progress[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+
+    SetUp();
+    const qint64 left = tvp::Tunavist.records() - 1;
+    const bool ended = left == Songs;
+    const size_t shownBefore = prompts.shown().size();
+    if (left > 0 && !ended) prompts.answer(rt::ButtonOk);
+    EXPECT_EQ(tvp::UndoUnfinishedImport(), left > 0 && !ended) << left << " songs were left";
+    EXPECT_EQ(prompts.shown().size() - shownBefore, left > 0 && !ended ? 1u : 0u) << "no half import goes unsaid";
+    EXPECT_EQ(tvp::Tunavist.records(), ended ? Songs + 1 : 1);
+    if (!ended) EXPECT_EQ(categories().size(), 0u);
+
+    if (!ended) {
+      EXPECT_EQ(import(box.path("big.csv"), [](ImportAssignment& a) { a.autoAssign(); }), rt::ResponseCompleted);
+      EXPECT_EQ(tvp::Tunavist.records(), Songs + 1);
+      EXPECT_EQ(categories().size(), 5u);
+    }
+    // The next round starts from the one song that was there before.
+    tvp::test::closeAllTables();
+    QFile::remove(box.path("tvpdata.tps"));
+    QFile::remove(box.path("TVPCAT.tps"));
+    SetUp();
+    addSong([](TunavistRecord& s) {
+      s.ID = 1;
+      s.Title = "Kept";
+    });
+  }
 }
 
 TEST_F(Exchange, AlbumsAreMadeForTheImportedSongsWhenTheUserAgrees) {
@@ -360,7 +563,7 @@ TEST_F(Exchange, AutoAssignsAnExportHeaderButNotAfterNext) {
   EXPECT_TRUE(a.stripHeader);
   EXPECT_EQ(a.targets()[size_t(targetIndex(a, "TUN:Title"))].field, 0);
   EXPECT_EQ(a.targets()[size_t(targetIndex(a, "TUN:LastPlayed"))].field, 1);
-  EXPECT_EQ(a.fields()[1].picture, "@d17-");
+  EXPECT_EQ(a.fields()[1].picture, "@S1000") << "Auto only assigns";
   EXPECT_EQ(a.firstTargetOf(0), targetIndex(a, "TUN:Title"));
   EXPECT_EQ(a.firstTargetOf(2), -1);
 

@@ -217,8 +217,7 @@ TEST_F(Generate, TheDateEntriesRefuseWhatTheDatePictureCannotRead) {
     AppSettings.DateFormat = QString::fromLatin1(c.dateFormat);
     rt::test::onNextModal(
         [&](QDialog* d) {
-          d->activateWindow();
-          ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+          ASSERT_TRUE(rt::test::activate(d));
           auto* start = d->findChild<QLineEdit*>("StartDate");
           start->setFocus();
           QTest::keyClicks(start, c.typed);
@@ -238,8 +237,7 @@ TEST_F(Generate, TheDateEntriesRefuseWhatTheDatePictureCannotRead) {
   AppSettings.DateFormat = QString();
   rt::test::onNextModal(
       [](QDialog* d) {
-        d->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        ASSERT_TRUE(rt::test::activate(d));
         d->findChild<QLineEdit*>("Size")->setText("5");
         auto* start = d->findChild<QLineEdit*>("StartDate");
         start->setFocus();

@@ -28,8 +28,12 @@ struct Housekeeping : tvp::test::CatalogueTest {
   }
 };
 
+// Songs without an identifier, which the identifier's key leaves out, are not passed over.
 TEST_F(Housekeeping, SidesAreFixedTwoSongsPerTickWithThePercentShownAfterEachRead) {
-  addSongs(100, [](TunavistRecord& s, int i) { s.Side = quint8(i % 3); });
+  addSongs(100, [](TunavistRecord& s, int i) {
+    s.Side = quint8(i % 3);
+    if (i == 51) s.ID = 0;
+  });
   const auto run = drive(tvp::SongSidesProcess());
   EXPECT_EQ(run.ticks, 50);
   EXPECT_EQ(run.response, rt::ResponseCompleted);
@@ -40,10 +44,23 @@ TEST_F(Housekeeping, SidesAreFixedTwoSongsPerTickWithThePercentShownAfterEachRea
   const auto after = songs();
   ASSERT_EQ(after.size(), 100u);
   for (int i = 0; i < 100; ++i) EXPECT_EQ(after[size_t(i)].Side, i % 3 == 0 ? 1 : i % 3) << i;
+
+  // A song the rule leaves as it was is not written again: a second run changes no version.
+  auto versions = [] {
+    auto c = rt::Connection::open(tvp::Tunavist.physicalName(), rt::Connection::Mode::ReadOnly);
+    rt::Statement st(*c, QStringLiteral("SELECT group_concat(_version) FROM records"));
+    return st.step() ? st.text(0) : QString();
+  };
+  const QString once = versions();
+  EXPECT_EQ(drive(tvp::SongSidesProcess()).response, rt::ResponseCompleted);
+  EXPECT_EQ(versions(), once);
 }
 
 TEST_F(Housekeeping, RecordCountJobsTakeTwentyFiveRecordsPerTick) {
-  addSongs(60, [](TunavistRecord& s, int) { s.ReleaseDate = rt::dayNumber(1998, 6, 15); });
+  addSongs(60, [](TunavistRecord& s, int i) {
+    s.ReleaseDate = rt::dayNumber(1998, 6, 15);
+    if (i == 30) s.ID = 0;
+  });
   const auto run = drive(tvp::SongDatesProcess());
   EXPECT_EQ(run.ticks, 3);
   EXPECT_EQ(run.percents, QStringList({"  1% Completed", " 43% Completed", " 85% Completed", "100% Completed"}));
@@ -189,7 +206,7 @@ TEST_F(Housekeeping, TheWindowRunsTheJobToItsEndOrUntilCancelKeepingWhatWasDone)
       QStringLiteral("FixSongSides"));
   tvp::FixSongSides();
   EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
-  const auto after = songs();
+  const auto after = all<TunavistRecord>(tvp::Tunavist, TunavistRecord::KeyID);  // the order the job walks in
   int fixed = 0;
   while (fixed < count && after[size_t(fixed)].Side == 1) ++fixed;
   EXPECT_GT(fixed, 0);
@@ -198,9 +215,9 @@ TEST_F(Housekeeping, TheWindowRunsTheJobToItsEndOrUntilCancelKeepingWhatWasDone)
   EXPECT_EQ(tvp::FileUseCount(tvp::Tunavist), 1);
 }
 
-// The window runs a job in slices with its events handled in between: no transaction may stay open
-// there, and what a slice did is in the file for every station.
-TEST_F(Housekeeping, EachSliceLeavesItsWritesCommittedAndCancelKeepsEveryRecordBeforeIt) {
+// The window runs a job in slices with its events handled in between; a commit may serve several slices,
+// but another station only ever sees whole slices, and the end (Cancel among others) commits them all.
+TEST_F(Housekeeping, SlicesAreCommittedWholeAndCancelKeepsEveryRecordBeforeIt) {
   ASSERT_TRUE(rt::beginTransaction({&tvp::Tunavist}));
   addSongs(100, [](TunavistRecord& s, int) { s.Side = 0; });
   ASSERT_TRUE(rt::commitTransaction());
@@ -216,11 +233,11 @@ TEST_F(Housekeeping, EachSliceLeavesItsWritesCommittedAndCancelKeepsEveryRecordB
   const int perTick = process->recordsPerTick();
   for (int slice = 1; slice <= 3; ++slice) {
     ASSERT_TRUE(job.slice(0));
-    EXPECT_FALSE(rt::inTransaction());
-    EXPECT_EQ(fixedThere(), slice * perTick);
+    EXPECT_EQ(fixedThere() % perTick, 0);
   }
   job.cancel();
   process->end();
+  EXPECT_FALSE(rt::inTransaction());
   EXPECT_EQ(fixedThere(), 3 * perTick);
   const auto after = songs();
   for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].Side, i < size_t(3 * perTick) ? 1 : 0) << i;

@@ -9,6 +9,7 @@
 
 #include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"
+#include "foundation/tests/CatalogueBuilder.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
@@ -32,18 +33,8 @@ struct CatalogueTest : ::testing::Test {
   }
   void TearDown() override { closeAllTables(); }
 
-  static TunavistRecord addSong(const std::function<void(TunavistRecord&)>& set) {
-    TunavistRecord r;
-    set(r);
-    EXPECT_TRUE(Tunavist.add(r)) << rt::errorMessage().toStdString();
-    return r;
-  }
-  static AlbumRecord addAlbum(const std::function<void(AlbumRecord&)>& set) {
-    AlbumRecord r;
-    set(r);
-    EXPECT_TRUE(Album.add(r)) << rt::errorMessage().toStdString();
-    return r;
-  }
+  static TunavistRecord addSong(const std::function<void(TunavistRecord&)>& set) { return test::addSong({.more = set}); }
+  static AlbumRecord addAlbum(const std::function<void(AlbumRecord&)>& set) { return test::addAlbum({.more = set}); }
   // Every record of a table, in the order of a key.
   template <class R>
   static std::vector<R> all(rt::Table& t, int key) {

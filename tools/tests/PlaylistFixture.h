@@ -11,6 +11,7 @@
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
 #include "foundation/Tables.h"
+#include "foundation/tests/CatalogueBuilder.h"
 #include "runtime/report/Page.h"
 #include "runtime/report/PrintPreview.h"
 #include "runtime/store/Cursor.h"
@@ -46,36 +47,13 @@ struct PlaylistTest : ::testing::Test {
 
   static void addSong(qint32 id, const QString& artist, const QString& title, qint32 time = 0, qint32 category = 0,
                       qint32 released = 0) {
-    TunavistRecord s;
-    s.ID = id;
-    s.Artist = artist;
-    s.Title = title;
-    s.Time = time;
-    s.CategoryID = category;
-    s.ReleaseDate = released;
-    s.FileNumber = QStringLiteral("F%1").arg(id);
-    s.TrackNumber = quint8(id % 20);
-    EXPECT_TRUE(Tunavist.add(s)) << rt::errorMessage().toStdString();
+    test::addSong({.id = id, .track = quint8(id % 20), .artist = artist, .title = title,
+                   .fileNumber = QStringLiteral("F%1").arg(id), .category = category, .time = time, .released = released});
   }
-  static void addCategory(qint32 id, const QString& name) {
-    CategoriesRecord c;
-    c.CategoryID = id;
-    c.Category = name;
-    EXPECT_TRUE(Categories.add(c)) << rt::errorMessage().toStdString();
-  }
-  static void addPlaylist(qint32 id, const QString& description) {
-    PlaylistMasterRecord p;
-    p.PlaylistID = id;
-    p.PlaylistDescription = description;
-    EXPECT_TRUE(PlaylistMaster.add(p)) << rt::errorMessage().toStdString();
-  }
+  static void addCategory(qint32 id, const QString& name) { test::addCategory(id, name); }
+  static void addPlaylist(qint32 id, const QString& description) { test::addPlaylist(id, description); }
   static void addEntry(qint32 playlist, qint64 place, qint64 song, const QString& notes = {}) {
-    PlaylistDetailsRecord e;
-    e.PlaylistID = playlist;
-    e.PlaylistSeq = place;
-    e.ID = song;
-    e.PlaylistNotes = notes;
-    EXPECT_TRUE(PlaylistDetails.add(e)) << rt::errorMessage().toStdString();
+    test::addEntry(playlist, place, song, notes);
   }
   // Puts the playlist into this thread's buffer as the list hands it to the form.
   static void loadPlaylist(qint32 id) {

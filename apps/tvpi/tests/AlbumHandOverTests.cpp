@@ -59,22 +59,29 @@ struct AlbumHandOver : tvpitest::FrameTest {
   }
 };
 
+// The album highlighted last outlives the list it was highlighted in: closing the list before the command
+// hands over the same album.
 TEST_F(AlbumHandOver, TheLabelWizardFromTheMenuFillsFromTheAlbumHighlightedInTheAlbumList) {
-  tvp::BrowseWindow* list = albumListOnSecond();
-  ASSERT_NE(list, nullptr);
-  prompts.answer(rt::ButtonOk);  // "The text has been updated to use this information."
-  frame.command(-39);            // Wizards > Add Label
-  rt::Window* wizard = opened(QStringLiteral("LabelWizard"));
-  ASSERT_NE(wizard, nullptr);
-  ASSERT_TRUE(rt::test::waitUntil([this] { return !prompts.shown().empty(); }));
-  EXPECT_EQ(prompts.shown().back().caption, "Processing Complete");
-  EXPECT_EQ(wizard->findChild<QLineEdit*>("LAB:LabelDescription")->text().trimmed(), "Second - Band");
-  prompts.answer(rt::ButtonYes);  // "Update Cancelled": the generated texts are given up
-  closeWindow(wizard);
-  closeWindow(list);
+  for (const bool listClosed : {false, true}) {
+    SCOPED_TRACE(listClosed ? "list closed" : "list open");
+    const size_t before = prompts.shown().size();
+    tvp::BrowseWindow* list = albumListOnSecond();
+    ASSERT_NE(list, nullptr);
+    if (listClosed) closeWindow(list);
+    prompts.answer(rt::ButtonOk);  // "The text has been updated to use this information."
+    frame.command(-39);            // Wizards > Add Label
+    rt::Window* wizard = opened(QStringLiteral("LabelWizard"));
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_TRUE(rt::test::waitUntil([&] { return prompts.shown().size() > before; }));
+    EXPECT_EQ(prompts.shown().back().caption, "Processing Complete");
+    EXPECT_EQ(wizard->findChild<QLineEdit*>("LAB:LabelDescription")->text().trimmed(), "Second - Band");
+    prompts.answer(rt::ButtonYes);  // "Update Cancelled": the generated texts are given up
+    closeWindow(wizard);
+    if (!listClosed) closeWindow(list);
+  }
 }
 
-TEST_F(AlbumHandOver, CDBinderPagesAfterAQuickCoverPrintTheAlbumCovered) {
+TEST_F(AlbumHandOver, CDBinderPagesAfterAQuickCoverPrintTheAlbumCoveredAlsoOnceTheListIsClosed) {
   tvp::AppSettings.ForcePreview = 1;
   tvp::BrowseWindow* list = albumListOnSecond();
   ASSERT_NE(list, nullptr);
@@ -93,6 +100,7 @@ TEST_F(AlbumHandOver, CDBinderPagesAfterAQuickCoverPrintTheAlbumCovered) {
     list->list().press(QStringLiteral("QuickCDCover"));
   }
   ASSERT_EQ(covered.size(), 1u);
+  closeWindow(list);
 
   frame.command(-60);  // Reports > Albums > CD Binder Pages
   rt::Window* pages = opened(QStringLiteral("CDBinderPages"));
@@ -103,7 +111,6 @@ TEST_F(AlbumHandOver, CDBinderPagesAfterAQuickCoverPrintTheAlbumCovered) {
   ASSERT_EQ(binder.size(), 1u) << "the album in hand, not \"A file number is required\"";
   EXPECT_TRUE(binder[0].texts().contains("Second - Band"));
   EXPECT_EQ(binder[0].texts().filter(QRegularExpression("^Closing Time\\.+$")).size(), 1) << "its song, dotted to its time";
-  closeWindow(list);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
 #include "foundation/Tables.h"
+#include "foundation/tests/CatalogueBuilder.h"
 #include "runtime/devices/CdAudio.h"
 #include "runtime/devices/ScriptedCdDrive.h"
 #include "runtime/ini/IniFile.h"
@@ -66,26 +67,11 @@ struct FrameTest : ::testing::Test {
   }
 
   static void addAlbumWithSongs() {
-    tvp::AlbumRecord& alb = tvp::ALB();
-    alb.clear();
-    alb.AlbumID = 1;
-    alb.Artist = "Artist";
-    alb.Album = "Album";
-    alb.FileNumber = "1";
-    ASSERT_TRUE(tvp::Album.add(alb));
-    for (qint32 id = 1; id <= 3; ++id) {
-      tvp::TunavistRecord& tun = tvp::TUN();
-      tun.clear();
-      tun.ID = id;
-      tun.AlbumID = 1;
-      tun.Artist = "Artist";
-      tun.Album = "Album";
-      tun.Title = QStringLiteral("Song %1").arg(id);
-      tun.Side = 1;
-      tun.TrackNumber = quint8(id);
-      tun.BeatsPerMinute = 100 + id;
-      ASSERT_TRUE(tvp::Tunavist.add(tun));
-    }
+    tvp::test::addAlbum({.id = 1, .artist = "Artist", .title = "Album", .fileNumber = "1"});
+    for (qint32 id = 1; id <= 3; ++id)
+      tvp::test::addSong({.id = id, .albumId = 1, .side = 1, .track = quint8(id), .artist = "Artist",
+                          .title = QStringLiteral("Song %1").arg(id), .album = "Album",
+                          .more = [id](tvp::TunavistRecord& s) { s.BeatsPerMinute = 100 + id; }});
   }
 
   // Closes a window (past any question its Cancel asks) and waits until it has gone.

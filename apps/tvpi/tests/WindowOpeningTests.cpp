@@ -4,6 +4,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <set>
 
@@ -30,7 +32,7 @@ const std::set<QString> kNoWindow = {
     "CreateArtistDatabase", "DeleteAlbumsProcess", "FetchCDDBEntry",   "FixAlbumFileNumbers",
     "FixSongFileNumbers",  "FixSongSides",       "LoadSongsFromClipboard", "PrintCDFlapPages",
     "RunAlbumExport",      "RunAlbumImport",     "TestLinkIntegrity",  "SplashWindow",
-    "PrintLabel",          "PrintCassetteLabel", "PrintAltCassetteLabel",
+    "PrintLabel",          "PrintCassetteLabel", "PrintAltCassetteLabel", "UndoUnfinishedImport",
 };
 
 // The request a procedure is opened with: forms are opened to add a record, as the lists open them.
@@ -68,6 +70,19 @@ void expectUsable(rt::Window* window, const QString& how) {
     EXPECT_TRUE(visible.contains(at)) << control->objectName().toStdString() << " at " << at.x() << "," << at.y()
                                       << " " << at.width() << "x" << at.height() << " outside " << visible.width()
                                       << "x" << visible.height();
+    // Nor is a control cut by what holds it, such as the page of a sheet.
+    if (QWidget* holder = control->parentWidget(); holder != window)
+      EXPECT_TRUE(holder->rect().contains(control->geometry()))
+          << control->objectName().toStdString() << " cut by " << holder->metaObject()->className() << " "
+          << holder->width() << "x" << holder->height();
+  }
+  // A button shows its caption whole.
+  for (const QPushButton* button : window->findChildren<QPushButton*>()) {
+    if (!button->isVisibleTo(window) || button->text().isEmpty()) continue;
+    const QString caption = QString(button->text()).remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    int needed = button->fontMetrics().horizontalAdvance(caption);
+    if (!button->icon().isNull()) needed += button->iconSize().width();
+    EXPECT_GE(button->width(), needed) << "button \"" << caption.toStdString() << "\"";
   }
 }
 

@@ -4,6 +4,7 @@
 #include "runtime/expr/Expression.h"
 #include "runtime/expr/OrderExpression.h"
 #include "runtime/expr/tests/Buffers.h"
+#include "runtime/values/UnknownName.h"
 
 using namespace rt;
 
@@ -143,6 +144,21 @@ TEST(ExprEvaluation, UnknownNamesAreReportedWithTheirPlace) {
   EXPECT_EQ(f.error().text(), q("unknown name 'TUN:Medium' at 24"));
   // names are found whatever their letter case
   EXPECT_TRUE(Expression::compile(q("tun:side <> glo:SIDE and threadinstance = aw:instance"), names).value().test());
+}
+
+// The same texts written by the program itself: a fault of the program fails loudly instead of giving a
+// message or an expression that is left out.
+TEST(ExprEvaluation, TheProgramsOwnTextThrowsOnAnUnknownNameOrABadText) {
+  test::Buffers buffers;
+  const Bindings& names = buffers.names;
+  try {
+    Expression::compileOwn(q("TUN:Side = 1 AND UPPER(TUN:Medium) = 'CD'"), names);
+    ADD_FAILURE() << "no exception";
+  } catch (const UnknownName& e) {
+    EXPECT_EQ(e.name(), q("TUN:Medium"));
+  }
+  EXPECT_THROW(Expression::compileOwn(q("TUN:Side = "), names), std::logic_error);
+  EXPECT_TRUE(Expression::compileOwn(q("tun:side <> glo:SIDE"), names).test());
 }
 
 TEST(ExprBindings, ProcedureScopesShadowAndEndWithTheProcedure) {

@@ -44,6 +44,14 @@ TEST(ExprParser, NamesKeepColonsAndFunctionsNeedParentheses) {
   EXPECT_EQ(tree.value().kind, ExprNode::Kind::Name);
 }
 
+TEST(ExprParser, TheNamesOfATreeAreListedOnceInTheOrderWritten) {
+  auto tree = parseExpression(q("(UPPER(TUN:Media) = UPPER(BRW1::Sort3:Reset:MED:Media)) AND NOT (tun:media & 'x' = "
+                                "SUB(ALB:Album, 1, LEN(TUN:Media)))"));
+  ASSERT_TRUE(tree.ok());
+  EXPECT_EQ(namesIn(tree.value()), QStringList({"TUN:Media", "BRW1::Sort3:Reset:MED:Media", "tun:media", "ALB:Album"}));
+  EXPECT_TRUE(namesIn(parseExpression(q("UPPER('a') = 'A'")).value()).isEmpty());
+}
+
 TEST(ExprParser, BlankFilterMeansNoFilterAndBlankOrderNoOrder) {
   auto filter = parseFilter(q("   "));
   ASSERT_TRUE(filter.ok());

@@ -57,10 +57,9 @@ TEST(Ini, MissingKeysGiveDefaultAndNumbersReadFromText) {
   EXPECT_EQ(Ini::getNumber("Main", "Missing", 7, kFile), 7);
 }
 
-TEST(Ini, WritesKeepCommentsOrderAndOtherSections) {
+TEST(Ini, WritesKeepCommentsOrderOtherSectionsAndEachLinesEnd) {
   rt::test::Sandbox box;
-  box.writeFile("POSITION.INI",
-                "; kept comment\r\n[First]\r\nA=1\r\n\r\n[Second]\r\nB=2\r\n; inner comment\r\nC=3\r\n");
+  box.writeFile("POSITION.INI", "; kept comment\r\n[First]\r\nA=1\r\n\r\n[Second]\nB=2\n; inner comment\r\nC=3\n");
   ASSERT_TRUE(Ini::put("second", "b", "20", kFile));
   ASSERT_TRUE(Ini::put("First", "New", "x", kFile));
   ASSERT_TRUE(Ini::put("Third", "D", "4", kFile));
@@ -68,8 +67,8 @@ TEST(Ini, WritesKeepCommentsOrderAndOtherSections) {
   ASSERT_TRUE(Ini::put("Third", {{"E", "5"}, {"d", "40"}}, kFile));
   ASSERT_TRUE(Ini::put("Fourth", {{"G", "7"}, {"H", "a\tb"}, {"G", "8"}}, kFile));
   EXPECT_EQ(QString::fromUtf8(box.readFile("POSITION.INI")),
-            "; kept comment\n[First]\nA=1\nNew=x\n\n[Second]\nB=20\n; inner comment\n\n[Third]\nD=40\nE=5\n\n"
-            "[Fourth]\nG=8\nH=a b\n");
+            "; kept comment\r\n[First]\r\nA=1\r\nNew=x\r\n\r\n[Second]\nB=20\n; inner comment\r\n\r\n[Third]\r\n"
+            "D=40\r\nE=5\r\n\r\n[Fourth]\r\nG=8\r\nH=a b\r\n");
   EXPECT_EQ(Ini::keys("second", kFile), QStringList{"B"});
   EXPECT_EQ(Ini::sections(kFile), (QStringList{"First", "Second", "Third", "Fourth"}));
 }
@@ -157,7 +156,7 @@ TEST(Ini, LongLinesReadToTheirFirstCharactersAndWritesKeepThemWhole) {
   ASSERT_TRUE(Ini::put("Main", "XPosit", "30", kFile));
   ASSERT_TRUE(Ini::put("Main", "YPosit", QString::fromUtf8("\xc3\xa9t\xc3\xa9"), kFile));
   EXPECT_EQ(box.readFile("POSITION.INI"),
-            "[Main]\nLong=" + longValue + "\n" + latin1 + "\nXPosit=30\nYPosit=\xc3\xa9t\xc3\xa9\n");
+            "[Main]\r\nLong=" + longValue + "\r\n" + latin1 + "\r\nXPosit=30\r\nYPosit=\xc3\xa9t\xc3\xa9\r\n");
   EXPECT_EQ(Ini::get("Main", "Name", "", kFile), QString::fromLatin1("Bj\xf6rk"));
   EXPECT_EQ(Ini::get("Main", "YPosit", "", kFile), QString::fromUtf8("\xc3\xa9t\xc3\xa9"));
 }

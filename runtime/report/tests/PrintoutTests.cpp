@@ -106,6 +106,38 @@ TEST(Printout, BandTallerThanTheAreaIsCutOnAPageOfItsOwn) {
   EXPECT_FALSE(out.pageQueue().page(1).find("after").front()->clip.has_value());
 }
 
+// A band that flows keeps its own y as space above it, on every page it goes to; one that keeps its place
+// lies that far from the printing area's corner and leaves the flow where it was.
+TEST(Printout, ABandsOwnPlaceIsKeptInTheFlowAndInTheArea) {
+  struct Case {
+    int x, y;
+    bool absolute;
+    int rows, pages;
+    std::vector<int> ys;  // of r1, r2, ... (each on the page it prints on)
+  } cases[] = {
+      {0, 0, false, 4, 2, {1000, 1300, 1600, 1000}},
+      {200, 100, false, 4, 2, {1100, 1500, 1100, 1500}},  // 400 a band: two to a page
+      {200, 700, false, 2, 2, {1700, 1700}},              // 1000 a band fills the area
+      {300, 600, true, 2, 1, {1600, 1600}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.y) + (c.absolute ? " absolute" : ""));
+    Fixture f;
+    f.detail->rect.x = Mils(c.x), f.detail->rect.y = Mils(c.y);
+    f.detail->absolute = c.absolute;
+    const PageQueue& pages = f.run(rows(c.rows));
+    ASSERT_EQ(pages.count(), c.pages);
+    for (int i = 0; i < c.rows; ++i) {
+      const QString row = QStringLiteral("r%1").arg(i + 1);
+      for (const Page& page : pages.pages())
+        for (const TextItem* t : page.find(row)) {
+          EXPECT_EQ(t->rect.y.value(), c.ys[size_t(i)]) << row.toStdString();
+          EXPECT_EQ(t->rect.x.value(), 500 + c.x) << row.toStdString();
+        }
+    }
+  }
+}
+
 TEST(Printout, NothingPrintedGivesNoPage) {
   Fixture f;
   EXPECT_TRUE(f.run({}).isEmpty());

@@ -2,6 +2,7 @@
 
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include "runtime/report/PageRenderer.h"
@@ -239,11 +240,13 @@ TEST(PrintOrSave, WithNoPrinterTheUserIsToldAndMaySaveThePagesAsPdf) {
     rt::test::ScriptedPrompts script;
     script.answer(c.answer);
     if (!c.file.isNull()) script.answerFile(c.file);
+    if (c.saved) script.answer(rt::ButtonOk);
     EXPECT_EQ(printOrSaveAsPdf(pages, nowhere), c.saved);
     EXPECT_TRUE(script.done());
     ASSERT_GE(script.shown().size(), 1u);
     EXPECT_EQ(script.shown()[0].caption, "Print");
     EXPECT_TRUE(script.shown()[0].text.startsWith("No printer is installed"));
+    if (c.saved) EXPECT_TRUE(script.shown().back().text.endsWith(dir.filePath("songs.pdf"))) << "the user is told where";
     EXPECT_EQ(QFile::exists(dir.filePath("songs.pdf")), c.saved);
     if (c.saved) EXPECT_EQ(rt::test::pdfPages(dir.filePath("songs.pdf")).size(), 2);
   }
@@ -268,19 +271,43 @@ TEST(PrintOrSave, AFileChosenInThePrinterDialogIsPrintedWithoutAQuestionAndAFail
   EXPECT_EQ(script.shown()[0].text, "The file \"/nonexistent-dir/printed.pdf\" did not take the pages.");
 }
 
-TEST(PrintOrSave, StraightPrintingWithNoPrinterKeepsThePagesToSaveThemWhenTheReportCloses) {
+// With no printer the pages are written aside as they are made, not held; the user then saves them, over
+// an older file of that name, or declines and nothing stays behind. Dropped, nothing is asked or saved.
+TEST(PrintOrSave, StraightPrintingWithNoPrinterWritesThePagesAsideToSaveThemWhenTheReportCloses) {
   QTemporaryDir dir;
+  const QString target = dir.filePath("straight.pdf");
+  auto spooled = [] { return QDir::temp().entryList({"tvp-print-*"}, QDir::Files); };
+  const QStringList before = spooled();
   Nowhere nowhere;
-  SongList list;
-  Printout out(list.report);
-  out.printStraight(nowhere);
-  list.print(out, 30);
-  EXPECT_EQ(out.pageQueue().count(), 2);
-  rt::test::ScriptedPrompts script;
-  script.answer(rt::ButtonYes).answerFile(dir.filePath("straight.pdf"));
-  EXPECT_TRUE(out.close());
-  EXPECT_TRUE(script.done());
-  EXPECT_EQ(rt::test::pdfPages(dir.filePath("straight.pdf")).size(), 2);
+  enum class End { Saved, Declined, Dropped };
+  for (End end : {End::Saved, End::Declined, End::Dropped}) {
+    SCOPED_TRACE(int(end));
+    {
+      QFile old(target);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write("older");
+    }
+    SongList list;
+    Printout out(list.report);
+    out.printStraight(nowhere);
+    list.print(out, 30);
+    EXPECT_EQ(out.pageQueue().count(), 0) << "nothing held in memory";
+    rt::test::ScriptedPrompts script;
+    if (end == End::Saved) script.answer(rt::ButtonYes).answerFile(target).answer(rt::ButtonOk);
+    if (end == End::Declined) script.answer(rt::ButtonNo);
+    if (end == End::Dropped)
+      out.drop();
+    else
+      EXPECT_EQ(out.close(), end == End::Saved);
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(rt::test::pdfPages(target).size(), end == End::Saved ? 2 : 0);
+    if (end != End::Saved) {
+      QFile kept(target);
+      ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+      EXPECT_EQ(kept.readAll(), "older");
+    }
+    EXPECT_EQ(spooled(), before) << "nothing left behind";
+  }
 }
 
 TEST(Renderer, LinesOfATextStandInsideTheMarginsOfTheirBoxAndNoneIsCutAcross) {

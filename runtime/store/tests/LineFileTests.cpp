@@ -37,8 +37,9 @@ TEST(LineFile, OneRecordALineWithEndsOfEitherKind) {
 }
 
 // Line files are named by the user and by data: a pipe or a device is refused at once, and a line without
-// end of hundreds of megabytes is read past without being held.
+// end longer than the memory the reader may take is read past without being held.
 TEST(LineFile, OnlyRegularFilesAreOpenedAndALongLineIsNotHeldWhole) {
+  constexpr long long kMemory = 64LL << 20;
   rt::test::Sandbox box;
   ASSERT_EQ(::mkfifo(box.path("pipe.txt").toLocal8Bit().constData(), 0600), 0);
   ASSERT_TRUE(QFile::link("/dev/zero", box.path("zero.txt")));
@@ -46,7 +47,7 @@ TEST(LineFile, OnlyRegularFilesAreOpenedAndALongLineIsNotHeldWhole) {
     QFile big(box.path("big.txt"));
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
     big.write("first\r\n");
-    ASSERT_TRUE(big.resize(qint64(768) << 20));  // the rest reads as one line of NULs
+    ASSERT_TRUE(big.resize(kMemory + (4LL << 20)));  // the rest reads as one line of NULs
   }
   EXPECT_TRUE(rt::test::completesWithin(60, [] {
     auto refused = [] { return rt::errorCode() == rt::err::InvalidFile; };
@@ -57,7 +58,7 @@ TEST(LineFile, OnlyRegularFilesAreOpenedAndALongLineIsNotHeldWhole) {
     ok = big.open(true) && big.next(line) && line == "first" && ok;
     ok = big.nextWithEnd(line, ending) && line == QString(81, QChar(0)) && ending.isEmpty() && ok;
     return !big.next(line) && rt::errorCode() == rt::err::NoRecord && ok;
-  }));
+  }, kMemory));
   EXPECT_FALSE(QFileInfo(box.path("pipe.txt")).isFile());
   EXPECT_TRUE(QFileInfo(box.path("zero.txt")).isSymLink());
 }

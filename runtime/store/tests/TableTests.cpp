@@ -8,6 +8,7 @@
 #include "runtime/store/Transaction.h"
 #include "runtime/store/tests/StoreFixture.h"
 #include "runtime/testsupport/Sandbox.h"
+#include "runtime/values/UnknownName.h"
 
 namespace {
 
@@ -45,6 +46,37 @@ class Store : public ::testing::Test {
   rt::test::Sandbox box;
 };
 
+// A name in the program's own code that the table does not declare throws instead of reading as empty;
+// the lenient lookups serve names from outside.
+TEST(StoreRecord, AnUnknownNameThrowsWhereTheProgramNamesItAndIsMinusOneWhereItIsLookedUp) {
+  rt::test::Sandbox box;
+  SongRec r;
+  struct Case {
+    const char* name;
+    int field, key;
+  };
+  for (const Case& c : {Case{"SNG:Side", 3, -1}, {"sng:notes", 5, -1}, {"Cat", 4, -1}, {"SNG:ByCat", -1, 2},
+                        {"bytitle", -1, 3}, {"ALB:Artist", -1, -1}, {"ALB:ByArtist", -1, -1}, {"SNG:Bogus", -1, -1},
+                        {"", -1, -1}}) {
+    SCOPED_TRACE(c.name);
+    const rt::Table& t = r.table();
+    EXPECT_EQ(t.findField(c.name), c.field);
+    EXPECT_EQ(t.findKey(c.name), c.key);
+    if (c.field >= 0) {
+      EXPECT_EQ(r.index(c.name), c.field);
+    } else {
+      EXPECT_THROW(t.field(c.name), rt::UnknownName);
+      EXPECT_THROW(r.get(c.name), rt::UnknownName);
+      EXPECT_THROW(r.set(c.name, 1), rt::UnknownName);
+    }
+    if (c.key >= 0)
+      EXPECT_EQ(t.key(c.name), c.key);
+    else
+      EXPECT_THROW(t.key(c.name), rt::UnknownName);
+  }
+  EXPECT_TRUE(r.sameData(SongRec()));
+}
+
 TEST(StoreRecord, FieldsCutConvertAndCompare) {
   rt::test::Sandbox box;
   SongRec r;
@@ -55,14 +87,12 @@ TEST(StoreRecord, FieldsCutConvertAndCompare) {
   EXPECT_TRUE(r.Title == "Padded ");
   EXPECT_FALSE(r.Title == "padded");
 
-  EXPECT_TRUE(r.set("SNG:Side", 257));  // a byte keeps its low 8 bits
+  r.set("SNG:Side", 257);  // a byte keeps its low 8 bits
   EXPECT_EQ(r.Side, 1);
-  EXPECT_TRUE(r.set("sng:cat", "42"));
+  r.set("sng:cat", "42");
   EXPECT_EQ(r.Cat, 42);
-  EXPECT_TRUE(r.set("Notes", "memo"));
+  r.set("Notes", "memo");
   EXPECT_EQ(r.get("SNG:NOTES").toText(), "memo");
-  EXPECT_FALSE(r.set("ALB:Artist", "x"));
-  EXPECT_EQ(r.index("SNG:Bogus"), -1);
 
   SongRec copy = r;
   EXPECT_TRUE(copy.sameData(r));

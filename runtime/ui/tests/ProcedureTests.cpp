@@ -42,6 +42,7 @@ class RecordForm : public rt::Window {
 class RecordList : public rt::Window {
  public:
   explicit RecordList(bool withTimer = false) : Window(QStringLiteral("BrowseRecords")) {
+    setDesignSize(110, 30);
     auto* change = new QPushButton(QStringLiteral("&Change"), this);
     change->setObjectName(QStringLiteral("Change"));
     place(change, 10, 10, 40, 14, 7);

@@ -5,9 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QHBoxLayout>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -15,6 +18,7 @@
 #include "runtime/devices/ScriptedDesktop.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
+#include "runtime/testsupport/ScriptedPrompts.h"
 #include "runtime/ui/DialogUnits.h"
 #include "runtime/ui/Help.h"
 #include "runtime/ui/Thread.h"
@@ -67,18 +71,31 @@ TEST(Window, PlacesControlsInDialogUnitsAndNumbersThem) {
 TEST(Window, F1RecordsTheHelpTopicAndOpensOnlyAHelpFileThatExists) {
   rt::test::Sandbox sandbox;
   rt::test::ScriptedDesktop desktop;
+  rt::test::ScriptedPrompts prompts;
   rt::Help::setFile(QStringLiteral("TVP.HLP"));
   rt::Window w(QStringLiteral("BrowseCategories"));
   w.setHelpTopic(QStringLiteral("BrowseCategories"));
+  prompts.answer(rt::ButtonOk);
   QTest::keyClick(&w, Qt::Key_F1);
   EXPECT_EQ(rt::Help::topicsShown().last(), "BrowseCategories");
   EXPECT_TRUE(desktop.opened.isEmpty());
+  ASSERT_EQ(prompts.shown().size(), 1u);
+  EXPECT_EQ(prompts.shown()[0].caption, "Help");
+  EXPECT_EQ(prompts.shown()[0].text, "The help files are not part of this system, so there is no help to show.");
+
+  // A file of that name that is no help document is named in the message, and not opened.
+  sandbox.writeFile(QStringLiteral("TVP.HLP"), "\x7f" "ELF\x02\x01\x01");
+  prompts.answer(rt::ButtonOk);
+  EXPECT_FALSE(rt::Help::show(QStringLiteral("Tips")));
+  ASSERT_EQ(prompts.shown().size(), 2u);
+  EXPECT_TRUE(prompts.shown()[1].text.contains("TVP.HLP is not a help document")) << prompts.shown()[1].text.toStdString();
 
   sandbox.writeFile(QStringLiteral("TVP.HLP"), "<!DOCTYPE html>\n<html><body>help</body></html>\n");
   EXPECT_TRUE(rt::Help::show(QStringLiteral("Tips")));
   EXPECT_EQ(rt::Help::topicsShown().last(), "Tips");
   ASSERT_EQ(desktop.opened.size(), 1);
   EXPECT_TRUE(desktop.opened[0].toLocalFile().endsWith(QStringLiteral("/TVP.HLP")));
+  EXPECT_EQ(prompts.shown().size(), 2u);
 }
 
 // Answers Escape by staying open a while, as a window finishing its job does.
@@ -177,6 +194,58 @@ TEST(Window, ATitleLongerThanTheWindowWidensItAtPlacementAndAShortOneChangesNoth
     EXPECT_EQ(longTitle.height(), design.height());
     EXPECT_EQ(longTitle.designSize(), longTitle.size()) << "the widened size is the one the window is designed at";
   }
+}
+
+// A form whose sheet, as designed, leaves its page too low for the entry on it: the sheet grows, the buttons
+// below it move down with the window's bottom edge, and nothing else moves.
+TEST(Window, ASheetTooLowForItsPageGrowsAndWhatIsBelowItMovesDown) {
+  for (const bool fixed : {false, true}) {
+    SCOPED_TRACE(fixed ? "fixed size" : "resizable");
+    rt::Window w(QStringLiteral("UpdateArtists"));
+    if (fixed) w.setFixedDesignSize(273, 56);
+    else w.setDesignSize(273, 56);
+    auto* sheet = new QTabWidget(&w);
+    auto* page = new QWidget;
+    sheet->addTab(page, QStringLiteral("General"));
+    w.place(sheet, 4, 4, 265, 30);
+    auto* prompt = new QLabel(QStringLiteral("&Artist:"), page);
+    auto* entry = new QLineEdit(page);
+    w.place(prompt, 6, 6, 0, 10);
+    w.place(entry, 40, 4, 215, 12);
+    auto* ok = new QPushButton(QStringLiteral("&OK"), &w);
+    w.place(ok, 126, 38, 45, 14);
+    const QRect okDesigned = ok->geometry();
+    const int designedHeight = w.height();
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page->rect().contains(entry->geometry()))
+        << "entry bottom " << entry->geometry().bottom() << ", page " << page->height();
+    EXPECT_GE(ok->y(), sheet->geometry().bottom()) << "the buttons stay below the sheet";
+    EXPECT_EQ(ok->y() - okDesigned.y(), w.height() - designedHeight) << "they move as far as the window grows";
+    EXPECT_EQ(ok->x(), okDesigned.x());
+    EXPECT_EQ(sheet->pos(), w.units().toPixels(QRect(4, 4, 0, 0)).topLeft());
+    EXPECT_EQ(w.designSize(), w.size());
+    EXPECT_EQ(w.minimumSize() == w.maximumSize(), fixed);
+  }
+}
+
+// A window laid out by a layout opens, and stays, no smaller than the layout needs: its prompts and
+// options are never squeezed below their texts.
+TEST(Window, ALaidOutWindowIsNeverSmallerThanItsLayoutNeeds) {
+  rt::Window w(QStringLiteral("XploreFormatBrowseBox"));
+  auto* row = new QHBoxLayout(&w);
+  std::vector<QRadioButton*> options;
+  for (const char* text : {"Decimal", "Left", "Center", "Right"}) {
+    options.push_back(new QRadioButton(QString::fromLatin1(text), &w));
+    row->addWidget(options.back());
+  }
+  w.setDesignSize(60, 40);
+  w.setMinimumDesignSize(20, 20);
+  w.show();
+  w.resize(10, 10);
+  QCoreApplication::processEvents();
+  EXPECT_GE(w.minimumWidth(), row->totalMinimumSize().width());
+  for (const QRadioButton* o : options) EXPECT_GE(o->width(), o->minimumSizeHint().width()) << o->text().toStdString();
 }
 
 }  // namespace

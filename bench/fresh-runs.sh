@@ -1,0 +1,32 @@
+#!/bin/bash
+# Runs benchmarks each alone in a process of its own, as a user's program runs a report once after it
+# starts: no heap or cache grown by earlier runs. The runs go round the list N times (interleaved, so a busy
+# machine weighs on every entry alike) and the medians are printed: the run's real time and the process's
+# peak resident memory. A benchmark that runs more than one iteration in its process (small catalogues
+# under a minimum time) reports the mean of its iterations; at 100k songs and above every report runs once.
+#
+#   bench/fresh-runs.sh [-n 3] build/bench/bench_report_pdf:Standard_SongsByArtist/100000/ \
+#       build/bench/bench_report_pdf:Standard_SongsByArtist_Raw/100000/ ...
+set -euo pipefail
+rounds=3
+if [[ "${1:-}" == "-n" ]]; then rounds=$2; shift 2; fi
+declare -A times peaks
+for ((r = 1; r <= rounds; r++)); do
+  for entry in "$@"; do
+    program=${entry%%:*} name=${entry#*:}
+    out=$(mktemp)
+    /usr/bin/time -f '%M' -o "$out.rss" "$program" --benchmark_filter="^${name}" --benchmark_format=csv >"$out" 2>/dev/null
+    line=$(grep -E "^\"?${name}" "$out" | head -1)
+    if [[ -z "$line" || "$line" == *error* ]]; then echo "$entry: no result" >&2; cat "$out" >&2; rm -f "$out" "$out.rss"; exit 1; fi
+    seconds=$(echo "$line" | awk -F, '{ unit = $5; t = $3; gsub(/"/, "", unit);
+      print t / (unit == "ns" ? 1e9 : unit == "us" ? 1e6 : unit == "ms" ? 1e3 : 1) }')
+    times[$entry]+="$seconds "
+    peaks[$entry]+="$(($(cat "$out.rss") / 1024)) "
+    rm -f "$out" "$out.rss"
+  done
+done
+median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+for entry in "$@"; do
+  printf '%-70s %8.2f s  %6d MiB  (runs: %s)\n' "$entry" "$(echo "${times[$entry]}" | median)" \
+    "$(echo "${peaks[$entry]}" | median)" "${times[$entry]% }"
+done

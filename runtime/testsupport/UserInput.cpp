@@ -1,0 +1,275 @@
+#include "runtime/testsupport/UserInput.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTabBar>
+#include <QTest>
+#include <QTextEdit>
+#include <QWindow>
+
+#include "runtime/testsupport/Modal.h"
+#include "runtime/ui/Thread.h"
+
+namespace rt::test {
+namespace {
+
+std::string describe(const QWidget* w) {
+  const QString name = w->objectName().isEmpty() ? QStringLiteral("(unnamed)") : w->objectName();
+  return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()), name).toStdString();
+}
+
+// What keeps a user from pressing the control at that point; empty when nothing does.
+std::string obstacle(QWidget* control, QPoint at) {
+  if (!control->isVisible()) return "is hidden";
+  if (!control->isEnabled()) return "is disabled";
+  QWidget* window = control->window();
+  if (!window->windowHandle()) return "has no window on the screen";
+  QRect area = control->rect();
+  for (QWidget* w = control; w != window; w = w->parentWidget())
+    area = area.translated(w->pos()).intersected(w->parentWidget()->rect());
+  const QPoint inWindow = control->mapTo(window, at);
+  if (!area.contains(inWindow)) return "lies outside the visible area of its window";
+  if (QWidget* on = window->childAt(inWindow); on && on != control && !control->isAncestorOf(on))
+    return "is covered by " + describe(on);
+  if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window && !modal->isAncestorOf(window))
+    return "is on a window blocked by the modal window " + describe(modal);
+  return {};
+}
+
+QPoint centreOr(QWidget* control, QPoint at) { return at.isNull() ? control->rect().center() : at; }
+
+// The test has failed: the modal window waiting for input that will not come is closed, so the test ends
+// instead of waiting for ever.
+void giveUp() {
+  if (QPointer<QDialog> modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+    QMetaObject::invokeMethod(modal, [modal] { if (modal) modal->reject(); }, Qt::QueuedConnection);
+}
+
+// Where a user presses a button: its centre, unless only a part of it takes clicks (a check box stretched
+// by its layout takes them on its box and text), then the middle of that part.
+struct ButtonHit : QAbstractButton {
+  using QAbstractButton::hitButton;
+};
+QPoint pressPoint(QAbstractButton* button) {
+  const auto hit = &ButtonHit::hitButton;
+  const QPoint centre = button->rect().center();
+  if ((button->*hit)(centre)) return centre;
+  QRect part;
+  for (int y = 0; y < button->height(); y += 2)
+    for (int x = 0; x < button->width(); x += 2)
+      if ((button->*hit)(QPoint(x, y))) part |= QRect(x, y, 1, 1);
+  return part.isValid() ? part.center() : centre;
+}
+
+// Runs the input on the logical thread of the window it goes to, as the window's own event handling does.
+template <class F>
+void onThreadOf(QWidget* widget, F&& input) {
+  if (rt::Thread* owner = rt::Thread::owner(widget)) {
+    rt::Thread::Scope in(*owner);
+    input();
+  } else {
+    input();
+  }
+}
+
+void mouse(QTest::MouseAction action, QWidget* control, QPoint at, Qt::MouseButton button,
+           Qt::KeyboardModifiers modifiers) {
+  if (!reachable(control, at)) return;
+  QWidget* window = control->window();
+  activate(window);
+  const QPoint inWindow = control->mapTo(window, centreOr(control, at));
+  QPointer<QWindow> handle = window->windowHandle();
+  onThreadOf(control, [&] { QTest::mouseEvent(action, handle, button, modifiers, inWindow); });
+}
+
+// The window that keys typed on `from` (a window or a control in it) go to: the window, whose focus control
+// takes them, or a popup menu open over it, as for a user's keys. Null (and the test failed) when a user's
+// keys could not reach it.
+QWidget* keyWindow(QWidget* from) {
+  if (QWidget* popup = QApplication::activePopupWidget()) return popup;
+  if (!from) {
+    ADD_FAILURE() << "no window to type on";
+    giveUp();
+    return nullptr;
+  }
+  QWidget* window = from->window();
+  if (!window->isVisible()) {
+    ADD_FAILURE() << describe(window) << " is hidden: keys typed on it go nowhere";
+    giveUp();
+    return nullptr;
+  }
+  if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window && !modal->isAncestorOf(window)) {
+    ADD_FAILURE() << describe(window) << " is blocked by the modal window " << describe(modal);
+    giveUp();
+    return nullptr;
+  }
+  activate(window);
+  return window;
+}
+
+void sendKey(QWidget* from, QWidget* window, Qt::Key key, const QString& text, Qt::KeyboardModifiers modifiers) {
+  QPointer<QWindow> handle = window->windowHandle();
+  if (!handle) return;
+  onThreadOf(from, [&] { QTest::sendKeyEvent(QTest::Click, handle, key, text, modifiers); });
+}
+
+Qt::Key keyOf(QChar c) {
+  if (c == QLatin1Char('\n')) return Qt::Key_Return;
+  if (c == QLatin1Char('\t')) return Qt::Key_Tab;
+  return Qt::Key(c.toUpper().unicode());
+}
+
+bool readOnly(QWidget* entry) {
+  if (auto* e = qobject_cast<QLineEdit*>(entry)) return e->isReadOnly();
+  if (auto* e = qobject_cast<QPlainTextEdit*>(entry)) return e->isReadOnly();
+  if (auto* e = qobject_cast<QTextEdit*>(entry)) return e->isReadOnly();
+  if (auto* e = qobject_cast<QAbstractSpinBox*>(entry)) return e->isReadOnly();
+  if (auto* e = qobject_cast<QComboBox*>(entry)) return !e->isEditable();
+  return false;
+}
+
+// A text box keeps Tab as a character: the user leaves it for the next control (the one Tab would reach
+// elsewhere) by clicking there.
+bool keepsTab(QWidget* entry) {
+  if (auto* e = qobject_cast<QPlainTextEdit*>(entry)) return !e->tabChangesFocus();
+  if (auto* e = qobject_cast<QTextEdit*>(entry)) return !e->tabChangesFocus();
+  return false;
+}
+
+void leaveForNext(QWidget* entry) {
+  for (QWidget* w = entry->nextInFocusChain(); w && w != entry; w = w->nextInFocusChain())
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && w->window() == entry->window() &&
+        !entry->isAncestorOf(w)) {
+      onThreadOf(w, [w] { w->setFocus(Qt::MouseFocusReason); });
+      return;
+    }
+}
+
+}  // namespace
+
+bool reachable(QWidget* control, QPoint at) {
+  if (!control) {
+    ADD_FAILURE() << "no control to reach";
+    return false;
+  }
+  const std::string why = obstacle(control, centreOr(control, at));
+  if (why.empty()) return true;
+  ADD_FAILURE() << describe(control) << " " << why << ": a user could not reach it";
+  giveUp();
+  return false;
+}
+
+QWidget* reach(QWidget* window, const QString& objectName, QPoint at) {
+  QWidget* found = nullptr;
+  if (window) {
+    // Of several controls of one name (pages of a stack) the user sees the shown one.
+    const auto all = window->findChildren<QWidget*>(objectName);
+    for (QWidget* w : all)
+      if (!found || (w->isVisible() && !found->isVisible())) found = w;
+  }
+  if (!found) {
+    ADD_FAILURE() << "no control \"" << objectName.toStdString() << "\"";
+    giveUp();
+    return nullptr;
+  }
+  return reachable(found, at) ? found : nullptr;
+}
+
+void click(QWidget* window, const QString& objectName) {
+  QAbstractButton* button = nullptr;
+  if (window)
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>(objectName))
+      if (!button || (b->isVisible() && !button->isVisible())) button = b;
+  if (!button) {
+    ADD_FAILURE() << "no button \"" << objectName.toStdString() << "\"";
+    giveUp();
+    return;
+  }
+  clickOn(button, pressPoint(button));
+}
+
+void clickOn(QWidget* control, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+  mouse(QTest::MouseClick, control, at, button, modifiers);
+}
+
+void doubleClickOn(QWidget* control, QPoint at) {
+  mouse(QTest::MouseDClick, control, at, Qt::LeftButton, {});
+}
+
+bool activate(QWidget* window) {
+  window = window->window();
+  if (QApplication::activeWindow() == window) return true;
+  window->activateWindow();
+  const bool active = waitUntil([window] { return QApplication::activeWindow() == window; }, 5000);
+  // The window system may hold a second activation of the window (one asked for when it was shown): it
+  // is taken now, not later over a window the click opens.
+  QCoreApplication::processEvents();
+  return active;
+}
+
+void chooseTab(QWidget* window, const QString& caption) {
+  const auto shown = [](const QString& text) { return QString(text).remove(QLatin1Char('&')); };
+  QTabBar* bar = nullptr;
+  int tab = -1;
+  for (QTabBar* b : window ? window->findChildren<QTabBar*>() : QList<QTabBar*>())
+    for (int i = 0; i < b->count(); ++i)
+      if (shown(b->tabText(i)) == shown(caption) && (!bar || (b->isVisible() && !bar->isVisible()))) {
+        bar = b;
+        tab = i;
+      }
+  if (!bar) {
+    ADD_FAILURE() << "no tab \"" << caption.toStdString() << "\"";
+    giveUp();
+  } else if (!bar->isTabEnabled(tab)) {
+    ADD_FAILURE() << "the tab \"" << caption.toStdString() << "\" is disabled: a user could not choose it";
+    giveUp();
+  } else {
+    clickOn(bar, bar->tabRect(tab).center());
+  }
+}
+
+void press(QWidget* window, int key, Qt::KeyboardModifiers modifiers) {
+  QWidget* to = keyWindow(window);
+  if (!to) return;
+  const char ascii = QTest::keyToAscii(Qt::Key(key));
+  sendKey(window, to, Qt::Key(key), ascii ? QString(QLatin1Char(ascii)) : QString(), modifiers);
+}
+
+void typeKeys(QWidget* window, const QString& text) {
+  QWidget* to = keyWindow(window);
+  if (!to) return;
+  for (QChar c : text) sendKey(window, to, keyOf(c), QString(c), {});
+}
+
+void type(QWidget* window, const QString& objectName, const QString& text, Leave leave) {
+  QWidget* entry = reach(window, objectName);
+  if (!entry) return;
+  if (readOnly(entry)) {
+    ADD_FAILURE() << describe(entry) << " is read-only: a user could not type in it";
+    giveUp();
+    return;
+  }
+  clickOn(entry);
+  QWidget* focus = QApplication::focusWidget();
+  if (focus != entry && !entry->isAncestorOf(focus)) {
+    ADD_FAILURE() << describe(entry) << " did not take the focus when clicked";
+    giveUp();
+    return;
+  }
+  press(entry, Qt::Key_A, Qt::ControlModifier);
+  if (text.isEmpty()) press(entry, Qt::Key_Delete);
+  else typeKeys(entry, text);
+  if (leave == Leave::Tab && keepsTab(entry)) leaveForNext(entry);
+  else if (leave == Leave::Tab) press(entry, Qt::Key_Tab);
+  if (leave == Leave::Enter) press(entry, Qt::Key_Return);
+}
+
+}  // namespace rt::test
