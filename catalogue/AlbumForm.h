@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "catalogue/FormChoices.h"
-#include "catalogue/RecordForm.h"
+#include "foundation/RecordForm.h"
 #include "foundation/OpenDataFile.h"
 
 namespace tvp {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "catalogue/FormChoices.h"
-#include "catalogue/RecordForm.h"
+#include "foundation/RecordForm.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"
 

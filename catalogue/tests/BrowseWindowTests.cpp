@@ -13,7 +13,7 @@
 #include <QTableView>
 #include <QTest>
 
-#include "catalogue/BrowseWindow.h"
+#include "foundation/BrowseWindow.h"
 #include "catalogue/tests/TestSongList.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"

@@ -12,7 +12,7 @@
 #include <QAbstractTableModel>
 #include <memory>
 
-#include "catalogue/PageLoadedBrowse.h"
+#include "foundation/PageLoadedBrowse.h"
 #include "runtime/ui/ListFormat.h"
 #include "runtime/ui/Window.h"
 
