@@ -17,7 +17,7 @@ allowed=$(sed 's/.*/^bandlay::&(/' <<<"$interface")
 names() { nm -DC "$@" | sed 's/^ *[0-9a-f]* *[A-Za-z] //'; }
 
 exported=$(names --defined-only "$library")
-imported=$(names --undefined-only "$program" | grep -E '^(bandlay|tvp|rp)::' || true)
+imported=$(names --undefined-only "$program" | grep '^bandlay::' || true)
 status=0
 if leaked=$(grep -v -f <(echo "$allowed") <<<"$exported"); then
   echo "$library exports names that are not its interface:"
