@@ -17,13 +17,15 @@ def counts(path):
     text = subprocess.run(['pdftotext', '-layout', path, '-'], capture_output=True, check=True).stdout.decode('utf-8', 'replace')
     fonts = subprocess.run(['pdffonts', path], capture_output=True, check=True).stdout.decode().splitlines()[2:]
     fills = 0
-    for m in re.finditer(rb'obj\s*<<((?:(?!endobj).)*?)>>\s*stream\r?\n(.*?)\r?\nendstream', data, re.S):
+    for m in re.finditer(rb'obj\s*<<((?:(?!endobj).)*?)>>\s*stream\r?\n(.*?)\nendstream', data, re.S):
         # Only drawing: not the embedded fonts or pictures, whose bytes can read as anything.
         if re.search(rb'/(Length[123]|Subtype|Type)\b', m.group(1)):
             continue
         body = m.group(2)
+        # Taken up to the line before endstream, with what ends the compressed data left over, however
+        # the file ends its lines.
         try:
-            body = zlib.decompress(body)
+            body = zlib.decompressobj().decompress(body)
         except zlib.error:
             pass
         # The operators alone: a glyph string such as <000B> or (Bf) holds no fill.
