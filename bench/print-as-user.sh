@@ -50,10 +50,20 @@ status() { awk -v k="$1:" '$1 == k { printf "%d", $2 / 1024 }' "/proc/$pid/statu
 
 HOME="$work/home" bash -c 'cd "$1" && exec "$2"' _ "$catalogue" "$program" >"$work/tvpi.log" 2>&1 &
 pid=$!
-focus '^Tunavist Pro$'
-sleep 1
-keys alt+r s a
-criteria=$(window '^Report Criteria$')
+# The menu is opened again when a busy machine lost the keys.
+criteria=
+for _ in 1 2 3 4 5; do
+  focus '^Tunavist Pro$'
+  sleep 1
+  keys alt+r
+  sleep 0.5
+  keys s
+  sleep 0.5
+  keys a
+  criteria=$(window '^Report Criteria$' 100 2>/dev/null) && break
+  keys Escape Escape Escape
+done
+[ -n "$criteria" ] || { echo "print-as-user: no report criteria" >&2; exit 1; }
 xdotool windowactivate --sync "$criteria"
 sleep 0.3
 # The Preview box, on when the program starts, at its place in the criteria window.
