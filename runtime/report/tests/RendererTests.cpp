@@ -3,6 +3,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "runtime/report/PageRenderer.h"
@@ -80,6 +81,19 @@ TEST(Renderer, PdfToAPlaceThatCannotBeWrittenFails) {
   QString error;
   EXPECT_FALSE(writePdf(list.print(out, 1), "/nonexistent-dir/x.pdf", &error));
   EXPECT_FALSE(error.isEmpty());
+}
+
+// Pages written aside go into the file as they come; a disk that takes none of them (/dev/full) makes the
+// job fail rather than leave a short file to be saved.
+TEST(Renderer, PagesWrittenAsideFailWhenTheDiskIsFull) {
+  if (!QFileInfo::exists(QStringLiteral("/dev/full"))) GTEST_SKIP() << "no /dev/full here";
+  SongList list;
+  Printout out(list.report);
+  PdfFileSink sink(QStringLiteral("/dev/full"), PdfFileSink::Kind::Aside);
+  for (const Page& page : list.print(out, 30).pages()) sink.paint(page);
+  EXPECT_EQ(sink.pages(), 2);
+  EXPECT_FALSE(sink.finish());
+  EXPECT_FALSE(sink.error().isEmpty());
 }
 
 TEST(Renderer, PreviewImageShowsBoxesTextAndCutsAClippedBand) {
