@@ -67,7 +67,7 @@ void perPage(benchmark::State& st, int pages) {
   st.counters["peak_MiB"] = bench::peakMemoryMiB();
 }
 
-void printPages(benchmark::State& st, void (*print)()) {
+void printPages(benchmark::State& st, void (*print)(), bench::PdfOutput output = bench::PdfOutput::Printer) {
   const int songs = int(st.range(0));
   bench::useViewCatalogue(songs);
   tvp::RegisterTables();
@@ -77,10 +77,13 @@ void printPages(benchmark::State& st, void (*print)()) {
   bench::Answers answers(rt::ButtonNo);
   answers.accept({QStringLiteral("PrintPreview")});
   const int expected = albumsInRange(songs);
-  bench::timePdfRuns(st, expected, [print] {
-    print();
-    return rt::ResponseCode();
-  });
+  bench::timePdfRuns(
+      st, expected,
+      [print] {
+        print();
+        return rt::ResponseCode();
+      },
+      output);
   perPage(st, expected);
 }
 
@@ -141,6 +144,9 @@ QString heading(sqlite3_stmt* albums, const QString& artist) {
 }
 
 void BinderPages(benchmark::State& st) { printPages(st, tvp::PrintCDBinderPages); }
+void BinderPages_Saved(benchmark::State& st) {
+  printPages(st, tvp::PrintCDBinderPages, bench::PdfOutput::SavedWithoutPrinter);
+}
 
 void BinderPages_Raw(benchmark::State& st) {
   Report plan;
@@ -188,6 +194,7 @@ void BinderPages_Raw(benchmark::State& st) {
 }
 
 void FlapPages(benchmark::State& st) { printPages(st, tvp::PrintCDFlapPages); }
+void FlapPages_Saved(benchmark::State& st) { printPages(st, tvp::PrintCDFlapPages, bench::PdfOutput::SavedWithoutPrinter); }
 
 ReportFont headingFont(int size) { return ReportFont(QStringLiteral("Arial"), size, true); }
 
@@ -276,6 +283,8 @@ void sizes(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(BinderPages)->Apply(sizes);
+BENCHMARK(BinderPages_Saved)->Apply(sizes);
 BENCHMARK(BinderPages_Raw)->Apply(sizes);
 BENCHMARK(FlapPages)->Apply(sizes);
+BENCHMARK(FlapPages_Saved)->Apply(sizes);
 BENCHMARK(FlapPages_Raw)->Apply(sizes);

@@ -115,7 +115,7 @@ void perLabel(benchmark::State& st) {
   st.counters["peak_MiB"] = bench::peakMemoryMiB();
 }
 
-void CDLabel(benchmark::State& st) {
+void printLabels(benchmark::State& st, bench::PdfOutput output) {
   const int labels = int(st.range(0));
   useLabels(labels);
   tvp::RegisterTables();
@@ -131,11 +131,15 @@ void CDLabel(benchmark::State& st) {
     label.LabelType = QStringLiteral("CD");
     tvp::PrintLabel();
     return rt::ResponseCode();
-  });
+  }, output);
   perLabel(st);
   tvp::ReleaseTable(tvp::Labels);
   tvp::ReleaseTable(tvp::Fonts);
 }
+
+void CDLabel(benchmark::State& st) { printLabels(st, bench::PdfOutput::Printer); }
+// The user's way with no printer installed: each label saved as a PDF file.
+void CDLabel_Saved(benchmark::State& st) { printLabels(st, bench::PdfOutput::SavedWithoutPrinter); }
 
 // A favourite font's four texts from column `at` on, over the designed font (none when its id was 0).
 ReportFont favourite(sqlite3_stmt* row, int at, ReportFont designed) {
@@ -224,4 +228,5 @@ void sizes(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(CDLabel)->Apply(sizes);
+BENCHMARK(CDLabel_Saved)->Apply(sizes);
 BENCHMARK(CDLabel_Raw)->Apply(sizes);

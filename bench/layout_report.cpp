@@ -96,7 +96,7 @@ void storeBenchDesign() {
   bandlay::WriteDesignRecords(bandlay::Contents, 1, bandlay::MakeRun(layout));
 }
 
-void SongsByTitle_Layout(benchmark::State& st) {
+void printLayout(benchmark::State& st, bench::PdfOutput output) {
   const int songs = int(st.range(0));
   bench::useViewCatalogue(songs);
   rp::RegisterReportTables();
@@ -114,12 +114,16 @@ void SongsByTitle_Layout(benchmark::State& st) {
   rp::R_Design.get(rp::R_D(), rp::DesignRecord::DesignNumberKey);
 
   const int expected = expectedPages(songs);
-  bench::timePdfRuns(st, expected, [&member] { return rp::PrintLayoutReport(member, false); });
+  bench::timePdfRuns(st, expected, [&member] { return rp::PrintLayoutReport(member, false); }, output);
   bench::timePer(st, "per_page", double(expected));
   rp::Relations(rp::R_Design).close();
   rp::Relations(tvp::Tunavist).close();
   rp::DictionaryEnd();
 }
+
+void SongsByTitle_Layout(benchmark::State& st) { printLayout(st, bench::PdfOutput::Printer); }
+// The user's way with no printer installed: the pages written aside as they are made, then saved.
+void SongsByTitle_Layout_Saved(benchmark::State& st) { printLayout(st, bench::PdfOutput::SavedWithoutPrinter); }
 
 // The design above as the plan of the raw side's page: the page number in the header, four fields a row,
 // each in the font a design without one of its own prints in (Arial 10 bold) on a white box, as the design's
@@ -170,4 +174,5 @@ void sizes(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(SongsByTitle_Layout)->Apply(sizes);
+BENCHMARK(SongsByTitle_Layout_Saved)->Apply(sizes);
 BENCHMARK(SongsByTitle_Raw)->Apply(sizes);

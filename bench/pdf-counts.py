@@ -17,13 +17,20 @@ def counts(path):
     text = subprocess.run(['pdftotext', '-layout', path, '-'], capture_output=True, check=True).stdout.decode('utf-8', 'replace')
     fonts = subprocess.run(['pdffonts', path], capture_output=True, check=True).stdout.decode().splitlines()[2:]
     fills = 0
-    for m in re.finditer(rb'stream\r?\n(.*?)\r?\nendstream', data, re.S):
-        body = m.group(1)
+    for m in re.finditer(rb'obj\s*<<((?:(?!endobj).)*?)>>\s*stream\r?\n(.*?)\nendstream', data, re.S):
+        # Only drawing: not the embedded fonts or pictures, whose bytes can read as anything.
+        if re.search(rb'/(Length[123]|Subtype|Type)\b', m.group(1)):
+            continue
+        body = m.group(2)
+        # Taken up to the line before endstream, with what ends the compressed data left over, however
+        # the file ends its lines.
         try:
-            body = zlib.decompress(body)
+            body = zlib.decompressobj().decompress(body)
         except zlib.error:
             pass
-        fills += len(re.findall(rb'(?<![A-Za-z*])(?:f\*?|F|B\*?|b\*?)(?![A-Za-z*])', body))
+        # The operators alone: a glyph string such as <000B> or (Bf) holds no fill.
+        body = re.sub(rb'<[0-9A-Fa-f\s]*>|\((?:\\.|[^\\)])*\)', b' ', body)
+        fills += sum(1 for token in body.split() if token in (b'f', b'f*', b'F', b'B', b'B*', b'b', b'b*'))
     return {
         'pages': len(re.findall(rb'/Type\s*/Page(?![s\w])', data)),
         'glyphs': sum(1 for c in text if not c.isspace()),

@@ -128,12 +128,18 @@ void Standard_SongsByArtist_Raw(benchmark::State& st) {
             true, kListed, "s._f_Artist, s._f_Title, s._f_Mix, s._id", every);
 }
 void Brief_SongsByArtist(benchmark::State& st) { printSongs(st, tvp::BriefSongsByArtistReport(), every); }
+void Brief_SongsByArtist_Saved(benchmark::State& st) {
+  printSongs(st, tvp::BriefSongsByArtistReport(), every, bench::PdfOutput::SavedWithoutPrinter);
+}
 void Brief_SongsByArtist_Raw(benchmark::State& st) {
   drawSongs(st, tvp::BriefSongsByArtistReport(),
             "s.Artist, s.Title, s.Album, s.FileNumber, s.TrackNumber, s.UserDefinedKeyField, s.Time", false, kListed,
             "s._f_Artist, s._f_Title, s._f_Mix, s._id", every);
 }
 void Standard_SongsByBPM(benchmark::State& st) { printSongs(st, tvp::SongsByBPMReport(), withBpm); }
+void Standard_SongsByBPM_Saved(benchmark::State& st) {
+  printSongs(st, tvp::SongsByBPMReport(), withBpm, bench::PdfOutput::SavedWithoutPrinter);
+}
 // The key's rows are those it holds (its index leaves out none with a BPM above 0).
 void Standard_SongsByBPM_Raw(benchmark::State& st) {
   drawSongs(st, tvp::SongsByBPMReport(),
@@ -143,6 +149,9 @@ void Standard_SongsByBPM_Raw(benchmark::State& st) {
             "s.BeatsPerMinute, s._f_Title, s._f_Artist, s._id", withBpm);
 }
 void Standard_SongsOfOneCategory(benchmark::State& st) { printSongs(st, tvp::SongsByCategoryReport(), inCategoryOne); }
+void Standard_SongsOfOneCategory_Saved(benchmark::State& st) {
+  printSongs(st, tvp::SongsByCategoryReport(), inCategoryOne, bench::PdfOutput::SavedWithoutPrinter);
+}
 void Standard_SongsOfOneCategory_Raw(benchmark::State& st) {
   drawSongs(st, tvp::SongsByCategoryReport(), "s.Artist, s.Title, s.Album, s.Media, s.FileNumber, s.ReleaseDate", false,
             "s.CategoryID = ?1 AND s.CategoryID <> 0", "s.CategoryID, s._f_Artist, s._f_Title, s._f_Album, s._id",
@@ -161,8 +170,11 @@ BENCHMARK(Standard_SongsByArtist_Raw)->Apply(sizes);
 // At 1M songs: the user's way stays within its memory as the pages are not held.
 BENCHMARK(Standard_SongsByArtist_Saved)->Apply(sizes)->Arg(1000000);
 BENCHMARK(Brief_SongsByArtist)->Apply(sizes);
+BENCHMARK(Brief_SongsByArtist_Saved)->Apply(sizes);
 BENCHMARK(Brief_SongsByArtist_Raw)->Apply(sizes);
 BENCHMARK(Standard_SongsByBPM)->Apply(sizes);
+BENCHMARK(Standard_SongsByBPM_Saved)->Apply(sizes);
 BENCHMARK(Standard_SongsByBPM_Raw)->Apply(sizes);
 BENCHMARK(Standard_SongsOfOneCategory)->Apply(sizes);
+BENCHMARK(Standard_SongsOfOneCategory_Saved)->Apply(sizes);
 BENCHMARK(Standard_SongsOfOneCategory_Raw)->Apply(sizes);

@@ -181,7 +181,7 @@ void counters(benchmark::State& st, const WizardCase& w, int songs, int pages) {
   st.counters["peak_MiB"] = bench::peakMemoryMiB();
 }
 
-void printReport(benchmark::State& st, const WizardCase& w) {
+void printReport(benchmark::State& st, const WizardCase& w, bench::PdfOutput output = bench::PdfOutput::Printer) {
   const int songs = int(st.range(0));
   bench::useViewCatalogue(songs);
   tvp::RegisterTables();
@@ -200,10 +200,13 @@ void printReport(benchmark::State& st, const WizardCase& w) {
   bench::Answers answers(rt::ButtonNo);
   answers.accept({QStringLiteral("ReportWizard")});
   const int expected = expectedPages(w, songs);
-  bench::timePdfRuns(st, expected, [&w] {
-    w.print();
-    return rt::ResponseCode();
-  });
+  bench::timePdfRuns(
+      st, expected,
+      [&w] {
+        w.print();
+        return rt::ResponseCode();
+      },
+      output);
   counters(st, w, songs, expected);
   rt::report::REPWIZINIT(QString());
 }
@@ -241,6 +244,7 @@ void drawReport(benchmark::State& st, const WizardCase& w, const char* main, con
 }
 
 void WizardSongs(benchmark::State& st) { printReport(st, kSongs); }
+void WizardSongs_Saved(benchmark::State& st) { printReport(st, kSongs, bench::PdfOutput::SavedWithoutPrinter); }
 void WizardSongs_Raw(benchmark::State& st) {
   drawReport(st, kSongs, "tvpdata.tps",
              "SELECT s.Artist, s.Title, s.Album, s.Time, s.BeatsPerMinute FROM main.records AS s"
@@ -250,6 +254,7 @@ void WizardSongs_Raw(benchmark::State& st) {
 }
 
 void WizardAlbums(benchmark::State& st) { printReport(st, kAlbums); }
+void WizardAlbums_Saved(benchmark::State& st) { printReport(st, kAlbums, bench::PdfOutput::SavedWithoutPrinter); }
 // The key leaves out albums without title and artist; its index holds the others.
 void WizardAlbums_Raw(benchmark::State& st) {
   drawReport(st, kAlbums, "tvpalbum.tps",
@@ -259,6 +264,7 @@ void WizardAlbums_Raw(benchmark::State& st) {
 }
 
 void WizardPlaylist(benchmark::State& st) { printReport(st, kPlaylist); }
+void WizardPlaylist_Saved(benchmark::State& st) { printReport(st, kPlaylist, bench::PdfOutput::SavedWithoutPrinter); }
 // Each entry is numbered in the order it prints; one whose number differs is written back by the report
 // (the generated playlists are numbered in order, so neither side writes).
 void WizardPlaylist_Raw(benchmark::State& st) {
@@ -294,8 +300,11 @@ void sizes(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(WizardSongs)->Apply(sizes);
+BENCHMARK(WizardSongs_Saved)->Apply(sizes);
 BENCHMARK(WizardSongs_Raw)->Apply(sizes);
 BENCHMARK(WizardAlbums)->Apply(sizes);
+BENCHMARK(WizardAlbums_Saved)->Apply(sizes);
 BENCHMARK(WizardAlbums_Raw)->Apply(sizes);
 BENCHMARK(WizardPlaylist)->Apply(sizes);
+BENCHMARK(WizardPlaylist_Saved)->Apply(sizes);
 BENCHMARK(WizardPlaylist_Raw)->Apply(sizes);

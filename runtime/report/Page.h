@@ -2,6 +2,7 @@
 // The page model: what a report produced, as pages of items placed in thousandths of an inch from the
 // top left corner of the paper. Renderers turn it into preview images, PDF and printer output; tests read
 // it directly.
+#include <QByteArray>
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,7 @@ struct TextItem {
 
   // The lines a text of several lines prints: the whole lines its box holds, across the box as it is turned.
   TextLines lines() const;
+  bool operator==(const TextItem&) const = default;
 };
 
 struct BoxItem {
@@ -38,6 +40,7 @@ struct BoxItem {
   bool rounded = false;
   Mils lineWidth{10};
   std::optional<MilRect> clip;
+  bool operator==(const BoxItem&) const = default;
 };
 
 struct LineItem {
@@ -45,12 +48,14 @@ struct LineItem {
   QColor colour = Qt::black;
   Mils lineWidth{10};
   std::optional<MilRect> clip;
+  bool operator==(const LineItem&) const = default;
 };
 
 struct ImageItem {
   MilRect rect;
   QString fileName;
   std::optional<MilRect> clip;
+  bool operator==(const ImageItem&) const = default;
 };
 
 struct CheckItem {
@@ -59,6 +64,7 @@ struct CheckItem {
   QString label;
   ReportFont font;
   std::optional<MilRect> clip;
+  bool operator==(const CheckItem&) const = default;
 };
 
 using Item = std::variant<TextItem, BoxItem, LineItem, ImageItem, CheckItem>;
@@ -73,6 +79,8 @@ struct Page {
   QStringList texts() const;
   // The text items whose text is exactly the given one.
   std::vector<const TextItem*> find(const QString& text) const;
+
+  bool operator==(const Page&) const = default;
 };
 
 // Where finished pages go.
@@ -83,15 +91,17 @@ class PageSink {
 };
 
 // The pages of a report kept for a preview or for printing later, with the copies they are to be printed in.
+// A long report keeps every page until its preview closes, so a page is held as the compact list of what it
+// draws, its fonts and colours kept once for the whole queue, and is made whole again when it is asked for.
 class PageQueue : public PageSink {
  public:
-  void take(Page&& page) override { pages_.push_back(std::move(page)); }
+  void take(Page&& page) override;
 
   int count() const { return int(pages_.size()); }
   bool isEmpty() const { return pages_.empty(); }
-  const Page& page(int index) const { return pages_.at(size_t(index)); }
-  const std::vector<Page>& pages() const { return pages_; }
-  void clear() { pages_.clear(); }
+  Page page(int index) const;
+  std::vector<Page> pages() const;
+  void clear();
 
   int copies() const { return copies_; }
   void setCopies(int copies) { copies_ = copies < 1 ? 1 : copies; }
@@ -100,7 +110,12 @@ class PageQueue : public PageSink {
   void setCollate(bool collate) { collate_ = collate; }
 
  private:
-  std::vector<Page> pages_;
+  friend class PageWriter;
+  friend class PageReader;
+  std::vector<QByteArray> pages_;
+  std::vector<ReportFont> fonts_;
+  std::vector<QColor> colours_;
+  QByteArray scratch_;
   int copies_ = 1;
   bool collate_ = true;
 };

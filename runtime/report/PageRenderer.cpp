@@ -1,5 +1,6 @@
 #include "runtime/report/PageRenderer.h"
 
+#include <QFile>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -220,10 +221,14 @@ bool PaintedSink::finish() {
 
 PrinterSink::PrinterSink(QPrinter& printer) : PaintedSink(printer) { printer.setFullPage(true); }
 
-PdfFileSink::PdfFileSink(const QString& path) : PaintedSink(writer_), file_(path), writer_(&file_) {
+PdfFileSink::PdfFileSink(const QString& path, Kind kind)
+    : PaintedSink(writer_),
+      file_(kind == Kind::Aside ? std::unique_ptr<QFileDevice>(std::make_unique<QFile>(path))
+                                : std::make_unique<QSaveFile>(path)),
+      writer_(file_.get()) {
   writer_.setResolution(int(kPdfDpi));
   writer_.setCreator(QStringLiteral("Tunavist"));
-  failed_ = !file_.open(QIODevice::WriteOnly);
+  failed_ = !file_->open(QIODevice::WriteOnly);
 }
 
 PdfFileSink::~PdfFileSink() { discard(); }
@@ -236,8 +241,19 @@ bool PdfFileSink::finish() {
     started_ = true;
     failed_ = !painter_.begin(&writer_);
   }
-  ok_ = PaintedSink::finish() && file_.commit();
-  if (!ok_) error_ = QStringLiteral("Cannot write %1").arg(file_.fileName());
+  ok_ = PaintedSink::finish();
+  if (auto* replacing = qobject_cast<QSaveFile*>(file_.get())) {
+    // A job that failed leaves the file it was to replace as it was.
+    if (ok_)
+      ok_ = replacing->commit();
+    else
+      replacing->cancelWriting();
+  } else {
+    ok_ = file_->flush() && ok_;
+    file_->close();
+    ok_ = ok_ && file_->error() == QFileDevice::NoError;
+  }
+  if (!ok_) error_ = QStringLiteral("Cannot write %1").arg(file_->fileName());
   return ok_;
 }
 
@@ -245,7 +261,8 @@ void PdfFileSink::discard() {
   if (done_) return;
   done_ = true;
   PaintedSink::finish();
-  file_.cancelWriting();
+  if (auto* replacing = qobject_cast<QSaveFile*>(file_.get())) replacing->cancelWriting();
+  file_->close();
 }
 
 bool writePdf(const PageQueue& pages, const QString& path, QString* error) {

@@ -5,6 +5,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QString>
+#include <memory>
 
 #include "runtime/report/Page.h"
 
@@ -54,18 +55,20 @@ class PrinterSink : public PaintedSink {
   explicit PrinterSink(QPrinter& printer);
 };
 
-// Writes pages into a PDF file as they come. The file appears whole when the job finishes and is left as it
-// was when the job is discarded or fails.
+// Writes pages into a PDF file as they come. The file appears whole when the job finishes, on the disk, and
+// is left as it was when the job is discarded or fails. A file written aside (a temporary file of the
+// program's own, which it moves or removes afterwards) is written in place, without waiting for the disk.
 class PdfFileSink : public PaintedSink {
  public:
-  explicit PdfFileSink(const QString& path);
+  enum class Kind { Replacing, Aside };
+  explicit PdfFileSink(const QString& path, Kind kind = Kind::Replacing);
   ~PdfFileSink() override;
   bool finish() override;
   void discard() override;
   QString error() const { return error_; }
 
  private:
-  QSaveFile file_;
+  std::unique_ptr<QFileDevice> file_;
   QPdfWriter writer_;
   bool done_ = false;
   bool ok_ = false;

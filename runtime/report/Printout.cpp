@@ -44,7 +44,7 @@ void Printout::printStraight(QPrinter& printer) {
     if (spooled_.isEmpty())
       sendQueue_ = true;
     else
-      printer_ = std::make_unique<PdfFileSink>(spooled_);
+      printer_ = std::make_unique<PdfFileSink>(spooled_, PdfFileSink::Kind::Aside);
     return;
   }
   // Straight output leaves the report's copies to the printer, which makes them itself.

@@ -461,7 +461,8 @@ TEST(Printout, ATextThatMustReadWholeIsSetSmallerOnItsOwnBaseline) {
     Printout out(report);
     out.print(band);
     out.endPage();
-    const TextItem& printed = *out.pageQueue().page(0).find(QString::fromLatin1(c.text)).at(0);
+    const Page page = out.pageQueue().page(0);
+    const TextItem& printed = *page.find(QString::fromLatin1(c.text)).at(0);
     EXPECT_EQ(printed.font.size < font.size, c.smaller) << c.text << c.shrinks;
     EXPECT_EQ(printed.font.face, font.face);
     EXPECT_EQ(printed.rect.x.value(), 6625);
@@ -486,4 +487,61 @@ TEST(Mils, DistancesStopAtTheEndsOfTheirRange) {
   EXPECT_EQ(Mils::fromMillimetres(-1e12), least);
   EXPECT_EQ(Mils::fromMillimetres(25.4), Mils(1000));
   EXPECT_EQ(MilRect(Mils(INT_MAX), Mils(0), Mils(10), Mils(0)).right(), most);
+}
+
+TEST(PageQueue, KeepsEveryItemAsItWasPlaced) {
+  ReportFont bold(QStringLiteral("Times New Roman"), 12.5, true);
+  bold.italic = bold.underline = bold.strikeOut = true;
+  bold.colour = QColor(10, 20, 30, 40);
+  TextItem turned{{-500, INT_MAX, 0, INT_MIN}, QStringLiteral("Öl & Ça, 日本 \U0001F3B5"), bold, Align::Right, true, 270,
+                  QColor(Qt::yellow), MilRect{1, 2, 3, 4}};
+  TextItem plain;
+  plain.rect = {100, 200, 3000, 0};
+  plain.text = QString();
+  Page first{1, {Mils(8500), Mils(11000)}, false, {}};
+  first.items = {turned,
+                 plain,
+                 BoxItem{{0, 0, 10, 10}, QColor(), QColor(Qt::gray), true, Mils(25), std::nullopt},
+                 LineItem{{5, 6, -7, 8}, QColor(Qt::red), Mils(0), MilRect{0, 0, 1, 1}},
+                 ImageItem{{1, 1, 1, 1}, QStringLiteral("covers/ä.png"), std::nullopt},
+                 CheckItem{{9, 9, 9, 9}, true, QStringLiteral("Done"), bold, std::nullopt},
+                 plain};
+  Page second{2, {Mils(11000), Mils(8500)}, true, {CheckItem{{0, 0, 0, 0}, false, QString(), ReportFont(), MilRect{}}, turned}};
+
+  PageQueue queue;
+  queue.take(Page(first));
+  queue.take(Page(second));
+  queue.take(Page{3, {}, false, {}});
+  ASSERT_EQ(queue.count(), 3);
+  EXPECT_EQ(queue.page(0), first);
+  EXPECT_EQ(queue.page(1), second);
+  EXPECT_EQ(queue.page(2), (Page{3, {}, false, {}}));
+  queue.clear();
+  EXPECT_TRUE(queue.isEmpty());
+  queue.take(Page(second));
+  EXPECT_EQ(queue.page(0), second);
+}
+
+// The pages of a long list kept for its preview: each of thirty lines of seven distinct texts, with the
+// report's fonts and a box behind the heading, held in a small part of what the placed items take.
+TEST(PageQueue, TheQueuedPagesOfALongReportFitInLittleMemory) {
+  EXPECT_TRUE(rt::test::completesWithin(
+      120,
+      [] {
+        PageQueue queue;
+        const ReportFont heading(QStringLiteral("Arial"), 14, true), row(QStringLiteral("Arial"), 8);
+        int n = 0;
+        for (int p = 1; p <= 4000; ++p) {
+          Page page{p, {Mils(8500), Mils(11000)}, false, {}};
+          page.items.push_back(BoxItem{{500, 300, 7500, 400}, Qt::black, QColor(Qt::lightGray), false, Mils(10), {}});
+          page.items.push_back(TextItem{{600, 350, 7000, 0}, QStringLiteral("Songs by Artist"), heading});
+          for (int line = 0; line < 30; ++line)
+            for (int column = 0; column < 7; ++column)
+              page.items.push_back(TextItem{{500 + 1000 * column, 1000 + 300 * line, 1000, 0},
+                                            QStringLiteral("Song text %1").arg(++n), row});
+          queue.take(std::move(page));
+        }
+        return queue.count() == 4000 && queue.page(3999).texts().last() == QStringLiteral("Song text %1").arg(n);
+      },
+      160LL << 20));
 }

@@ -2,7 +2,9 @@
 
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "runtime/report/PageRenderer.h"
@@ -80,6 +82,19 @@ TEST(Renderer, PdfToAPlaceThatCannotBeWrittenFails) {
   QString error;
   EXPECT_FALSE(writePdf(list.print(out, 1), "/nonexistent-dir/x.pdf", &error));
   EXPECT_FALSE(error.isEmpty());
+}
+
+// Pages written aside go into the file as they come; a disk that takes none of them (/dev/full) makes the
+// job fail rather than leave a short file to be saved.
+TEST(Renderer, PagesWrittenAsideFailWhenTheDiskIsFull) {
+  if (!QFileInfo::exists(QStringLiteral("/dev/full"))) GTEST_SKIP() << "no /dev/full here";
+  SongList list;
+  Printout out(list.report);
+  PdfFileSink sink(QStringLiteral("/dev/full"), PdfFileSink::Kind::Aside);
+  for (const Page& page : list.print(out, 30).pages()) sink.paint(page);
+  EXPECT_EQ(sink.pages(), 2);
+  EXPECT_FALSE(sink.finish());
+  EXPECT_FALSE(sink.error().isEmpty());
 }
 
 TEST(Renderer, PreviewImageShowsBoxesTextAndCutsAClippedBand) {
@@ -276,8 +291,19 @@ TEST(PrintOrSave, AFileChosenInThePrinterDialogIsPrintedWithoutAQuestionAndAFail
 TEST(PrintOrSave, StraightPrintingWithNoPrinterWritesThePagesAsideToSaveThemWhenTheReportCloses) {
   QTemporaryDir dir;
   const QString target = dir.filePath("straight.pdf");
+  // The temporary directory is the test's own: other programs printing at the same time write aside too.
+  QTemporaryDir temp;
+  const QByteArray systemTemp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QFile::encodeName(temp.path()));
+  const auto restore = qScopeGuard([&] {
+    if (systemTemp.isNull())
+      qunsetenv("TMPDIR");
+    else
+      qputenv("TMPDIR", systemTemp);
+  });
   auto spooled = [] { return QDir::temp().entryList({"tvp-print-*"}, QDir::Files); };
   const QStringList before = spooled();
+  ASSERT_EQ(QDir::tempPath(), temp.path());
   Nowhere nowhere;
   enum class End { Saved, Declined, Dropped };
   for (End end : {End::Saved, End::Declined, End::Dropped}) {
