@@ -6,6 +6,7 @@
 #include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"
 #include "foundation/tests/CatalogueBuilder.h"
+#include "runtime/store/Cursor.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
