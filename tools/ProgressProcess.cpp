@@ -50,7 +50,10 @@ void ProgressProcess::attach(rt::TickedJob& job) {
   job_ = &job;
   job.setup(total_, perTick_, [this] { return fetch(); }, [this] { work(); });
   job.setPause([this] {
-    if (batch_ && !batch_->pause()) writeFailed();
+    if (pass_ && !pass_->flush())
+      writeBackFailed();
+    else if (batch_ && !batch_->pause())
+      writeFailed();
   });
   job.setHold([this] { return batch_ && batch_->held(); });
 }
@@ -127,7 +130,13 @@ bool ProgressProcess::emptyKey() const {
 void ProgressProcess::work() {
   if (stop_) return;
   if (batch_) batch_->record();
-  if (!step(record_) || (pass_ ? pass_->put(record_) : s_.table->put(record_))) return;
+  const bool changed = step(record_);
+  if (pass_ ? (changed ? pass_->put(record_) : pass_->leave()) : !changed || s_.table->put(record_)) return;
+  writeBackFailed();
+}
+
+// The write-back failed (the error set): what was written before it is committed, then the warning.
+void ProgressProcess::writeBackFailed() {
   const rt::StoreError e = rt::lastError();
   if (!settle()) return;
   rt::setError(e);
@@ -135,6 +144,13 @@ void ProgressProcess::work() {
 }
 
 bool ProgressProcess::settle() {
+  if (pass_ && !pass_->flush()) {
+    const rt::StoreError e = rt::lastError();
+    if (batch_) batch_->settle();
+    rt::setError(e);
+    writeFailed();
+    return false;
+  }
   if (!batch_ || batch_->settle()) return true;
   writeFailed();
   return false;

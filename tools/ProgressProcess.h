@@ -108,6 +108,7 @@ class ProgressProcess {
   bool emptyKey() const;
   void work();
   void writeFailed();
+  void writeBackFailed();
 
   Settings s_;
   rt::Record& record_;

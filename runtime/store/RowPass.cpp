@@ -10,6 +10,8 @@ struct RowPass::Sql {
   QString first;  // from the start
   QString after;  // after the key (and row) of the last record fetched
   QString byRow;
+  QString bulk;  // the UPDATE of RowsPerQuery rows, for the fields last written
+  QByteArray bulkChanged;
 };
 
 RowPass::RowPass(Table& t, int key, std::vector<int> fields) : table_(&t), key_(key), fields_(std::move(fields)) {}
@@ -18,7 +20,7 @@ RowPass::~RowPass() {
   for (sqlite3_value* v : past_) sqlite3_value_free(v);
 }
 
-const RowPass::Sql& RowPass::sql(const QString& table) {
+RowPass::Sql& RowPass::sql(const QString& table) {
   for (const auto& s : sql_)
     if (s->table == table) return *s;
   const Layout& l = table_->layout();
@@ -53,6 +55,30 @@ const RowPass::Sql& RowPass::sql(const QString& table) {
   }
   sql_.push_back(std::move(s));
   return *sql_.back();
+}
+
+const QString& RowPass::bulkUpdate(const QString& table, int perRow) {
+  Sql& s = sql(table);
+  if (s.bulk.isEmpty() || s.bulkChanged != pendingChanged_) {
+    const Layout& l = table_->layout();
+    QStringList marks, sets;
+    for (int i = 0; i < perRow; ++i) marks << QStringLiteral("?");
+    const QString row = QStringLiteral("(") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+    QStringList rows;
+    for (int i = 0; i < RowsPerQuery; ++i) rows << row;
+    int column = 3;
+    for (int i = 0; i < int(l.fields().size()); ++i) {
+      if (pendingChanged_[i] != '1') continue;
+      sets << quoted(l.fields()[size_t(i)].column()) + QStringLiteral(" = v.column%1").arg(column++);
+      if (table_->isShadow(i)) sets << quoted(table_->keyColumn(i)) + QStringLiteral(" = v.column%1").arg(column++);
+    }
+    sets << QStringLiteral("\"_version\" = \"_version\" + 1");
+    s.bulk = QStringLiteral("WITH v AS (VALUES ") + rows.join(QStringLiteral(", ")) + QStringLiteral(") UPDATE ") + table +
+             QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
+             QStringLiteral(" FROM v WHERE \"_id\" = v.column1 AND \"_version\" = v.column2 RETURNING \"_id\"");
+    s.bulkChanged = pendingChanged_;
+  }
+  return s.bulk;
 }
 
 bool RowPass::load(Record& row, sqlite3_stmt* st) {
@@ -127,7 +153,7 @@ bool RowPass::next(Record& r) {
   clearError();
   if (!table_->isOpen()) return fail(err::NotOpen, table_->physicalName());
   for (;;) {
-    if (at_ >= have_ && !fetch()) return false;
+    if (at_ >= have_ && !(flush() && fetch())) return false;
     Record& row = *rows_[at_++];
     if (table_->generation() != generation_) stale_ = true;
     if (stale_) {
@@ -162,30 +188,103 @@ bool RowPass::put(Record& r) {
       changed_[f] = '1';
       any = true;
     }
-  if (!any) return true;
+  if (!any) return leave();
+  if (!pending_.empty() && changed_ != pendingChanged_ && !flush()) return false;
+  // The row as read takes the new values and keeps the version to be matched until it is written.
+  for (int f : fields_)
+    if (changed_[f] == '1') l.access(f).copy(*given_, r);
+  pending_.push_back(given_);
+  pendingChanged_ = changed_;
+  ++r.version_;
+  return leave();
+}
+
+bool RowPass::leave() { return at_ < have_ || flush(); }
+
+// The rows kept back go out in one statement, which matches each by its row and version as read; a
+// statement per record would spend more on starting and ending it than on the write.
+bool RowPass::flush() {
+  if (pending_.empty()) return true;
   const Table::Route rt = table_->route();
-  Statement st(*rt.conn, table_->partialUpdate(table_->sql(rt.table), rt.table, changed_));
-  if (!st.ok()) return false;
-  const int p = table_->bindChanged(r, st.get(), changed_);
-  st.bind(p, r.row_).bind(p + 1, r.version_);
-  st.step();
-  if (st.done()) {
-    if (sqlite3_changes(rt.conn->handle()) == 0) return fail(err::ChangedByOther, table_->physicalName());
-    ++r.version_;
-    for (int f : fields_)
-      if (changed_[f] == '1') l.access(f).copy(*given_, r);
-    given_->version_ = r.version_;
-    // A write from elsewhere since the rows ahead were read is not to be hidden by this one.
-    if (table_->generation() != generation_) stale_ = true;
-    table_->touched();
-    generation_ = table_->generation();
-    return true;
+  const Layout& l = table_->layout();
+  const int n = int(l.fields().size());
+  int perRow = 2;
+  for (int i = 0; i < n; ++i)
+    if (pendingChanged_[i] == '1') perRow += table_->isShadow(i) ? 2 : 1;
+  Statement st(*rt.conn, bulkUpdate(rt.table, perRow));
+  if (!st.ok()) return dropPending();
+  int p = 1;
+  for (Record* row : pending_) {
+    st.bind(p, row->row_).bind(p + 1, row->version_);
+    p += 2;
+    for (int i = 0; i < n; ++i) {
+      if (pendingChanged_[i] != '1') continue;
+      l.access(i).bind(*row, st.get(), p++);
+      if (table_->isShadow(i)) table_->bindKeyPart(*row, i, st.get(), p++);
+    }
   }
-  if ((st.rc() & 0xff) == SQLITE_CONSTRAINT) {
+  for (; p <= perRow * RowsPerQuery; ++p) sqlite3_bind_null(st.get(), p);
+  written_.clear();
+  while (st.step()) written_.insert(st.integer(0));
+  if (!st.done()) {
+    if ((st.rc() & 0xff) != SQLITE_CONSTRAINT) return dropPending();
+    // Which record would duplicate a key is found by writing them one by one, as far as that one.
     sqlite3_reset(st.get());
-    for (size_t k = 0; k < l.keys().size(); ++k)
-      if (table_->duplicate(r, int(k))) return fail(err::DuplicateKey, table_->physicalName(), table_->keyName(int(k)));
+    return putEach();
   }
+  return wrote(true);
+}
+
+bool RowPass::wrote(bool checkAll) {
+  Record* lost = nullptr;
+  for (Record* row : pending_) {
+    if (checkAll && !written_.contains(row->row_)) {
+      if (!lost) lost = row;
+      continue;
+    }
+    ++row->version_;
+  }
+  if (table_->generation() != generation_) stale_ = true;
+  table_->touched();
+  generation_ = table_->generation();
+  pending_.clear();
+  if (lost) return fail(err::ChangedByOther, table_->physicalName());
+  return true;
+}
+
+bool RowPass::putEach() {
+  const Table::Route rt = table_->route();
+  const Layout& l = table_->layout();
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    Record& row = *pending_[i];
+    Statement st(*rt.conn, table_->partialUpdate(table_->sql(rt.table), rt.table, pendingChanged_));
+    if (!st.ok()) return dropPending();
+    const int p = table_->bindChanged(row, st.get(), pendingChanged_);
+    st.bind(p, row.row_).bind(p + 1, row.version_);
+    st.step();
+    if (st.done() && sqlite3_changes(rt.conn->handle()) > 0) {
+      ++row.version_;
+      continue;
+    }
+    const bool constraint = (st.rc() & 0xff) == SQLITE_CONSTRAINT;
+    const bool changed = st.done();
+    sqlite3_reset(st.get());
+    pending_.resize(i);
+    wrote(false);
+    if (changed) return fail(err::ChangedByOther, table_->physicalName());
+    if (constraint)
+      for (size_t k = 0; k < l.keys().size(); ++k)
+        if (table_->duplicate(row, int(k))) return fail(err::DuplicateKey, table_->physicalName(), table_->keyName(int(k)));
+    return false;
+  }
+  return wrote(false);
+}
+
+bool RowPass::dropPending() {
+  const StoreError e = lastError();
+  pending_.clear();
+  stale_ = true;
+  setError(e);
   return false;
 }
 

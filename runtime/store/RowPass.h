@@ -13,6 +13,7 @@
 // since the records ahead were read (a window, or the commit of the job's own batch), each of them is read
 // again before it is given. A key without empty entries leaves its empty records out, as a cursor does.
 // For tables stored in the clear only.
+#include <QSet>
 #include <memory>
 #include <sqlite3.h>
 #include <vector>
@@ -37,17 +38,27 @@ class RowPass {
   // The next record into r; false with error 33 after the last one, or with the error of a failed read.
   bool next(Record& r);
   // Writes back the fields of the pass that differ in r from the record as read (nothing when none do).
-  // False with 89 when the record changed or went since it was read, 40 naming a key it would duplicate.
+  // The write is kept back until the last record of the query or the next fetch (or flush()), and the
+  // records kept back go out together: false with 89 when one of them changed or went since it was read,
+  // 40 naming a key one would duplicate (then those before it are written), or a failed write's error.
   bool put(Record& r);
+  // The record given last stays as it was read; false as put() when what was kept back went out now.
+  bool leave();
+  // Writes what put() has kept back; before a commit, a pause or the end of the pass. False as put().
+  bool flush();
 
  private:
   struct Sql;
-  const Sql& sql(const QString& table);
+  Sql& sql(const QString& table);
   bool fetch();
   // 1 when the row was read again, 0 when it went or no longer fits, -1 on a failed read.
   int reread(Record& row);
   bool load(Record& row, sqlite3_stmt* st);
   void keepPast(sqlite3_stmt* st, int firstKeyColumn);
+  const QString& bulkUpdate(const QString& table, int perRow);
+  bool wrote(bool checkAll);
+  bool putEach();
+  bool dropPending();
 
   Table* table_;
   int key_;
@@ -64,6 +75,9 @@ class RowPass {
   quint64 generation_ = 0;  // the table's, when the rows ahead were read or last written here
   bool stale_ = false;      // the rows ahead are to be read again
   QByteArray changed_;
+  std::vector<Record*> pending_;  // rows given and changed, not yet written, holding the new values
+  QByteArray pendingChanged_;
+  QSet<qint64> written_;
 };
 
 }  // namespace rt

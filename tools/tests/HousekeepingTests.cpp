@@ -191,20 +191,17 @@ TEST_F(Housekeeping, EveryJobOnAnEmptyTableEndsAtOnceWithNothingRead) {
 
 TEST_F(Housekeeping, TheWindowRunsTheJobToItsEndOrUntilCancelKeepingWhatWasDone) {
   // Enough songs for the window to take their events more than once on the way.
-  constexpr int count = 40000;
+  constexpr int count = 200000;
   ASSERT_TRUE(rt::beginTransaction({&tvp::Tunavist}));
   addSongs(count);
   ASSERT_TRUE(rt::commitTransaction());
   tvp::FixSongSides();
   EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
-  for (const TunavistRecord& s : songs()) ASSERT_EQ(s.Side, 1);
+  EXPECT_EQ(fixedThere(), count);
 
-  ASSERT_TRUE(rt::beginTransaction({&tvp::Tunavist}));
-  for (TunavistRecord s : songs()) {
-    s.Side = 0;
-    tvp::Tunavist.put(s);
-  }
-  ASSERT_TRUE(rt::commitTransaction());
+  auto other = rt::Connection::open(tvp::Tunavist.physicalName(), rt::Connection::Mode::ReadWrite);
+  ASSERT_TRUE(other->exec(QStringLiteral("UPDATE records SET Side = 0, _version = _version + 1")));
+  other.reset();
   rt::test::onNextModal(
       [](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), "Processing Records");
