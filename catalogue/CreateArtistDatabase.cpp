@@ -8,7 +8,10 @@
 namespace tvp {
 
 ArtistDatabaseBuild::ArtistDatabaseBuild()
-    : song_(TUN()), songs_(Tunavist, TunavistRecord::SongsByArtist), batch_({&Artists}) {
+    : song_(TUN()),
+      songs_(Tunavist, TunavistRecord::SongsByArtist,
+             {Tunavist.field(QStringLiteral("Artist")), Tunavist.field(QStringLiteral("CategoryID"))}),
+      batch_({&Artists}) {
   UseTable(Artists);
   UseTable(Tunavist);
   Tunavist.send(QStringLiteral("QUICKSCAN=on"));
@@ -23,14 +26,12 @@ ArtistDatabaseBuild::~ArtistDatabaseBuild() {
 
 void ArtistDatabaseBuild::attach(rt::TickedJob& job) {
   job.setup(qMax<qint64>(0, Tunavist.records()), SongsPerTick, [this] { return next(); }, [this] { add(); });
-  job.setPause([this] { batch_.settle(); });
+  job.setPause([this] { batch_.pause(); });
+  job.setHold([this] { return batch_.held(); });
 }
 
 bool ArtistDatabaseBuild::next() {
-  if (!begun_) {
-    begun_ = true;
-    songs_.setStart();
-  }
+  batch_.resume();
   if (songs_.next(song_)) return true;
   if (rt::errorCode() != rt::err::NoRecord) StandardWarning(35, QStringLiteral("Tunavist"));
   return false;

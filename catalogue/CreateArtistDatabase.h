@@ -1,11 +1,11 @@
 #pragma once
 // Builds the artist table from the songs: each artist once (letter case ignored), with the category of
 // its first song in artist order, 25 songs per tick of a progress window that can be cancelled, the
-// artists written in transactions of many records.
+// artists written in transactions of many records. Of the songs only the artist and category are read.
 //
 //   tvp::CreateArtistDatabase();   // at start-up, when Artists is empty; ResponseCode 1 when it ran to the
 //                                  // end of the songs, 2 when cancelled or there were no songs
-#include "runtime/store/Cursor.h"
+#include "runtime/store/RowPass.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/ui/Progress.h"
 
@@ -34,10 +34,9 @@ class ArtistDatabaseBuild {
   void add();
 
   TunavistRecord& song_;
-  rt::Cursor songs_;
+  rt::RowPass songs_;
   rt::WriteBatch batch_;
   QString lastArtist_;  // folded
-  bool begun_ = false;
 };
 
 }  // namespace tvp

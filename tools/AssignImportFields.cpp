@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <cmath>
+#include <limits>
 
 #include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"
@@ -126,26 +127,49 @@ const QString ImportMark = QStringLiteral("unfinished import");
 
 QString runningLock() { return Tunavist.physicalName() + QStringLiteral(".import"); }
 
+// What a run has added, as its mark holds it: the identifiers of the songs of each batch committed (one
+// range a batch; those of another station added between two batches lie between them) and the categories.
 struct Mark {
-  qint32 firstId = 0;
+  QList<std::pair<qint32, qint32>> songs;
+  QList<qint64> categories;
   QString file;
-  QList<qint64> categories;  // added by the run
 
-  QString text() const {
-    QStringList ids;
-    for (qint64 c : categories) ids << QString::number(c);
-    return QStringLiteral("%1\t%2\t%3").arg(firstId).arg(ids.join(QLatin1Char(','))).arg(file);
+  bool any() const { return !songs.isEmpty() || !categories.isEmpty(); }
+  void add(qint32 first, qint32 last) {
+    if (first > last) return;
+    if (!songs.isEmpty() && songs.back().second + 1 == first)
+      songs.back().second = last;
+    else
+      songs.append({first, last});
   }
+  QString text() const {
+    QStringList ranges, ids;
+    for (const auto& [first, last] : songs) ranges << QStringLiteral("%1-%2").arg(first).arg(last);
+    for (qint64 c : categories) ids << QString::number(c);
+    return QStringList{ranges.join(QLatin1Char(',')), ids.join(QLatin1Char(',')), file}.join(QLatin1Char('\t'));
+  }
+  // A range without its end is the mark of an earlier version of the program: every song from its first.
   static Mark read(const QString& text) {
     Mark m;
     const QStringList parts = text.split(QLatin1Char('\t'));
     if (parts.size() < 3) return m;
-    m.firstId = parts[0].toInt();
+    for (const QString& r : parts[0].split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+      const QStringList ends = r.split(QLatin1Char('-'));
+      const qint32 first = ends[0].toInt();
+      if (first > 0) m.add(first, ends.size() > 1 ? ends[1].toInt() : std::numeric_limits<qint32>::max());
+    }
     for (const QString& c : parts[1].split(QLatin1Char(','), Qt::SkipEmptyParts)) m.categories << c.toLongLong();
     m.file = parts.mid(2).join(QLatin1Char('\t'));
     return m;
   }
 };
+
+qint32 highestSongId() {
+  TunavistRecord last;
+  rt::Cursor songs(Tunavist, TunavistRecord::KeyID);
+  songs.setEnd();
+  return songs.previous(last) ? last.ID : 0;
+}
 
 bool plainWholeNumber(const QString& text, qint64& value) {
   bool number = false;
@@ -164,16 +188,26 @@ SongImport::SongImport(CsvImport& in, const ImportAssignment& assignment, qint64
   UseTable(Tunavist);
   running_ = std::make_unique<QLockFile>(runningLock());
   running_->tryLock(0);
-  TunavistRecord last;
-  rt::Cursor songs(Tunavist, TunavistRecord::KeyID);
-  songs.setEnd();
-  nextId_ = (songs.previous(last) ? last.ID : 0) + 1;
-  firstId_ = nextId_;
+  // Each batch takes the identifiers above the highest there is when it begins, which another station
+  // may have raised since the batch before; the mark committed with the batch's songs names them.
+  batch_.inEachTransaction(
+      [this] {
+        nextId_ = qMax(nextId_, highestSongId() + 1);
+        batchFirst_ = nextId_;
+      },
+      [this] {
+        if (!marked_) return true;
+        Mark mark{songs_, added_, rt::clip(in_.fileName())};
+        mark.add(batchFirst_, nextId_ - 1);
+        songs_ = mark.songs;
+        batchFirst_ = nextId_;
+        return Tunavist.setNote(ImportMark, mark.text());
+      });
   // Which song fields each field of the file goes to, found once for the whole run.
   targetsOf_.resize(a_.fields().size());
   for (const ImportTarget& t : a_.targets())
     if (t.field >= 0 && t.field < int(targetsOf_.size()))
-      targetsOf_[size_t(t.field)].push_back({t.target, last.layout().find(t.target.mid(4))});
+      targetsOf_[size_t(t.field)].push_back({t.target, TunavistRecord::layout().find(t.target.mid(4))});
 }
 
 SongImport::~SongImport() { end(); }
@@ -182,7 +216,10 @@ void SongImport::attach(rt::TickedJob& job) {
   job_ = &job;
   job.setup(size_, RecordsPerTick, [this] { return fetch(); }, [this] { work(); });
   job.setMeasure([this] { return in_.bytesRead(); });
-  job.setPause([this] { batch_.pause(); });
+  job.setPause([this] {
+    if (!batch_.pause()) addFailed();
+  });
+  job.setHold([this] { return batch_.held(); });
 }
 
 bool SongImport::fetch() {
@@ -219,8 +256,13 @@ bool SongImport::fetch() {
 }
 
 void SongImport::work() {
-  batch_.record();
-  if (!marked_) mark();
+  if (stop_) return;
+  // A song stored outside a batch would be stored without the mark that takes it back.
+  if (!batch_.record()) {
+    addFailed();
+    return;
+  }
+  marked_ = true;
   TunavistRecord& song = TUN();
   song.clear();
   song.ID = nextId_++;
@@ -234,7 +276,12 @@ void SongImport::work() {
     song.Media = "Cassette (Dolby-C)";
   else if (song.Media == "B")
     song.Media = "Cassette (Dolby-B)";
-  if (Tunavist.add(song)) return;
+  if (!Tunavist.add(song)) addFailed();
+}
+
+// A song that could not be stored (the error set), or a batch of them whose commit failed: the run stops
+// there as completed; the songs of the batches committed before stay.
+void SongImport::addFailed() {
   const rt::StoreError e = rt::lastError();
   unmark();
   rt::setError(e);
@@ -242,16 +289,11 @@ void SongImport::work() {
   stop_ = true;
 }
 
-void SongImport::mark() {
-  marked_ = true;
-  Tunavist.setNote(ImportMark, Mark{firstId_, rt::clip(in_.fileName()), added_}.text());
-}
-
 void SongImport::unmark() {
   if (marked_) {
+    marked_ = false;
     batch_.record();
     Tunavist.setNote(ImportMark, QString());
-    marked_ = false;
   }
   batch_.settle();
 }
@@ -301,7 +343,6 @@ void SongImport::category(const QString& text) {
   if (!Categories.add(cat)) return;
   song.CategoryID = qint32(id);
   added_ << id;
-  mark();
 }
 
 // Song times come as a time value, as h:mm:ss, or as minutes and seconds (3:45); blank is no time.
@@ -352,16 +393,18 @@ bool UndoUnfinishedImport() {
   QLockFile running(runningLock());
   const Mark mark = running.tryLock(0) ? Mark::read(Tunavist.note(ImportMark)) : Mark();
   bool undone = false;
-  if (mark.firstId > 0) {
+  if (mark.any()) {
     qint64 songs = 0;
     rt::WriteBatch batch({&Categories, &Tunavist});
     TunavistRecord song;
-    song.ID = mark.firstId;
     rt::Cursor byId(Tunavist, TunavistRecord::KeyID);
-    byId.set(song);
-    while (byId.next(song)) {
-      batch.record();
-      if (Tunavist.remove(song)) ++songs;
+    for (const auto& [first, last] : mark.songs) {
+      song.ID = first;
+      byId.set(song);
+      while (byId.next(song) && song.ID <= last) {
+        batch.record();
+        if (Tunavist.remove(song)) ++songs;
+      }
     }
     CategoriesRecord cat;
     for (qint64 id : mark.categories) {

@@ -76,8 +76,9 @@ class ImportAssignment {
 
 // The import run as a ticked job: 25 records a tick, progress by the bytes of the file read, the songs
 // written in transactions of many records. Records the line cannot hold are left out and told at the
-// end. Until the run ends the songs file carries a mark, committed with the songs, by which a run that
-// was killed is taken back at the next start (UndoUnfinishedImport).
+// end. Until the run ends the songs file carries a mark, committed with each batch of songs and naming
+// the songs and categories the run has added, by which a run that was killed is taken back at the next
+// start (UndoUnfinishedImport), and nothing another station added meanwhile.
 class SongImport {
  public:
   SongImport(CsvImport& in, const ImportAssignment& assignment, qint64 fileSize);
@@ -94,7 +95,7 @@ class SongImport {
  private:
   bool fetch();
   void work();
-  void mark();
+  void addFailed();
   void unmark();
   struct Target {
     QString name;  // "TUN:Artist"
@@ -114,9 +115,10 @@ class SongImport {
   std::vector<std::vector<Target>> targetsOf_;  // by field of the file
   rt::RepeatedMessages messages_;
   qint32 nextId_ = 1;
-  qint32 firstId_ = 1;
-  QList<qint64> added_;  // categories
-  bool marked_ = false;
+  qint32 batchFirst_ = 1;  // the first song of the batch going on
+  QList<qint64> added_;    // categories
+  QList<std::pair<qint32, qint32>> songs_;  // the identifiers of the songs of each batch committed
+  bool marked_ = false;    // the run has songs in the file (or its batch going on)
   bool started_ = false;
   bool stop_ = false;
   bool ended_ = false;

@@ -26,18 +26,16 @@ class RuleProcess : public ProgressProcess {
   std::function<void()> after_;
 };
 
-// The size-counted jobs read the table about in the order it is stored (songs by their identifier, the
-// few without one first), which none of their rules changes, so each record is met once and written
-// where the one before it was.
-ProgressProcess::Settings songsBySize(const QString& procedure, const QString& message) {
-  ProgressProcess::Settings s{procedure, Tunavist, TunavistRecord::KeyID, message, ProgressProcess::Progress::Size,
-                              {&Tunavist}, {&Tunavist}};
-  s.emptiesKey = TunavistRecord::SongsByArtist;
-  return s;
-}
+constexpr auto BySize = ProgressProcess::Progress::Size;
+constexpr auto ByRecords = ProgressProcess::Progress::Records;
 
-ProgressProcess::Settings albumsBySize(const QString& procedure, const QString& message) {
-  return {procedure, Album, AlbumRecord::KeyAlbumID, message, ProgressProcess::Progress::Size, {&Album}, {&Album}};
+// A rule on one field of each record, which it changes in place: the table is read in the order it is
+// stored, which no such rule changes, so each record is met once; only that field is read and written.
+ProgressProcess::Settings onField(const QString& procedure, rt::Table& table, const QString& field,
+                                  const QString& message, ProgressProcess::Progress progress) {
+  ProgressProcess::Settings s{procedure, table, rt::RowPass::StorageOrder, message, progress, {&table}, {&table}};
+  s.fields = {table.field(field)};
+  return s;
 }
 
 bool yearOnly(qint32& date) {
@@ -78,7 +76,7 @@ bool sumSongTimes() {
 }  // namespace
 
 std::unique_ptr<ProgressProcess> SongSidesProcess() {
-  return std::make_unique<RuleProcess>(songsBySize(QStringLiteral("FixSongSides"), QString()), [] {
+  return std::make_unique<RuleProcess>(onField(QStringLiteral("FixSongSides"), Tunavist, QStringLiteral("Side"), QString(), BySize), [] {
     if (TUN().Side != 0) return false;
     TUN().Side = 1;
     return true;
@@ -86,34 +84,37 @@ std::unique_ptr<ProgressProcess> SongSidesProcess() {
 }
 
 std::unique_ptr<ProgressProcess> AlbumDatesProcess() {
-  return std::make_unique<RuleProcess>(albumsBySize(QStringLiteral("ConvertAlbumDates"), QStringLiteral("Converting Album Dates")),
-                                       [] { return yearOnly(ALB().ReleaseDate); });
+  return std::make_unique<RuleProcess>(
+      onField(QStringLiteral("ConvertAlbumDates"), Album, QStringLiteral("ReleaseDate"), QStringLiteral("Converting Album Dates"), BySize),
+      [] { return yearOnly(ALB().ReleaseDate); });
 }
 
 std::unique_ptr<ProgressProcess> SongDatesProcess() {
-  ProgressProcess::Settings s{QStringLiteral("ConvertSongDates"), Tunavist, TunavistRecord::KeyID,
-                              QStringLiteral("Converting Song Dates"), ProgressProcess::Progress::Records,
-                              {&Tunavist}, {&Tunavist}};
-  s.emptiesKey = TunavistRecord::SongsByArtist;
-  return std::make_unique<RuleProcess>(s, [] { return yearOnly(TUN().ReleaseDate); });
+  return std::make_unique<RuleProcess>(onField(QStringLiteral("ConvertSongDates"), Tunavist, QStringLiteral("ReleaseDate"),
+                                               QStringLiteral("Converting Song Dates"), ByRecords),
+                                       [] { return yearOnly(TUN().ReleaseDate); });
 }
 
 std::unique_ptr<ProgressProcess> SongFileNumbersProcess() {
   return std::make_unique<RuleProcess>(
-      songsBySize(QStringLiteral("FixSongFileNumbers"), QString()), [] { return padFileNumber(TUN().FileNumber); },
+      onField(QStringLiteral("FixSongFileNumbers"), Tunavist, QStringLiteral("FileNumber"), QString(), BySize),
+      [] { return padFileNumber(TUN().FileNumber); },
       [] { FixAlbumFileNumbers(); });
 }
 
 std::unique_ptr<ProgressProcess> AlbumFileNumbersProcess() {
-  return std::make_unique<RuleProcess>(albumsBySize(QStringLiteral("FixAlbumFileNumbers"), QString()),
+  return std::make_unique<RuleProcess>(onField(QStringLiteral("FixAlbumFileNumbers"), Album, QStringLiteral("FileNumber"), QString(), BySize),
                                        [] { return padFileNumber(ALB().FileNumber); });
 }
 
 std::unique_ptr<ProgressProcess> AlbumTimesProcess() {
   return std::make_unique<RuleProcess>(
-      ProgressProcess::Settings{QStringLiteral("CalculateAlbumTimes"), Album, AlbumRecord::KeyAlbumID,
-                                QStringLiteral("Testing Link Integrity"), ProgressProcess::Progress::Records,
-                                {&Album, &Tunavist}, {&Album}},
+      [] {
+        ProgressProcess::Settings s{QStringLiteral("CalculateAlbumTimes"), Album, AlbumRecord::KeyAlbumID,
+                                    QStringLiteral("Testing Link Integrity"), ByRecords, {&Album, &Tunavist}, {&Album}};
+        s.fields = {Album.field(QStringLiteral("AlbumID")), Album.field(QStringLiteral("TotalTime"))};
+        return s;
+      }(),
       sumSongTimes);
 }
 

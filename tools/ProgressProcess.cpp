@@ -50,16 +50,25 @@ void ProgressProcess::attach(rt::TickedJob& job) {
   job_ = &job;
   job.setup(total_, perTick_, [this] { return fetch(); }, [this] { work(); });
   job.setPause([this] {
-    if (batch_) batch_->pause();
+    if (pass_ && !pass_->flush())
+      writeBackFailed();
+    else if (batch_ && !batch_->pause())
+      writeFailed();
   });
+  job.setHold([this] { return batch_ && batch_->held(); });
 }
 
 void ProgressProcess::open() {
+  opened_ = true;
   opening();
-  cursor_ = std::make_unique<rt::Cursor>(*s_.table, s_.key);
-  cursor_->setStart();
+  if (!s_.fields.empty() && !s_.table->encrypted()) {
+    pass_ = std::make_unique<rt::RowPass>(*s_.table, s_.key, s_.fields);
+  } else {
+    cursor_ = std::make_unique<rt::Cursor>(*s_.table, s_.key);
+    cursor_->setStart();
+  }
   // Records left out of the key are looked for only when the key holds fewer records than the table.
-  if (s_.emptiesKey >= 0 && s_.table->layout().keys()[size_t(s_.key)].noEmpty() &&
+  if (cursor_ && s_.emptiesKey >= 0 && s_.table->layout().keys()[size_t(s_.key)].noEmpty() &&
       s_.table->records(s_.key) != s_.table->records()) {
     empties_ = std::make_unique<rt::Cursor>(*s_.table, s_.emptiesKey);
     empties_->setStart();
@@ -78,16 +87,14 @@ bool ProgressProcess::fetch() {
     settle();
     return false;
   }
-  if (!cursor_) open();
+  if (!opened_) open();
   for (;;) {
     if (!next()) {
-      if (rt::errorCode() != rt::err::NoRecord) {
-        const rt::StoreError e = rt::lastError();
-        settle();
+      const rt::StoreError e = rt::lastError();
+      if (settle() && e.code != rt::err::NoRecord) {
         rt::setError(e);
         StandardWarning(35, s_.table->label());
       }
-      settle();
       return false;
     }
     if (!filter_ || filter_->test()) break;
@@ -98,6 +105,7 @@ bool ProgressProcess::fetch() {
 // Every record is read watched: one that another station changes before the job writes it back stops
 // the job at that record instead of losing the other station's change.
 bool ProgressProcess::next() {
+  if (pass_) return pass_->next(record_);
   while (empties_) {
     s_.table->watch();
     if (empties_->next(record_)) {
@@ -120,17 +128,39 @@ bool ProgressProcess::emptyKey() const {
 }
 
 void ProgressProcess::work() {
+  if (stop_) return;
   if (batch_) batch_->record();
-  if (!step(record_) || s_.table->put(record_)) return;
-  const rt::StoreError e = rt::lastError();
-  settle();
-  rt::setError(e);
-  StandardWarning(31, Operation::Put, QStringLiteral("Process:ViewPut"));
-  stop_ = true;
+  const bool changed = step(record_);
+  if (pass_ ? (changed ? pass_->put(record_) : pass_->leave()) : !changed || s_.table->put(record_)) return;
+  writeBackFailed();
 }
 
-void ProgressProcess::settle() {
-  if (batch_) batch_->settle();
+// The write-back failed (the error set): what was written before it is committed, then the warning.
+void ProgressProcess::writeBackFailed() {
+  const rt::StoreError e = rt::lastError();
+  if (!settle()) return;
+  rt::setError(e);
+  writeFailed();
+}
+
+bool ProgressProcess::settle() {
+  if (pass_ && !pass_->flush()) {
+    const rt::StoreError e = rt::lastError();
+    if (batch_) batch_->settle();
+    rt::setError(e);
+    writeFailed();
+    return false;
+  }
+  if (!batch_ || batch_->settle()) return true;
+  writeFailed();
+  return false;
+}
+
+// The write-back failed (the error set), or the commit of records written back: the run ends after the
+// warning. A commit that failed has taken its batch of records back.
+void ProgressProcess::writeFailed() {
+  StandardWarning(31, Operation::Put, QStringLiteral("Process:ViewPut"));
+  stop_ = true;
 }
 
 void ProgressProcess::end() {
@@ -140,6 +170,7 @@ void ProgressProcess::end() {
   response_ = job_ && job_->state() == rt::TickedJob::State::Completed ? rt::ResponseCompleted : rt::ResponseCancelled;
   ended();
   s_.table->send(QStringLiteral("QUICKSCAN=off"));
+  pass_.reset();
   cursor_.reset();
   empties_.reset();
   for (auto t = s_.tables.rbegin(); t != s_.tables.rend(); ++t) ReleaseTable(**t);

@@ -1,9 +1,11 @@
 #pragma once
-// The frame of the batch jobs: one table read record by record in the order of one of its keys (with an
-// optional filter), a batch of records per tick of a small progress window, the percentage done, and
-// Cancel, which ends after the current record and keeps what was done. The writes go out in transactions
-// of many records (rt::WriteBatch), each committed whole; between two commits the window only paints and
-// takes Cancel, and the run commits before any message and at its end.
+// The frame of the batch jobs: one table read record by record in the order of one of its keys or in the
+// order stored (with an optional filter), a batch of records per tick of a small progress window, the
+// percentage done, and Cancel, which ends after the current record and keeps what was done. The writes go
+// out in transactions of many records (rt::WriteBatch), each committed whole; between two commits the
+// window paints and takes Cancel, anything else of the program that reaches the store meanwhile has the
+// batch committed first, and the run commits before any message and at its end. A job whose rule reads
+// and writes a few fields names them, and only they are read and written back (rt::RowPass).
 //
 //   class SideFix : public tvp::ProgressProcess {
 //    public:
@@ -24,6 +26,7 @@
 #include "runtime/expr/Bindings.h"
 #include "runtime/expr/Expression.h"
 #include "runtime/store/Cursor.h"
+#include "runtime/store/RowPass.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/store/Table.h"
 #include "runtime/ui/Procedure.h"
@@ -46,7 +49,7 @@ class ProgressProcess {
     QString procedure;                 // the progress window's name
     QString title = QStringLiteral("Processing Records");
     rt::Table* table;                  // the table read
-    int key;                           // the key it is read in
+    int key;                           // the key it is read in, or rt::RowPass::StorageOrder
     QString message;                   // the line above the percentage
     Progress progress;
     std::vector<rt::Table*> tables;    // opened by use count for the run
@@ -57,6 +60,8 @@ class ProgressProcess {
     // For a key that leaves out records whose key value is empty: those records are read first (an empty
     // value sorts before every other), in the order of this key, which holds them; -1 for none.
     int emptiesKey = -1;
+    // The only fields the job's step reads and writes; the record's others stay blank. None: all of them.
+    std::vector<int> fields;
   };
 
   static constexpr int RecordsPerBatch = 25;
@@ -90,8 +95,9 @@ class ProgressProcess {
   // After the window has closed, before the tables are released.
   virtual void ended() {}
 
-  // Writes out the batch so far; a step calls it before a message waits for the user.
-  void settle();
+  // Writes out the batch so far; a step calls it before a message waits for the user. False when the
+  // commit failed, which was told (standard warning 31) and ends the run.
+  bool settle();
   // Ends the run after the current record, as a failed write-back does.
   void stop() { stop_ = true; }
 
@@ -101,16 +107,20 @@ class ProgressProcess {
   bool next();
   bool emptyKey() const;
   void work();
+  void writeFailed();
+  void writeBackFailed();
 
   Settings s_;
   rt::Record& record_;
   qint64 total_ = 0;
   int perTick_ = RecordsPerBatch;
+  std::unique_ptr<rt::RowPass> pass_;
   std::unique_ptr<rt::Cursor> cursor_;
   std::unique_ptr<rt::Cursor> empties_;
   std::optional<rt::Expression> filter_;
   rt::TickedJob* job_ = nullptr;
   std::optional<rt::WriteBatch> batch_;
+  bool opened_ = false;
   bool stop_ = false;
   bool ended_ = false;
   int response_ = rt::ResponseCancelled;

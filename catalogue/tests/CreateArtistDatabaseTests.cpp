@@ -6,6 +6,7 @@
 #include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"
 #include "foundation/tests/CatalogueBuilder.h"
+#include "runtime/store/Cursor.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
@@ -90,7 +91,7 @@ TEST_F(CreateArtistDatabase, NoSongsEndAtOnceAndCancelKeepsTheArtistsAdded) {
   EXPECT_TRUE(artists().isEmpty());
 
   // Enough songs for the window to take its events (and the Cancel) more than once on the way.
-  constexpr int count = 60000;
+  constexpr int count = 200000;
   addSongs(count, count);
   QString title;
   rt::test::onNextModal(

@@ -5,6 +5,7 @@
 
 #include "runtime/store/Error.h"
 #include "runtime/store/RegularFileVfs.h"
+#include "runtime/store/Transaction.h"
 #include "runtime/values/Text.h"
 
 namespace rt {
@@ -103,6 +104,8 @@ std::unique_ptr<Connection> Connection::open(const QString& path, Mode mode) {
 }
 
 int Connection::onBusy(void* p, int count) {
+  // The lock may be a paused job's of this very process, which no wait would see end.
+  if (TransactionState::settlePaused()) return 1;
   auto* self = static_cast<Connection*>(p);
   const qint64 now = self->clock_.elapsed();
   if (count == 0) self->busySince_ = now;

@@ -207,6 +207,7 @@ class Record {
   friend class Table;
   friend class Cursor;
   friend class RowReader;
+  friend class RowPass;
   Table* table_;
   qint64 row_ = 0;
   qint64 version_ = 0;

@@ -302,6 +302,7 @@ bool Table::open(int access) {
 }
 
 void Table::close() {
+  TransactionState::settlePaused();
   if (TransactionState::routeFor(this)) rollbackTransaction();
   TransactionState::closing(*this);
   read_.reset();
@@ -649,6 +650,7 @@ qint64 Table::counted(int key) {
 // ---------------------------------------------------------------------------------------------- records
 
 Table::Route Table::route() const {
+  TransactionState::settlePaused();
   if (const Route* t = TransactionState::routeFor(this)) return *t;
   return Route{conn_.get(), ownTable_};
 }

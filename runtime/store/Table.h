@@ -166,6 +166,7 @@ class Table {
  private:
   QString bareName(const QString& name) const;
   friend class Cursor;
+  friend class RowPass;
   friend class TransactionState;
   // SQL of every operation for one schema-qualified table, built once.
   struct Sql {

@@ -34,6 +34,12 @@ Running*& running() {
   return r;
 }
 
+// The batch whose transaction stays open while its job has handed the event loop its turn.
+WriteBatch*& paused() {
+  static WriteBatch* b = nullptr;
+  return b;
+}
+
 QStringList filesOf(const std::vector<Table*>& tables) {
   QStringList files;
   for (Table* t : tables) files << t->physicalName();
@@ -122,7 +128,17 @@ void TransactionState::closing(const Table& t) {
     it = it->files.contains(file) ? pool.erase(it) : it + 1;
 }
 
+bool TransactionState::settlePaused() {
+  WriteBatch* b = paused();
+  if (!b) return false;
+  const StoreError e = lastError();
+  if (!b->settle()) b->failed_ = lastError();
+  setError(e);
+  return true;
+}
+
 bool beginTransaction(const std::vector<Table*>& tables, int waitMs) {
+  TransactionState::settlePaused();
   clearError();
   if (running()) return fail(err::TransactionActive);
   if (tables.empty() || int(tables.size()) > MaxTransactionTables) return fail(err::InvalidFile);
@@ -148,6 +164,7 @@ bool beginTransaction(const std::vector<Table*>& tables, int waitMs) {
 }
 
 bool commitTransaction() {
+  TransactionState::settlePaused();
   clearError();
   Running* r = running();
   if (!r) return true;
@@ -162,6 +179,8 @@ bool commitTransaction() {
 }
 
 void rollbackTransaction() {
+  // Whoever rolls back now began nothing of the paused batch's, which is kept.
+  TransactionState::settlePaused();
   Running* r = running();
   if (!r) return;
   const StoreError e = lastError();
@@ -170,28 +189,61 @@ void rollbackTransaction() {
   setError(e);
 }
 
-bool inTransaction() { return running() != nullptr; }
+bool inTransaction() {
+  TransactionState::settlePaused();
+  return running() != nullptr;
+}
 
-void WriteBatch::record() {
-  if (going_ && (records_ >= MaxRecords || clock_.elapsed() >= MaxMs)) settle();
+WriteBatch::~WriteBatch() { settle(); }
+
+void WriteBatch::inEachTransaction(std::function<void()> begun, std::function<bool()> closing) {
+  begun_ = std::move(begun);
+  closing_ = std::move(closing);
+}
+
+void WriteBatch::resume() {
+  if (paused() == this) paused() = nullptr;
+}
+
+bool WriteBatch::record() {
+  resume();
+  // A failed commit is told at the next pause or settle, where the job can stop.
+  if (due() && !settle()) failed_ = lastError();
   if (!going_) {
     going_ = true;
     records_ = 0;
     clock_.start();
     open_ = beginTransaction(tables_);
+    if (open_ && begun_) begun_();
   }
   ++records_;
+  return open_;
 }
 
 bool WriteBatch::pause() {
-  if (going_ && (records_ >= MaxRecords || clock_.elapsed() >= MaxMs)) return settle();
+  if (due() || failed_) return settle();
+  if (open_) paused() = this;
   return true;
 }
 
+bool WriteBatch::held() const { return !open_ && running() && !paused(); }
+
 bool WriteBatch::settle() {
+  if (paused() == this) paused() = nullptr;
   going_ = false;
-  if (!open_) return true;
+  const bool committed = !open_ || commit();
   open_ = false;
+  if (!failed_) return committed;
+  if (committed) setError(*failed_);
+  failed_.reset();
+  return false;
+}
+
+bool WriteBatch::commit() {
+  if (closing_ && !closing_()) {
+    rollbackTransaction();
+    return false;
+  }
   return commitTransaction();
 }
 

@@ -12,6 +12,8 @@
 // files until a table on one of them closes. While it runs, every operation on those tables goes through it; other tables are written at once.
 // One transaction at a time per process (56 for a second begin).
 #include <QElapsedTimer>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "runtime/store/Table.h"
@@ -25,6 +27,7 @@ bool beginTransaction(const std::vector<Table*>& tables, int waitMs = Transactio
 bool commitTransaction();
 // Rolls back the transaction in progress; does nothing when there is none.
 void rollbackTransaction();
+// True while a transaction is open. Here, as in the three above, a paused batch (below) is committed first.
 bool inTransaction();
 
 // A job's writes grouped into transactions of many records: one commit, with its syncs, serves up to
@@ -34,33 +37,58 @@ bool inTransaction();
 //   for each record:  batch.record();  ... songs.put(r) ...
 //   batch.pause();    // between the slices of a progress window
 //   batch.settle();   // before asking the user anything, at the end
+//
+// Between two slices the batch's transaction may stay open while the event loop turns. Whatever else in
+// this process reaches the store meanwhile (another window's OK, a timer, a list being drawn, another
+// job) has the batch committed first: it never meets a transaction going (56), nor waits for the batch's
+// lock, and its own writes go to the files at once. The job goes on with a new transaction.
 class WriteBatch {
  public:
   static constexpr int MaxRecords = 50000;
   static constexpr int MaxMs = 1000;
 
   explicit WriteBatch(std::vector<Table*> tables) : tables_(std::move(tables)) {}
-  ~WriteBatch() { settle(); }
+  ~WriteBatch();
   WriteBatch(const WriteBatch&) = delete;
   WriteBatch& operator=(const WriteBatch&) = delete;
 
-  // Before a record's writes: commits the batch when it is full, and begins one when none is going.
-  // A batch that cannot have its transaction (another station is writing) is written record by record.
-  void record();
-  // Commits what is pending; false (the error set) when the commit failed and the batch was rolled back.
+  // Work of the job's own inside each of the batch's transactions: `begun` right after it began, `closing`
+  // right before its commit (false, with the error set, rolls the transaction back instead).
+  void inEachTransaction(std::function<void()> begun, std::function<bool()> closing);
+  // Before a record's writes: commits the batch when it is full, and begins one when none is going. False
+  // when the batch has no transaction (another station held its files past the wait, the error set): the
+  // record's writes then go out one by one.
+  bool record();
+  // The job's own turn again after a pause, for a job that reads before its next record(): what it does
+  // now goes on in the batch instead of having it committed.
+  void resume();
+  // Commits what is pending; false (the error set) when a commit of the batch failed and it was rolled back,
+  // here or while it was paused.
   bool settle();
   // Between two slices of a job whose window only paints and takes Cancel meanwhile: commits the batch
   // once it has run MaxMs, so that a commit serves several slices while the window answers between them.
+  // False as settle() is.
   bool pause();
   // True while the batch's transaction is open.
   bool open() const { return open_; }
+  // True while another transaction of this process is open and is no paused batch: a window waiting for
+  // an answer in the middle of its writes. A record written now would go into that transaction; the job
+  // waits for its end instead.
+  bool held() const;
 
  private:
+  friend class TransactionState;
+  bool due() const { return going_ && (records_ >= MaxRecords || clock_.elapsed() >= MaxMs); }
+  bool commit();
+
   std::vector<Table*> tables_;
+  std::function<void()> begun_;
+  std::function<bool()> closing_;
   bool going_ = false;  // a batch has begun, with or without its transaction
   bool open_ = false;
   int records_ = 0;
   QElapsedTimer clock_;
+  std::optional<StoreError> failed_;  // a commit made while paused that failed, not yet told
 };
 
 // The store's side of the running transaction: where its tables' statements go.
@@ -70,6 +98,9 @@ class TransactionState {
   static void touch(Table& t) { t.touched(); }
   // A table is closing: no connection kept for later transactions may hold its file open any longer.
   static void closing(const Table& t);
+  // Something other than the job of a paused batch reaches the store: the batch is committed first (the
+  // current error kept). True when there was one.
+  static bool settlePaused();
 };
 
 }  // namespace rt

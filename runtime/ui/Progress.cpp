@@ -37,6 +37,7 @@ bool TickedJob::begin() {
 }
 
 bool TickedJob::tick() {
+  if (held()) return !over();
   if (state_ == State::Waiting) begin();
   for (int i = 0; i < perTick_ && state_ == State::Running; ++i) {
     if (work_) work_();
@@ -46,6 +47,7 @@ bool TickedJob::tick() {
 }
 
 bool TickedJob::slice(int ms) {
+  if (held()) return !over();
   QElapsedTimer clock;
   clock.start();
   while (tick() && clock.elapsed() < ms) {
@@ -86,7 +88,7 @@ ProgressWindow::ProgressWindow(const QString& procedure, const QString& title, c
   place(cancel, 55, 42, 50, 15);
   connect(cancel, &QPushButton::clicked, this, &ProgressWindow::reject);
   timer_ = new QTimer(this);
-  timer_->setInterval(10);
+  timer_->setInterval(TickMs);
   connect(timer_, &QTimer::timeout, this, &ProgressWindow::tick);
   // Runs to its end by itself: the test helper for modal windows passes it by.
   setProperty("rtRunsByItself", true);
@@ -126,6 +128,8 @@ void ProgressWindow::showEvent(QShowEvent* event) {
 }
 
 void ProgressWindow::tick() {
+  // A job held back waits for its turn without spinning.
+  timer_->setInterval(job_.held() ? HeldMs : sliced_ ? 0 : TickMs);
   const int before = job_.percent();
   const bool more = sliced_ ? job_.slice(sliceMs_) : job_.tick();
   if (job_.percent() != before) showPercent();

@@ -35,6 +35,10 @@ class TickedJob {
   // Called before the event loop runs again, between slices and at the end: the job writes out what it
   // holds, so that nothing stays open while other windows or the user's answer come in.
   void setPause(std::function<void()> pause) { pause_ = std::move(pause); }
+  // While it returns true the job does nothing when asked to tick: its writes would now go where they
+  // must not (into a transaction another window holds open while it waits for an answer).
+  void setHold(std::function<bool()> held) { hold_ = std::move(held); }
+  bool held() const { return hold_ && hold_(); }
 
   // Fetches the first record; false (state Empty) when there is none.
   bool begin();
@@ -59,6 +63,7 @@ class TickedJob {
   std::function<void()> work_;
   std::function<qint64()> measure_;
   std::function<void()> pause_;
+  std::function<bool()> hold_;
   qint64 toProcess_ = 0;
   int perTick_ = 1;
   qint64 processed_ = 0;
@@ -91,6 +96,8 @@ class ProgressWindow : public Window {
   void showEvent(QShowEvent* event) override;
 
  private:
+  static constexpr int TickMs = 10;
+  static constexpr int HeldMs = 50;
   void tick();
   void showPercent();
   void finish();

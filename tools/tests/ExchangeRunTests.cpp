@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTreeWidget>
+#include <limits>
 #include <map>
 #include <unistd.h>
 #include <sys/wait.h>
@@ -428,16 +429,45 @@ TEST_F(Exchange, ACancelledImportKeepsTheSongsAddedAndAsksNothing) {
   EXPECT_TRUE(prompts.shown().empty());
 }
 
+// A file of that many songs in 97 artists and 5 categories by name, with a header the import assigns by.
+QByteArray bigImportFile(int songs) {
+  QByteArray file = "\"TUN:Artist\",\"TUN:Title\",\"TUN:CategoryID\"\r\n";
+  for (int i = 1; i <= songs; ++i)
+    file += "\"Artist " + QByteArray::number(i % 97) + "\",\"Song " + QByteArray::number(i) + "\",\"Style " +
+            QByteArray::number(i % 5) + "\"\r\n";
+  return file;
+}
+
+// A second process importing the file in slices as its window runs them, calling `afterSlice` with the
+// records read so far after each slice. The tables of this process are to be closed before.
+pid_t importInChild(const QString& path, const std::function<void(qint64 done)>& afterSlice) {
+  const pid_t child = fork();
+  if (child != 0) return child;
+  tvp::UseTable(tvp::Categories);
+  tvp::UseTable(tvp::Tunavist);
+  tvp::CsvImport in;
+  const qint64 size = in.ImportOpenFile(path);
+  ImportAssignment a;
+  a.load(in);
+  a.autoAssign();
+  tvp::SongImport run(in, a, size);
+  rt::TickedJob job;
+  run.attach(job);
+  if (job.begin())
+    for (bool more = true; more;) {
+      more = job.slice(50);
+      afterSlice(job.processed());
+    }
+  run.end();
+  _exit(0);
+}
+
 // The import killed at a random point of its run and the program started again: what the killed run
 // had stored is taken back with a message (or it is all there when the run had ended), and importing the
 // file again brings every song in once.
 TEST_F(Exchange, AnImportKilledAnywhereIsTakenBackAtTheNextStartAndComesInOnceWhenRunAgain) {
   constexpr int Songs = 60000;
-  QByteArray file = "\"TUN:Artist\",\"TUN:Title\",\"TUN:CategoryID\"\r\n";
-  for (int i = 1; i <= Songs; ++i)
-    file += "\"Artist " + QByteArray::number(i % 97) + "\",\"Song " + QByteArray::number(i) + "\",\"Style " +
-            QByteArray::number(i % 5) + "\"\r\n";
-  box.writeFile("big.csv", file);
+  box.writeFile("big.csv", bigImportFile(Songs));
   addSong([](TunavistRecord& s) {
     s.ID = 1;
     s.Title = "Kept";
@@ -450,28 +480,9 @@ TEST_F(Exchange, AnImportKilledAnywhereIsTakenBackAtTheNextStartAndComesInOnceWh
     tvp::test::closeAllTables();
     int progress[2];
     ASSERT_EQ(pipe(progress), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-      close(progress[0]);
-      tvp::UseTable(tvp::Categories);
-      tvp::UseTable(tvp::Tunavist);
-      tvp::CsvImport in;
-      const qint64 size = in.ImportOpenFile(box.path("big.csv"));
-      ImportAssignment a;
-      a.load(in);
-      a.autoAssign();
-      tvp::SongImport run(in, a, size);
-      rt::TickedJob job;
-      run.attach(job);
-      if (job.begin())
-        for (bool more = true; more;) {
-          more = job.slice(50);
-          const qint64 done = job.processed();
-          if (write(progress[1], &done, sizeof done) != sizeof done) break;
-        }
-      run.end();
-      _exit(0);
-    }
+    const pid_t child = importInChild(box.path("big.csv"), [&](qint64 done) {
+      if (write(progress[1], &done, sizeof done) != sizeof done) _exit(0);
+    });
     close(progress[1]);
     qint64 done = 0;
     while (done < killAt && read(progress[0], &done, sizeof done) == sizeof done) {
@@ -506,6 +517,81 @@ TEST_F(Exchange, AnImportKilledAnywhereIsTakenBackAtTheNextStartAndComesInOnceWh
       s.Title = "Kept";
     });
   }
+}
+
+// Another station adds songs and a category between two batches of an import, which is then killed in
+// the middle of its third: the next start takes out what the import added and nothing of the other
+// station's. The importing process commits its batches when something else of it reads the songs, as a
+// list refreshed meanwhile does.
+TEST_F(Exchange, TheUndoOfAKilledImportKeepsWhatAnotherStationAddedBetweenItsBatches) {
+  box.writeFile("big.csv", bigImportFile(60000));
+  addSong([](TunavistRecord& s) {
+    s.ID = 1;
+    s.Title = "Kept";
+  });
+  tvp::test::closeAllTables();
+  int up[2], down[2];
+  ASSERT_EQ(pipe(up), 0);
+  ASSERT_EQ(pipe(down), 0);
+  // After each slice the child says how far it is and waits for a word: 'n' for the next slice, 'c' to
+  // read the songs (which commits its batch) and say so.
+  const pid_t child = importInChild(box.path("big.csv"), [&](qint64 done) {
+    if (write(up[1], &done, sizeof done) != sizeof done) _exit(0);
+    for (;;) {
+      char go = 0;
+      if (read(down[0], &go, 1) != 1) _exit(0);
+      if (go == 'n') return;
+      if (tvp::Tunavist.records() < 0 || write(up[1], &done, sizeof done) != sizeof done) _exit(0);
+    }
+  });
+  close(up[1]);
+  close(down[0]);
+  // A child that ended or died is past every mark.
+  const auto heard = [&] {
+    qint64 done = 0;
+    if (read(up[0], &done, sizeof done) == sizeof done) return done;
+    ADD_FAILURE() << "the import ended before it was killed";
+    return std::numeric_limits<qint64>::max();
+  };
+  const auto say = [&](char go) { EXPECT_EQ(write(down[1], &go, 1), 1); };
+  QList<qint32> others;
+  for (int round = 1; round <= 2; ++round) {
+    while (heard() < round * 3000) say('n');
+    say('c');
+    heard();
+    tvp::UseTable(tvp::Categories);
+    tvp::UseTable(tvp::Tunavist);
+    addCategory(100 + round, QStringLiteral("Other %1").arg(round));
+    const qint32 highest = all<TunavistRecord>(tvp::Tunavist, TunavistRecord::KeyID).back().ID;
+    for (qint32 id : {highest + 1, highest + 2}) {
+      tvp::test::addSong({.id = id, .title = QStringLiteral("Other %1").arg(id)});
+      others << id;
+    }
+    tvp::test::closeAllTables();
+    say('n');
+  }
+  while (heard() < 9000) say('n');
+  // The child waits for its word in the middle of a batch.
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(up[0]);
+  close(down[1]);
+
+  SetUp();
+  const std::vector<TunavistRecord> before = all<TunavistRecord>(tvp::Tunavist, TunavistRecord::KeyID);
+  ASSERT_GT(before.size(), 5u);
+  EXPECT_GT(others[2], others[1] + 1) << "the import's second batch lies between the other station's songs";
+  prompts.answer(rt::ButtonOk);
+  EXPECT_TRUE(tvp::UndoUnfinishedImport());
+  EXPECT_TRUE(prompts.shown().back().text.contains(QStringLiteral(" %1 song(s)").arg(before.size() - 5)))
+      << prompts.shown().back().text.toStdString();
+  QList<qint32> left;
+  for (const TunavistRecord& s : all<TunavistRecord>(tvp::Tunavist, TunavistRecord::KeyID)) left << s.ID;
+  EXPECT_EQ(left, QList<qint32>({1}) + others);
+  QStringList names;
+  for (const CategoriesRecord& c : categories()) names << c.Category;
+  EXPECT_EQ(names, QStringList({"Other 1", "Other 2"}));
 }
 
 TEST_F(Exchange, AlbumsAreMadeForTheImportedSongsWhenTheUserAgrees) {

@@ -1,4 +1,7 @@
+#include <QFile>
 #include <QLabel>
+#include <QTest>
+#include <QTimer>
 
 #include "runtime/store/Connection.h"
 #include "runtime/store/Transaction.h"
@@ -25,6 +28,12 @@ struct Housekeeping : tvp::test::CatalogueTest {
         s.ID = i + 1;
         if (set) set(s, i);
       });
+  }
+  // The songs on side 1 as another station sees them: only what was committed.
+  static qint64 fixedThere() {
+    auto other = rt::Connection::open(tvp::Tunavist.physicalName(), rt::Connection::Mode::ReadOnly);
+    rt::Statement st(*other, QStringLiteral("SELECT count(*) FROM records WHERE Side = 1"));
+    return st.step() ? st.integer(0) : -1;
   }
 };
 
@@ -182,20 +191,17 @@ TEST_F(Housekeeping, EveryJobOnAnEmptyTableEndsAtOnceWithNothingRead) {
 
 TEST_F(Housekeeping, TheWindowRunsTheJobToItsEndOrUntilCancelKeepingWhatWasDone) {
   // Enough songs for the window to take their events more than once on the way.
-  constexpr int count = 40000;
+  constexpr int count = 200000;
   ASSERT_TRUE(rt::beginTransaction({&tvp::Tunavist}));
   addSongs(count);
   ASSERT_TRUE(rt::commitTransaction());
   tvp::FixSongSides();
   EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
-  for (const TunavistRecord& s : songs()) ASSERT_EQ(s.Side, 1);
+  EXPECT_EQ(fixedThere(), count);
 
-  ASSERT_TRUE(rt::beginTransaction({&tvp::Tunavist}));
-  for (TunavistRecord s : songs()) {
-    s.Side = 0;
-    tvp::Tunavist.put(s);
-  }
-  ASSERT_TRUE(rt::commitTransaction());
+  auto other = rt::Connection::open(tvp::Tunavist.physicalName(), rt::Connection::Mode::ReadWrite);
+  ASSERT_TRUE(other->exec(QStringLiteral("UPDATE records SET Side = 0, _version = _version + 1")));
+  other.reset();
   rt::test::onNextModal(
       [](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), "Processing Records");
@@ -221,11 +227,6 @@ TEST_F(Housekeeping, SlicesAreCommittedWholeAndCancelKeepsEveryRecordBeforeIt) {
   ASSERT_TRUE(rt::beginTransaction({&tvp::Tunavist}));
   addSongs(100, [](TunavistRecord& s, int) { s.Side = 0; });
   ASSERT_TRUE(rt::commitTransaction());
-  auto other = rt::Connection::open(tvp::Tunavist.physicalName(), rt::Connection::Mode::ReadOnly);
-  auto fixedThere = [&] {
-    rt::Statement st(*other, QStringLiteral("SELECT count(*) FROM records WHERE Side = 1"));
-    return st.step() ? st.integer(0) : -1;
-  };
   auto process = tvp::SongSidesProcess();
   rt::TickedJob job;
   process->attach(job);
@@ -241,6 +242,91 @@ TEST_F(Housekeeping, SlicesAreCommittedWholeAndCancelKeepsEveryRecordBeforeIt) {
   EXPECT_EQ(fixedThere(), 3 * perTick);
   const auto after = songs();
   for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].Side, i < size_t(3 * perTick) ? 1 : 0) << i;
+}
+
+// Between two slices the job's batch stays open while the event loop turns. What a timer, a posted event
+// or another window writes meanwhile goes in at once, without error 56 or a wait for the batch, and the
+// job's records before it are committed, not rolled back; the job then goes on to the end.
+TEST_F(Housekeeping, WhatATimerWritesWhileAJobsBatchIsOpenGoesInAndTheJobGoesOn) {
+  const auto retitle = [](qint32 id) {
+    TunavistRecord s = song(id);
+    s.Title = QStringLiteral("Retitled");
+    return tvp::Tunavist.put(s);
+  };
+  struct Case {
+    const char* what;
+    std::function<bool()> write;
+    qint32 retitled;  // the song the write changed, 0 for none
+  };
+  const std::vector<Case> cases = {
+      {"another window's OK in a transaction of its own",
+       [] {
+         if (!rt::beginTransaction({&tvp::Album})) return false;
+         tvp::test::addAlbum({.id = 9, .title = "Written meanwhile"});
+         return rt::commitTransaction();
+       },
+       0},
+      {"a form's save of a song the job has yet to reach", [&] { return retitle(90); }, 90},
+      {"a form's save of a song the job has fixed", [&] { return retitle(1); }, 1},
+      {"a notice that rolls back what its own window had begun",
+       [] {
+         rt::rollbackTransaction();
+         return true;
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    addSongs(100, [](TunavistRecord& s, int) { s.Side = 0; });
+    auto process = tvp::SongSidesProcess();
+    rt::TickedJob job;
+    process->attach(job);
+    ASSERT_TRUE(job.begin());
+    ASSERT_TRUE(job.slice(0));
+    EXPECT_EQ(fixedThere(), 0) << "the batch is still open";
+    bool wrote = false;
+    rt::StoreError error;
+    QTimer::singleShot(0, [&] {
+      wrote = c.write();
+      error = rt::lastError();
+    });
+    QTest::qWait(20);
+    EXPECT_TRUE(wrote) << error.code << " " << error.message.toStdString();
+    EXPECT_EQ(fixedThere(), process->recordsPerTick()) << "the job's records before the write were committed";
+    while (job.slice(0)) {
+    }
+    process->end();
+    EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
+    EXPECT_FALSE(rt::inTransaction());
+    EXPECT_EQ(fixedThere(), 100);
+    for (const TunavistRecord& s : songs()) EXPECT_EQ(s.Title, s.ID == c.retitled ? "Retitled" : "Song") << s.ID;
+    const QStringList files{tvp::Tunavist.physicalName(), tvp::Album.physicalName()};
+    TearDown();
+    for (const QString& f : files) QFile::remove(f);
+    SetUp();
+  }
+}
+
+// A window that waits for its user in the middle of a transaction of its own holds the job back: the job
+// writes nothing into that transaction and goes on once it has ended.
+TEST_F(Housekeeping, AJobWaitsWhileAnotherWindowHoldsATransactionOpen) {
+  addSongs(10, [](TunavistRecord& s, int) { s.Side = 0; });
+  auto process = tvp::SongSidesProcess();
+  rt::TickedJob job;
+  process->attach(job);
+  ASSERT_TRUE(job.begin());
+  ASSERT_TRUE(job.slice(0));
+  const qint64 before = job.processed();
+  ASSERT_TRUE(rt::beginTransaction({&tvp::Album}));
+  tvp::test::addAlbum({.id = 9, .title = "Rolled back"});
+  EXPECT_TRUE(job.slice(0));
+  EXPECT_EQ(job.processed(), before);
+  rt::rollbackTransaction();
+  while (job.slice(0)) {
+  }
+  process->end();
+  EXPECT_TRUE(albums().empty());
+  for (const TunavistRecord& s : songs()) EXPECT_EQ(s.Side, 1);
 }
 
 TEST_F(Housekeeping, AJobStartedByNameRunsOnAThreadOfItsOwnAndEndsWithItsWindow) {

@@ -5,12 +5,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <functional>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Query.h"
+#include "runtime/store/RowPass.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/store/Upgrade.h"
 #include "runtime/store/tests/StoreFixture.h"
@@ -114,6 +116,66 @@ TEST_F(Stations, SuccessiveWritesOfOneFieldEachKeepEveryFieldAndStillSeeTheOther
   ASSERT_TRUE(other.get(theirs, SongRec::KeyID));
   EXPECT_EQ(theirs.Artist.text(), "first");
   EXPECT_EQ(theirs.Side, 3);
+}
+
+// A pass keeps its writes back to the last record of each query and sends them together: a record another
+// station changed meanwhile is not overwritten (89), and a key a write would duplicate is named (40) with
+// the writes before it made and none after it.
+TEST_F(Stations, APassWritesItsRecordsTogetherLosingNoOtherStationsChangeAndNamingADuplicateKey) {
+  struct Case {
+    const char* what;
+    std::function<void(SongRec&)> rule;
+    int error;
+    QStringList after;  // side:title of records 1..8
+  };
+  const std::vector<Case> cases = {
+      {"another station changes record 5", [](SongRec& r) { r.Side = 1; }, rt::err::ChangedByOther,
+       {"1:1", "1:2", "1:3", "1:4", "7:5", "1:6", "1:7", "1:8"}},
+      {"record 6 would take the title of record 2",
+       [](SongRec& r) {
+         const int id = r.Title.text().toInt();  // the pass reads only the side and the title
+         if (id >= 4) r.Title = id == 6 ? QStringLiteral("2") : QStringLiteral("x%1").arg(id);
+       },
+       rt::err::DuplicateKey, {"0:1", "0:2", "0:3", "0:x4", "0:x5", "0:6", "0:7", "0:8"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int id = 1; id <= 8; ++id) {
+      SongRec r = songNumber(id);
+      ASSERT_TRUE(songs().add(r));
+    }
+    SongRec r(songs());
+    {
+      rt::RowPass pass(songs(), rt::RowPass::StorageOrder, {songs().field("Side"), songs().field("Title")});
+      bool ok = true;
+      int last = 0;
+      for (int n = 1; ok && pass.next(r); ++n) {
+        if (n == 8 && c.error == rt::err::ChangedByOther) {
+          SongRec theirs(other);
+          theirs.ID = 5;
+          ASSERT_TRUE(other.get(theirs, SongRec::KeyID));
+          theirs.Side = 7;
+          ASSERT_TRUE(other.put(theirs));
+        }
+        c.rule(r);
+        ok = pass.put(r);
+        last = n;
+      }
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(last, 8) << "the writes went out with the last record of the query";
+      EXPECT_EQ(rt::errorCode(), c.error);
+      if (c.error == rt::err::DuplicateKey) EXPECT_TRUE(rt::lastError().key.contains("ByTitle")) << rt::lastError().key.toStdString();
+    }
+    QStringList after;
+    rt::Cursor all(songs(), SongRec::KeyID);
+    all.setStart();
+    while (all.next(r)) after << QStringLiteral("%1:%2").arg(r.Side).arg(r.Title.text());
+    EXPECT_EQ(after, c.after);
+    songs().close();
+    QFile::remove(songs().physicalName());
+    ASSERT_TRUE(songs().create());
+    ASSERT_TRUE(songs().open());
+  }
 }
 
 TEST_F(Stations, TransactionIsAllOrNoneAcrossFilesAndRollbackIsIdempotent) {
