@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <unistd.h>
 
 #include "runtime/testsupport/Modal.h"
@@ -33,6 +34,10 @@ int main(int argc, char** argv) {
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", dir.toLocal8Bit());
   }
+  // A temporary directory of the program's own: files a test looks for there (pages written aside for a
+  // print) are never another test program's running at the same time.
+  QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/tvp-tests-XXXXXX"));
+  if (temp.isValid()) qputenv("TMPDIR", QFile::encodeName(temp.path()));
   rt::Application app(argc, argv);
   rt::test::installModalWatcher();
   ::testing::InitGoogleTest(&argc, argv);

@@ -2,7 +2,6 @@
 
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -291,19 +290,6 @@ TEST(PrintOrSave, AFileChosenInThePrinterDialogIsPrintedWithoutAQuestionAndAFail
 TEST(PrintOrSave, StraightPrintingWithNoPrinterWritesThePagesAsideToSaveThemWhenTheReportCloses) {
   QTemporaryDir dir;
   const QString target = dir.filePath("straight.pdf");
-  // The temporary directory is the test's own: other programs printing at the same time write aside too.
-  QTemporaryDir temp;
-  const QByteArray systemTemp = qgetenv("TMPDIR");
-  qputenv("TMPDIR", QFile::encodeName(temp.path()));
-  const auto restore = qScopeGuard([&] {
-    if (systemTemp.isNull())
-      qunsetenv("TMPDIR");
-    else
-      qputenv("TMPDIR", systemTemp);
-  });
-  auto spooled = [] { return QDir::temp().entryList({"tvp-print-*"}, QDir::Files); };
-  const QStringList before = spooled();
-  ASSERT_EQ(QDir::tempPath(), temp.path());
   Nowhere nowhere;
   enum class End { Saved, Declined, Dropped };
   for (End end : {End::Saved, End::Declined, End::Dropped}) {
