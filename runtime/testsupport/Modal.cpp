@@ -8,7 +8,6 @@
 #include <QDialog>
 #include <QEvent>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -61,15 +60,9 @@ class Watcher : public QObject {
   }
 
  private:
-  // A menu opened from a menu bar is the window's own, not a popup the program puts up.
-  static bool fromMenuBar(QMenu* menu) {
-    const auto above = menu->menuAction()->associatedObjects();
-    return std::any_of(above.begin(), above.end(), [](QObject* o) { return qobject_cast<QMenuBar*>(o); });
-  }
-
   static void onMenu(QMenu* menu) {
     if (menu->parentWidget() && qobject_cast<QMenu*>(menu->parentWidget())) return;
-    if (fromMenuBar(menu)) return;
+    if (menu->property("rtOpenedByTest").toBool()) return;  // the test's own click on the menu bar
     auto& p = pending();
     auto it = std::find_if(p.begin(), p.end(), [](const Pending& x) { return x.popup; });
     const bool expected = it != p.end();

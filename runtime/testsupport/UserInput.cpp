@@ -178,6 +178,15 @@ QString shownCaption(const QString& text) {
   return shown;
 }
 
+// Opens a menu of the menu bar by a click on its title. The menu is marked while it opens so that the watch
+// for popups the program puts up lets it be.
+void openFromBar(QMenuBar* bar, QAction* title) {
+  QMenu* menu = title->menu();
+  if (menu) menu->setProperty("rtOpenedByTest", true);
+  clickOn(bar, bar->actionGeometry(title).center());
+  if (menu) menu->setProperty("rtOpenedByTest", QVariant());
+}
+
 // Clicks an entry of an open menu, which a user can do only when it is shown and enabled.
 void chooseEntry(QMenu* menu, QAction* entry, const std::string& name) {
   if (!entry->isEnabled() || !entry->isVisible()) {
@@ -200,7 +209,7 @@ QMenu* openMenuOf(QWidget* window, QAction* action) {
       auto* bar = qobject_cast<QMenuBar*>(up);
       auto* parent = qobject_cast<QMenu*>(up);
       if (bar && bar->window() == window && bar->isVisible()) {
-        clickOn(bar, bar->actionGeometry(menu->menuAction()).center());
+        openFromBar(bar, menu->menuAction());
       } else if (parent && openMenuOf(window, menu->menuAction()) == parent) {
         clickOn(parent, parent->actionGeometry(menu->menuAction()).center());
       } else {
@@ -362,15 +371,20 @@ void chooseMenu(QWidget* window, const QStringList& captions) {
   for (const QString& caption : captions) {
     QAction* entry = nullptr;
     for (QAction* a : in->actions())
-      if (!a->isSeparator() && shownCaption(a->text()) == shownCaption(caption)) entry = a;
+      if (!a->isSeparator() && (shownCaption(a->text()) == caption || shownCaption(a->text()) == shownCaption(caption)))
+        entry = a;
     if (!entry) {
-      ADD_FAILURE() << "no menu entry \"" << caption.toStdString() << "\"";
+      QStringList shown;
+      for (QAction* a : in->actions())
+        if (!a->isSeparator()) shown << shownCaption(a->text());
+      ADD_FAILURE() << "no menu entry \"" << caption.toStdString() << "\" among \""
+                    << shown.join(QStringLiteral("\", \"")).toStdString() << "\"";
       closePopups();
       giveUp();
       return;
     }
     if (in == bar) {
-      clickOn(bar, bar->actionGeometry(entry).center());
+      openFromBar(bar, entry);
     } else if (!entry->menu()) {
       return chooseEntry(static_cast<QMenu*>(in), entry, caption.toStdString());
     } else {
