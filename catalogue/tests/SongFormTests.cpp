@@ -557,7 +557,7 @@ TEST_F(SongFormTest, TheAddModeSendsAPlainAddOfAFreeSongToItsWizard) {
           [&](QDialog* d) {
             EXPECT_EQ(d->windowTitle(), "Select Add Mode");
             EXPECT_TRUE(control<QRadioButton>(d, "Compilation")->isChecked());
-            control<QRadioButton>(d, c.chosen)->setChecked(true);
+            rt::test::tick(d, c.chosen);
             rt::test::click(d, "Ok");
           },
           "SelectAddMode");

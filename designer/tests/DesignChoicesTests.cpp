@@ -88,8 +88,7 @@ TEST_F(Choices, SaveAsOverAnExistingNameAsksAndReturnsThatDesign) {
   prompts.answer(rt::ButtonNo).answer(rt::ButtonYes);
   rt::test::onNextModal([](QDialog* d) {
     d->findChild<QListWidget*>(QStringLiteral("Designs"))->setCurrentRow(1);  // "Weekly" highlighted
-    auto* name = d->findChild<QLineEdit*>(QStringLiteral("DesignName"));
-    name->setText(QStringLiteral("chart"));
+    rt::test::type(d, QStringLiteral("DesignName"), QStringLiteral("chart"));
     rt::test::click(d, QStringLiteral("OK"));  // No: stays
     EXPECT_TRUE(d->isVisible());
     rt::test::click(d, QStringLiteral("OK"));  // Yes
@@ -112,7 +111,7 @@ TEST_F(Choices, OpenWithoutDesignsSaysSoAndTheDefaultBoxWrites) {
     types->setCurrentRow(0);  // "Songs", no designs
     rt::test::click(d, QStringLiteral("OK"));
     types->setCurrentRow(1);
-    d->findChild<QCheckBox*>(QStringLiteral("DefaultDesign"))->click();
+    rt::test::click(d, "DefaultDesign");
     rt::test::click(d, QStringLiteral("OK"));
   });
   DesignChoice c;

@@ -372,7 +372,7 @@ TEST_F(Session, TheWindowEnablesWhatTheDocumentAllows) {
   auto* bar = w.findChild<QToolBar*>();
   EXPECT_TRUE(rt::test::waitUntil([bar] { return bar->width() >= bar->sizeHint().width(); }))
       << "every toolbar button shows at the opening size, none behind an overflow arrow";
-  w.command(QStringLiteral("DesignerItemNewLayout"))->trigger();
+  rt::test::trigger(&w, QStringLiteral("DesignerItemNewLayout"));
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Report Designer (Songs / Not saved)"));
   EXPECT_FALSE(enabled("DesignerItemSaveLayout"));
   EXPECT_TRUE(enabled("DesignerItemSaveLayoutAs"));
@@ -388,13 +388,13 @@ TEST_F(Session, TheWindowEnablesWhatTheDocumentAllows) {
   QTest::mouseClick(w.canvasView(), Qt::LeftButton, {}, w.canvasView()->toWidget(detail.x(), detail.y()).toPoint());
   EXPECT_TRUE(enabled("DesignerItemDelControl"));
   EXPECT_FALSE(enabled("DesignerItemAlignLeft")) << "nothing tagged";
-  w.command(QStringLiteral("DesignerItemSaveLayoutAs"))->trigger();
+  rt::test::trigger(&w, QStringLiteral("DesignerItemSaveLayoutAs"));
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Report Designer (Songs / Chart)"));
   EXPECT_TRUE(enabled("DesignerItemSaveLayout"));
   EXPECT_FALSE(enabled("DesignerItemImportLayout"));
 
   // Closing a changed design asks; Cancel keeps the window.
-  w.command(QStringLiteral("DesignerItemDelControl"))->trigger();
+  rt::test::trigger(&w, QStringLiteral("DesignerItemDelControl"));
   prompts.answer(rt::ButtonCancel);
   EXPECT_FALSE(w.close());
   EXPECT_TRUE(w.isVisible());
@@ -407,7 +407,7 @@ TEST_F(Session, AFieldDroppedFromTheControlsWindowTakesTheKeys) {
   rt::test::ScriptedPrompts prompts;
   ReportDesignerWindow w;
   w.show();
-  w.command(QStringLiteral("DesignerItemNewLayout"))->trigger();
+  rt::test::trigger(&w, QStringLiteral("DesignerItemNewLayout"));
   ControlsAndFieldsWindow* controls = ControlsAndFieldsWindow::running();
   ASSERT_TRUE(controls);
   auto* fields = controls->findChild<QWidget*>(QStringLiteral("Fields"));
@@ -437,7 +437,7 @@ TEST_F(Session, ScreenshotShowsADesign) {
   ReportDesignerWindow w;
   w.resize(1000, 800);
   w.show();
-  w.command(QStringLiteral("DesignerItemNewLayout"))->trigger();
+  rt::test::trigger(&w, QStringLiteral("DesignerItemNewLayout"));
   DesignerSession& s = w.session();
   const QPoint header = inBand(s, 2), detail = inBand(s, 4);
   s.PlaceTool(4, header.x() + 200, header.y() - 60);
@@ -500,7 +500,7 @@ TEST_F(Session, OpenDesignStartsAtTheDesignThatIsOpen) {
           QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("OK")), Qt::LeftButton);
         },
         QStringLiteral("SaveOpenDesignDialog"));
-    w.command(QStringLiteral("DesignerItemOpenLayout"))->trigger();
+    rt::test::trigger(&w, QStringLiteral("DesignerItemOpenLayout"));
   };
   openPicking(QStringLiteral("TwoLineMM"));
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Report Designer (Songs / TwoLineMM)"));
@@ -572,7 +572,7 @@ TEST_F(Session, TheWindowKeepsItsFrameOnTheScreenWhenADesignSizesIt) {
   ReportDesignerWindow w;
   w.show();
   w.move(60, 95);
-  w.command(QStringLiteral("DesignerItemNewLayout"))->trigger();
+  rt::test::trigger(&w, QStringLiteral("DesignerItemNewLayout"));
   const QRect screen = w.screen()->availableGeometry();
   EXPECT_TRUE(screen.contains(w.frameGeometry()))
       << w.frameGeometry().y() << "+" << w.frameGeometry().height() << " on a screen " << screen.height() << " high";

@@ -155,7 +155,7 @@ TEST_F(LoadFromClipboard, BrowsingDisablesUseExistingAlbumUntilAFileNumberIsEnte
     auto* use = d->findChild<QPushButton*>("UseExistingAlbum");
     rt::test::click(d, "BrowseAlbumsSongs");
     EXPECT_FALSE(use->isEnabled());
-    fileNumber(d)->setText("F1");
+    rt::test::type(d, "ALB:FileNumber", "F1");
     EXPECT_TRUE(use->isEnabled());
   });
   EXPECT_EQ(script().calls, QStringList({"Browse"}));
@@ -185,14 +185,11 @@ TEST_F(LoadFromClipboard, TheCompilationWizardLoadsIntoItsAlbum) {
   rt::clipboard().setText("artist one - song a\nartist two - song b");
   qint32 album = 0;
   rt::test::onNextModal([&](QDialog* d) {
-    auto* title = d->findChild<QLineEdit*>("ALB:Album");
-    title->selectAll();
-    title->insert("Hits A");
-    auto* load = d->findChild<QPushButton*>("LoadFromClipboard");
-    ASSERT_TRUE(load->isEnabled());
+    rt::test::type(d, "ALB:Album", "Hits A");
+    ASSERT_TRUE(d->findChild<QPushButton*>("LoadFromClipboard")->isEnabled());
     album = ALB().AlbumID;
     prompts.answer(rt::ButtonOk);
-    load->click();
+    rt::test::click(d, "LoadFromClipboard");
     auto& w = static_cast<tvp::ToolMultiCompilationWizardWindow&>(*d);
     EXPECT_EQ(int(w.songs().list().rows().size()), 2);
     rt::test::click(d, "OK");

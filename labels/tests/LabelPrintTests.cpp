@@ -125,9 +125,9 @@ class LabelPrinting : public LabelsTest {
           auto* w = qobject_cast<rt::report::PrintPreviewWindow*>(d);
           ASSERT_NE(w, nullptr);
           pages = w->pages().pages();
-          if (copies == 0) return w->findChild<QAction*>("Close")->trigger();
-          w->findChild<QSpinBox*>("Copies")->setValue(copies);
-          w->findChild<QAction*>("Print")->trigger();
+          if (copies == 0) return rt::test::trigger(w, "Close");
+          rt::test::type(w, "Copies", QString::number(copies));
+          rt::test::trigger(w, "Print");
         },
         "PrintPreview");
   }

@@ -320,7 +320,7 @@ TEST_F(Forms, CancelOnAChangedPlaylistKeepsTheEntryChangesMadeMeanwhile) {
   rt::test::onNextModal([](QDialog* d) {
     EXPECT_EQ(d->windowTitle(), "Changing a Playlist Record");
     EXPECT_EQ(d->findChild<QLineEdit*>("TotalTime")->text(), "0:15:00");
-    d->findChild<QLineEdit*>("PLD:PlaylistDescription")->setText("Renamed");
+    rt::test::type(d, "PLD:PlaylistDescription", "Renamed");
     rt::test::click(d, "MoveBottom");
     rt::test::click(d, "Cancel");
   });
@@ -350,7 +350,7 @@ TEST_F(Forms, TheEntryFormTakesTheChosenSongAndACancelledNewEntryGoes) {
   rt::test::onNextModal([](QDialog* d) {
     rt::test::click(d, "SelectSong");
     EXPECT_EQ(d->findChild<QLineEdit*>("TUN:Artist")->text(), "Artist 5");
-    d->findChild<QLineEdit*>("PLA:PlaylistNotes")->setText("great");
+    rt::test::type(d, "PLA:PlaylistNotes", "great");
     rt::test::click(d, "OK");
   });
   entries->list().press(PageLoadedBrowse::ButtonInsert);
