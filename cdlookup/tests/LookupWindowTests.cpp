@@ -297,8 +297,10 @@ TEST_F(LookupWindowTest, HostsFileReplacesTheServerList) {
   auto empty = open();
   EXPECT_EQ(control<QComboBox>(*empty, "Servers")->count(), 0);
   EXPECT_EQ(control<QComboBox>(*empty, "Servers")->currentText(), "");
-  control<QPushButton>(*empty, "bConnect")->click();
+  prompts.answer(rt::ButtonOk);
+  rt::test::click(empty.get(), "bConnect");
   EXPECT_EQ(status(*empty), "Error in hosts file");
+  EXPECT_EQ(prompts.shown().back().text, "Error in hosts file") << "a lookup the user started tells its failure";
 }
 
 TEST_F(LookupWindowTest, ListColumnsKeepTheirWidthsAndOrder) {

@@ -184,7 +184,8 @@ TEST_F(AddWizardWindows, TwoWizardsOpenAtOnceKeepTheirOwnTracks) {
 
   QPointer<QWidget> closing = compilation;
   in(compilation, [&] {
-    compilation->findChild<QLineEdit*>("TUN:Album")->setText("Hits");
+    rt::test::chooseTab(compilation, "General");
+    rt::test::type(compilation, "TUN:Album", "Hits");
     rt::test::click(compilation, "OK");
   });
   ASSERT_TRUE(rt::test::waitUntil([&] { return closing.isNull(); }));

@@ -95,19 +95,19 @@ class LoadFromClipboard : public disctest::DiscFixture {
 TEST_F(LoadFromClipboard, UseExistingAlbumLoadsIntoTheAlbumOfTheFileNumber) {
   withWindow([&](QDialog* d) {
     EXPECT_EQ(d->windowTitle(), "Load From Directory");
-    fileNumber(d)->setText("f1");
+    typeFileNumber(d, "f1");
     prompts.answer(rt::ButtonOk);
     rt::test::click(d, "UseExistingAlbum");
     EXPECT_EQ(fileNumber(d)->text(), "") << "blanked after the load";
 
-    fileNumber(d)->setText("X9 ");
+    typeFileNumber(d, "X9 ");
     prompts.answer(rt::ButtonOk);
     rt::test::click(d, "UseExistingAlbum");
   });
   EXPECT_EQ(prompts.captions(), QStringList({"Status", "Error"}));
   EXPECT_EQ(prompts.shown()[1].text, "Album X9 not found.");
   EXPECT_EQ(loaded(), QStringList({"5/1 One", "5/2 Two"}));
-  EXPECT_TRUE(script().calls.isEmpty());
+  EXPECT_EQ(script().calls, QStringList({"SelectAlbum:X9"})) << "leaving an unknown file number offers the albums";
 }
 
 TEST_F(LoadFromClipboard, WithoutAFileNumberThePickerChoosesTheAlbumAndLoadsAtOnce) {

@@ -142,7 +142,7 @@ class LabelPrinting : public LabelsTest {
           // A label is read on one page as wide as the window, not on a thumbnail of the whole sheet.
           EXPECT_EQ(w->state().zoom(), PreviewZoom::PageWidth);
           EXPECT_TRUE(w->findChild<QWidget*>("ZoomedPage"));
-          w->findChild<QAction*>(print ? "Print" : "Exit")->trigger();
+          rt::test::trigger(w, print ? "Print" : "Exit");
         },
         "ReportPreviewWindow");
   }

@@ -296,11 +296,11 @@ TEST_F(Forms, OkStoresTheDescriptionAndTodayAndADuplicateNameIsRefused) {
   PLD().clear();
   prompts.answer(rt::ButtonOk);
   rt::test::onNextModal([](QDialog* d) {
-    auto* description = d->findChild<QLineEdit*>("PLD:PlaylistDescription");
-    description->setText("weekly");
+    rt::test::type(d, "PLD:PlaylistDescription", "weekly");
     rt::test::click(d, "OK");
-    description->setText("Top Songs");
-    d->findChild<QPlainTextEdit*>("PLD:Notes")->setPlainText("for the car");
+    rt::test::type(d, "PLD:PlaylistDescription", "Top Songs");
+    rt::test::chooseTab(d, "Notes");
+    rt::test::type(d, "PLD:Notes", "for the car");
     rt::test::click(d, "OK");
   });
   rt::RequestCode() = rt::RequestInsert;
