@@ -127,10 +127,8 @@ TEST_F(Choices, TheNewDesignPickerLocatesAndSelects) {
   addType(3, "Playlist");
   addType(4, "Categories");
   rt::test::onNextModal([](QDialog* d) {
-    auto* locator = d->findChild<QLineEdit*>(QStringLiteral("Locator"));
-    locator->setText(QStringLiteral("pl"));
-    emit locator->returnPressed();
-    rt::test::click(d, QStringLiteral("Select"));
+    // Return locates, and Select, the window's default button, takes the located type.
+    rt::test::type(d, QStringLiteral("Locator"), QStringLiteral("pl"), rt::test::Leave::Enter);
   });
   DesignChoice c;
   ASSERT_TRUE(RunSelectReportForNewDesign(c));
