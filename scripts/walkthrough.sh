@@ -166,17 +166,25 @@ song_row() {
   focus "$frame"
   keys alt+w 2
   eval "$(xdotool getwindowgeometry --shell "$frame_id")"
-  song_x=$((X + 150))
-  local before after top= bottom=
+  local -a before=()
+  local after top= bottom= x
+  song_x=
   for _ in $(seq 16); do
     keys $1
-    before=$(highlighted_rows "$song_x" "$Y" $((Y + HEIGHT)))
+    # The list may stand anywhere in the frame: look along several vertical lines across it.
+    for x in $(seq $((X + 150)) 150 $((X + WIDTH - 50))); do
+      before[x]=$(highlighted_rows "$x" "$Y" $((Y + HEIGHT)))
+    done
     keys $2
-    after=$(highlighted_rows "$song_x" "$Y" $((Y + HEIGHT)))
-    read -r top bottom < <(grep -vxF -f <(echo "$before") <<<"$after" | head -1) || true
+    for x in $(seq $((X + 150)) 150 $((X + WIDTH - 50))); do
+      after=$(highlighted_rows "$x" "$Y" $((Y + HEIGHT)))
+      read -r top bottom < <(grep -vxF -f <(echo "${before[x]}") <<<"$after" | head -1) || true
+      if [ -n "$top" ]; then song_x=$x; break; fi
+    done
     [ -n "$top" ] && break
     keys Tab
   done
+  song_x=${song_x:-$((X + 150))}
   [ -n "$top" ] || { note "no highlighted song row found"; shot "no-song-row"; top=$Y bottom=$Y; }
   song_y=$(((top + bottom) / 2))
 }
@@ -415,7 +423,7 @@ shot "playlist"
 playlist_form=$(window '^Adding a Playlist Record$')
 xdotool windowmove "$playlist_form" 900 150
 sleep 0.5
-song_row "Home" "Down"
+song_row "Home" "End"
 drag_song "$playlist_form" 150 140 playlist
 note "entries of the playlist as stored: $(stored_entries)"
 focus '^Adding a Playlist Record$'
@@ -438,7 +446,7 @@ album_form=$(window '^Changing an Album Record$')
 xdotool windowmove "$album_form" 900 100
 keys ctrl+Tab
 shot "album-songs"
-song_row "Home Down" "Up"
+song_row "End" "Home"
 drag_song "$album_form" 200 150 album
 note "songs of the album as stored: $(stored_album_songs)"
 focus '^Changing an Album Record$'
