@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "bench/support/SongGenerator.h"
-#include "catalogue/PageLoadedBrowse.h"
+#include "foundation/PageLoadedBrowse.h"
 #include "catalogue/XploreSongs.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"

@@ -9,8 +9,8 @@
 #include <functional>
 #include <vector>
 
-#include "catalogue/PageLoadedBrowse.h"
 #include "catalogue/tests/ListTyping.h"
+#include "foundation/PageLoadedBrowse.h"
 #include "foundation/Tables.h"
 
 namespace tvp::test {

@@ -2,7 +2,7 @@
 // Characters typed on a list's locator, key by key, as the list's window hands a user's keys to it.
 #include <QString>
 
-#include "catalogue/PageLoadedBrowse.h"
+#include "foundation/PageLoadedBrowse.h"
 #include "runtime/ui/Keys.h"
 
 namespace tvp::test {
