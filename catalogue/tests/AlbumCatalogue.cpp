@@ -6,7 +6,6 @@
 #include "foundation/OpenDataFile.h"
 #include "foundation/tests/CatalogueBuilder.h"
 #include "runtime/store/Cursor.h"
-#include "runtime/ui/Keys.h"
 #include "runtime/ui/Procedure.h"
 
 namespace tvp::test {
@@ -184,10 +183,6 @@ QStringList column(const PageLoadedBrowse& list, int field) {
 
 QString selected(const PageLoadedBrowse& list, int field) {
   return list.selected() > 0 ? list.rows()[size_t(list.selected() - 1)].values.at(size_t(field)).toText() : QString();
-}
-
-void typeText(PageLoadedBrowse& list, const QString& text) {
-  for (QChar c : text) list.key(c == QLatin1Char(' ') ? rt::key::Space : c.toUpper().unicode(), QString(c));
 }
 
 void selectAlbum(PageLoadedBrowse& list, const QString& title) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "catalogue/tests/ListTyping.h"
 #include "foundation/PageLoadedBrowse.h"
 #include "foundation/Tables.h"
 
@@ -66,7 +67,6 @@ inline QStringList albumTitles(const PageLoadedBrowse& list) { return column(lis
 inline QString selectedAlbum(const PageLoadedBrowse& list) { return selected(list, 1); }
 inline QStringList songTitles(const PageLoadedBrowse& list) { return column(list, 3); }
 inline QString selectedSong(const PageLoadedBrowse& list) { return selected(list, 3); }
-void typeText(PageLoadedBrowse& list, const QString& text);
 // Selects the row of the page showing that album title.
 void selectAlbum(PageLoadedBrowse& list, const QString& title);
 

@@ -352,7 +352,7 @@ TEST_F(AlbumFormTest, TheSongsTabAddsThroughTheSongFormAndTakesDroppedSongs) {
         [](QDialog* song) {
           EXPECT_EQ(SongAlbumContext(), AlbumSong);
           EXPECT_FALSE(song->findChild<QLineEdit*>("TUN:Album")->isEnabled()) << "the album is the form's";
-          song->findChild<QLineEdit*>("TUN:Title")->setText("Her Majesty");
+          rt::test::type(song, "TUN:Title", "Her Majesty");
           rt::test::click(song, "OK");
         },
         "UpdateSong");

@@ -267,10 +267,9 @@ TEST_F(AlbumSongListTest, SwapAndReplaceChangeTheSongsFromTheSideShownOn) {
   GLOSide() = 2;
   auto songs = open();
   rt::test::onNextModal([](QDialog* w) {
-    auto* within = w->findChild<QComboBox*>("Within");
-    within->setCurrentIndex(within->findText("Title"));
-    w->findChild<QLineEdit*>("Replace")->setText("Live");
-    w->findChild<QLineEdit*>("With")->setText("(Live)");
+    rt::test::choose(w, "Within", "Title");
+    rt::test::type(w, "Replace", "Live");
+    rt::test::type(w, "With", "(Live)");
     rt::test::click(w, "OK");
   });
   songs->list().press("ReplaceText");
@@ -278,10 +277,9 @@ TEST_F(AlbumSongListTest, SwapAndReplaceChangeTheSongsFromTheSideShownOn) {
                                    "(Live) and (Live)"}));
 
   rt::test::onNextModal([](QDialog* w) {
-    auto* within = w->findChild<QComboBox*>("Within");
-    within->setCurrentIndex(within->findText("File Number"));
-    w->findChild<QLineEdit*>("Replace")->setText("F");
-    w->findChild<QLineEdit*>("With")->setText("Disc ");
+    rt::test::choose(w, "Within", "File Number");
+    rt::test::type(w, "Replace", "F");
+    rt::test::type(w, "With", "Disc ");
     rt::test::click(w, "OK");
   });
   GLOSide() = 1;

@@ -133,7 +133,7 @@ TEST_F(BrowseAlbumsTest, TheQueryNarrowsEveryTabAndCombinesWithTheRange) {
   });
   rt::test::onNextModal(
       [](QDialog* d) {
-        d->findChild<QPlainTextEdit*>("Query")->setPlainText("ALB:FileNumber < 'F005'");
+        rt::test::type(d, "Query", "ALB:FileNumber < 'F005'");
         rt::test::click(d, "OK");
       },
       "ManualQuery");
@@ -263,16 +263,15 @@ TEST_F(BrowseAlbumsTest, WindowOffersSelectCategoryOnTheRangeTabsOnly) {
   rt::test::onNextModal([](QDialog* d) {
     auto* w = static_cast<BrowseAlbumsWindow*>(d);
     auto* selectCategory = w->findChild<QPushButton*>("SelectCategory");
-    auto* sheet = w->findChild<QTabBar*>("Sheet");
     EXPECT_EQ(w->windowTitle(), "Albums - 12 entries");
     EXPECT_TRUE(selectCategory->isHidden());
     EXPECT_FALSE(w->findChild<QPushButton*>("CDDBWizard")->isEnabled());
     EXPECT_TRUE(w->findChild<QPushButton*>("AlbumWizard")->isEnabled());
-    sheet->setCurrentIndex(3);
+    rt::test::chooseTab(w, "Category");
     EXPECT_FALSE(selectCategory->isHidden());
     rt::test::click(w, "SelectCategory");
     EXPECT_EQ(albumTitles(w->list()), QStringList({"Blue Train", "Kind of Blue", "Sunday at the Village"}));
-    sheet->setCurrentIndex(1);
+    rt::test::chooseTab(w, "Artist");
     EXPECT_TRUE(selectCategory->isHidden());
     rt::test::click(w, "Close");
   });

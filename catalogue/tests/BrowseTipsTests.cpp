@@ -10,6 +10,7 @@
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
 #include "foundation/Tables.h"
+#include "foundation/tests/CatalogueBuilder.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/testsupport/Modal.h"
@@ -60,12 +61,7 @@ class BrowseTipsTest : public ::testing::Test {
 
   static void addTips(int n) {
     TableUse use{&TVPTips};
-    for (int id = 1; id <= n; ++id) {
-      TVPTipsRecord tip;
-      tip.ID = id;
-      tip.Tip = QStringLiteral("Tip %1").arg(id);
-      ASSERT_TRUE(TVPTips.add(tip));
-    }
+    for (int id = 1; id <= n; ++id) test::addTip(id, QStringLiteral("Tip %1").arg(id));
   }
 
   std::unique_ptr<PageLoadedBrowse> open() {

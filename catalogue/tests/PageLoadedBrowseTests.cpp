@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <algorithm>
 
+#include "catalogue/tests/ListTyping.h"
 #include "catalogue/tests/TestSongList.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
@@ -60,10 +61,6 @@ class Browse : public ::testing::Test {
   rt::test::Sandbox sandbox_;
   rt::test::ScriptedPrompts prompts_;
 };
-
-void typeText(List& list, const QString& text) {
-  for (QChar c : text) list.key(c == QLatin1Char(' ') ? rt::key::Space : c.toUpper().unicode(), QString(c));
-}
 
 }  // namespace
 
@@ -340,7 +337,7 @@ TEST_F(Browse, AQueryNamingAnUnknownFieldIsReportedAndTheListShowsEveryRow) {
   });
   rt::test::onNextModal(
       [](QDialog* d) {
-        d->findChild<QPlainTextEdit*>("Query")->setPlainText("TUN:Chart < 12");
+        rt::test::type(d, "Query", "TUN:Chart < 12");
         rt::test::click(d, "OK");
       },
       "ManualQuery");
@@ -431,10 +428,10 @@ TEST_F(Browse, QueryWizardFiltersSelectTheRightRowsForEachOperator) {
     rt::test::onNextModal(
         [&c](QDialog* d) {
           auto* field = d->findChild<QComboBox*>("Field");
-          field->setCurrentIndex(field->findData(QString::fromLatin1(c.field)));
+          rt::test::choose(d, "Field", field->itemText(field->findData(QString::fromLatin1(c.field))));
           auto* op = d->findChild<QComboBox*>("Operation");
-          op->setCurrentIndex(op->findData(int(c.op)));
-          d->findChild<QLineEdit*>("Value")->setText(QString::fromLatin1(c.value));
+          rt::test::choose(d, "Operation", op->itemText(op->findData(int(c.op))));
+          if (*c.value) rt::test::type(d, "Value", QString::fromLatin1(c.value));
           rt::test::click(d, "OK");
         },
         "QueryElement");
@@ -464,7 +461,7 @@ TEST_F(Browse, QueryAndRangeCombineAndTheSavedTabReturns) {
     });
     rt::test::onNextModal(
         [](QDialog* d) {
-          d->findChild<QPlainTextEdit*>("Query")->setPlainText("TUN:ChartNumber < 12");
+          rt::test::type(d, "Query", "TUN:ChartNumber < 12");
           rt::test::click(d, "OK");
         },
         "ManualQuery");

@@ -141,7 +141,7 @@ TEST_F(SelectAlbumTest, TheWindowShowsTheTabBoldAndClosesWithTheCurrentAlbumRead
     EXPECT_EQ(selectedAlbum(w->list()), "Abbey Road");
     QTest::keyClick(w->table(), Qt::Key_Down);
     EXPECT_EQ(selectedAlbum(w->list()), "Sunday at the Village");
-    sheet->setCurrentIndex(1);  // the current album stays current in the new order
+    rt::test::chooseTab(w, "Artist");  // the current album stays current in the new order
     EXPECT_EQ(selectedAlbum(w->list()), "Sunday at the Village");
     EXPECT_EQ(sheet->tabText(2), "File #");
     EXPECT_EQ(sheet->tabText(1), "Artist   ");

@@ -173,9 +173,8 @@ TEST_F(SmallTables, TheMediaPickerStartsAtTheCallersMediumAndExitAnswersCancelle
     auto* w = static_cast<BrowseWindow*>(d);
     EXPECT_EQ(w->windowTitle(), "Browse Media Formats");
     EXPECT_EQ(selected(w->list()), "LP");
-    auto* exit = w->findChild<QPushButton*>("Close");
-    EXPECT_EQ(exit->text(), "E&xit");
-    exit->click();
+    EXPECT_EQ(w->findChild<QPushButton*>("Close")->text(), "E&xit");
+    rt::test::click(w, "Close");
   });
   rt::Procedures::call("BrowseMedia");
   EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
@@ -204,7 +203,7 @@ TEST_F(SmallTables, AddingAndRenamingThroughTheListsFindTheRecordAgain) {
     EXPECT_EQ(d->windowTitle(), "Changing Media Format");
     QLineEdit* e = entry(d, "MED:Media");
     EXPECT_EQ(e->text(), "LP");
-    e->setText("Vinyl");
+    rt::test::type(d, "MED:Media", "Vinyl");
     rt::test::click(d, "OK");
   });
   media->press(List::ButtonChange);

@@ -557,7 +557,7 @@ TEST_F(SongFormTest, TheAddModeSendsAPlainAddOfAFreeSongToItsWizard) {
           [&](QDialog* d) {
             EXPECT_EQ(d->windowTitle(), "Select Add Mode");
             EXPECT_TRUE(control<QRadioButton>(d, "Compilation")->isChecked());
-            control<QRadioButton>(d, c.chosen)->setChecked(true);
+            rt::test::tick(d, c.chosen);
             rt::test::click(d, "Ok");
           },
           "SelectAddMode");
@@ -625,12 +625,12 @@ TEST_F(SongFormTest, WhatIsTypedInTheWindowIsStoredWithTheCategoryItAdds) {
     QTest::keyClicks(time, "2:45");
     control<QLineEdit>(d, "TUN:Title")->setFocus();
     EXPECT_EQ(time->text(), "0:02:45") << "minutes and seconds";
-    control<QSpinBox>(d, "TUN:Rating")->setValue(8);
-    control<QCheckBox>(d, "TUN:Live")->setChecked(true);
-    control<QRadioButton>(d, "Fast")->click();
-    QComboBox* category = control<QComboBox>(d, "CAT:Category");
-    category->setCurrentText("Disco");
     prompts.answer(rt::ButtonYes);
+    rt::test::type(d, "CAT:Category", "Disco");
+    rt::test::chooseTab(d, "DJ");
+    rt::test::type(d, "TUN:Rating", "8");
+    rt::test::tick(d, "TUN:Live");
+    rt::test::click(d, "Fast");
     rt::test::click(d, "OK");
   });
   rt::RequestCode() = rt::RequestInsert;

@@ -339,7 +339,7 @@ TEST_F(SongListTest, TheFramesSongCommandsStartTheSongList) {
   };
   EXPECT_EQ(shown("Print"), 1);
   EXPECT_EQ(shown("SelectMedia"), 0);
-  started->findChild<QTabBar*>("Sheet")->setCurrentIndex(3);
+  rt::test::chooseTab(started, "By Media");
   EXPECT_EQ(shown("Print"), 1);
   EXPECT_EQ(shown("SelectMedia"), 1);
   QPointer<QWidget> alive(started);
@@ -423,7 +423,7 @@ TEST_F(SongListTest, TheQueryOffersTheAlbumTheCategoryAndTheSongOfEachSong) {
   });
   rt::test::onNextModal(
       [](QDialog* d) {
-        d->findChild<QPlainTextEdit*>("Query")->setPlainText("MED:Media = 'LP' OR MED:Media = ''");
+        rt::test::type(d, "Query", "MED:Media = 'LP' OR MED:Media = ''");
         rt::test::click(d, "OK");
       },
       "ManualQuery");
@@ -460,7 +460,7 @@ TEST_F(SongPickerTest, ThePickerOpensOnTheCallersSongAndAnswersWithTheOneChosen)
   rt::RequestCode() = rt::RequestSelect;
   rt::test::onNextModal([](QDialog* d) {
     auto* w = static_cast<BrowseWindow*>(d);
-    w->findChild<QTabBar*>("Sheet")->setCurrentIndex(1);
+    rt::test::chooseTab(w, "By Title");
     EXPECT_EQ(w->findChild<QTabBar*>("Sheet")->tabText(0), "By Artist");
     EXPECT_EQ(w->findChild<QTabBar*>("Sheet")->tabText(1), "By Title   ");
     QTest::keyClick(w->table(), Qt::Key_Down);

@@ -11,6 +11,7 @@
 #include "catalogue/tests/FormFixture.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
+#include "foundation/tests/CatalogueBuilder.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/testsupport/Modal.h"
@@ -34,12 +35,7 @@ class TipEditorTest : public FormTest {
   }
 
   static void addTips(std::initializer_list<int> numbers) {
-    for (int id : numbers) {
-      TVPTipsRecord tip;
-      tip.ID = id;
-      tip.Tip = QStringLiteral("Tip number %1").arg(id);
-      ASSERT_TRUE(TVPTips.add(tip));
-    }
+    for (int id : numbers) test::addTip(id, QStringLiteral("Tip number %1").arg(id));
   }
 
   // "number:text" of every tip, in number order.

@@ -23,6 +23,7 @@
 #include "runtime/testsupport/LoopbackServer.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
+#include "runtime/testsupport/UserInput.h"
 
 using cdl::TfmCDDB;
 using namespace cdl::test;
@@ -120,7 +121,7 @@ TEST_F(LookupWindowTest, ListOfThreeWaitsWithSelectVisibleUntilTheUserChooses) {
   EXPECT_EQ(iniKey("Debug", "Stage"), "<none>");
 
   results->setCurrentItem(results->topLevelItem(1));
-  select->click();
+  rt::test::clickOn(select);
   ASSERT_TRUE(closedItself(*w));
   EXPECT_TRUE(server.received().contains("cddb read misc 0501f203\r\n"));
   EXPECT_EQ(iniKey("CDDB", "Category"), "misc");
@@ -186,7 +187,7 @@ TEST_F(LookupWindowTest, FailedLookupStartedByTheUserIsToldAndTheWindowStaysForA
     putKey("Debug", "Stage", "");
     prompts.answer(rt::ButtonOk);
     auto w = open();
-    control<QPushButton>(*w, "bConnect")->click();
+    rt::test::click(w.get(), "bConnect");
     ASSERT_TRUE(waitFor([&] { return prompts.done(); }));
     EXPECT_EQ(prompts.shown().back().caption, "CD Lookup");
     EXPECT_TRUE(prompts.shown().back().text.startsWith(c.messageStart)) << prompts.shown().back().text.toStdString();
@@ -196,7 +197,7 @@ TEST_F(LookupWindowTest, FailedLookupStartedByTheUserIsToldAndTheWindowStaysForA
     EXPECT_TRUE(control<QPushButton>(*w, "bConnect")->isEnabled());
     EXPECT_FALSE(control<QPushButton>(*w, "ResetConn")->isEnabled());
 
-    control<QPushButton>(*w, "bCancel")->click();
+    rt::test::click(w.get(), "bCancel");
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(iniKey("Debug", "Stage"), "INI Written");
   }
@@ -296,8 +297,10 @@ TEST_F(LookupWindowTest, HostsFileReplacesTheServerList) {
   auto empty = open();
   EXPECT_EQ(control<QComboBox>(*empty, "Servers")->count(), 0);
   EXPECT_EQ(control<QComboBox>(*empty, "Servers")->currentText(), "");
-  control<QPushButton>(*empty, "bConnect")->click();
+  prompts.answer(rt::ButtonOk);
+  rt::test::click(empty.get(), "bConnect");
   EXPECT_EQ(status(*empty), "Error in hosts file");
+  EXPECT_EQ(prompts.shown().back().text, "Error in hosts file") << "a lookup the user started tells its failure";
 }
 
 TEST_F(LookupWindowTest, ListColumnsKeepTheirWidthsAndOrder) {
@@ -309,7 +312,7 @@ TEST_F(LookupWindowTest, ListColumnsKeepTheirWidthsAndOrder) {
     EXPECT_EQ(header->sectionSize(2), 300);
     header->resizeSection(2, 150);
     header->moveSection(0, 2);
-    control<QPushButton>(*w, "bCancel")->click();
+    rt::test::click(w.get(), "bCancel");
   }
   auto w = open();
   QHeaderView* header = control<QTreeWidget>(*w, "Results")->header();
@@ -327,7 +330,7 @@ TEST_F(LookupWindowTest, LeavingInTheMiddleOfALookupReleasesTheConnection) {
     auto w = open();
     ASSERT_TRUE(waitFor([&] { return w->session().state() == cdl::CddbSession::WaitingForUser; }));
     if (viaExit)
-      control<QPushButton>(*w, "bCancel")->click();
+      rt::test::click(w.get(), "bCancel");
     else
       w.reset();
     EXPECT_TRUE(waitFor([&] { return server.clientGone(); }));

@@ -16,12 +16,14 @@
 #include "designer/Bandlay.h"
 #include "designer/ControlPropertiesDialog.h"
 #include "designer/DesignerTables.h"
+#include "designer/tests/DesignerBuilder.h"
 #include "designer/LayoutRecords.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/ui/QtPrompts.h"
 
 using namespace bandlay;
+using namespace bandlay::test;
 
 namespace {
 
@@ -32,28 +34,20 @@ class ControlProps : public ::testing::Test {
     setLayoutfileName(QStringLiteral("r_layout.tps"));
     SETRPTDESFILENAMES();
     for (rt::Table* t : {&AllFields, &FonTypes, &R_Types}) UseDesignerTable(*t);
-    // kinds: 1 Image, 2 Field, 4 Checkbox, 8 TextField; bands: 2 header, 8 detail
-    addField(1, "Artist", "TUN:Artist", 2, 8 | 2, "@s40", "L", 0);
-    addField(2, "Cover", "ALB:Picture", 1, 8, "", "D", 0);
-    addField(3, "Notes", "TUN:Notes", 8, 8, "", "L", 1);
-    addField(4, "Released", "ALB:Released", 2, 8, "@d6.", "R", 0);
-    addField(5, "Other type", "CAT:Category", 2, 8, "@s20", "L", 0, 2);
+    addField({.number = 1, .user = "Artist", .name = "TUN:Artist", .bands = 8 | 2, .picture = "@s40", .justification = "L"});
+    addField({.number = 2, .user = "Cover", .name = "ALB:Picture", .kinds = 1, .bands = 8, .justification = "D"});
+    addField({.number = 3, .user = "Notes", .name = "TUN:Notes", .kinds = 8, .bands = 8, .justification = "L",
+              .resizable = 1});
+    addField({.number = 4, .user = "Released", .name = "ALB:Released", .bands = 8, .picture = "@d6.",
+              .justification = "R"});
+    addField({.number = 5, .user = "Other type", .name = "CAT:Category", .bands = 8, .picture = "@s20",
+              .justification = "L", .type = 2});
   }
   void TearDown() override {
     for (rt::Table* t : {&AllFields, &FonTypes, &R_Types}) {
       ReleaseDesignerTable(*t);
       t->close();
     }
-  }
-  void addField(qint32 n, const char* user, const char* name, int kinds, int bands, const char* picture,
-                const char* just, int resizable, qint32 type = 1) {
-    AllFieldsRecord f(AllFields);
-    f.FieldNumber = n, f.UserFieldName = user, f.FieldName = name, f.FieldType = quint8(kinds);
-    f.Band = quint8(bands), f.Picture = picture, f.Justification = just, f.Resizable = quint8(resizable);
-    ASSERT_TRUE(AllFields.add(f));
-    FonTypesRecord o(FonTypes);
-    o.TypeNumber = type, o.FieldNumber = n;
-    ASSERT_TRUE(FonTypes.add(o));
   }
   static ControlPropertiesRequest request(int kind, int bandBit = 8) {
     ControlPropertiesRequest r;

@@ -9,11 +9,13 @@
 #include "designer/Bandlay.h"
 #include "designer/DesignChoices.h"
 #include "designer/DesignerTables.h"
+#include "designer/tests/DesignerBuilder.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
 
 using namespace bandlay;
+using namespace bandlay::test;
 
 namespace {
 
@@ -24,24 +26,14 @@ class Choices : public ::testing::Test {
     setLayoutfileName(QStringLiteral("r_layout.tps"));
     SETRPTDESFILENAMES();
     for (rt::Table* t : {&R_Types, &R_Design, &R_StdDes}) UseDesignerTable(*t);
-    addType(1, "Songs");
-    addType(2, "Albums");
+    addReportType(1, "Songs");
+    addReportType(2, "Albums");
   }
   void TearDown() override {
     for (rt::Table* t : {&R_Types, &R_Design, &R_StdDes}) {
       ReleaseDesignerTable(*t);
       t->close();
     }
-  }
-  void addType(qint32 n, const char* name) {
-    R_TypesRecord t(R_Types);
-    t.TypeNumber = n, t.TypeName = name;
-    ASSERT_TRUE(R_Types.add(t));
-  }
-  void addDesign(qint32 n, qint32 type, const char* name) {
-    R_DesignRecord d(R_Design);
-    d.DesignNumber = n, d.TypeNumber = type, d.DesignName = name;
-    ASSERT_TRUE(R_Design.add(d));
   }
   rt::test::Sandbox sandbox;
 };
@@ -88,8 +80,7 @@ TEST_F(Choices, SaveAsOverAnExistingNameAsksAndReturnsThatDesign) {
   prompts.answer(rt::ButtonNo).answer(rt::ButtonYes);
   rt::test::onNextModal([](QDialog* d) {
     d->findChild<QListWidget*>(QStringLiteral("Designs"))->setCurrentRow(1);  // "Weekly" highlighted
-    auto* name = d->findChild<QLineEdit*>(QStringLiteral("DesignName"));
-    name->setText(QStringLiteral("chart"));
+    rt::test::type(d, QStringLiteral("DesignName"), QStringLiteral("chart"));
     rt::test::click(d, QStringLiteral("OK"));  // No: stays
     EXPECT_TRUE(d->isVisible());
     rt::test::click(d, QStringLiteral("OK"));  // Yes
@@ -112,7 +103,7 @@ TEST_F(Choices, OpenWithoutDesignsSaysSoAndTheDefaultBoxWrites) {
     types->setCurrentRow(0);  // "Songs", no designs
     rt::test::click(d, QStringLiteral("OK"));
     types->setCurrentRow(1);
-    d->findChild<QCheckBox*>(QStringLiteral("DefaultDesign"))->click();
+    rt::test::click(d, "DefaultDesign");
     rt::test::click(d, QStringLiteral("OK"));
   });
   DesignChoice c;
@@ -125,13 +116,11 @@ TEST_F(Choices, OpenWithoutDesignsSaysSoAndTheDefaultBoxWrites) {
 }
 
 TEST_F(Choices, TheNewDesignPickerLocatesAndSelects) {
-  addType(3, "Playlist");
-  addType(4, "Categories");
+  addReportType(3, "Playlist");
+  addReportType(4, "Categories");
   rt::test::onNextModal([](QDialog* d) {
-    auto* locator = d->findChild<QLineEdit*>(QStringLiteral("Locator"));
-    locator->setText(QStringLiteral("pl"));
-    emit locator->returnPressed();
-    rt::test::click(d, QStringLiteral("Select"));
+    // Return locates, and Select, the window's default button, takes the located type.
+    rt::test::type(d, QStringLiteral("Locator"), QStringLiteral("pl"), rt::test::Leave::Enter);
   });
   DesignChoice c;
   ASSERT_TRUE(RunSelectReportForNewDesign(c));

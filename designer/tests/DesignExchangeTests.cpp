@@ -195,9 +195,7 @@ TEST_F(DesignExchange, TheWindowsExportTaggedDesignsAndRefuseANameThatExists) {
   rt::test::ScriptedPrompts script;
   script.answer(rt::ButtonOk);
   rt::test::onNextModal([this](QDialog* d) {
-    auto* file = d->findChild<QLineEdit*>(QStringLiteral("FileName"));
-    file->setText(exchange);
-    emit file->editingFinished();
+    rt::test::type(d, QStringLiteral("FileName"), exchange);
     rt::test::click(d, QStringLiteral("NewFile"));  // nothing tagged yet
     auto* designs = d->findChild<QListWidget*>(QStringLiteral("Designs"));
     designs->setCurrentRow(0);

@@ -21,6 +21,7 @@
 #include "designer/DesignCanvasView.h"
 #include "designer/DesignerSession.h"
 #include "designer/DesignerTables.h"
+#include "designer/tests/DesignerBuilder.h"
 #include "designer/ReportDesignerWindow.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/testsupport/Deadline.h"
@@ -30,6 +31,7 @@
 #include "runtime/testsupport/ScriptedPrompts.h"
 
 using namespace bandlay;
+using namespace bandlay::test;
 
 namespace {
 
@@ -48,17 +50,15 @@ class Session : public ::testing::Test {
     BonTypesRecord b(BonTypes);
     b.TypeNumber = 1, b.DetailNumber = 1, b.DetailName = "Song";
     ASSERT_TRUE(BonTypes.add(b));
-    addField(11, "Artist", "TUN:Artist", 8, "@s40");
-    addField(12, "Page", "Pagenumber", 4, "@n3");
+    addField({.number = 11, .user = "Artist", .name = "TUN:Artist", .bands = 8, .picture = "@s40"});
+    addField({.number = 12, .user = "Page", .name = "Pagenumber", .bands = 4, .picture = "@n3"});
     setSelectReportDialog([](DesignChoice& c) {
       c.type = 1, c.typeName = QStringLiteral("Songs");
       return true;
     });
     setSaveOpenDesignDialog([this](bool save, DesignChoice& c) {
       if (save) {
-        R_DesignRecord d(R_Design);
-        d.DesignNumber = 7, d.TypeNumber = c.type, d.DesignName = "Chart";
-        EXPECT_TRUE(R_Design.add(d));
+        addDesign(7, c.type, "Chart");
         c.design = 7, c.designName = QStringLiteral("Chart");
       } else {
         c.type = 1, c.typeName = QStringLiteral("Songs"), c.design = 7, c.designName = QStringLiteral("Chart");
@@ -73,15 +73,6 @@ class Session : public ::testing::Test {
     DesignerSession::ReleaseTables();
     for (rt::Table* t : {&R_Types, &BonTypes, &AllFields, &FonTypes, &R_Pformats, &R_Design, &Contents, &R_StdDes})
       t->close();
-  }
-  void addField(qint32 number, const char* user, const char* name, int bands, const char* picture) {
-    AllFieldsRecord f(AllFields);
-    f.FieldNumber = number, f.UserFieldName = user, f.FieldName = name, f.FieldType = 2, f.Band = quint8(bands);
-    f.Picture = picture;
-    ASSERT_TRUE(AllFields.add(f));
-    FonTypesRecord o(FonTypes);
-    o.TypeNumber = 1, o.FieldNumber = number;
-    ASSERT_TRUE(FonTypes.add(o));
   }
   std::vector<LayoutRecord> stored(qint32 design) { return ReadDesignRecords(Contents, design); }
   // Centre of a band on the canvas.
@@ -278,9 +269,7 @@ TEST_F(Session, HostileStoredDesignsOpenInBoundsAndKeepTheirRecords) {
        },
        0, [](LayoutDesigner& d, const auto&) { EXPECT_EQ(d.keptRecords.size(), 2u); }},
   };
-  R_DesignRecord r(R_Design);
-  r.DesignNumber = 7, r.TypeNumber = 1, r.DesignName = "Chart";
-  ASSERT_TRUE(R_Design.add(r));
+  addDesign(7, 1, "Chart");
   for (const Case& c : cases) {
     DesignLayout design = songsLayout();
     c.make(design);
@@ -372,7 +361,7 @@ TEST_F(Session, TheWindowEnablesWhatTheDocumentAllows) {
   auto* bar = w.findChild<QToolBar*>();
   EXPECT_TRUE(rt::test::waitUntil([bar] { return bar->width() >= bar->sizeHint().width(); }))
       << "every toolbar button shows at the opening size, none behind an overflow arrow";
-  w.command(QStringLiteral("DesignerItemNewLayout"))->trigger();
+  rt::test::trigger(&w, QStringLiteral("DesignerItemNewLayout"));
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Report Designer (Songs / Not saved)"));
   EXPECT_FALSE(enabled("DesignerItemSaveLayout"));
   EXPECT_TRUE(enabled("DesignerItemSaveLayoutAs"));
@@ -388,13 +377,13 @@ TEST_F(Session, TheWindowEnablesWhatTheDocumentAllows) {
   QTest::mouseClick(w.canvasView(), Qt::LeftButton, {}, w.canvasView()->toWidget(detail.x(), detail.y()).toPoint());
   EXPECT_TRUE(enabled("DesignerItemDelControl"));
   EXPECT_FALSE(enabled("DesignerItemAlignLeft")) << "nothing tagged";
-  w.command(QStringLiteral("DesignerItemSaveLayoutAs"))->trigger();
+  rt::test::trigger(&w, QStringLiteral("DesignerItemSaveLayoutAs"));
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Report Designer (Songs / Chart)"));
   EXPECT_TRUE(enabled("DesignerItemSaveLayout"));
   EXPECT_FALSE(enabled("DesignerItemImportLayout"));
 
   // Closing a changed design asks; Cancel keeps the window.
-  w.command(QStringLiteral("DesignerItemDelControl"))->trigger();
+  rt::test::trigger(&w, QStringLiteral("DesignerItemDelControl"));
   prompts.answer(rt::ButtonCancel);
   EXPECT_FALSE(w.close());
   EXPECT_TRUE(w.isVisible());
@@ -407,7 +396,7 @@ TEST_F(Session, AFieldDroppedFromTheControlsWindowTakesTheKeys) {
   rt::test::ScriptedPrompts prompts;
   ReportDesignerWindow w;
   w.show();
-  w.command(QStringLiteral("DesignerItemNewLayout"))->trigger();
+  rt::test::trigger(&w, QStringLiteral("DesignerItemNewLayout"));
   ControlsAndFieldsWindow* controls = ControlsAndFieldsWindow::running();
   ASSERT_TRUE(controls);
   auto* fields = controls->findChild<QWidget*>(QStringLiteral("Fields"));
@@ -437,7 +426,7 @@ TEST_F(Session, ScreenshotShowsADesign) {
   ReportDesignerWindow w;
   w.resize(1000, 800);
   w.show();
-  w.command(QStringLiteral("DesignerItemNewLayout"))->trigger();
+  rt::test::trigger(&w, QStringLiteral("DesignerItemNewLayout"));
   DesignerSession& s = w.session();
   const QPoint header = inBand(s, 2), detail = inBand(s, 4);
   s.PlaceTool(4, header.x() + 200, header.y() - 60);
@@ -477,9 +466,7 @@ TEST(ControlsAndFields, AFontFamilyIsListedByItsOwnName) {
 // Open Design shows the design that is open, however many the type has, and clicks choose what opens.
 TEST_F(Session, OpenDesignStartsAtTheDesignThatIsOpen) {
   for (auto [number, name] : {std::pair{3, "TwoLineThou"}, {5, "TwoLineMM"}, {6, "Wide"}}) {
-    R_DesignRecord r(R_Design);
-    r.DesignNumber = number, r.TypeNumber = 1, r.DesignName = name;
-    ASSERT_TRUE(R_Design.add(r));
+    addDesign(number, 1, name);
     ASSERT_TRUE(WriteDesignRecords(Contents, number, MakeRun(DesignLayout{})));
   }
   setSaveOpenDesignDialog(nullptr);
@@ -500,7 +487,7 @@ TEST_F(Session, OpenDesignStartsAtTheDesignThatIsOpen) {
           QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("OK")), Qt::LeftButton);
         },
         QStringLiteral("SaveOpenDesignDialog"));
-    w.command(QStringLiteral("DesignerItemOpenLayout"))->trigger();
+    rt::test::trigger(&w, QStringLiteral("DesignerItemOpenLayout"));
   };
   openPicking(QStringLiteral("TwoLineMM"));
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Report Designer (Songs / TwoLineMM)"));
@@ -572,7 +559,7 @@ TEST_F(Session, TheWindowKeepsItsFrameOnTheScreenWhenADesignSizesIt) {
   ReportDesignerWindow w;
   w.show();
   w.move(60, 95);
-  w.command(QStringLiteral("DesignerItemNewLayout"))->trigger();
+  rt::test::trigger(&w, QStringLiteral("DesignerItemNewLayout"));
   const QRect screen = w.screen()->availableGeometry();
   EXPECT_TRUE(screen.contains(w.frameGeometry()))
       << w.frameGeometry().y() << "+" << w.frameGeometry().height() << " on a screen " << screen.height() << " high";

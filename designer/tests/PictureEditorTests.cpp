@@ -193,8 +193,7 @@ TEST(PictureEditor, OkReturnsTheBuiltPictureAndCancelTheOneHandedIn) {
   QString example = QStringLiteral("untouched");
   rt::test::onNextModal([](QDialog* d) {
     auto* type = d->findChild<QComboBox*>(QStringLiteral("PictureType"));
-    type->setCurrentIndex(int(Type::Date));
-    emit type->activated(int(Type::Date));
+    rt::test::choose(d, QStringLiteral("PictureType"), type->itemText(int(Type::Date)));
     d->findChild<QListWidget*>(QStringLiteral("DateFormat"))->setCurrentRow(5);
     d->findChild<QListWidget*>(QStringLiteral("Separator"))->setCurrentRow(1);
     EXPECT_EQ(d->findChild<QLineEdit*>(QStringLiteral("Example"))->text(), QStringLiteral("31.10.1959"));
@@ -205,12 +204,9 @@ TEST(PictureEditor, OkReturnsTheBuiltPictureAndCancelTheOneHandedIn) {
 
   rt::test::onNextModal([](QDialog* d) {
     auto* type = d->findChild<QComboBox*>(QStringLiteral("PictureType"));
-    type->setCurrentIndex(int(Type::Manual));
-    emit type->activated(int(Type::Manual));
-    auto* manual = d->findChild<QLineEdit*>(QStringLiteral("ManualPicture"));
-    EXPECT_EQ(manual->text(), QStringLiteral("@N9.2"));
-    manual->setText(QStringLiteral("@P<<#P"));
-    emit manual->editingFinished();
+    rt::test::choose(d, QStringLiteral("PictureType"), type->itemText(int(Type::Manual)));
+    EXPECT_EQ(d->findChild<QLineEdit*>(QStringLiteral("ManualPicture"))->text(), QStringLiteral("@N9.2"));
+    rt::test::type(d, QStringLiteral("ManualPicture"), QStringLiteral("@P<<#P"));
     EXPECT_EQ(d->findChild<QLineEdit*>(QStringLiteral("Example"))->text(), QStringLiteral("<<#"));
     rt::test::click(d, QStringLiteral("OK"));
   });

@@ -113,9 +113,9 @@ TEST_F(AddWizardTrackForms, TheTracksWindowAddsWithItsEntriesAndRecallsTheLastTr
     EXPECT_EQ(d->windowTitle(), "Track Will Be Added  (New)");
     EXPECT_EQ(d->findChild<QLabel*>("AW:Track")->text(), "  2");
     EXPECT_TRUE(d->findChild<QLineEdit*>("AW:Time")->text().trimmed().isEmpty()) << "no time yet";
-    d->findChild<QLineEdit*>("AW:Artist")->setText("Somebody Else");
-    d->findChild<QLineEdit*>("AW:Title")->setText("Two");
-    d->findChild<QLineEdit*>("AW:Time")->setText("0:04:10");
+    rt::test::type(d, "AW:Artist", "Somebody Else");
+    rt::test::type(d, "AW:Title", "Two");
+    rt::test::type(d, "AW:Time", "0:04:10");
     rt::test::click(d, "OK");
   });
   ASSERT_TRUE(rt::Procedures::call("UpdateAddWizard"));

@@ -35,9 +35,9 @@ class AddWizardWindows : public disctest::AddWizardFixture {
   // The track form's entries filled and accepted.
   static std::function<void(QDialog*)> track(const QString& title, const QString& time, const QString& artist = {}) {
     return [=](QDialog* d) {
-      if (auto* e = d->findChild<QLineEdit*>("AW:Artist")) e->setText(artist);
-      d->findChild<QLineEdit*>("AW:Title")->setText(title);
-      d->findChild<QLineEdit*>("AW:Time")->setText(time);
+      if (d->findChild<QLineEdit*>("AW:Artist")) rt::test::type(d, "AW:Artist", artist);
+      rt::test::type(d, "AW:Title", title);
+      rt::test::type(d, "AW:Time", time);
       rt::test::click(d, "OK");
     };
   }
@@ -124,7 +124,7 @@ TEST_F(AddWizardWindows, EachAddModeOpensItsOwnWizardAndCancelLeavesNoSong) {
     if (c.chosen)
       rt::test::onNextModal(
           [&](QDialog* d) {
-            d->findChild<QAbstractButton*>(c.chosen)->setChecked(true);
+            rt::test::tick(d, c.chosen);
             rt::test::click(d, "Ok");
           },
           "SelectAddMode");
@@ -184,7 +184,8 @@ TEST_F(AddWizardWindows, TwoWizardsOpenAtOnceKeepTheirOwnTracks) {
 
   QPointer<QWidget> closing = compilation;
   in(compilation, [&] {
-    compilation->findChild<QLineEdit*>("TUN:Album")->setText("Hits");
+    rt::test::chooseTab(compilation, "General");
+    rt::test::type(compilation, "TUN:Album", "Hits");
     rt::test::click(compilation, "OK");
   });
   ASSERT_TRUE(rt::test::waitUntil([&] { return closing.isNull(); }));
@@ -302,7 +303,7 @@ TEST_F(AddWizardWindows, TheDiscIsReadIntoTheTracksAndFinishedWithTheirTimes) {
   cd.drive().insert(disctest::discOf(3));
   rt::test::onNextModal([](QDialog* d) {
     auto* w = static_cast<tvp::AddWizardWindow*>(d);
-    d->findChild<QLineEdit*>("TUN:Album")->setText("Live");
+    rt::test::type(d, "TUN:Album", "Live");
     rt::test::chooseTab(d, "Songs");
     rt::test::click(d, "ReadCD");
     EXPECT_EQ(shownRows(w), QStringList({"1|Various|Track 1|3:21", "2|Various|Track 2|3:22", "3|Various|Track 3|3:22"}));

@@ -362,7 +362,7 @@ TEST_F(SubmissionWizard, FinishWithAnExampleValueShowsItsPageAndSaysWhichFieldTo
     EXPECT_EQ(d->focusWidget(), email);
     EXPECT_FALSE(d->findChild<QPushButton*>("Finish")->isEnabled());
     EXPECT_TRUE(d->isVisible());
-    email->setText("me@mail.test");
+    rt::test::type(d, "EmailAddress", "me@mail.test");
     rt::test::click(d, "Next");
     rt::test::click(d, "Next");
     rt::test::click(d, "Finish");
@@ -392,7 +392,7 @@ TEST_F(SubmissionWizard, WindowOffersFinishOnlyOnTheLastStepAndSubmitsWhatWasCho
     EXPECT_EQ(pages->currentWidget()->objectName(), "Step4");
     EXPECT_FALSE(enabled("Next"));
     EXPECT_TRUE(enabled("Finish"));
-    d->findChild<QSpinBox*>("Revision")->setValue(1);
+    rt::test::type(d, "Revision", "1");
     rt::test::click(d, "Finish");
   });
   tvp::CDDBSubmissionWizard(rt::Invocation::Called);

@@ -411,7 +411,7 @@ TEST_F(CDPlayerWindowTest, SetupStoresTheIntervalOnOkAndPutsTheStoredOneBackOnCa
   tvp::LoadSettings();
   rt::test::onNextModal([](QDialog* d) {
     EXPECT_TRUE(d->findChild<QRadioButton*>("Timer200")->isChecked());
-    d->findChild<QRadioButton*>("Timer0")->click();
+    rt::test::click(d, "Timer0");
     rt::test::click(d, "OK");
   });
   tvp::CDSetup();
@@ -419,7 +419,7 @@ TEST_F(CDPlayerWindowTest, SetupStoresTheIntervalOnOkAndPutsTheStoredOneBackOnCa
   EXPECT_EQ(rt::Ini::get("Settings", "CDTimer", "", tvp::MainIniName), "0");
 
   rt::test::onNextModal([](QDialog* d) {
-    d->findChild<QRadioButton*>("Timer1000")->click();
+    rt::test::click(d, "Timer1000");
     EXPECT_EQ(tvp::AppSettings.CDTimer, 1000) << "the choice is in force at once";
     rt::test::click(d, "Cancel");
   });

@@ -95,19 +95,19 @@ class LoadFromClipboard : public disctest::DiscFixture {
 TEST_F(LoadFromClipboard, UseExistingAlbumLoadsIntoTheAlbumOfTheFileNumber) {
   withWindow([&](QDialog* d) {
     EXPECT_EQ(d->windowTitle(), "Load From Directory");
-    fileNumber(d)->setText("f1");
+    typeFileNumber(d, "f1");
     prompts.answer(rt::ButtonOk);
     rt::test::click(d, "UseExistingAlbum");
     EXPECT_EQ(fileNumber(d)->text(), "") << "blanked after the load";
 
-    fileNumber(d)->setText("X9 ");
+    typeFileNumber(d, "X9 ");
     prompts.answer(rt::ButtonOk);
     rt::test::click(d, "UseExistingAlbum");
   });
   EXPECT_EQ(prompts.captions(), QStringList({"Status", "Error"}));
   EXPECT_EQ(prompts.shown()[1].text, "Album X9 not found.");
   EXPECT_EQ(loaded(), QStringList({"5/1 One", "5/2 Two"}));
-  EXPECT_TRUE(script().calls.isEmpty());
+  EXPECT_EQ(script().calls, QStringList({"SelectAlbum:X9"})) << "leaving an unknown file number offers the albums";
 }
 
 TEST_F(LoadFromClipboard, WithoutAFileNumberThePickerChoosesTheAlbumAndLoadsAtOnce) {
@@ -155,7 +155,7 @@ TEST_F(LoadFromClipboard, BrowsingDisablesUseExistingAlbumUntilAFileNumberIsEnte
     auto* use = d->findChild<QPushButton*>("UseExistingAlbum");
     rt::test::click(d, "BrowseAlbumsSongs");
     EXPECT_FALSE(use->isEnabled());
-    fileNumber(d)->setText("F1");
+    rt::test::type(d, "ALB:FileNumber", "F1");
     EXPECT_TRUE(use->isEnabled());
   });
   EXPECT_EQ(script().calls, QStringList({"Browse"}));
@@ -185,14 +185,11 @@ TEST_F(LoadFromClipboard, TheCompilationWizardLoadsIntoItsAlbum) {
   rt::clipboard().setText("artist one - song a\nartist two - song b");
   qint32 album = 0;
   rt::test::onNextModal([&](QDialog* d) {
-    auto* title = d->findChild<QLineEdit*>("ALB:Album");
-    title->selectAll();
-    title->insert("Hits A");
-    auto* load = d->findChild<QPushButton*>("LoadFromClipboard");
-    ASSERT_TRUE(load->isEnabled());
+    rt::test::type(d, "ALB:Album", "Hits A");
+    ASSERT_TRUE(d->findChild<QPushButton*>("LoadFromClipboard")->isEnabled());
     album = ALB().AlbumID;
     prompts.answer(rt::ButtonOk);
-    load->click();
+    rt::test::click(d, "LoadFromClipboard");
     auto& w = static_cast<tvp::ToolMultiCompilationWizardWindow&>(*d);
     EXPECT_EQ(int(w.songs().list().rows().size()), 2);
     rt::test::click(d, "OK");

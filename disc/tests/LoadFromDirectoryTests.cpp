@@ -113,16 +113,15 @@ TEST_F(LoadFromDirectory, TheWindowLoadsIntoTheAlbumOfTheFileNumberOnly) {
     return window != nullptr;
   }));
   EXPECT_EQ(window->findChild<QLineEdit*>("Path")->text(), dir) << "the last directory, none loaded yet";
-  auto* fileNumber = window->findChild<QLineEdit*>("ALB:FileNumber");
 
   prompts.answer(rt::ButtonOk);
-  fileNumber->setText("9999");
+  rt::test::type(window, "ALB:FileNumber", "9999");
   rt::test::click(window, "OK");
   EXPECT_EQ(prompts.shown().at(0).text, "Album 9999 not found.");
   EXPECT_TRUE(songs().empty());
 
   prompts.answer(rt::ButtonOk);
-  fileNumber->setText("0123");
+  rt::test::type(window, "ALB:FileNumber", "0123");
   QPointer<QWidget> alive(window);
   rt::test::click(window, "OK");
   EXPECT_EQ(prompts.shown().at(1).caption, "Status");

@@ -9,6 +9,7 @@
 //   addSong({.id = 7, .albumId = 1, .side = 1, .track = 3, .title = "Badhead",
 //            .more = [](TunavistRecord& s) { s.Live = 1; }});
 //   addPlaylist(1, "Summer", {7});
+//   addTip(1, "Press F1 for help.");
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -102,6 +103,13 @@ inline ArtistsRecord addArtist(const QString& name, qint32 category = 0, rt::Tab
   ArtistsRecord r(table);
   r.Artist = name;
   r.CategoryID = category;
+  return addRecord(std::move(r));
+}
+
+inline TVPTipsRecord addTip(qint32 id, const QString& text, rt::Table& table = TVPTips) {
+  TVPTipsRecord r(table);
+  r.ID = id;
+  r.Tip = text;
   return addRecord(std::move(r));
 }
 

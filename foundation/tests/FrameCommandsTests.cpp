@@ -49,7 +49,7 @@ struct FrameCommandsTest : frametest::FrameTest {
   void choose(int control) {
     QAction* a = action(control);
     ASSERT_TRUE(a) << control;
-    a->trigger();
+    rt::test::trigger(frame.window(), a);
   }
   // Lets started procedures run.
   void settle() {
@@ -265,14 +265,12 @@ TEST_F(FrameCommandsTest, WindowMenuListsTheOpenWindowsAndBringsAHiddenOneBack) 
   EXPECT_EQ(entries(), (QStringList{"&1 Albums - 1 entries", "&2 Songs && Albums*"}));
   EXPECT_EQ(entries().size(), 2) << "opening the menu again lists each window once";
 
-  for (QAction* a : windows->actions())
-    if (a->text().startsWith("&1")) a->trigger();
+  rt::test::chooseMenu(frame.window(), {windows->title(), "1 Albums - 1 entries"});
   EXPECT_TRUE(albums->isVisible());
   EXPECT_EQ(area->activeSubWindow(), albums);
 
   songs->showMinimized();
-  for (QAction* a : windows->actions())
-    if (a->text().startsWith("&2")) a->trigger();
+  rt::test::chooseMenu(frame.window(), {windows->title(), "2 Songs & Albums"});
   EXPECT_FALSE(songs->isMinimized());
   EXPECT_EQ(area->activeSubWindow(), songs);
 
@@ -380,8 +378,7 @@ TEST_F(FrameCommandsTest, TileAndCascadeKeepTheFrameAndEveryWindowInsideIt) {
   QMenu* windowMenu = menuOf(action(-69));
   ASSERT_TRUE(windowMenu);
   auto choose = [&](const QString& text) {
-    for (QAction* a : windowMenu->actions())
-      if (a->text() == text) a->trigger();
+    rt::test::chooseMenu(frame.window(), {windowMenu->title(), text});
     settle();
   };
   for (const QString item : {"T&ile", "&Cascade"}) {

@@ -70,7 +70,10 @@ TEST_F(PreferencesTest, OkWritesTheAutomaticModeOfTheDiscLookupProgram) {
     tvp::LoadSettings();
     const bool tickIt = c.mode < 0;
     run([tickIt](PreferencesWindow* w) {
-      if (tickIt) tick(w, "CDDBAutomaticMode", true);
+      if (tickIt) {
+        rt::test::chooseTab(w, "CDDB");
+        tick(w, "CDDBAutomaticMode", true);
+      }
       click(w, "OK");
     });
     EXPECT_EQ(cdLookup(), c.written);
@@ -83,11 +86,14 @@ TEST_F(PreferencesTest, OkStoresTheEditsAndLoadsTheSettingsAgainWithoutDateQuest
   tvp::LoadSettings();
   tvp::ReportStyle = QStringLiteral("Brief");
   run([](PreferencesWindow* w) {
-    tick(w, "ShowTips", false);
-    tick(w, "AutoAddToAlbums", false);
-    tick(w, "SU_Labels", true);
     pick(w, "Interface", QStringLiteral("Explorer"));
+    rt::test::chooseTab(w, "Start Up");
+    tick(w, "ShowTips", false);
+    tick(w, "SU_Labels", true);
+    rt::test::chooseTab(w, "Adding");
+    tick(w, "AutoAddToAlbums", false);
     pick(w, "AddMode", QStringLiteral("Ask Each Time"));
+    rt::test::chooseTab(w, "Labels");
     pick(w, "GLO:Delimiter", QStringLiteral(")"));
     rt::test::chooseTab(w, "Prompts");
     type(w, "NotesLabel", QStringLiteral("Remarks"));
@@ -134,6 +140,7 @@ TEST_F(PreferencesTest, CancelDropsTheEditsAndTheCloseBoxKeepsThemForThisRunOnly
   run([](PreferencesWindow* w) {
     rt::test::chooseTab(w, "Prompts");
     type(w, "UDKPrompt", QStringLiteral("Mood"));
+    rt::test::chooseTab(w, "Start Up");
     tick(w, "SU_Songs", true);
     click(w, "Cancel");
   });

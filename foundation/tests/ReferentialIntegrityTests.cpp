@@ -3,7 +3,6 @@
 // records there and looks at what is stored afterwards.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/testsupport/Sandbox.h"
+#include "runtime/testsupport/StepClock.h"
 #include "runtime/testsupport/TableValues.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
 
@@ -374,10 +374,11 @@ TEST_F(Integrity, AnOperationThatCannotBeginWithinTwoSecondsChangesNothing) {
   ASSERT_EQ(read(ready[0], &c, 1), 1);
 
   prompts.answer(rt::ButtonOk);
-  QElapsedTimer clock;
-  clock.start();
-  EXPECT_EQ(RIDeletePlaylistMaster(), RIFailed);
-  EXPECT_GE(clock.elapsed(), 1900);
+  {
+    rt::test::StepClock clock;
+    EXPECT_EQ(RIDeletePlaylistMaster(), RIFailed);
+    EXPECT_EQ(clock.now(), 2000) << "the delete waits two seconds for the other station before it gives up";
+  }
   EXPECT_EQ(prompts.captions(), QStringList{"Transaction Framing Error"});
   EXPECT_TRUE(prompts.shown()[0].text.endsWith("attempting to frame the delete transaction on PlaylistMaster.  Delete "
                                                "transaction cancelled."))

@@ -67,10 +67,9 @@ TEST_F(ReplaceWindowTest, OkHandsOverTheChoiceAndTheTextsWithTheirEndMarker) {
       auto* within = w->findChild<QComboBox*>("Within");
       EXPECT_EQ(within->currentIndex(), -1) << "nothing is chosen at open";
       EXPECT_EQ(w->focusWidget(), within);
-      within->setCurrentIndex(within->findText("Title"));
-      auto* find = w->findChild<QLineEdit*>("Replace");
-      EXPECT_EQ(find->maxLength(), 19);
-      find->setText("Live ");
+      rt::test::choose(w, "Within", "Title");
+      EXPECT_EQ(w->findChild<QLineEdit*>("Replace")->maxLength(), 19);
+      rt::test::type(w, "Replace", "Live ");
       rt::test::click(w, "OK");
     });
     rt::RequestCode() = rt::RequestChange;
@@ -86,7 +85,7 @@ TEST_F(ReplaceWindowTest, OkHandsOverTheChoiceAndTheTextsWithTheirEndMarker) {
 TEST_F(ReplaceWindowTest, CancelLeavesTheTextsAndTheWindowReopensWhereItWasLeft) {
   QPoint left;
   onNextModal([&](QDialog* w) {
-    w->findChild<QLineEdit*>("Replace")->setText("x");
+    rt::test::type(w, "Replace", "x");
     w->move(140, 150);
     left = w->geometry().topLeft();
     rt::test::click(w, "Cancel");

@@ -190,7 +190,7 @@ rt::report::PageQueue pages(int n) {
 }
 
 QString text(QWidget* w, const char* name) { return w->findChild<QLabel*>(name)->text(); }
-void trigger(QWidget* w, const char* name) { w->findChild<QAction*>(name)->trigger(); }
+using rt::test::trigger;
 
 }  // namespace
 
@@ -199,8 +199,8 @@ TEST(ReportPreviewWindow, PrintAnswersOneAndExitOrCloseAnswersTwo) {
   QStringList seen;
   onNextModal([&](QDialog* w) {
     seen << w->windowTitle() << text(w, "PageText") << text(w, "ZoomText");
-    w->findChild<QSpinBox*>("Across")->setValue(2);
-    w->findChild<QSpinBox*>("Down")->setValue(2);
+    rt::test::type(w, "Across", "2");
+    rt::test::type(w, "Down", "2");
     seen << text(w, "PageText");
     trigger(w, "Next");
     trigger(w, "Next");
@@ -237,7 +237,7 @@ TEST(ReportPreviewWindow, ZoomMenuAndPageClicksSwitchBetweenGridAndPage) {
   onNextModal([&](QDialog* w) {
     trigger(w, "Zoom 200%");
     seen << text(w, "ZoomText") << QString::number(w->findChild<QWidget*>("ZoomedPage") != nullptr);
-    w->findChild<QSpinBox*>("Page")->setValue(3);
+    rt::test::type(w, "Page", "3");
     seen << text(w, "PageText");
     trigger(w, "Zoom No Zoom");
     seen << text(w, "ZoomText") << QString::number(w->findChild<QWidget*>("ZoomedPage") != nullptr);
@@ -252,21 +252,19 @@ TEST(ReportPreviewWindow, ThumbnailClickJumpAndChangeDisplayDriveTheView) {
   QStringList seen;
   onNextModal([&](QDialog* w) {
     onNextModal([](QDialog* jump) {
-      jump->findChild<QSpinBox*>("Page")->setValue(5);
-      jump->findChild<QPushButton*>("OK")->click();
+      rt::test::type(jump, "Page", "5");
+      rt::test::click(jump, "OK");
     });
     trigger(w, "Jump");
     onNextModal([](QDialog* change) {
-      change->findChild<QSpinBox*>("Across")->setValue(2);
-      change->findChild<QSpinBox*>("Down")->setValue(2);
-      change->findChild<QPushButton*>("OK")->click();
+      rt::test::type(change, "Across", "2");
+      rt::test::type(change, "Down", "2");
+      rt::test::click(change, "OK");
     });
     trigger(w, "ChangeDisplay");
     seen << text(w, "PageText");
     auto* third = w->findChild<QLabel*>("Thumbnail3");
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), third->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(third, &press);
+    rt::test::clickOn(third, QPoint(5, 5));
     seen << text(w, "PageText") << text(w, "ZoomText");
     trigger(w, "Exit");
   });
@@ -291,12 +289,12 @@ TEST(ReportPreviewWindow, JumpTakesATypedPageClampedAndCancelKeepsTheCurrentOne)
   onNextModal([](QDialog* w) {
     auto* spin = w->findChild<QSpinBox*>("Page");
     spin->findChild<QLineEdit*>()->setText("50");
-    w->findChild<QPushButton*>("OK")->click();
+    rt::test::click(w, "OK");
   });
   EXPECT_EQ(tvp::JumpToReportPage(3, 10), 10);
   onNextModal([](QDialog* w) {
-    w->findChild<QSpinBox*>("Page")->setValue(7);
-    w->findChild<QPushButton*>("Cancel")->click();
+    rt::test::type(w, "Page", "7");
+    rt::test::click(w, "Cancel");
   });
   EXPECT_EQ(tvp::JumpToReportPage(3, 10), 3);
 }
@@ -304,9 +302,9 @@ TEST(ReportPreviewWindow, JumpTakesATypedPageClampedAndCancelKeepsTheCurrentOne)
 TEST(ReportPreviewWindow, ChangeDisplayChangesTheCountsInPlace) {
   int across = 1, down = 1;
   onNextModal([](QDialog* w) {
-    w->findChild<QSpinBox*>("Across")->setValue(3);
+    rt::test::type(w, "Across", "3");
     w->findChild<QSpinBox*>("Down")->findChild<QLineEdit*>()->setText("99");
-    w->findChild<QPushButton*>("OK")->click();
+    rt::test::click(w, "OK");
   });
   tvp::ChangeReportDisplay(across, down);
   EXPECT_EQ(across, 3);

@@ -18,11 +18,14 @@
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
+#include "runtime/testsupport/UserInput.h"
 #include "runtime/ui/Procedure.h"
 
 namespace settingstest {
 
+using rt::test::choose;
 using rt::test::click;
+using rt::test::tick;
 
 // Names of the stand-in procedures in the order they ran.
 inline QStringList& ran() {
@@ -57,27 +60,12 @@ W* child(QWidget* window, const char* name) {
   return w;
 }
 
-// Chooses an entry of a drop-down list as the user does.
-inline void choose(QWidget* window, const char* list, const QString& entry) {
-  auto* combo = child<QComboBox>(window, list);
-  if (!combo) return;
-  const int index = combo->findText(entry);
-  ASSERT_GE(index, 0) << entry.toStdString();
-  combo->setCurrentIndex(index);
-  emit combo->activated(index);
-}
-
-inline void tick(QWidget* window, const char* box, bool on) {
-  auto* b = child<QAbstractButton>(window, box);
-  if (b && b->isChecked() != on) b->click();
-}
-
 // Chooses the radio button with that text in an option.
 inline void pick(QWidget* window, const char* option, const QString& text) {
   QWidget* group = child(window, option);
   if (!group) return;
   for (QRadioButton* r : group->findChildren<QRadioButton*>())
-    if (r->text() == text) return r->click();
+    if (r->text() == text) return rt::test::clickOn(r);
   ADD_FAILURE() << option << " has no " << text.toStdString();
 }
 

@@ -24,9 +24,18 @@ ButtonState buttons(SetupWizardWindow* w) {
   return {back->isEnabled(), next->isEnabled(), next->isDefault(), !finish->isHidden(), finish->isDefault()};
 }
 
-void toLastPage(SetupWizardWindow* w) {
-  while (w->page() < SetupWizardWindow::Pages) click(w, "Next");
+// Next until that page shows; a Next that does not move on fails the test instead of being pressed again.
+void toPage(SetupWizardWindow* w, int page) {
+  for (int from = w->page(); from < page; from = w->page()) {
+    click(w, "Next");
+    if (w->page() == from) {
+      ADD_FAILURE() << "Next stays on page " << from;
+      return;
+    }
+  }
 }
+
+void toLastPage(SetupWizardWindow* w) { toPage(w, SetupWizardWindow::Pages); }
 
 using SetupWizardTest = SettingsWindowTest;
 
@@ -95,6 +104,7 @@ TEST_F(SetupWizardTest, GoingToYearOnlyFromADateFormatAsksWhetherToConvertTheSto
     ran().clear();
     const QString chosen = QString::fromLatin1(c.chosen);
     onNext<SetupWizardWindow>("SetupWizard", [chosen](SetupWizardWindow* w) {
+      toPage(w, 2);
       choose(w, "DateFormat", chosen);
       toLastPage(w);
       click(w, "Finish");
@@ -129,6 +139,7 @@ TEST_F(SetupWizardTest, AFormatNotInTheTableIsShownAsItIsAndKeptWhenNothingElseI
 
 TEST_F(SetupWizardTest, UntickingTipsStoresShowTipsOff) {
   onNext<SetupWizardWindow>("SetupWizard", [](SetupWizardWindow* w) {
+    toPage(w, 4);
     tick(w, "ShowTips", false);
     toLastPage(w);
     click(w, "Finish");
@@ -167,6 +178,7 @@ TEST_F(SetupWizardTest, ASettingsFileThatCannotBeWrittenIsReportedAndTheChoicesS
   ASSERT_TRUE(QDir().mkpath(rt::Ini::path(tvp::MainIniName))) << "a directory where the file should be";
   prompts.answer(rt::ButtonOk);
   onNext<SetupWizardWindow>("SetupWizard", [](SetupWizardWindow* w) {
+    toPage(w, 4);
     tick(w, "SU_Albums", true);
     toLastPage(w);
     click(w, "Finish");

@@ -85,7 +85,7 @@ TEST_F(SplashTest, AFirstStartRunsTheSetupWizardAndThenTheTipOfTheDay) {
     click(wizard, "Next");
     click(wizard, "Next");
     click(wizard, "Next");
-    wizard->findChild<QAbstractButton*>("SU_Albums")->click();
+    click(wizard, "SU_Albums");
     click(wizard, "Next");
     click(wizard, "Finish");
   }, QStringLiteral("SetupWizard"));

@@ -2,7 +2,6 @@
 // the middle of transactions.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <cerrno>
@@ -17,6 +16,7 @@
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/testsupport/Sandbox.h"
+#include "runtime/testsupport/StepClock.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
 
 namespace {
@@ -95,13 +95,13 @@ TEST_F(Stations, ATransactionThatCannotBeginWithinTwoSecondsFails) {
   char c = 0;
   ASSERT_EQ(read(ready[0], &c, 1), 1);
 
-  QElapsedTimer clock;
-  clock.start();
-  EXPECT_FALSE(rt::beginTransaction({&tvp::Album, &tvp::Tunavist}));
-  const qint64 waited = clock.elapsed();
-  EXPECT_EQ(rt::errorCode(), rt::err::Locked);
-  EXPECT_GE(waited, 1900);
-  EXPECT_LT(waited, 4000);
+  {
+    rt::test::StepClock clock;
+    EXPECT_FALSE(rt::beginTransaction({&tvp::Album, &tvp::Tunavist}));
+    EXPECT_EQ(rt::errorCode(), rt::err::Locked);
+    EXPECT_EQ(clock.now(), 2000) << "it waits two seconds for the other station, and not longer";
+    EXPECT_GT(clock.sleeps(), 5) << "trying again while it waits";
+  }
   EXPECT_EQ(tvp::Album.records(), 0) << "the other station's transaction is not visible before its commit";
 
   ASSERT_EQ(write(release[1], &c, 1), 1);

@@ -8,6 +8,7 @@
 #include "foundation/Settings.h"
 #include "foundation/Tables.h"
 #include "foundation/UpdateTVPTips.h"
+#include "foundation/tests/CatalogueBuilder.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
@@ -32,13 +33,8 @@ struct TipsTest : ::testing::Test {
   // Tips 1 to n, leaving out the numbers in `without` (deleted ones keep the others' numbers).
   static void addTips(int n, std::initializer_list<int> without = {}) {
     tvp::TableUse use{&tvp::TVPTips};
-    for (int id = 1; id <= n; ++id) {
-      if (std::find(without.begin(), without.end(), id) != without.end()) continue;
-      tvp::TVPTipsRecord tip;
-      tip.ID = id;
-      tip.Tip = tipText(id);
-      ASSERT_TRUE(tvp::TVPTips.add(tip));
-    }
+    for (int id = 1; id <= n; ++id)
+      if (std::find(without.begin(), without.end(), id) == without.end()) tvp::test::addTip(id, tipText(id));
   }
 
   rt::test::Sandbox box;

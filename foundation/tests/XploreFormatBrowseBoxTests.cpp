@@ -186,7 +186,7 @@ TEST_F(XploreFormatTest, WindowEditsTheListAndKeepsItsPosition) {
     EXPECT_EQ(headers().last(), "Mix");
 
     shownList->setCurrentRow(2);
-    d->findChild<QRadioButton*>("HeaderRight")->click();
+    rt::test::click(d, "HeaderRight");
     EXPECT_TRUE(list_.attributes.format.contains("~Time~R@t4b@")) << list_.attributes.format.toStdString();
     rt::test::click(d, "MoveUp");
     EXPECT_EQ(headers(), QStringList({"Artist", "Time", "Title", "Mix"}));
@@ -195,7 +195,7 @@ TEST_F(XploreFormatTest, WindowEditsTheListAndKeepsItsPosition) {
     rt::test::click(d, "Default");
     EXPECT_EQ(list_.attributes.format, kDesign);
     EXPECT_EQ(shownList->count(), 3);
-    d->findChild<QCheckBox*>("HorizontalScroll")->setChecked(true);
+    rt::test::tick(d, "HorizontalScroll");
     EXPECT_TRUE(list_.attributes.hscroll);
     rt::test::click(d, "Close");
   });

@@ -50,7 +50,7 @@ W* child(QDialog* d, const QString& name) {
 
 void type(QDialog* d, const char* field, const QString& text) { rt::test::type(d, QString::fromLatin1(field), text); }
 
-void choose(QDialog* d, const QString& radio) { child<QRadioButton>(d, radio)->click(); }
+void choose(QDialog* d, const QString& radio) { rt::test::click(d, radio); }
 
 bool tabShown(QDialog* d, const QString& name) {
   auto* tabs = child<QTabWidget>(d, "Tabs");
@@ -239,13 +239,13 @@ TEST_F(LabelForms, PictureSizeAndPositionAndAChosenPathAreStoredAsShown) {
   onForm([](QDialog* f) {
     EXPECT_TRUE(child<QGroupBox>(f, "ImagePosition")->isHidden());
     rt::test::click(f, "SelectFile");
+    rt::test::chooseTab(f, "Position");
     choose(f, "LAB:ImageSize=Actual");
     EXPECT_EQ(LAB().ImageSizeX, 0);
     EXPECT_EQ(child<QLineEdit>(f, "LAB:ImageSizeY")->text(), "0");
     EXPECT_TRUE(child<QLineEdit>(f, "LAB:ImageSizeY")->isHidden());
     choose(f, "LAB:ImageSize=Other");
     EXPECT_FALSE(child<QLineEdit>(f, "LAB:ImageSizeY")->isHidden());
-    rt::test::chooseTab(f, "Position");
     type(f, "LAB:ImageSizeY", "750");
     rt::test::click(f, "OK");
   });

@@ -125,9 +125,9 @@ class LabelPrinting : public LabelsTest {
           auto* w = qobject_cast<rt::report::PrintPreviewWindow*>(d);
           ASSERT_NE(w, nullptr);
           pages = w->pages().pages();
-          if (copies == 0) return w->findChild<QAction*>("Close")->trigger();
-          w->findChild<QSpinBox*>("Copies")->setValue(copies);
-          w->findChild<QAction*>("Print")->trigger();
+          if (copies == 0) return rt::test::trigger(w, "Close");
+          rt::test::type(w, "Copies", QString::number(copies));
+          rt::test::trigger(w, "Print");
         },
         "PrintPreview");
   }
@@ -142,7 +142,7 @@ class LabelPrinting : public LabelsTest {
           // A label is read on one page as wide as the window, not on a thumbnail of the whole sheet.
           EXPECT_EQ(w->state().zoom(), PreviewZoom::PageWidth);
           EXPECT_TRUE(w->findChild<QWidget*>("ZoomedPage"));
-          w->findChild<QAction*>(print ? "Print" : "Exit")->trigger();
+          rt::test::trigger(w, print ? "Print" : "Exit");
         },
         "ReportPreviewWindow");
   }

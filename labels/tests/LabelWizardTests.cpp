@@ -235,7 +235,7 @@ TEST_F(LabelWizards, CassetteAndCDLabelsGoThroughTheirOwnPagesToFinish) {
       EXPECT_FALSE(button(d, "Back")->isEnabled());
       EXPECT_TRUE(button(d, "Next")->isDefault());
       EXPECT_TRUE(button(d, "Finish")->isHidden());
-      d->findChild<QRadioButton*>(QStringLiteral("LAB:LabelType=") + flow.type)->click();
+      rt::test::click(d, QStringLiteral("LAB:LabelType=") + flow.type);
       for (const Step& s : flow.steps) {
         rt::test::click(d, s.press);
         EXPECT_EQ(pageShown(d), s.page) << flow.type << " " << s.press;

@@ -194,7 +194,7 @@ struct LayoutPrintTest : ReportTest {
     rt::test::onNextModal(
         [this](QDialog* w) {
           pages = qobject_cast<rt::report::PrintPreviewWindow*>(w)->pages().pages();
-          w->findChild<QAction*>(QStringLiteral("Close"))->trigger();
+          rt::test::trigger(w, "Close");
         },
         "PrintPreview");
     rp::Relations(tvp::Categories).open();
@@ -219,7 +219,7 @@ struct LayoutPrintTest : ReportTest {
     rt::test::onNextModal(
         [this](QDialog* d) {
           pages = qobject_cast<rt::report::PrintPreviewWindow*>(d)->pages().pages();
-          d->findChild<QAction*>(QStringLiteral("Close"))->trigger();
+          rt::test::trigger(d, "Close");
         },
         "PrintPreview");
     rp::RunLayoutReport(m);
@@ -347,7 +347,7 @@ TEST_F(LayoutPrintTest, AQueryPrintsOnlyTheRecordsItSelectsAndLeavesOpenWhatAnot
   rt::test::onNextModal(
       [this](QDialog* d) {
         pages = qobject_cast<rt::report::PrintPreviewWindow*>(d)->pages().pages();
-        d->findChild<QAction*>(QStringLiteral("Close"))->trigger();
+        rt::test::trigger(d, "Close");
       },
       "PrintPreview");
   rp::PrintLayoutReport(*rp::LayoutMemberNamed("LayoutSongsByTitle"), true,

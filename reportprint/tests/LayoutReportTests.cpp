@@ -46,7 +46,7 @@ struct LayoutTest : ReportTest {
         [this](QDialog* d) {
           ++previews;
           pages = qobject_cast<rt::report::PrintPreviewWindow*>(d)->pages().pages();
-          d->findChild<QAction*>(QStringLiteral("Close"))->trigger();
+          rt::test::trigger(d, "Close");
         },
         "PrintPreview");
   }

@@ -139,7 +139,7 @@ TEST_F(AlbumReports, CancelInTheBriefTwinsPreviewQuestionEndsTheReport) {
   tvp::ReportPreviewFlag = 1;
   rt::test::ScriptedPrompts script;
   script.answer(rt::ButtonCancel);
-  acceptCriteria([](QWidget* d) { d->findChild<QRadioButton*>("Brief")->setChecked(true); });
+  acceptCriteria([](QWidget* d) { rt::test::tick(d, "Brief"); });
   tvp::PrintAlbumsByArtist();
   EXPECT_TRUE(script.done());
   EXPECT_EQ(script.shown().size(), 1u) << "no note after Cancel";

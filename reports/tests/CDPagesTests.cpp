@@ -404,9 +404,9 @@ TEST_F(CDPages, TheWindowKeepsItsChoicesAndPrintsTheChosenStyle) {
         EXPECT_EQ(d->windowTitle(), "CD Binder Pages");
         EXPECT_TRUE(d->findChild<QRadioButton*>("Flap")->isChecked());
         EXPECT_EQ(d->findChild<QLineEdit*>("StartingFileNumber")->text(), "-1");
-        d->findChild<QRadioButton*>("Binder")->setChecked(true);
-        d->findChild<QLineEdit*>("StartingFileNumber")->setText("1");
-        d->findChild<QLineEdit*>("EndingFileNumber")->setText("2");
+        rt::test::tick(d, "Binder");
+        rt::test::type(d, "StartingFileNumber", "1");
+        rt::test::type(d, "EndingFileNumber", "2");
         rt::test::click(d, "OK");
       },
       "CDBinderPages");
@@ -427,8 +427,8 @@ TEST_F(CDPages, TheWindowKeepsItsChoicesAndPrintsTheChosenStyle) {
   rt::test::onNextModal(
       [](QDialog* d) {
         EXPECT_TRUE(d->findChild<QRadioButton*>("Binder")->isChecked());
-        d->findChild<QRadioButton*>("Flap")->setChecked(true);
-        d->findChild<QLineEdit*>("EndingFileNumber")->setText("1");
+        rt::test::tick(d, "Flap");
+        rt::test::type(d, "EndingFileNumber", "1");
         rt::test::click(d, "OK");
       },
       "CDBinderPages");

@@ -84,8 +84,8 @@ TEST_F(ListReport, PagesBreakWhenTheBodyIsFullAndRepeatHeaderAndFooter) {
 TEST_F(ListReport, SelectedArtistsAreThoseStartingWithTheText) {
   for (const char* artist : {"Smith", "SMALL", "Asmith", "smaller (*)"}) addSong({artist, "Song"});
   acceptCriteria([](QWidget* d) {
-    d->findChild<QRadioButton*>("Selected")->setChecked(true);
-    d->findChild<QLineEdit*>("ReportSelection")->setText("sm  ");
+    rt::test::tick(d, "Selected");
+    rt::test::type(d, "ReportSelection", "sm  ");
   });
   keepPreview();
   tvp::PrintSongsByArtist();
@@ -129,7 +129,7 @@ TEST_F(ListReport, BriefStyleHandsOverToTheTwinWhichLeavesCategoriesAlone) {
   addSong({"Abba", "Waterloo"});
   tvp::AppSettings.UDKPrompt = "Catalog Number";
   int categoryUses = -1;
-  acceptCriteria([](QWidget* d) { d->findChild<QRadioButton*>("Brief")->setChecked(true); });
+  acceptCriteria([](QWidget* d) { rt::test::tick(d, "Brief"); });
   rt::test::onNextModal(
       [&](QDialog* d) {
         categoryUses = tvp::FileUseCount(tvp::Categories);

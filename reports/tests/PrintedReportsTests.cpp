@@ -98,7 +98,7 @@ TEST_F(PrintedReports, EachIsReachedByItsNameAndPrintsToPDF) {
     rt::test::ScriptedPrompts script;
     if (c.asksPreview) script.answer(rt::ButtonNo);
     if (c.criteria)
-      acceptCriteria([&c](QWidget* d) { d->findChild<QRadioButton*>(c.brief ? "Brief" : "Standard")->setChecked(true); });
+      acceptCriteria([&c](QWidget* d) { rt::test::tick(d, c.brief ? "Brief" : "Standard"); });
     if (c.query) rt::test::onNextModal([](QDialog* w) { rt::test::click(w, "Cancel"); }, "QueryWizard");
     ASSERT_TRUE(rt::Procedures::call(QString::fromLatin1(c.name)));
     printer.setOutputFileName(QString());

@@ -47,7 +47,7 @@ class QueryReports : public ReportFixture {
     if (!query.isEmpty())
       rt::test::onNextModal(
           [query](QDialog* d) {
-            d->findChild<QPlainTextEdit*>("Query")->setPlainText(query);
+            rt::test::type(d, "Query", query);
             rt::test::click(d, "OK");
           },
           "ManualQuery");

@@ -73,7 +73,7 @@ TEST_F(ReportCriteriaWindow, OpensOnTheCurrentChoicesWithTheEntryOnlyForSelected
   tvp::ReportPreviewFlag = 0;
   runCriteria("artists", [&](QDialog* d) {
     seen = look(d);
-    child<QRadioButton>(d, "All")->setChecked(true);
+    rt::test::tick(d, "All");
     EXPECT_FALSE(child<QLineEdit>(d, "ReportSelection")->isEnabled());
     rt::test::click(d, "OK");
   });
@@ -84,11 +84,11 @@ TEST_F(ReportCriteriaWindow, OpensOnTheCurrentChoicesWithTheEntryOnlyForSelected
 
 TEST_F(ReportCriteriaWindow, ChangesAreKeptEvenWhenCancelled) {
   EXPECT_EQ(runCriteria("artists", [](QDialog* d) {
-              child<QRadioButton>(d, "Brief")->setChecked(true);
-              child<QCheckBox>(d, "ReportPreviewFlag")->setChecked(false);
-              child<QCheckBox>(d, "UseCustomFont")->setChecked(true);
-              child<QRadioButton>(d, "Selected")->setChecked(true);
-              child<QLineEdit>(d, "ReportSelection")->setText("Beat");
+              rt::test::tick(d, "Brief");
+              rt::test::tick(d, "ReportPreviewFlag", false);
+              rt::test::tick(d, "UseCustomFont");
+              rt::test::tick(d, "Selected");
+              rt::test::type(d, "ReportSelection", "Beat");
               rt::test::click(d, "Cancel");
             }),
             rt::ResponseCancelled);

@@ -89,9 +89,9 @@ void ReportFixture::acceptCriteria(std::function<void(QWidget*)> change) {
 void ReportFixture::acceptCriteria(bool brief, const char* selection, QString* prompt) {
   acceptCriteria([=](QWidget* d) {
     if (prompt) *prompt = d->findChild<QLabel*>(QStringLiteral("Prompt"))->text();
-    d->findChild<QRadioButton*>(brief ? QStringLiteral("Brief") : QStringLiteral("Standard"))->setChecked(true);
-    d->findChild<QRadioButton*>(selection ? QStringLiteral("Selected") : QStringLiteral("All"))->setChecked(true);
-    d->findChild<QLineEdit*>(QStringLiteral("ReportSelection"))->setText(selection ? QString::fromLatin1(selection) : QString());
+    rt::test::tick(d, brief ? QStringLiteral("Brief") : QStringLiteral("Standard"));
+    rt::test::tick(d, selection ? QStringLiteral("Selected") : QStringLiteral("All"));
+    if (selection) rt::test::type(d, "ReportSelection", QString::fromLatin1(selection));
   });
 }
 
@@ -122,7 +122,7 @@ void ReportFixture::keepPreview() {
         auto* w = qobject_cast<rt::report::PrintPreviewWindow*>(d);
         ASSERT_NE(w, nullptr);
         pages = w->pages().pages();
-        w->findChild<QAction*>(QStringLiteral("Close"))->trigger();
+        rt::test::trigger(w, "Close");
       },
       QStringLiteral("PrintPreview"));
 }

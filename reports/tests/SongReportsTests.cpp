@@ -84,7 +84,7 @@ TEST_F(SongReports, EachListsTheCatalogueInItsOrderUnderItsHeadings) {
 TEST_F(SongReports, BriefByAlbumNeverOffersTheCustomFont) {
   addSong({"Abba", "Waterloo"});
   tvp::UseCustomFont = 1;
-  acceptCriteria([](QWidget* d) { d->findChild<QRadioButton*>("Brief")->setChecked(true); });
+  acceptCriteria([](QWidget* d) { rt::test::tick(d, "Brief"); });
   keepPreview();
   tvp::PrintSongsByAlbum();
   ASSERT_EQ(pages.size(), 1u);

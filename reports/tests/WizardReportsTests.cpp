@@ -54,9 +54,8 @@ void choose(QDialog* d, const Choice& c) {
     rt::test::click(d, by < 0 ? "Up" : "Down");
   }
   auto* order = d->findChild<QComboBox*>("Order");
-  order->setCurrentIndex(c.order.isEmpty() ? 0 : order->findText(c.order));
-  ASSERT_GE(order->currentIndex(), 0);
-  d->findChild<QCheckBox*>("CountRecords")->setChecked(c.count);
+  rt::test::choose(d, "Order", c.order.isEmpty() ? order->itemText(0) : c.order);
+  rt::test::tick(d, "CountRecords", c.count);
 }
 
 QStringList chosenCaptions(QDialog* d) {
@@ -180,7 +179,7 @@ TEST_F(WizardReports, AlbumReportListsWhatTheQueryLetsThrough) {
       [](QDialog* d) {
         rt::test::onNextModal(
             [](QDialog* manual) {
-              manual->findChild<QPlainTextEdit*>("Query")->setPlainText("UPPER(ALB:Media) = 'LP'");
+              rt::test::type(manual, "Query", "UPPER(ALB:Media) = 'LP'");
               rt::test::click(manual, "OK");
             },
             "ManualQuery");

@@ -1,5 +1,6 @@
 #include "runtime/store/Connection.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
 
@@ -57,7 +58,30 @@ bool mapError(int rc, sqlite3* db, const QString& file) {
   return failDriver(QString::number(rc), msg, file);
 }
 
+class RealClock : public WaitClock {
+ public:
+  RealClock() { started_.start(); }
+  qint64 now() override { return started_.elapsed(); }
+  void sleep(int ms) override { QThread::msleep(ulong(ms)); }
+
+ private:
+  QElapsedTimer started_;
+};
+
+WaitClock*& clockInUse() {
+  static RealClock real;
+  static WaitClock* inUse = &real;
+  return inUse;
+}
+
 }  // namespace
+
+WaitClock& WaitClock::current() { return *clockInUse(); }
+
+void WaitClock::use(WaitClock* clock) {
+  static WaitClock* const real = clockInUse();
+  clockInUse() = clock ? clock : real;
+}
 
 QString quoted(const QString& name) {
   QString q = name;
@@ -66,7 +90,6 @@ QString quoted(const QString& name) {
 }
 
 Connection::Connection(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {
-  clock_.start();
   sqlite3_busy_handler(db_, &Connection::onBusy, this);
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_create_function(db_, "rt_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, foldFunction, nullptr,
@@ -107,15 +130,16 @@ int Connection::onBusy(void* p, int count) {
   // The lock may be a paused job's of this very process, which no wait would see end.
   if (TransactionState::settlePaused()) return 1;
   auto* self = static_cast<Connection*>(p);
-  const qint64 now = self->clock_.elapsed();
+  WaitClock& clock = WaitClock::current();
+  const qint64 now = clock.now();
   if (count == 0) self->busySince_ = now;
   const qint64 until = self->deadline_ >= 0 ? self->deadline_ : self->busySince_ + self->waitMs_;
   if (now >= until) return 0;
-  QThread::msleep(ulong(qMin<qint64>(count < 5 ? 1 : 10, until - now)));
+  clock.sleep(int(qMin<qint64>(count < 5 ? 1 : 10, until - now)));
   return 1;
 }
 
-void Connection::setDeadline(int ms) { deadline_ = clock_.elapsed() + ms; }
+void Connection::setDeadline(int ms) { deadline_ = WaitClock::current().now() + ms; }
 
 bool Connection::failWith(int rc) { return mapError(rc, db_, path_); }
 

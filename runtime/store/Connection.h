@@ -6,7 +6,6 @@
 // Readers that build their own SQL (views joining several tables) open a Connection with the tables'
 // files attached (Table::attachTo) and read rows into record buffers with Table::load. All SQL is made
 // of names from the declarations; every value goes in as a bound parameter.
-#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -14,6 +13,20 @@
 #include <sqlite3.h>
 
 namespace rt {
+
+// Where a connection waiting for another station's lock reads the time and sleeps. One clock serves the
+// process; a test puts one of its own to see how long a wait lasted without spending that time.
+class WaitClock {
+ public:
+  virtual ~WaitClock() = default;
+  // Milliseconds since a fixed moment.
+  virtual qint64 now() = 0;
+  virtual void sleep(int ms) = 0;
+
+  static WaitClock& current();
+  // Null puts the real clock back.
+  static void use(WaitClock* clock);
+};
 
 class Connection {
  public:
@@ -82,7 +95,6 @@ class Connection {
   QSet<sqlite3_stmt*> lent_;
   int waitMs_ = 5000;
   qint64 deadline_ = -1;
-  QElapsedTimer clock_;
   qint64 busySince_ = 0;
   int longReads_ = 0;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -62,6 +62,7 @@ class Watcher : public QObject {
  private:
   static void onMenu(QMenu* menu) {
     if (menu->parentWidget() && qobject_cast<QMenu*>(menu->parentWidget())) return;
+    if (menu->property("rtOpenedByTest").toBool()) return;  // the test's own click on the menu bar
     auto& p = pending();
     auto it = std::find_if(p.begin(), p.end(), [](const Pending& x) { return x.popup; });
     const bool expected = it != p.end();

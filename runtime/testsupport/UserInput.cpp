@@ -3,16 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QWindow>
 
 #include "runtime/testsupport/Modal.h"
@@ -39,7 +44,9 @@ std::string obstacle(QWidget* control, QPoint at) {
   if (!area.contains(inWindow)) return "lies outside the visible area of its window";
   if (QWidget* on = window->childAt(inWindow); on && on != control && !control->isAncestorOf(on))
     return "is covered by " + describe(on);
-  if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window && !modal->isAncestorOf(window))
+  // A popup (a menu, a drop-down list) opened from a modal window takes the input over it.
+  if (QWidget* modal = QApplication::activeModalWidget();
+      modal && modal != window && !modal->isAncestorOf(window) && window != QApplication::activePopupWidget())
     return "is on a window blocked by the modal window " + describe(modal);
   return {};
 }
@@ -84,7 +91,7 @@ void mouse(QTest::MouseAction action, QWidget* control, QPoint at, Qt::MouseButt
            Qt::KeyboardModifiers modifiers) {
   if (!reachable(control, at)) return;
   QWidget* window = control->window();
-  activate(window);
+  if (window != QApplication::activePopupWidget()) activate(window);
   const QPoint inWindow = control->mapTo(window, centreOr(control, at));
   QPointer<QWindow> handle = window->windowHandle();
   onThreadOf(control, [&] { QTest::mouseEvent(action, handle, button, modifiers, inWindow); });
@@ -153,6 +160,67 @@ void leaveForNext(QWidget* entry) {
     }
 }
 
+struct ComboStyle : QComboBox {
+  using QComboBox::initStyleOption;
+};
+
+void closePopups() {
+  while (QWidget* open = QApplication::activePopupWidget()) open->close();
+}
+
+// A caption as the user reads it: a single ampersand marks a key, a double one is shown as one.
+QString shownCaption(const QString& text) {
+  QString shown;
+  for (int i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&') && ++i == text.size()) break;
+    shown += text[i];
+  }
+  return shown;
+}
+
+// Opens a menu of the menu bar by a click on its title. The menu is marked while it opens so that the watch
+// for popups the program puts up lets it be.
+void openFromBar(QMenuBar* bar, QAction* title) {
+  QMenu* menu = title->menu();
+  if (menu) menu->setProperty("rtOpenedByTest", true);
+  clickOn(bar, bar->actionGeometry(title).center());
+  if (menu) menu->setProperty("rtOpenedByTest", QVariant());
+}
+
+// Clicks an entry of an open menu, which a user can do only when it is shown and enabled.
+void chooseEntry(QMenu* menu, QAction* entry, const std::string& name) {
+  if (!entry->isEnabled() || !entry->isVisible()) {
+    ADD_FAILURE() << "the menu entry \"" << name << "\" is " << (entry->isVisible() ? "disabled" : "hidden")
+                  << ": a user could not choose it";
+    closePopups();
+    giveUp();
+    return;
+  }
+  clickOn(menu, menu->actionGeometry(entry).center());
+}
+
+// Opens the menus down to the one holding the action and gives that menu; null when the action is in none
+// the window shows.
+QMenu* openMenuOf(QWidget* window, QAction* action) {
+  for (QObject* o : action->associatedObjects()) {
+    auto* menu = qobject_cast<QMenu*>(o);
+    if (!menu) continue;
+    for (QObject* up : menu->menuAction()->associatedObjects()) {
+      auto* bar = qobject_cast<QMenuBar*>(up);
+      auto* parent = qobject_cast<QMenu*>(up);
+      if (bar && bar->window() == window && bar->isVisible()) {
+        openFromBar(bar, menu->menuAction());
+      } else if (parent && openMenuOf(window, menu->menuAction()) == parent) {
+        clickOn(parent, parent->actionGeometry(menu->menuAction()).center());
+      } else {
+        continue;
+      }
+      if (waitUntil([menu] { return menu->isVisible(); })) return menu;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 bool reachable(QWidget* control, QPoint at) {
@@ -193,15 +261,145 @@ void click(QWidget* window, const QString& objectName) {
     giveUp();
     return;
   }
-  clickOn(button, pressPoint(button));
+  clickOn(button);
 }
 
 void clickOn(QWidget* control, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+  if (auto* b = qobject_cast<QAbstractButton*>(control); b && at.isNull()) at = pressPoint(b);
   mouse(QTest::MouseClick, control, at, button, modifiers);
 }
 
 void doubleClickOn(QWidget* control, QPoint at) {
   mouse(QTest::MouseDClick, control, at, Qt::LeftButton, {});
+}
+
+void tick(QWidget* window, const QString& objectName, bool on) {
+  auto* box = qobject_cast<QAbstractButton*>(reach(window, objectName));
+  if (!box) return;
+  if (!box->isCheckable()) {
+    ADD_FAILURE() << describe(box) << " cannot be ticked";
+    giveUp();
+    return;
+  }
+  if (box->isChecked() != on) clickOn(box);
+  if (box->isChecked() != on) {
+    ADD_FAILURE() << describe(box) << " stays " << (on ? "clear" : "set") << " when clicked";
+    giveUp();
+  }
+}
+
+void choose(QWidget* window, const QString& objectName, const QString& entry) {
+  QWidget* found = reach(window, objectName);
+  auto* combo = qobject_cast<QComboBox*>(found);
+  if (!combo) {
+    if (found) ADD_FAILURE() << describe(found) << " is no drop-down list";
+    giveUp();
+    return;
+  }
+  const int index = combo->findText(entry);
+  if (index < 0) {
+    ADD_FAILURE() << describe(combo) << " has no entry \"" << entry.toStdString() << "\"";
+    giveUp();
+    return;
+  }
+  QStyleOptionComboBox option;
+  (static_cast<ComboStyle*>(combo)->*&ComboStyle::initStyleOption)(&option);
+  const QRect arrow = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
+  clickOn(combo, arrow.isValid() ? arrow.center() : QPoint());
+  QWidget* list = combo->view()->window();
+  if (!waitUntil([list] { return list->isVisible() && QApplication::activePopupWidget() == list; })) {
+    ADD_FAILURE() << describe(combo) << " did not open its list when clicked";
+    giveUp();
+    return;
+  }
+  QAbstractItemView* view = combo->view();
+  for (int moves = 0; view->currentIndex().row() != index; ++moves) {
+    const int row = view->currentIndex().row();
+    press(list, row < index ? Qt::Key_Down : Qt::Key_Up);
+    if (view->currentIndex().row() == row || moves > combo->count()) {
+      ADD_FAILURE() << describe(combo) << ": the keys do not reach \"" << entry.toStdString() << "\"";
+      press(list, Qt::Key_Escape);
+      giveUp();
+      return;
+    }
+  }
+  press(list, Qt::Key_Return);
+}
+
+void trigger(QWidget* window, const QString& actionName) {
+  window = window ? window->window() : nullptr;
+  QAction* action = nullptr;
+  for (QAction* a : window ? window->findChildren<QAction*>(actionName) : QList<QAction*>())
+    if (!action || a->isVisible()) action = a;
+  if (!action) {
+    ADD_FAILURE() << "no action \"" << actionName.toStdString() << "\"";
+    giveUp();
+    return;
+  }
+  trigger(window, action);
+}
+
+void trigger(QWidget* window, QAction* action) {
+  window = window ? window->window() : nullptr;
+  const std::string name = action ? action->objectName().isEmpty() ? action->text().toStdString()
+                                                                   : action->objectName().toStdString()
+                                  : std::string("(none)");
+  if (!window || !action) {
+    ADD_FAILURE() << "no action " << name << " to trigger";
+    giveUp();
+    return;
+  }
+  for (QObject* o : action->associatedObjects())
+    if (auto* button = qobject_cast<QToolButton*>(o); button && button->window() == window && button->isVisible())
+      return clickOn(button);
+  if (QMenu* menu = openMenuOf(window, action)) return chooseEntry(menu, action, name);
+  ADD_FAILURE() << "the action \"" << name << "\" is on no tool bar or menu of its window";
+  giveUp();
+}
+
+void chooseMenu(QWidget* window, const QStringList& captions) {
+  window = window ? window->window() : nullptr;
+  QMenuBar* bar = nullptr;
+  for (QMenuBar* b : window ? window->findChildren<QMenuBar*>() : QList<QMenuBar*>())
+    if (b->window() == window && b->isVisible()) bar = b;
+  if (!bar) {
+    ADD_FAILURE() << "no menu bar on the window";
+    giveUp();
+    return;
+  }
+  QWidget* in = bar;
+  for (const QString& caption : captions) {
+    QAction* entry = nullptr;
+    for (QAction* a : in->actions())
+      if (!a->isSeparator() && (shownCaption(a->text()) == caption || shownCaption(a->text()) == shownCaption(caption)))
+        entry = a;
+    if (!entry) {
+      QStringList shown;
+      for (QAction* a : in->actions())
+        if (!a->isSeparator()) shown << shownCaption(a->text());
+      ADD_FAILURE() << "no menu entry \"" << caption.toStdString() << "\" among \""
+                    << shown.join(QStringLiteral("\", \"")).toStdString() << "\"";
+      closePopups();
+      giveUp();
+      return;
+    }
+    if (in == bar) {
+      openFromBar(bar, entry);
+    } else if (!entry->menu()) {
+      return chooseEntry(static_cast<QMenu*>(in), entry, caption.toStdString());
+    } else {
+      clickOn(in, static_cast<QMenu*>(in)->actionGeometry(entry).center());
+    }
+    QMenu* menu = entry->menu();
+    if (!menu || !waitUntil([menu] { return menu->isVisible(); })) {
+      ADD_FAILURE() << "the menu entry \"" << caption.toStdString() << "\" opens no menu";
+      closePopups();
+      giveUp();
+      return;
+    }
+    in = menu;
+  }
+  closePopups();
 }
 
 bool activate(QWidget* window) {
@@ -216,12 +414,11 @@ bool activate(QWidget* window) {
 }
 
 void chooseTab(QWidget* window, const QString& caption) {
-  const auto shown = [](const QString& text) { return QString(text).remove(QLatin1Char('&')); };
   QTabBar* bar = nullptr;
   int tab = -1;
   for (QTabBar* b : window ? window->findChildren<QTabBar*>() : QList<QTabBar*>())
     for (int i = 0; i < b->count(); ++i)
-      if (shown(b->tabText(i)) == shown(caption) && (!bar || (b->isVisible() && !bar->isVisible()))) {
+      if (shownCaption(b->tabText(i)) == shownCaption(caption) && (!bar || (b->isVisible() && !bar->isVisible()))) {
         bar = b;
         tab = i;
       }

@@ -8,10 +8,16 @@
 //   rt::test::type(d, "TUN:Artist", "Blur");           // click in, replace the text, Tab out
 //   rt::test::type(d, "Locator", "b", rt::test::Leave::Enter);
 //   rt::test::press(d, Qt::Key_Escape);                // to whatever has the focus in the window
+//   rt::test::tick(d, "TUN:Live");                     // a click on the check box when it is clear
+//   rt::test::choose(d, "Within", "Title");            // the drop-down list's entry, by the keyboard
+//   rt::test::trigger(w, "Close");                     // its tool bar button, or its menu entry
+//   rt::test::chooseMenu(frame, {"&Window", "Tile"});   // through the menu bar, as captioned
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <Qt>
 
+class QAction;
 class QWidget;
 
 namespace rt::test {
@@ -25,12 +31,29 @@ bool reachable(QWidget* control, QPoint at = {});
 // Clicks the button with that objectName inside a window where a user would press it: its centre, or
 // the middle of the part of it that takes clicks (a check box's box and text).
 void click(QWidget* window, const QString& objectName);
-// Clicks a control at a point of its own (its centre when null).
+// Clicks a control at a point of its own (when null: a button where click() presses it, anything else at
+// its centre).
 void clickOn(QWidget* control, QPoint at = {}, Qt::MouseButton button = Qt::LeftButton,
              Qt::KeyboardModifiers modifiers = {});
 void doubleClickOn(QWidget* control, QPoint at = {});
 // Clicks the tab of that caption ("Songs" finds "&Songs") on a tab bar of the window.
 void chooseTab(QWidget* window, const QString& caption);
+
+// Sets the check box or radio button with that objectName as a user does: a click on it when it is not so
+// already. The test fails when the click does not leave it so (a radio button is not cleared by a click).
+void tick(QWidget* window, const QString& objectName, bool on = true);
+
+// Chooses the entry of that text in the drop-down list with that objectName: a click on its arrow opens
+// the list, the arrow keys move to the entry and Return takes it.
+void choose(QWidget* window, const QString& objectName, const QString& entry);
+
+// Clicks the action with that objectName where the window offers it to a user: its button on a tool bar,
+// or its entry in the window's menu bar, opening the menus on the way.
+void trigger(QWidget* window, const QString& actionName);
+void trigger(QWidget* window, QAction* action);
+// Chooses an entry of the window's menu bar by the captions a user reads on the way ("&Window", "Tile"; an
+// ampersand that marks a key may be left out).
+void chooseMenu(QWidget* window, const QStringList& captions);
 
 // Makes the window the active one, as a user's click on it does (input functions do this themselves);
 // false when it does not become so.

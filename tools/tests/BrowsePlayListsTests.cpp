@@ -73,7 +73,7 @@ TEST_F(PlaylistList, GenerationFromThePopupAddsANumberedPlaylist) {
   rt::test::onNextModal(
       [](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), "Generate Play List");
-        d->findChild<QLineEdit*>("Size")->setText("4");
+        rt::test::type(d, "Size", "4");
         rt::test::click(d, "OK");
       },
       "GeneratePlaylist");

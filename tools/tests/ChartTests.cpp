@@ -207,7 +207,7 @@ TEST_F(Chart, WithNoPrinterEscDropsThePagesWhereCancelOffersToSaveThem) {
     script.answer(c.preview ? rt::ButtonYes : rt::ButtonNo).answer(rt::ButtonYes);  // preview or not; yes, stop
     if (c.preview) {
       script.answer(rt::ButtonYes);  // preview the pages so far
-      rt::test::onNextModal([](QDialog* d) { d->findChild<QAction*>("Print")->trigger(); }, "PrintPreview");
+      rt::test::onNextModal([](QDialog* d) { rt::test::trigger(d, "Print"); }, "PrintPreview");
     }
     if (c.saved) script.answer(rt::ButtonYes).answerFile(pdf).answer(rt::ButtonOk);
     rt::test::cancelNextProgressWhenProcessed(60, c.escape);

@@ -243,10 +243,10 @@ TEST_F(CsvExchange, APictureMustBeginWithAnAtSignAndCancelLeavesItUnchanged) {
     EXPECT_EQ(d->windowTitle(), "Enter Picture...");
     auto* entry = d->findChild<QLineEdit*>("Picture");
     EXPECT_EQ(entry->text(), "@s50");
-    entry->setText("n5");
+    rt::test::type(d, "Picture", "n5");
     rt::test::click(d, "OK");
     EXPECT_TRUE(d->isVisible());
-    entry->setText("@n5");
+    rt::test::type(d, "Picture", "@n5");
     rt::test::click(d, "OK");
   });
   EXPECT_EQ(tvp::EnterPicture("@s50"), "@n5");

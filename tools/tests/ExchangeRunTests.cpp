@@ -689,7 +689,7 @@ TEST_F(Exchange, TheWindowsExportAndImportThroughTheirButtons) {
     chosen->setCurrentRow(1);
     EXPECT_EQ(d->findChild<QLabel*>("PictureDisplay")->text(), "Alpha-numeric");
     rt::test::click(d, "ShiftUp");
-    d->findChild<QCheckBox*>("Header")->setChecked(false);
+    rt::test::tick(d, "Header", false);
     rt::test::click(d, "OK");
   });
   tvp::ChooseSongExportFields(rt::Invocation::Called);

@@ -238,7 +238,7 @@ TEST_F(Generate, TheDateEntriesRefuseWhatTheDatePictureCannotRead) {
   rt::test::onNextModal(
       [](QDialog* d) {
         ASSERT_TRUE(rt::test::activate(d));
-        d->findChild<QLineEdit*>("Size")->setText("5");
+        rt::test::type(d, "Size", "5");
         auto* start = d->findChild<QLineEdit*>("StartDate");
         start->setFocus();
         QTest::keyClicks(start, "01/01/1995");

@@ -86,7 +86,7 @@ struct PlaylistTest : ::testing::Test {
           auto* w = qobject_cast<rt::report::PrintPreviewWindow*>(d);
           ASSERT_NE(w, nullptr);
           pages = w->pages().pages();
-          w->findChild<QAction*>(QStringLiteral("Close"))->trigger();
+          rt::test::trigger(w, "Close");
         },
         QStringLiteral("PrintPreview"));
   }

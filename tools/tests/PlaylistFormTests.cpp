@@ -297,11 +297,11 @@ TEST_F(Forms, OkStoresTheDescriptionAndTodayAndADuplicateNameIsRefused) {
   PLD().clear();
   prompts.answer(rt::ButtonOk);
   rt::test::onNextModal([](QDialog* d) {
-    auto* description = d->findChild<QLineEdit*>("PLD:PlaylistDescription");
-    description->setText("weekly");
+    rt::test::type(d, "PLD:PlaylistDescription", "weekly");
     rt::test::click(d, "OK");
-    description->setText("Top Songs");
-    d->findChild<QPlainTextEdit*>("PLD:Notes")->setPlainText("for the car");
+    rt::test::type(d, "PLD:PlaylistDescription", "Top Songs");
+    rt::test::chooseTab(d, "Notes");
+    rt::test::type(d, "PLD:Notes", "for the car");
     rt::test::click(d, "OK");
   });
   rt::RequestCode() = rt::RequestInsert;
@@ -321,7 +321,7 @@ TEST_F(Forms, CancelOnAChangedPlaylistKeepsTheEntryChangesMadeMeanwhile) {
   rt::test::onNextModal([](QDialog* d) {
     EXPECT_EQ(d->windowTitle(), "Changing a Playlist Record");
     EXPECT_EQ(d->findChild<QLineEdit*>("TotalTime")->text(), "0:15:00");
-    d->findChild<QLineEdit*>("PLD:PlaylistDescription")->setText("Renamed");
+    rt::test::type(d, "PLD:PlaylistDescription", "Renamed");
     rt::test::click(d, "MoveBottom");
     rt::test::click(d, "Cancel");
   });
@@ -351,7 +351,7 @@ TEST_F(Forms, TheEntryFormTakesTheChosenSongAndACancelledNewEntryGoes) {
   rt::test::onNextModal([](QDialog* d) {
     rt::test::click(d, "SelectSong");
     EXPECT_EQ(d->findChild<QLineEdit*>("TUN:Artist")->text(), "Artist 5");
-    d->findChild<QLineEdit*>("PLA:PlaylistNotes")->setText("great");
+    rt::test::type(d, "PLA:PlaylistNotes", "great");
     rt::test::click(d, "OK");
   });
   entries->list().press(PageLoadedBrowse::ButtonInsert);

@@ -115,9 +115,7 @@ TEST_F(SongsOnClipboard, TheWindowPutsTheAlbumOfTheFileNumberOrThePickedOne) {
   rt::test::onNextModal([&](QDialog* d) {
     EXPECT_EQ(d->windowTitle(), "Put Song Data on Clipboard");
     auto* entry = d->findChild<QLineEdit*>("FileNumber");
-    entry->setText("000100");
-    entry->setModified(true);
-    emit entry->editingFinished();
+    rt::test::type(d, "FileNumber", "000100");
     rt::test::click(d, "OK");
     EXPECT_TRUE(held->held.startsWith("Album:  Band A - Greatest\r\n"));
     rt::test::click(d, "Lookup");

@@ -22,7 +22,7 @@ using rt::test::onNextModal;
 
 namespace {
 
-void trigger(QWidget* w, const char* name) { w->findChild<QAction*>(name)->trigger(); }
+using rt::test::trigger;
 
 PageQueue threePages() {
   Report report;
@@ -45,7 +45,7 @@ TEST(PrintPreview, PrintAnswersOneAfterPagingAndCloseAnswersZero) {
   onNextModal([&](QDialog* w) {
     trigger(w, "Next");
     trigger(w, "Next");
-    trigger(w, "Next");  // stays on the last page
+    EXPECT_FALSE(w->findChild<QAction*>("Next")->isEnabled()) << "the last page";
     seen = w->findChild<QLabel*>("PageText")->text() + " / " + w->windowTitle();
     EXPECT_EQ(w->findChild<QAction*>("Print")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_P));
     EXPECT_EQ(w->findChild<QAction*>("Next")->shortcuts(),
@@ -56,7 +56,7 @@ TEST(PrintPreview, PrintAnswersOneAfterPagingAndCloseAnswersZero) {
   EXPECT_EQ(seen, "Page 3 of 3 / Print Preview");
 
   onNextModal([&](QDialog* w) {
-    w->findChild<QSpinBox*>("Page")->setValue(2);
+    rt::test::type(w, "Page", "2");
     seen = w->findChild<QLabel*>("PageText")->text();
     trigger(w, "Close");
   });

@@ -142,7 +142,7 @@ TEST_F(ReportWizardDialog, OkWantsAColumnAndTheButtonsFollowTheChosenColumn) {
         rt::test::click(d, "Remove");
         chosen->setCurrentItem(chosen->topLevelItem(2));
         EXPECT_FALSE(d->findChild<QPushButton*>("Down")->isEnabled());
-        d->findChild<QSpinBox*>("Width")->setValue(7);
+        rt::test::type(d, "Width", "7");
         EXPECT_EQ(chosen->topLevelItem(2)->text(1), "7");
         rt::test::click(d, "OK");
       },

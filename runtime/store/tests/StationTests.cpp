@@ -17,6 +17,7 @@
 #include "runtime/store/Upgrade.h"
 #include "runtime/store/tests/StoreFixture.h"
 #include "runtime/testsupport/Sandbox.h"
+#include "runtime/testsupport/StepClock.h"
 
 namespace {
 
@@ -230,12 +231,13 @@ TEST_F(Stations, TransactionsOverTwoTablesOfOneFileEachWriteTheirOwnTable) {
 TEST_F(Stations, BeginGivesUpAfterTheWaitWhileAnotherStationHoldsATransaction) {
   auto held = rt::Connection::open(box.path("songs.tps"), rt::Connection::Mode::ReadWrite);
   ASSERT_TRUE(held->exec(QStringLiteral("BEGIN IMMEDIATE")));
-  QElapsedTimer clock;
-  clock.start();
-  EXPECT_FALSE(rt::beginTransaction({&notes(), &songs()}, 300));
-  EXPECT_EQ(rt::errorCode(), rt::err::Locked);
-  EXPECT_GE(clock.elapsed(), 250);
-  EXPECT_LT(clock.elapsed(), 2000);
+  {
+    rt::test::StepClock clock;
+    EXPECT_FALSE(rt::beginTransaction({&notes(), &songs()}, 300));
+    EXPECT_EQ(rt::errorCode(), rt::err::Locked);
+    EXPECT_EQ(clock.now(), 300) << "it waits its whole wait, and not longer";
+    EXPECT_GT(clock.sleeps(), 5) << "trying again while it waits";
+  }
   EXPECT_FALSE(rt::inTransaction());
   SongRec r;
   EXPECT_TRUE(rt::Cursor(songs(), SongRec::KeyID).next(r) == false && rt::errorCode() == rt::err::NoRecord)

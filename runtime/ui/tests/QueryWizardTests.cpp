@@ -49,10 +49,10 @@ W* child(QWidget* w, const char* name) {
 // Fills the element window and presses OK.
 void fillElement(QDialog* d, const char* field, int op, const char* value) {
   auto* f = child<QComboBox>(d, "Field");
-  f->setCurrentIndex(f->findData(QString::fromLatin1(field)));
+  test::choose(d, "Field", f->itemText(f->findData(QString::fromLatin1(field))));
   auto* o = child<QComboBox>(d, "Operation");
-  o->setCurrentIndex(o->findData(op));
-  child<QLineEdit>(d, "Value")->setText(QString::fromUtf8(value));
+  test::choose(d, "Operation", o->itemText(o->findData(op)));
+  if (*value) test::type(d, "Value", QString::fromUtf8(value));
   test::click(d, "OK");
 }
 
@@ -222,8 +222,8 @@ TEST(QueryWizard, BuildsAQueryReadingValuesThroughTheFieldsPictures) {
   test::onNextModal(
       [](QDialog* d) {
         auto* f = child<QComboBox>(d, "Field");
-        f->setCurrentIndex(f->findData("TUN:EndType"));
-        child<QComboBox>(d, "Choice")->setCurrentText("Fast");
+        test::choose(d, "Field", f->itemText(f->findData("TUN:EndType")));
+        test::choose(d, "Choice", "Fast");
         test::click(d, "OK");
       },
       "QueryElement");

@@ -3,11 +3,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -162,6 +167,91 @@ TEST(UserInput, AnEntryAUserCannotTypeInFailsTheTest) {
   form.name->setEnabled(false);
   EXPECT_NONFATAL_FAILURE(rt::test::type(&form, QStringLiteral("Name"), QStringLiteral("x")), "is disabled");
   EXPECT_TRUE(form.name->text().isEmpty());
+}
+
+TEST(UserInput, TickingClicksOnlyWhatIsNotSoAlreadyAndFailsWhereAClickCannotMakeItSo) {
+  QWidget window;
+  window.resize(300, 150);
+  auto* layout = new QVBoxLayout(&window);
+  auto* box = new QCheckBox(QStringLiteral("Live"));
+  box->setObjectName(QStringLiteral("Live"));
+  auto* radio = new QRadioButton(QStringLiteral("Brief"));
+  radio->setObjectName(QStringLiteral("Brief"));
+  auto* other = new QRadioButton(QStringLiteral("Standard"));
+  for (QWidget* w : std::initializer_list<QWidget*>{box, radio, other}) layout->addWidget(w);
+  int toggles = 0;
+  QObject::connect(box, &QCheckBox::toggled, [&] { ++toggles; });
+  window.show();
+  rt::test::tick(&window, QStringLiteral("Live"));
+  rt::test::tick(&window, QStringLiteral("Live"));
+  EXPECT_TRUE(box->isChecked());
+  EXPECT_EQ(toggles, 1) << "a box already ticked is left alone";
+  rt::test::tick(&window, QStringLiteral("Live"), false);
+  EXPECT_FALSE(box->isChecked());
+  rt::test::tick(&window, QStringLiteral("Brief"));
+  EXPECT_TRUE(radio->isChecked());
+  EXPECT_NONFATAL_FAILURE(rt::test::tick(&window, QStringLiteral("Brief"), false), "stays set");
+  box->setEnabled(false);
+  EXPECT_NONFATAL_FAILURE(rt::test::tick(&window, QStringLiteral("Live")), "is disabled");
+  EXPECT_FALSE(box->isChecked());
+}
+
+TEST(UserInput, AnEntryIsChosenFromTheOpenedListAsAUserChoosesIt) {
+  for (bool editable : {false, true}) {
+    SCOPED_TRACE(editable ? "editable" : "fixed");
+    QWidget window;
+    window.resize(300, 100);
+    auto* combo = new QComboBox(&window);
+    combo->setObjectName(QStringLiteral("Within"));
+    combo->setGeometry(10, 10, 200, 24);
+    combo->setEditable(editable);
+    combo->addItems({QStringLiteral("Artist"), QStringLiteral("Title"), QStringLiteral("File Number")});
+    QList<int> activated;
+    QObject::connect(combo, &QComboBox::activated, [&](int i) { activated << i; });
+    window.show();
+    rt::test::choose(&window, QStringLiteral("Within"), QStringLiteral("File Number"));
+    rt::test::choose(&window, QStringLiteral("Within"), QStringLiteral("Title"));
+    EXPECT_EQ(combo->currentText(), "Title");
+    EXPECT_EQ(activated, (QList<int>{2, 1})) << "each choice is the user's";
+    EXPECT_NONFATAL_FAILURE(rt::test::choose(&window, QStringLiteral("Within"), QStringLiteral("Album")),
+                            "has no entry \"Album\"");
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    combo->setEnabled(false);
+    EXPECT_NONFATAL_FAILURE(rt::test::choose(&window, QStringLiteral("Within"), QStringLiteral("Artist")),
+                            "is disabled");
+    EXPECT_EQ(combo->currentText(), "Title");
+  }
+}
+
+TEST(UserInput, AnActionIsTriggeredFromItsToolBarOrThroughTheMenusThatHoldIt) {
+  QMainWindow window;
+  window.resize(400, 300);
+  QStringList triggered;
+  auto action = [&](QWidget* on, const QString& name) {
+    auto* a = new QAction(name, &window);
+    a->setObjectName(name);
+    on->addAction(a);
+    QObject::connect(a, &QAction::triggered, [&triggered, name] { triggered << name; });
+    return a;
+  };
+  auto* tools = window.addToolBar(QStringLiteral("Tools"));
+  action(tools, QStringLiteral("Print"));
+  QMenu* file = window.menuBar()->addMenu(QStringLiteral("&File"));
+  action(file, QStringLiteral("Close"));
+  QMenu* recent = file->addMenu(QStringLiteral("&Recent"));
+  QAction* second = action(recent, QStringLiteral("Second"));
+  QAction* locked = action(file, QStringLiteral("Locked"));
+  locked->setEnabled(false);
+  window.show();
+  rt::test::trigger(&window, QStringLiteral("Print"));
+  rt::test::trigger(&window, QStringLiteral("Close"));
+  rt::test::trigger(&window, QStringLiteral("Second"));
+  EXPECT_EQ(triggered, (QStringList{"Print", "Close", "Second"}));
+  EXPECT_NONFATAL_FAILURE(rt::test::trigger(&window, QStringLiteral("Locked")), "is disabled");
+  second->setVisible(false);
+  EXPECT_NONFATAL_FAILURE(rt::test::trigger(&window, QStringLiteral("Second")), "is hidden");
+  EXPECT_EQ(triggered.size(), 3);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu the test could not use is closed";
 }
 
 }  // namespace
