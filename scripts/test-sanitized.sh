@@ -24,6 +24,7 @@ reports=$(pwd)/$dir/sanitizer-reports
 rm -rf "$reports"
 mkdir -p "$reports"
 export ASAN_OPTIONS=abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1:log_path=$reports/asan
+export LSAN_OPTIONS=suppressions=$(pwd)/scripts/lsan.supp
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan
 status=0
 (cd "$dir" && ctest --output-on-failure -j "$jobs" "$@") || status=1

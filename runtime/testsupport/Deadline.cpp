@@ -10,12 +10,14 @@
 namespace rt::test {
 namespace {
 
+#ifndef __SANITIZE_ADDRESS__
 // The address space the process already has (from /proc/self/statm), in bytes.
 rlim_t addressSpace() {
   QFile f(QStringLiteral("/proc/self/statm"));
   if (!f.open(QIODevice::ReadOnly)) return 0;
   return rlim_t(f.readLine().split(' ').value(0).toULongLong()) * rlim_t(sysconf(_SC_PAGESIZE));
 }
+#endif
 
 }  // namespace
 
@@ -24,10 +26,14 @@ bool completesWithin(int seconds, const std::function<bool()>& body, long long m
   const pid_t child = ::fork();
   if (child < 0) return false;
   if (child == 0) {
+#ifndef __SANITIZE_ADDRESS__
+    // Under the address sanitizer the limit would measure its shadow and its quarantine of freed memory, not
+    // the body: there the child runs with the deadline alone.
     rlimit limit{};
     ::getrlimit(RLIMIT_AS, &limit);
     limit.rlim_cur = std::min(limit.rlim_max, addressSpace() + rlim_t(memory));
     ::setrlimit(RLIMIT_AS, &limit);
+#endif
     ::alarm(unsigned(seconds));
     // Whatever the body throws (bad_alloc at the memory limit) ends the child here, never in the test
     // program's own code, which would go on running as a second copy of the tests.
