@@ -290,6 +290,8 @@ TEST(PrintOrSave, AFileChosenInThePrinterDialogIsPrintedWithoutAQuestionAndAFail
 TEST(PrintOrSave, StraightPrintingWithNoPrinterWritesThePagesAsideToSaveThemWhenTheReportCloses) {
   QTemporaryDir dir;
   const QString target = dir.filePath("straight.pdf");
+  auto spooled = [] { return QDir::temp().entryList({"tvp-print-*"}, QDir::Files); };
+  const QStringList before = spooled();
   Nowhere nowhere;
   enum class End { Saved, Declined, Dropped };
   for (End end : {End::Saved, End::Declined, End::Dropped}) {
