@@ -165,7 +165,7 @@ bool AlbumForm::acceptCategory() {
 
 bool AlbumForm::acceptRating() {
   if (ALB().Rating <= 10) return true;
-  StandardWarning(10, QStringLiteral("Rating"), QStringLiteral("0 and 10"));
+  StandardWarning(Warning::MustBeBetween, QStringLiteral("Rating"), QStringLiteral("0 and 10"));
   return false;
 }
 

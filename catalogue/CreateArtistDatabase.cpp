@@ -32,7 +32,7 @@ bool ArtistDatabaseBuild::next() {
     songs_.setStart();
   }
   if (songs_.next(song_)) return true;
-  if (rt::errorCode() != rt::err::NoRecord) StandardWarning(35, QStringLiteral("Tunavist"));
+  if (rt::errorCode() != rt::err::NoRecord) StandardWarning(Warning::RecordRetrievalError, QStringLiteral("Tunavist"));
   return false;
 }
 

@@ -211,7 +211,7 @@ bool PageLoadedBrowse::openView() {
   view_->setFilter(filter);
   if (view_->open()) return true;
   rt::setError(rt::StoreError{view_->error().code, view_->error().text(), {}, {}, def_.main->physicalName(), {}});
-  StandardWarning(36);
+  StandardWarning(Warning::ViewOpenError);
   view_->setFilter(QString());
   return view_->open();
 }
@@ -238,7 +238,7 @@ void PageLoadedBrowse::RestoreRange() {
 }
 
 void PageLoadedBrowse::readFailed() {
-  StandardWarning(35, def_.main->label());
+  StandardWarning(Warning::RecordRetrievalError, def_.main->label());
   closing_ = true;
   emit closeRequested();
 }

@@ -48,7 +48,7 @@ bool NextAlbumTrack(qint32 album, quint8 side, quint8& track) {
   TunavistRecord last;
   if (!c.previous(last)) {
     if (rt::errorCode() != rt::err::NoRecord) {
-      StandardWarning(35, Tunavist.label());
+      StandardWarning(Warning::RecordRetrievalError, Tunavist.label());
       return false;
     }
     track = 1;
@@ -232,19 +232,19 @@ bool SongForm::acceptCategory() {
 
 bool SongForm::acceptTrack() {
   if (TUN().TrackNumber <= 99) return true;
-  StandardWarning(10, QStringLiteral("Track"), QStringLiteral("0 and 99"));
+  StandardWarning(Warning::MustBeBetween, QStringLiteral("Track"), QStringLiteral("0 and 99"));
   return false;
 }
 
 bool SongForm::acceptChart() {
   if (TUN().ChartNumber <= 100) return true;
-  StandardWarning(10, QStringLiteral("Chart"), QStringLiteral("0 and 100"));
+  StandardWarning(Warning::MustBeBetween, QStringLiteral("Chart"), QStringLiteral("0 and 100"));
   return false;
 }
 
 bool SongForm::acceptRating() {
   if (TUN().Rating <= 10) return true;
-  StandardWarning(10, QStringLiteral("Rating"), QStringLiteral("0 and 10"));
+  StandardWarning(Warning::MustBeBetween, QStringLiteral("Rating"), QStringLiteral("0 and 10"));
   return false;
 }
 
@@ -315,7 +315,7 @@ bool SongForm::findAlbum(AlbumRecord& album, bool& add) {
     } else if (rt::errorCode() == rt::err::RecordNotFound) {
       tun.AlbumID = 0;
     } else {
-      StandardWarning(35, Album.label());
+      StandardWarning(Warning::RecordRetrievalError, Album.label());
       return false;
     }
   }
@@ -328,7 +328,7 @@ bool SongForm::findAlbum(AlbumRecord& album, bool& add) {
     return true;
   }
   if (rt::errorCode() != rt::err::RecordNotFound) {
-    StandardWarning(35, Album.label());
+    StandardWarning(Warning::RecordRetrievalError, Album.label());
     return false;
   }
   add = !rt::isBlank(AppSettings.AutoAddToAlbums);
@@ -351,7 +351,7 @@ bool SongForm::followAlbum() {
 bool SongForm::storeTogether(AlbumRecord* newAlbum) {
   TunavistRecord& tun = TUN();
   if (!rt::beginTransaction({&Album, &Artists, &Tunavist})) {
-    StandardWarning(34, Operation::Update, Tunavist.label());
+    StandardWarning(Warning::TransactionFramingError, Operation::Update, Tunavist.label());
     return false;
   }
   if (newAlbum && !addAlbum(*newAlbum)) {
@@ -374,7 +374,7 @@ bool SongForm::storeTogether(AlbumRecord* newAlbum) {
   }
   if (!rt::commitTransaction()) {
     RISaveError();
-    StandardWarning(14);
+    StandardWarning(Warning::RecordInsertError);
     tun.TrackNumber = track;
     if (newAlbum) tun.AlbumID = 0;
     return false;
@@ -389,7 +389,7 @@ bool SongForm::addAlbum(AlbumRecord& album) {
   qint32 id = 0;
   if (!lastAlbumID(id)) {
     RISaveError();
-    StandardWarning(35, Album.label());
+    StandardWarning(Warning::RecordRetrievalError, Album.label());
     return false;
   }
   album.clear();
@@ -404,7 +404,7 @@ bool SongForm::addAlbum(AlbumRecord& album) {
   if (Album.add(album))
     tun.AlbumID = album.AlbumID;
   else
-    StandardWarning(31, Operation::Put, Album.label());
+    StandardWarning(Warning::ProcessError, Operation::Put, Album.label());
   return true;
 }
 

@@ -119,7 +119,7 @@ namespace {
 bool opened() { return rt::errorCode() == 0 || rt::errorCode() == rt::err::AlreadyOpen; }
 
 [[noreturn]] void diskError(const QString& name) {
-  tvp::StandardWarning(30, name);
+  tvp::StandardWarning(tvp::Warning::FileAccessError, name);
   rt::halt(QStringLiteral("Disk Error"), tvp::HaltExitCode);
 }
 }  // namespace
@@ -145,7 +145,7 @@ void DesignerOpenDataFile(rt::Table& t) {
       t.open(access);
       break;
     case rt::err::LayoutDiffers:
-      tvp::StandardWarning(1, name);
+      tvp::StandardWarning(tvp::Warning::InvalidFile, name);
       break;
     default:
       break;

@@ -64,7 +64,7 @@ QString AddWizardForm::caption() const { return definition().insertCaption; }
 
 bool AddWizardForm::start() {
   if (asked_ == rt::RequestChange || asked_ == rt::RequestDelete) {
-    StandardWarning(asked_ == rt::RequestChange ? 20 : 21);
+    StandardWarning(asked_ == rt::RequestChange ? Warning::ChangeNotAllowed : Warning::DeleteNotAllowed);
     return false;
   }
   // The frame and the Explorer list ask for nothing: the album starts empty, whatever song was last read.
@@ -170,7 +170,7 @@ bool AddWizardForm::finish() {
 
 bool AddWizardForm::mayClose() {
   if (finished_ || request() != rt::RequestInsert || !snapshot_ || TUN().sameData(*snapshot_)) return true;
-  if (StandardWarning(23) == rt::ButtonYes) return true;
+  if (StandardWarning(Warning::ConfirmCancel) == rt::ButtonYes) return true;
   emit focusControl(definition().controls.front().name);
   return false;
 }

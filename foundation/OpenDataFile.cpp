@@ -12,7 +12,7 @@ namespace {
 bool opened() { return rt::errorCode() == 0 || rt::errorCode() == rt::err::AlreadyOpen; }
 
 [[noreturn]] void diskError(const QString& name) {
-  StandardWarning(30, name);
+  StandardWarning(Warning::FileAccessError, name);
   rt::halt(QStringLiteral("Disk Error"), HaltExitCode);
 }
 
@@ -30,8 +30,8 @@ bool opened() { return rt::errorCode() == 0 || rt::errorCode() == rt::err::Alrea
 
 bool RebuildKeys(rt::Table& t) {
   const QString name = t.physicalName();
-  StandardWarning(2, name);
-  if (!t.rebuildKeys()) StandardWarning(3, name);
+  StandardWarning(Warning::InvalidKey, name);
+  if (!t.rebuildKeys()) StandardWarning(Warning::KeyRebuildError, name);
   return true;
 }
 
@@ -89,7 +89,7 @@ void OpenDataFile(rt::Table& t) {
     case rt::err::LayoutDiffers:
       rt::ds_UpGradeFile(t);
       if (t.open(access) || opened()) return;
-      StandardWarning(1, name);
+      StandardWarning(Warning::InvalidFile, name);
       return;
     default:
       break;
@@ -104,8 +104,8 @@ void OpenDataFile(rt::Table& t) {
 }
 
 void CreateDataFile(rt::Table& t, int access) {
-  if (!t.create()) StandardWarning(4, t.physicalName());
-  if (!t.open(access)) StandardWarning(5, t.physicalName());
+  if (!t.create()) StandardWarning(Warning::FileCreationError, t.physicalName());
+  if (!t.open(access)) StandardWarning(Warning::CreatedFileOpenError, t.physicalName());
 }
 
 void OpenDataFile(rt::LineFile& f) {
@@ -118,8 +118,8 @@ void OpenDataFile(rt::LineFile& f) {
 }
 
 void CreateDataFile(rt::LineFile& f) {
-  if (!f.create()) StandardWarning(4, f.physicalName());
-  if (!f.open()) StandardWarning(5, f.physicalName());
+  if (!f.create()) StandardWarning(Warning::FileCreationError, f.physicalName());
+  if (!f.open()) StandardWarning(Warning::CreatedFileOpenError, f.physicalName());
 }
 
 }  // namespace tvp

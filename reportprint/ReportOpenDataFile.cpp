@@ -20,9 +20,9 @@ void fileOpen(rt::Table& t, int mode) {
 }
 
 void createDataFile(rt::Table& t, int mode) {
-  if (!t.create()) tvp::StandardWarning(4, t.physicalName());
+  if (!t.create()) tvp::StandardWarning(tvp::Warning::FileCreationError, t.physicalName());
   fileOpen(t, mode);
-  if (!isOpen()) tvp::StandardWarning(5, t.physicalName());
+  if (!isOpen()) tvp::StandardWarning(tvp::Warning::CreatedFileOpenError, t.physicalName());
 }
 
 }  // namespace
@@ -40,22 +40,22 @@ void ReportOpenDataFile(rt::Table& t, int createFlag, int createAlways, int acce
     case rt::err::AlreadyOpen:
       return;
     case rt::err::NotFound:
-      if (createAlways == 0 && createFlag != 1) tvp::StandardWarning(4, name);
+      if (createAlways == 0 && createFlag != 1) tvp::StandardWarning(tvp::Warning::FileCreationError, name);
       createDataFile(t, mode);
       return;
     case rt::err::KeysInvalid:
-      tvp::StandardWarning(2, name);
-      if (!t.rebuildKeys()) tvp::StandardWarning(3, name);
+      tvp::StandardWarning(tvp::Warning::InvalidKey, name);
+      if (!t.rebuildKeys()) tvp::StandardWarning(tvp::Warning::KeyRebuildError, name);
       fileOpen(t, mode);
       break;
     case rt::err::LayoutDiffers:
-      tvp::StandardWarning(1, name);
+      tvp::StandardWarning(tvp::Warning::InvalidFile, name);
       return;
     default:
       break;
   }
   if (isOpen()) return;
-  tvp::StandardWarning(30, name);
+  tvp::StandardWarning(tvp::Warning::FileAccessError, name);
   rt::halt(QStringLiteral("Disk Error"), tvp::HaltExitCode);
 }
 

@@ -70,7 +70,7 @@ void ProgressProcess::open() {
   if (compiled)
     filter_ = compiled.value();
   else
-    StandardWarning(36);
+    StandardWarning(Warning::ViewOpenError);
 }
 
 bool ProgressProcess::fetch() {
@@ -85,7 +85,7 @@ bool ProgressProcess::fetch() {
         const rt::StoreError e = rt::lastError();
         settle();
         rt::setError(e);
-        StandardWarning(35, s_.table->label());
+        StandardWarning(Warning::RecordRetrievalError, s_.table->label());
       }
       settle();
       return false;
@@ -125,7 +125,7 @@ void ProgressProcess::work() {
   const rt::StoreError e = rt::lastError();
   settle();
   rt::setError(e);
-  StandardWarning(31, Operation::Put, QStringLiteral("Process:ViewPut"));
+  StandardWarning(Warning::ProcessError, Operation::Put, QStringLiteral("Process:ViewPut"));
   stop_ = true;
 }
 
