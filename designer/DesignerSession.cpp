@@ -195,7 +195,7 @@ void DesignerSession::DropField(qint32 fieldNumber, int x, int y) {
   f.FieldNumber = fieldNumber;
   if (!FonTypes.get(o, FonTypesRecord::TypeKey) || !AllFields.get(f, AllFieldsRecord::FieldNumberKey)) return;
   LayoutDesigner& d = *designer_;
-  d.ResetState(1 + 2 + 4 + 8);
+  d.ResetState(ResetCursor | ResetInsert | ResetTags | ResetDrag);
   canvas_->setMouse(x, y);
   const qint32 slot = d.BandAtMouse();
   if (!slot) return;
