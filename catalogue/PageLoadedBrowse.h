@@ -33,6 +33,7 @@
 #include "runtime/expr/Bindings.h"
 #include "runtime/store/NameUses.h"
 #include "runtime/store/Record.h"
+#include "runtime/ui/Procedure.h"
 #include "runtime/ui/QueryWizard.h"
 #include "runtime/values/Value.h"
 #include "runtime/view/View.h"
@@ -186,7 +187,7 @@ class PageLoadedBrowse : public QObject {
   int request() const { return request_; }
   // The response to give back: 1 after Select, else 2.
   int response() const { return response_; }
-  bool isPicker() const { return request_ == 4; }
+  bool isPicker() const { return request_ == rt::RequestSelect; }
 
   // --- the list control
   void setVisibleRows(int rows);
@@ -322,7 +323,7 @@ class PageLoadedBrowse : public QObject {
   std::vector<quint64> seen_;  // the tables' change counts when the page was last built
   int request_ = 0;
   int updateRequest_ = 0;
-  int response_ = 2;
+  int response_ = rt::ResponseCancelled;
   std::unique_ptr<rt::Bindings> names_;
   std::unique_ptr<rt::View> view_;
   rt::Record* buffer_ = nullptr;

@@ -15,10 +15,9 @@ namespace tvp {
 
 namespace {
 
-constexpr int kRequestCopy = 4;
 const QString kOn = QStringLiteral("1");
 
-int formRequest(int request) { return request == kRequestCopy ? int(rt::RequestInsert) : request; }
+int formRequest(int request) { return request == rt::RequestCopy ? int(rt::RequestInsert) : request; }
 
 }  // namespace
 
@@ -50,7 +49,7 @@ AddWizardForm::AddWizardForm(AddWizardKind kind, int request, QObject* parent)
     : RecordForm(wizardDefinition(kind, this), formRequest(request), parent),
       kind_(kind),
       asked_(request),
-      copy_(request == kRequestCopy),
+      copy_(request == rt::RequestCopy),
       tables_(kind == AddWizardKind::Compilation
                   ? TableUse{&AddWizard, &Album, &Categories, &Media}
                   : TableUse{&AddWizard, &Album, &Artists, &Categories, &Media}),

@@ -588,6 +588,6 @@ TEST_F(SongListTest, ADamagedRecordIsLeftOutNamedOnceAndTheListAndTheArtistBuild
   ASSERT_TRUE(QFile::remove(Artists.physicalName()));
   OpenDataFile(Artists);
   CreateArtistDatabase();
-  EXPECT_EQ(rt::ResponseCode(), 1) << "the build runs to the last song";
+  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted) << "the build runs to the last song";
   EXPECT_EQ(Artists.records(), kSongs / 10 + 1);
 }
