@@ -341,26 +341,26 @@ int LayoutDesigner::HandleEvent(const CanvasEvent& e) {
     case CanvasEvent::DoubleClick: EditProperties(); return 1;
     case CanvasEvent::MouseMove: {
       if (!ISDRAGGING) return 0;
-      if (!(ISDRAGGING & 64)) {
+      if (!(ISDRAGGING & DragVisible)) {
         const qint64 dx = e.x - LASTMOUSEX, dy = e.y - LASTMOUSEY;
         if (dx * dx + dy * dy <= (millimetres() ? 1 : 1600)) return 1;
-        ISDRAGGING += 64;
+        ISDRAGGING += DragVisible;
         SELECTEDTAG->SetBoxBorder(ColourBlack);
         for (Tag& t : TAGGEDCTRLS) t.handles->SetBoxBorder(ColourBlack);
-        SELECTEDTAG->SetCursor(ISDRAGGING & 31);
+        SELECTEDTAG->SetCursor(ISDRAGGING & DragHandle);
       }
       if (e.x != LASTMOUSEX || e.y != LASTMOUSEY) {
-        SELECTEDTAG->Drag(DRAGSTARTX, DRAGSTARTY, ISDRAGGING & 31);
-        for (Tag& t : TAGGEDCTRLS) t.handles->Drag(DRAGSTARTX, DRAGSTARTY, ISDRAGGING & 31);
+        SELECTEDTAG->Drag(DRAGSTARTX, DRAGSTARTY, ISDRAGGING & DragHandle);
+        for (Tag& t : TAGGEDCTRLS) t.handles->Drag(DRAGSTARTX, DRAGSTARTY, ISDRAGGING & DragHandle);
         LASTMOUSEX = e.x, LASTMOUSEY = e.y;
       }
       return 1;
     }
     case CanvasEvent::MouseUp: {
       if (!ISDRAGGING) return 0;
-      if (ISDRAGGING & 64) {
-        ISDRAGGING = qint16(ISDRAGGING + 32);
-        const int flags = (ISDRAGGING & 31) | DragCommit;
+      if (ISDRAGGING & DragVisible) {
+        ISDRAGGING = qint16(ISDRAGGING + DragCommit);
+        const int flags = (ISDRAGGING & DragHandle) | DragCommit;
         SELECTEDTAG->SetBoxBorder(ColourNone);
         for (Tag& t : TAGGEDCTRLS) t.handles->SetBoxBorder(ColourNone);
         SELECTEDTAG->Drag(DRAGSTARTX, DRAGSTARTY, flags);
@@ -390,7 +390,7 @@ int LayoutDesigner::HandleEvent(const CanvasEvent& e) {
       else if (SELECTEDCTRL == SelectBand) DeleteBand();
       return 1;
     case Qt::Key_Escape:
-      if (ISINSERTING || (ISDRAGGING & 64)) {
+      if (ISINSERTING || (ISDRAGGING & DragVisible)) {
         ResetState(ResetCursor | ResetInsert | ResetDrag);
         ShowSelection();
         return 1;
