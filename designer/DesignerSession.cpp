@@ -54,8 +54,8 @@ void DesignerSession::noDesign() {
   designer_.reset();
   open_ = {};
   canvas_->setSize(0, 0);
-  canvas_->setStatus(1, QString());
-  canvas_->setStatus(2, QString());
+  canvas_->setStatus(StatusPosition, QString());
+  canvas_->setStatus(StatusSelection, QString());
 }
 
 bool DesignerSession::askToSave() {

@@ -214,8 +214,8 @@ void LayoutDesigner::ShowSelection() {
     case SelectDetailArea: what = DesignerTextOr("TextsDetailArea", "DetailArea"); break;
     default: what = DesignerTextOr("TextsPaper", "Paper"); break;
   }
-  canvas_->setStatus(2, what);
-  canvas_->setStatus(1, positionText(*g));
+  canvas_->setStatus(StatusSelection, what);
+  canvas_->setStatus(StatusPosition, positionText(*g));
 }
 
 void LayoutDesigner::ResetState(int flags) {
@@ -598,7 +598,7 @@ void LayoutDesigner::StartInsertControl() {
   ResetState(ResetTags | ResetDrag);
   ISINSERTING = 1;
   canvas_->setCursor(CanvasCursor::UpArrow);
-  canvas_->setStatus(2, DesignerTextOr("TextsPlaceNewControl", "Place new control"));
+  canvas_->setStatus(StatusSelection, DesignerTextOr("TextsPlaceNewControl", "Place new control"));
 }
 
 void LayoutDesigner::PlaceNewControl() {
@@ -642,7 +642,7 @@ LayoutControl* LayoutDesigner::PlaceControlAtMouse(qint32 slot, std::unique_ptr<
   LayoutControl* placed = c.get();
   b->appendControl(std::move(c));
   b->placeControl(*placed);
-  placed->SetDisplayMode(1);
+  placed->SetDisplayMode(DisplayShown);
   select(SelectControl, slot, placed->CTRL->CTRLNO);
   DESIGNCHANGED = 1;
   Refresh();
@@ -781,11 +781,11 @@ void LayoutDesigner::Refresh() {
       flow += rt::report::flowPast<qint64>(g.YPOS, g.HEIGHT >= 0 ? g.HEIGHT : height);
 
     const bool isForm = b.BANDTYPE == BandPageForm;
-    int look = 0;
-    if (b.PRESENT) look = formView ? (isForm ? 1 : 0) : (isForm ? 2 : 1);
+    DisplayMode look = DisplayHidden;
+    if (b.PRESENT) look = formView ? (isForm ? DisplayShown : DisplayHidden) : (isForm ? DisplayDimmed : DisplayShown);
     CanvasItem* frame = g.item();
-    frame->visible = look != 0;
-    frame->border = look == 2 ? ColourLightGrey : ColourBlack;
+    frame->visible = look != DisplayHidden;
+    frame->border = look == DisplayDimmed ? ColourLightGrey : ColourBlack;
     b.ShowControls(look);
   }
   for (Tag& t : TAGGEDCTRLS) t.handles->Layout();
