@@ -290,8 +290,13 @@ class PageLoadedBrowse : public QObject {
   bool openView();
   void ResetView();
   void SelectSort();
-  void RefreshPage(int mode);
-  void FillPage(int mode);
+  // Where a page fill starts: at the view's position (the record just located), around the selected row
+  // (from the start of the view when the page is empty), or backward from the end of the view.
+  enum FillMode : int { FillAtPosition = 1, FillAroundSelection = 2, FillFromEnd = 4 };
+  // How a refresh finds the record in the buffers again: by its key values or by its position in the key.
+  enum LocateMode : int { LocateByKey = 2, LocateByPosition = 3 };
+  void RefreshPage(LocateMode mode);
+  void FillPage(FillMode mode);
   int ReadRecords(int count, bool forward);
   bool readOne(bool forward);
   void FillRow(BrowseRow& row, const rt::ViewPosition& position);
