@@ -73,7 +73,8 @@ class LayoutReportRun : public rt::report::ReportSource {
       return true;
     }
     const int action = rt::TC_QWPREACTION();
-    if (action == 1 || action == 2) rt::TC_QWIZARD(fields, m_.queryId, queryText_, action == 2 ? 1 : 0);
+    if (action == rt::QueryCustom || action == rt::QuerySaved)
+      rt::TC_QWIZARD(fields, m_.queryId, queryText_, action == rt::QuerySaved ? 1 : 0);
     return true;
   }
 
