@@ -6,9 +6,6 @@
 #include "foundation/CallerContext.h"
 #include "foundation/CascadeAlbumChanges.h"
 #include "foundation/ReferentialIntegrity.h"
-#include "foundation/ShellOpenFile.h"
-#include "foundation/SongTexts.h"
-#include "foundation/StandardWarning.h"
 #include "foundation/Tables.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Error.h"
@@ -22,41 +19,34 @@ namespace tvp {
 
 namespace {
 
-constexpr int kStartNameCharacters = 80;
-
-FormControl control(const char* field, const char* picture, std::function<bool()> accepted = {}) {
-  return FormControl{QString::fromLatin1(field), QString::fromLatin1(field), QString::fromLatin1(picture),
-                     std::move(accepted)};
-}
-
-FormDefinition albumDefinition(AlbumForm* form) {
-  FormDefinition d;
-  d.procedure = QStringLiteral("UpdateAlbum");
-  d.table = &Album;
-  d.insertCaption = QStringLiteral("Adding an Album Record");
-  d.changeCaption = QStringLiteral("Changing an Album Record");
-  d.identifierKey = QStringLiteral("ALB:KeyAlbumID");
-  d.uniqueKeys = AlbumUniqueKeys();
-  d.recallKey = rt::key::CtrlBackquote;
-  auto check = [form](bool (AlbumForm::*f)()) { return [form, f] { return (form->*f)(); }; };
-  d.controls = {
-      control("ALB:Artist", "@s50"),
-      control("ALB:Album", "@s50"),
-      control("ALB:Media", "@s20", check(&AlbumForm::acceptMedia)),
-      FormControl{QStringLiteral("CAT:Category"), {}, QStringLiteral("@s30"), check(&AlbumForm::acceptCategory)},
-      control("ALB:FileNumber", "@s20"),
-      control("ALB:ReleaseDate", "@d2"),
-      control("ALB:AssociatedWAVFile", "@s128", check(&AlbumForm::acceptSoundFile)),
-      control("ALB:AssociatedImage", "@s128", check(&AlbumForm::acceptImage)),
-      control("ALB:Playlist", "@s70"),
-      control("ALB:CDIdentifier", "@s24"),
-      control("ALB:XCCD", "@s32"),
-      control("ALB:Rating", "@n2b", check(&AlbumForm::acceptRating)),
-  };
-  return d;
+CatalogueEntries albumEntries() {
+  AlbumRecord& alb = ALB();
+  return {alb.Artist, alb.Album, alb.Media, alb.AssociatedWAVFile, alb.Rating};
 }
 
 }  // namespace
+
+FormDefinition AlbumForm::albumDefinition(AlbumForm* form) {
+  FormDefinition d = numberedDefinition("UpdateAlbum", Album, "Adding an Album Record", "Changing an Album Record",
+                                        "ALB:KeyAlbumID");
+  d.uniqueKeys = AlbumUniqueKeys();
+  d.recallKey = rt::key::CtrlBackquote;
+  d.controls = {
+      fieldControl("ALB:Artist", "@s50"),
+      fieldControl("ALB:Album", "@s50"),
+      fieldControl("ALB:Media", "@s20", check(form, &AlbumForm::acceptMedia)),
+      FormControl{QStringLiteral("CAT:Category"), {}, QStringLiteral("@s30"), check(form, &AlbumForm::acceptCategory)},
+      fieldControl("ALB:FileNumber", "@s20"),
+      fieldControl("ALB:ReleaseDate", "@d2"),
+      fieldControl("ALB:AssociatedWAVFile", "@s128", check(form, &AlbumForm::acceptSoundFile)),
+      fieldControl("ALB:AssociatedImage", "@s128", check(form, &AlbumForm::acceptImage)),
+      fieldControl("ALB:Playlist", "@s70"),
+      fieldControl("ALB:CDIdentifier", "@s24"),
+      fieldControl("ALB:XCCD", "@s32"),
+      fieldControl("ALB:Rating", "@n2b", check(form, &AlbumForm::acceptRating)),
+  };
+  return d;
+}
 
 std::vector<DuplicateKey> AlbumUniqueKeys() {
   return {{QStringLiteral("ALB:KeyAlbumID"), QStringLiteral("Album ID")},
@@ -82,7 +72,7 @@ int songsOf(qint32 album) {
 AlbumForm::AlbumForm(int request, QObject* parent) : AlbumForm(albumDefinition(this), request, parent) {}
 
 AlbumForm::AlbumForm(FormDefinition definition, int request, QObject* parent)
-    : RecordForm(std::move(definition), request, parent), tables_{&Artists, &Categories, &Media, &Tunavist} {}
+    : CatalogueForm(std::move(definition), request, &albumEntries, parent), tables_{&Artists, &Categories, &Media, &Tunavist} {}
 
 AlbumForm::~AlbumForm() = default;
 
@@ -101,7 +91,7 @@ void AlbumForm::prepareInsert() {
 
 bool AlbumForm::windowOpened() {
   const AlbumRecord& alb = ALB();
-  playEnabled_ = !alb.AssociatedWAVFile.isBlank();
+  followSoundFile();
   imageShown_ = alb.AssociatedImage;
   SongAlbumContext() = AlbumSong;
   GLOSide() = 1;
@@ -111,15 +101,9 @@ bool AlbumForm::windowOpened() {
   return true;
 }
 
-bool AlbumForm::loadMedia() {
-  if (!ReadMediaChoices(media_)) return false;
-  ALB().Media = MediumToShow(media_, ALB().Media.text());
-  return true;
-}
-
 int AlbumForm::mediaIndex() const {
-  for (qsizetype i = 0; i < media_.size(); ++i)
-    if (rt::compareFolded(media_[i], ALB().Media) == 0) return int(i);
+  for (qsizetype i = 0; i < media().size(); ++i)
+    if (rt::compareFolded(media()[i], ALB().Media) == 0) return int(i);
   return -1;
 }
 
@@ -139,15 +123,6 @@ void AlbumForm::setCategoryText(const QString& text) {
 
 // ------------------------------------------------------------------------------------------ checks
 
-bool AlbumForm::acceptMedia() {
-  QString medium = ALB().Media.text();
-  const bool known = AcceptMediumChoice(media_, medium);
-  ALB().Media = medium;
-  if (!known) return false;
-  emit redisplay();
-  return true;
-}
-
 // A name not in the list keeps the focus on the combo; the album form adds no categories, and says so.
 bool AlbumForm::acceptCategory() {
   qint64 id = ALB().CategoryID;
@@ -163,18 +138,6 @@ bool AlbumForm::acceptCategory() {
   return true;
 }
 
-bool AlbumForm::acceptRating() {
-  if (ALB().Rating <= 10) return true;
-  StandardWarning(Warning::MustBeBetween, QStringLiteral("Rating"), QStringLiteral("0 and 10"));
-  return false;
-}
-
-bool AlbumForm::acceptSoundFile() {
-  playEnabled_ = !ALB().AssociatedWAVFile.isBlank();
-  emit redisplay();
-  return true;
-}
-
 bool AlbumForm::acceptImage() {
   imageShown_ = ALB().AssociatedImage;
   emit redisplay();
@@ -183,40 +146,13 @@ bool AlbumForm::acceptImage() {
 
 // ------------------------------------------------------------------------------------------ buttons
 
-void AlbumForm::SwapArtistName() {
-  ALB().Artist = SwapNameOrder(ALB().Artist);
-  emit redisplay();
-}
-
-void AlbumForm::SwapArtistAndTitle() {
-  AlbumRecord& alb = ALB();
-  const QString artist = alb.Artist;
-  alb.Artist = alb.Album.text();
-  alb.Album = artist;
-  emit redisplay();
-}
-
-void AlbumForm::ChooseSoundFile() {
-  const QString chosen = rt::prompts().openFile({QStringLiteral("Select WAV File"), {}, QStringLiteral("WAV Files|*.WAV"),
-                                                 ALB().AssociatedWAVFile.text().left(kStartNameCharacters)});
-  if (chosen.isEmpty()) return;
-  ALB().AssociatedWAVFile = chosen;
-  emit redisplay();
-}
-
 void AlbumForm::ChooseImage() {
   const QString chosen = rt::prompts().openFile({QStringLiteral("Choose a File"), {}, QStringLiteral("All Files|*.*"),
-                                                 ALB().AssociatedImage.text().left(kStartNameCharacters)});
+                                                 ALB().AssociatedImage.text().left(StartNameCharacters)});
   if (chosen.isEmpty()) return;
   ALB().AssociatedImage = chosen;
   emit redisplay();
 }
-
-void AlbumForm::PlaySoundFile() { PlaySoundFileOrTell(ALB().AssociatedWAVFile); }
-
-void AlbumForm::PlayWithPlayer() { OpenSoundFileOrTell(QStringLiteral("play"), ALB().AssociatedWAVFile); }
-
-void AlbumForm::OpenSoundFile() { OpenSoundFileOrTell(QStringLiteral("open"), ALB().AssociatedWAVFile); }
 
 // ------------------------------------------------------------------------------------------ the disc
 

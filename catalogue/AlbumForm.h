@@ -15,13 +15,13 @@
 #include <QStringList>
 #include <vector>
 
+#include "catalogue/CatalogueForm.h"
 #include "catalogue/FormChoices.h"
-#include "catalogue/RecordForm.h"
 #include "foundation/OpenDataFile.h"
 
 namespace tvp {
 
-class AlbumForm : public RecordForm {
+class AlbumForm : public CatalogueForm {
   Q_OBJECT
 
  public:
@@ -32,8 +32,8 @@ class AlbumForm : public RecordForm {
   // warning 35: the window closes).
   bool windowOpened();
 
-  // The combos' lists, sorted by name; the index of the album's medium in the media list (-1 for none).
-  const QStringList& media() const { return media_; }
+  // The index of the album's medium in the media list (-1 for none); the category combo's list, sorted by
+  // name.
   int mediaIndex() const;
   const std::vector<CategoryChoice>& categories() const { return categories_; }
   // What the category combo shows: the name of ALB:CategoryID, or what the user typed since.
@@ -43,26 +43,14 @@ class AlbumForm : public RecordForm {
   // a name typed there has not been accepted yet.
   void showAlbumCategory();
 
-  // The three play buttons: on when the sound-file entry was last accepted with a name in it.
-  bool playEnabled() const { return playEnabled_; }
   // The picture the image control shows: the image entry as last accepted.
   const QString& imageShown() const { return imageShown_; }
 
   // Each control's check when it is accepted; false refuses and keeps the focus on the control.
-  bool acceptMedia();
   bool acceptCategory();
-  bool acceptRating();
-  bool acceptSoundFile();
   bool acceptImage();
 
-  // Buttons of the General and Associated Files tabs.
-  void SwapArtistName();
-  void SwapArtistAndTitle();
-  void ChooseSoundFile();
   void ChooseImage();
-  void PlaySoundFile();
-  void PlayWithPlayer();
-  void OpenSoundFile();
 
   // The disc commands; each is offered only while its disc service is there.
   static bool canReadDisc();
@@ -93,19 +81,17 @@ class AlbumForm : public RecordForm {
   void prepareInsert() override;
 
  private:
-  bool loadMedia();
+  static FormDefinition albumDefinition(AlbumForm* form);
   bool loadCategories();
   void assignOne();
   void assignByFileNumber();
   void changed();
 
   TableUse tables_;
-  QStringList media_;
   std::vector<CategoryChoice> categories_;
   QString categoryText_;
   bool categoryTyped_ = false;
   QString imageShown_;
-  bool playEnabled_ = false;
 };
 
 // The album table's unique keys in the order a clash is looked for, each named as the user is told it.

@@ -380,26 +380,32 @@ void AlbumSongList::ReplaceText() {
 // ------------------------------------------------------------------------------------------ drag and drop
 
 // The copy takes the next number after the highest; another station taking it meanwhile makes the add
-// fail on the unique key, and the next try reads the new highest number.
+// fail on the unique key, and the next try reads the new highest number. The copy is added from the song
+// buffer, so that the page is built around it.
 void AlbumSongList::Drop(qint32 songId) {
   const qint32 album = ALB().AlbumID;
   TunavistRecord song;
   if (album == 0 || !readSong(song, songId) || song.AlbumID == album) return;
   song.AlbumID = album;
+  TunavistRecord& copy = TUN();
   bool added = false;
   for (int attempt = 0; attempt < kNumberTries && !added; ++attempt) {
     TunavistRecord last;
     rt::Cursor c(Tunavist, TunavistRecord::KeyID);
     c.setEnd();
     if (!c.previous(last)) break;
-    song.ID = last.ID + 1;
-    song.forget();
-    added = Tunavist.add(song);
+    copy = song;
+    copy.ID = last.ID + 1;
+    copy.forget();
+    added = Tunavist.add(copy);
     if (!added && rt::errorCode() != rt::err::DuplicateKey) break;
   }
-  if (!added)
+  if (!added) {
     rt::messageBox(QStringLiteral("Error"), QStringLiteral("Error updating song database - ") + rt::errorMessage());
-  Reread();
+    Reread();
+    return;
+  }
+  list_->locateRecord();
 }
 
 void AlbumSongList::Cascade() {

@@ -307,10 +307,11 @@ void BrowseListView::showPopup(const QPoint& at) {
   if (chosen > 0) list_.choosePopup(chosen);
 }
 
+// The drag carries the list's current record: the press made the row under the pointer current, and a
+// refresh since (the window brought forward by that press rebuilds its page around it) may have moved that
+// record to another row.
 void BrowseListView::startDrag() {
-  const QModelIndex at = table_->indexAt(pressedAt_);
-  if (!at.isValid()) return;
-  list_.select(at.row() + 1);
+  dragFrom_.reset();
   const QString text = list_.dragText();
   if (text.isEmpty()) return;
   auto* data = new QMimeData;
@@ -337,16 +338,19 @@ bool BrowseListView::eventFilter(QObject* watched, QEvent* event) {
         if (onRow) list_.doubleClick();
         return true;
       }
+      dragFrom_.reset();
+      if (onRow && m->button() == Qt::LeftButton && !list_.definition().dragId.isEmpty())
+        dragFrom_ = m->position().toPoint();
     }
   }
-  const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove;
-  if (mouse && watched == table_->viewport() && !list_.definition().dragId.isEmpty()) {
+  if (watched == table_->viewport() && dragFrom_ &&
+      (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonRelease)) {
     const auto* m = static_cast<QMouseEvent*>(event);
-    if (event->type() == QEvent::MouseButtonPress && m->button() == Qt::LeftButton) {
-      pressedAt_ = m->position().toPoint();
-    } else if (event->type() == QEvent::MouseMove && (m->buttons() & Qt::LeftButton) &&
-               (m->position().toPoint() - pressedAt_).manhattanLength() >= QApplication::startDragDistance()) {
-      startDrag();
+    if (!(m->buttons() & Qt::LeftButton)) {
+      dragFrom_.reset();
+    } else if (event->type() == QEvent::MouseMove) {
+      // Until the drag starts the pointer moves the highlight nowhere: the row pressed is the one dragged.
+      if ((m->position().toPoint() - *dragFrom_).manhattanLength() >= QApplication::startDragDistance()) startDrag();
       return true;
     }
   }

@@ -11,6 +11,7 @@
 // a window that accepts drops of that id reads it from there.
 #include <QAbstractTableModel>
 #include <memory>
+#include <optional>
 
 #include "catalogue/PageLoadedBrowse.h"
 #include "runtime/ui/ListFormat.h"
@@ -86,7 +87,7 @@ class BrowseListView : public QWidget {
   BrowsePageModel* model_;
   QTableView* table_;
   QScrollBar* thumb_;
-  QPoint pressedAt_;
+  std::optional<QPoint> dragFrom_;  // where a press on a row that a drag may start from was
   bool showing_ = false;
 };
 

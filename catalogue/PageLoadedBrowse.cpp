@@ -531,6 +531,14 @@ void PageLoadedBrowse::locate() {
   runAction([this] { RefreshPage(LocateByKey); });
 }
 
+void PageLoadedBrowse::locateRecord() {
+  if (closing_ || sort_ == 0) return;
+  runAction([this] {
+    RefreshPage(LocateByPosition);
+    BuildThumbTable();
+  });
+}
+
 void PageLoadedBrowse::GetSelectedRecord() {
   if (selected_ < 1 || selected_ > int(rows_.size()) || !view_->isOpen()) return;
   def_.main->watch();

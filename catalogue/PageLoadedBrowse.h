@@ -257,6 +257,9 @@ class PageLoadedBrowse : public QObject {
   // Builds the page around the first record at or after the key values in the buffers (the range's own
   // value put back first), as an event of its own; nothing before the first refresh.
   void locate();
+  // Builds the page around the record in the buffers itself, found by its place rather than its key values
+  // (a record that shares them with others is the one highlighted), with the thumb table rebuilt.
+  void locateRecord();
   // Empties the locator text and its field in the buffer.
   void clearLocator();
   rt::View& view() { return *view_; }

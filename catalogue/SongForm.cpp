@@ -3,15 +3,12 @@
 #include "catalogue/FormChoices.h"
 #include "foundation/CallerContext.h"
 #include "foundation/Settings.h"
-#include "foundation/ShellOpenFile.h"
-#include "foundation/SongTexts.h"
 #include "foundation/StandardWarning.h"
 #include "foundation/TimeTexts.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Error.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/ui/Procedure.h"
-#include "runtime/ui/Prompts.h"
 #include "runtime/values/Date.h"
 #include "runtime/values/Text.h"
 
@@ -22,6 +19,11 @@ namespace {
 constexpr quint8 kLastTrack = 255;
 
 quint8 albumSide() { return GLOSide() ? GLOSide() : 1; }
+
+CatalogueEntries songEntries() {
+  TunavistRecord& tun = TUN();
+  return {tun.Artist, tun.Title, tun.Media, tun.AssociatedWAVFile, tun.Rating};
+}
 
 bool lastAlbumID(qint32& id) {
   AlbumRecord last;
@@ -59,56 +61,47 @@ bool NextAlbumTrack(qint32 album, quint8 side, quint8& track) {
 }
 
 FormDefinition SongForm::songDefinition(SongForm* form) {
-  FormDefinition d;
-  d.procedure = QStringLiteral("UpdateSong");
-  d.table = &Tunavist;
-  d.insertCaption = QStringLiteral("Adding Information");
-  d.changeCaption = QStringLiteral("Changing Information");
-  d.identifierKey = QStringLiteral("TUN:KeyID");
+  FormDefinition d =
+      numberedDefinition("UpdateSong", Tunavist, "Adding Information", "Changing Information", "TUN:KeyID");
   d.uniqueKeys = {{QStringLiteral("TUN:KeyID"), QStringLiteral("Unique Song ID")}};
   d.showChanges = false;
   d.keepLastSaved = false;
-  auto check = [form](bool (SongForm::*f)()) { return [form, f] { return (form->*f)(); }; };
-  auto field = [](const char* name, const char* picture, std::function<bool()> accepted = {}) {
-    return FormControl{QString::fromLatin1(name), QString::fromLatin1(name), QString::fromLatin1(picture),
-                       std::move(accepted)};
-  };
   d.controls = {
-      field("TUN:Artist", "@s50"),
-      field("TUN:Title", "@s50"),
-      field("TUN:Album", "@s50"),
-      field("TUN:Media", "@s20", check(&SongForm::acceptMedia)),
-      field("TUN:Time", "@t4", check(&SongForm::acceptTime)),
-      field("TUN:FileNumber", "@s20"),
-      field("TUN:ReleaseDate", "@d17"),
-      FormControl{QStringLiteral("CAT:Category"), {}, QStringLiteral("@s30"), check(&SongForm::acceptCategory)},
-      field("TUN:TrackNumber", "@n3", check(&SongForm::acceptTrack)),
-      field("TUN:Side", "@n2b"),
-      field("TUN:BeatsPerMinute", "@n_4b"),
-      field("TUN:ChartNumber", "@n3b", check(&SongForm::acceptChart)),
-      field("TUN:Mix", "@s30"),
-      field("TUN:Style", "@s30"),
-      field("TUN:Rating", "@n2b", check(&SongForm::acceptRating)),
-      field("TUN:InOut", "@s20"),
-      field("TUN:Skips", ""),
-      field("TUN:DoNotPlay", ""),
-      field("TUN:Live", ""),
-      field("TUN:EndType", "@s6"),
-      field("TUN:Recording", ""),
-      field("TUN:Composer", "@s80"),
-      field("TUN:PerformanceNotes", ""),
-      field("TUN:UserDefinedKeyField", "@s30"),
-      field("TUN:AdditionalInformation1", "@s80"),
-      field("TUN:AdditionalInformation2", "@s80"),
-      field("TUN:AdditionalInformation3", "@s80"),
-      field("TUN:Notes", ""),
-      field("TUN:AssociatedWAVFile", "@s128", check(&SongForm::acceptSoundFile)),
+      fieldControl("TUN:Artist", "@s50"),
+      fieldControl("TUN:Title", "@s50"),
+      fieldControl("TUN:Album", "@s50"),
+      fieldControl("TUN:Media", "@s20", check(form, &SongForm::acceptMedia)),
+      fieldControl("TUN:Time", "@t4", check(form, &SongForm::acceptTime)),
+      fieldControl("TUN:FileNumber", "@s20"),
+      fieldControl("TUN:ReleaseDate", "@d17"),
+      FormControl{QStringLiteral("CAT:Category"), {}, QStringLiteral("@s30"), check(form, &SongForm::acceptCategory)},
+      fieldControl("TUN:TrackNumber", "@n3", check(form, &SongForm::acceptTrack)),
+      fieldControl("TUN:Side", "@n2b"),
+      fieldControl("TUN:BeatsPerMinute", "@n_4b"),
+      fieldControl("TUN:ChartNumber", "@n3b", check(form, &SongForm::acceptChart)),
+      fieldControl("TUN:Mix", "@s30"),
+      fieldControl("TUN:Style", "@s30"),
+      fieldControl("TUN:Rating", "@n2b", check(form, &SongForm::acceptRating)),
+      fieldControl("TUN:InOut", "@s20"),
+      fieldControl("TUN:Skips", ""),
+      fieldControl("TUN:DoNotPlay", ""),
+      fieldControl("TUN:Live", ""),
+      fieldControl("TUN:EndType", "@s6"),
+      fieldControl("TUN:Recording", ""),
+      fieldControl("TUN:Composer", "@s80"),
+      fieldControl("TUN:PerformanceNotes", ""),
+      fieldControl("TUN:UserDefinedKeyField", "@s30"),
+      fieldControl("TUN:AdditionalInformation1", "@s80"),
+      fieldControl("TUN:AdditionalInformation2", "@s80"),
+      fieldControl("TUN:AdditionalInformation3", "@s80"),
+      fieldControl("TUN:Notes", ""),
+      fieldControl("TUN:AssociatedWAVFile", "@s128", check(form, &SongForm::acceptSoundFile)),
   };
   return d;
 }
 
 SongForm::SongForm(int request, bool copy, std::unique_ptr<rt::Record> entry, QObject* parent)
-    : RecordForm(songDefinition(this), request, parent),
+    : CatalogueForm(songDefinition(this), request, &songEntries, parent),
       tables_{&Album, &Categories, &Media, &Artists},
       copy_(copy),
       entry_(std::move(entry)) {
@@ -182,15 +175,9 @@ bool SongForm::windowOpened() {
   SongFormResult().clear();
   if (artistFixed()) TUN().Artist = ALB().Artist;
   opened_ = {TUN().AlbumID, TUN().Album.text(), TUN().TrackNumber};
-  playEnabled_ = !TUN().AssociatedWAVFile.isBlank();
+  followSoundFile();
   if (!loadCategories() || !loadMedia()) return false;
   emit redisplay();
-  return true;
-}
-
-bool SongForm::loadMedia() {
-  if (!ReadMediaChoices(media_)) return false;
-  TUN().Media = MediumToShow(media_, TUN().Media.text());
   return true;
 }
 
@@ -203,15 +190,6 @@ bool SongForm::loadCategories() {
 void SongForm::showSongCategory() { categoryText_ = CategoryChoiceName(categories_, TUN().CategoryID); }
 
 // ------------------------------------------------------------------------------------------ checks
-
-bool SongForm::acceptMedia() {
-  QString medium = TUN().Media.text();
-  const bool known = AcceptMediumChoice(media_, medium);
-  TUN().Media = medium;
-  if (!known) return false;
-  emit redisplay();
-  return true;
-}
 
 bool SongForm::acceptTime() {
   if (ReadTypedSongTime(TUN().Time)) emit redisplay();
@@ -230,58 +208,11 @@ bool SongForm::acceptCategory() {
   return accepted;
 }
 
-bool SongForm::acceptTrack() {
-  if (TUN().TrackNumber <= 99) return true;
-  StandardWarning(Warning::MustBeBetween, QStringLiteral("Track"), QStringLiteral("0 and 99"));
-  return false;
-}
+bool SongForm::acceptTrack() { return acceptUpTo(TUN().TrackNumber, 99, QStringLiteral("Track")); }
 
-bool SongForm::acceptChart() {
-  if (TUN().ChartNumber <= 100) return true;
-  StandardWarning(Warning::MustBeBetween, QStringLiteral("Chart"), QStringLiteral("0 and 100"));
-  return false;
-}
-
-bool SongForm::acceptRating() {
-  if (TUN().Rating <= 10) return true;
-  StandardWarning(Warning::MustBeBetween, QStringLiteral("Rating"), QStringLiteral("0 and 10"));
-  return false;
-}
-
-bool SongForm::acceptSoundFile() {
-  playEnabled_ = !TUN().AssociatedWAVFile.isBlank();
-  emit redisplay();
-  return true;
-}
+bool SongForm::acceptChart() { return acceptUpTo(TUN().ChartNumber, 100, QStringLiteral("Chart")); }
 
 // ------------------------------------------------------------------------------------------ buttons
-
-void SongForm::SwapArtistName() {
-  TUN().Artist = SwapNameOrder(TUN().Artist);
-  emit redisplay();
-}
-
-void SongForm::SwapArtistAndTitle() {
-  TunavistRecord& tun = TUN();
-  const QString artist = tun.Artist;
-  tun.Artist = tun.Title.text();
-  tun.Title = artist;
-  emit redisplay();
-}
-
-void SongForm::ChooseSoundFile() {
-  const QString chosen = rt::prompts().openFile(
-      {QStringLiteral("Select WAV File"), {}, QStringLiteral("WAV Files|*.WAV"), TUN().AssociatedWAVFile.text()});
-  if (chosen.isEmpty()) return;
-  TUN().AssociatedWAVFile = chosen;
-  emit redisplay();
-}
-
-void SongForm::PlaySoundFile() { PlaySoundFileOrTell(TUN().AssociatedWAVFile); }
-
-void SongForm::PlayWithPlayer() { OpenSoundFileOrTell(QStringLiteral("play"), TUN().AssociatedWAVFile); }
-
-void SongForm::OpenSoundFile() { OpenSoundFileOrTell(QStringLiteral("open"), TUN().AssociatedWAVFile); }
 
 void SongForm::DefaultWithAlbum() {
   rt::RequestCode() = rt::RequestSelect;

@@ -16,14 +16,14 @@
 #include <memory>
 #include <vector>
 
+#include "catalogue/CatalogueForm.h"
 #include "catalogue/FormChoices.h"
-#include "catalogue/RecordForm.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"
 
 namespace tvp {
 
-class SongForm : public RecordForm {
+class SongForm : public CatalogueForm {
   Q_OBJECT
 
  public:
@@ -40,8 +40,7 @@ class SongForm : public RecordForm {
   bool albumFixed() const;
   bool artistFixed() const;
 
-  // The combos' lists, sorted by name.
-  const QStringList& media() const { return media_; }
+  // The category combo's list, sorted by name.
   const std::vector<CategoryChoice>& categories() const { return categories_; }
   // What the category combo shows: the name of TUN:CategoryID, or what the user typed since.
   const QString& categoryText() const { return categoryText_; }
@@ -49,25 +48,12 @@ class SongForm : public RecordForm {
   // The combo shows the name of the song's category again (tab change, focus, resize).
   void showSongCategory();
 
-  // The three play buttons: on when the sound-file entry was last accepted with a name in it.
-  bool playEnabled() const { return playEnabled_; }
-
   // Each control's check when it is accepted; false refuses and keeps the focus on the control.
-  bool acceptMedia();
   bool acceptTime();
   bool acceptCategory();
   bool acceptTrack();
   bool acceptChart();
-  bool acceptRating();
-  bool acceptSoundFile();
 
-  // Buttons.
-  void SwapArtistName();
-  void SwapArtistAndTitle();
-  void ChooseSoundFile();
-  void PlaySoundFile();
-  void PlayWithPlayer();
-  void OpenSoundFile();
   void DefaultWithAlbum();
 
  protected:
@@ -77,7 +63,6 @@ class SongForm : public RecordForm {
 
  private:
   static FormDefinition songDefinition(SongForm* form);
-  bool loadMedia();
   bool loadCategories();
   void applyAlbumDefaults(const AlbumRecord& album);
   bool findAlbum(AlbumRecord& album, bool& add);
@@ -89,10 +74,8 @@ class SongForm : public RecordForm {
   TableUse tables_;
   bool copy_;
   std::unique_ptr<rt::Record> entry_;
-  QStringList media_;
   std::vector<CategoryChoice> categories_;
   QString categoryText_;
-  bool playEnabled_ = false;
   // The song's album and track when the window opened.
   struct Opened {
     qint32 albumID = 0;

@@ -49,6 +49,8 @@ UpdateAlbumWindow::UpdateAlbumWindow()
     : RecordFormWindow(QStringLiteral("UpdateAlbum"),
                        [](int request) { return std::make_unique<AlbumForm>(request); }),
       songs_(new AlbumSongList(AlbumSongList::AlbumForm, positionIniName(), this)) {
+  // Songs are dragged onto its songs list from the song lists, which must stay usable while the form is open.
+  setModalToCaller(true);
   setWindowTitle(QStringLiteral("Update Album"));
   setHelpTopic(QStringLiteral("UpdateAlbums"));
   setDesignSize(380, 222);
@@ -376,7 +378,10 @@ bool UpdateAlbumWindow::eventFilter(QObject* watched, QEvent* event) {
       }
       case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        if (dropSongs(*drop->mimeData())) drop->acceptProposedAction();
+        if (dropSongs(*drop->mimeData())) {
+          drop->acceptProposedAction();
+          songView_->table()->setFocus(Qt::OtherFocusReason);
+        }
         return true;
       }
       default: break;

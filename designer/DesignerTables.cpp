@@ -2,12 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 
 #include "designer/Bandlay.h"
 #include "foundation/OpenDataFile.h"
-#include "foundation/StandardWarning.h"
-#include "runtime/ui/Prompts.h"
 #include "runtime/values/Paths.h"
 #include "runtime/values/Text.h"
 
@@ -115,58 +112,18 @@ void ResolveFileCase(rt::Table& t) {
 }
 
 namespace {
-
-bool opened() { return rt::errorCode() == 0 || rt::errorCode() == rt::err::AlreadyOpen; }
-
-[[noreturn]] void diskError(const QString& name) {
-  tvp::StandardWarning(tvp::Warning::FileAccessError, name);
-  rt::halt(QStringLiteral("Disk Error"), tvp::HaltExitCode);
-}
+// Never converted: an outdated or unreadable file is reported.
+const tvp::OpenRules kDesignerRules{rt::SharedAccess, tvp::Conversion::Never, true, &ResolveFileCase};
 }  // namespace
 
-void DesignerOpenDataFile(rt::Table& t) {
-  ResolveFileCase(t);
-  const int access = rt::SharedAccess;
-  t.open(access);
-  if (rt::errorCode() == rt::err::Locked) {
-    t.send(QStringLiteral("Recover=10"));
-    t.open(access);
-  }
-  const QString name = t.physicalName();
-  switch (rt::errorCode()) {
-    case 0:
-    case rt::err::AlreadyOpen:
-      return;
-    case rt::err::NotFound:
-      tvp::CreateDataFile(t, access);
-      return;
-    case rt::err::KeysInvalid:
-      tvp::RebuildKeys(t);
-      t.open(access);
-      break;
-    case rt::err::LayoutDiffers:
-      tvp::StandardWarning(tvp::Warning::InvalidFile, name);
-      break;
-    default:
-      break;
-  }
-  if (!opened()) diskError(name);
-}
+void DesignerOpenDataFile(rt::Table& t) { tvp::OpenDataFile(t, kDesignerRules); }
 
 // One count per table whoever opens it: the list and form machinery counts through FileUseCount.
 int& DesignerUseCount(const rt::Table& t) { return tvp::FileUseCount(t); }
 
-void UseDesignerTable(rt::Table& t) {
-  int& n = DesignerUseCount(t);
-  if (n == 0) DesignerOpenDataFile(t);
-  ++n;
-}
+void UseDesignerTable(rt::Table& t) { tvp::UseTable(t, kDesignerRules); }
 
-void ReleaseDesignerTable(rt::Table& t) {
-  int& n = DesignerUseCount(t);
-  if (n <= 0) return;
-  if (--n == 0) t.close();
-}
+void ReleaseDesignerTable(rt::Table& t) { tvp::ReleaseTable(t); }
 
 void RDREBUILDKEYS() {
   SETRPTDESFILENAMES();

@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QStackedWidget>
 #include <QStyle>
 #include <QTimer>
 
@@ -99,12 +98,17 @@ void CDDBWizard(rt::Invocation how) {
 AlbumWizardForm::AlbumWizardForm(Kind kind, QObject* parent)
     : AlbumForm(wizardDefinition(this, kind), rt::RequestInsert, parent),
       kind_(kind),
-      songs_(kind == Kind::Album ? AlbumSongList::AlbumWizard : AlbumSongList::CDDBWizard) {
+      songs_(kind == Kind::Album ? AlbumSongList::AlbumWizard : AlbumSongList::CDDBWizard),
+      steps_(wizardSteps()) {
   nextAtOnce_ = kind == Kind::CDDB && CDPlayerAutoStart() == 1;
   CDPlayerAutoStart() = 0;
   artists = AppSettings.DefaultWizardCompilation == 1 ? kCompilationAlbum : kSingleArtistAlbum;
   discs = kOneDiscOrSide;
   connect(this, &AlbumForm::songsChanged, this, &AlbumWizardForm::reloadSongs);
+  connect(&steps_, &rt::WizardSteps::moved, this, [this] {
+    reloadSongs();
+    emit redisplay();
+  });
 }
 
 AlbumWizardForm::~AlbumWizardForm() = default;
@@ -140,33 +144,24 @@ QString AlbumWizardForm::stepTitle(int step) const {
   }
 }
 
-void AlbumWizardForm::Next() {
-  if (!nextEnabled()) return;
-  nextAtOnce_ = false;
-  if (kind_ == Kind::CDDB) SongAlbumContext() = SingleArtistSong;
-  if (step_ == 1) {
-    if (kind_ == Kind::Album)
-      leaveKindStep();
-    else
-      ReadCD();
-  } else if (step_ == 2) {
-    if (kind_ == Kind::CDDB)
-      ApplyAlbumToSongs();
-    else if (cdMedia())
-      ReadCD();
+// The kind of album or the disc, then the album's data, then the songs.
+std::vector<rt::WizardSteps::Step> AlbumWizardForm::wizardSteps() {
+  if (kind_ == Kind::Album) {
+    const auto readCDMedia = [this] {
+      if (cdMedia()) ReadCD();
+    };
+    return {{.leave = [this] { leaveKindStep(); }}, {.leave = readCDMedia}, {}};
   }
-  ++step_;
-  reloadSongs();
-  emit stepChanged();
-  emit redisplay();
-}
-
-void AlbumWizardForm::Back() {
-  if (!backEnabled()) return;
-  --step_;
-  reloadSongs();
-  emit stepChanged();
-  emit redisplay();
+  // Every Next of the CDDB wizard first makes the songs the album artist's.
+  const auto singleArtist = [this](void (AlbumWizardForm::*work)()) {
+    return [this, work] {
+      SongAlbumContext() = SingleArtistSong;
+      (this->*work)();
+    };
+  };
+  return {{.leave = singleArtist(&AlbumWizardForm::ReadCD)},
+          {.leave = singleArtist(&AlbumWizardForm::ApplyAlbumToSongs)},
+          {}};
 }
 
 void AlbumWizardForm::leaveKindStep() {
@@ -252,9 +247,8 @@ void AlbumWizardForm::Finish() {
 bool AlbumWizardForm::beforeSave() {
   checked_ = true;
   if (kind_ == Kind::CDDB) {
-    step_ = 1;
     anotherDisc_ = true;
-    emit stepChanged();
+    steps_.goTo(1);
   }
   return true;
 }
@@ -314,34 +308,22 @@ AlbumWizardWindow::AlbumWizardWindow(AlbumWizardForm::Kind kind)
   setHelpTopic(QStringLiteral("UpdateAlbums"));
   setDesignSize(kPageX + kPageWidth + 4, kPageHeight + 28);
 
-  sheet_ = new QStackedWidget(this);
-  sheet_->setObjectName(QStringLiteral("Sheet"));
-  place(sheet_, 4, 4, kPageX + kPageWidth - 4, kPageHeight);
-  for (int step = 1; step <= AlbumWizardForm::kSteps; ++step) page(step);
-  buildKind(sheet_->widget(0));
-  buildGeneral(sheet_->widget(1));
-  buildSongs(sheet_->widget(2));
+  AlbumWizardForm& w = wizard();
+  frame_ = new rt::WizardFrame(w.steps(), this);
+  frame_->sheet()->setObjectName(QStringLiteral("Sheet"));
+  place(frame_->sheet(), 4, 4, kPageX + kPageWidth - 4, kPageHeight);
+  for (int step = 1; step <= w.steps().count(); ++step) page(step);
+  buildKind(frame_->sheet()->widget(0));
+  buildGeneral(frame_->sheet()->widget(1));
+  buildSongs(frame_->sheet()->widget(2));
 
   const int y = kPageHeight + 10;
-  cancel_ = cancelButton(4, y, 45, 14);
-  back_ = new QPushButton(QStringLiteral("&Back"), this);
-  next_ = new QPushButton(QStringLiteral("&Next"), this);
-  finish_ = new QPushButton(QStringLiteral("&Finish"), this);
-  int x = kPageX + kPageWidth - 3 * 49;
-  for (auto [b, name] : {std::pair{back_, "Back"}, std::pair{next_, "Next"}, std::pair{finish_, "Finish"}}) {
-    b->setObjectName(QString::fromLatin1(name));
-    place(b, x, y, 45, 14);
-    x += 49;
-  }
-  setOkButton(finish_);
-  AlbumWizardForm& w = wizard();
-  connect(back_, &QPushButton::clicked, this, [&w] { w.Back(); });
-  connect(next_, &QPushButton::clicked, this, [this, &w] {
-    takeKind();
-    w.Next();
-  });
+  cancelButton(4, y, 45, 14);
+  frame_->placeButtons(*this, kPageX + kPageWidth - 3 * 49, y, 45, 14, 49);
+  setOkButton(frame_->button(rt::WizardFrame::Finish));
+  frame_->setBeforeMove([this] { takeKind(); });
   connect(&w, &RecordForm::redisplay, this, &AlbumWizardWindow::showWizard);
-  connect(&w, &AlbumWizardForm::stepChanged, this, &AlbumWizardWindow::showWizard);
+  connect(&w.steps(), &rt::WizardSteps::stepChanged, this, &AlbumWizardWindow::showWizard);
   connect(&w, &RecordForm::focusControl, this, &AlbumWizardWindow::focusControl);
   connect(&w.songs().list(), &PageLoadedBrowse::redisplay, this, &AlbumWizardWindow::showWizard);
 }
@@ -351,9 +333,7 @@ AlbumWizardWindow::~AlbumWizardWindow() = default;
 // ------------------------------------------------------------------------------------------ building
 
 QWidget* AlbumWizardWindow::page(int step) {
-  auto* p = new QWidget(sheet_);
-  p->setObjectName(QStringLiteral("Step%1").arg(step));
-  sheet_->addWidget(p);
+  QWidget* p = frame_->addPage(QStringLiteral("Step%1").arg(step));
   auto* picture = new QLabel(p);
   picture->setPixmap(ProgramPicture(wizard().kind() == AlbumWizardForm::Kind::Album ? QStringLiteral("001.gif")
                                                                                      : QStringLiteral("cddbwiz1.gif")));
@@ -533,17 +513,12 @@ void AlbumWizardWindow::showWizard() {
   if (showing_) return;
   showing_ = true;
   AlbumWizardForm& w = wizard();
-  sheet_->setCurrentIndex(w.step() - 1);
-  for (int step = 1; step <= AlbumWizardForm::kSteps; ++step) titles_[size_t(step - 1)]->setText(w.stepTitle(step));
+  frame_->show();
+  for (int step = 1; step <= w.steps().count(); ++step) titles_[size_t(step - 1)]->setText(w.stepTitle(step));
   if (artistCount_) {
     for (QAbstractButton* b : artistCount_->buttons()) b->setChecked(b->text() == w.artists);
     for (QAbstractButton* b : discCount_->buttons()) b->setChecked(b->text() == w.discs);
   }
-  back_->setEnabled(w.backEnabled());
-  next_->setEnabled(w.nextEnabled());
-  next_->setDefault(!w.finishShown());
-  finish_->setVisible(w.finishShown());
-  finish_->setDefault(w.finishShown());
 
   media_->clear();
   media_->addItems(w.media());
@@ -576,10 +551,10 @@ void AlbumWizardWindow::accepted(const QString& name) {
 void AlbumWizardWindow::focusControl(const QString& name) {
   AlbumWizardForm& w = wizard();
   if (w.checked()) {
-    QTimer::singleShot(0, this, [this] { next_->setFocus(Qt::OtherFocusReason); });
+    QTimer::singleShot(0, this, [this] { frame_->button(rt::WizardFrame::Next)->setFocus(Qt::OtherFocusReason); });
     return;
   }
-  while (w.step() > 2) w.Back();
+  while (w.step() > 2) w.steps().back();
   if (auto* control = findChild<QWidget*>(name)) control->setFocus(Qt::OtherFocusReason);
 }
 
@@ -596,9 +571,9 @@ void AlbumWizardWindow::showEvent(QShowEvent* event) {
     return;
   }
   RefreshForm();
-  next_->setFocus(Qt::OtherFocusReason);
-  if (w.nextAtOnce())
-    QMetaObject::invokeMethod(this, [this] { next_->click(); }, Qt::QueuedConnection);
+  QPushButton* next = frame_->button(rt::WizardFrame::Next);
+  next->setFocus(Qt::OtherFocusReason);
+  if (w.nextAtOnce()) QMetaObject::invokeMethod(next, &QPushButton::click, Qt::QueuedConnection);
 }
 
 void AlbumWizardWindow::changeEvent(QEvent* event) {

@@ -22,13 +22,12 @@
 #include "catalogue/AlbumSongList.h"
 #include "catalogue/RecordFormWindow.h"
 #include "runtime/ui/Procedure.h"
+#include "runtime/ui/WizardFrame.h"
 
 class QButtonGroup;
 class QComboBox;
 class QLabel;
-class QPushButton;
 class QSpinBox;
-class QStackedWidget;
 
 namespace tvp {
 
@@ -48,7 +47,6 @@ class AlbumWizardForm : public AlbumForm {
 
  public:
   enum class Kind { Album, CDDB };
-  static constexpr int kSteps = 3;
 
   // Takes CDPlayerAutoStart (and clears it). The album is added by open().
   explicit AlbumWizardForm(Kind kind, QObject* parent = nullptr);
@@ -63,23 +61,17 @@ class AlbumWizardForm : public AlbumForm {
   // The CDDB wizard started by the CD player presses Next by itself once its window is open.
   bool nextAtOnce() const { return nextAtOnce_; }
 
-  int step() const { return step_; }
+  // Next does the work of the step it leaves, then goes on by one step; Back goes back by one and undoes
+  // nothing. Finish is offered on the last step only.
+  rt::WizardSteps& steps() { return steps_; }
+  int step() const { return steps_.step(); }
   QString stepTitle(int step) const;
-  bool backEnabled() const { return step_ > 1; }
-  bool nextEnabled() const { return step_ < kSteps; }
-  // Finish is shown, and the default button, on the last step only; Next is the default elsewhere.
-  bool finishShown() const { return step_ == kSteps; }
   // "Side/Disc:" and "Next Disc or Side": for an album of several discs or sides.
   bool sideShown() const { return sideShown_; }
 
   // Step 1 of the album wizard: "Number of Artists" and "Number of Discs/Sides".
   QString artists;
   QString discs;
-
-  // Next does the work of the step it leaves, then goes on by one step; Back goes back by one and undoes
-  // nothing.
-  void Next();
-  void Back();
   // The disc: read into the songs of side GLO:Side (album wizard), or read and looked up (CDDB wizard).
   void ReadCD();
   void NextDiscOrSide();
@@ -101,21 +93,19 @@ class AlbumWizardForm : public AlbumForm {
   // Reads the list of songs again (the album's songs were changed outside it).
   void reloadSongs();
 
- signals:
-  void stepChanged();
-
  protected:
   void prepareInsert() override;
   bool beforeSave() override;
   void seriesStored() override;
 
  private:
+  std::vector<rt::WizardSteps::Step> wizardSteps();
   void leaveKindStep();
   bool cdMedia() const;
 
   Kind kind_;
   AlbumSongList songs_;
-  int step_ = 1;
+  rt::WizardSteps steps_;
   bool sideShown_ = true;
   bool nextAtOnce_ = false;
   bool anotherDisc_ = false;
@@ -152,7 +142,7 @@ class AlbumWizardWindow : public RecordFormWindow {
   void RefreshForm();
   void showWizard();
 
-  QStackedWidget* sheet_ = nullptr;
+  rt::WizardFrame* frame_ = nullptr;
   std::vector<QLabel*> titles_;
   QButtonGroup* artistCount_ = nullptr;
   QButtonGroup* discCount_ = nullptr;
@@ -165,10 +155,6 @@ class AlbumWizardWindow : public RecordFormWindow {
   QLabel* clipboard_ = nullptr;
   BrowseListView* songView_ = nullptr;
   std::vector<std::pair<QPushButton*, QString>> songButtons_;
-  QPushButton* cancel_ = nullptr;
-  QPushButton* back_ = nullptr;
-  QPushButton* next_ = nullptr;
-  QPushButton* finish_ = nullptr;
   bool opened_ = false;
   bool showing_ = false;
 };

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStackedWidget>
 
 #include "disc/ReadCompactDisc.h"
 #include "disc/WriteCDDBSubmission.h"
@@ -47,7 +46,9 @@ void noAlbum(const QString& text) {
 
 }  // namespace
 
-SubmissionSteps::SubmissionSteps() : tables_({&Album, &Categories, &Tunavist}) {
+SubmissionSteps::SubmissionSteps()
+    : tables_({&Album, &Categories, &Tunavist}),
+      steps_({{.check = [this] { return leaveAlbumStep(); }}, {.leave = [this] { categoryFromAlbum(); }}, {}, {}}) {
   email = rt::Ini::get(SettingsSection, QStringLiteral("EmailAddress"), DefaultEmailAddress, MainIniName);
   server = rt::Ini::get(SettingsSection, QStringLiteral("SMTPServer"), DefaultSMTPServer, MainIniName);
   category = rt::Ini::get(SettingsSection, QStringLiteral("CDDBCategory"), DefaultCDDBCategory, MainIniName);
@@ -90,38 +91,19 @@ void SubmissionSteps::selectDifferentAlbum() {
   if (rt::ResponseCode() != rt::ResponseCompleted) preselect();
 }
 
-void SubmissionSteps::next() {
-  if (!canGoNext()) return;
-  stay_ = false;
-  switch (step_) {
-    case 1: leaveAlbumStep(); break;
-    case 2: categoryFromAlbum(); break;
-    default: break;
-  }
-  if (stay_) return;
-  ++step_;
-  finish_ = step_ == kSteps;
-}
-
-void SubmissionSteps::back() {
-  if (!canGoBack()) return;
-  --step_;
-  finish_ = false;
-}
-
 // An album without a query line takes it from the disc, provided the disc in the drive is that album's.
-void SubmissionSteps::leaveAlbumStep() {
+bool SubmissionSteps::leaveAlbumStep() {
   AlbumRecord& album = ALB();
-  if (!rt::isBlank(album.CDDBString.text())) return;
+  if (!rt::isBlank(album.CDDBString.text())) return true;
   const QString kept = album.CDIdentifier.text();
   ReadCompactDisc(IdentifyOnly, false);
-  if (album.CDIdentifier == kept) return;
+  if (album.CDIdentifier == kept) return true;
   album.CDIdentifier = kept;
   album.CDDBString = QString();
   rt::messageBox(QStringLiteral("Information Required"),
                  QStringLiteral("To submit this CD, more information is required.  Insert the selected CD, and press "
                                 "the Next button again."));
-  stay_ = true;
+  return false;
 }
 
 void SubmissionSteps::tellWhatToChange(Finish refused) {
@@ -148,8 +130,7 @@ SubmissionSteps::Finish SubmissionSteps::finish() {
                          : email.contains(kPlaceholderWord) ? Finish::FixEmail
                                                             : Finish::Done;
   if (refused != Finish::Done) {
-    step_ = kAddressStep;
-    finish_ = false;
+    steps_.goTo(kAddressStep);
     return refused;
   }
   putMain("CDDBCategory", category);
@@ -176,14 +157,9 @@ CDDBSubmissionWizardWindow::CDDBSubmissionWizardWindow() : rt::Window(QStringLit
   picture->setScaledContents(true);
   place(picture, 4, 4, 80, 166);
 
-  pages_ = new QStackedWidget(this);
-  place(pages_, 90, 4, 226, 166);
-  const auto page = [this](int n) {
-    auto* p = new QWidget(pages_);
-    p->setObjectName(QStringLiteral("Step%1").arg(n));
-    pages_->addWidget(p);
-    return p;
-  };
+  frame_ = new rt::WizardFrame(steps_.steps(), this, rt::WizardFrame::FinishElsewhere::Disabled);
+  place(frame_->sheet(), 90, 4, 226, 166);
+  const auto page = [this](int n) { return frame_->addPage(QStringLiteral("Step%1").arg(n)); };
   const auto line = [this](QWidget* parent, const QString& text, int y, int height = 10) {
     auto* l = new QLabel(text, parent);
     l->setWordWrap(true);
@@ -247,25 +223,15 @@ CDDBSubmissionWizardWindow::CDDBSubmissionWizardWindow() : rt::Window(QStringLit
   revision_->setRange(0, 9);
   place(revision_, 184, 138, 30, 12);
 
-  back_ = button(QStringLiteral("Back"), QStringLiteral("&Back"), 90);
-  next_ = button(QStringLiteral("Next"), QStringLiteral("&Next"), 146);
-  finish_ = button(QStringLiteral("Finish"), QStringLiteral("&Finish"), 202);
-  QPushButton* cancel = button(QStringLiteral("Cancel"), QStringLiteral("Cancel"), 266);
-  connect(back_, &QPushButton::clicked, this, [this] {
-    take();
-    steps_.back();
-    redisplay();
-  });
-  connect(next_, &QPushButton::clicked, this, [this] {
-    take();
-    steps_.next();
-    redisplay();
-  });
-  connect(finish_, &QPushButton::clicked, this, [this] {
+  frame_->placeButtons(*this, 90, 176, 50, 14, 56);
+  QPushButton* cancel = frame_->button(rt::WizardFrame::Cancel, this);
+  place(cancel, 266, 176, 50, 14);
+  frame_->setBeforeMove([this] { take(); });
+  connect(&steps_.steps(), &rt::WizardSteps::stepChanged, this, &CDDBSubmissionWizardWindow::redisplay);
+  connect(frame_->button(rt::WizardFrame::Finish), &QPushButton::clicked, this, [this] {
     take();
     const SubmissionSteps::Finish result = steps_.finish();
     if (result != SubmissionSteps::Finish::Done) {
-      redisplay();
       QLineEdit* field = result == SubmissionSteps::Finish::FixServer ? server_ : email_;
       field->setFocus();
       field->selectAll();
@@ -276,15 +242,8 @@ CDDBSubmissionWizardWindow::CDDBSubmissionWizardWindow() : rt::Window(QStringLit
     done(QDialog::Accepted);
   });
   connect(cancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+  frame_->show();
   RestoreWindowPosition(this, objectName(), positionIniName());
-}
-
-QPushButton* CDDBSubmissionWizardWindow::button(const QString& name, const QString& caption, int x) {
-  auto* b = new QPushButton(caption, this);
-  b->setObjectName(name);
-  b->setAutoDefault(false);
-  place(b, x, 176, 50, 14);
-  return b;
 }
 
 void CDDBSubmissionWizardWindow::showEvent(QShowEvent* event) {
@@ -317,11 +276,6 @@ void CDDBSubmissionWizardWindow::redisplay() {
   category_->setCurrentIndex(std::max(index, 0));
   steps_.category = category_->currentText();
   revision_->setValue(steps_.revision);
-  pages_->setCurrentIndex(steps_.step() - 1);
-  back_->setEnabled(steps_.canGoBack());
-  next_->setEnabled(steps_.canGoNext());
-  finish_->setEnabled(steps_.canFinish());
-  finish_->setDefault(steps_.canFinish());
 }
 
 void CDDBSubmissionWizardWindow::done(int result) {

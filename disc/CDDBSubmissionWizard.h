@@ -12,13 +12,12 @@
 
 #include "foundation/OpenDataFile.h"
 #include "runtime/ui/Window.h"
+#include "runtime/ui/WizardFrame.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QSpinBox;
-class QStackedWidget;
 
 namespace tvp {
 
@@ -38,13 +37,13 @@ class SubmissionSteps {
   bool preselect();
   void selectDifferentAlbum();
 
-  int step() const { return step_; }
-  bool canGoBack() const { return step_ > 1; }
-  bool canGoNext() const { return step_ < kSteps; }
-  bool canFinish() const { return finish_; }
+  rt::WizardSteps& steps() { return steps_; }
+  int step() const { return steps_.step(); }
+  bool canGoNext() const { return steps_.nextAllowed(); }
+  bool canFinish() const { return steps_.finishOffered(); }
   // Does the work of the step it leaves, then moves on (or stays when that work says so).
-  void next();
-  void back();
+  void next() { steps_.next(); }
+  void back() { steps_.back(); }
 
   enum class Finish { Done, FixServer, FixEmail };
   // Stores the settings and writes the submission, unless an entry still holds its example value: then
@@ -59,15 +58,13 @@ class SubmissionSteps {
   int revision = 0;
 
  private:
-  static constexpr int kSteps = 4;
   static constexpr int kAddressStep = 2;
-  void leaveAlbumStep();
+  // False when the disc in the drive is not the album's: the wizard stays on the album's step.
+  bool leaveAlbumStep();
   void categoryFromAlbum();
 
   TableUse tables_;
-  int step_ = 1;
-  bool finish_ = false;
-  bool stay_ = false;
+  rt::WizardSteps steps_;
 };
 
 class CDDBSubmissionWizardWindow : public rt::Window {
@@ -83,12 +80,11 @@ class CDDBSubmissionWizardWindow : public rt::Window {
   void showEvent(QShowEvent* event) override;
 
  private:
-  QPushButton* button(const QString& name, const QString& caption, int x);
   void take();
   void redisplay();
 
   SubmissionSteps steps_;
-  QStackedWidget* pages_;
+  rt::WizardFrame* frame_;
   QLabel* artist_;
   QLabel* album_;
   QLabel* fileNumber_;
@@ -96,9 +92,6 @@ class CDDBSubmissionWizardWindow : public rt::Window {
   QLineEdit* server_;
   QComboBox* category_;
   QSpinBox* revision_;
-  QPushButton* back_;
-  QPushButton* next_;
-  QPushButton* finish_;
   bool opened_ = false;
 };
 

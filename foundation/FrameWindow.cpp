@@ -2,22 +2,17 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
-#include <QHash>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenuBar>
+#include <QMenu>
 #include <QPointer>
-#include <QStatusBar>
 #include <QToolBar>
-#include <QToolButton>
 #include <cmath>
 
 #include "foundation/FrameCommandTable.h"
 #include "foundation/ProgramPicture.h"
 #include "runtime/report/PageRenderer.h"
-#include "runtime/ui/DialogUnits.h"
 #include "runtime/ui/Help.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/ui/Window.h"
@@ -36,75 +31,42 @@ QIcon toolIcon(int control) {
   }
 }
 
-void setTip(QAction* action, const char* tip) {
-  const QString text = QString::fromUtf8(tip);
-  action->setStatusTip(text);
-  if (!text.isEmpty()) action->setToolTip(text);
-}
-
 }  // namespace
 
-FrameWindow::FrameWindow() : area_(new QMdiArea(this)) {
-  setObjectName(QStringLiteral("Main"));
-  setWindowTitle(QStringLiteral("Tunavist Pro"));
+FrameWindow::FrameWindow() : MdiFrameWindow(QStringLiteral("Tunavist Pro"), MenuBar, ToolBar) {
   // Every window of the program, message boxes included, shows the program's icon.
   QApplication::setWindowIcon(ProgramPicture(QStringLiteral("RIZUVI.ICO")));
-  setFont(rt::windowFont());
-  area_->setObjectName(QStringLiteral("Area"));
-  setCentralWidget(area_);
-  statusBar();
+  toolBar()->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   build();
-  resize(800, 600);
 }
 
 void FrameWindow::build() {
-  QHash<int, QMenu*> menus;
-  QToolBar* tools = addToolBar(QStringLiteral("Toolbar"));
-  tools->setObjectName(QStringLiteral("Toolbar"));
-  tools->setMovable(false);
-  tools->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-
   for (const FrameCommand& c : FrameCommandTable()) {
     const QString text = QString::fromUtf8(c.text);
     if (c.action == FrameAction::None) {
-      pictureLabel_ = new QLabel(tools);
+      pictureLabel_ = new QLabel(toolBar());
       pictureLabel_->setObjectName(QStringLiteral("Picture"));
       rt::setControlNumber(pictureLabel_, c.control);
-      tools->addWidget(pictureLabel_);
+      toolBar()->addWidget(pictureLabel_);
       setPicture(text);
       continue;
     }
-    if (c.action == FrameAction::Menu) {
-      QMenu* menu = c.place == MenuBar ? menuBar()->addMenu(text) : menus.value(c.place)->addMenu(text);
-      menus.insert(c.control, menu);
-      setTip(menu->menuAction(), c.tip);
-      if (c.control < 0) rt::setControlNumber(menu->menuAction(), c.control);
-    } else {
-      QAction* action = new QAction(text, this);
-      action->setShortcut(QKeySequence(QString::fromLatin1(c.key)));
-      setTip(action, c.tip);
-      rt::setControlNumber(action, c.control);
-      action->setEnabled(FrameCommandAvailable(c));
-      const int control = c.control;
-      connect(action, &QAction::triggered, this, [this, control] { emit chosen(control); });
-      if (c.place == ToolBar) {
-        action->setIcon(toolIcon(c.control));
-        tools->addAction(action);
-        tools->widgetForAction(action)->setObjectName(text);
-      } else {
-        menus.value(c.place)->addAction(action);
-      }
-    }
-    if (c.separatorAfter) menus.value(c.place)->addSeparator();
+    FrameItem item{c.control, c.place, c.action == FrameAction::Menu, text};
+    item.status = item.tip = QString::fromUtf8(c.tip);
+    item.key = QKeySequence(QString::fromLatin1(c.key));
+    item.icon = toolIcon(c.control);
+    item.enabled = item.isMenu || FrameCommandAvailable(c);
+    item.separatorAfter = c.separatorAfter;
+    addItem(item);
   }
-  QMenu* windows = menus.value(WindowMenu);
+  QMenu* windows = menu(WindowMenu);
   connect(windows, &QMenu::aboutToShow, this, [this, windows] { listWindows(windows); });
 }
 
 void FrameWindow::listWindows(QMenu* menu) {
   qDeleteAll(windowEntries_);
   windowEntries_.clear();
-  const QList<QMdiSubWindow*> open = area_->subWindowList();
+  const QList<QMdiSubWindow*> open = area()->subWindowList();
   if (open.isEmpty()) return;
   windowEntries_ << menu->addSeparator();
   for (int i = 0; i < open.size(); ++i) {
@@ -115,7 +77,7 @@ void FrameWindow::listWindows(QMenu* menu) {
     QAction* entry = menu->addAction(number + QLatin1Char(' ') + title);
     entry->setObjectName(QStringLiteral("WindowEntry"));
     entry->setCheckable(true);
-    entry->setChecked(sub == area_->activeSubWindow());
+    entry->setChecked(sub == area()->activeSubWindow());
     connect(entry, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
       if (sub) bringBack(sub);
     });
@@ -125,7 +87,7 @@ void FrameWindow::listWindows(QMenu* menu) {
 
 void FrameWindow::bringBack(QMdiSubWindow* window) {
   if (window->isMinimized() || window->isHidden()) window->showNormal();
-  area_->setActiveSubWindow(window);
+  area()->setActiveSubWindow(window);
   window->raise();
 }
 
@@ -136,7 +98,7 @@ void FrameWindow::setPicture(const QString& file) {
   pictureLabel_->setPixmap(pixmap);
 }
 
-void FrameWindow::arrangeIcons() { ArrangeMinimisedWindows(area_); }
+void FrameWindow::arrangeIcons() { ArrangeMinimisedWindows(area()); }
 
 void ArrangeMinimisedWindows(QMdiArea* area) {
   int x = 0;
@@ -174,16 +136,11 @@ void TileWindows(QMdiArea* area) {
   }
 }
 
-void FrameWindow::closeEvent(QCloseEvent* event) {
-  area_->closeAllSubWindows();
-  for (QMdiSubWindow* sub : area_->subWindowList()) {
-    if (sub->isVisible()) {
-      event->ignore();
-      return;
-    }
-  }
-  QMainWindow::closeEvent(event);
-  emit closed();
+bool FrameWindow::mayClose() {
+  area()->closeAllSubWindows();
+  for (QMdiSubWindow* sub : area()->subWindowList())
+    if (sub->isVisible()) return false;
+  return true;
 }
 
 namespace {

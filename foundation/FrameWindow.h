@@ -2,8 +2,9 @@
 // The frame window "Tunavist Pro": the menus and toolbar of the command table around the area where
 // started windows open. Choosing an enabled menu item or toolbar button reports its control number; what
 // the command does is the frame procedure's business (Main.h).
-#include <QMainWindow>
 #include <QString>
+
+#include "foundation/MdiFrameWindow.h"
 
 class QAction;
 class QLabel;
@@ -26,13 +27,11 @@ enum class FrameAction;
 // which the frame runs itself.
 bool RunCommonFrameAction(FrameAction action, QWidget* frame, QMdiArea* area);
 
-class FrameWindow : public QMainWindow {
+class FrameWindow : public MdiFrameWindow {
   Q_OBJECT
 
  public:
   FrameWindow();
-
-  QMdiArea* area() const { return area_; }
 
   // The toolbar picture (control -82): the file it was last given, shown when it can be read.
   void setPicture(const QString& file);
@@ -44,19 +43,15 @@ class FrameWindow : public QMainWindow {
   // Brings an open window to the front, also when it was minimised or hidden.
   void bringBack(QMdiSubWindow* window);
 
- signals:
-  void chosen(int control);
-  void closed();
-
  protected:
-  void closeEvent(QCloseEvent* event) override;
+  // Every open window is closed first; the frame stays while one of them does.
+  bool mayClose() override;
 
  private:
   void build();
   // The Window menu ends with one entry per open window, made again each time the menu opens.
   void listWindows(QMenu* menu);
 
-  QMdiArea* area_;
   QLabel* pictureLabel_ = nullptr;
   QString picture_;
   QList<QAction*> windowEntries_;

@@ -1,7 +1,6 @@
 #include "foundation/Main.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMetaObject>
@@ -15,7 +14,6 @@
 #include "foundation/SessionEnd.h"
 #include "foundation/Settings.h"
 #include "foundation/Tables.h"
-#include "foundation/WindowPosition.h"
 #include "runtime/devices/Processes.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/report/PageRenderer.h"
@@ -44,7 +42,6 @@ const char* const kStandardMedia[] = {
     "Cassette (DBX)", "Cassette (HX Pro)", "Cassette (Prerec.)", "Other",
 };
 
-const QString kFrameSection = QStringLiteral("Main");
 const QString kSplash = QStringLiteral("SplashWindow");
 
 rt::Table* const kCoreTables[] = {&Album, &Artists, &Media, &Tunavist};
@@ -132,8 +129,10 @@ Frame::Frame() {
 
 Frame::~Frame() {
   close();
-  delete window_;
+  deleteWindow();
 }
+
+FrameWindow* Frame::window() const { return static_cast<FrameWindow*>(frameWindow()); }
 
 void Frame::open() {
   rt::removeStaleSuperJournals(rt::Paths::dataDir());
@@ -148,25 +147,22 @@ void Frame::open() {
   if (Artists.records() == 0 && rt::Procedures::has(QStringLiteral("CreateArtistDatabase")))
     rt::Procedures::call(QStringLiteral("CreateArtistDatabase"));
 
-  window_ = new FrameWindow;
-  rt::Thread::current().attachWindow(window_);
-  currentFrame() = window_;
-  rt::Window::setFrameArea(window_->area());
-  heldAlbum_ = std::make_unique<HeldAlbum>(window_->area());
-  QObject::connect(window_, &FrameWindow::chosen, window_, [this](int control) { command(control); });
-  RestoreWindowPosition(window_, kFrameSection, procedure_.positionIniName());
-  window_->show();
-  windowOpened_ = true;
+  attach(new FrameWindow);
+  FrameWindow* w = window();
+  currentFrame() = w;
+  heldAlbum_ = std::make_unique<HeldAlbum>(w->area());
+  restorePosition();
+  show();
 
   VersionText = ProgramVersion;
   OpenDataFile(Configuration);
   const QString frameLogo = rt::Ini::get(GlobalSettingsSection, QStringLiteral("FrameLogo"), QString(), MainIniName);
-  if (!rt::isBlank(frameLogo)) window_->setPicture(frameLogo);
+  if (!rt::isBlank(frameLogo)) w->setPicture(frameLogo);
   previousVersion_ = rt::cut(rt::Ini::get(GlobalSettingsSection, QStringLiteral("Version"), QString(), MainIniName), 20);
   rt::Ini::put(GlobalSettingsSection, QStringLiteral("Version"), VersionText, MainIniName);
   VersionText = QStringLiteral("Version ") + ProgramVersion;
   const QString mainLogo = rt::Ini::get(SettingsSection, QStringLiteral("MainLogo"), QString(), MainIniName);
-  if (!rt::isBlank(mainLogo)) window_->setPicture(mainLogo);
+  if (!rt::isBlank(mainLogo)) w->setPicture(mainLogo);
   LoadSettings();
   offerAlbumBuilding();
 
@@ -174,8 +170,8 @@ void Frame::open() {
     FrameThread = rt::Thread::current().number();
     FrameCommands = kFrameCommands;
   }
-  sessionEnd_ = std::make_unique<SessionEnd>();
-  QMetaObject::invokeMethod(window_, [this] { firstEvent(); }, Qt::QueuedConnection);
+  watchSessionEnd(std::make_unique<SessionEnd>());
+  QMetaObject::invokeMethod(w, [this] { firstEvent(); }, Qt::QueuedConnection);
 }
 
 void Frame::seedMedia() {
@@ -202,20 +198,13 @@ void Frame::offerAlbumBuilding() {
 }
 
 void Frame::firstEvent() {
-  if (initialised_ || !windowOpened_) return;
+  if (initialised_ || !windowShown()) return;
   initialised_ = true;
   if (rt::Procedures::has(kSplash)) {
     const int number = rt::Procedures::start(kSplash);
     if (rt::Thread* t = rt::Thread::find(number)) splash_ = t->weak_from_this();
   }
-  window_->update();
-}
-
-void Frame::run() {
-  if (!window_ || !window_->isVisible()) return;
-  QEventLoop loop;
-  QObject::connect(window_, &FrameWindow::closed, &loop, &QEventLoop::quit);
-  loop.exec();
+  window()->update();
 }
 
 void Frame::close() {
@@ -227,15 +216,7 @@ void Frame::close() {
     FrameCommands.fill(0);
     FrameThread = 0;
   }
-  sessionEnd_.reset();
-  if (windowOpened_) {
-    windowOpened_ = false;
-    SaveWindowPosition(window_, kFrameSection, procedure_.positionIniName());
-    if (window_->isVisible()) window_->close();
-    rt::Thread::current().detachWindow(window_);
-    rt::Window::setFrameArea(nullptr);
-  }
-  procedure_.end();
+  closeWindow();
 }
 
 void Frame::closeSplash() {
@@ -298,7 +279,7 @@ void Frame::perform(const FrameCommand& c) {
       const rt::ProcessOutcome run = rt::processes().startDetached(
           QStringLiteral("KVRBACK"), {QStringLiteral("tvpdata.tps, tvpalbum.tps, tvpconf.tps, tvpcat.tps, etc.")});
       if (!run.started()) qWarning("%s", qPrintable(run.error));
-      window_->update();
+      window()->update();
       break;
     }
     case FrameAction::ReportDesigner:
@@ -308,17 +289,12 @@ void Frame::perform(const FrameCommand& c) {
                                       "that it has been installed into the same directory as Tunavist Pro"));
       break;
     default:
-      RunCommonFrameAction(c.action, window_, window_->area());
+      RunCommonFrameAction(c.action, window(), window()->area());
       break;
   }
 }
 
-void Main() {
-  Frame frame;
-  frame.open();
-  frame.run();
-  frame.close();
-}
+void Main() { Frame().execute(); }
 
 bool PostCloseDown() {
   return FrameThread != 0 && rt::Thread::post(FrameThread, [] {

@@ -11,13 +11,12 @@
 #include <array>
 #include <memory>
 
-#include "runtime/ui/Procedure.h"
+#include "foundation/ProgramFrame.h"
 
 namespace tvp {
 
 class FrameWindow;
 class HeldAlbum;
-class SessionEnd;
 struct FrameCommand;
 
 inline const QString ProgramVersion = QStringLiteral("2.08");
@@ -30,25 +29,20 @@ extern int FrameThread;
 // to FrameThread (rt::postAccepted); all 0 while no frame is up.
 extern std::array<int, 26> FrameCommands;
 
-class Frame {
+class Frame : public ProgramFrame {
  public:
   Frame();
-  ~Frame();
-  Frame(const Frame&) = delete;
-  Frame& operator=(const Frame&) = delete;
+  ~Frame() override;
 
   // The open sequence, ending with the window shown; its first event starts the splash window.
-  void open();
-  // The frame's event loop, until its window closes.
-  void run();
+  void open() override;
   // The close sequence: the tables released, the position saved, the window closed.
-  void close();
+  void close() override;
 
-  FrameWindow* window() const { return window_; }
+  FrameWindow* window() const;
 
-  // Runs a command of the command table as the user's choice of it does; the first command also closes
-  // the splash window.
-  void command(int control);
+  // The first command also closes the splash window.
+  void command(int control) override;
 
  private:
   void seedMedia();
@@ -57,14 +51,10 @@ class Frame {
   void closeSplash();
   void perform(const FrameCommand& c);
 
-  rt::WindowProcedure procedure_;
-  FrameWindow* window_ = nullptr;
-  std::unique_ptr<SessionEnd> sessionEnd_;
   std::unique_ptr<HeldAlbum> heldAlbum_;
   std::weak_ptr<rt::Thread> splash_;
   QString previousVersion_;
   bool tablesOpened_ = false;
-  bool windowOpened_ = false;
   bool initialised_ = false;
 };
 

@@ -26,6 +26,31 @@ bool opened() { return rt::errorCode() == 0 || rt::errorCode() == rt::err::Alrea
   rt::setError(e);
   diskError(t.physicalName());
 }
+
+// The upgrade library's open converts a registered table whose layout differs and opens it again; when
+// it cannot, the caller still sees the layout error.
+bool openOnce(rt::Table& t, const OpenRules& rules) {
+  if (t.open(rules.access)) return true;
+  if (rules.conversion != Conversion::ByOpen || rt::errorCode() != rt::err::LayoutDiffers || !rt::ds_Registered(t))
+    return false;
+  const rt::StoreError differs = rt::lastError();
+  if (rt::ds_UpGradeFile(t)) return t.open(rules.access);
+  rt::setError(differs);
+  return false;
+}
+
+bool converted(rt::Table& t, const OpenRules& rules) {
+  if (rules.conversion != Conversion::OnError) return false;
+  rt::ds_UpGradeFile(t);
+  return t.open(rules.access) || opened();
+}
+
+void create(rt::Table& t, const OpenRules& rules) {
+  const QString name = t.physicalName();
+  if (!t.create()) StandardWarning(Warning::FileCreationError, name);
+  openOnce(t, rules);
+  if (!opened()) StandardWarning(Warning::CreatedFileOpenError, name);
+}
 }  // namespace
 
 bool RebuildKeys(rt::Table& t) {
@@ -41,9 +66,9 @@ int& FileUseCount(const rt::Table& t) {
   return counts[&t];
 }
 
-void UseTable(rt::Table& t) {
+void UseTable(rt::Table& t, const OpenRules& rules) {
   int& n = FileUseCount(t);
-  if (n == 0) OpenDataFile(t);
+  if (n == 0) OpenDataFile(t, rules);
   ++n;
 }
 
@@ -64,13 +89,13 @@ TableUse::~TableUse() {
   for (rt::Table* t : tables_) ReleaseTable(*t);
 }
 
-void OpenDataFile(rt::Table& t) {
-  const int access = rt::SharedAccess;
+void OpenDataFile(rt::Table& t, const OpenRules& rules) {
+  if (rules.findFile) rules.findFile(t);
   if (t.encrypted() && !t.hasOwner() && !t.isOpen()) ownerMissing(t);
-  t.open(access);
+  openOnce(t, rules);
   if (rt::errorCode() == rt::err::Locked) {
     t.send(QStringLiteral("Recover=10"));
-    t.open(access);
+    openOnce(t, rules);
   }
   const QString name = t.physicalName();
   switch (rt::errorCode()) {
@@ -78,17 +103,16 @@ void OpenDataFile(rt::Table& t) {
     case rt::err::AlreadyOpen:
       return;
     case rt::err::NotFound:
-      rt::ds_UpGradeFile(t);
-      if (t.open(access) || opened()) return;
-      CreateDataFile(t, access);
+      if (converted(t, rules)) return;
+      if (!rules.createMissing) StandardWarning(Warning::FileCreationError, name);
+      create(t, rules);
       return;
     case rt::err::KeysInvalid:
       RebuildKeys(t);
-      t.open(access);
+      openOnce(t, rules);
       break;
     case rt::err::LayoutDiffers:
-      rt::ds_UpGradeFile(t);
-      if (t.open(access) || opened()) return;
+      if (converted(t, rules)) return;
       StandardWarning(Warning::InvalidFile, name);
       return;
     default:
@@ -96,17 +120,13 @@ void OpenDataFile(rt::Table& t) {
   }
   if (opened()) return;
   const int code = rt::errorCode();
-  if (code == rt::err::InvalidFile || code == rt::err::InvalidKeyLength || code == rt::err::FileSystem) {
-    rt::ds_UpGradeFile(t);
-    if (t.open(access) || opened()) return;
-  }
+  const bool unreadable =
+      code == rt::err::InvalidFile || code == rt::err::InvalidKeyLength || code == rt::err::FileSystem;
+  if (unreadable && converted(t, rules)) return;
   diskError(name);
 }
 
-void CreateDataFile(rt::Table& t, int access) {
-  if (!t.create()) StandardWarning(Warning::FileCreationError, t.physicalName());
-  if (!t.open(access)) StandardWarning(Warning::CreatedFileOpenError, t.physicalName());
-}
+void CreateDataFile(rt::Table& t, int access) { create(t, OpenRules{access}); }
 
 void OpenDataFile(rt::LineFile& f) {
   if (f.open() || opened()) return;

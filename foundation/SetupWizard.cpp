@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "foundation/ProgramPicture.h"
@@ -31,9 +30,9 @@ SetupWizardWindow::SetupWizardWindow() : Window(QStringLiteral("SetupWizard")) {
   setWindowTitle(QStringLiteral("Setup Wizard"));
   setWindowIcon(ProgramPicture(QStringLiteral("WIZARD.ICO")));
   setFixedDesignSize(280, 180);
-  sheet_ = new QStackedWidget(this);
-  sheet_->setObjectName(QStringLiteral("Sheet"));
-  place(sheet_, 0, 0, 280, 152);
+  frame_ = new rt::WizardFrame(steps_, this);
+  frame_->sheet()->setObjectName(QStringLiteral("Sheet"));
+  place(frame_->sheet(), 0, 0, 280, 152);
 
   QVBoxLayout* body = buildPage(QStringLiteral("Welcome"), QStringLiteral("001.GIF"));
   body->addWidget(text(QStringLiteral("Welcome to Tunavist Pro, the best way to organize your music collection.")));
@@ -82,31 +81,21 @@ SetupWizardWindow::SetupWizardWindow() : Window(QStringLiteral("SetupWizard")) {
                                       "formats.")));
   body->addWidget(text(QStringLiteral("Press Finish to complete your setup.")));
 
-  auto button = [this](const QString& caption, const char* name, int x) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    place(b, x, 160, 45, 14);
-    return b;
-  };
-  back_ = button(QStringLiteral("&Back"), "Back", 74);
-  next_ = button(QStringLiteral("&Next"), "Next", 124);
-  finish_ = button(QStringLiteral("&Finish"), "Finish", 174);
-  finish_->setIcon(ProgramPicture(QStringLiteral("OK.ICO")));
-  QPushButton* cancel = button(QStringLiteral("Cancel"), "Cancel", 228);
+  frame_->placeButtons(*this, 74, 160, 45, 14, 50);
+  QPushButton* finish = frame_->button(rt::WizardFrame::Finish);
+  finish->setIcon(ProgramPicture(QStringLiteral("OK.ICO")));
+  connect(finish, &QPushButton::clicked, this, &SetupWizardWindow::finish);
+  QPushButton* cancel = frame_->button(rt::WizardFrame::Cancel, this);
+  place(cancel, 228, 160, 45, 14);
   cancel->setIcon(ProgramPicture(QStringLiteral("CANCEL.ICO")));
-  connect(back_, &QPushButton::clicked, this, &SetupWizardWindow::back);
-  connect(next_, &QPushButton::clicked, this, &SetupWizardWindow::next);
-  connect(finish_, &QPushButton::clicked, this, &SetupWizardWindow::finish);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-  showPage(1);
-  sheet_->currentWidget()->setFocus();
+  frame_->show();
+  frame_->sheet()->currentWidget()->setFocus();
 }
 
 QVBoxLayout* SetupWizardWindow::buildPage(const QString& name, const QString& picture) {
-  auto* page = new QWidget(sheet_);
-  page->setObjectName(name);
+  QWidget* page = frame_->addPage(name);
   auto* grid = new QGridLayout(page);
   auto* image = new QLabel(page);
   image->setPixmap(ProgramPicture(picture));
@@ -116,27 +105,7 @@ QVBoxLayout* SetupWizardWindow::buildPage(const QString& name, const QString& pi
   auto* body = new QVBoxLayout;
   grid->addLayout(body, 0, 1);
   grid->setColumnStretch(1, 1);
-  sheet_->addWidget(page);
   return body;
-}
-
-void SetupWizardWindow::showPage(int page) {
-  page_ = page;
-  const bool last = page == Pages;
-  finish_->setVisible(last);
-  finish_->setDefault(last);
-  next_->setDefault(!last);
-  next_->setEnabled(!last);
-  back_->setEnabled(page > 1);
-  sheet_->setCurrentIndex(page - 1);
-}
-
-void SetupWizardWindow::next() {
-  if (page_ < Pages) showPage(page_ + 1);
-}
-
-void SetupWizardWindow::back() {
-  if (page_ > 1) showPage(page_ - 1);
 }
 
 void SetupWizardWindow::finish() {

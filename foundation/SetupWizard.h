@@ -9,9 +9,8 @@
 
 #include "foundation/SettingsPages.h"
 #include "runtime/ui/Window.h"
+#include "runtime/ui/WizardFrame.h"
 
-class QPushButton;
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace tvp {
@@ -25,9 +24,7 @@ class SetupWizardWindow : public rt::Window {
   // Reloads the settings from the file and shows page 1.
   SetupWizardWindow();
 
-  int page() const { return page_; }
-  void next();
-  void back();
+  int page() const { return steps_.step(); }
   // Writes the settings, asks about converting dates on a change to year-only, and closes.
   void finish();
 
@@ -36,15 +33,11 @@ class SetupWizardWindow : public rt::Window {
  private:
   // A page with its picture; its content goes into the layout returned.
   QVBoxLayout* buildPage(const QString& name, const QString& picture);
-  void showPage(int page);
 
   SettingBindings bindings_;
   QString chosenName_;
-  QStackedWidget* sheet_;
-  QPushButton* back_;
-  QPushButton* next_;
-  QPushButton* finish_;
-  int page_ = 1;
+  rt::WizardSteps steps_{Pages};
+  rt::WizardFrame* frame_;
 };
 
 void SetupWizard(rt::Invocation how = rt::Invocation::Called);

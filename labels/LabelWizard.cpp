@@ -2,13 +2,13 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QWindow>
 
 #include "foundation/ProgramPicture.h"
 #include "labels/LabelWindow.h"
 #include "labels/LabelWizardForm.h"
+#include "runtime/ui/WizardFrame.h"
 
 namespace tvp {
 namespace {
@@ -24,13 +24,9 @@ class LabelWizardWindow : public LabelWindow {
 
  private:
   LabelWizardForm& wizard() { return static_cast<LabelWizardForm&>(form()); }
-  QWidget* page(const QString& name);
   QLabel* text(const QString& line, int x, int y, int width, QWidget* on);
-  QPushButton* button(const QString& caption, const QString& name, int x);
-  void showPage();
 
-  QStackedWidget* pages_;
-  QPushButton *back_, *next_, *finish_;
+  rt::WizardFrame* frame_;
   bool opened_ = false;
 };
 
@@ -44,11 +40,11 @@ LabelWizardWindow::LabelWizardWindow(bool fromCurrentAlbum)
   setMinimumDesignSize(50, 50);
   setNoMinimumSize();
 
-  pages_ = new QStackedWidget(this);
-  pages_->setObjectName(QStringLiteral("Pages"));
-  place(pages_, 4, 4, 292, 186);
+  frame_ = new rt::WizardFrame(wizard().steps(), this);
+  frame_->sheet()->setObjectName(QStringLiteral("Pages"));
+  place(frame_->sheet(), 4, 4, 292, 186);
 
-  QWidget* first = page(QStringLiteral("Wizard"));
+  QWidget* first = frame_->addPage(QStringLiteral("Wizard"));
   auto* picture = new QLabel(first);
   picture->setObjectName(QStringLiteral("Picture"));
   picture->setPixmap(ProgramPicture(QStringLiteral("WIZARD.BMP")));
@@ -72,7 +68,7 @@ LabelWizardWindow::LabelWizardWindow(bool fromCurrentAlbum)
   place(selectFileNumber, 152, 108, 80, 14);
   connect(selectFileNumber, &QPushButton::clicked, this, [this] { wizard().chooseFileNumber(); });
 
-  QWidget* general = page(QStringLiteral("General"));
+  QWidget* general = frame_->addPage(QStringLiteral("General"));
   text(QStringLiteral("Enter the basic information for this label:"), 6, 6, 220, general);
   generalControls(general, 22);
 
@@ -93,32 +89,20 @@ LabelWizardWindow::LabelWizardWindow(bool fromCurrentAlbum)
        &LabelsRecord::CassetteContentsFontID, "Text for Cassette Side B Contents"},
   };
   for (const auto& c : contentPages) {
-    QWidget* p = page(QString::fromLatin1(c.name));
+    QWidget* p = frame_->addPage(QString::fromLatin1(c.name));
     text(QString::fromLatin1(c.question), 6, 6, 270, p);
     contents(p, 20, 138, QString::fromLatin1(c.name), c.field, c.font, c.tip);
   }
 
   previewButton(4, 195);
   cancelButton(104, 195, 45, 14);
-  back_ = button(QStringLiteral("&Back"), QStringLiteral("Back"), 153);
-  next_ = button(QStringLiteral("&Next"), QStringLiteral("Next"), 202);
-  finish_ = button(QStringLiteral("&Finish"), QStringLiteral("Finish"), 251);
-  setOkButton(finish_);
-  connect(back_, &QPushButton::clicked, this, [this] { wizard().back(); });
-  connect(next_, &QPushButton::clicked, this, [this] { wizard().next(); });
-  connect(&wizard(), &LabelWizardForm::pageChanged, this, [this] { showPage(); });
+  frame_->placeButtons(*this, 153, 195, 45, 14, 49);
+  setOkButton(frame_->button(rt::WizardFrame::Finish));
   connect(&form(), &RecordForm::redisplay, this, [this] {
     showOptions();
     if (opened_) switchType();
     refreshFonts();
   });
-}
-
-QWidget* LabelWizardWindow::page(const QString& name) {
-  auto* p = new QWidget(pages_);
-  p->setObjectName(name);
-  pages_->addWidget(p);
-  return p;
 }
 
 QLabel* LabelWizardWindow::text(const QString& line, int x, int y, int width, QWidget* on) {
@@ -127,30 +111,13 @@ QLabel* LabelWizardWindow::text(const QString& line, int x, int y, int width, QW
   return l;
 }
 
-QPushButton* LabelWizardWindow::button(const QString& caption, const QString& name, int x) {
-  auto* b = new QPushButton(caption, this);
-  b->setObjectName(name);
-  place(b, x, 195, 45, 14);
-  return b;
-}
-
-void LabelWizardWindow::showPage() {
-  const LabelWizardForm& w = wizard();
-  pages_->setCurrentIndex(w.page() - 1);
-  back_->setEnabled(w.backEnabled());
-  next_->setEnabled(w.nextEnabled());
-  finish_->setVisible(w.finishShown());
-  finish_->setDefault(w.finishDefault());
-  next_->setDefault(!w.finishDefault());
-}
-
 void LabelWizardWindow::showEvent(QShowEvent* event) {
   LabelWindow::showEvent(event);
   if (opened_) return;
   opened_ = true;
   wizard().wizardOpened();
   switchType();
-  showPage();
+  frame_->show();
   // The texts of the current album come once the window is on the screen (or has had half a second to get
   // there), with the message that they did.
   auto* exposed = new QTimer(this);

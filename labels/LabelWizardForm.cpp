@@ -16,7 +16,18 @@ FormDefinition LabelWizardDefinition() {
 }
 
 LabelWizardForm::LabelWizardForm(int request, bool fromCurrentAlbum, QObject* parent)
-    : LabelForm(LabelWizardDefinition(), request, parent), fromCurrentAlbum_(fromCurrentAlbum) {
+    : LabelForm(LabelWizardDefinition(), request, parent),
+      fromCurrentAlbum_(fromCurrentAlbum),
+      steps_([] {
+        const auto cd = [] { return EditedAsCDLabel(LAB()); };
+        const auto cassette = [cd] { return !cd(); };
+        return std::vector<rt::WizardSteps::Step>{{},
+                                                  {},
+                                                  {.skipped = cassette},
+                                                  {.skipped = cassette, .finishDefault = false},
+                                                  {.skipped = cd},
+                                                  {.skipped = cd}};
+      }()) {
   UseTable(Album);
   UseTable(Tunavist);
 }
@@ -43,30 +54,6 @@ void LabelWizardForm::wizardOpened() {
 
 void LabelWizardForm::fillFromCurrentAlbum() {
   if (fromCurrentAlbum_) fillFromAlbum(ALB().AlbumID);
-}
-
-void LabelWizardForm::next() {
-  const bool cd = EditedAsCDLabel(LAB());
-  int page = page_ + 1;
-  if (!cd && page_ == 2) page = 5;
-  showPage(page);
-}
-
-void LabelWizardForm::back() {
-  const bool cd = EditedAsCDLabel(LAB());
-  int page = page_ - 1;
-  if (!cd && page == 4) page = 2;
-  showPage(page);
-}
-
-void LabelWizardForm::showPage(int page) {
-  page_ = std::clamp(page, 1, 6);
-  const bool cd = EditedAsCDLabel(LAB());
-  finishShown_ = (cd && page_ == 4) || page_ == 6;
-  finishDefault_ = page_ == 6;
-  nextEnabled_ = !finishShown_;
-  backEnabled_ = page_ > 1;
-  emit pageChanged();
 }
 
 void LabelWizardForm::chooseAlbum() {

@@ -8,6 +8,7 @@
 
 #include "labels/LabelForm.h"
 #include "labels/LabelTexts.h"
+#include "runtime/ui/WizardSteps.h"
 
 namespace tvp {
 
@@ -28,15 +29,9 @@ class LabelWizardForm : public LabelForm {
   void fillFromCurrentAlbum();
 
   // The pages: 1 type and source, 2 general, 3 and 4 the CD's front and back cover, 5 and 6 the cassette's
-  // sides. Next and Back skip the pages of the other type.
-  int page() const { return page_; }
-  void next();
-  void back();
-  bool backEnabled() const { return backEnabled_; }
-  bool nextEnabled() const { return nextEnabled_; }
-  bool finishShown() const { return finishShown_; }
-  // Finish is the default button on the last cassette page; Next everywhere else.
-  bool finishDefault() const { return finishDefault_; }
+  // sides. Next and Back skip the pages of the other type; Finish is offered on the last page of the
+  // label's type, and is the default button on the last cassette page only.
+  rt::WizardSteps& steps() { return steps_; }
 
   // "Select Album" and "Select File Number": the picker, then the texts of what was picked.
   void chooseAlbum();
@@ -49,23 +44,15 @@ class LabelWizardForm : public LabelForm {
   // that differs from the one pre-added.
   bool mayCancel();
 
- signals:
-  void pageChanged();
-
  protected:
   bool primeTry() override;
 
  private:
   void generated(const LabelSongs& songs);
-  void showPage(int page);
 
   bool fromCurrentAlbum_;
   std::unique_ptr<LabelsRecord> added_;
-  int page_ = 1;
-  bool backEnabled_ = false;
-  bool nextEnabled_ = true;
-  bool finishShown_ = false;
-  bool finishDefault_ = false;
+  rt::WizardSteps steps_;
 };
 
 }  // namespace tvp

@@ -1,7 +1,6 @@
 #include "reportprint/Main.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMetaObject>
@@ -9,7 +8,6 @@
 
 #include "foundation/FrameWindow.h"
 #include "foundation/SessionEnd.h"
-#include "foundation/WindowPosition.h"
 #include "reportprint/DesignerNames.h"
 #include "reportprint/DesignerTables.h"
 #include "reportprint/ReportCommands.h"
@@ -23,19 +21,12 @@
 #include "runtime/ui/Window.h"
 
 namespace rp {
-namespace {
 
-const QString kSection = QStringLiteral("Main");
+Frame::Frame() : ProgramFrame(PositionFile, PlaceKeys()) {}
 
+Frame::~Frame() { close(); }
 
-}  // namespace
-
-Frame::Frame() = default;
-
-Frame::~Frame() {
-  close();
-  delete window_;
-}
+ReportFrameWindow* Frame::window() const { return static_cast<ReportFrameWindow*>(frameWindow()); }
 
 void Frame::open() {
   rt::RequestCode() = 0;
@@ -46,24 +37,13 @@ void Frame::open() {
   Files(R_StdDes).ready();
   tablesOpened_ = true;
 
-  window_ = new ReportFrameWindow;
-  rt::Thread::current().attachWindow(window_);
-  rt::Window::setFrameArea(window_->area());
-  QObject::connect(window_, &ReportFrameWindow::chosen, window_, [this](int control) { command(control); });
-  window_->setCloseCheck([this] { return closeOthers(); });
-  window_->show();
-  windowShown_ = true;
-  sessionEnd_ = std::make_unique<tvp::SessionEnd>([w = QPointer<ReportFrameWindow>(window_)] {
+  attach(new ReportFrameWindow);
+  window()->setCloseCheck([this] { return closeOthers(); });
+  show();
+  watchSessionEnd(std::make_unique<tvp::SessionEnd>([w = QPointer<ReportFrameWindow>(window())] {
     if (w) QMetaObject::invokeMethod(w, [w] { rt::closeModalWindows([w] { if (w) w->close(); }); }, Qt::QueuedConnection);
-  });
-  tvp::RestoreWindowPosition(window_, kSection, PositionFile, PlaceKeys());
-}
-
-void Frame::run() {
-  if (!window_ || !window_->isVisible()) return;
-  QEventLoop loop;
-  QObject::connect(window_, &ReportFrameWindow::closed, &loop, &QEventLoop::quit);
-  loop.exec();
+  }));
+  restorePosition();
 }
 
 void Frame::close() {
@@ -71,25 +51,16 @@ void Frame::close() {
     tablesOpened_ = false;
     Relations(R_Design).close();
   }
-  sessionEnd_.reset();
-  if (windowShown_) {
-    windowShown_ = false;
-    tvp::SaveWindowPosition(window_, kSection, PositionFile, PlaceKeys());
-    if (window_->isVisible()) {
-      window_->setCloseCheck({});
-      window_->close();
-    }
-    rt::Thread::current().detachWindow(window_);
-    rt::Window::setFrameArea(nullptr);
-  }
-  procedure_.end();
+  // Closing down, the frame goes without closing the other windows first.
+  if (window()) window()->setCloseCheck({});
+  closeWindow();
 }
 
 bool Frame::closeOthers() {
-  window_->area()->closeAllSubWindows();
-  bool others = !window_->area()->subWindowList().isEmpty();
+  window()->area()->closeAllSubWindows();
+  bool others = !window()->area()->subWindowList().isEmpty();
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w == window_ || !w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) continue;
+    if (w == window() || !w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) continue;
     if (!w->close()) others = true;
   }
   return !others;
@@ -104,7 +75,7 @@ void Frame::perform(const ReportCommand& c) {
     case ReportAction::Menu:
       break;
     case ReportAction::Forward:
-      if (QMdiSubWindow* active = window_->area()->activeSubWindow())
+      if (QMdiSubWindow* active = window()->area()->activeSubWindow())
         if (rt::Thread* owner = rt::Thread::owner(active->widget())) rt::postAccepted(owner->number(), c.control);
       break;
     case ReportAction::Start:
@@ -112,19 +83,14 @@ void Frame::perform(const ReportCommand& c) {
       break;
     case ReportAction::Backup:
       rt::processes().startDetached(BackupProgram, {BackupArgument});
-      window_->update();
+      window()->update();
       break;
     default:
-      tvp::RunCommonFrameAction(c.action, window_, window_->area());
+      tvp::RunCommonFrameAction(c.action, window(), window()->area());
       break;
   }
 }
 
-void Main() {
-  Frame frame;
-  frame.open();
-  frame.run();
-  frame.close();
-}
+void Main() { Frame().execute(); }
 
 }  // namespace rp

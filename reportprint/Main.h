@@ -6,13 +6,8 @@
 //   rp::Main();                            // the whole procedure (ReportProgramStart runs it)
 //   rp::Frame frame; frame.open(); ... frame.command(control); ... frame.close();
 #include <QString>
-#include <memory>
 
-#include "runtime/ui/Procedure.h"
-
-namespace tvp {
-class SessionEnd;
-}
+#include "foundation/ProgramFrame.h"
 
 namespace rp {
 
@@ -22,32 +17,23 @@ struct ReportCommand;
 inline const QString BackupProgram = QStringLiteral("KVRBACK");
 inline const QString BackupArgument = QStringLiteral("r*.tps, tvpdata.tps, tvpalbum.tps, tvpconf.tps, tvpcat.tps, etc.");
 
-class Frame {
+class Frame : public tvp::ProgramFrame {
  public:
   Frame();
-  ~Frame();
-  Frame(const Frame&) = delete;
-  Frame& operator=(const Frame&) = delete;
+  ~Frame() override;
 
-  void open();
-  // The event loop, until the window closes.
-  void run();
-  void close();
+  void open() override;
+  void close() override;
 
-  ReportFrameWindow* window() const { return window_; }
-  // Runs a command of the command table as the user's choice of it does.
-  void command(int control);
+  ReportFrameWindow* window() const;
+  void command(int control) override;
 
  private:
   void perform(const ReportCommand& c);
   // Closes every other window of the program first; false when one of them stays open.
   bool closeOthers();
 
-  rt::WindowProcedure procedure_;
-  ReportFrameWindow* window_ = nullptr;
-  std::unique_ptr<tvp::SessionEnd> sessionEnd_;
   bool tablesOpened_ = false;
-  bool windowShown_ = false;
 };
 
 void Main();

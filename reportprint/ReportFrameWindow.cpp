@@ -1,20 +1,10 @@
 #include "reportprint/ReportFrameWindow.h"
 
-#include <QAction>
-#include <QCloseEvent>
 #include <QHash>
-#include <QMdiArea>
-#include <QMenu>
-#include <QMenuBar>
-#include <QStatusBar>
-#include <QToolBar>
 #include <QStyle>
-#include <QToolButton>
 
 #include "foundation/ProgramPicture.h"
 #include "reportprint/ReportCommands.h"
-#include "runtime/ui/DialogUnits.h"
-#include "runtime/ui/Window.h"
 
 namespace rp {
 namespace {
@@ -36,57 +26,23 @@ QIcon toolIcon(const QWidget* w, const QString& file) {
 
 }  // namespace
 
-ReportFrameWindow::ReportFrameWindow() : area_(new QMdiArea(this)) {
-  setObjectName(QStringLiteral("Main"));
-  setWindowTitle(QStringLiteral("Tunavist Pro Report Designer Module"));
+ReportFrameWindow::ReportFrameWindow() : MdiFrameWindow(QStringLiteral("Tunavist Pro Report Designer Module"), MenuBar, ToolBar) {
   setWindowIcon(tvp::ProgramPicture(QStringLiteral("022.ICO")));
-  setFont(rt::windowFont());
-  area_->setObjectName(QStringLiteral("Area"));
-  setCentralWidget(area_);
-  statusBar();
   build();
-  resize(800, 600);
 }
 
 void ReportFrameWindow::build() {
-  QHash<int, QMenu*> menus;
-  QToolBar* tools = addToolBar(QStringLiteral("Toolbar"));
-  tools->setObjectName(QStringLiteral("Toolbar"));
-  tools->setMovable(false);
   for (const ReportCommand& c : ReportCommandTable()) {
-    const QString text = QString::fromUtf8(c.text);
-    QAction* action;
-    if (c.action == ReportAction::Menu) {
-      QMenu* menu = c.place == MenuBar ? menuBar()->addMenu(text) : menus.value(c.place)->addMenu(text);
-      menus.insert(c.control, menu);
-      action = menu->menuAction();
-    } else {
-      action = new QAction(text, this);
-      rt::setControlNumber(action, c.control);
-      const int control = c.control;
-      connect(action, &QAction::triggered, this, [this, control] { emit chosen(control); });
-      if (c.place == ToolBar) {
-        action->setIcon(toolIcon(this, QString::fromLatin1(c.procedure)));
-        action->setToolTip(text);
-        tools->addAction(action);
-        tools->widgetForAction(action)->setObjectName(text);
-      } else {
-        menus.value(c.place)->addAction(action);
-      }
+    tvp::FrameItem item{c.control, c.place, c.action == ReportAction::Menu, QString::fromUtf8(c.text)};
+    item.status = QString::fromUtf8(c.status);
+    if (c.place == ToolBar) {
+      item.tip = item.text;
+      item.icon = toolIcon(this, QString::fromLatin1(c.procedure));
     }
-    action->setStatusTip(QString::fromUtf8(c.status));
-    action->setEnabled(!c.disabled);
-    if (c.separatorAfter) menus.value(c.place)->addSeparator();
+    item.enabled = !c.disabled;
+    item.separatorAfter = c.separatorAfter;
+    addItem(item);
   }
-}
-
-void ReportFrameWindow::closeEvent(QCloseEvent* event) {
-  if (closeCheck_ && !closeCheck_()) {
-    event->ignore();
-    return;
-  }
-  QMainWindow::closeEvent(event);
-  emit closed();
 }
 
 }  // namespace rp

@@ -5,11 +5,12 @@
 # enters an album with three songs (typing on past the artist's question, and trying a category that is not
 # in the list) and a free song through the real windows with xdotool, enters an album through the album
 # wizard with a typed category, adds a playlist whose entries are chosen in the song picker (by its key and
-# by its right-click menu) and dragged from the song list, looks at the Window menu, prints the song list
-# (with no printer installed the pages are saved as PDF files), asks for help, looks at the artist forms,
-# tiles six lists and restarts the program to check that they come back where they were (and that the
-# song list reopens on its By Category tab with a category's songs), starts once more in the Explorer style
-# at the largest frame a saved place can ask for, and saves a screenshot after each step.
+# by its right-click menu) and dragged from the song list, drags a song from the song list onto an album's
+# songs and reads what the files then hold, looks at the Window menu, prints the song list (with no printer
+# installed the pages are saved as PDF files), asks for help, looks at the artist forms, tiles six lists and
+# restarts the program to check that they come back where they were (and that the song list reopens on its
+# By Category tab with a category's songs), starts once more in the Explorer style at the largest frame a
+# saved place can ask for, and saves a screenshot after each step.
 #
 #   scripts/walkthrough.sh [screenshot-directory]      (default: build/walkthrough)
 #
@@ -22,7 +23,7 @@ shots=$(realpath -m "${1:-build/walkthrough}")
 display=":${WALKTHROUGH_DISPLAY:-77}"
 program="$repo/build/bin/tvpi"
 
-for tool in Xvfb openbox xdotool import pdfinfo; do
+for tool in Xvfb openbox xdotool import pdfinfo sqlite3; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps.sh" >&2; exit 1; }
 done
 [ -x "$program" ] || { echo "no $program: run scripts/build.sh" >&2; exit 1; }
@@ -141,6 +142,87 @@ print_to_pdf() {
     note "printed to $(basename "$pdf"): $(pdfinfo "$pdf" | grep Pages)"
     cp "$pdf" "$shots/"
   fi
+}
+
+# The rows shown in the selection's colour that the vertical line at x crosses between y0 and y1, one
+# "top bottom" a line (screen pixels); runs as tall as a title bar are not rows.
+highlighted_rows() {
+  import -window root -crop "1x$(($3 - $2))+$1+$2" txt:- 2>/dev/null | awk -v y0="$2" '
+    BEGIN { start = -1 }
+    NR == 1 { split($NF, h, ","); max = h[3]; next }
+    {
+      split($1, at, /[,:]/); y = at[2] + y0
+      gsub(/[()]/, "", $2); split($2, c, ",")
+      if (c[3] > 0.6 * max && c[1] < 0.5 * max) { if (start < 0) start = y }
+      else if (start >= 0) { if (y - start >= 10 && y - start < 20) print start, y - 1; start = -1 }
+    }'
+}
+
+# Highlights a song in the song list (the frame's second window) with the first keys and then the second,
+# and sets song_x and song_y to the middle of the row the second keys highlighted: the one row whose
+# highlight came with them (other lists keep theirs). The keys reach the list once Tab has brought the
+# focus to it from the control that had it.
+song_row() {
+  focus "$frame"
+  keys alt+w 2
+  eval "$(xdotool getwindowgeometry --shell "$frame_id")"
+  local -a before=()
+  local after top= bottom= x
+  song_x=
+  for _ in $(seq 16); do
+    keys $1
+    # The list may stand anywhere in the frame: look along several vertical lines across it.
+    for x in $(seq $((X + 150)) 150 $((X + WIDTH - 50))); do
+      before[x]=$(highlighted_rows "$x" "$Y" $((Y + HEIGHT)))
+    done
+    keys $2
+    for x in $(seq $((X + 150)) 150 $((X + WIDTH - 50))); do
+      after=$(highlighted_rows "$x" "$Y" $((Y + HEIGHT)))
+      read -r top bottom < <(grep -vxF -f <(echo "${before[x]}") <<<"$after" | head -1) || true
+      if [ -n "$top" ]; then song_x=$x; break; fi
+    done
+    [ -n "$top" ] && break
+    keys Tab
+  done
+  song_x=${song_x:-$((X + 150))}
+  [ -n "$top" ] || { note "no highlighted song row found"; shot "no-song-row"; top=$Y bottom=$Y; }
+  song_y=$(((top + bottom) / 2))
+}
+
+# Drags the song at song_x, song_y by hand onto the place x, y of a window's client area: the window is
+# the active one, the button goes down on the song, the pointer moves there in small steps (a drop target
+# follows the drag only by its moves), and the button comes up.
+drag_song() {
+  focus "^$(xdotool getwindowname "$1")\$"
+  xdotool mousemove "$song_x" "$song_y"
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.3
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  local to_x=$((X + $2)) to_y=$((Y + $3)) i
+  for i in $(seq 1 30); do
+    xdotool mousemove $((song_x + (to_x - song_x) * i / 30)) $((song_y + (to_y - song_y) * i / 30))
+    sleep 0.05
+  done
+  sleep 0.5
+  shot "$4-dragging"
+  xdotool mouseup 1
+  sleep 0.8
+  shot "$4-dropped"
+}
+
+# What the files hold, read as another program reads them: the entries of every playlist ("place title"),
+# and the songs of every album ("album: side/track title, ...").
+stored_entries() {
+  sqlite3 -readonly "$work/catalogue/tvppldet.tps" "ATTACH '$work/catalogue/tvpdata.tps' AS songs;
+    SELECT group_concat(e.PlaylistSeq || ' ' || coalesce(s.Title, '?'), ', ') FROM
+      (SELECT * FROM records ORDER BY PlaylistID, PlaylistSeq) e LEFT JOIN songs.records s ON s.ID = e.ID;"
+}
+stored_album_songs() {
+  sqlite3 -readonly "$work/catalogue/tvpdata.tps" "ATTACH '$work/catalogue/tvpalbum.tps' AS albums;
+    SELECT a.Album || ': ' || group_concat(s.Side || '/' || s.TrackNumber || ' ' || s.Title, ', ') FROM albums.records a
+      JOIN (SELECT * FROM records ORDER BY Side, TrackNumber) s ON s.AlbumID = a.AlbumID GROUP BY a.AlbumID ORDER BY a.Album;" |
+    paste -sd ';' | sed 's/;/; /g'
 }
 
 # A click at a place in a window's client area (pixels); the button is 1 (left) unless given.
@@ -335,34 +417,42 @@ shot "playlist-entry-from-popup"
 keys alt+o
 focus '^Adding a Playlist Record$'
 shot "playlist"
-# A song dragged from the song list in the frame onto the entries list.
+# A song dragged from the song list in the frame onto the entries list, as a hand does it: the song
+# is highlighted in the song list, the user goes back to the form, then presses the song (which brings
+# the frame forward) and moves it onto the list in small steps.
 playlist_form=$(window '^Adding a Playlist Record$')
 xdotool windowmove "$playlist_form" 900 150
 sleep 0.5
-# The song list's rows show below the album list, at the frame's lower left.
-eval "$(xdotool getwindowgeometry --shell "$frame_id")"
-from_x=$((X + 150)) from_y=$((Y + 410))
-xdotool mousemove "$from_x" "$from_y"
-sleep 0.3
-xdotool mousedown 1
-sleep 0.3
-eval "$(xdotool getwindowgeometry --shell "$playlist_form")"
-to_x=$((X + 150)) to_y=$((Y + 140))
-# A hand's path, in small steps, that the drop target can follow.
-for i in $(seq 1 30); do
-  xdotool mousemove $((from_x + (to_x - from_x) * i / 30)) $((from_y + (to_y - from_y) * i / 30))
-  sleep 0.05
-done
-sleep 0.5
-shot "playlist-dragging"
-xdotool mouseup 1
-sleep 0.8
-shot "playlist-dropped"
+song_row "Home" "End"
+drag_song "$playlist_form" 150 140 playlist
+note "entries of the playlist as stored: $(stored_entries)"
 focus '^Adding a Playlist Record$'
 keys alt+o
 answer_messages "$frame"
 note "after the playlist form: \"$(active)\""
 shot "playlist-saved"
+keys alt+c
+focus '^Changing a Playlist Record$'
+shot "playlist-reopened"
+keys Escape
+
+note "a song dragged from the song list onto the songs of an album"
+focus "$frame"
+keys alt+w 1
+sleep 0.5
+keys alt+c
+focus '^Changing an Album Record$'
+album_form=$(window '^Changing an Album Record$')
+xdotool windowmove "$album_form" 900 100
+keys ctrl+Tab
+shot "album-songs"
+song_row "End" "Home"
+drag_song "$album_form" 200 150 album
+note "songs of the album as stored: $(stored_album_songs)"
+focus '^Changing an Album Record$'
+keys alt+o
+answer_messages "$frame"
+shot "album-saved"
 
 note "Window menu"
 focus "$frame"

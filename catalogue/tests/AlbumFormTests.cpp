@@ -17,6 +17,7 @@
 #include "catalogue/SongFields.h"
 #include "catalogue/UpdateAlbum.h"
 #include "catalogue/tests/AlbumSongsFixture.h"
+#include "catalogue/tests/SongListSource.h"
 #include "foundation/CallerContext.h"
 #include "foundation/Settings.h"
 #include "foundation/tests/CatalogueBuilder.h"
@@ -498,4 +499,37 @@ TEST_F(AlbumFormTest, ATypedCategoryNotInTheListIsRefusedAndKeptUntilTheUserChoo
     EXPECT_EQ(storedAlbum(kAlbum).CategoryID, c.chosen ? c.stored : before);
     EXPECT_EQ(Categories.records(), c.emptyList ? 0 : 2) << "the album form adds no category";
   }
+}
+
+// Songs dragged by hand from the song list, started on a thread of its own, onto the songs list of the album
+// form that the album list called: the song list stays usable while the form is open; a song of another album
+// is copied onto this one and stays where it was, a song of this album changes nothing, and a drag of anything
+// else is refused.
+TEST_F(AlbumFormTest, ASongDraggedFromTheSongListOntoTheSongsTabIsCopiedOntoTheAlbum) {
+  SongListSource songs(QStringLiteral("BrowseAlbums"), 10);
+  const QStringList before = layout();
+  rt::RequestCode() = rt::RequestChange;
+  rt::test::onNextModal([&](QDialog* d) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+    rt::test::chooseTab(d, QStringLiteral("Songs"));
+    QWidget* target = d->findChild<QTableView*>("Songs")->viewport();
+    QMimeData text;
+    text.setText(QStringLiteral("31"));
+    EXPECT_FALSE(rt::test::dropOn(target, text));
+
+    rt::test::dropOn(target, songs.drag(QStringLiteral("Two")));
+    EXPECT_EQ(layout(), before) << "a song of this album changes nothing";
+
+    EXPECT_TRUE(rt::test::dropOn(target, songs.drag(QStringLiteral("Taxman"))));
+    EXPECT_EQ(titles().count(QStringLiteral("Taxman")), 1) << "a copy on this album";
+    QApplication::processEvents();
+    auto* list = d->findChild<QTableView*>("Songs");
+    EXPECT_EQ(list->model()->index(list->currentIndex().row(), 3).data().toString().trimmed(), "Taxman")
+        << "the copy highlighted, though it shares its side and track with the album's first song";
+    EXPECT_EQ(d->focusWidget(), list);
+    EXPECT_EQ(layout().size(), before.size() + 1);
+    EXPECT_EQ(layout(kOtherAlbum), QStringList({"1/1:31"})) << "the dragged song stays on its album";
+    rt::test::click(d, "Cancel");
+  });
+  rt::Procedures::call("UpdateAlbum");
 }

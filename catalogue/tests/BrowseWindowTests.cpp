@@ -14,10 +14,12 @@
 #include <QTest>
 
 #include "catalogue/BrowseWindow.h"
+#include "catalogue/SongFields.h"
 #include "catalogue/tests/TestSongList.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
 #include "runtime/ini/IniFile.h"
+#include "runtime/testsupport/Drag.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
@@ -289,6 +291,83 @@ TEST_F(BrowseWindowTest, TheKeyboardOpensThePopupOnTheHighlightedRow) {
   ASSERT_TRUE(rt::test::waitUntil([] { return testForm().requests.size() == 2; })) << "the Menu key opened no popup";
   EXPECT_EQ(titles(w->list()), QStringList({"Alpha 0", "Bell 3", "Blue 4"}));
   EXPECT_EQ(rt::test::pendingModalActions(), 0) << "one popup for one key";
+
+  rt::test::click(w, "Close");
+  ASSERT_TRUE(rt::test::waitUntil([&] { return alive.isNull(); }));
+}
+
+namespace {
+
+// The test list as a source of song drags, started over n songs.
+BrowseWindow* startedSongSource(int songs) {
+  addSongs(songs);
+  BrowseDefinition d = testSongList();
+  d.dragId = SongsDragId;
+  d.dragText = SongDragText;
+  auto* w = new BrowseWindow(d);
+  w->resize(600, 300);
+  w->run(rt::Invocation::Started);
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+  EXPECT_TRUE(rt::test::waitUntil([&] { return w->table()->model()->rowCount() > 0; }));
+  return w;
+}
+
+// The song number a row of the page shows.
+QString songAt(const PageLoadedBrowse& list, int row) { return text(list.rows().at(size_t(row)), Field::ID); }
+
+}  // namespace
+
+// A hand's drag as a window system delivers it: the press comes to a list in a window that is not the active
+// one, the window is activated after the press (and brings its page up to date), then the pointer moves in
+// small steps. The drag carries the song pressed, under the song drag's type.
+TEST_F(BrowseWindowTest, ADragFromASongListCarriesTheSongPressedWhateverTheWindowDoesOnItsActivation) {
+  BrowseWindow* w = startedSongSource(40);
+  QPointer<BrowseWindow> alive(w);
+  const MouseOnList mouse(w);
+  ASSERT_GT(w->list().rows().size(), 8u) << "a full page";
+  QWidget elsewhere;
+  elsewhere.resize(100, 100);
+  elsewhere.show();
+  elsewhere.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+  rt::test::DragCatcher caught(w->findChild<BrowseListView*>());
+
+  const int row = 6;
+  const QString pressed = songAt(w->list(), row);
+  rt::test::handDrag(w->windowHandle(), mouse.at(row), mouse.at(row) + QPoint(24, 32), [w] {
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  });
+
+  ASSERT_EQ(caught.count(), 1);
+  EXPECT_EQ(caught.data().formats(), QStringList({"application/x-tvp-Songs"}));
+  EXPECT_EQ(QString::fromUtf8(caught.data().data(dragMimeType(SongsDragId))), pressed);
+  EXPECT_EQ(songAt(w->list(), w->list().selected() - 1), pressed) << "the song dragged is the one highlighted";
+
+  rt::test::click(w, "Close");
+  ASSERT_TRUE(rt::test::waitUntil([&] { return alive.isNull(); }));
+}
+
+// No drag starts from a press beside the rows, nor from a click whose pointer moved less than the drag distance.
+TEST_F(BrowseWindowTest, ADragStartsOnlyFromARowAndOnlyPastTheDragDistance) {
+  BrowseWindow* w = startedSongSource(3);
+  QPointer<BrowseWindow> alive(w);
+  const MouseOnList mouse(w);
+  rt::test::DragCatcher caught(w->findChild<BrowseListView*>());
+  const int distance = QApplication::startDragDistance();
+  const struct {
+    const char* name;
+    QPoint from;
+    QPoint by;
+  } cases[] = {
+      {"a press below the rows", mouse.at(2) + QPoint(0, 3 * w->table()->rowHeight(2)), QPoint(20, 40)},
+      {"a move shorter than the drag distance", mouse.at(1), QPoint(distance / 2, distance / 2 - 1)},
+  };
+  for (const auto& c : cases) {
+    rt::test::handDrag(w->windowHandle(), c.from, c.from + c.by);
+    EXPECT_EQ(caught.count(), 0) << c.name;
+  }
+  EXPECT_EQ(songAt(w->list(), w->list().selected() - 1), songAt(w->list(), 1)) << "the click highlighted its row";
 
   rt::test::click(w, "Close");
   ASSERT_TRUE(rt::test::waitUntil([&] { return alive.isNull(); }));

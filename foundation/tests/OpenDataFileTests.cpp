@@ -3,6 +3,7 @@
 #include "foundation/LineFiles.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"
+#include "foundation/tests/OpenCases.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/testsupport/PageDamage.h"
@@ -13,23 +14,9 @@
 namespace {
 
 using Op = rt::Table::Op;
+using tvp::test::OpenCase;
 
-struct Injection {
-  Op op;
-  int code;
-  int times;
-};
-
-struct Case {
-  const char* name;
-  bool fileExists;
-  std::vector<Injection> inject;
-  std::vector<int> answers;
-  QStringList shown;   // captions of the messages, in order
-  const char* halt;    // halt text, or null when OpenDataFile returns with the table open
-};
-
-const Case kCases[] = {
+const OpenCase kCases[] = {
     {"locked once: recovered", true, {{Op::Open, 32, 1}}, {}, {}, nullptr},
     {"locked twice", true, {{Op::Open, 32, 2}}, {rt::ButtonOk}, {"File Access Error"}, "Disk Error"},
     {"missing: created", false, {}, {}, {}, nullptr},
@@ -52,35 +39,33 @@ const Case kCases[] = {
 
 TEST(OpenDataFile, FollowsTheFailureTableForEveryInjectedError) {
   tvp::RegisterTables();
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    rt::test::Sandbox box;
-    if (c.fileExists) ASSERT_TRUE(tvp::Album.create());
-    for (const Injection& i : c.inject) {
-      rt::StoreError e{i.code, rt::errorText(i.code), {}, {}, {}, {}};
-      if (i.code == 90) e = rt::StoreError{90, rt::errorText(90), "28", "No space left on device", {}, {}};
-      tvp::Album.inject(i.op, e, i.times);
-    }
-    rt::test::ScriptedPrompts prompts;
-    for (int a : c.answers) prompts.answer(a);
-    bool halted = false;
-    try {
-      tvp::OpenDataFile(tvp::Album);
-    } catch (const rt::Halted& h) {
-      halted = true;
-      EXPECT_EQ(h.text, c.halt ? c.halt : "");
-      EXPECT_EQ(h.exitCode, 1) << "a halt must not report success";
-    }
-    EXPECT_EQ(halted, c.halt != nullptr);
-    EXPECT_EQ(tvp::Album.isOpen(), c.halt == nullptr);
-    QStringList captions;
-    for (const auto& s : prompts.shown())
-      if (s.kind == "message") captions << s.caption;
-    EXPECT_EQ(captions, c.shown);
-    EXPECT_TRUE(prompts.done());
-    tvp::Album.close();
-    tvp::Album.clearInjections();
-  }
+  for (const OpenCase& c : kCases) tvp::test::expectOpenAsTheCaseSays(tvp::Album, c, [] { tvp::OpenDataFile(tvp::Album); });
+}
+
+// The designer never converts a file, the report printing program only through the upgrade library's
+// open, and a program may forbid creating a missing file.
+TEST(OpenDataFile, TheRulesDecideWhetherAFileIsConvertedOrCreated) {
+  tvp::RegisterTables();
+  using tvp::Conversion;
+  const tvp::OpenRules never{rt::SharedAccess, Conversion::Never};
+  const tvp::OpenRules byOpen{rt::SharedAccess, Conversion::ByOpen};
+  const tvp::OpenRules noCreation{rt::SharedAccess, Conversion::ByOpen, false};
+  const struct {
+    tvp::OpenRules rules;
+    OpenCase c;
+  } cases[] = {
+      {never, {"never: layout differs", true, {{Op::Open, 47, 1}}, {rt::ButtonOk}, {"Invalid File"}, "Invalid File!"}},
+      {never, {"never: invalid data file", true, {{Op::Open, 36, 1}}, {rt::ButtonOk}, {"File Access Error"}, "Disk Error"}},
+      {never, {"never: missing is created", false, {}, {}, {}, nullptr}},
+      {byOpen, {"by open: layout differs", true, {{Op::Open, 47, 1}}, {}, {}, nullptr}},
+      {byOpen, {"by open: conversion fails", true, {{Op::Open, 47, 1}, {Op::Upgrade, 47, 1}}, {rt::ButtonOk},
+                {"Invalid File"}, "Invalid File!"}},
+      {byOpen, {"by open: invalid data file", true, {{Op::Open, 36, 1}}, {rt::ButtonOk}, {"File Access Error"}, "Disk Error"}},
+      {noCreation, {"no creation: missing", false, {}, {rt::ButtonOk}, {"File Creation Error"}, "File Creation Error!"}},
+      {noCreation, {"no creation: present", true, {}, {}, {}, nullptr}},
+  };
+  for (const auto& [rules, c] : cases)
+    tvp::test::expectOpenAsTheCaseSays(tvp::Album, c, [&rules = rules] { tvp::OpenDataFile(tvp::Album, rules); });
 }
 
 TEST(OpenDataFile, WarningsNameTheFileAndTheDriversError) {

@@ -15,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "runtime/expr/Parser.h"
@@ -267,7 +266,11 @@ void QueryElementWindow::accept() {
 
 QueryWizardWindow::QueryWizardWindow(QueryFieldsQueue& fields, const QString& queryId, const QString& filter,
                                      bool startAtSavedQueries, QWidget* parent)
-    : QDialog(parent), fields_(fields), queryId_(clip(queryId)) {
+    : QDialog(parent),
+      fields_(fields),
+      queryId_(clip(queryId)),
+      steps_({{.enter = [this] { listSaved(); }, .skipped = [this] { return !savedQueriesKept(); }},
+              {.enter = [this] { refreshCurrent(); }}}) {
   setObjectName(QStringLiteral("QueryWizard"));
   setWindowTitle(queryWizardText(171));
   if (!isBlank(filter)) {
@@ -278,11 +281,12 @@ QueryWizardWindow::QueryWizardWindow(QueryFieldsQueue& fields, const QString& qu
   }
   original_ = draft_;
 
-  pages_ = new QStackedWidget(this);
+  // Finish stays in its place on the current query's page.
+  frame_ = new WizardFrame(steps_, this, WizardFrame::FinishElsewhere::Disabled);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(pages_);
+  layout->addWidget(frame_->sheet());
 
-  auto* savedPage = new QWidget(pages_);
+  QWidget* savedPage = frame_->addPage();
   auto* savedLayout = new QHBoxLayout(savedPage);
   auto* savedLeft = new QVBoxLayout;
   savedLeft->addWidget(new QLabel(queryWizardText(202), savedPage));
@@ -300,9 +304,8 @@ QueryWizardWindow::QueryWizardWindow(QueryFieldsQueue& fields, const QString& qu
   for (QPushButton* b : {newQuery, editQuery, removeQuery, selectQuery, close}) savedButtons->addWidget(b);
   savedButtons->addStretch();
   savedLayout->addLayout(savedButtons);
-  pages_->addWidget(savedPage);
 
-  auto* currentPage = new QWidget(pages_);
+  QWidget* currentPage = frame_->addPage();
   auto* currentLayout = new QHBoxLayout(currentPage);
   auto* currentLeft = new QVBoxLayout;
   currentLeft->addWidget(new QLabel(queryWizardText(154), currentPage));
@@ -319,20 +322,21 @@ QueryWizardWindow::QueryWizardWindow(QueryFieldsQueue& fields, const QString& qu
   change_ = button(QStringLiteral("ChangeElement"), 112, 110, currentPage);
   delete_ = button(QStringLiteral("DeleteElement"), 115, 113, currentPage);
   auto* manual = button(QStringLiteral("Manual"), 121, 119, currentPage);
-  back_ = button(QStringLiteral("Back"), 106, 104, currentPage);
-  auto* finishButton = button(QStringLiteral("Finish"), 118, 116, currentPage);
+  auto* back = frame_->button(WizardFrame::Back, currentPage, queryWizardText(106));
+  back->setToolTip(queryWizardText(104));
+  auto* finishButton = frame_->button(WizardFrame::Finish, currentPage, queryWizardText(118));
+  finishButton->setToolTip(queryWizardText(116));
   auto* cancel = button(QStringLiteral("Cancel"), 109, 107, currentPage);
-  for (QPushButton* b : {andButton, orButton, change_, delete_, manual, back_, finishButton, cancel})
+  for (QPushButton* b : {andButton, orButton, change_, delete_, manual, back, finishButton, cancel})
     currentButtons->addWidget(b);
   currentButtons->addStretch();
   currentLayout->addLayout(currentButtons);
-  pages_->addWidget(currentPage);
 
   connect(newQuery, &QPushButton::clicked, this, [this] {
     draft_.clear();
     original_ = draft_;
     loadedName_.clear();
-    showCurrent();
+    steps_.next();
   });
   connect(editQuery, &QPushButton::clicked, this, &QueryWizardWindow::editSaved);
   connect(removeQuery, &QPushButton::clicked, this, &QueryWizardWindow::removeSaved);
@@ -345,32 +349,21 @@ QueryWizardWindow::QueryWizardWindow(QueryFieldsQueue& fields, const QString& qu
   connect(current_, &QListWidget::itemDoubleClicked, this, &QueryWizardWindow::changeElement);
   connect(delete_, &QPushButton::clicked, this, &QueryWizardWindow::deleteElement);
   connect(manual, &QPushButton::clicked, this, &QueryWizardWindow::manualEntry);
-  connect(back_, &QPushButton::clicked, this, &QueryWizardWindow::showSaved);
   connect(finishButton, &QPushButton::clicked, this, &QueryWizardWindow::finish);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
   andButton->setEnabled(!fields.fields.empty());
   orButton->setEnabled(!fields.fields.empty());
-  back_->setEnabled(savedQueriesKept());
-  if (startAtSavedQueries && savedQueriesKept())
-    showSaved();
-  else
-    showCurrent();
+  steps_.goTo(startAtSavedQueries && savedQueriesKept() ? 1 : 2);
   resize(QSize(520, 300).expandedTo(sizeHint()));
 }
 
 bool QueryWizardWindow::savedQueriesKept() const { return !isBlank(TCQW_FileName()) && !queryId_.isEmpty(); }
 
-void QueryWizardWindow::showSaved() {
+void QueryWizardWindow::listSaved() {
   saved_->clear();
   saved_->addItems(SavedQueries::list(queryId_));
   if (saved_->count()) saved_->setCurrentRow(0);
-  pages_->setCurrentIndex(0);
-}
-
-void QueryWizardWindow::showCurrent() {
-  refreshCurrent();
-  pages_->setCurrentIndex(1);
 }
 
 void QueryWizardWindow::refreshCurrent() {
@@ -486,7 +479,7 @@ void QueryWizardWindow::editSaved() {
   draft_ = q->draft;
   original_ = draft_;
   loadedName_ = q->description;
-  showCurrent();
+  steps_.next();
 }
 
 void QueryWizardWindow::removeSaved() {
@@ -495,7 +488,7 @@ void QueryWizardWindow::removeSaved() {
   const QString name = item->text();
   if (messageBox(queryWizardText(234), name, Icon::Question, ButtonYes | ButtonNo, ButtonNo) == ButtonYes)
     SavedQueries::remove(queryId_, name);
-  showSaved();
+  listSaved();
 }
 
 bool TC_QWIZARD(QueryFieldsQueue& fields, const QString& queryId, QString& filter, int startAtSavedQueries) {

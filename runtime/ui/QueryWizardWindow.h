@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include "runtime/ui/QueryWizard.h"
+#include "runtime/ui/WizardFrame.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -12,7 +13,6 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QStackedWidget;
 
 namespace rt {
 
@@ -44,9 +44,9 @@ class QueryElementWindow : public QDialog {
   QCheckBox* caseSensitive_;
 };
 
-// The wizard. Saved-query page: list "Queries", buttons "New", "EditQuery", "RemoveQuery", "SelectQuery",
-// "Close". Current-query page: list "CurrentQuery", buttons "And", "Or", "ChangeElement", "DeleteElement",
-// "Manual", "Back", "Finish", "Cancel".
+// The wizard. Saved-query page (step 1, passed over where no saved queries are kept): list "Queries",
+// buttons "New", "EditQuery", "RemoveQuery", "SelectQuery", "Close". Current-query page (step 2): list
+// "CurrentQuery", buttons "And", "Or", "ChangeElement", "DeleteElement", "Manual", "Back", "Finish", "Cancel".
 class QueryWizardWindow : public QDialog {
   Q_OBJECT
  public:
@@ -56,8 +56,7 @@ class QueryWizardWindow : public QDialog {
   QString filter() const { return result_; }
 
  private:
-  void showSaved();
-  void showCurrent();
+  void listSaved();
   void refreshCurrent();
   void addElement(bool orElement);
   void changeElement();
@@ -77,12 +76,12 @@ class QueryWizardWindow : public QDialog {
   QueryDraft original_;     // the draft as opened or loaded; a changed draft is offered for saving
   QString loadedName_;      // the saved query being edited
   QString result_;
-  QStackedWidget* pages_;
+  WizardSteps steps_;
+  WizardFrame* frame_;
   QListWidget* saved_;
   QListWidget* current_;
   QPushButton* change_;
   QPushButton* delete_;
-  QPushButton* back_;
 };
 
 }  // namespace rt

@@ -11,6 +11,7 @@
 
 #include "catalogue/BrowseWindow.h"
 #include "catalogue/SelectFileNumber.h"
+#include "catalogue/tests/SongListSource.h"
 
 #include "foundation/ReferentialIntegrity.h"
 #include "runtime/ui/Keys.h"
@@ -369,4 +370,30 @@ TEST_F(Forms, TheEntryFormTakesTheChosenSongAndACancelledNewEntryGoes) {
   entries->list().press(PageLoadedBrowse::ButtonInsert);
   EXPECT_EQ(places(kList), QStringList({"1:5", "2:0"})) << "stored without a song as the user said";
   EXPECT_EQ(prompts.captions(), QStringList({"No Song Selected", "No Song Selected"}));
+}
+
+// A song dragged by hand from the song list, started on a thread of its own, onto the entries list of the form
+// that another list called: the song list stays usable while the form is open, and the song goes to the end
+// of the playlist, also when it is there already. A drag of anything else is refused.
+TEST_F(Forms, ASongDraggedFromTheSongListOntoTheEntriesGoesToTheEndOfThePlaylist) {
+  addEntry(kList, 1, 4);
+  SongListSource songs(QStringLiteral("BrowsePlayLists"), 6);
+  rt::test::onNextModal([&](QDialog* d) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+    auto* entries = d->findChild<QTableView*>("Entries");
+    QMimeData text;
+    text.setText(QStringLiteral("2"));
+    EXPECT_FALSE(rt::test::dropOn(entries->viewport(), text));
+    for (const QString& title : {QStringLiteral("Song 2"), QStringLiteral("Song 4")}) {
+      EXPECT_TRUE(rt::test::dropOn(entries->viewport(), songs.drag(title))) << title.toStdString();
+      const QModelIndex last = entries->model()->index(entries->model()->rowCount() - 1, 2);
+      EXPECT_EQ(last.data().toString().trimmed(), title) << "shown last";
+      EXPECT_EQ(entries->currentIndex().row(), last.row()) << "and highlighted";
+    }
+    EXPECT_EQ(d->findChild<QLineEdit*>("TotalTime")->text(), "0:10:00");
+    rt::test::click(d, "Cancel");
+  });
+  rt::RequestCode() = rt::RequestChange;
+  UpdatePlaylist();
+  EXPECT_EQ(places(kList), QStringList({"1:4", "2:2", "3:4"})) << "stored at once, whatever the form's answer";
 }
