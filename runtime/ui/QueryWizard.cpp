@@ -11,6 +11,7 @@
 #include "runtime/store/Record.h"
 #include "runtime/store/Table.h"
 #include "runtime/ui/Prompts.h"
+#include "runtime/ui/QueryWizardTexts.h"
 #include "runtime/values/Picture.h"
 #include "runtime/values/Text.h"
 
@@ -157,8 +158,9 @@ QString& TCQW_FileName() {
 }
 
 QueryAction TC_QWPREACTION() {
-  const int chosen = prompts().choose(queryWizardText(171), queryWizardText(167), Icon::Question,
-                                      {queryWizardText(303), queryWizardText(202), queryWizardText(302)}, 1);
+  const int chosen =
+      prompts().choose(queryWizardText(QwQueryWizard), queryWizardText(QwSelectOption), Icon::Question,
+                       {queryWizardText(QwCustomQuery), queryWizardText(QwQueries), queryWizardText(QwAllRecords)}, 1);
   return chosen == QueryCustom || chosen == QuerySaved ? QueryAction(chosen) : QueryAllRecords;
 }
 
