@@ -1,8 +1,10 @@
 // The record store beside the raw SQLite statements doing the same work, on generated song catalogues:
 // (a) a page of 30 songs read forward from a random position of TUN:SongsByArtist, (b) 30 reads by
-// TUN:KeyID, (c) 100k adds in one transaction. Both sides turn every column into a QString or an integer,
-// as a record read has to, and both connections read with the store's own settings (rt::useReadSettings,
-// and rt::useWriteSettings for the transaction). Peak memory is reported with each result.
+// TUN:KeyID, (c) 100k adds in one transaction, (d) every song read along TUN:SongsByArtist from the start, as a
+// report or an export reads them. Both sides turn every column into a QString or an integer, as a record read
+// has to, and both connections read with the store's own settings (rt::useReadSettings, the long read's
+// rt::useLongReadSettings for (d), and rt::useWriteSettings for the transaction). Peak memory is reported with
+// each result.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -93,6 +95,38 @@ void PageBySongsByArtist_Raw(benchmark::State& st) {
     sqlite3_reset(page);
     benchmark::DoNotOptimize(row.number[0]);
   }
+  st.counters["peak_MiB"] = bench::peakMemoryMiB();
+}
+
+void EverySongBySongsByArtist_Store(benchmark::State& st) {
+  const int rows = int(st.range(0));
+  bench::useCatalogue(rows);
+  tvp::Tunavist.open();
+  Tun r;
+  int read = 0;
+  for (auto _ : st) {
+    rt::Cursor c(tvp::Tunavist, Tun::SongsByArtist);
+    c.setStart();
+    for (read = 0; c.next(r); ++read) benchmark::DoNotOptimize(r.ID);
+  }
+  tvp::Tunavist.close();
+  if (read != rows) st.SkipWithError("not every song was read");
+  st.counters["peak_MiB"] = bench::peakMemoryMiB();
+}
+
+void EverySongBySongsByArtist_Raw(benchmark::State& st) {
+  const int rows = int(st.range(0));
+  Raw raw(bench::useCatalogue(rows) + "/tvpdata.tps");
+  raw.readLong();
+  sqlite3_stmt* every = raw.prepare("SELECT " + columns() + " FROM records ORDER BY _f_Artist, _f_Title, _f_Mix, _id");
+  RawRow row;
+  int read = 0;
+  for (auto _ : st) {
+    for (read = 0; sqlite3_step(every) == SQLITE_ROW; ++read) readRow(every, row);
+    sqlite3_reset(every);
+    benchmark::DoNotOptimize(row.number[0]);
+  }
+  if (read != rows) st.SkipWithError("not every song was read");
   st.counters["peak_MiB"] = bench::peakMemoryMiB();
 }
 
@@ -190,6 +224,8 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(PageBySongsByArtist_Store)->Apply(sizes);
 BENCHMARK(PageBySongsByArtist_Raw)->Apply(sizes);
+BENCHMARK(EverySongBySongsByArtist_Store)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(EverySongBySongsByArtist_Raw)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ThirtyReadsByKeyID_Store)->Apply(sizes);
 BENCHMARK(ThirtyReadsByKeyID_Raw)->Apply(sizes);
 BENCHMARK(HundredThousandAddsInOneTransaction_Store)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -105,6 +105,7 @@ void drawPages(benchmark::State& st, Report& plan,
   const QString dir = bench::useViewCatalogue(songs);
   bench::RawDb db(dir + QStringLiteral("/tvpalbum.tps"));
   db.attach(dir + QStringLiteral("/tvpdata.tps"), QStringLiteral("tun"));
+  db.readLong();
   sqlite3_stmt* albums = db.prepare(QStringLiteral(
       "SELECT a.AlbumID, a.Album, a.Artist, a.FileNumber, a._id FROM main.records AS a"
       " WHERE a._f_FileNumber >= ?1 AND a._f_FileNumber <= ?2 AND a._f_FileNumber <> ''"

@@ -350,6 +350,7 @@ void runUpdate(benchmark::State& st, const QString& name, const char* sql, const
       st, name,
       [&](const QString& file) {
         bench::RawDb db(file);
+        db.readLong();
         sqlite3_create_function(db.db, "year_of", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, yearFunction, nullptr, nullptr);
         rt::useWriteSettings(db.db, QStringLiteral("main"));
         db.exec(sql);
@@ -433,6 +434,7 @@ void ArtistBuild_Raw(benchmark::State& st) {
   artistBuild(st, [](const QString& songs) {
     bench::RawDb db(songs);
     db.attach(artistsFile(), QStringLiteral("a"));
+    db.readLong();
     rt::useWriteSettings(db.db, QStringLiteral("a"));
     // The first song of each name in artist order gives the artist's row, as in the build.
     db.exec("INSERT OR IGNORE INTO a.records(Artist, CategoryID, _f_Artist) SELECT Artist, CategoryID, _f_Artist"

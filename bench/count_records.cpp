@@ -1,8 +1,9 @@
 // Counting the songs on a connection of its own, as the list titles, the reports and the bulk jobs do the
 // first time after they open a table, beside the raw SQLite statements doing the same work: open the file with
-// the store's read settings, count every record under the store's count settings, close. Only the count is timed
-// (the store's open checks the file, which the open benchmarks measure). Resident memory after the count is
-// reported with each result: a count that maps the file takes its pages into the process.
+// the store's read settings, count every record under the settings of the store's long reads (through the page
+// map, given back after the count), close. Only the count is timed (the store's open checks the file, which the
+// open benchmarks measure). Resident memory after the count is reported with each result: a map still there
+// after the count would hold the file's pages in the process.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -53,16 +54,14 @@ void CountOnNewConnection_Raw(benchmark::State& st) {
     sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     rt::useReadSettings(db, QStringLiteral("main"));
     st.ResumeTiming();
-    rt::useCountSettings(db, QStringLiteral("main"), true);
+    rt::useLongReadSettings(db, true);
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(db, "SELECT count(*) FROM \"main\".\"records\"", -1, &s, nullptr);
     counted = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
+    sqlite3_finalize(s);
+    rt::useLongReadSettings(db, false);
     st.PauseTiming();
     resident = residentMiB();
-    st.ResumeTiming();
-    sqlite3_finalize(s);
-    rt::useCountSettings(db, QStringLiteral("main"), false);
-    st.PauseTiming();
     sqlite3_close_v2(db);
     st.ResumeTiming();
   }

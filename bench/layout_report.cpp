@@ -145,6 +145,7 @@ void SongsByTitle_Raw(benchmark::State& st) {
   bench::RawDb db(dir + QStringLiteral("/tvpdata.tps"));
   const std::pair<const char*, const char*> files[] = {{"alb", "/tvpalbum.tps"}, {"cat", "/TVPCAT.tps"}};
   for (const auto& [schema, file] : files) db.attach(dir + QLatin1String(file), QLatin1String(schema));
+  db.readLong();
   sqlite3_stmt* rows = db.prepare(QStringLiteral(
       "SELECT s.Title, s.Artist, a.Album, c.Category FROM main.records AS s"
       " LEFT JOIN alb.records AS a ON a.AlbumID = s.AlbumID AND a.AlbumID <> 0"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "bench/support/SongGenerator.h"
-#include "catalogue/PageLoadedBrowse.h"
+#include "foundation/PageLoadedBrowse.h"
 #include "catalogue/XploreSongs.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"
@@ -369,8 +369,9 @@ void SwitchSortTab_Raw(benchmark::State& st) {
 struct XploreColumn {
   int position;
   const char* order;
+  bool sorted;  // no index serves the order: the list sorts every row once, a long read
 };
-constexpr XploreColumn kXploreColumns[] = {{1, "s._f_Artist"}, {7, "s.Time"}};
+constexpr XploreColumn kXploreColumns[] = {{1, "s._f_Artist", false}, {7, "s.Time", true}};
 
 const XploreColumn& xploreColumn(int position) {
   return *std::find_if(std::begin(kXploreColumns), std::end(kXploreColumns),
@@ -418,6 +419,7 @@ struct RawXplore {
     bind(attach, 1, categories);
     sqlite3_step(attach);
     rt::useReadSettings(raw.db, QStringLiteral("c"));
+    if (c.sorted) rt::useLongReadSettings(raw.db, true);
     // The rows are chosen by their order alone and then read whole with their categories: a join in the
     // choosing statement takes SQLite off the index when it reads backward.
     const QString o = QString::fromLatin1(c.order);

@@ -94,6 +94,7 @@ void drawSongs(benchmark::State& st, const tvp::ListReportMember& member, const 
   const QString dir = bench::useViewCatalogue(rows);
   bench::RawDb db(dir + QStringLiteral("/tvpdata.tps"));
   if (category) db.attach(dir + QStringLiteral("/TVPCAT.tps"), QStringLiteral("cat"));
+  db.readLong();
   sqlite3_stmt* songs = db.prepare(
       QStringLiteral("SELECT ") + QString::fromLatin1(columns) + QStringLiteral(" FROM main.records AS s") +
       (category ? QStringLiteral(" LEFT JOIN cat.records AS c ON c.CategoryID = s.CategoryID AND c.CategoryID <> 0")

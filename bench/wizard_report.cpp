@@ -216,6 +216,7 @@ void drawReport(benchmark::State& st, const WizardCase& w, const char* main, con
   const QString dir = bench::useViewCatalogue(songs);
   bench::RawDb db(dir + QLatin1Char('/') + QLatin1String(main));
   db.attach(dir + QStringLiteral("/tvpdata.tps"), QStringLiteral("tun"));
+  db.readLong();
   sqlite3_stmt* rows = db.prepare(QString::fromLatin1(sql));
   if (!rows) {
     st.SkipWithError(sqlite3_errmsg(db.db));

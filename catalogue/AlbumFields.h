@@ -5,7 +5,7 @@
 // values a row of albums keeps.
 #include <QString>
 
-#include "catalogue/PageLoadedBrowse.h"
+#include "foundation/PageLoadedBrowse.h"
 
 namespace tvp {
 

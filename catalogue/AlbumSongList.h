@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-#include "catalogue/PageLoadedBrowse.h"
+#include "foundation/PageLoadedBrowse.h"
 #include "runtime/expr/Bindings.h"
 
 namespace tvp {

@@ -6,8 +6,8 @@
 //   rt::Procedures::start("BrowseAlbums");   // the frame; BrowseAlbumsWindow is the window
 #include <functional>
 
-#include "catalogue/BrowseWindow.h"
-#include "catalogue/PageLoadedBrowse.h"
+#include "foundation/BrowseWindow.h"
+#include "foundation/PageLoadedBrowse.h"
 
 namespace tvp {
 

@@ -5,8 +5,8 @@
 // songs only through Edit All Songs, which hands every song of the current album to the song form in turn.
 //
 // Widgets besides BrowseWindow's: "Songs" (the songs' table) and "SongsThumb".
-#include "catalogue/BrowseWindow.h"
-#include "catalogue/PageLoadedBrowse.h"
+#include "foundation/BrowseWindow.h"
+#include "foundation/PageLoadedBrowse.h"
 
 namespace tvp {
 

@@ -1,6 +1,6 @@
 #include "catalogue/BrowseArtists.h"
 
-#include "catalogue/BrowseWindow.h"
+#include "foundation/BrowseWindow.h"
 #include "foundation/Tables.h"
 #include "runtime/ui/Help.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The artists that entry auto-completion offers, kept by hand: a list with an incremental locator.
-#include "catalogue/PageLoadedBrowse.h"
+#include "foundation/PageLoadedBrowse.h"
 #include "runtime/ui/Procedure.h"
 
 namespace tvp {

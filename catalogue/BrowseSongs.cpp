@@ -1,6 +1,6 @@
 #include "catalogue/BrowseSongs.h"
 
-#include "catalogue/BrowseWindow.h"
+#include "foundation/BrowseWindow.h"
 #include "catalogue/SongFields.h"
 #include "foundation/Settings.h"
 #include "foundation/SongTexts.h"

@@ -2,7 +2,7 @@
 // The song list of the standard interface style: eight sort tabs, songs of one medium or one category,
 // the query wizard, the song form for adding, copying, changing and deleting songs, the album form of the
 // selected song, the song reports, import and export, and songs dragged out by their TUN:ID.
-#include "catalogue/PageLoadedBrowse.h"
+#include "foundation/PageLoadedBrowse.h"
 #include "runtime/ui/Procedure.h"
 
 namespace tvp {

@@ -1,6 +1,6 @@
 #include "catalogue/BrowseTips.h"
 
-#include "catalogue/BrowseWindow.h"
+#include "foundation/BrowseWindow.h"
 #include "foundation/Tables.h"
 
 namespace tvp {

@@ -3,7 +3,7 @@
 // Change and Delete through the tip form UpdateTVPTips.
 //
 //   tvp::BrowseTips();      // called on the splash window's thread; returns when the list has closed
-#include "catalogue/PageLoadedBrowse.h"
+#include "foundation/PageLoadedBrowse.h"
 #include "runtime/ui/Procedure.h"
 
 namespace tvp {

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "catalogue/RecordForm.h"
+#include "foundation/RecordForm.h"
 
 namespace tvp {
 

@@ -8,8 +8,8 @@
 //   rt::RequestCode() = rt::RequestSelect;
 //   rt::Procedures::call("SelectAlbum");
 //   if (rt::ResponseCode() == rt::ResponseCompleted) entry = tvp::ALB().FileNumber;
-#include "catalogue/BrowseWindow.h"
-#include "catalogue/PageLoadedBrowse.h"
+#include "foundation/BrowseWindow.h"
+#include "foundation/PageLoadedBrowse.h"
 
 namespace tvp {
 

@@ -1,6 +1,6 @@
 #include "catalogue/SelectFileNumber.h"
 
-#include "catalogue/BrowseWindow.h"
+#include "foundation/BrowseWindow.h"
 #include "catalogue/SongFields.h"
 #include "foundation/Tables.h"
 

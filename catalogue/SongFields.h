@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "catalogue/PageLoadedBrowse.h"
+#include "foundation/PageLoadedBrowse.h"
 
 namespace tvp {
 

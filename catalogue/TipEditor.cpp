@@ -3,7 +3,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "catalogue/RecordFormWindow.h"
+#include "foundation/RecordFormWindow.h"
 #include "foundation/Settings.h"
 #include "foundation/UpdateTVPTips.h"
 #include "runtime/ui/Keys.h"

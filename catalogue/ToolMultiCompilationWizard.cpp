@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "catalogue/AlbumForm.h"
-#include "catalogue/BrowseWindow.h"
+#include "foundation/BrowseWindow.h"
 #include "catalogue/FileNumberRange.h"
 #include "catalogue/UpdateAlbum.h"
 #include "foundation/CallerContext.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "catalogue/AlbumSongList.h"
-#include "catalogue/RecordForm.h"
-#include "catalogue/RecordFormWindow.h"
+#include "foundation/RecordForm.h"
+#include "foundation/RecordFormWindow.h"
 #include "foundation/OpenDataFile.h"
 
 class QPushButton;

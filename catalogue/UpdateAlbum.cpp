@@ -17,7 +17,7 @@
 #include <QTableView>
 #include <QTimer>
 
-#include "catalogue/BrowseWindow.h"
+#include "foundation/BrowseWindow.h"
 #include "catalogue/SongFields.h"
 #include "foundation/AutoCompleter.h"
 #include "foundation/CallerContext.h"

@@ -15,7 +15,7 @@
 
 #include "catalogue/AlbumForm.h"
 #include "catalogue/AlbumSongList.h"
-#include "catalogue/RecordFormWindow.h"
+#include "foundation/RecordFormWindow.h"
 
 class QComboBox;
 class QLabel;

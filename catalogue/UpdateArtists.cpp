@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
-#include "catalogue/RecordFormWindow.h"
+#include "foundation/RecordFormWindow.h"
 #include "foundation/Tables.h"
 #include "runtime/ui/Keys.h"
 

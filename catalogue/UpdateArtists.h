@@ -1,7 +1,7 @@
 #pragma once
 // The artist form: RequestCode 1 adds an artist at OK (offering the current album's artist), 2 changes
 // it, 3 deletes it.
-#include "catalogue/RecordForm.h"
+#include "foundation/RecordForm.h"
 
 namespace tvp {
 

@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "catalogue/RecordFormWindow.h"
+#include "foundation/RecordFormWindow.h"
 #include "foundation/Tables.h"
 #include "runtime/ui/Keys.h"
 

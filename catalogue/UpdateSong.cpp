@@ -15,7 +15,7 @@
 #include <QStyle>
 #include <QTabWidget>
 
-#include "catalogue/RecordFormWindow.h"
+#include "foundation/RecordFormWindow.h"
 #include "catalogue/SongFields.h"
 #include "catalogue/SongForm.h"
 #include "foundation/AutoCompleter.h"

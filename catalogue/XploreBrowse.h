@@ -12,8 +12,8 @@
 #include <QStyledItemDelegate>
 #include <vector>
 
-#include "catalogue/BrowseWindow.h"
-#include "catalogue/PageLoadedBrowse.h"
+#include "foundation/BrowseWindow.h"
+#include "foundation/PageLoadedBrowse.h"
 #include "foundation/XploreFormatBrowseBox.h"
 #include "foundation/XploreLayout.h"
 

@@ -39,8 +39,9 @@ function(tvp_reuse_pch target kind)
 endfunction()
 
 # tvp_folder(<target> [DEPS ...] [TEST_DEPS ...] [SUBDIRS ...])
-# The library of one folder: every .cpp in the folder (and in the listed SUBDIRS) goes into the static
-# library <target>; a folder without sources yet gives an interface library. Every .cpp under tests/
+# The library of one folder: every .cpp in the folder (and in the listed SUBDIRS) goes into the library
+# <target>, static unless TVP_LIBRARY_TYPE says otherwise; a folder without sources yet gives an interface
+# library. Every .cpp under tests/
 # goes into the test executable <target>_tests, run headless through ctest. The source root is on the
 # include path, so code includes "runtime/ini/IniFile.h", "foundation/Tables.h" and so on.
 function(tvp_folder target)
@@ -52,7 +53,10 @@ function(tvp_folder target)
   file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(sources)
-    add_library(${target} STATIC ${sources} ${headers})
+    if(NOT TVP_LIBRARY_TYPE)
+      set(TVP_LIBRARY_TYPE STATIC)
+    endif()
+    add_library(${target} ${TVP_LIBRARY_TYPE} ${sources} ${headers})
     tvp_reuse_pch(${target} library)
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})

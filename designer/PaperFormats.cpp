@@ -8,8 +8,8 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 
-#include "catalogue/BrowseWindow.h"
-#include "catalogue/RecordFormWindow.h"
+#include "foundation/BrowseWindow.h"
+#include "foundation/RecordFormWindow.h"
 #include "designer/DesignerTables.h"
 #include "designer/DesignerTexts.h"
 #include "foundation/ReferentialIntegrity.h"

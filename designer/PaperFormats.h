@@ -3,8 +3,8 @@
 //
 //   bandlay::PaperFormatsBrowse(rt::Invocation::Started);   // from the designer's Report menu
 //   rt::RequestCode() = rt::RequestInsert;  bandlay::PaperFormatForm();
-#include "catalogue/PageLoadedBrowse.h"
-#include "catalogue/RecordForm.h"
+#include "foundation/PageLoadedBrowse.h"
+#include "foundation/RecordForm.h"
 #include "runtime/ui/Procedure.h"
 
 namespace bandlay {

@@ -11,7 +11,7 @@
 #include <QTableView>
 #include <QTimer>
 
-#include "catalogue/BrowseWindow.h"
+#include "foundation/BrowseWindow.h"
 #include "foundation/Tables.h"
 
 namespace tvp {

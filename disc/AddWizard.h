@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <vector>
 
-#include "catalogue/RecordFormWindow.h"
+#include "foundation/RecordFormWindow.h"
 #include "disc/AddWizardForm.h"
 #include "disc/AddWizardTracks.h"
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "catalogue/FormChoices.h"
-#include "catalogue/RecordForm.h"
+#include "foundation/RecordForm.h"
 #include "disc/AddWizardFinish.h"
 #include "foundation/OpenDataFile.h"
 

@@ -11,7 +11,7 @@
 // next track), "Change", "Delete", and "MoveUp", "MoveTop", "MoveDown", "MoveBottom", "ReadCD", "EditAll".
 #include <QObject>
 
-#include "catalogue/PageLoadedBrowse.h"
+#include "foundation/PageLoadedBrowse.h"
 #include "disc/AddWizardFinish.h"
 #include "runtime/expr/Bindings.h"
 

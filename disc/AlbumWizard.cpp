@@ -11,7 +11,7 @@
 #include <QStyle>
 #include <QTimer>
 
-#include "catalogue/BrowseWindow.h"
+#include "foundation/BrowseWindow.h"
 #include "catalogue/FileNumberRange.h"
 #include "catalogue/UpdateAlbum.h"
 #include "disc/CDPlayer.h"

@@ -20,7 +20,7 @@
 
 #include "catalogue/AlbumForm.h"
 #include "catalogue/AlbumSongList.h"
-#include "catalogue/RecordFormWindow.h"
+#include "foundation/RecordFormWindow.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/ui/WizardFrame.h"
 

@@ -15,7 +15,7 @@
 #include <QObject>
 #include <QString>
 
-#include "catalogue/PageLoadedBrowse.h"
+#include "foundation/PageLoadedBrowse.h"
 #include "foundation/OpenDataFile.h"
 
 namespace tvp {

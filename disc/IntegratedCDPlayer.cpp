@@ -9,7 +9,7 @@
 #include <QTableView>
 #include <QTimer>
 
-#include "catalogue/BrowseWindow.h"
+#include "foundation/BrowseWindow.h"
 #include "foundation/WindowPosition.h"
 
 namespace tvp {

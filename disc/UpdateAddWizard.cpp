@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "catalogue/RecordFormWindow.h"
+#include "foundation/RecordFormWindow.h"
 #include "foundation/CallerContext.h"
 #include "foundation/Tables.h"
 #include "foundation/TimeTexts.h"

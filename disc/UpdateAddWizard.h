@@ -12,7 +12,7 @@
 //   tvp::AW().clear();
 //   rt::RequestCode() = rt::RequestInsert;
 //   rt::Procedures::call("UpdateAddWizard");
-#include "catalogue/RecordForm.h"
+#include "foundation/RecordForm.h"
 
 namespace tvp {
 

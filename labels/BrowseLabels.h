@@ -3,7 +3,7 @@
 // one or through the label wizard, changed and deleted in the label form, and printed.
 //
 //   rt::Procedures::start("BrowseLabels");   // the frame's Labels commands
-#include "catalogue/BrowseWindow.h"
+#include "foundation/BrowseWindow.h"
 
 namespace tvp {
 

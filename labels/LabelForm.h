@@ -2,7 +2,7 @@
 // The label form's behaviour without its window: a new label (blank or a copy) is primed and pre-added, a
 // label whose picture position is unset shows the form's default position, the picture size option sets
 // the size, the picture is chosen in the file dialog, and a font field is chosen in the font picker.
-#include "catalogue/RecordForm.h"
+#include "foundation/RecordForm.h"
 
 namespace tvp {
 

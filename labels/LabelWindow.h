@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "catalogue/RecordFormWindow.h"
+#include "foundation/RecordFormWindow.h"
 #include "foundation/Tables.h"
 #include "labels/LabelForm.h"
 

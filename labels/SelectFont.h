@@ -3,7 +3,7 @@
 // label; Select puts the highlighted font's number into the field (0 when no font is stored) and answers
 // completed, Cancel leaves the field as it was. On the way the favourite fonts can be added, changed,
 // deleted and edited freeform.
-#include "catalogue/BrowseWindow.h"
+#include "foundation/BrowseWindow.h"
 
 namespace tvp {
 

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "catalogue/RecordFormWindow.h"
+#include "foundation/RecordFormWindow.h"
 #include "foundation/Tables.h"
 #include "labels/FavoriteFont.h"
 #include "runtime/ui/Keys.h"

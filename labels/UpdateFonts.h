@@ -2,7 +2,7 @@
 // The two favourite-font forms the font picker calls. UpdateFonts takes the font from the font dialog,
 // which it opens as soon as its window shows: choosing a font saves it at once, cancelling cancels the form.
 // UpdateFontFreeform lets the four texts be typed as they are, the colour also picked from the colour dialog.
-#include "catalogue/RecordForm.h"
+#include "foundation/RecordForm.h"
 
 namespace tvp {
 

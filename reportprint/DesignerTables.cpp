@@ -6,15 +6,13 @@
 
 namespace rp {
 
-RT_LAYOUT(DesignRecord, BANDLAY_DESIGN)
-RT_LAYOUT(TypeRecord, BANDLAY_R_TYPES)
-RT_LAYOUT(StdDesignRecord, BANDLAY_STDDES)
+RT_LAYOUT(DesignRecord, RP_DESIGN)
+RT_LAYOUT(TypeRecord, RP_TYPES)
+RT_LAYOUT(StdDesignRecord, RP_STDDESIGN)
 
-// The files are the designer library's: they carry its structure versions (the library, a shared
-// library, is set up before this program's own tables).
-rt::Table R_Design("R_Design", "R_D", "", bandlay::R_Design.version(), DesignRecord::layout());
-rt::Table R_StdDes("R_StdDes", "R_S", "", bandlay::R_StdDes.version(), StdDesignRecord::layout());
-rt::Table R_Types("R_Types", "R_T", "", bandlay::R_Types.version(), TypeRecord::layout());
+rt::Table R_Design("R_Design", "R_D", "", DesignerStructureVersion, DesignRecord::layout());
+rt::Table R_StdDes("R_StdDes", "R_S", "", DesignerStructureVersion, StdDesignRecord::layout());
+rt::Table R_Types("R_Types", "R_T", "", DesignerStructureVersion, TypeRecord::layout());
 
 RT_RECORD_TABLE(DesignRecord, ::rp::R_Design)
 RT_RECORD_TABLE(TypeRecord, ::rp::R_Types)

@@ -5,16 +5,39 @@
 //
 //   rp::SetDesignerTableNames(layouts, stdDesign, types);
 //   rp::R_D().TypeNumber = rp::R_T().TypeNumber;
-#include "designer/DesignerTables.h"
 #include "runtime/store/Record.h"
 #include "runtime/store/Table.h"
 
 namespace rp {
 
-// The layouts are the library's own, so a table either side creates opens on the other.
-RT_RECORD(DesignRecord, BANDLAY_DESIGN)
-RT_RECORD(TypeRecord, BANDLAY_R_TYPES)
-RT_RECORD(StdDesignRecord, BANDLAY_STDDES)
+// This program's own declarations of the library's tables: the same fields and keys as the library's, so a
+// table either side creates opens on the other.
+#define RP_DESIGN(F, M, K)                          \
+  F(DesignNumber, LONG, 4)                          \
+  F(TypeNumber, LONG, 4)                            \
+  F(DesignName, STRING, 32)                         \
+  K(DesignNumberKey, Primary, DesignNumber)         \
+  K(TypeKey, Unique, TypeNumber, DesignName)
+
+#define RP_TYPES(F, M, K)                    \
+  F(TypeNumber, LONG, 4)                     \
+  F(TypeName, STRING, 32)                    \
+  F(StandardDesign, LONG, 4)                 \
+  F(NumberOfDetails, BYTE, 1)                \
+  K(TypeNumberKey, Primary, TypeNumber)      \
+  K(TypeNameKey, Unique, TypeName)
+
+#define RP_STDDESIGN(F, M, K)        \
+  F(TypeNr, LONG, 4)                 \
+  F(StandardDesign, LONG, 4)         \
+  K(TypeNumberKey, Primary | NoEmpty, TypeNr)
+
+RT_RECORD(DesignRecord, RP_DESIGN)
+RT_RECORD(TypeRecord, RP_TYPES)
+RT_RECORD(StdDesignRecord, RP_STDDESIGN)
+
+// The files are the library's: they carry its structure version.
+inline constexpr int DesignerStructureVersion = 1;
 
 extern rt::Table R_Design;  // R_D  Layouts of the layout file
 extern rt::Table R_StdDes;  // R_S  StdDesign of the layout file

@@ -5,7 +5,7 @@
 //
 //   rt::Procedures::start("BrowsePlayLists");   // the frame's playlist commands
 #include "catalogue/BrowseAlbums.h"
-#include "catalogue/BrowseWindow.h"
+#include "foundation/BrowseWindow.h"
 
 namespace tvp {
 

@@ -11,8 +11,8 @@
 #include <QTabWidget>
 #include <QTableView>
 
-#include "catalogue/BrowseWindow.h"
-#include "catalogue/RecordFormWindow.h"
+#include "foundation/BrowseWindow.h"
+#include "foundation/RecordFormWindow.h"
 #include "catalogue/SongFields.h"
 #include "foundation/ReferentialIntegrity.h"
 #include "foundation/Tables.h"

@@ -15,8 +15,8 @@
 // "TotalTime"; "PLD:Notes", "PLD:LastEditDate"; "OK", "Cancel".
 #include <QObject>
 
-#include "catalogue/PageLoadedBrowse.h"
-#include "catalogue/RecordForm.h"
+#include "foundation/PageLoadedBrowse.h"
+#include "foundation/RecordForm.h"
 #include "foundation/OpenDataFile.h"
 #include "tools/PlaylistEntries.h"
 

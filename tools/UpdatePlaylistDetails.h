@@ -6,8 +6,8 @@
 // but only when the user says so at OK.
 //
 // Widgets: "PLA:PlaylistNotes", "SelectSong", "TUN:Artist" and "TUN:Title" (read only), "OK", "Cancel".
-#include "catalogue/RecordForm.h"
-#include "catalogue/RecordFormWindow.h"
+#include "foundation/RecordForm.h"
+#include "foundation/RecordFormWindow.h"
 #include "foundation/OpenDataFile.h"
 
 namespace tvp {

@@ -31,6 +31,12 @@ void RawDb::attach(const QString& file, const QString& schema) {
   bindText(s, 1, file);
   sqlite3_step(s);
   rt::useReadSettings(db, schema);
+  if (long_) rt::useLongReadSettings(db, true);
+}
+
+void RawDb::readLong() {
+  long_ = true;
+  rt::useLongReadSettings(db, true);
 }
 
 bool RawDb::exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }

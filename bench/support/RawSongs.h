@@ -22,11 +22,15 @@ struct RawDb {
   bool exec(const char* sql);
   // Attaches a file under a schema name, read with the store's read settings.
   void attach(const QString& file, const QString& schema);
+  // From now on every file, also one attached later, is read as the store's long reads read (rt::useLongReadSettings):
+  // for a raw side whose work is a long read on the project side.
+  void readLong();
   // The first column of the first row of a query.
   qint64 number(const QString& sql);
 
   sqlite3* db = nullptr;
   std::vector<sqlite3_stmt*> statements;
+  bool long_ = false;
 };
 
 class RawSongInsert {

@@ -13,7 +13,7 @@
 #include <QtTest/QTest>
 
 #include "catalogue/AlbumForm.h"
-#include "catalogue/BrowseWindow.h"
+#include "foundation/BrowseWindow.h"
 #include "catalogue/SongFields.h"
 #include "catalogue/UpdateAlbum.h"
 #include "catalogue/tests/AlbumSongsFixture.h"

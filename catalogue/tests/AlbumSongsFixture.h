@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "catalogue/PageLoadedBrowse.h"
+#include "foundation/PageLoadedBrowse.h"
 #include "catalogue/tests/FormFixture.h"
 #include "foundation/tests/QtPrinting.h"
 

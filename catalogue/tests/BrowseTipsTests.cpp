@@ -6,7 +6,7 @@
 #include <QTableView>
 
 #include "catalogue/BrowseTips.h"
-#include "catalogue/BrowseWindow.h"
+#include "foundation/BrowseWindow.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
 #include "foundation/Tables.h"

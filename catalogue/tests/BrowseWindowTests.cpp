@@ -13,8 +13,8 @@
 #include <QTableView>
 #include <QTest>
 
-#include "catalogue/BrowseWindow.h"
 #include "catalogue/SongFields.h"
+#include "foundation/BrowseWindow.h"
 #include "catalogue/tests/TestSongList.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"

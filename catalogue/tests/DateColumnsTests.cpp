@@ -7,7 +7,7 @@
 #include "catalogue/BrowseAlbums.h"
 #include "catalogue/BrowseAlbumsAndSongs.h"
 #include "catalogue/BrowseSongs.h"
-#include "catalogue/BrowseWindow.h"
+#include "foundation/BrowseWindow.h"
 #include "catalogue/SelectAlbum.h"
 #include "catalogue/SelectFileNumber.h"
 #include "catalogue/XploreAlbums.h"

@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <sqlite3.h>
 
-#include "catalogue/RecordForm.h"
+#include "foundation/RecordForm.h"
 #include "catalogue/UpdateArtists.h"
 #include "catalogue/UpdateCategories.h"
 #include "catalogue/UpdateMedia.h"

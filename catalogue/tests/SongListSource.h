@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "catalogue/BrowseSongs.h"
-#include "catalogue/BrowseWindow.h"
+#include "foundation/BrowseWindow.h"
 #include "runtime/testsupport/Drag.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Thread.h"

@@ -16,7 +16,7 @@
 #include <set>
 
 #include "catalogue/BrowseSongs.h"
-#include "catalogue/BrowseWindow.h"
+#include "foundation/BrowseWindow.h"
 #include "catalogue/CreateArtistDatabase.h"
 #include "catalogue/SelectFileNumber.h"
 #include "catalogue/SongFields.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "catalogue/PageLoadedBrowse.h"
+#include "foundation/PageLoadedBrowse.h"
 #include "foundation/Tables.h"
 
 namespace tvp::test {

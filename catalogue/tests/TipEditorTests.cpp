@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "catalogue/BrowseTips.h"
-#include "catalogue/PageLoadedBrowse.h"
+#include "foundation/PageLoadedBrowse.h"
 #include "catalogue/TipEditor.h"
 #include "catalogue/tests/FormFixture.h"
 #include "foundation/OpenDataFile.h"

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "catalogue/BrowseWindow.h"
+#include "foundation/BrowseWindow.h"
 #include "designer/DesignerTexts.h"
 #include "designer/PaperFormats.h"
 #include "designer/tests/DesignerFixture.h"

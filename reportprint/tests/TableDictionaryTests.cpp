@@ -2,7 +2,9 @@
 
 #include <QFileInfo>
 
+#include "designer/DesignerTables.h"
 #include "foundation/CatalogueNames.h"
+#include "reportprint/DesignerTables.h"
 #include "reportprint/tests/ReportTestSupport.h"
 #include "runtime/expr/Expression.h"
 
@@ -97,6 +99,31 @@ TEST_F(ReportTest, TheDesignsOfATypeAreFoundThroughTheRelationBetweenTypesAndDes
   EXPECT_EQ(rp::R_Design.fieldName(designField), "R_D:TypeNumber");
   // The bare side names no fields.
   EXPECT_FALSE(rp::LinkingFields(rp::R_Design, rp::R_Types, &typeField, &designField));
+}
+
+// The program declares the library's three tables itself; a file either side creates must open on the other.
+TEST(DesignerTableDeclarations, MatchTheLibrarysFieldForFieldAndKeyForKey) {
+  const std::pair<const rt::Table*, const rt::Table*> pairs[] = {
+      {&rp::R_Design, &bandlay::R_Design}, {&rp::R_Types, &bandlay::R_Types}, {&rp::R_StdDes, &bandlay::R_StdDes}};
+  for (auto [ours, library] : pairs) {
+    SCOPED_TRACE(ours->label().toStdString());
+    EXPECT_EQ(ours->prefix(), library->prefix());
+    EXPECT_EQ(ours->version(), library->version());
+    const rt::Layout& a = ours->layout();
+    const rt::Layout& b = library->layout();
+    ASSERT_EQ(a.fields().size(), b.fields().size());
+    for (size_t i = 0; i < a.fields().size(); ++i) {
+      EXPECT_EQ(a.fields()[i].name, b.fields()[i].name);
+      EXPECT_EQ(a.fields()[i].type, b.fields()[i].type);
+      EXPECT_EQ(a.fields()[i].width, b.fields()[i].width);
+    }
+    ASSERT_EQ(a.keys().size(), b.keys().size());
+    for (size_t i = 0; i < a.keys().size(); ++i) {
+      EXPECT_EQ(a.keys()[i].name, b.keys()[i].name);
+      EXPECT_EQ(a.keys()[i].attrs, b.keys()[i].attrs);
+      EXPECT_EQ(a.keys()[i].parts, b.keys()[i].parts);
+    }
+  }
 }
 
 }  // namespace

@@ -176,6 +176,7 @@ bool Connection::attach(const QString& path, const QString& schema) {
   st.step();
   if (!st.done()) return false;
   useReadSettings(db_, schema);
+  if (longReads_ > 0) useLongReadSettings(db_, true);
   return true;
 }
 
@@ -187,10 +188,12 @@ void setPageMap(sqlite3* db, const QString& schema, qint64 bytes) {
 }
 }  // namespace
 
-void useReadSettings(sqlite3* db, const QString& schema) { setPageMap(db, schema, kPageMapBytes); }
+void useReadSettings(sqlite3* db, const QString& schema) { setPageMap(db, schema, 0); }
 
-void useCountSettings(sqlite3* db, const QString& schema, bool counting) {
-  setPageMap(db, schema, counting ? 0 : kPageMapBytes);
+void useLongReadSettings(sqlite3* db, bool on) {
+  // Every file but the temporary one, whose pages are the connection's own.
+  for (int i = 0; const char* schema = sqlite3_db_name(db, i); ++i)
+    if (i != 1) setPageMap(db, QString::fromUtf8(schema), on ? kPageMapBytes : 0);
 }
 
 void useWriteSettings(sqlite3* db, const QString& schema) {
@@ -198,6 +201,20 @@ void useWriteSettings(sqlite3* db, const QString& schema) {
   // before the commit.
   const QByteArray pragma = "PRAGMA " + quoted(schema).toUtf8() + ".cache_size=-65536";
   sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
+}
+
+void Connection::LongRead::begin(Connection& c) {
+  if (c_ == &c && !alive_.expired()) return;
+  end();
+  c_ = &c;
+  alive_ = c.alive_;
+  if (c.longReads_++ == 0) useLongReadSettings(c.db_, true);
+}
+
+void Connection::LongRead::end() {
+  if (alive_.lock() && --c_->longReads_ == 0) useLongReadSettings(c_->db_, false);
+  c_ = nullptr;
+  alive_.reset();
 }
 
 bool Statement::step() {

@@ -47,6 +47,24 @@ class Connection {
   // Sets the current error from a SQLite result code (and this connection's message) and returns false.
   bool failWith(int rc);
 
+  // A long read on a connection: from begin() to end() (or its own end) the connection reads its files
+  // through the page map (useLongReadSettings), for as long as one of its long reads runs. Either may outlive
+  // the other.
+  class LongRead {
+   public:
+    LongRead() = default;
+    ~LongRead() { end(); }
+    LongRead(const LongRead&) = delete;
+    LongRead& operator=(const LongRead&) = delete;
+    // Begins on c, ending one running on another connection; nothing when it runs on c already.
+    void begin(Connection& c);
+    void end();
+
+   private:
+    Connection* c_ = nullptr;
+    std::weak_ptr<int> alive_;
+  };
+
  private:
   Connection(sqlite3* db, QString path);
   void remember(const QString& sql, sqlite3_stmt* st);
@@ -66,6 +84,8 @@ class Connection {
   qint64 deadline_ = -1;
   QElapsedTimer clock_;
   qint64 busySince_ = 0;
+  int longReads_ = 0;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 // A statement taken from a connection's cache for one use: reset (releasing its read lock) when it ends.
@@ -115,20 +135,23 @@ class Statement {
 // A name as a quoted SQL identifier.
 QString quoted(const QString& name);
 
-// How much of each file a connection reads through a memory map rather than copying its pages out: enough
-// for the songs file of a catalogue of a million songs (750 MB) to be read whole through the map, which
-// reads a page of a list in about two thirds of the processor time of copying, and a third less than
-// mapping only its first 256 MiB. The mapped pages are the system's file cache, which it takes back at need.
+// How much of each file a long read maps: enough for the songs file of a catalogue of a million songs
+// (750 MB) to be read whole through the map, which reads the songs in the order of a key in about two thirds
+// of the time of copying their pages out. The mapped pages are the system's file cache, which it takes back
+// at need.
 constexpr qint64 kPageMapBytes = qint64(1) << 30;
 
 // The settings every connection of the store reads a file with (its main file and each one attached under
-// `schema`). Raw SQLite connections that are to read as the store does take them from here.
+// `schema`). Raw SQLite connections that are to read as the store does take them from here. The pages are
+// read as copies: through the map each page a read touches, and the pages around it, would stay in the
+// process's resident memory for as long as the map is there, which for a page of a list, a count or the
+// checks of an open is far more than the read needs.
 void useReadSettings(sqlite3* db, const QString& schema);
+// What a long read (a cursor or a view reading on past its first batches, a sort or a scan of every row)
+// adds while it runs, on every file of the connection; false returns to the read settings and gives the
+// mapped pages back.
+void useLongReadSettings(sqlite3* db, bool on);
 // What a transaction adds for each of its files.
 void useWriteSettings(sqlite3* db, const QString& schema);
-// A count reads every entry of a key once: through the page map that would take the file's pages into the
-// process (and read the pages around each from the disk), so a count reads copies of them instead. Called
-// with true before the count and false after it, on a connection of the read settings.
-void useCountSettings(sqlite3* db, const QString& schema, bool counting);
 
 }  // namespace rt

@@ -7,32 +7,27 @@ namespace rt {
 Cursor::Cursor(Table& t, int key) : table_(&t), key_(key) {}
 Cursor::~Cursor() = default;
 
-void Cursor::setStart() {
-  anchor_ = Anchor::Start;
+void Cursor::place(Anchor a) {
+  anchor_ = a;
   have_ = at_ = 0;
   batch_ = 0;
+  longRead_.end();
 }
 
-void Cursor::setEnd() {
-  anchor_ = Anchor::End;
-  have_ = at_ = 0;
-  batch_ = 0;
-}
+void Cursor::setStart() { place(Anchor::Start); }
+
+void Cursor::setEnd() { place(Anchor::End); }
 
 void Cursor::set(const Record& values) {
   values_ = values.clone();
-  anchor_ = Anchor::Values;
-  have_ = at_ = 0;
-  batch_ = 0;
+  place(Anchor::Values);
 }
 
 bool Cursor::setAt(const Position& p) {
   auto r = table_->layout().make(*table_);
   if (!table_->get(*r, p)) return false;
   values_ = std::move(r);
-  anchor_ = Anchor::AtRow;
-  have_ = at_ = 0;
-  batch_ = 0;
+  place(Anchor::AtRow);
   return true;
 }
 
@@ -47,7 +42,10 @@ bool Cursor::read(Record& r, bool up) {
     generation_ = table_->generation();
   if (up != up_ || at_ >= have_ || generation_ != table_->generation()) {
     if (up != up_ || generation_ != table_->generation()) hasTail_ = false;
-    if (up != up_) batch_ = 0;
+    if (up != up_) {
+      batch_ = 0;
+      longRead_.end();
+    }
     up_ = up;
     if (!fetch(up) && !(table_->repairKeysAfterDamage() && fetch(up))) return false;
   }
@@ -106,50 +104,74 @@ bool Cursor::fetch(bool up) {
   const KeyDef& k = table_->layout().keys()[size_t(key_)];
   const int keyColumn = table_->selectWidth();
   while (true) {
-    Table::Scan scan = Table::FirstUp;
+    // The scans of this fetch, each going on where the one before ran out.
+    Table::Scan scans[2] = {Table::FirstUp, Table::FirstUp};
+    int count = 1;
+    auto pair = [&](Table::Scan ties) {
+      scans[0] = ties;
+      scans[1] = up ? Table::PastValuesUp : Table::PastValuesDown;
+      count = 2;
+    };
     switch (anchor_) {
-      case Anchor::Start: scan = Table::FirstUp; break;
-      case Anchor::End: scan = Table::FirstDown; break;
-      case Anchor::Values: scan = up ? Table::ValuesUp : Table::ValuesDown; break;
-      case Anchor::AtRow: scan = up ? Table::AtRowUp : Table::AtRowDown; break;
+      case Anchor::Start: scans[0] = Table::FirstUp; break;
+      case Anchor::End: scans[0] = Table::FirstDown; break;
+      case Anchor::Values: scans[0] = up ? Table::ValuesUp : Table::ValuesDown; break;
+      case Anchor::AtRow:
+        // a unique key has one record at its values
+        if (k.unique())
+          scans[0] = up ? Table::ValuesUp : Table::ValuesDown;
+        else
+          pair(up ? Table::TiesFromUp : Table::TiesFromDown);
+        break;
       case Anchor::AfterRow:
-      case Anchor::Past: scan = up ? Table::AfterRowUp : Table::AfterRowDown; break;
+      case Anchor::Past:
+        if (k.unique())
+          scans[0] = up ? Table::PastValuesUp : Table::PastValuesDown;
+        else
+          pair(up ? Table::TiesAfterUp : Table::TiesAfterDown);
+        break;
     }
+    const int largest = table_->quickScan() ? 256 : 64;
     if (readAhead_ > 0)
       batch_ = readAhead_;
     else
-      batch_ = batch_ == 0 ? 4 : qMin(batch_ * 2, table_->quickScan() ? 256 : 64);
+      batch_ = batch_ == 0 ? 4 : qMin(batch_ * 2, largest);
+    if (readAhead_ <= 0 && batch_ == largest) longRead_.begin(*rt.conn);
 
-    Statement st(*rt.conn, table_->sql(rt.table).scan[size_t(key_)][scan]);
-    if (!st.ok()) return false;
-    int p = 1;
-    if (anchor_ == Anchor::Past) {
-      for (const Stored& v : past_) v.bind(st.get(), p++);
-      if (!k.unique()) st.bind(p++, pastRow_);
-    } else if (anchor_ == Anchor::Values || anchor_ == Anchor::AtRow) {
-      for (int f : k.parts) table_->bindKeyPart(*values_, f, st.get(), p++);
-      if (anchor_ == Anchor::AtRow && !k.unique()) st.bind(p++, values_->position().row());
-    }
-    st.bind(p, qint64(batch_));
     bool leftOut = false;
-    while (st.step()) {
-      if (rows_.size() <= have_) {
-        rows_.push_back(table_->layout().make(*table_));
-        keys_.emplace_back();
+    int read = 0;
+    for (int i = 0; i < count && read < batch_; ++i) {
+      Statement st(*rt.conn, table_->sql(rt.table).scan[size_t(key_)][scans[i]]);
+      if (!st.ok()) return false;
+      int p = 1;
+      if (anchor_ == Anchor::Past) {
+        for (const Stored& v : past_) v.bind(st.get(), p++);
+      } else if (anchor_ == Anchor::Values || anchor_ == Anchor::AtRow) {
+        for (int f : k.parts) table_->bindKeyPart(*values_, f, st.get(), p++);
       }
-      Record& r = *rows_[have_];
-      leftOut = !table_->loadValues(r, st.get(), 0);
-      std::vector<Stored>& key = leftOut ? tail_ : keys_[have_];
-      key.resize(k.parts.size());
-      for (size_t i = 0; i < key.size(); ++i) key[i].read(st.get(), keyColumn + int(i));
-      if (!leftOut) {
-        ++have_;
-        continue;
+      const bool ties = i == 0 && count == 2;
+      if (ties) st.bind(p++, anchor_ == Anchor::Past ? pastRow_ : values_->position().row());
+      st.bind(p, qint64(batch_ - read));
+      while (st.step()) {
+        ++read;
+        if (rows_.size() <= have_) {
+          rows_.push_back(table_->layout().make(*table_));
+          keys_.emplace_back();
+        }
+        Record& r = *rows_[have_];
+        leftOut = !table_->loadValues(r, st.get(), 0);
+        std::vector<Stored>& key = leftOut ? tail_ : keys_[have_];
+        key.resize(k.parts.size());
+        for (size_t c = 0; c < key.size(); ++c) key[c].read(st.get(), keyColumn + int(c));
+        if (!leftOut) {
+          ++have_;
+          continue;
+        }
+        tailRow_ = r.position().row();
+        table_->noteDamaged(tailRow_);
       }
-      tailRow_ = r.position().row();
-      table_->noteDamaged(tailRow_);
+      if (!st.done()) return false;
     }
-    if (!st.done()) return false;
     clearError();
     // A batch that ended on records left out goes on past them, at once when it gave no record at all.
     hasTail_ = leftOut;

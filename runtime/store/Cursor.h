@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/store/Connection.h"
 #include "runtime/store/Record.h"
 
 namespace rt {
@@ -61,6 +62,7 @@ class Cursor {
     void read(sqlite3_stmt* st, int column);
     void bind(sqlite3_stmt* st, int parameter) const;
   };
+  void place(Anchor a);
   bool read(Record& r, bool up);
   bool fetch(bool up);
 
@@ -84,6 +86,8 @@ class Cursor {
   quint64 generation_ = 0;
   int readAhead_ = 0;
   int batch_ = 0;
+  // From the first of the largest batches reading on until the cursor is placed again.
+  Connection::LongRead longRead_;
 };
 
 }  // namespace rt

@@ -78,6 +78,8 @@ QString Table::keyColumn(int f) const {
   return (d.isText() || encrypted()) ? QStringLiteral("_f_") + d.name : d.name;
 }
 
+QString Table::keyIndex(int key) const { return quoted(sqlTable_ + QLatin1Char('_') + layout_.keys()[size_t(key)].name); }
+
 // ---------------------------------------------------------------------------------------------- schema
 
 QString Table::schemaSql(const QString& table) const {
@@ -252,12 +254,13 @@ bool Table::checkStored(Connection& c) {
 // a key damaged there shows at once, at a cost that does not grow with the file. Damage further inside
 // shows when a read meets it (repairKeysAfterDamage).
 bool Table::keyEdgesRead(Connection& c) {
-  for (const KeyDef& k : layout_.keys()) {
+  for (size_t key = 0; key < layout_.keys().size(); ++key) {
+    const KeyDef& k = layout_.keys()[key];
     QStringList cols;
     for (int p : k.parts) cols << quoted(keyColumn(p));
     if (!k.unique()) cols << QStringLiteral("\"_id\"");
     const QString select = QStringLiteral("SELECT ") + joined(cols) + QStringLiteral(" FROM ") + quoted(sqlTable_) +
-                           QStringLiteral(" INDEXED BY ") + quoted(sqlTable_ + QLatin1Char('_') + k.name) +
+                           QStringLiteral(" INDEXED BY ") + keyIndex(int(key)) +
                            QStringLiteral(" WHERE ") + (k.noEmpty() ? emptyTest(k, QString()) : QStringLiteral("1")) +
                            QStringLiteral(" ORDER BY ");
     for (const QString& direction : {QStringLiteral(" ASC"), QStringLiteral(" DESC")}) {
@@ -635,12 +638,11 @@ qint64 Table::counted(int key) {
   }
   qint64& n = counts_.byKey[size_t(key + 1)];
   if (n >= 0) return n;
-  useCountSettings(conn_->handle(), QStringLiteral("main"), true);
-  {
-    Statement st(*conn_, sql);
-    if (st.ok() && st.step()) n = st.integer(0);
-  }
-  useCountSettings(conn_->handle(), QStringLiteral("main"), false);
+  // Every entry of a key: read through the page map, given back when the count is made.
+  Connection::LongRead every;
+  every.begin(*conn_);
+  Statement st(*conn_, sql);
+  if (st.ok() && st.step()) n = st.integer(0);
   return n;
 }
 
@@ -678,7 +680,8 @@ Table::Sql Table::buildSql(const QString& table) const {
   q.removeWatched = q.remove + QStringLiteral(" AND \"_version\" = ?2");
   q.byRow = select + QStringLiteral(" WHERE \"_id\" = ?");
   q.count = QStringLiteral("SELECT count(*) FROM ") + table;
-  for (const KeyDef& k : layout_.keys()) {
+  for (size_t key = 0; key < layout_.keys().size(); ++key) {
+    const KeyDef& k = layout_.keys()[key];
     QStringList eq, keyCols;
     for (int p : k.parts) {
       eq << quoted(keyColumn(p)) + QStringLiteral(" = ?");
@@ -694,18 +697,10 @@ Table::Sql Table::buildSql(const QString& table) const {
     q.countKey.push_back(QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" WHERE ") + notEmpty);
     q.duplicate.push_back(QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE ") + eq.join(QStringLiteral(" AND ")) +
                           QStringLiteral(" AND \"_id\" <> ? AND ") + notEmpty + QStringLiteral(" LIMIT 1"));
-    QStringList valueMarks, rowMarks;
+    QStringList valueMarks;
     for (size_t i = 0; i < k.parts.size(); ++i) valueMarks << QStringLiteral("?");
-    QStringList rowCols = keyCols;
-    rowMarks = valueMarks;
-    if (!k.unique()) {
-      rowCols << QStringLiteral("\"_id\"");
-      rowMarks << QStringLiteral("?");
-    }
     const QString values = QLatin1Char('(') + joined(keyCols) + QLatin1Char(')');
     const QString valueArgs = QLatin1Char('(') + joined(valueMarks) + QLatin1Char(')');
-    const QString row = QLatin1Char('(') + joined(rowCols) + QLatin1Char(')');
-    const QString rowArgs = QLatin1Char('(') + joined(rowMarks) + QLatin1Char(')');
     // A scan also gives the key as stored, which the cursor goes on from.
     const QString keyed =
         QStringLiteral("SELECT ") + selectList({}) + QStringLiteral(", ") + joined(keyCols) + QStringLiteral(" FROM ") + table;
@@ -716,10 +711,18 @@ Table::Sql Table::buildSql(const QString& table) const {
     scans[FirstDown] = where(QStringLiteral("1")) + orderDown + limit;
     scans[ValuesUp] = where(values + QStringLiteral(" >= ") + valueArgs) + orderUp + limit;
     scans[ValuesDown] = where(values + QStringLiteral(" <= ") + valueArgs) + orderDown + limit;
-    scans[AtRowUp] = where(row + QStringLiteral(" >= ") + rowArgs) + orderUp + limit;
-    scans[AtRowDown] = where(row + QStringLiteral(" <= ") + rowArgs) + orderDown + limit;
-    scans[AfterRowUp] = where(row + QStringLiteral(" > ") + rowArgs) + orderUp + limit;
-    scans[AfterRowDown] = where(row + QStringLiteral(" < ") + rowArgs) + orderDown + limit;
+    scans[PastValuesUp] = where(values + QStringLiteral(" > ") + valueArgs) + orderUp + limit;
+    scans[PastValuesDown] = where(values + QStringLiteral(" < ") + valueArgs) + orderDown + limit;
+    if (!k.unique()) {
+      // Named, as SQLite would rather walk the rows in row id order and test the key values on each.
+      const QString ties = keyed + QStringLiteral(" INDEXED BY ") + keyIndex(int(key)) +
+                           QStringLiteral(" WHERE ") + eq.join(QStringLiteral(" AND ")) + QStringLiteral(" AND ") + notEmpty +
+                           QStringLiteral(" AND \"_id\" ");
+      scans[TiesFromUp] = ties + QStringLiteral(">= ?") + orderUp + limit;
+      scans[TiesFromDown] = ties + QStringLiteral("<= ?") + orderDown + limit;
+      scans[TiesAfterUp] = ties + QStringLiteral("> ?") + orderUp + limit;
+      scans[TiesAfterDown] = ties + QStringLiteral("< ?") + orderDown + limit;
+    }
     q.scan.push_back(std::move(scans));
   }
   return q;

@@ -75,6 +75,8 @@ class Table {
   // SQL names for readers: the table in its file, the column a key compares on for a field.
   QString sqlTable() const { return sqlTable_; }
   QString keyColumn(int field) const;
+  // The index of a key, quoted, as named in the file (after INDEXED BY, in the table's schema).
+  QString keyIndex(int key) const;
 
   // --- file
   bool isOpen() const { return conn_ != nullptr; }
@@ -173,7 +175,15 @@ class Table {
     std::vector<QString> byKey, duplicate, countKey;
     std::vector<std::vector<QString>> scan;  // per key, per Scan
   };
-  enum Scan { FirstUp, FirstDown, ValuesUp, ValuesDown, AtRowUp, AtRowDown, AfterRowUp, AfterRowDown, ScanKinds };
+  // Scans along a key: from its first or last entry, from key values (at or past them), and for a key whose
+  // records may share a value, from a record among those that share its value (TiesFrom: at the record,
+  // TiesAfter: past it). The key's index holds the row id after the key's fields, but SQLite seeks in it with a
+  // row value only as far as the fields go, so a scan past a record is the rest of its key value by row,
+  // then the records past that value.
+  enum Scan {
+    FirstUp, FirstDown, ValuesUp, ValuesDown, PastValuesUp, PastValuesDown,
+    TiesFromUp, TiesFromDown, TiesAfterUp, TiesAfterDown, ScanKinds
+  };
   Route route() const;
   const Sql& sql(const QString& table) const;
   Sql buildSql(const QString& table) const;

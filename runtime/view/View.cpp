@@ -1,5 +1,6 @@
 #include "runtime/view/View.h"
 
+#include "runtime/store/Connection.h"
 #include "runtime/store/Error.h"
 #include "runtime/store/Table.h"
 #include "runtime/view/ViewQuery.h"
@@ -29,6 +30,9 @@ struct View::Impl {
   size_t anchorRow = 0;
   ViewQuery::Anchor scan;    // where the next fetch goes on from (past rows the filter rejected)
   std::vector<quint64> generations;
+  // From the first of the largest batches, or the first read a filter tested here makes go on, until the
+  // view is placed again.
+  Connection::LongRead longRead;
 
   ViewQuery::Row newRow() {
     ViewQuery::Row row;
@@ -41,6 +45,7 @@ struct View::Impl {
     anchorPending = false;
   }
   void place(ViewQuery::Anchor a) {
+    longRead.end();
     anchorPending = false;
     anchor = std::move(a);
     have = at = 0;
@@ -86,6 +91,7 @@ bool View::open() {
 }
 
 void View::close() {
+  d_->longRead.end();
   open_ = false;
   d_->query.release();
   d_->have = d_->at = 0;
@@ -118,7 +124,10 @@ bool View::read(bool up) {
   if (!open_) return rt::fail(err::NotOpen, d.query.table(0).physicalName());
   if (up != d.up || d.written()) {
     d.settleAnchor();
-    if (up != d.up) d.batch = 0;
+    if (up != d.up) {
+      d.batch = 0;
+      d.longRead.end();
+    }
     d.have = d.at = 0;
     d.scan = d.anchor;
   }
@@ -139,9 +148,11 @@ bool View::fetch(bool up) {
   d.have = d.at = 0;
   if ((d.scan.kind == ViewQuery::Anchor::Start && !up) || (d.scan.kind == ViewQuery::Anchor::End && up))
     return rt::fail(err::NoRecord, d.query.table(0).physicalName());
+  const int largest = d.query.table(0).quickScan() ? 256 : 64;
   int wanted = readAhead_;
-  if (wanted <= 0) wanted = d.batch == 0 ? 4 : qMin(d.batch * 2, d.query.table(0).quickScan() ? 256 : 64);
+  if (wanted <= 0) wanted = d.batch == 0 ? 4 : qMin(d.batch * 2, largest);
   d.batch = wanted;
+  if (readAhead_ <= 0 && wanted == largest) d.longRead.begin(d.query.connection());
   const bool filtered = d.query.filtersInProcess();
   // Rows of a read that ended on a row left out, read again from the same anchor and passed over: the
   // next anchor is always a row read whole.
@@ -187,6 +198,7 @@ bool View::fetch(bool up) {
     handled = 0;
     d.scan = {ViewQuery::Anchor::AfterRow, d.query.componentValues(d.rows[last])};
     if (d.have >= size_t(wanted)) break;
+    d.longRead.begin(d.query.connection());
   }
   d.fetched();
   if (d.have == 0) return rt::fail(err::NoRecord, d.query.table(0).physicalName());
@@ -211,6 +223,8 @@ qint64 View::records() {
     return -1;
   }
   if (!d_->query.filtersInProcess()) return d_->query.count();
+  Connection::LongRead everyRow;
+  everyRow.begin(d_->query.connection());
   qint64 n = 0;
   ViewQuery::Anchor from{ViewQuery::Anchor::Start, {}};
   constexpr int kBatch = 1024;

@@ -212,6 +212,7 @@ bool ViewQuery::connect(ViewError& error) {
   select_ = select.join(QStringLiteral(", "));
   width_ = columns;
   from_ = fromClause(std::vector<bool>(tables_.size(), true));
+  fromKey_.clear();
   return true;
 }
 
@@ -240,8 +241,9 @@ QString ViewQuery::notEmpty(int slot, int key) const {
   return QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
-QString ViewQuery::fromClause(const std::vector<bool>& joins) const {
+QString ViewQuery::fromClause(const std::vector<bool>& joins, bool keyIndex) const {
   QString f = tables_[0].sqlName + QStringLiteral(" AS ") + quoted(kMain);
+  if (keyIndex) f += QStringLiteral(" INDEXED BY ") + table(0).keyIndex(key_);
   for (size_t i = 1; i < tables_.size(); ++i) {
     if (!joins[i]) continue;
     const Source& s = tables_[i];
@@ -500,6 +502,34 @@ void ViewQuery::lexicographic(Sql& q, Mode mode, int n, bool strict, bool up) co
 
 void ViewQuery::keyset(Sql& q, Mode mode, Shape shape, bool up) const {
   if (shape == FromEnd) return;
+  const int first = int(fixed_.size());
+  auto values = [&](bool anchor) {
+    q << QLatin1Char('(');
+    for (int i = first; i < orderTerms_; ++i) {
+      if (i > first) q << QStringLiteral(", ");
+      if (anchor)
+        q.anchorValue(i);
+      else
+        q << comps_[size_t(i)].sql;
+    }
+    q << QLatin1Char(')');
+  };
+  if (shape == TiesFromRow || shape == TiesPastRow) {
+    q << QStringLiteral(" AND ");
+    values(false);
+    q << QStringLiteral(" = ");
+    values(true);
+    q << QStringLiteral(" AND ") << comps_[size_t(orderTerms_)].sql << QLatin1String(relation(up, shape == TiesPastRow));
+    q.anchorValue(orderTerms_);
+    return;
+  }
+  if (shape == PastValues) {
+    q << QStringLiteral(" AND ");
+    values(false);
+    q << QLatin1String(relation(up, true));
+    values(true);
+    return;
+  }
   const bool strict = shape == PastRow;
   const int n = shape == FromValues ? orderTerms_ : int(comps_.size());
   if (!byKey_) {
@@ -513,7 +543,6 @@ void ViewQuery::keyset(Sql& q, Mode mode, Shape shape, bool up) const {
   // order further within a main row.
   const int seekEnd = shape == FromValues ? orderTerms_ : orderTerms_ + 1;
   const bool tail = n > seekEnd;
-  const int first = int(fixed_.size());
   if (seekEnd > first) {
     q << QStringLiteral(" AND (");
     for (int i = first; i < seekEnd; ++i) q << (i > first ? QStringLiteral(", ") : QString()) << comps_[size_t(i)].sql;
@@ -547,7 +576,10 @@ const ViewQuery::Sql& ViewQuery::statement(Mode mode, Shape shape, bool up) {
   q << QStringLiteral("SELECT ") << select_;
   if (byKey_ || mode == Sorted) {
     if (byKey_) {
-      q << QStringLiteral(" FROM ") << from_;
+      const bool ties = shape == TiesFromRow || shape == TiesPastRow;
+      // SQLite would rather walk the rows that share the key values in row order from the first of them.
+      if (ties && fromKey_.isEmpty()) fromKey_ = fromClause(std::vector<bool>(tables_.size(), true), true);
+      q << QStringLiteral(" FROM ") << (ties ? fromKey_ : from_);
       q.add(base_);
     } else {
       // The sorted ordering's key leads: SQLite walks it from the anchor and reads each row whole.
@@ -615,6 +647,8 @@ bool ViewQuery::refreshSorted() {
   for (const Param& p : fill_.params) inputs.push_back(p.read());
   for (int i = 0; i < tableCount(); ++i) inputs.push_back(Value(qint64(table(i).generation())));
   if (sorted_->current(inputs)) return true;
+  Connection::LongRead everyRow;
+  everyRow.begin(query_->connection());
   return sorted_->refill(inputs, [&] {
     Statement st(query_->connection(), fill_.text);
     if (!st.ok()) return false;
@@ -666,7 +700,26 @@ bool ViewQuery::runOnce(const Anchor& from, bool up, int limit, const std::funct
   }
   if (sorted_) return refreshSorted() && runIn(Sorted, shape, from.values, up, limit, onRow);
   if (binary_) return runBinary(shape, from, up, limit, onRow);
+  if (readsTies(shape)) return runTies(shape, from.values, up, limit, onRow);
   return runIn(Collated, shape, from.values, up, limit, onRow);
+}
+
+bool ViewQuery::readsTies(Shape shape) const {
+  return byKey_ && key_ >= 0 && (shape == FromRow || shape == PastRow) && !table(0).layout().keys()[size_t(key_)].unique() &&
+         int(comps_.size()) == orderTerms_ + 1 && orderTerms_ > int(fixed_.size());
+}
+
+bool ViewQuery::runTies(Shape shape, const std::vector<Value>& anchor, bool up, int limit,
+                        const std::function<bool(sqlite3_stmt*)>& onRow) {
+  int handed = 0;
+  bool stopped = false;
+  const bool ok = runIn(Collated, shape == FromRow ? TiesFromRow : TiesPastRow, anchor, up, limit, [&](sqlite3_stmt* st) {
+    ++handed;
+    stopped = !onRow(st);
+    return !stopped;
+  });
+  if (!ok || stopped || handed >= limit) return ok;
+  return runIn(Collated, PastValues, anchor, up, limit - handed, onRow);
 }
 
 bool ViewQuery::runIn(Mode mode, Shape shape, const std::vector<Value>& anchor, bool up, int limit,
@@ -750,6 +803,8 @@ bool ViewQuery::loadTested(Row& row, sqlite3_stmt* st) const {
   }
   return true;
 }
+
+Connection& ViewQuery::connection() const { return query_->connection(); }
 
 qint64 ViewQuery::count() {
   Statement st(query_->connection(), count_.text);

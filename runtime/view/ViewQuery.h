@@ -22,6 +22,7 @@
 
 namespace rt {
 
+class Connection;
 class Query;
 
 class ViewQuery {
@@ -49,6 +50,8 @@ class ViewQuery {
   bool build(int key, const QString& order, const QString& filter, ViewError& error);
   void release();
 
+  // The read connection; while the view is open.
+  Connection& connection() const;
   quint32 tag() const { return tag_; }
   int components() const { return int(comps_.size()); }
   bool filtersInProcess() const { return !residual_.empty(); }
@@ -130,7 +133,11 @@ class ViewQuery {
     std::vector<bool> tables;  // which tables it reads
     bool fixesKey = false;
   };
-  enum Shape { FromEnd, FromValues, FromRow, PastRow, Shapes };
+  // Where a statement starts. A key's index holds the main row after the key's fields, but SQLite seeks in it
+  // with a row value only as far as the fields go; so the rows from or past a row that share its place in
+  // a key are read by their key values and rows (TiesFromRow, TiesPastRow), and the rows after them past
+  // those values (PastValues).
+  enum Shape { FromEnd, FromValues, FromRow, PastRow, TiesFromRow, TiesPastRow, PastValues, Shapes };
 
   bool connect(ViewError& error);
   SqlContext sqlContext(bool unindexed, std::vector<bool>* used) const;
@@ -154,7 +161,7 @@ class ViewQuery {
   // True when a key of the table in that slot holds the record (the store leaves out empty keys marked so).
   QString notEmpty(int slot, int key) const;
   // The tables after FROM: the main table and the joined ones marked.
-  QString fromClause(const std::vector<bool>& joins) const;
+  QString fromClause(const std::vector<bool>& joins, bool keyIndex = false) const;
   void orderBy(Sql& q, Mode mode, bool up) const;
   void keyset(Sql& q, Mode mode, Shape shape, bool up) const;
   void lexicographic(Sql& q, Mode mode, int n, bool strict, bool up) const;
@@ -165,6 +172,10 @@ class ViewQuery {
   // True when no text term of the statement's row has characters from U+D000 on.
   bool rowBelowSurrogates(sqlite3_stmt* st) const;
   bool loadRecord(size_t i, Record& r, sqlite3_stmt* st) const;
+  // True when a read from or past a row goes by the rows that share its key values first (see Shape).
+  bool readsTies(Shape shape) const;
+  bool runTies(Shape shape, const std::vector<Value>& anchor, bool up, int limit,
+               const std::function<bool(sqlite3_stmt*)>& onRow);
   bool runBinary(Shape shape, const Anchor& from, bool up, int limit, const std::function<bool(sqlite3_stmt*)>& onRow);
   void bind(sqlite3_stmt* st, const std::vector<Param>& params, const std::vector<Value>* values, int limit) const;
   void pointAt(const Row& row);
@@ -184,6 +195,7 @@ class ViewQuery {
   int key_ = -1;
   std::vector<Reader> fixed_;  // the values the filter fixes the key's leading fields to
   QString select_, from_;
+  QString fromKey_;            // from_ with the main table read through its key's index
   QString chosen_;             // the tables the filter and the order text read
   std::vector<bool> ordered_;  // which tables the order text reads
   int width_ = 0;  // columns of the records in a row; Binary statements add the components' values after them

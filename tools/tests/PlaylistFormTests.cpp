@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "catalogue/BrowseWindow.h"
+#include "foundation/BrowseWindow.h"
 #include "catalogue/SelectFileNumber.h"
 #include "catalogue/tests/SongListSource.h"
 

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "apps/tvpi/tests/FrameFixture.h"
-#include "catalogue/BrowseWindow.h"
+#include "foundation/BrowseWindow.h"
 #include "runtime/report/Page.h"
 #include "runtime/report/PrintPreview.h"
 #include "runtime/ui/Procedure.h"

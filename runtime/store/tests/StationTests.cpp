@@ -363,20 +363,42 @@ TEST_F(Stations, AQueryJoinsTablesOfSeveralFilesWithBoundValuesOnly) {
 
 namespace {
 
-// The page map is asked for in a way SQLite can answer with the old value: what counts is what a connection
-// of the store then reads with, for its own file and for every file attached to it.
-TEST_F(Stations, EveryConnectionOfTheStoreReadsThroughItsPageMap) {
+// A connection reads copies of its files' pages, and through the page map only while a long read runs on it:
+// on its own file and on every file attached to it, also one attached meanwhile. A long read and its
+// connection may end in either order.
+TEST_F(Stations, FilesAreReadThroughThePageMapOnlyDuringLongReads) {
   auto mapOf = [](rt::Connection& c, const QString& schema) {
     rt::Statement st(c, "PRAGMA " + rt::quoted(schema) + ".mmap_size");
     return st.step() ? st.integer(0) : -1;
   };
-  auto own = rt::Connection::open(songs().physicalName(), rt::Connection::Mode::ReadOnly);
-  ASSERT_TRUE(own);
-  EXPECT_EQ(mapOf(*own, "main"), rt::kPageMapBytes);
-  rt::Query q({&songs(), &notes()});
+  rt::Query q({&songs()});
   ASSERT_TRUE(q.ok());
-  EXPECT_EQ(mapOf(q.connection(), rt::Query::schema(0)), rt::kPageMapBytes);
-  EXPECT_EQ(mapOf(q.connection(), rt::Query::schema(1)), rt::kPageMapBytes);
+  rt::Connection& c = q.connection();
+  const QString t0 = rt::Query::schema(0);
+  EXPECT_EQ(mapOf(c, t0), 0);
+  {
+    rt::Connection::LongRead a, b;
+    a.begin(c);
+    a.begin(c);
+    b.begin(c);
+    EXPECT_EQ(mapOf(c, t0), rt::kPageMapBytes);
+    ASSERT_FALSE(notes().attachTo(c, "late").isEmpty());
+    EXPECT_EQ(mapOf(c, "late"), rt::kPageMapBytes);
+    a.end();
+    EXPECT_EQ(mapOf(c, t0), rt::kPageMapBytes);  // b still runs
+  }
+  EXPECT_EQ(mapOf(c, t0), 0);
+  EXPECT_EQ(mapOf(c, "late"), 0);
+
+  rt::Connection::LongRead outlives;
+  {
+    auto own = rt::Connection::open(songs().physicalName(), rt::Connection::Mode::ReadOnly);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(mapOf(*own, "main"), 0);
+    outlives.begin(*own);
+    EXPECT_EQ(mapOf(*own, "main"), rt::kPageMapBytes);
+  }
+  outlives.end();
 }
 
 // Readers sharing a connection may run the same SQL text at once (one reading inside another's loop):

@@ -3,7 +3,9 @@
 #include <QFile>
 #include <functional>
 
+#include "runtime/store/Connection.h"
 #include "runtime/store/Cursor.h"
+#include "runtime/store/Transaction.h"
 #include "runtime/store/tests/StoreFixture.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/values/UnknownName.h"
@@ -299,6 +301,126 @@ TEST_F(Store, CursorWalkingWhileWritingBackReadsWhatIsStored) {
     clear.setStart();
     while (clear.next(left)) songs().remove(left);
   }
+}
+
+// Runs of records that share a key value, shorter and longer than a cursor's batches, added interleaved so
+// that their rows are not in sequence: read whole in row order within each run, from either end, from a
+// record inside a run, turning round, and a page at a time.
+TEST_F(Store, RunsOfEqualKeysReadInRowOrderAcrossBatches) {
+  const int runs[] = {1, 3, 4, 5, 64, 65, 130};
+  QList<int> expected[std::size(runs)];
+  int id = 0;
+  for (int k = 0; k < 130; ++k)
+    for (size_t run = 0; run < std::size(runs); ++run) {
+      if (k >= runs[run]) continue;
+      ++id;
+      SongRec r = song(k % 2 ? "Same" : "SAME ", QStringLiteral("t%1").arg(id), id, int(run) + 1);
+      ASSERT_TRUE(songs().add(r));
+      expected[run] << id;
+    }
+  QList<int> all;
+  for (const QList<int>& run : expected) all += run;
+  QList<int> reversed(all.rbegin(), all.rend());
+
+  auto read = [](rt::Cursor& c, bool up, int most) {
+    QList<int> ids;
+    SongRec r;
+    while (ids.size() < most && (up ? c.next(r) : c.previous(r))) ids << r.ID;
+    return ids;
+  };
+  for (int page : {0, 3, 30}) {
+    SCOPED_TRACE(page);
+    rt::Cursor c(songs(), SongRec::ByCat);
+    c.readAhead(page);
+    c.setStart();
+    EXPECT_EQ(read(c, true, 1000), all);
+    c.setEnd();
+    EXPECT_EQ(read(c, false, 1000), reversed);
+    for (int at = 0; at < all.size(); at += 7) {
+      SongRec r;
+      r.ID = all[at];
+      ASSERT_TRUE(songs().get(r, SongRec::KeyID));
+      ASSERT_TRUE(c.setAt(r.position()));
+      EXPECT_EQ(read(c, true, 70), all.mid(at, 70)) << at;
+      ASSERT_TRUE(c.setAt(r.position()));
+      EXPECT_EQ(read(c, false, 70), reversed.mid(all.size() - 1 - at, 70)) << at;
+      // turning round after two reads gives the first again
+      ASSERT_TRUE(c.setAt(r.position()));
+      read(c, true, 2);
+      EXPECT_EQ(read(c, false, 1), all.mid(at, 1)) << at;
+    }
+  }
+}
+
+// Reading on from a record inside a long run of one key value seeks to it instead of passing the run's
+// records before it: the statements the read runs take a number of steps that does not grow with them.
+TEST_F(Store, ReadingOnInsideALongRunOfOneKeyValueSeeksToTheRecord) {
+  ASSERT_TRUE(rt::beginTransaction({&songs()}));
+  for (int id = 1; id <= 5000; ++id) {
+    SongRec r = song("same", QStringLiteral("t%1").arg(id), id, 7);
+    ASSERT_TRUE(songs().add(r));
+  }
+  sqlite3* db = rt::TransactionState::routeFor(&songs())->conn->handle();
+  auto steps = [db] {
+    qint64 n = 0;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
+      n += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0);
+    return n;
+  };
+  SongRec r;
+  r.ID = 4000;
+  ASSERT_TRUE(songs().get(r, SongRec::KeyID));
+  for (bool up : {true, false}) {
+    rt::Cursor c(songs(), SongRec::ByCat);
+    c.readAhead(20);
+    ASSERT_TRUE(c.setAt(r.position()));
+    const qint64 before = steps();
+    SongRec read;
+    for (int k = 0; k < 60; ++k) ASSERT_TRUE(up ? c.next(read) : c.previous(read));
+    EXPECT_EQ(read.ID, up ? 4059 : 3941);
+    EXPECT_LT(steps() - before, 3000) << up;
+  }
+  rt::rollbackTransaction();
+}
+
+// A cursor reads through the page map from its first largest batch until it is placed again; a page read
+// at a time and a record got by its key read copies.
+TEST_F(Store, ACursorReadingOnReadsThroughThePageMapUntilPlacedAgain) {
+  ASSERT_TRUE(rt::beginTransaction({&songs()}));
+  for (int id = 1; id <= 300; ++id) {
+    SongRec r = song(QStringLiteral("a%1").arg(id), QStringLiteral("t%1").arg(id), id);
+    ASSERT_TRUE(songs().add(r));
+  }
+  rt::Connection& conn = *rt::TransactionState::routeFor(&songs())->conn;
+  auto mapped = [&] {
+    rt::Statement st(conn, QStringLiteral("PRAGMA main.mmap_size"));
+    return st.step() && st.integer(0) > 0;
+  };
+  SongRec r;
+  r.ID = 5;
+  ASSERT_TRUE(songs().get(r, SongRec::KeyID));
+  EXPECT_FALSE(mapped());
+  rt::Cursor page(songs(), SongRec::ByArtist);
+  page.readAhead(30);
+  page.setStart();
+  for (int k = 0; k < 100; ++k) ASSERT_TRUE(page.next(r));
+  EXPECT_FALSE(mapped());
+  {
+    rt::Cursor c(songs(), SongRec::ByArtist);
+    c.setStart();
+    for (int k = 0; k < 4 + 8 + 16 + 32; ++k) ASSERT_TRUE(c.next(r));
+    EXPECT_FALSE(mapped());
+    ASSERT_TRUE(c.next(r));
+    EXPECT_TRUE(mapped());
+    for (int k = 0; k < 100; ++k) ASSERT_TRUE(c.next(r));
+    EXPECT_TRUE(mapped());
+    ASSERT_TRUE(c.previous(r));  // turning round starts with a small batch again
+    EXPECT_FALSE(mapped());
+    for (int k = 0; k < 100; ++k) ASSERT_TRUE(c.previous(r));
+    EXPECT_TRUE(mapped());
+  }
+  EXPECT_FALSE(mapped());
+  rt::rollbackTransaction();
 }
 
 TEST_F(Store, OpenReportsEachConditionOfTheFile) {

@@ -4,6 +4,7 @@
 
 #include "runtime/store/Connection.h"
 #include "runtime/store/Query.h"
+#include "runtime/store/Transaction.h"
 #include "runtime/testsupport/Deadline.h"
 #include "runtime/view/QueryPool.h"
 #include "runtime/view/tests/ViewFixture.h"
@@ -626,4 +627,118 @@ TEST_F(ViewTest, ARunOfDamagedRecordsLongerThanABatchIsPassedBothWays) {
       }));
     }
   }
+}
+
+// Runs of songs in the same place of an album (one key value), shorter and longer than a read's batch and
+// added interleaved: the view gives each run in the songs' order, read whole either way, from any of its
+// rows either way, under a filter that fixes the album and without one.
+TEST_F(ViewTest, RunsOfEqualKeyValuesComeInRowOrderFromAnyRow) {
+  const int runs[] = {1, 4, 5, 65, 130};
+  std::vector<VSong> songs;
+  QStringList expected[2][std::size(runs)];
+  for (int k = 0; k < 130; ++k)
+    for (size_t run = 0; run < std::size(runs); ++run)
+      for (int album : {1, 2})
+        if (k < runs[run]) {
+          VSong s = song(q("Artist"), q("Title"), q("CD"), album);
+          s.Side = quint8(run + 1);
+          s.TrackNumber = 3;
+          songs.push_back(s);
+          expected[album - 1][run] << QString::number(songs.size());
+        }
+  ASSERT_TRUE(rt::beginTransaction({&vSongs()}));
+  addSongs(songs);
+  ASSERT_TRUE(rt::commitTransaction());
+  row = [this] { return QString::number(tun.ID); };
+  for (const char* filter : {"", "TUN:AlbumID = 2"}) {
+    SCOPED_TRACE(filter);
+    QStringList ids;
+    for (int album : {1, 2})
+      if (*filter == '\0' || album == 2)
+        for (const QStringList& run : expected[album - 1]) ids += run;
+    QStringList reversed(ids.rbegin(), ids.rend());
+    auto v = songView(VSong::KeyAlbumID);
+    v->setFilter(q(filter));
+    ASSERT_TRUE(v->open()) << v->error().text().toStdString();
+    EXPECT_EQ(readAll(*v), ids);
+    EXPECT_EQ(readAll(*v, false), reversed);
+    std::vector<rt::ViewPosition> at;
+    v->setStart();
+    while (v->next()) at.push_back(v->position());
+    auto read = [&](size_t i, bool forward) {
+      EXPECT_TRUE(v->setAt(at[i]));
+      QStringList out;
+      while (out.size() < 70 && (forward ? v->next() : v->previous())) out << row();
+      return out;
+    };
+    for (size_t i = 0; i < at.size(); i += 9) {
+      EXPECT_EQ(read(i, true), ids.mid(int(i), 70)) << i;
+      EXPECT_EQ(read(i, false), reversed.mid(ids.size() - 1 - int(i), 70)) << i;
+    }
+  }
+}
+
+// A page read from a row inside a long run of one key value seeks to the row instead of passing the run's
+// rows before it: the statements the read runs take a number of steps that does not grow with them.
+TEST_F(ViewTest, APageInsideALongRunOfOneKeyValueSeeksToItsRow) {
+  std::vector<VSong> songs;
+  for (int i = 0; i < 5000; ++i) songs.push_back(song(q("Artist"), q("Title"), q("CD"), 1));
+  ASSERT_TRUE(rt::beginTransaction({&vSongs()}));
+  addSongs(songs);
+  ASSERT_TRUE(rt::commitTransaction());
+  auto v = songView(VSong::KeyAlbumID);
+  v->readAhead(20);
+  ASSERT_TRUE(v->open());
+  auto pool = rt::QueryPool::acquire({&vSongs(), &vAlbums(), &vCategories()});
+  ASSERT_TRUE(pool);
+  sqlite3* db = pool->connection().handle();
+  auto steps = [db] {
+    qint64 n = 0;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
+      n += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0);
+    return n;
+  };
+  v->setStart();
+  for (int i = 0; i < 4000; ++i) ASSERT_TRUE(v->next());
+  const rt::ViewPosition at = v->position();
+  for (bool forward : {true, false}) {
+    ASSERT_TRUE(v->setAt(at));
+    const qint64 before = steps();
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(forward ? v->next() : v->previous());
+    EXPECT_EQ(tun.ID, forward ? 4059 : 3941);
+    EXPECT_LT(steps() - before, 6000) << forward;
+  }
+}
+
+// A view reads through the page map from its first largest batch until it is placed again, and a sort of
+// every row for an order no index serves reads through it while it sorts; a page of a list read from the
+// sorted rows reads copies.
+TEST_F(ViewTest, AViewReadingOnOrSortingReadsThroughThePageMapMeanwhile) {
+  std::vector<VSong> songs;
+  for (int i = 0; i < 300; ++i) songs.push_back(song(q("Artist %1").arg(i), q("Title"), q("CD"), 0, 0, 1000 - i));
+  ASSERT_TRUE(rt::beginTransaction({&vSongs()}));
+  addSongs(songs);
+  ASSERT_TRUE(rt::commitTransaction());
+  auto v = songView();
+  ASSERT_TRUE(v->open());
+  auto pool = rt::QueryPool::acquire({&vSongs(), &vAlbums(), &vCategories()});
+  ASSERT_TRUE(pool);
+  auto mapped = [&] {
+    rt::Statement st(pool->connection(), QStringLiteral("PRAGMA ") + rt::Query::schema(0) + QStringLiteral(".mmap_size"));
+    return st.step() && st.integer(0) > 0;
+  };
+  for (int i = 0; i < 4 + 8 + 16 + 32; ++i) ASSERT_TRUE(v->next());
+  EXPECT_FALSE(mapped());
+  ASSERT_TRUE(v->next());
+  EXPECT_TRUE(mapped());
+  v->setStart();
+  EXPECT_FALSE(mapped());
+
+  auto byTime = songView();
+  byTime->setOrder(q("TUN:Time"));
+  byTime->readAhead(30);
+  ASSERT_TRUE(byTime->open());
+  ASSERT_TRUE(byTime->next());
+  EXPECT_EQ(tun.Time, 701);
+  EXPECT_FALSE(mapped());
 }

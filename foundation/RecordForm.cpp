@@ -1,4 +1,4 @@
-#include "catalogue/RecordForm.h"
+#include "foundation/RecordForm.h"
 
 #include <QGuiApplication>
 #include <map>

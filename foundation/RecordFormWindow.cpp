@@ -1,4 +1,4 @@
-#include "catalogue/RecordFormWindow.h"
+#include "foundation/RecordFormWindow.h"
 
 #include <QApplication>
 #include <QKeyEvent>

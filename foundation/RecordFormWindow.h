@@ -22,7 +22,7 @@
 #include <optional>
 #include <vector>
 
-#include "catalogue/RecordForm.h"
+#include "foundation/RecordForm.h"
 #include "foundation/ControlLayout.h"
 #include "runtime/ui/Window.h"
 

@@ -1,4 +1,4 @@
-#include "catalogue/BrowseWindow.h"
+#include "foundation/BrowseWindow.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,4 +1,4 @@
-#include "catalogue/PageLoadedBrowse.h"
+#include "foundation/PageLoadedBrowse.h"
 
 #include <algorithm>
 

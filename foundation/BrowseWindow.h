@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-#include "catalogue/PageLoadedBrowse.h"
+#include "foundation/PageLoadedBrowse.h"
 #include "runtime/ui/ListFormat.h"
 #include "runtime/ui/Window.h"
 
