@@ -101,8 +101,12 @@ void BM_LibraryLayout(benchmark::State& state) {
     QString name;
     int bound = 0;
     bandlay::RDREPORTSTART(QStringLiteral("Songs"), QStringLiteral("Bench"));
-    bandlay::RDREADTOREPORT(b.report, 1, 0, nullptr, counter, name);
-    const std::tuple<int, int, Band*> calls[] = {{5, 0, b.header}, {6, 0, b.footer}, {7, 2, b.group}, {7, 1, b.detail}, {7, 3, b.groupFooter}};
+    bandlay::RDREADTOREPORT(b.report, bandlay::ReadSettings, 0, nullptr, counter, name);
+    const std::tuple<int, int, Band*> calls[] = {{bandlay::ReadPageHeader, 0, b.header},
+                                                 {bandlay::ReadPageFooter, 0, b.footer},
+                                                 {bandlay::ReadDetail, 2, b.group},
+                                                 {bandlay::ReadDetail, 1, b.detail},
+                                                 {bandlay::ReadDetail, 3, b.groupFooter}};
     for (auto [what, detail, band] : calls)
       while (bandlay::RDREADTOREPORT(b.report, what, detail, band, counter, name) == 1) bound += int(name.size());
     bandlay::RDREPORTEND();

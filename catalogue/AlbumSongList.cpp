@@ -40,7 +40,7 @@ const QString kWizardFormat = QStringLiteral(
 
 bool SongPutFailed() {
   RISaveError();
-  StandardWarning(31, Operation::Put, Tunavist.label());
+  StandardWarning(Warning::ProcessError, Operation::Put, Tunavist.label());
   return false;
 }
 

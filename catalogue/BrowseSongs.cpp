@@ -145,7 +145,7 @@ BrowseDefinition BrowseSongsDefinition() {
   d.formHook = [] { UpdateFreeSong(rt::RequestCode()); };
   d.insertCaption = QStringLiteral("&Add");
 
-  d.buttons.push_back({QStringLiteral("Copy"), QStringLiteral("Cop&y"), [] { UpdateFreeSong(RequestCopy); },
+  d.buttons.push_back({QStringLiteral("Copy"), QStringLiteral("Cop&y"), [] { UpdateFreeSong(rt::RequestCopy); },
                        [] { return TUN().ID != 0; }});
   for (int tab = 1; tab <= int(std::size(kSorts)); ++tab)
     d.buttons.push_back(starter("Print", "&Print", kSorts[tab - 1].report, tab));

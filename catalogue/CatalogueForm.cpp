@@ -48,7 +48,7 @@ bool CatalogueForm::acceptMedia() {
 
 bool CatalogueForm::acceptUpTo(int value, int highest, const QString& entry) {
   if (value <= highest) return true;
-  StandardWarning(10, entry, QStringLiteral("0 and %1").arg(highest));
+  StandardWarning(Warning::MustBeBetween, entry, QStringLiteral("0 and %1").arg(highest));
   return false;
 }
 

@@ -33,7 +33,7 @@ void ArtistDatabaseBuild::attach(rt::TickedJob& job) {
 bool ArtistDatabaseBuild::next() {
   batch_.resume();
   if (songs_.next(song_)) return true;
-  if (rt::errorCode() != rt::err::NoRecord) StandardWarning(35, QStringLiteral("Tunavist"));
+  if (rt::errorCode() != rt::err::NoRecord) StandardWarning(Warning::RecordRetrievalError, QStringLiteral("Tunavist"));
   return false;
 }
 

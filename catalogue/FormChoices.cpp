@@ -16,7 +16,7 @@ bool ReadMediaChoices(QStringList& media) {
   c.setStart();
   while (c.next(m)) media << m.Media.text();
   if (rt::errorCode() != rt::err::NoRecord) {
-    StandardWarning(35, Media.label());
+    StandardWarning(Warning::RecordRetrievalError, Media.label());
     return false;
   }
   return true;
@@ -29,7 +29,7 @@ bool ReadCategoryChoices(std::vector<CategoryChoice>& categories) {
   c.setStart();
   while (c.next(r)) categories.push_back({r.Category.text(), r.CategoryID});
   if (rt::errorCode() != rt::err::NoRecord) {
-    StandardWarning(35, Categories.label());
+    StandardWarning(Warning::RecordRetrievalError, Categories.label());
     return false;
   }
   return true;
@@ -88,7 +88,7 @@ bool AcceptMediumChoice(const QStringList& media, QString& medium) {
   MediaRecord m;
   m.Media = medium;
   if (!Media.get(m, MediaRecord::KeyMedia)) {
-    StandardWarning(11, QStringLiteral("Media"), QStringLiteral("Media"));
+    StandardWarning(Warning::FieldContentsError, QStringLiteral("Media"), QStringLiteral("Media"));
     return false;
   }
   return true;

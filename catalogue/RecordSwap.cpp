@@ -10,7 +10,7 @@ namespace tvp {
 bool StoreTogether(rt::Table& table, const std::function<bool()>& writes, int waitMs) {
   if (!rt::beginTransaction({&table}, waitMs)) {
     RISaveError();
-    StandardWarning(34, Operation::Update, table.label());
+    StandardWarning(Warning::TransactionFramingError, Operation::Update, table.label());
     return false;
   }
   if (!writes()) {
@@ -19,7 +19,7 @@ bool StoreTogether(rt::Table& table, const std::function<bool()>& writes, int wa
   }
   if (rt::commitTransaction()) return true;
   RISaveError();
-  StandardWarning(31, Operation::Put, table.label());
+  StandardWarning(Warning::ProcessError, Operation::Put, table.label());
   return false;
 }
 

@@ -53,9 +53,6 @@ QString SongCountTitle(const QString& lead);
 inline const QString SongsDragId = QStringLiteral("Songs");
 QString SongDragText();
 
-// The song form reads the select request as a copy: an insert filled from the song in the song buffer.
-inline constexpr int RequestCopy = 4;
-
 // Calls the song form on this logical thread for the song in the song buffer with the request, the song
 // taken as one of no album (the form's context may have been left by an album form called meanwhile).
 // Returns ResponseCode.

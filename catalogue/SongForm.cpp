@@ -50,7 +50,7 @@ bool NextAlbumTrack(qint32 album, quint8 side, quint8& track) {
   TunavistRecord last;
   if (!c.previous(last)) {
     if (rt::errorCode() != rt::err::NoRecord) {
-      StandardWarning(35, Tunavist.label());
+      StandardWarning(Warning::RecordRetrievalError, Tunavist.label());
       return false;
     }
     track = 1;
@@ -246,7 +246,7 @@ bool SongForm::findAlbum(AlbumRecord& album, bool& add) {
     } else if (rt::errorCode() == rt::err::RecordNotFound) {
       tun.AlbumID = 0;
     } else {
-      StandardWarning(35, Album.label());
+      StandardWarning(Warning::RecordRetrievalError, Album.label());
       return false;
     }
   }
@@ -259,7 +259,7 @@ bool SongForm::findAlbum(AlbumRecord& album, bool& add) {
     return true;
   }
   if (rt::errorCode() != rt::err::RecordNotFound) {
-    StandardWarning(35, Album.label());
+    StandardWarning(Warning::RecordRetrievalError, Album.label());
     return false;
   }
   add = !rt::isBlank(AppSettings.AutoAddToAlbums);
@@ -282,7 +282,7 @@ bool SongForm::followAlbum() {
 bool SongForm::storeTogether(AlbumRecord* newAlbum) {
   TunavistRecord& tun = TUN();
   if (!rt::beginTransaction({&Album, &Artists, &Tunavist})) {
-    StandardWarning(34, Operation::Update, Tunavist.label());
+    StandardWarning(Warning::TransactionFramingError, Operation::Update, Tunavist.label());
     return false;
   }
   if (newAlbum && !addAlbum(*newAlbum)) {
@@ -305,7 +305,7 @@ bool SongForm::storeTogether(AlbumRecord* newAlbum) {
   }
   if (!rt::commitTransaction()) {
     RISaveError();
-    StandardWarning(14);
+    StandardWarning(Warning::RecordInsertError);
     tun.TrackNumber = track;
     if (newAlbum) tun.AlbumID = 0;
     return false;
@@ -320,7 +320,7 @@ bool SongForm::addAlbum(AlbumRecord& album) {
   qint32 id = 0;
   if (!lastAlbumID(id)) {
     RISaveError();
-    StandardWarning(35, Album.label());
+    StandardWarning(Warning::RecordRetrievalError, Album.label());
     return false;
   }
   album.clear();
@@ -335,7 +335,7 @@ bool SongForm::addAlbum(AlbumRecord& album) {
   if (Album.add(album))
     tun.AlbumID = album.AlbumID;
   else
-    StandardWarning(31, Operation::Put, Album.label());
+    StandardWarning(Warning::ProcessError, Operation::Put, Album.label());
   return true;
 }
 

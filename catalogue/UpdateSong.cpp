@@ -441,7 +441,7 @@ int UpdateSong() {
       return rt::ResponseCancelled;
     }
   }
-  const bool copy = rt::RequestCode() == RequestCopy;
+  const bool copy = rt::RequestCode() == rt::RequestCopy;
   if (copy) rt::RequestCode() = rt::RequestInsert;
   UpdateSongWindow w(copy, std::move(entry));
   return w.runSong();

@@ -99,7 +99,7 @@ BrowseDefinition definition(XploreBrowse& self) {
       {QStringLiteral("Copy"), QStringLiteral("Cop&y"),
        [&self] {
          self.list().GetSelectedRecord();
-         UpdateFreeSong(RequestCopy);
+         UpdateFreeSong(rt::RequestCopy);
        },
        [&self] { return self.list().enabled(PageLoadedBrowse::ButtonChange); }},
       starter("Import", "&Import", "AssignImportFields"),

@@ -8,8 +8,9 @@
 //   bandlay::RDREPORTSTART(typeName, designName);
 //   report: remove every control, keep the bands
 //   qint32 counter = 0;  QString name;
-//   bandlay::RDREADTOREPORT(report, 1, 0, nullptr, counter, name);   // report settings; counter = 100
-//   while (bandlay::RDREADTOREPORT(report, 5, 0, header, counter, name) == 1) bind(counter, name);
+//   bandlay::RDREADTOREPORT(report, bandlay::ReadSettings, 0, nullptr, counter, name);   // counter = 100
+//   while (bandlay::RDREADTOREPORT(report, bandlay::ReadPageHeader, 0, header, counter, name) == 1)
+//     bind(counter, name);
 //   ...
 //   bandlay::RDREPORTEND();                              // when the report closes
 //
@@ -50,14 +51,26 @@ BANDLAY_API void RDREBUILDKEYS();
 // not reported: the later calls create nothing.
 BANDLAY_API void RDREPORTSTART(const QString& typeName, const QString& designName);
 
+// What a call of RDREADTOREPORT lays onto the report.
+enum ReadPart : int {
+  ReadClosing = 0,
+  ReadSettings = 1,
+  ReadPageForm = 4,
+  ReadPageHeader = 5,
+  ReadPageFooter = 6,
+  ReadDetail = 7,
+};
+
 // Lays the selected design onto `report`.
-//   what 1: report settings (unit, landscape, detail area, default font); sets controlNumber to 100; returns 0.
-//   what 4 page form, 5 page header, 6 page footer, 7 detail band `detail` (1, 2, 3 ...): sets `band` from the
-//     design's band record and creates the band's controls in it, numbered by raising controlNumber. Returns 1
-//     each time a control that shows data was created: controlNumber is its number and fieldName its data
-//     field name in upper case ("TUN:ARTIST"); call again (fieldName unchanged) for the next. Returns 0 with
-//     fieldName blank when the band has no more controls. The first call for a band must have fieldName blank.
-//   anything else (also what 0 with everything 0, the closing call): returns 0 and does nothing.
+//   ReadSettings: report settings (unit, landscape, detail area, default font); sets controlNumber to 100;
+//     returns 0.
+//   ReadPageForm, ReadPageHeader, ReadPageFooter, ReadDetail (detail band `detail`: 1, 2, 3 ...): sets
+//     `band` from the design's band record and creates the band's controls in it, numbered by raising
+//     controlNumber. Returns 1 each time a control that shows data was created: controlNumber is its number
+//     and fieldName its data field name in upper case ("TUN:ARTIST"); call again (fieldName unchanged) for
+//     the next. Returns 0 with fieldName blank when the band has no more controls. The first call for a band
+//     must have fieldName blank.
+//   anything else (also ReadClosing with everything 0, the closing call): returns 0 and does nothing.
 BANDLAY_API int RDREADTOREPORT(rt::report::Report& report, int what, int detail, rt::report::Band* band,
                                qint32& controlNumber, QString& fieldName);
 

@@ -6,8 +6,19 @@
 
 namespace bandlay {
 
-// Drag flags; a handle's hit code is a set of them.
-enum DragFlag : int { DragTop = 1, DragBottom = 2, DragRight = 4, DragLeft = 8, DragMove = 16, DragCommit = 32 };
+// Drag flags; a handle's hit code is a set of them. A drag under way (the designer's ISDRAGGING) is the
+// grabbed handle's code, plus DragVisible once it shows and DragCommit when it ends.
+enum DragFlag : int {
+  DragTop = 1,
+  DragBottom = 2,
+  DragRight = 4,
+  DragLeft = 8,
+  DragMove = 16,
+  DragCommit = 32,
+  DragVisible = 64,
+};
+// The grabbed handle's part of a drag state.
+inline constexpr int DragHandle = DragTop | DragBottom | DragRight | DragLeft | DragMove;
 
 // a + b, held at the ends of the int range: canvas positions add an owner's position to a stored one.
 int clampedSum(int a, int b);

@@ -295,7 +295,7 @@ void ControlsAndFieldsWindow::typeChanged(qint32 reportType) {
 void ControlsAndFieldsWindow::controlSelected(LayoutDesigner& d) {
   LayoutControl* c = d.control(d.CURRENTBAND, d.CURRENTCONTROL);
   if (!c) return;
-  d.ResetState(1 + 2 + 4 + 8);
+  d.ResetState(ResetCursor | ResetInsert | ResetTags | ResetDrag);
   d.SELECTEDCTRL = SelectControl;
   d.ShowSelection();
   format_.fontName = c->FONTNAME.left(40).trimmed().isEmpty() ? QStringLiteral("Arial") : c->FONTNAME.left(40);

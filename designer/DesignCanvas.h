@@ -54,6 +54,9 @@ struct CanvasItem {
 // so, and the print-time binding prints it so.
 rt::report::MilSize NaturalSize(CanvasKind kind, const QString& text, const rt::report::ReportFont& font);
 
+// The zones of the designer's status bar: the selection's position and size, and what is selected.
+enum StatusZone : int { StatusPosition = 1, StatusSelection = 2 };
+
 class DesignCanvas {
  public:
   DesignCanvas();
@@ -94,9 +97,8 @@ class DesignCanvas {
   void setSize(int w, int h) { width_ = w; height_ = h; }
   CanvasCursor cursor() const { return cursor_; }
   void setCursor(CanvasCursor c) { cursor_ = c; }
-  // Status bar zones 1 and 2.
-  QString status(int zone) const { return zone == 1 ? status1_ : status2_; }
-  void setStatus(int zone, const QString& text) { (zone == 1 ? status1_ : status2_) = text; }
+  QString status(StatusZone zone) const { return zone == StatusPosition ? status1_ : status2_; }
+  void setStatus(StatusZone zone, const QString& text) { (zone == StatusPosition ? status1_ : status2_) = text; }
 
   // --- the current event
   int mouseX() const { return mouseX_; }

@@ -54,8 +54,8 @@ void DesignerSession::noDesign() {
   designer_.reset();
   open_ = {};
   canvas_->setSize(0, 0);
-  canvas_->setStatus(1, QString());
-  canvas_->setStatus(2, QString());
+  canvas_->setStatus(StatusPosition, QString());
+  canvas_->setStatus(StatusSelection, QString());
 }
 
 bool DesignerSession::askToSave() {
@@ -195,7 +195,7 @@ void DesignerSession::DropField(qint32 fieldNumber, int x, int y) {
   f.FieldNumber = fieldNumber;
   if (!FonTypes.get(o, FonTypesRecord::TypeKey) || !AllFields.get(f, AllFieldsRecord::FieldNumberKey)) return;
   LayoutDesigner& d = *designer_;
-  d.ResetState(1 + 2 + 4 + 8);
+  d.ResetState(ResetCursor | ResetInsert | ResetTags | ResetDrag);
   canvas_->setMouse(x, y);
   const qint32 slot = d.BandAtMouse();
   if (!slot) return;

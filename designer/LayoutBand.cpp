@@ -165,7 +165,7 @@ LayoutControl* LayoutBand::AddControl(int number, qint32 reportType) {
   LayoutControl* added = c.get();
   appendControl(std::move(c));
   placeControl(*added);
-  added->SetDisplayMode(1);
+  added->SetDisplayMode(DisplayShown);
   return added;
 }
 
@@ -179,17 +179,17 @@ bool LayoutBand::EditControl(int number, qint32 reportType) {
   if (!runControlPropertiesDialog(r)) return false;
   takeBack(*c, r);
   switch (c->CompareWithCanvas()) {
-    case 1: {
+    case CanvasKindDiffers: {
       c->CTRL->Destroy();
       c->CreateCanvasControl();
       c->ApplyProperties();
       break;
     }
-    case 2: c->ApplyProperties(); break;
+    case CanvasPropertyDiffers: c->ApplyProperties(); break;
     default: break;
   }
   placeControl(*c);
-  c->SetDisplayMode(1);
+  c->SetDisplayMode(DisplayShown);
   return true;
 }
 
@@ -198,15 +198,15 @@ void LayoutBand::RemoveControl(int number) {
   if (i >= 0) BANDCONTROLS.erase(BANDCONTROLS.begin() + i);
 }
 
-void LayoutBand::ShowControls(int look) {
+void LayoutBand::ShowControls(DisplayMode look) {
   for (auto& c : BANDCONTROLS) {
     switch (c->CompareWithCanvas()) {
-      case 1:
+      case CanvasKindDiffers:
         c->CTRL->Destroy();
         c->CreateCanvasControl();
         c->ApplyProperties();
         break;
-      case 2: c->ApplyProperties(); break;
+      case CanvasPropertyDiffers: c->ApplyProperties(); break;
       default: break;
     }
     placeControl(*c);

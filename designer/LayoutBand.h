@@ -78,7 +78,7 @@ class LayoutBand {
   bool EditControl(int number, qint32 reportType);
   void RemoveControl(int number);
   // Places every control relative to the frame and shows it: 0 hidden, 1 normal, 2 dimmed.
-  void ShowControls(int look);
+  void ShowControls(DisplayMode look);
   void Clear();
   void ConvertUnits(bool toMillimetres);
   // The band properties dialog; true on OK.

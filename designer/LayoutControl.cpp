@@ -114,39 +114,42 @@ void LayoutControl::fitNaturalSize() {
   CTRL->WINHEIGHT = it->height;
 }
 
-int LayoutControl::CompareWithCanvas() const {
+CanvasMatch LayoutControl::CompareWithCanvas() const {
   const CanvasItem* it = CTRL->item();
-  if (!it || it->kind != canvasKind(CONTROLTYPE)) return 1;
+  if (!it || it->kind != canvasKind(CONTROLTYPE)) return CanvasKindDiffers;
   auto fontDiffers = [&] {
     return !(it->font == CanvasFont{FONTNAME.trimmed(), FONTSTYLE, FONTSIZE}) || it->fontColour != FONTCOLOR;
   };
   const bool textKind = CONTROLTYPE >= KindGroup;
   switch (CONTROLTYPE) {
     case KindImage:
-      return PICTURE.trimmed().isEmpty() ? (it->text.isEmpty() ? 0 : 2)
-                                         : (it->text.compare(PICTURE.trimmed(), Qt::CaseInsensitive) ? 2 : 0);
-    case KindBox:
-      return (it->border != LINECOLOR || it->fill != BOXCOLOR || it->rounded != (BOXROUND != 0)) ? 2 : 0;
-    case KindLine: return it->border != LINECOLOR ? 2 : 0;
+      if (PICTURE.trimmed().isEmpty()) return it->text.isEmpty() ? CanvasMatches : CanvasPropertyDiffers;
+      return it->text.compare(PICTURE.trimmed(), Qt::CaseInsensitive) ? CanvasPropertyDiffers : CanvasMatches;
+    case KindBox: {
+      const bool differs = it->border != LINECOLOR || it->fill != BOXCOLOR || it->rounded != (BOXROUND != 0);
+      return differs ? CanvasPropertyDiffers : CanvasMatches;
+    }
+    case KindLine: return it->border != LINECOLOR ? CanvasPropertyDiffers : CanvasMatches;
     default: break;
   }
-  if (!textKind) return 0;
+  if (!textKind) return CanvasMatches;
   if (CONTROLTYPE != KindTextField) {
-    if (it->text != ShownText(CONTROLTYPE, PICTURE, USERFIELDNAME)) return 2;
+    if (it->text != ShownText(CONTROLTYPE, PICTURE, USERFIELDNAME)) return CanvasPropertyDiffers;
   }
-  if (it->transparent != (TRANSPARENT != 0)) return 2;
-  if (fontDiffers()) return 2;
-  if (CONTROLTYPE != KindTextField && it->justification != justificationFlag(JUSTIFICATION)) return 2;
-  return 0;
+  if (it->transparent != (TRANSPARENT != 0)) return CanvasPropertyDiffers;
+  if (fontDiffers()) return CanvasPropertyDiffers;
+  if (CONTROLTYPE != KindTextField && it->justification != justificationFlag(JUSTIFICATION))
+    return CanvasPropertyDiffers;
+  return CanvasMatches;
 }
 
-void LayoutControl::SetDisplayMode(int mode) {
+void LayoutControl::SetDisplayMode(DisplayMode mode) {
   CanvasItem* it = CTRL->item();
   if (!it) return;
-  const bool visible = mode != 0;
+  const bool visible = mode != DisplayHidden;
   if (it->visible != visible) it->visible = visible;
   if (visible) {
-    const bool dim = mode == 2;
+    const bool dim = mode == DisplayDimmed;
     switch (CONTROLTYPE) {
       case KindBox:
         it->border = dim ? ColourLightGrey : LINECOLOR;

@@ -15,6 +15,11 @@ inline constexpr qint32 ColourWhite = 16777215;
 inline constexpr qint32 ColourLightGrey = 12632256;
 inline constexpr qint32 ColourNone = -1;
 
+// How a control's canvas control compares with the control: the band recreates it or applies the properties.
+enum CanvasMatch : int { CanvasMatches = 0, CanvasKindDiffers = 1, CanvasPropertyDiffers = 2 };
+// How a band shows a control on the canvas.
+enum DisplayMode : int { DisplayHidden = 0, DisplayShown = 1, DisplayDimmed = 2 };
+
 class LayoutControl {
  public:
   explicit LayoutControl(DesignCanvas& canvas);
@@ -39,10 +44,8 @@ class LayoutControl {
   void Kill();
   void CreateCanvasControl();
   void ApplyProperties();
-  // 1 when the canvas control is of another kind, 2 when a property differs, 0 when it matches.
-  int CompareWithCanvas() const;
-  // 0 hidden, 1 in its own colours, 2 dimmed.
-  void SetDisplayMode(int mode);
+  CanvasMatch CompareWithCanvas() const;
+  void SetDisplayMode(DisplayMode mode);
   void Recreate();
   QString Description() const;
   QString SampleText() const;

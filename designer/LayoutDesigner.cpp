@@ -198,7 +198,7 @@ QString LayoutDesigner::positionText(const ControlGeometry& g) const {
 
 void LayoutDesigner::ShowSelection() {
   if (!SELECTEDTAG) return;
-  ResetState(16);
+  ResetState(ResetHandles);
   ControlGeometry* g = selectionGeometry();
   FIRSTTAGCTRL = NEXTCTRL;
   SELECTEDTAG->Init(g, NEXTCTRL);
@@ -214,25 +214,25 @@ void LayoutDesigner::ShowSelection() {
     case SelectDetailArea: what = DesignerTextOr("TextsDetailArea", "DetailArea"); break;
     default: what = DesignerTextOr("TextsPaper", "Paper"); break;
   }
-  canvas_->setStatus(2, what);
-  canvas_->setStatus(1, positionText(*g));
+  canvas_->setStatus(StatusSelection, what);
+  canvas_->setStatus(StatusPosition, positionText(*g));
 }
 
 void LayoutDesigner::ResetState(int flags) {
-  if (flags & 1) canvas_->setCursor(CanvasCursor::Normal);
-  if (flags & 2) ISINSERTING = 0;
-  if (flags & 4) TAGGEDCTRLS.clear();
-  if (flags & 8) {
+  if (flags & ResetCursor) canvas_->setCursor(CanvasCursor::Normal);
+  if (flags & ResetInsert) ISINSERTING = 0;
+  if (flags & ResetTags) TAGGEDCTRLS.clear();
+  if (flags & ResetDrag) {
     ISDRAGGING = 0;
     if (SELECTEDTAG) SELECTEDTAG->SetBoxBorder(ColourNone);
     for (Tag& t : TAGGEDCTRLS) t.handles->SetBoxBorder(ColourNone);
   }
-  if ((flags & 16) && SELECTEDTAG && SELECTEDTAG->firstNumber()) {
+  if ((flags & ResetHandles) && SELECTEDTAG && SELECTEDTAG->firstNumber()) {
     SELECTEDTAG->Kill();
     // The numbers go back only when nothing took a number after the handles.
     if (NEXTCTRL == FIRSTTAGCTRL + SizingHandles::RegionCount) NEXTCTRL = FIRSTTAGCTRL;
   }
-  if (flags & 32) {
+  if (flags & ResetControls) {
     for (auto& b : BANDS)
       if (b->PRESENT)
         for (auto& c : b->BANDCONTROLS) c->Recreate();
@@ -292,7 +292,7 @@ int LayoutDesigner::HandleEvent(const CanvasEvent& e) {
       if (!ISINSERTING && (onSelection || onTag)) {
         // A press on what is selected starts a drag when it lands on a handle or the outline.
         if (ISDRAGGING == 0) {
-          ResetState(2 + 8);
+          ResetState(ResetInsert | ResetDrag);
           DRAGSTARTX = LASTMOUSEX = e.x;
           DRAGSTARTY = LASTMOUSEY = e.y;
           int flags = SELECTEDTAG ? SELECTEDTAG->HitRegion() : 0;
@@ -309,7 +309,7 @@ int LayoutDesigner::HandleEvent(const CanvasEvent& e) {
         return 1;
       }
       select(hit, b, c);
-      ResetState(1 + 2 + 4 + 8);
+      ResetState(ResetCursor | ResetInsert | ResetTags | ResetDrag);
       ShowSelection();
       if (selectionChanged) selectionChanged(hit == SelectControl);
       return 1;
@@ -317,7 +317,7 @@ int LayoutDesigner::HandleEvent(const CanvasEvent& e) {
     case CanvasEvent::CtrlLeftPress: {
       const int hit = HitTest(c, b);
       if (hit == SelectControl && SELECTEDCTRL == SelectControl && !ISINSERTING) {
-        ResetState(1 + 2 + 8);
+        ResetState(ResetCursor | ResetInsert | ResetDrag);
         if (c == CURRENTCONTROL && b == CURRENTBAND) {
           if (!TAGGEDCTRLS.empty()) {
             const Tag& last = TAGGEDCTRLS.back();
@@ -341,26 +341,26 @@ int LayoutDesigner::HandleEvent(const CanvasEvent& e) {
     case CanvasEvent::DoubleClick: EditProperties(); return 1;
     case CanvasEvent::MouseMove: {
       if (!ISDRAGGING) return 0;
-      if (!(ISDRAGGING & 64)) {
+      if (!(ISDRAGGING & DragVisible)) {
         const qint64 dx = e.x - LASTMOUSEX, dy = e.y - LASTMOUSEY;
         if (dx * dx + dy * dy <= (millimetres() ? 1 : 1600)) return 1;
-        ISDRAGGING += 64;
+        ISDRAGGING += DragVisible;
         SELECTEDTAG->SetBoxBorder(ColourBlack);
         for (Tag& t : TAGGEDCTRLS) t.handles->SetBoxBorder(ColourBlack);
-        SELECTEDTAG->SetCursor(ISDRAGGING & 31);
+        SELECTEDTAG->SetCursor(ISDRAGGING & DragHandle);
       }
       if (e.x != LASTMOUSEX || e.y != LASTMOUSEY) {
-        SELECTEDTAG->Drag(DRAGSTARTX, DRAGSTARTY, ISDRAGGING & 31);
-        for (Tag& t : TAGGEDCTRLS) t.handles->Drag(DRAGSTARTX, DRAGSTARTY, ISDRAGGING & 31);
+        SELECTEDTAG->Drag(DRAGSTARTX, DRAGSTARTY, ISDRAGGING & DragHandle);
+        for (Tag& t : TAGGEDCTRLS) t.handles->Drag(DRAGSTARTX, DRAGSTARTY, ISDRAGGING & DragHandle);
         LASTMOUSEX = e.x, LASTMOUSEY = e.y;
       }
       return 1;
     }
     case CanvasEvent::MouseUp: {
       if (!ISDRAGGING) return 0;
-      if (ISDRAGGING & 64) {
-        ISDRAGGING = qint16(ISDRAGGING + 32);
-        const int flags = (ISDRAGGING & 31) | DragCommit;
+      if (ISDRAGGING & DragVisible) {
+        ISDRAGGING = qint16(ISDRAGGING + DragCommit);
+        const int flags = (ISDRAGGING & DragHandle) | DragCommit;
         SELECTEDTAG->SetBoxBorder(ColourNone);
         for (Tag& t : TAGGEDCTRLS) t.handles->SetBoxBorder(ColourNone);
         SELECTEDTAG->Drag(DRAGSTARTX, DRAGSTARTY, flags);
@@ -390,8 +390,8 @@ int LayoutDesigner::HandleEvent(const CanvasEvent& e) {
       else if (SELECTEDCTRL == SelectBand) DeleteBand();
       return 1;
     case Qt::Key_Escape:
-      if (ISINSERTING || (ISDRAGGING & 64)) {
-        ResetState(1 + 2 + 8);
+      if (ISINSERTING || (ISDRAGGING & DragVisible)) {
+        ResetState(ResetCursor | ResetInsert | ResetDrag);
         ShowSelection();
         return 1;
       }
@@ -455,7 +455,7 @@ void LayoutDesigner::walk(bool forward) {
     if (!bd->BANDCONTROLS.empty()) select(SelectControl, slot, bd->BANDCONTROLS.back()->CTRL->CTRLNO);
     else select(SelectBand, slot, 0);
   };
-  ResetState(1 + 2 + 4 + 8);
+  ResetState(ResetCursor | ResetInsert | ResetTags | ResetDrag);
   if (forward) {
     switch (SELECTEDCTRL) {
       case SelectPaper:
@@ -576,7 +576,7 @@ void LayoutDesigner::InsertBand() {
   for (size_t i = 0; i < BANDS.size(); ++i) {
     if (BANDS[i]->PRESENT || BANDS[i]->BANDNAME != chosen.trimmed() || !viewEdits(qint32(i + 1))) continue;
     BANDS[i]->PRESENT = 1;
-    ResetState(1 + 2 + 4 + 8);
+    ResetState(ResetCursor | ResetInsert | ResetTags | ResetDrag);
     select(SelectBand, qint32(i + 1), 0);
     DESIGNCHANGED = 1;
     Refresh();
@@ -587,7 +587,7 @@ void LayoutDesigner::InsertBand() {
 void LayoutDesigner::DeleteBand() {
   LayoutBand* b = band(CURRENTBAND);
   if (SELECTEDCTRL != SelectBand || !b) return;
-  ResetState(1 + 2 + 4 + 8);
+  ResetState(ResetCursor | ResetInsert | ResetTags | ResetDrag);
   b->Clear();
   select(SelectPaper, 0, 0);
   DESIGNCHANGED = 1;
@@ -595,10 +595,10 @@ void LayoutDesigner::DeleteBand() {
 }
 
 void LayoutDesigner::StartInsertControl() {
-  ResetState(4 + 8);
+  ResetState(ResetTags | ResetDrag);
   ISINSERTING = 1;
   canvas_->setCursor(CanvasCursor::UpArrow);
-  canvas_->setStatus(2, DesignerTextOr("TextsPlaceNewControl", "Place new control"));
+  canvas_->setStatus(StatusSelection, DesignerTextOr("TextsPlaceNewControl", "Place new control"));
 }
 
 void LayoutDesigner::PlaceNewControl() {
@@ -642,7 +642,7 @@ LayoutControl* LayoutDesigner::PlaceControlAtMouse(qint32 slot, std::unique_ptr<
   LayoutControl* placed = c.get();
   b->appendControl(std::move(c));
   b->placeControl(*placed);
-  placed->SetDisplayMode(1);
+  placed->SetDisplayMode(DisplayShown);
   select(SelectControl, slot, placed->CTRL->CTRLNO);
   DESIGNCHANGED = 1;
   Refresh();
@@ -654,7 +654,7 @@ void LayoutDesigner::DeleteControl() {
   std::vector<std::pair<qint32, qint32>> doomed{{CURRENTBAND, CURRENTCONTROL}};
   for (const Tag& t : TAGGEDCTRLS) doomed.emplace_back(t.band, t.control);
   const qint32 slot = CURRENTBAND;
-  ResetState(1 + 2 + 4 + 8);
+  ResetState(ResetCursor | ResetInsert | ResetTags | ResetDrag);
   for (auto [b, c] : doomed)
     if (LayoutBand* bd = band(b)) bd->RemoveControl(c);
   select(SelectBand, slot, 0);
@@ -755,7 +755,7 @@ void LayoutDesigner::Refresh() {
   const rt::report::ReportFont font = DesignFont(FONTNAME, FONTSTYLE, FONTSIZE, FONTCOLOR);
   if (!(font == canvas_->font())) {
     canvas_->setFont(font);
-    ResetState(32);
+    ResetState(ResetControls);
   }
 
   const bool formView = CURRENTVIEW == QLatin1String("F");
@@ -781,11 +781,11 @@ void LayoutDesigner::Refresh() {
       flow += rt::report::flowPast<qint64>(g.YPOS, g.HEIGHT >= 0 ? g.HEIGHT : height);
 
     const bool isForm = b.BANDTYPE == BandPageForm;
-    int look = 0;
-    if (b.PRESENT) look = formView ? (isForm ? 1 : 0) : (isForm ? 2 : 1);
+    DisplayMode look = DisplayHidden;
+    if (b.PRESENT) look = formView ? (isForm ? DisplayShown : DisplayHidden) : (isForm ? DisplayDimmed : DisplayShown);
     CanvasItem* frame = g.item();
-    frame->visible = look != 0;
-    frame->border = look == 2 ? ColourLightGrey : ColourBlack;
+    frame->visible = look != DisplayHidden;
+    frame->border = look == DisplayDimmed ? ColourLightGrey : ColourBlack;
     b.ShowControls(look);
   }
   for (Tag& t : TAGGEDCTRLS) t.handles->Layout();
@@ -806,7 +806,7 @@ void LayoutDesigner::Refresh() {
 }
 
 void LayoutDesigner::SetView(const QString& view) {
-  ResetState(1 + 2 + 4 + 8);
+  ResetState(ResetCursor | ResetInsert | ResetTags | ResetDrag);
   select(SelectPaper, 0, 0);
   CURRENTVIEW = view;
   Refresh();
@@ -815,7 +815,7 @@ void LayoutDesigner::SetView(const QString& view) {
 void LayoutDesigner::SetScale(const QString& unit) {
   const bool toMm = unit == QLatin1String("M");
   if (toMm == millimetres()) return;
-  ResetState(1 + 2 + 4 + 8);
+  ResetState(ResetCursor | ResetInsert | ResetTags | ResetDrag);
   ShowSelection();
   auto conv = [toMm](qint32& v) { v = qint32(std::lround(toMm ? v * 25.4 / 1000 : v * 1000 / 25.4)); };
   PAPERSCALE = toMm ? QStringLiteral("M") : QStringLiteral("1");

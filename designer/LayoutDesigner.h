@@ -34,6 +34,16 @@ struct CanvasEvent {
   bool shift = false, control = false;
 };
 
+// What ResetState puts back, combined with |.
+enum ResetFlag : int {
+  ResetCursor = 1,     // the normal cursor
+  ResetInsert = 2,     // leaves insert mode
+  ResetTags = 4,       // untags every control
+  ResetDrag = 8,       // ends a drag, box colours back to none
+  ResetHandles = 16,   // removes the selection handles and gives their control numbers back
+  ResetControls = 32,  // creates every control of the present bands anew, so that it takes a changed font
+};
+
 class LayoutDesigner {
  public:
   explicit LayoutDesigner(DesignCanvas& canvas);

@@ -75,7 +75,7 @@ void PrintBinding::select(const QString& typeName, const QString& designName) {
 Mils PrintBinding::distance(qint32 v) const { return millimetres_ && v > 0 ? Mils::fromMillimetres(v) : Mils(v); }
 
 int PrintBinding::read(Report& report, int what, int detail, Band* band, qint32& controlNumber, QString& fieldName) {
-  if (what == 1) {
+  if (what == ReadSettings) {
     controlNumber = 100;
     fieldName.clear();
     for (const LayoutRecord& r : records_)

@@ -290,8 +290,8 @@ void ReportDesignerWindow::updateCommands() {
     step_->setSingleStep(d->millimetres() ? 1 : 40);
     step_->setValue(d->GetStep());
   }
-  status1_->setText(canvas_.status(1));
-  status2_->setText(canvas_.status(2));
+  status1_->setText(canvas_.status(StatusPosition));
+  status2_->setText(canvas_.status(StatusSelection));
   view_->resize(view_->sizeHint());
   scroll_->setVisible(open);
   if (state != shownState_) {

@@ -5,7 +5,9 @@
 namespace bandlay {
 
 namespace {
-constexpr int HitCodes[SizingHandles::RegionCount] = {9, 5, 10, 6, 1, 2, 4, 8, 16};
+constexpr int HitCodes[SizingHandles::RegionCount] = {DragTop | DragLeft,    DragTop | DragRight, DragBottom | DragLeft,
+                                                    DragBottom | DragRight, DragTop,             DragBottom,
+                                                    DragRight,              DragLeft,            DragMove};
 const QString DragId = QStringLiteral("BandDsgn");
 }  // namespace
 
@@ -91,19 +93,19 @@ int SizingHandles::HitRegion() const {
   if (!hit) return 0;
   for (int r = 0; r < RegionCount; ++r) {
     if (!regions_[r] || regions_[r]->CTRLNO != hit) continue;
-    if (r == Box) return CTRL && CTRL->CTRLNO > 100 ? 16 : 0;
+    if (r == Box) return CTRL && CTRL->CTRLNO > 100 ? DragMove : 0;
     return HitCodes[r];
   }
   return 0;
 }
 
 void SizingHandles::SetCursor(int flags) const {
-  switch (flags % 32) {
-    case 1: case 2: canvas_->setCursor(CanvasCursor::SizeVertical); break;
-    case 4: case 8: canvas_->setCursor(CanvasCursor::SizeHorizontal); break;
-    case 9: case 6: canvas_->setCursor(CanvasCursor::SizeNwSe); break;
-    case 5: case 10: canvas_->setCursor(CanvasCursor::SizeNeSw); break;
-    case 16: canvas_->setCursor(CanvasCursor::Move); break;
+  switch (flags & DragHandle) {
+    case DragTop: case DragBottom: canvas_->setCursor(CanvasCursor::SizeVertical); break;
+    case DragRight: case DragLeft: canvas_->setCursor(CanvasCursor::SizeHorizontal); break;
+    case DragTop | DragLeft: case DragBottom | DragRight: canvas_->setCursor(CanvasCursor::SizeNwSe); break;
+    case DragTop | DragRight: case DragBottom | DragLeft: canvas_->setCursor(CanvasCursor::SizeNeSw); break;
+    case DragMove: canvas_->setCursor(CanvasCursor::Move); break;
     default: break;
   }
 }

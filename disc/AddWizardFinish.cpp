@@ -35,7 +35,7 @@ class Finish {
     const QString cdIdentity = ALB().CDIdentifier.text();
     if (!rt::beginTransaction({&AddWizard, &Tunavist, &Album})) {
       RISaveError();
-      StandardWarning(34, Operation::Update, Tunavist.label());
+      StandardWarning(Warning::TransactionFramingError, Operation::Update, Tunavist.label());
       return false;
     }
     AlbumOutcome album;

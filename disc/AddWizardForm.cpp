@@ -15,10 +15,9 @@ namespace tvp {
 
 namespace {
 
-constexpr int kRequestCopy = 4;
 const QString kOn = QStringLiteral("1");
 
-int formRequest(int request) { return request == kRequestCopy ? int(rt::RequestInsert) : request; }
+int formRequest(int request) { return request == rt::RequestCopy ? int(rt::RequestInsert) : request; }
 
 }  // namespace
 
@@ -50,7 +49,7 @@ AddWizardForm::AddWizardForm(AddWizardKind kind, int request, QObject* parent)
     : RecordForm(wizardDefinition(kind, this), formRequest(request), parent),
       kind_(kind),
       asked_(request),
-      copy_(request == kRequestCopy),
+      copy_(request == rt::RequestCopy),
       tables_(kind == AddWizardKind::Compilation
                   ? TableUse{&AddWizard, &Album, &Categories, &Media}
                   : TableUse{&AddWizard, &Album, &Artists, &Categories, &Media}),
@@ -64,7 +63,7 @@ QString AddWizardForm::caption() const { return definition().insertCaption; }
 
 bool AddWizardForm::start() {
   if (asked_ == rt::RequestChange || asked_ == rt::RequestDelete) {
-    StandardWarning(asked_ == rt::RequestChange ? 20 : 21);
+    StandardWarning(asked_ == rt::RequestChange ? Warning::ChangeNotAllowed : Warning::DeleteNotAllowed);
     return false;
   }
   // The frame and the Explorer list ask for nothing: the album starts empty, whatever song was last read.
@@ -170,7 +169,7 @@ bool AddWizardForm::finish() {
 
 bool AddWizardForm::mayClose() {
   if (finished_ || request() != rt::RequestInsert || !snapshot_ || TUN().sameData(*snapshot_)) return true;
-  if (StandardWarning(23) == rt::ButtonYes) return true;
+  if (StandardWarning(Warning::ConfirmCancel) == rt::ButtonYes) return true;
   emit focusControl(definition().controls.front().name);
   return false;
 }

@@ -165,7 +165,7 @@ void AddWizardTracks::MoveTrack(Move move) {
   const qint64 selected = AW().Track;
   if (!rt::beginTransaction({&AddWizard})) {
     RISaveError();
-    StandardWarning(34, Operation::Update, AddWizard.label());
+    StandardWarning(Warning::TransactionFramingError, Operation::Update, AddWizard.label());
     return;
   }
   std::vector<AddWizardRecord> rows;

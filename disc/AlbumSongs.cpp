@@ -44,13 +44,13 @@ bool FindAlbumSong(TunavistRecord& song, quint8 side, int track) {
 bool WriteBatch(rt::Table& table, const std::function<bool()>& writes) {
   if (!rt::beginTransaction({&table})) {
     RISaveError();
-    StandardWarning(34, Operation::Update, table.label());
+    StandardWarning(Warning::TransactionFramingError, Operation::Update, table.label());
     return false;
   }
   if (writes() && rt::commitTransaction()) return true;
   RISaveError();
   rt::rollbackTransaction();
-  StandardWarning(31, Operation::Put, table.label());
+  StandardWarning(Warning::ProcessError, Operation::Put, table.label());
   return false;
 }
 

@@ -263,13 +263,13 @@ bool AlbumWizardForm::GiveUp() {
   const std::vector<qint32> ids = AlbumSongIds(album, 0);
   if (!rt::beginTransaction({&Tunavist, &Album})) {
     RISaveError();
-    StandardWarning(34, Operation::Delete, Album.label());
+    StandardWarning(Warning::TransactionFramingError, Operation::Delete, Album.label());
     return false;
   }
   auto failed = [](rt::Table& table) {
     RISaveError();
     rt::rollbackTransaction();
-    StandardWarning(17, table.label());
+    StandardWarning(Warning::DeleteOperationError, table.label());
     return false;
   };
   TunavistRecord song;

@@ -83,7 +83,7 @@ IntegratedCDPlayerWindow::IntegratedCDPlayerWindow() : rt::Window(QStringLiteral
     QMetaObject::invokeMethod(this, [this] { done(QDialog::Accepted); }, Qt::QueuedConnection);
   });
   whenPlaced([this] {
-    SaveControlLayout(layout_, this, 1);
+    SaveControlLayout(layout_, this, ListLayout);
     RestoreWindowPosition(this, objectName(), positionIniName());
     ResizeControls(layout_);
   });

@@ -26,7 +26,7 @@ int askKind() {
 
 bool readFailed() {
   RISaveError();
-  StandardWarning(35, Tunavist.label());
+  StandardWarning(Warning::RecordRetrievalError, Tunavist.label());
   return false;
 }
 
@@ -56,7 +56,7 @@ bool copyIntoSongs(const AlbumRecord& album, int kind, TunavistRecord& last) {
     song.FileNumber = album.FileNumber;
     if (!Tunavist.put(song)) {
       RISaveError();
-      StandardWarning(15, Tunavist.label());
+      StandardWarning(Warning::UpdateOperationError, Tunavist.label());
       return false;
     }
   }
@@ -73,14 +73,14 @@ void CascadeAlbumChanges() {
 
   TableUse use{&Tunavist};
   if (!rt::beginTransaction({&Tunavist})) {
-    StandardWarning(34, Operation::Update, Tunavist.label());
+    StandardWarning(Warning::TransactionFramingError, Operation::Update, Tunavist.label());
     return;
   }
   TunavistRecord last;
   if (!copyIntoSongs(album, kind, last)) return;
   if (!rt::commitTransaction()) {
     RISaveError();
-    StandardWarning(15, Tunavist.label());
+    StandardWarning(Warning::UpdateOperationError, Tunavist.label());
     return;
   }
   TUN().assign(last);

@@ -64,8 +64,8 @@ int kindOf(const QWidget* w) {
   return KindOther;
 }
 
-void setStrategy(ControlRecord& r, int mode) {
-  if (mode != 2) return;
+void setStrategy(ControlRecord& r, LayoutMode mode) {
+  if (mode != FormLayout) return;
   switch (r.kind) {
     case KindEntry:
     case KindCombo:
@@ -124,7 +124,7 @@ QRect relaidRect(const ControlRecord& record, const QSize& reference, const QSiz
   return {x, y, w, ht};
 }
 
-void SaveControlLayout(ControlLayout& snapshot, QWidget* window, int mode) {
+void SaveControlLayout(ControlLayout& snapshot, QWidget* window, LayoutMode mode) {
   FreeControlLayout(snapshot);
   snapshot.window = window;
   // The controls stand where the design placed them, whatever size the window has been given already.

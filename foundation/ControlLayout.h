@@ -5,8 +5,8 @@
 // rt::Window::designSize; the size it has for other windows) and every numbered control's place (see
 // rt::Window::place); ResizeControls moves and sizes each control again from those records and
 // the ratio of the window's new size to the recorded one, and runs by itself on every resize of the window
-// from then on; FreeControlLayout drops the records when the window closes. In mode 1 (lists) everything
-// scales; in mode 2 (forms) buttons, check boxes and radio buttons keep their size, entries, combo boxes
+// from then on; FreeControlLayout drops the records when the window closes. In ListLayout everything
+// scales; in FormLayout buttons, check boxes and radio buttons keep their size, entries, combo boxes
 // and spin boxes keep their height, and buttons keep their distance from the nearer window edges.
 #include <QPointer>
 #include <QRect>
@@ -54,7 +54,10 @@ struct ControlLayout {
 // Where a recorded control goes when a window designed at `reference` size now has size `now`.
 QRect relaidRect(const ControlRecord& record, const QSize& reference, const QSize& now);
 
-void SaveControlLayout(ControlLayout& snapshot, QWidget* window, int mode);
+// How a window's controls follow its size: lists scale everything, forms keep the sizes of what a user clicks.
+enum LayoutMode : int { ListLayout = 1, FormLayout = 2 };
+
+void SaveControlLayout(ControlLayout& snapshot, QWidget* window, LayoutMode mode);
 void ResizeControls(ControlLayout& snapshot);
 void FreeControlLayout(ControlLayout& snapshot);
 

@@ -12,7 +12,7 @@ namespace {
 bool opened() { return rt::errorCode() == 0 || rt::errorCode() == rt::err::AlreadyOpen; }
 
 [[noreturn]] void diskError(const QString& name) {
-  StandardWarning(30, name);
+  StandardWarning(Warning::FileAccessError, name);
   rt::halt(QStringLiteral("Disk Error"), HaltExitCode);
 }
 
@@ -47,16 +47,16 @@ bool converted(rt::Table& t, const OpenRules& rules) {
 
 void create(rt::Table& t, const OpenRules& rules) {
   const QString name = t.physicalName();
-  if (!t.create()) StandardWarning(4, name);
+  if (!t.create()) StandardWarning(Warning::FileCreationError, name);
   openOnce(t, rules);
-  if (!opened()) StandardWarning(5, name);
+  if (!opened()) StandardWarning(Warning::CreatedFileOpenError, name);
 }
 }  // namespace
 
 bool RebuildKeys(rt::Table& t) {
   const QString name = t.physicalName();
-  StandardWarning(2, name);
-  if (!t.rebuildKeys()) StandardWarning(3, name);
+  StandardWarning(Warning::InvalidKey, name);
+  if (!t.rebuildKeys()) StandardWarning(Warning::KeyRebuildError, name);
   return true;
 }
 
@@ -104,7 +104,7 @@ void OpenDataFile(rt::Table& t, const OpenRules& rules) {
       return;
     case rt::err::NotFound:
       if (converted(t, rules)) return;
-      if (!rules.createMissing) StandardWarning(4, name);
+      if (!rules.createMissing) StandardWarning(Warning::FileCreationError, name);
       create(t, rules);
       return;
     case rt::err::KeysInvalid:
@@ -113,7 +113,7 @@ void OpenDataFile(rt::Table& t, const OpenRules& rules) {
       break;
     case rt::err::LayoutDiffers:
       if (converted(t, rules)) return;
-      StandardWarning(1, name);
+      StandardWarning(Warning::InvalidFile, name);
       return;
     default:
       break;
@@ -138,8 +138,8 @@ void OpenDataFile(rt::LineFile& f) {
 }
 
 void CreateDataFile(rt::LineFile& f) {
-  if (!f.create()) StandardWarning(4, f.physicalName());
-  if (!f.open()) StandardWarning(5, f.physicalName());
+  if (!f.create()) StandardWarning(Warning::FileCreationError, f.physicalName());
+  if (!f.open()) StandardWarning(Warning::CreatedFileOpenError, f.physicalName());
 }
 
 }  // namespace tvp

@@ -211,7 +211,7 @@ bool PageLoadedBrowse::openView() {
   view_->setFilter(filter);
   if (view_->open()) return true;
   rt::setError(rt::StoreError{view_->error().code, view_->error().text(), {}, {}, def_.main->physicalName(), {}});
-  StandardWarning(36);
+  StandardWarning(Warning::ViewOpenError);
   view_->setFilter(QString());
   return view_->open();
 }
@@ -238,7 +238,7 @@ void PageLoadedBrowse::RestoreRange() {
 }
 
 void PageLoadedBrowse::readFailed() {
-  StandardWarning(35, def_.main->label());
+  StandardWarning(Warning::RecordRetrievalError, def_.main->label());
   closing_ = true;
   emit closeRequested();
 }
@@ -301,10 +301,10 @@ void PageLoadedBrowse::RestoreRecord(int row) {
 
 void PageLoadedBrowse::emptyRecord() { buffer_->clear(); }
 
-void PageLoadedBrowse::FillPage(int mode) {
+void PageLoadedBrowse::FillPage(FillMode mode) {
   rt::ViewPosition target;
   bool seeded = false;
-  if (mode == 1) {
+  if (mode == FillAtPosition) {
     target = view_->position();
     rows_.clear();
     if (lastValid_ && last_ == target) {
@@ -327,7 +327,7 @@ void PageLoadedBrowse::FillPage(int mode) {
   } else {
     ResetView();
   }
-  const bool forward = mode != 4;
+  const bool forward = mode != FillFromEnd;
   const int missing = ReadRecords(visible_ - (seeded ? 1 : 0), forward);
   if (target.isValid() && missing > 0) {
     if (rows_.empty()) ResetView();
@@ -337,7 +337,7 @@ void PageLoadedBrowse::FillPage(int mode) {
     selected_ = 0;
     for (size_t i = 0; i < rows_.size() && !selected_; ++i)
       if (rows_[i].position == target) selected_ = int(i) + 1;
-    if (!selected_) selected_ = (target.isValid() || mode == 4) ? int(rows_.size()) : 1;
+    if (!selected_) selected_ = (target.isValid() || mode == FillFromEnd) ? int(rows_.size()) : 1;
     RestoreRecord(selected_);
     changeEnabled_ = true;
   } else {
@@ -348,19 +348,19 @@ void PageLoadedBrowse::FillPage(int mode) {
   }
 }
 
-void PageLoadedBrowse::RefreshPage(int mode) {
+void PageLoadedBrowse::RefreshPage(LocateMode mode) {
   if (current().ranged()) buffer_->set(state().rangeField, state().range);
   openView();
   viewReset_ = false;
   lastValid_ = false;
-  if (mode == 2 && !viewOrder_.isEmpty() && def_.placeInOrder)
+  if (mode == LocateByKey && !viewOrder_.isEmpty() && def_.placeInOrder)
     def_.placeInOrder(*view_, state().locator);
-  else if (mode == 2 || !view_->setAt(view_->position()))
+  else if (mode == LocateByKey || !view_->setAt(view_->position()))
     view_->set();
   rows_.clear();
   addRows_ = false;
   const bool found = ReadRecords(1, true) == 0;
-  FillPage(found ? 1 : 4);
+  FillPage(found ? FillAtPosition : FillFromEnd);
   PostNewSelection();
 }
 
@@ -392,10 +392,10 @@ void PageLoadedBrowse::SelectSort() {
     ResetView();
     if ((previous != 0 && rangeChanged) || (previous == 0 && !isPicker())) {
       rows_.clear();
-      FillPage(3);
+      FillPage(FillAroundSelection);
       PostNewSelection();
     } else {
-      RefreshPage(2);
+      RefreshPage(LocateByKey);
     }
     RestoreRecord(selected_);
     BuildThumbTable();
@@ -528,13 +528,13 @@ void PageLoadedBrowse::refresh() {
 
 void PageLoadedBrowse::locate() {
   if (closing_ || sort_ == 0) return;
-  runAction([this] { RefreshPage(2); });
+  runAction([this] { RefreshPage(LocateByKey); });
 }
 
 void PageLoadedBrowse::locateRecord() {
   if (closing_ || sort_ == 0) return;
   runAction([this] {
-    RefreshPage(3);
+    RefreshPage(LocateByPosition);
     BuildThumbTable();
   });
 }
@@ -646,7 +646,7 @@ void PageLoadedBrowse::thumbReleased(int position) {
     if (!viewOrder_.isEmpty()) clearLocator();
     const FieldRef field = thumbField();
     if (field.valid() && size_t(position) <= st.thumb.size()) field.set(st.thumb[size_t(position - 1)]);
-    RefreshPage(2);
+    RefreshPage(LocateByKey);
   });
 }
 
@@ -670,7 +670,7 @@ void PageLoadedBrowse::stepLocate(const QString& c) {
   }
   if (!beginsWith()) {
     setKeyForLocate(c);
-    RefreshPage(2);
+    RefreshPage(LocateByKey);
   } else {
     PostNewSelection();
   }
@@ -704,7 +704,7 @@ void PageLoadedBrowse::key(int code, const QString& text) {
     }
     locator = rt::cut(locator, kLocatorSize);
     setKeyForLocate(locator);
-    RefreshPage(2);
+    RefreshPage(LocateByKey);
   });
 }
 
@@ -880,11 +880,11 @@ void PageLoadedBrowse::updateAction(int request, bool clear) {
   const bool completed = response_ == rt::ResponseCompleted;
   if (request == rt::RequestDelete) {
     if (completed && selected_ >= 1 && selected_ <= int(rows_.size())) rows_.erase(rows_.begin() + (selected_ - 1));
-    FillPage(2);
+    FillPage(FillAroundSelection);
   } else if (completed) {
-    RefreshPage(3);
+    RefreshPage(LocateByPosition);
   } else {
-    FillPage(2);
+    FillPage(FillAroundSelection);
   }
   afterUpdate();
 }

@@ -33,6 +33,7 @@
 #include "runtime/expr/Bindings.h"
 #include "runtime/store/NameUses.h"
 #include "runtime/store/Record.h"
+#include "runtime/ui/Procedure.h"
 #include "runtime/ui/QueryWizard.h"
 #include "runtime/values/Value.h"
 #include "runtime/view/View.h"
@@ -186,7 +187,7 @@ class PageLoadedBrowse : public QObject {
   int request() const { return request_; }
   // The response to give back: 1 after Select, else 2.
   int response() const { return response_; }
-  bool isPicker() const { return request_ == 4; }
+  bool isPicker() const { return request_ == rt::RequestSelect; }
 
   // --- the list control
   void setVisibleRows(int rows);
@@ -292,8 +293,13 @@ class PageLoadedBrowse : public QObject {
   bool openView();
   void ResetView();
   void SelectSort();
-  void RefreshPage(int mode);
-  void FillPage(int mode);
+  // Where a page fill starts: at the view's position (the record just located), around the selected row
+  // (from the start of the view when the page is empty), or backward from the end of the view.
+  enum FillMode : int { FillAtPosition = 1, FillAroundSelection = 2, FillFromEnd = 4 };
+  // How a refresh finds the record in the buffers again: by its key values or by its position in the key.
+  enum LocateMode : int { LocateByKey = 2, LocateByPosition = 3 };
+  void RefreshPage(LocateMode mode);
+  void FillPage(FillMode mode);
   int ReadRecords(int count, bool forward);
   bool readOne(bool forward);
   void FillRow(BrowseRow& row, const rt::ViewPosition& position);
@@ -325,7 +331,7 @@ class PageLoadedBrowse : public QObject {
   std::vector<quint64> seen_;  // the tables' change counts when the page was last built
   int request_ = 0;
   int updateRequest_ = 0;
-  int response_ = 2;
+  int response_ = rt::ResponseCancelled;
   std::unique_ptr<rt::Bindings> names_;
   std::unique_ptr<rt::View> view_;
   rt::Record* buffer_ = nullptr;

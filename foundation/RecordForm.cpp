@@ -114,7 +114,7 @@ bool RecordForm::PrimeNewRecord() {
       switch (readHighest(*last)) {
         case Highest::Found: next = last->get(number).toInt() + 1; break;
         case Highest::None: break;
-        case Highest::Failed: StandardWarning(35, t.label()); return false;
+        case Highest::Failed: StandardWarning(Warning::RecordRetrievalError, t.label()); return false;
       }
       buffer_->set(number, rt::Value(next));
       if (!primeTry()) return false;
@@ -126,7 +126,7 @@ bool RecordForm::PrimeNewRecord() {
         return true;
       }
     }
-    if (StandardWarning(25) != rt::ButtonRetry) return false;
+    if (StandardWarning(Warning::AutoIncrementError) != rt::ButtonRetry) return false;
   }
 }
 
@@ -144,7 +144,7 @@ RecordForm::Highest RecordForm::readHighest(rt::Record& last) {
 }
 
 void RecordForm::deleteRecord() {
-  if (StandardWarning(32) != rt::ButtonOk) return;
+  if (StandardWarning(Warning::ConfirmDelete) != rt::ButtonOk) return;
   for (;;) {
     response_ = rt::ResponseCancelled;
     int result;
@@ -156,7 +156,7 @@ void RecordForm::deleteRecord() {
       response_ = rt::ResponseCompleted;
       return;
     }
-    if (StandardWarning(18) != rt::ButtonYes) return;
+    if (StandardWarning(Warning::DeleteFailedTryAgain) != rt::ButtonYes) return;
   }
 }
 
@@ -205,7 +205,7 @@ void RecordForm::saveInsert() {
     emit closeRequested();
     return;
   }
-  if (rt::errorCode() != rt::err::DuplicateKey || !duplicateNamed()) StandardWarning(14);
+  if (rt::errorCode() != rt::err::DuplicateKey || !duplicateNamed()) StandardWarning(Warning::RecordInsertError);
   focusFirst();
 }
 
@@ -235,7 +235,7 @@ void RecordForm::saveChange() {
       focusFirst();
       return;
     }
-    const int answer = StandardWarning(16);
+    const int answer = StandardWarning(Warning::ChangeFailedTryAgain);
     if (answer == rt::ButtonYes) continue;
     if (answer == rt::ButtonNo) {
       emit closeRequested();
@@ -265,7 +265,7 @@ bool RecordForm::duplicateNamed() {
   for (const DuplicateKey& k : def_.uniqueKeys) {
     const int key = t.key(k.key);
     if (key >= 0 && t.duplicate(*buffer_, key)) {
-      StandardWarning(24, k.shown.isEmpty() ? t.keyName(key) : k.shown);
+      StandardWarning(Warning::DuplicateKeyError, k.shown.isEmpty() ? t.keyName(key) : k.shown);
       return true;
     }
   }

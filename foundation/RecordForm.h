@@ -34,6 +34,7 @@
 #include "foundation/ReferentialIntegrity.h"
 #include "runtime/store/NameUses.h"
 #include "runtime/store/Record.h"
+#include "runtime/ui/Procedure.h"
 
 namespace rt {
 class Table;
@@ -161,7 +162,7 @@ class RecordForm : public QObject {
 
   FormDefinition def_;
   int request_;
-  int response_ = 2;
+  int response_ = rt::ResponseCancelled;
   rt::Record* buffer_;
   std::unique_ptr<rt::Record> saved_;
   std::optional<RIKeySnapshot> key_;

@@ -35,7 +35,7 @@ RecordFormWindow::RecordFormWindow(const QString& procedure, const FormFactory& 
   connect(form_.get(), &RecordForm::closeRequested, this, [this] { done(QDialog::Accepted); });
   whenPlaced([this] {
     if (minimumIsDesign_) setMinimumSize(designSize().isValid() ? designSize() : size());
-    SaveControlLayout(layout_, this, 2);
+    SaveControlLayout(layout_, this, FormLayout);
     if (keepsPosition_) RestoreWindowPosition(this, objectName(), positionIniName());
     ResizeControls(layout_);
   });

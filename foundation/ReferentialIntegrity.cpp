@@ -108,7 +108,7 @@ class Transaction {
 
 bool readFailed(const rt::Table& t) {
   RISaveError();
-  StandardWarning(35, t.label());
+  StandardWarning(Warning::RecordRetrievalError, t.label());
   return false;
 }
 
@@ -132,7 +132,7 @@ bool findChildren(const Relation& r, const rt::Value& value, bool firstOnly, std
 
 // Refuses (false, after rolling back and showing the warning naming the child) while a child names the
 // value.
-bool restrict(const Relation& r, const rt::Value& value, int warning) {
+bool restrict(const Relation& r, const rt::Value& value, Warning warning) {
   std::vector<rt::Position> found;
   if (!findChildren(r, value, true, found)) return false;
   if (found.empty()) return true;
@@ -154,7 +154,7 @@ bool deleteChildren(const Relation& r, const rt::Value& value) {
     if (!deleteDependents(child, *rec)) return false;
     if (!child.remove(*rec)) {
       RISaveError();
-      StandardWarning(17, child.label());
+      StandardWarning(Warning::DeleteOperationError, child.label());
       return false;
     }
   }
@@ -164,7 +164,9 @@ bool deleteChildren(const Relation& r, const rt::Value& value) {
 bool deleteDependents(rt::Table& t, const rt::Record& rec) {
   for (const Relation* r : relationsOf(t, &Relation::onDelete)) {
     const rt::Value value = rec.get(t.field(QString::fromLatin1(r->parentField)));
-    if (!(r->onDelete == Rule::Restrict ? restrict(*r, value, 13) : deleteChildren(*r, value))) return false;
+    if (!(r->onDelete == Rule::Restrict ? restrict(*r, value, Warning::IntegrityDeleteRestricted)
+                                        : deleteChildren(*r, value)))
+      return false;
   }
   return true;
 }
@@ -180,7 +182,7 @@ bool carryKey(const Relation& r, const rt::Value& from, const rt::Value& to) {
     rec->set(field, to);
     if (!child.put(*rec)) {
       RISaveError();
-      StandardWarning(15, child.label());
+      StandardWarning(Warning::UpdateOperationError, child.label());
       return false;
     }
   }
@@ -191,12 +193,12 @@ bool carryKey(const Relation& r, const rt::Value& from, const rt::Value& to) {
 // stored record into the buffer, watched again; false when it is gone.
 bool showStoredRecord(rt::Table& t, rt::Record& rec, const rt::Position& position, bool showChanges) {
   if (showChanges)
-    StandardWarning(38);
+    StandardWarning(Warning::RecordNotUpdated);
   else
-    StandardWarning(15, QStringLiteral("Record Changed by Another Station"));
+    StandardWarning(Warning::UpdateOperationError, QStringLiteral("Record Changed by Another Station"));
   t.watch();
   if (t.get(rec, position)) return true;
-  StandardWarning(35, t.label());
+  StandardWarning(Warning::RecordRetrievalError, t.label());
   return false;
 }
 
@@ -218,7 +220,7 @@ int RIUpdate(RIKeySnapshot& s, bool showChanges) {
   Uses uses(children);
   Transaction transaction;
   if (!transaction.begin(t, uses.tables())) {
-    StandardWarning(34, Operation::Update, t.label());
+    StandardWarning(Warning::TransactionFramingError, Operation::Update, t.label());
     return RIFailed;
   }
   s.position_ = rec.position();
@@ -231,7 +233,7 @@ int RIUpdate(RIKeySnapshot& s, bool showChanges) {
       if (const int field = keyField(t); field >= 0) s.key_ = rec.get(field);
       return RIChangedElsewhere;
     }
-    StandardWarning(15, t.label());
+    StandardWarning(Warning::UpdateOperationError, t.label());
     return RIFailed;
   }
   const int field = keyField(t);
@@ -239,7 +241,7 @@ int RIUpdate(RIKeySnapshot& s, bool showChanges) {
     const rt::Value written = rec.get(field);
     for (const Relation* r : rules) {
       const bool refused = r->onKeyChange == Rule::Restrict;
-      if (refused ? restrict(*r, s.key_, 12) : carryKey(*r, s.key_, written)) continue;
+      if (refused ? restrict(*r, s.key_, Warning::IntegrityUpdateRestricted) : carryKey(*r, s.key_, written)) continue;
       // The buffer is as it was read again (the write is undone); a refused key goes back to its old value.
       rec.assign(*before);
       rec.set(field, refused ? s.key_ : written);
@@ -248,7 +250,7 @@ int RIUpdate(RIKeySnapshot& s, bool showChanges) {
   }
   if (!rt::commitTransaction()) {
     RISaveError();
-    StandardWarning(15, t.label());
+    StandardWarning(Warning::UpdateOperationError, t.label());
     rec.assign(*before);
     return RIFailed;
   }
@@ -264,7 +266,7 @@ int RIDelete(rt::Table& t) {
   Uses uses(children);
   Transaction transaction;
   if (!transaction.begin(t, uses.tables())) {
-    StandardWarning(34, Operation::Delete, t.label());
+    StandardWarning(Warning::TransactionFramingError, Operation::Delete, t.label());
     return RIFailed;
   }
   if (!t.get(rec, position)) {
@@ -275,7 +277,7 @@ int RIDelete(rt::Table& t) {
   if (!deleteDependents(t, rec)) return RIFailed;
   if (!t.remove(rec) || !rt::commitTransaction()) {
     RISaveError();
-    StandardWarning(17, t.label());
+    StandardWarning(Warning::DeleteOperationError, t.label());
     rec.assign(*stored);
     return RIFailed;
   }

@@ -59,11 +59,11 @@ struct ReportPreviewDialog::Place {
 };
 
 int ReportPreviewWindow(const rt::report::PageQueue& pageQueue, PreviewZoom opening) {
-  int response = 2;
+  int response = rt::ResponseCancelled;
   if (!pageQueue.isEmpty()) {
     ReportPreviewDialog window(pageQueue, QApplication::activeWindow(), opening);
     window.exec();
-    if (window.printChosen()) response = 1;
+    if (window.printChosen()) response = rt::ResponseCompleted;
   }
   rt::ResponseCode() = response;
   return response;

@@ -12,8 +12,8 @@ namespace {
 // A variant of a message chosen by its first text or by the error code.
 enum class When { Always, Text1IsDown, Text1IsPut, CodeIs0Or89 };
 
-struct Warning {
-  int id;
+struct WarningText {
+  Warning id;
   const char* caption;
   // {e} the error text, {1} and {2} the caller's texts, {1l} the first text in lower case.
   const char* text;
@@ -36,82 +36,110 @@ constexpr rt::Icon Qu = rt::Icon::Question;
 constexpr int YesNo = ButtonYes | ButtonNo;
 constexpr int YesNoCancel = ButtonYes | ButtonNo | ButtonCancel;
 
-const Warning kWarnings[] = {
-    {1, "Invalid File", "Error: ({e}) accessing {1}.  Press OK to end this application.", ButtonOk, ButtonOk, Ex, "Invalid File!"},
-    {2, "Invalid Key", "{1} key file is invalid.  Do you want to rebuild the key?", YesNo, ButtonYes, Qu, "Invalid Key!"},
-    {3, "Key Rebuild Error", "Error: ({e}) repairing key for {1}.  Press OK to end this application.", ButtonOk, ButtonOk, Ex,
+const WarningText kWarnings[] = {
+    {Warning::InvalidFile, "Invalid File",
+     "Error: ({e}) accessing {1}.  Press OK to end this application.", ButtonOk, ButtonOk, Ex, "Invalid File!"},
+    {Warning::InvalidKey,
+     "Invalid Key", "{1} key file is invalid.  Do you want to rebuild the key?", YesNo, ButtonYes, Qu, "Invalid Key!"},
+    {Warning::KeyRebuildError,
+     "Key Rebuild Error", "Error: ({e}) repairing key for {1}.  Press OK to end this application.", ButtonOk, ButtonOk, Ex,
      "Error Rebuilding Key!"},
-    {4, "File Creation Error", "Error: ({e}) creating {1}.  Press OK to end this application.", ButtonOk, ButtonOk, Ex,
+    {Warning::FileCreationError,
+     "File Creation Error", "Error: ({e}) creating {1}.  Press OK to end this application.", ButtonOk, ButtonOk, Ex,
      "File Creation Error!"},
-    {5, "File Creation Error", "Error: ({e}) opening created file:{1}.  Press OK to end this application.", ButtonOk, ButtonOk,
+    {Warning::CreatedFileOpenError,
+     "File Creation Error", "Error: ({e}) opening created file:{1}.  Press OK to end this application.", ButtonOk, ButtonOk,
      Ex, "File Creation Error!"},
-    {6, "Procedure not defined", "The Procedure {1} has not been defined.", ButtonOk, ButtonOk, Ex, nullptr},
-    {7, "Record Retrieval Error", "Unable to read keyed record.  Error: {e}.  Insert Aborted", ButtonOk, ButtonOk, Ex, nullptr},
-    {8, "Range Error", "The value of {1} must be lower than {2}.", ButtonOk, ButtonOk, Ex, nullptr},
-    {9, "Range Error", "The value of {1} must be higher than {2}.", ButtonOk, ButtonOk, Ex, nullptr},
-    {10, "Range Error", "The value of {1} must be between {2}.", ButtonOk, ButtonOk, Ex, nullptr},
-    {11, "Field Contents Error", "The value for {1} must be found in the {2} file.", ButtonOk, ButtonOk, Ex, nullptr},
-    {12, "Referential Integrity Update Error",
+    {Warning::ProcedureNotDefined,
+     "Procedure not defined", "The Procedure {1} has not been defined.", ButtonOk, ButtonOk, Ex, nullptr},
+    {Warning::InsertReadError,
+     "Record Retrieval Error", "Unable to read keyed record.  Error: {e}.  Insert Aborted", ButtonOk, ButtonOk, Ex, nullptr},
+    {Warning::MustBeLower, "Range Error", "The value of {1} must be lower than {2}.", ButtonOk, ButtonOk, Ex, nullptr},
+    {Warning::MustBeHigher, "Range Error", "The value of {1} must be higher than {2}.", ButtonOk, ButtonOk, Ex, nullptr},
+    {Warning::MustBeBetween, "Range Error", "The value of {1} must be between {2}.", ButtonOk, ButtonOk, Ex, nullptr},
+    {Warning::FieldContentsError,
+     "Field Contents Error", "The value for {1} must be found in the {2} file.", ButtonOk, ButtonOk, Ex, nullptr},
+    {Warning::IntegrityUpdateRestricted, "Referential Integrity Update Error",
      "This record is referenced from the file {1}.  Linking field(s) have been restricted from change and have been reset "
      "to original values.",
      ButtonOk, ButtonOk, Ex, nullptr},
-    {13, "Referential Integrity Delete Error",
+    {Warning::IntegrityDeleteRestricted, "Referential Integrity Delete Error",
      "This record is referenced from the file {1}.  This record cannot be deleted while these references exist.", ButtonOk,
      ButtonOk, Ex, nullptr},
-    {14, "Record Insert Error", "An error was experienced during the update of record.  Error: {e}.", ButtonOk, ButtonOk, Ex,
+    {Warning::RecordInsertError,
+     "Record Insert Error", "An error was experienced during the update of record.  Error: {e}.", ButtonOk, ButtonOk, Ex,
      nullptr},
-    {15, "Update Operation Error", "This record was changed by another station.", ButtonOk, ButtonOk, Ex, nullptr,
+    {Warning::UpdateOperationError,
+     "Update Operation Error", "This record was changed by another station.", ButtonOk, ButtonOk, Ex, nullptr,
      When::CodeIs0Or89, "Update Operation Error",
      "An error ({e}) was experienced when attempting to update a record from the file.  Probable Cause: {1}."},
-    {16, "Record Update Error", "An error was experienced changing this record.  Do you want to try to save again?",
+    {Warning::ChangeFailedTryAgain,
+     "Record Update Error", "An error was experienced changing this record.  Do you want to try to save again?",
      YesNoCancel, ButtonCancel, Ex, nullptr},
-    {17, "Delete Operation Error", "An error ({e}) was experienced when attempting to delete a record from the file {1}.",
+    {Warning::DeleteOperationError,
+     "Delete Operation Error", "An error ({e}) was experienced when attempting to delete a record from the file {1}.",
      ButtonOk, ButtonOk, Ex, nullptr},
-    {18, "Record Update Error", "An error was experienced deleting this record.  Do you want to try to save again?",
+    {Warning::DeleteFailedTryAgain,
+     "Record Update Error", "An error was experienced deleting this record.  Do you want to try to save again?",
      YesNoCancel, ButtonCancel, Ex, nullptr},
-    {19, "Invalid Request",
+    {Warning::InsertNotAllowed, "Invalid Request",
      "This procedure was called to insert a record, however inserts are not allowed for this procedure.  Press OK to "
      "return to the calling procedure",
      ButtonOk, ButtonOk, Ex, nullptr},
-    {20, "Invalid Request",
+    {Warning::ChangeNotAllowed, "Invalid Request",
      "This procedure was called to change a record, however changes are not allowed for this procedure.  Press OK to "
      "return to the calling procedure",
      ButtonOk, ButtonOk, Ex, nullptr},
-    {21, "Invalid Request",
+    {Warning::DeleteNotAllowed, "Invalid Request",
      "This procedure was called to delete a record, however deletions are not allowed for this procedure.  Press OK to "
      "return to the calling procedure",
      ButtonOk, ButtonOk, Ex, nullptr},
-    {22, "File Creation Not Allowed",
+    {Warning::FileCreationNotAllowed, "File Creation Not Allowed",
      "The File {1}was not found, and creation of the file is not allowed.  Press OK to end this application.", ButtonOk,
      ButtonOk, Ex, "File Creation Error!"},
-    {23, "Update Cancelled", "Are you sure you want to cancel?", YesNo, ButtonNo, Qu, nullptr},
-    {24, "Duplicate Key Error", "Adding this record creates a duplicate entry for the key: {1}", ButtonOk, ButtonOk, Ex, nullptr},
-    {25, "Auto Increment Error", "Attempts to automatically number this record have failed.  Error: {e}.",
+    {Warning::ConfirmCancel, "Update Cancelled", "Are you sure you want to cancel?", YesNo, ButtonNo, Qu, nullptr},
+    {Warning::DuplicateKeyError,
+     "Duplicate Key Error",
+     "Adding this record creates a duplicate entry for the key: {1}", ButtonOk, ButtonOk, Ex, nullptr},
+    {Warning::AutoIncrementError,
+     "Auto Increment Error", "Attempts to automatically number this record have failed.  Error: {e}.",
      ButtonRetry | ButtonCancel, ButtonCancel, Ex, nullptr},
-    {26, "File Load Error", "{1} File Load Error.  Error: {e}.", ButtonOk, ButtonOk, Ex, nullptr},
-    {27, "Cancel Request", "Are you certain you want to stop loading {1}?", ButtonOk | ButtonCancel, ButtonCancel, Qu, nullptr},
-    {28, "File Load Error", "{1} File Load Error.  The file you've requested contains no text.", ButtonOk, ButtonOk, Ex,
+    {Warning::FileLoadError, "File Load Error", "{1} File Load Error.  Error: {e}.", ButtonOk, ButtonOk, Ex, nullptr},
+    {Warning::ConfirmStopLoading,
+     "Cancel Request", "Are you certain you want to stop loading {1}?", ButtonOk | ButtonCancel, ButtonCancel, Qu, nullptr},
+    {Warning::FileLoadNoText,
+     "File Load Error", "{1} File Load Error.  The file you've requested contains no text.", ButtonOk, ButtonOk, Ex,
      nullptr},
-    {29, "End of File Error", "The end of the viewed file was encountered.  Do you want to start again from the beginning?",
+    {Warning::EndOfFile,
+     "End of File Error", "The end of the viewed file was encountered.  Do you want to start again from the beginning?",
      YesNo, ButtonYes, Qu, nullptr, When::Text1IsDown, "Beginning of File Error",
      "The beginning of the viewed file was encountered.  Do you want to start again from the end of the file?"},
-    {30, "File Access Error", "File ({1}) could not be opened.  Error: {e}.", ButtonOk, ButtonOk, Ex, nullptr},
-    {31, "Process PUT Error", "An error was experienced when making changes to the {2} file.  Error: {e}", ButtonOk, ButtonOk,
+    {Warning::FileAccessError,
+     "File Access Error", "File ({1}) could not be opened.  Error: {e}.", ButtonOk, ButtonOk, Ex, nullptr},
+    {Warning::ProcessError,
+     "Process PUT Error", "An error was experienced when making changes to the {2} file.  Error: {e}", ButtonOk, ButtonOk,
      Ex, nullptr, When::Text1IsPut, "Process DELETE Error",
      "An error was experienced when deleting a record from the {2} file.  Error: {e}"},
-    {32, "Confirm Delete",
+    {Warning::ConfirmDelete, "Confirm Delete",
      "You've selected to delete the highlighted record.  Press OK to confirm deletion of this record.",
      ButtonOk | ButtonCancel, ButtonCancel, Qu, nullptr},
-    {33, "Update Cancelled", "Do you want to save the changes to this record?", YesNoCancel, ButtonNo, Qu, nullptr},
-    {34, "Transaction Framing Error", "Error: ({e}) attempting to frame the {1l} transaction on {2}.  {1} transaction cancelled.",
+    {Warning::SaveChanges,
+     "Update Cancelled", "Do you want to save the changes to this record?", YesNoCancel, ButtonNo, Qu, nullptr},
+    {Warning::TransactionFramingError,
+     "Transaction Framing Error",
+     "Error: ({e}) attempting to frame the {1l} transaction on {2}.  {1} transaction cancelled.",
      ButtonOk, ButtonOk, Ex, nullptr},
-    {35, "Record Retrieval Error", "Error: ({e}) attempting to access a record from the {1} file.  Returning to previous window.",
+    {Warning::RecordRetrievalError,
+     "Record Retrieval Error",
+     "Error: ({e}) attempting to access a record from the {1} file.  Returning to previous window.",
      ButtonOk, ButtonOk, Ex, nullptr},
-    {36, "View Open Error", "Error: ({e}) attempting to open the current VIEW. Filter and Range Limits ignored.", ButtonOk,
+    {Warning::ViewOpenError,
+     "View Open Error", "Error: ({e}) attempting to open the current VIEW. Filter and Range Limits ignored.", ButtonOk,
      ButtonOk, Ex, nullptr},
-    {37, "Record Added", "This record has been added to the file. Do you want to add another record?", YesNo, ButtonYes, Qu,
+    {Warning::RecordAdded,
+     "Record Added", "This record has been added to the file. Do you want to add another record?", YesNo, ButtonYes, Qu,
      nullptr},
-    {38, "Record Was Not Updated",
+    {Warning::RecordNotUpdated, "Record Was Not Updated",
      "This record was changed by another station. Those changes will now be displayed. Use the Ditto Button or Ctrl+' to "
      "recall your changes.",
      ButtonOk, ButtonOk, Ex, nullptr},
@@ -151,9 +179,9 @@ void RISaveError() {
   rt::rollbackTransaction();
 }
 
-int StandardWarning(int id, const QString& text1, const QString& text2) {
-  const Warning* w = nullptr;
-  for (const Warning& k : kWarnings)
+int StandardWarning(Warning id, const QString& text1, const QString& text2) {
+  const WarningText* w = nullptr;
+  for (const WarningText& k : kWarnings)
     if (k.id == id) w = &k;
   if (!w) return 0;
   int code = 0;
@@ -173,11 +201,11 @@ int StandardWarning(int id, const QString& text1, const QString& text2) {
   text.replace(QStringLiteral("{1}"), t1).replace(QStringLiteral("{2}"), t2);
   const int answer = rt::prompts().message(
       rt::Message{QString::fromUtf8(holds ? w->caption : w->otherCaption), text, w->icon, w->buttons, w->defaultButton});
-  if (w->halt && (id != 2 || answer == rt::ButtonNo)) rt::halt(QString::fromUtf8(w->halt), HaltExitCode);
+  if (w->halt && (id != Warning::InvalidKey || answer == rt::ButtonNo)) rt::halt(QString::fromUtf8(w->halt), HaltExitCode);
   return answer;
 }
 
-int StandardWarning1Text(int id, const QString& text1) { return StandardWarning(id, text1, {}); }
+int StandardWarning1Text(Warning id, const QString& text1) { return StandardWarning(id, text1, {}); }
 
 QString operationText(Operation operation) {
   switch (operation) {
@@ -188,9 +216,9 @@ QString operationText(Operation operation) {
   return {};
 }
 
-int StandardWarning(int id, Operation operation, const QString& text2) {
+int StandardWarning(Warning id, Operation operation, const QString& text2) {
   return StandardWarning(id, operationText(operation), text2);
 }
-int StandardWarningNoText(int id) { return StandardWarning(id, {}, {}); }
+int StandardWarningNoText(Warning id) { return StandardWarning(id, {}, {}); }
 
 }  // namespace tvp

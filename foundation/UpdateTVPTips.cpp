@@ -108,7 +108,7 @@ TipOfTheDayWindow::TipOfTheDayWindow()
     accept();
   });
   display();
-  SaveControlLayout(layout_, this, 2);
+  SaveControlLayout(layout_, this, FormLayout);
 }
 
 void TipOfTheDayWindow::display() { controls_.text->setPlainText(tips_.tip().Tip); }

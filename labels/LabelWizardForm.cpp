@@ -97,7 +97,7 @@ void LabelWizardForm::generated(const LabelSongs& songs) {
 
 bool LabelWizardForm::mayCancel() {
   if (added_ && LAB().sameData(*added_)) return true;
-  return StandardWarning(23) == rt::ButtonYes;
+  return StandardWarning(Warning::ConfirmCancel) == rt::ButtonYes;
 }
 
 }  // namespace tvp

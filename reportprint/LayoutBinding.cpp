@@ -23,7 +23,7 @@ void ReadDesignIntoReport(LayoutRun& run) {
   for (rt::report::Band& b : run.report.bands()) b.controls().clear();
   run.images.clear();
   run.fieldName.clear();
-  bandlay::RDREADTOREPORT(run.report, 1, 0, nullptr, run.controlNumber, run.fieldName);
+  bandlay::RDREADTOREPORT(run.report, bandlay::ReadSettings, 0, nullptr, run.controlNumber, run.fieldName);
   for (const BandPart& part : run.bands) {
     run.band = part.band;
     run.fieldName.clear();
@@ -36,7 +36,7 @@ void ReadDesignIntoReport(LayoutRun& run) {
   run.controlNumber = 0;
   run.fieldName.clear();
   run.band = nullptr;
-  bandlay::RDREADTOREPORT(run.report, 0, 0, nullptr, run.controlNumber, run.fieldName);
+  bandlay::RDREADTOREPORT(run.report, bandlay::ReadClosing, 0, nullptr, run.controlNumber, run.fieldName);
 }
 
 void BindLayoutControl(LayoutRun& run) {

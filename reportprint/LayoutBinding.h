@@ -16,8 +16,8 @@
 
 namespace rp {
 
-// One part of a design laid onto one band of the report: the library's `what` (5 page header, 6 page
-// footer, 7 detail) and detail number.
+// One part of a design laid onto one band of the report: the library's `what` (a bandlay::ReadPart) and
+// detail number.
 struct BandPart {
   int what;
   int detail;

@@ -73,7 +73,8 @@ class LayoutReportRun : public rt::report::ReportSource {
       return true;
     }
     const int action = rt::TC_QWPREACTION();
-    if (action == 1 || action == 2) rt::TC_QWIZARD(fields, m_.queryId, queryText_, action == 2 ? 1 : 0);
+    if (action == rt::QueryCustom || action == rt::QuerySaved)
+      rt::TC_QWIZARD(fields, m_.queryId, queryText_, action == rt::QuerySaved ? 1 : 0);
     return true;
   }
 
@@ -234,13 +235,21 @@ class LayoutReportRun : public rt::report::ReportSource {
     std::vector<BandPart> parts;
     switch (m_.bands) {
       case BandList::Full:
-        parts = {{5, 0, &header}, {6, 0, &footer}, {7, 2, groupHeader}, {7, 1, detail_}, {7, 3, groupFooter}};
+        parts = {{bandlay::ReadPageHeader, 0, &header},
+                 {bandlay::ReadPageFooter, 0, &footer},
+                 {bandlay::ReadDetail, 2, groupHeader},
+                 {bandlay::ReadDetail, 1, detail_},
+                 {bandlay::ReadDetail, 3, groupFooter}};
         break;
       case BandList::PageAndDetail:
-        parts = {{5, 0, &header}, {6, 0, &footer}, {7, 1, detail_}};
+        parts = {{bandlay::ReadPageHeader, 0, &header},
+                 {bandlay::ReadPageFooter, 0, &footer},
+                 {bandlay::ReadDetail, 1, detail_}};
         break;
       case BandList::GroupAndDetail:
-        parts = {{7, 2, groupHeader}, {7, 1, detail_}, {7, 3, groupFooter}};
+        parts = {{bandlay::ReadDetail, 2, groupHeader},
+                 {bandlay::ReadDetail, 1, detail_},
+                 {bandlay::ReadDetail, 3, groupFooter}};
         break;
     }
     layout_ = std::make_unique<LayoutRun>(*report_, m_.vocabulary, std::move(parts));

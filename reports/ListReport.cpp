@@ -189,11 +189,11 @@ rt::report::Band* LayOutListReport(const ListReportMember& member, rt::report::R
 bool ReadReportView(rt::View& view, bool& opened, const QString& table) {
   if (!opened) {
     opened = true;
-    if (!view.open()) StandardWarning(36);
+    if (!view.open()) StandardWarning(Warning::ViewOpenError);
   }
   if (!view.isOpen()) return false;
   if (view.next()) return true;
-  if (rt::errorCode() != rt::err::NoRecord) StandardWarning(35, table);
+  if (rt::errorCode() != rt::err::NoRecord) StandardWarning(Warning::RecordRetrievalError, table);
   return false;
 }
 

@@ -202,7 +202,7 @@ bool GeneratePlaylistWindow::fillCategories() {
   c.setStart();
   while (c.next(cat)) names << rt::clip(cat.Category.text());
   if (rt::errorCode() != rt::err::NoRecord) {
-    StandardWarning(35, Categories.label());
+    StandardWarning(Warning::RecordRetrievalError, Categories.label());
     return false;
   }
   std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return rt::compareFolded(a, b) < 0; });

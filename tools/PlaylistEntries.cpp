@@ -150,7 +150,7 @@ bool AppendSong(qint32 playlist, qint64 songId) {
     for (int attempt = 0; attempt < kAddTries; ++attempt) {
       const qint64 last = LastPlace(playlist);
       if (last < 0) {
-        StandardWarning(35, PlaylistDetails.label());
+        StandardWarning(Warning::RecordRetrievalError, PlaylistDetails.label());
         return false;
       }
       entry.clear();
@@ -159,7 +159,7 @@ bool AppendSong(qint32 playlist, qint64 songId) {
       entry.ID = songId;
       if (PlaylistDetails.add(entry)) return true;
     }
-    if (StandardWarning(25) != rt::ButtonRetry) return false;
+    if (StandardWarning(Warning::AutoIncrementError) != rt::ButtonRetry) return false;
   }
 }
 

@@ -83,7 +83,7 @@ class PlaylistPrintRun : public rt::report::ReportSource {
   bool next() override {
     PlaylistDetailsRecord& entry = PLA();
     if (!cursor_->next(entry)) {
-      if (rt::errorCode() != rt::err::NoRecord) StandardWarning(35, PlaylistDetails.label());
+      if (rt::errorCode() != rt::err::NoRecord) StandardWarning(Warning::RecordRetrievalError, PlaylistDetails.label());
       return false;
     }
     if (entry.PlaylistID != playlist_) return false;

@@ -79,7 +79,7 @@ void ProgressProcess::open() {
   if (compiled)
     filter_ = compiled.value();
   else
-    StandardWarning(36);
+    StandardWarning(Warning::ViewOpenError);
 }
 
 bool ProgressProcess::fetch() {
@@ -93,7 +93,7 @@ bool ProgressProcess::fetch() {
       const rt::StoreError e = rt::lastError();
       if (settle() && e.code != rt::err::NoRecord) {
         rt::setError(e);
-        StandardWarning(35, s_.table->label());
+        StandardWarning(Warning::RecordRetrievalError, s_.table->label());
       }
       return false;
     }
@@ -159,7 +159,7 @@ bool ProgressProcess::settle() {
 // The write-back failed (the error set), or the commit of records written back: the run ends after the
 // warning. A commit that failed has taken its batch of records back.
 void ProgressProcess::writeFailed() {
-  StandardWarning(31, Operation::Put, QStringLiteral("Process:ViewPut"));
+  StandardWarning(Warning::ProcessError, Operation::Put, QStringLiteral("Process:ViewPut"));
   stop_ = true;
 }
 

@@ -50,7 +50,7 @@ class ChartUpdate {
     const bool failed = !read && rt::errorCode() != rt::err::NoRecord;
     if (read && entry.PlaylistID == playlist_) return true;
     settle();
-    if (failed) StandardWarning(35, PlaylistDetails.label());
+    if (failed) StandardWarning(Warning::RecordRetrievalError, PlaylistDetails.label());
     return false;
   }
 
@@ -58,7 +58,7 @@ class ChartUpdate {
   void settle() {
     inTick_ = 0;
     if (!batch_.settle()) {
-      StandardWarning(31, Operation::Put, QStringLiteral("Process:View"));
+      StandardWarning(Warning::ProcessError, Operation::Put, QStringLiteral("Process:View"));
       stopped_ = true;
     }
   }
@@ -70,7 +70,7 @@ class ChartUpdate {
     batch_.record();
     if (!PlaylistDetails.put(entry)) {
       settle();
-      StandardWarning(31, Operation::Put, QStringLiteral("Process:View"));
+      StandardWarning(Warning::ProcessError, Operation::Put, QStringLiteral("Process:View"));
       stopped_ = true;
       return;
     }

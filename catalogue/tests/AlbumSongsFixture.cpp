@@ -42,7 +42,7 @@ void fakeUpdateSong() {
   bool done = false;
   if (tun.ID == f.cancelAt) {
     done = false;
-  } else if (request == rt::RequestInsert || request == RequestCopy) {
+  } else if (request == rt::RequestInsert || request == rt::RequestCopy) {
     tun.forget();
     tun.ID = highestSong() + 1;
     tun.AlbumID = ALB().AlbumID;

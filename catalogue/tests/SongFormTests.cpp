@@ -540,7 +540,7 @@ TEST_F(SongFormTest, TheAddModeSendsAPlainAddOfAFreeSongToItsWizard) {
       {"Ask Each Time", rt::RequestInsert, FreeSong, "", "Normal", nullptr},
       {"Ask Each Time", rt::RequestInsert, FreeSong, "Abba", nullptr, nullptr},
       {"Compilation", rt::RequestInsert, AlbumSong, "", nullptr, nullptr},
-      {"Compilation", RequestCopy, FreeSong, "", nullptr, nullptr},
+      {"Compilation", rt::RequestCopy, FreeSong, "", nullptr, nullptr},
       {"Normal", rt::RequestInsert, FreeSong, "", nullptr, nullptr},
   };
   for (const Case& c : cases) {

@@ -402,7 +402,7 @@ TEST_F(SongListTest, TheQueryOffersTheAlbumTheCategoryAndTheSongOfEachSong) {
   };
   EXPECT_EQ(q.fields.front().description, "Artist");
   EXPECT_EQ(field("ALB:Notes").length, 2000);
-  EXPECT_EQ(field("TUN:CategoryID").dataType, 2);
+  EXPECT_EQ(field("TUN:CategoryID").dataType, rt::QueryField::Number);
   EXPECT_EQ(field("TUN:Skips").control, rt::QueryField::CheckBox);
   EXPECT_EQ(field("TUN:Skips").options, "Skips");
   EXPECT_EQ(field("TUN:EndType").choices(), QStringList({"Slow", "Fast", "Abrupt"}));
@@ -588,6 +588,6 @@ TEST_F(SongListTest, ADamagedRecordIsLeftOutNamedOnceAndTheListAndTheArtistBuild
   ASSERT_TRUE(QFile::remove(Artists.physicalName()));
   OpenDataFile(Artists);
   CreateArtistDatabase();
-  EXPECT_EQ(rt::ResponseCode(), 1) << "the build runs to the last song";
+  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted) << "the build runs to the last song";
   EXPECT_EQ(Artists.records(), kSongs / 10 + 1);
 }

@@ -83,17 +83,17 @@ TEST(LayoutControl, CanvasFollowsKindAndDimming) {
   c.BOXCOLOR = 16711680;
   c.CreateCanvasControl();
   c.ApplyProperties();
-  EXPECT_EQ(c.CompareWithCanvas(), 0);
-  c.SetDisplayMode(2);
+  EXPECT_EQ(c.CompareWithCanvas(), CanvasMatches);
+  c.SetDisplayMode(DisplayDimmed);
   EXPECT_EQ(canvas.item(300)->border, ColourLightGrey);
   EXPECT_EQ(canvas.item(300)->fill, ColourNone);
   EXPECT_EQ(c.LINECOLOR, 255) << "dimming leaves the stored colours";
-  c.SetDisplayMode(1);
+  c.SetDisplayMode(DisplayShown);
   EXPECT_EQ(canvas.item(300)->fill, 16711680);
 
   c.CONTROLTYPE = KindString;
-  EXPECT_EQ(c.CompareWithCanvas(), 1) << "a kind changed to another canvas kind";
+  EXPECT_EQ(c.CompareWithCanvas(), CanvasKindDiffers) << "a kind changed to another canvas kind";
   c.CONTROLTYPE = KindBox;
   c.BOXROUND = 1;
-  EXPECT_EQ(c.CompareWithCanvas(), 2);
+  EXPECT_EQ(c.CompareWithCanvas(), CanvasPropertyDiffers);
 }

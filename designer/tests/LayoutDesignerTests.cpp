@@ -133,7 +133,7 @@ TEST_F(Designer, KeysMoveAndResizeTheSelection) {
 TEST_F(Designer, TabWalksTheItemsAndReturnsToThePaper) {
   const qint32 last = place(5, KindBox, 100, 20);
   std::vector<std::pair<int, qint32>> seen;
-  d.ResetState(4);
+  d.ResetState(ResetTags);
   d.SetView(QStringLiteral("B"));
   for (int i = 0; i < 8; ++i) {
     key(Qt::Key_Tab);

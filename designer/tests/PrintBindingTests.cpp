@@ -104,7 +104,7 @@ TEST_F(PrintBinding, DressesTheReportBandByBand) {
   storeDesign(1, "Songs", 12, "Main", songsDesign());
   RDREPORTSTART("songs", "Main");
   counter = 37;
-  EXPECT_EQ(RDREADTOREPORT(report, 1, 0, nullptr, counter, name), 0);
+  EXPECT_EQ(RDREADTOREPORT(report, ReadSettings, 0, nullptr, counter, name), 0);
   EXPECT_EQ(counter, 100);
   EXPECT_TRUE(report.landscape);
   EXPECT_EQ(report.detailArea, MilRect(500, 1000, 7000, 8000));
@@ -114,7 +114,7 @@ TEST_F(PrintBinding, DressesTheReportBandByBand) {
   EXPECT_EQ(report.font.colour, QColor(Qt::black));
 
   // Fixed controls are created in passing: the header and footer hand nothing back.
-  EXPECT_TRUE(layBand(5, 0, header).empty());
+  EXPECT_TRUE(layBand(ReadPageHeader, 0, header).empty());
   EXPECT_EQ(header->rect, MilRect(500, 300, 7000, 400));  // width -1: the detail area's
   ASSERT_EQ(header->controls().size(), 3u);
   std::vector<std::pair<int, Control::Kind>> made;
@@ -127,14 +127,14 @@ TEST_F(PrintBinding, DressesTheReportBandByBand) {
   EXPECT_EQ(box.fillColour, QColor(0, 0, 255));
   EXPECT_TRUE(box.rounded);
   EXPECT_TRUE(header->control(103)->showsPageNumber);
-  EXPECT_TRUE(layBand(6, 0, footer).empty());
+  EXPECT_TRUE(layBand(ReadPageFooter, 0, footer).empty());
   EXPECT_EQ(footer->controls().size(), 2u);
 
-  EXPECT_EQ(layBand(7, 1, detail), (std::vector<std::pair<qint32, QString>>{{107, "ALB:ASSOCIATEDIMAGE"},
-                                                                            {108, "TUN:ARTIST"},
-                                                                            {110, "TUN:TITLE"},
-                                                                            {111, "TUN:LIVE"},
-                                                                            {112, "TUN:NOTES"}}));
+  EXPECT_EQ(layBand(ReadDetail, 1, detail), (std::vector<std::pair<qint32, QString>>{{107, "ALB:ASSOCIATEDIMAGE"},
+                                                                                     {108, "TUN:ARTIST"},
+                                                                                     {110, "TUN:TITLE"},
+                                                                                     {111, "TUN:LIVE"},
+                                                                                     {112, "TUN:NOTES"}}));
   EXPECT_TRUE(detail->pageBefore);
   EXPECT_FALSE(detail->pageAfter);
   EXPECT_EQ(detail->withPrior, 2);
@@ -161,11 +161,11 @@ TEST_F(PrintBinding, DressesTheReportBandByBand) {
   EXPECT_EQ(notes.align, rt::report::Align::Center);
   EXPECT_FALSE(notes.background.isValid());  // transparent
 
-  EXPECT_TRUE(layBand(7, 2, group).empty());
+  EXPECT_TRUE(layBand(ReadDetail, 2, group).empty());
   ASSERT_EQ(group->controls().size(), 1u);
   EXPECT_EQ(group->controls().front().number, 113);
   EXPECT_EQ(group->controls().front().text, "Artist");
-  EXPECT_TRUE(layBand(7, 3, group).empty());
+  EXPECT_TRUE(layBand(ReadDetail, 3, group).empty());
   EXPECT_EQ(group->controls().size(), 1u);
   RDREPORTEND();
 }
@@ -176,10 +176,10 @@ TEST_F(PrintBinding, AMissingTypeOrDesignCreatesNothing) {
     Report r;
     Band& d = r.detail(300);
     RDREPORTSTART(type, design);
-    EXPECT_EQ(RDREADTOREPORT(r, 1, 0, nullptr, counter, name), 0);
+    EXPECT_EQ(RDREADTOREPORT(r, ReadSettings, 0, nullptr, counter, name), 0);
     EXPECT_EQ(counter, 100);
     EXPECT_FALSE(r.landscape);
-    EXPECT_EQ(RDREADTOREPORT(r, 7, 1, &d, counter, name), 0);
+    EXPECT_EQ(RDREADTOREPORT(r, ReadDetail, 1, &d, counter, name), 0);
     EXPECT_TRUE(d.controls().empty());
     EXPECT_TRUE(d.visible) << "without a design the report prints its own bands";
     EXPECT_EQ(counter, 100);
@@ -193,7 +193,7 @@ TEST_F(PrintBinding, OnlyTheBandsOfTheDesignPrint) {
   Band& form = report.pageForm({0, 0, 100, 100});
   Band& third = report.detail(300);
   RDREPORTSTART("Songs", "Main");
-  RDREADTOREPORT(report, 1, 0, nullptr, counter, name);
+  RDREADTOREPORT(report, ReadSettings, 0, nullptr, counter, name);
   const struct {
     int what, detailNumber;
     Band* band;
@@ -210,7 +210,7 @@ TEST_F(PrintBinding, OnlyTheBandsOfTheDesignPrint) {
 TEST_F(PrintBinding, OtherCallsDoNothing) {
   storeDesign(1, "Songs", 12, "Main", songsDesign());
   RDREPORTSTART("Songs", "Main");
-  RDREADTOREPORT(report, 1, 0, nullptr, counter, name);
+  RDREADTOREPORT(report, ReadSettings, 0, nullptr, counter, name);
   for (auto [what, detailNumber] : {std::pair{0, 0}, {2, 0}, {3, 0}, {8, 1}, {7, 0}}) {
     EXPECT_EQ(RDREADTOREPORT(report, what, detailNumber, detail, counter, name), 0) << what;
     EXPECT_TRUE(detail->controls().empty()) << what;
@@ -235,14 +235,14 @@ TEST_F(PrintBinding, MillimetreDesignsAreLaidOutInThousandthsOfAnInch) {
   d.bands[0].band.height = -1;
   storeDesign(1, "Songs", 1, "mm", d);
   RDREPORTSTART("Songs", "mm");
-  RDREADTOREPORT(report, 1, 0, nullptr, counter, name);
+  RDREADTOREPORT(report, ReadSettings, 0, nullptr, counter, name);
   EXPECT_EQ(report.detailArea.x.value(), 394);
   EXPECT_EQ(report.detailArea.w.value(), 7480);
   EXPECT_EQ(report.font.face, "Times New Roman");
   EXPECT_EQ(report.font.size, 12);
   EXPECT_FALSE(report.font.bold);
   EXPECT_EQ(report.font.colour, QColor(255, 0, 0));
-  EXPECT_EQ(layBand(7, 1, detail).size(), 1u);
+  EXPECT_EQ(layBand(ReadDetail, 1, detail).size(), 1u);
   const Control& field = detail->controls().front();
   EXPECT_EQ(field.rect.x.value(), 984);
   EXPECT_GT(field.rect.w.value(), 0);
@@ -265,10 +265,10 @@ TEST_F(PrintBinding, DefaultHeightBandsPrintAsTheDesignerDrawsThem) {
   d.bands = {rows, head};
   storeDesign(1, "Songs", 3, "Two rows", d);
   RDREPORTSTART("Songs", "Two rows");
-  RDREADTOREPORT(report, 1, 0, nullptr, counter, name);
-  layBand(5, 0, header);
+  RDREADTOREPORT(report, ReadSettings, 0, nullptr, counter, name);
+  layBand(ReadPageHeader, 0, header);
   EXPECT_EQ(header->rect.h.value(), DefaultBandHeight(BandPageHeader, false, 0));
-  layBand(7, 1, detail);
+  layBand(ReadDetail, 1, detail);
   const Control& lower = *detail->control(102);
   EXPECT_EQ(lower.rect.h, NaturalSize(CanvasKind::Text, FieldSampleText("@s40", {}), *lower.font).h)
       << "a default height is the one the designer draws";
@@ -292,7 +292,7 @@ TEST_F(PrintBinding, PagesTakeTheDesignsPaper) {
     const QString design = QStringLiteral("Paper %1").arg(number);
     storeDesign(1, "Songs", number++, design, d);
     RDREPORTSTART("Songs", design);
-    RDREADTOREPORT(own, 1, 0, nullptr, counter, name);
+    RDREADTOREPORT(own, ReadSettings, 0, nullptr, counter, name);
     EXPECT_EQ(own.paperSize(), (rt::report::MilSize{rt::report::Mils(c.milsW), rt::report::Mils(c.milsH)})) << design.toStdString();
     RDREPORTEND();
   }
@@ -308,9 +308,9 @@ TEST_F(PrintBinding, HugeStoredGeometryIsHeldToThePage) {
   d.bands = {b};
   storeDesign(1, "Songs", 4, "Huge", d);
   RDREPORTSTART("Songs", "Huge");
-  RDREADTOREPORT(report, 1, 0, nullptr, counter, name);
+  RDREADTOREPORT(report, ReadSettings, 0, nullptr, counter, name);
   EXPECT_EQ(report.detailArea, MilRect(100000, 0, 0, 0));
-  EXPECT_EQ(layBand(7, 1, detail).size(), 1u);
+  EXPECT_EQ(layBand(ReadDetail, 1, detail).size(), 1u);
   EXPECT_EQ(detail->rect.y.value(), 0);
   EXPECT_EQ(detail->rect.h.value(), 100000);
   const Control& c = detail->controls().front();
@@ -342,13 +342,13 @@ TEST_F(PrintBinding, EndReleasesOnlyWhatItsStartsOpened) {
 TEST_F(PrintBinding, ADesignSavedMidwayDoesNotDisturbALayoutInProgress) {
   storeDesign(1, "Songs", 12, "Main", songsDesign());
   RDREPORTSTART("Songs", "Main");
-  RDREADTOREPORT(report, 1, 0, nullptr, counter, name);
-  ASSERT_EQ(RDREADTOREPORT(report, 7, 1, detail, counter, name), 1);
+  RDREADTOREPORT(report, ReadSettings, 0, nullptr, counter, name);
+  ASSERT_EQ(RDREADTOREPORT(report, ReadDetail, 1, detail, counter, name), 1);
   UseDesignerTable(Contents);
   ASSERT_TRUE(WriteDesignRecords(Contents, 12, MakeRun(DesignLayout{})));
   ReleaseDesignerTable(Contents);
   int more = 0;
-  while (RDREADTOREPORT(report, 7, 1, detail, counter, name) == 1) ++more;
+  while (RDREADTOREPORT(report, ReadDetail, 1, detail, counter, name) == 1) ++more;
   EXPECT_EQ(more, 4);
   RDREPORTEND();
 }

@@ -16,6 +16,8 @@ namespace {
 
 using tvp::ControlRecord;
 
+constexpr quint16 KeepSize = tvp::KeepWidth | tvp::KeepHeight;
+
 ControlRecord record(QRect rect, quint16 strategy = 0, quint16 flags = 0) {
   ControlRecord r;
   r.rect = rect;
@@ -44,11 +46,11 @@ TEST(ResizeControls, ArithmeticOfTheStrategies) {
       {"offset from the centre, kept", record({90, 0, 20, 10}, tvp::FromCentreX, tvp::KeepWidth), {301, 100},
        {140, 0, 20, 10}},
       {"offset from the centre, scaled", record({60, 0, 20, 10}, tvp::FromCentreX), {300, 100}, {90, 0, 30, 10}},
-      {"nearer edge is the right", record({150, 80, 40, 14}, tvp::NearerSideX | tvp::NearerSideY, 3),
+      {"nearer edge is the right", record({150, 80, 40, 14}, tvp::NearerSideX | tvp::NearerSideY, KeepSize),
        {400, 200}, {350, 180, 40, 14}},
-      {"nearer edge is the left and top", record({10, 5, 40, 14}, tvp::NearerSideX | tvp::NearerSideY, 3),
+      {"nearer edge is the left and top", record({10, 5, 40, 14}, tvp::NearerSideX | tvp::NearerSideY, KeepSize),
        {400, 200}, {10, 5, 40, 14}},
-      {"strategies wait for a ratio other than 1", record({150, 80, 40, 14}, tvp::FromRight | tvp::FromBottom, 3),
+      {"strategies wait for a ratio other than 1", record({150, 80, 40, 14}, tvp::FromRight | tvp::FromBottom, KeepSize),
        {200, 300}, {150, 280, 40, 14}},
       {"keep y, scaled height", record({10, 80, 40, 10}, tvp::KeepY), {200, 50}, {10, 80, 40, 5}},
   };
@@ -88,7 +90,7 @@ class Dialog : public rt::Window {
 
 // The dialog shown at its design size with its layout taken in the given mode.
 struct Opened {
-  explicit Opened(int mode) {
+  explicit Opened(tvp::LayoutMode mode) {
     w.show();
     design = w.geometries();
     size = w.size();
@@ -101,7 +103,7 @@ struct Opened {
 };
 
 TEST(ResizeControls, ListModeScalesEveryControlAndReturnsExactlyToTheDesign) {
-  Opened opened(1);
+  Opened opened(tvp::ListLayout);
   Dialog& w = opened.w;
   const std::vector<QRect>& design = opened.design;
   const QSize size = opened.size;
@@ -136,7 +138,7 @@ TEST(ResizeControls, ListModeScalesEveryControlAndReturnsExactlyToTheDesign) {
 }
 
 TEST(ResizeControls, FormModeKeepsButtonsAtTheirEdgeAndEntriesAtTheirHeight) {
-  Opened opened(2);
+  Opened opened(tvp::FormLayout);
   Dialog& w = opened.w;
   const std::vector<QRect>& design = opened.design;
   const QSize size = opened.size;
@@ -166,7 +168,7 @@ TEST(ResizeControls, RestoredSizeAtOpenReLaysAtOnceAndTheDesignSizeTouchesNothin
   w.show();
   const std::vector<QRect> design = w.geometries();
   tvp::ControlLayout layout;
-  tvp::SaveControlLayout(layout, &w, 1);
+  tvp::SaveControlLayout(layout, &w, tvp::ListLayout);
   w.ok->move(3, 3);
   tvp::ResizeControls(layout);
   EXPECT_EQ(w.ok->pos(), QPoint(3, 3)) << "at the design size nothing is re-laid";

@@ -208,12 +208,12 @@ TEST(ReportPreviewWindow, PrintAnswersOneAndExitOrCloseAnswersTwo) {
     trigger(w, "Print");
   });
   EXPECT_EQ(tvp::ReportPreviewWindow(ten), 1);
-  EXPECT_EQ(rt::ResponseCode(), 1);
+  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
   EXPECT_EQ(seen, (QStringList{"Report Preview", "Page 1 of 10", "No Zoom", "Pages 1-4 of 10", "Pages 9-10 of 10", "0"}));
 
   onNextModal([&](QDialog* w) { trigger(w, "Exit"); });
   EXPECT_EQ(tvp::ReportPreviewWindow(ten), 2);
-  EXPECT_EQ(rt::ResponseCode(), 2);
+  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
   onNextModal([&](QDialog* w) { w->close(); });
   EXPECT_EQ(tvp::ReportPreviewWindow(ten), 2);
 }

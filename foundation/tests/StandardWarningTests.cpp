@@ -18,7 +18,7 @@ struct Shown {
 Shown show(int id, const QString& t1 = {}, const QString& t2 = {}, int answer = rt::ButtonOk) {
   rt::test::ScriptedPrompts p;
   p.answer(answer);
-  EXPECT_EQ(tvp::StandardWarning(id, t1, t2), answer);
+  EXPECT_EQ(tvp::StandardWarning(tvp::Warning(id), t1, t2), answer);
   const auto& s = p.shown().at(0);
   return {s.caption, s.text, s.buttons, s.defaultButton, s.icon};
 }
@@ -71,8 +71,8 @@ TEST(StandardWarning, BuildsCaptionTextButtonsAndIconFromItsTable) {
     EXPECT_EQ(s.defaultButton, c.defaultButton);
   }
   rt::test::ScriptedPrompts none;
-  EXPECT_EQ(tvp::StandardWarning(39), 0);
-  EXPECT_EQ(tvp::StandardWarning(0), 0);
+  EXPECT_EQ(tvp::StandardWarning(tvp::Warning(39)), 0);
+  EXPECT_EQ(tvp::StandardWarning(tvp::Warning(0)), 0);
   EXPECT_TRUE(none.shown().empty());
 }
 
@@ -83,11 +83,13 @@ TEST(StandardWarning, TheOperationChoosesTheFailedWriteMessage) {
     std::function<int()> warn;
   };
   const Case cases[] = {
-      {"Process PUT Error", [] { return tvp::StandardWarning(31, tvp::Operation::Put, "Tunavist"); }},
-      {"Process DELETE Error", [] { return tvp::StandardWarning(31, tvp::Operation::Delete, "Tunavist"); }},
-      {"Process PUT Error", [] { return tvp::StandardWarning(31, "PUT", "Tunavist"); }},
-      {"Process PUT Error", [] { return tvp::StandardWarning(31, "put  ", "Tunavist"); }},
-      {"Process DELETE Error", [] { return tvp::StandardWarning(31, "Delete", "Tunavist"); }},
+      {"Process PUT Error",
+       [] { return tvp::StandardWarning(tvp::Warning::ProcessError, tvp::Operation::Put, "Tunavist"); }},
+      {"Process DELETE Error",
+       [] { return tvp::StandardWarning(tvp::Warning::ProcessError, tvp::Operation::Delete, "Tunavist"); }},
+      {"Process PUT Error", [] { return tvp::StandardWarning(tvp::Warning::ProcessError, "PUT", "Tunavist"); }},
+      {"Process PUT Error", [] { return tvp::StandardWarning(tvp::Warning::ProcessError, "put  ", "Tunavist"); }},
+      {"Process DELETE Error", [] { return tvp::StandardWarning(tvp::Warning::ProcessError, "Delete", "Tunavist"); }},
   };
   for (const Case& c : cases) {
     rt::fail(rt::err::DuplicateKey);
@@ -102,7 +104,7 @@ TEST(StandardWarning, TheOperationChoosesTheFailedWriteMessage) {
   }
   rt::test::ScriptedPrompts p;
   p.answer(rt::ButtonOk);
-  tvp::StandardWarning(34, tvp::Operation::Update, "Album");
+  tvp::StandardWarning(tvp::Warning::TransactionFramingError, tvp::Operation::Update, "Album");
   EXPECT_TRUE(p.shown().at(0).text.contains("frame the update transaction on Album.  Update transaction"));
 }
 
@@ -154,7 +156,7 @@ TEST(StandardWarning, EndingMessagesHaltWithAFailureExitCode) {
     rt::test::ScriptedPrompts p;
     p.answer(c.answer);
     try {
-      EXPECT_EQ(tvp::StandardWarning(c.id, "tvpdata.tps"), c.answer);
+      EXPECT_EQ(tvp::StandardWarning(tvp::Warning(c.id), "tvpdata.tps"), c.answer);
       EXPECT_EQ(c.halt, nullptr);
     } catch (const rt::Halted& h) {
       ASSERT_NE(c.halt, nullptr);

@@ -16,7 +16,8 @@
 
 namespace rt {
 
-enum Request : int { RequestInsert = 1, RequestChange = 2, RequestDelete = 3, RequestSelect = 4 };
+// A form called with the select request takes it as a copy: an insert filled from the record in the buffer.
+enum Request : int { RequestInsert = 1, RequestChange = 2, RequestDelete = 3, RequestSelect = 4, RequestCopy = 4 };
 enum Response : int { ResponseCompleted = 1, ResponseCancelled = 2 };
 
 // The request and response codes of the current logical thread; a called procedure shares them with its

@@ -11,6 +11,7 @@
 #include "runtime/store/Record.h"
 #include "runtime/store/Table.h"
 #include "runtime/ui/Prompts.h"
+#include "runtime/ui/QueryWizardTexts.h"
 #include "runtime/values/Picture.h"
 #include "runtime/values/Text.h"
 
@@ -156,10 +157,11 @@ QString& TCQW_FileName() {
   return name;
 }
 
-int TC_QWPREACTION() {
-  const int chosen = prompts().choose(queryWizardText(171), queryWizardText(167), Icon::Question,
-                                      {queryWizardText(303), queryWizardText(202), queryWizardText(302)}, 1);
-  return chosen == 1 || chosen == 2 ? chosen : 3;
+QueryAction TC_QWPREACTION() {
+  const int chosen =
+      prompts().choose(queryWizardText(QwQueryWizard), queryWizardText(QwSelectOption), Icon::Question,
+                       {queryWizardText(QwCustomQuery), queryWizardText(QwQueries), queryWizardText(QwAllRecords)}, 1);
+  return chosen == QueryCustom || chosen == QuerySaved ? QueryAction(chosen) : QueryAllRecords;
 }
 
 // ------------------------------------------------------------------------------------------ fields
@@ -196,8 +198,9 @@ std::optional<QueryField> readField(const QString& entry) {
   f.dataType = parts[5].trimmed().toInt(&dataOk);
   f.control = parts[6].trimmed().toInt(&controlOk);
   f.options = clip(parts[8]);
-  if (f.name.isEmpty() || !lengthOk || f.length <= 0 || !dataOk || (f.dataType != 1 && f.dataType != 2) ||
-      !controlOk || f.control < QueryField::Entry || f.control > QueryField::DropList || !Picture(f.picture).isValid())
+  const bool knownType = f.dataType == QueryField::Text || f.dataType == QueryField::Number;
+  if (f.name.isEmpty() || !lengthOk || f.length <= 0 || !dataOk || !knownType || !controlOk ||
+      f.control < QueryField::Entry || f.control > QueryField::DropList || !Picture(f.picture).isValid())
     return std::nullopt;
   if (f.control == QueryField::DropList && rt::isBlank(f.options)) return std::nullopt;
   return f;

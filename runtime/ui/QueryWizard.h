@@ -31,14 +31,15 @@ inline const QChar kQueryPartSeparator = QChar(0xA6);
 // One field the user may query.
 struct QueryField {
   enum Control { Entry = 1, CheckBox = 2, DropList = 3 };
+  enum DataType { Text = 1, Number = 2 };
   QString description;  // shown to the user
   QString name;         // as bound for expressions
   QString picture;      // the entered value is read through it
   int length = 0;
-  int dataType = 1;     // 1 text, 2 number
+  int dataType = Text;
   int control = Entry;
   QString options;      // check box caption or drop list choices
-  bool isText() const { return dataType != 2; }
+  bool isText() const { return dataType != Number; }
   QStringList choices() const;
 };
 
@@ -132,7 +133,9 @@ void TC_INITFIELDSQUEUE(QueryFieldsQueue& fields, const QString& queryId);
 // for none); on cancel the filter is left as it was.
 bool TC_QWIZARD(QueryFieldsQueue& fields, const QString& queryId, QString& filter, int startAtSavedQueries = 0);
 
-// Asks how a report is to be filtered: 1 build a query, 2 pick a saved query, 3 no query.
-int TC_QWPREACTION();
+// How a report is to be filtered: a query the user builds, one of the saved queries, or none.
+enum QueryAction : int { QueryCustom = 1, QuerySaved = 2, QueryAllRecords = 3 };
+// Asks how a report is to be filtered.
+QueryAction TC_QWPREACTION();
 
 }  // namespace rt

@@ -19,6 +19,7 @@
 
 #include "runtime/expr/Parser.h"
 #include "runtime/ui/Prompts.h"
+#include "runtime/ui/QueryWizardTexts.h"
 #include "runtime/values/Picture.h"
 #include "runtime/values/Text.h"
 
@@ -38,17 +39,18 @@ QPushButton* button(const QString& name, int caption, int tip, QWidget* parent) 
 }
 
 void showInvalid(const QString& detail = {}) {
-  messageBox(queryWizardText(33), screenText(34) + (detail.isEmpty() ? QString() : QStringLiteral("\n\n") + detail),
+  messageBox(queryWizardText(QwInvalidQuery),
+             screenText(QwInvalidQueryText) + (detail.isEmpty() ? QString() : QStringLiteral("\n\n") + detail),
              Icon::Exclamation);
 }
 
 // OK and Cancel for the small windows.
 QDialogButtonBox* okCancel(QDialog* window) {
   auto* box = new QDialogButtonBox(window);
-  auto* ok = box->addButton(queryWizardText(242), QDialogButtonBox::AcceptRole);
+  auto* ok = box->addButton(queryWizardText(QwDialogOk), QDialogButtonBox::AcceptRole);
   ok->setObjectName(QStringLiteral("OK"));
   ok->setDefault(true);
-  auto* cancel = box->addButton(queryWizardText(239), QDialogButtonBox::RejectRole);
+  auto* cancel = box->addButton(queryWizardText(QwDialogCancel), QDialogButtonBox::RejectRole);
   cancel->setObjectName(QStringLiteral("Cancel"));
   QObject::connect(box, &QDialogButtonBox::accepted, window, &QDialog::accept);
   QObject::connect(box, &QDialogButtonBox::rejected, window, &QDialog::reject);
@@ -67,7 +69,7 @@ std::optional<QString> askDescription(QWidget* parent, int caption, int prompt, 
   auto* entry = new QLineEdit(initial, &window);
   entry->setObjectName(QStringLiteral("Description"));
   entry->setMaxLength(60);
-  form->addRow(queryWizardText(236), entry);
+  form->addRow(queryWizardText(QwQueryDescription), entry);
   layout->addLayout(form);
   layout->addWidget(okCancel(&window));
   if (window.exec() != QDialog::Accepted || isBlank(entry->text())) return std::nullopt;
@@ -78,9 +80,9 @@ std::optional<QString> askDescription(QWidget* parent, int caption, int prompt, 
 std::optional<QueryDraft> askManual(QWidget* parent, const QString& current) {
   QDialog window(parent);
   window.setObjectName(QStringLiteral("ManualQuery"));
-  window.setWindowTitle(queryWizardText(120));
+  window.setWindowTitle(queryWizardText(QwManualEntry));
   auto* layout = new QVBoxLayout(&window);
-  layout->addWidget(new QLabel(queryWizardText(160), &window));
+  layout->addWidget(new QLabel(queryWizardText(QwManualOverride), &window));
   auto* text = new QPlainTextEdit(current, &window);
   text->setObjectName(QStringLiteral("Query"));
   layout->addWidget(text);
@@ -111,34 +113,34 @@ QueryElementWindow::QueryElementWindow(const QueryFieldsQueue& fields, const QSt
   setWindowTitle(caption);
   auto* layout = new QVBoxLayout(this);
 
-  auto* fieldBox = new QGroupBox(queryWizardText(158), this);
+  auto* fieldBox = new QGroupBox(queryWizardText(QwFieldSelection), this);
   auto* fieldLayout = new QVBoxLayout(fieldBox);
-  fieldLayout->addWidget(new QLabel(queryWizardText(166), fieldBox));
+  fieldLayout->addWidget(new QLabel(queryWizardText(QwSelectFieldHint), fieldBox));
   field_ = new QComboBox(fieldBox);
   field_->setObjectName(QStringLiteral("Field"));
   for (const QueryField& f : fields.fields) field_->addItem(fields.caption(f), f.name);
   fieldLayout->addWidget(field_);
   layout->addWidget(fieldBox);
 
-  auto* opBox = new QGroupBox(queryWizardText(164), this);
+  auto* opBox = new QGroupBox(queryWizardText(QwOperationSelection), this);
   auto* opLayout = new QVBoxLayout(opBox);
-  opLayout->addWidget(new QLabel(queryWizardText(168), opBox));
+  opLayout->addWidget(new QLabel(queryWizardText(QwSelectOperationHint), opBox));
   operation_ = new QComboBox(opBox);
   operation_->setObjectName(QStringLiteral("Operation"));
   opLayout->addWidget(operation_);
   layout->addWidget(opBox);
 
-  auto* valueBox = new QGroupBox(queryWizardText(169), this);
+  auto* valueBox = new QGroupBox(queryWizardText(QwValueEntry), this);
   auto* valueLayout = new QGridLayout(valueBox);
-  valueLayout->addWidget(new QLabel(queryWizardText(157), valueBox), 0, 0, 1, 2);
+  valueLayout->addWidget(new QLabel(queryWizardText(QwEnterValueHint), valueBox), 0, 0, 1, 2);
   right_ = new QButtonGroup(this);
   const struct {
     const char* name;
     int caption;
     QueryRight right;
-  } kinds[] = {{"ConstantValue", 151, QueryRight::ConstantValue},
-               {"Expression", 152, QueryRight::Expression},
-               {"AnotherField", 153, QueryRight::AnotherField}};
+  } kinds[] = {{"ConstantValue", QwConstantValue, QueryRight::ConstantValue},
+               {"Expression", QwExpression, QueryRight::Expression},
+               {"AnotherField", QwAnotherField, QueryRight::AnotherField}};
   value_ = new QLineEdit(valueBox);
   value_->setObjectName(QStringLiteral("Value"));
   choice_ = new QComboBox(valueBox);
@@ -158,9 +160,9 @@ QueryElementWindow::QueryElementWindow(const QueryFieldsQueue& fields, const QSt
   }
   valueLayout->addWidget(choice_, 1, 1);
   right_->button(int(QueryRight::ConstantValue))->setChecked(true);
-  absolute_ = new QCheckBox(queryWizardText(161), valueBox);
+  absolute_ = new QCheckBox(queryWizardText(QwAbsoluteValues), valueBox);
   absolute_->setObjectName(QStringLiteral("AbsoluteValues"));
-  caseSensitive_ = new QCheckBox(queryWizardText(162), valueBox);
+  caseSensitive_ = new QCheckBox(queryWizardText(QwCaseSensitive), valueBox);
   caseSensitive_->setObjectName(QStringLiteral("CaseSensitive"));
   valueLayout->addWidget(absolute_, 4, 0, 1, 2);
   valueLayout->addWidget(caseSensitive_, 5, 0, 1, 2);
@@ -272,7 +274,7 @@ QueryWizardWindow::QueryWizardWindow(QueryFieldsQueue& fields, const QString& qu
       steps_({{.enter = [this] { listSaved(); }, .skipped = [this] { return !savedQueriesKept(); }},
               {.enter = [this] { refreshCurrent(); }}}) {
   setObjectName(QStringLiteral("QueryWizard"));
-  setWindowTitle(queryWizardText(171));
+  setWindowTitle(queryWizardText(QwQueryWizard));
   if (!isBlank(filter)) {
     if (clip(filter) == clip(fields.draft.filter()))
       draft_ = fields.draft;
@@ -289,18 +291,18 @@ QueryWizardWindow::QueryWizardWindow(QueryFieldsQueue& fields, const QString& qu
   QWidget* savedPage = frame_->addPage();
   auto* savedLayout = new QHBoxLayout(savedPage);
   auto* savedLeft = new QVBoxLayout;
-  savedLeft->addWidget(new QLabel(queryWizardText(202), savedPage));
+  savedLeft->addWidget(new QLabel(queryWizardText(QwQueries), savedPage));
   saved_ = new QListWidget(savedPage);
   saved_->setObjectName(QStringLiteral("Queries"));
-  saved_->setToolTip(queryWizardText(201));
+  saved_->setToolTip(queryWizardText(QwQueryDescriptionTip));
   savedLeft->addWidget(saved_);
   savedLayout->addLayout(savedLeft, 1);
   auto* savedButtons = new QVBoxLayout;
-  auto* newQuery = button(QStringLiteral("New"), 214, 212, savedPage);
-  auto* editQuery = button(QStringLiteral("EditQuery"), 205, 203, savedPage);
-  auto* removeQuery = button(QStringLiteral("RemoveQuery"), 211, 209, savedPage);
-  auto* selectQuery = button(QStringLiteral("SelectQuery"), 217, 215, savedPage);
-  auto* close = button(QStringLiteral("Close"), 208, 206, savedPage);
+  auto* newQuery = button(QStringLiteral("New"), QwNewQuery, QwNewQueryTip, savedPage);
+  auto* editQuery = button(QStringLiteral("EditQuery"), QwEditQuery, QwEditQueryTip, savedPage);
+  auto* removeQuery = button(QStringLiteral("RemoveQuery"), QwRemoveQuery, QwRemoveQueryTip, savedPage);
+  auto* selectQuery = button(QStringLiteral("SelectQuery"), QwSelectQuery, QwSelectQueryTip, savedPage);
+  auto* close = button(QStringLiteral("Close"), QwClose, QwCloseTip, savedPage);
   for (QPushButton* b : {newQuery, editQuery, removeQuery, selectQuery, close}) savedButtons->addWidget(b);
   savedButtons->addStretch();
   savedLayout->addLayout(savedButtons);
@@ -308,25 +310,26 @@ QueryWizardWindow::QueryWizardWindow(QueryFieldsQueue& fields, const QString& qu
   QWidget* currentPage = frame_->addPage();
   auto* currentLayout = new QHBoxLayout(currentPage);
   auto* currentLeft = new QVBoxLayout;
-  currentLeft->addWidget(new QLabel(queryWizardText(154), currentPage));
+  currentLeft->addWidget(new QLabel(queryWizardText(QwCurrentQuery), currentPage));
   current_ = new QListWidget(currentPage);
   current_->setObjectName(QStringLiteral("CurrentQuery"));
   currentLeft->addWidget(current_);
-  auto* hint = new QLabel(queryWizardText(155) + QLatin1Char('\n') + queryWizardText(156), currentPage);
+  auto* hint = new QLabel(
+      queryWizardText(QwAddConditionsHint) + QLatin1Char('\n') + queryWizardText(QwChangeConditionsHint), currentPage);
   hint->setWordWrap(true);
   currentLeft->addWidget(hint);
   currentLayout->addLayout(currentLeft, 1);
   auto* currentButtons = new QVBoxLayout;
-  auto* andButton = button(QStringLiteral("And"), 103, 101, currentPage);
-  auto* orButton = button(QStringLiteral("Or"), 127, 125, currentPage);
-  change_ = button(QStringLiteral("ChangeElement"), 112, 110, currentPage);
-  delete_ = button(QStringLiteral("DeleteElement"), 115, 113, currentPage);
-  auto* manual = button(QStringLiteral("Manual"), 121, 119, currentPage);
-  auto* back = frame_->button(WizardFrame::Back, currentPage, queryWizardText(106));
-  back->setToolTip(queryWizardText(104));
-  auto* finishButton = frame_->button(WizardFrame::Finish, currentPage, queryWizardText(118));
-  finishButton->setToolTip(queryWizardText(116));
-  auto* cancel = button(QStringLiteral("Cancel"), 109, 107, currentPage);
+  auto* andButton = button(QStringLiteral("And"), QwAnd, QwAndTip, currentPage);
+  auto* orButton = button(QStringLiteral("Or"), QwOr, QwOrTip, currentPage);
+  change_ = button(QStringLiteral("ChangeElement"), QwChangeElement, QwChangeElementTip, currentPage);
+  delete_ = button(QStringLiteral("DeleteElement"), QwDeleteElement, QwDeleteElementTip, currentPage);
+  auto* manual = button(QStringLiteral("Manual"), QwManual, QwManualTip, currentPage);
+  auto* back = frame_->button(WizardFrame::Back, currentPage, queryWizardText(QwBack));
+  back->setToolTip(queryWizardText(QwBackTip));
+  auto* finishButton = frame_->button(WizardFrame::Finish, currentPage, queryWizardText(QwFinish));
+  finishButton->setToolTip(queryWizardText(QwFinishTip));
+  auto* cancel = button(QStringLiteral("Cancel"), QwCancel, QwCancelTip, currentPage);
   for (QPushButton* b : {andButton, orButton, change_, delete_, manual, back, finishButton, cancel})
     currentButtons->addWidget(b);
   currentButtons->addStretch();
@@ -382,7 +385,7 @@ void QueryWizardWindow::refreshCurrent() {
 }
 
 void QueryWizardWindow::addElement(bool orElement) {
-  QueryElementWindow editor(fields_, queryWizardText(orElement ? 126 : 102), this);
+  QueryElementWindow editor(fields_, queryWizardText(orElement ? QwNewOrCondition : QwNewAndCondition), this);
   if (editor.exec() != QDialog::Accepted) return;
   if (draft_.isManual()) draft_.clear();
   draft_.add(QueryElement{orElement, editor.condition()});
@@ -398,7 +401,7 @@ void QueryWizardWindow::changeElement() {
   }
   if (row < 0 || size_t(row) >= draft_.elements().size()) return;
   QueryElement element = draft_.elements()[size_t(row)];
-  QueryElementWindow editor(fields_, queryWizardText(111), this);
+  QueryElementWindow editor(fields_, queryWizardText(QwChangeElementCaption), this);
   editor.setElement(element.condition);
   if (editor.exec() != QDialog::Accepted) return;
   element.condition = editor.condition();
@@ -434,19 +437,22 @@ void QueryWizardWindow::finish() {
 }
 
 bool QueryWizardWindow::offerToSave() {
-  if (messageBox(queryWizardText(41), screenText(42), Icon::Question, ButtonYes | ButtonNo, ButtonYes) != ButtonYes)
+  if (messageBox(queryWizardText(QwSaveQuery), screenText(QwSaveQueryText), Icon::Question, ButtonYes | ButtonNo,
+                 ButtonYes) != ButtonYes)
     return true;
   const bool editing = !loadedName_.isEmpty();
-  const auto name = askDescription(this, editing ? 233 : 235, editing ? 231 : 232,
-                                   editing ? loadedName_ : queryWizardText(163));
+  const auto name = askDescription(this, editing ? QwChangeExistingQuery : QwAddNewQuery,
+                                   editing ? QwChangeDescriptionPrompt : QwNewDescriptionPrompt,
+                                   editing ? loadedName_ : queryWizardText(QwNewQueryName));
   if (!name) return false;
   const bool other = compareFolded(*name, loadedName_) != 0;
   if (other && SavedQueries::load(queryId_, *name) &&
-      messageBox(queryWizardText(35), screenText(36), Icon::Question, ButtonYes | ButtonNo, ButtonNo) != ButtonYes)
+      messageBox(queryWizardText(QwOverwriteQuery), screenText(QwOverwriteQueryText), Icon::Question,
+                 ButtonYes | ButtonNo, ButtonNo) != ButtonYes)
     return false;
   QString error;
   if (!SavedQueries::save(queryId_, SavedQuery{*name, draft_}, &error)) {
-    messageBox(queryWizardText(41), error, Icon::Exclamation);
+    messageBox(queryWizardText(QwSaveQuery), error, Icon::Exclamation);
     return false;
   }
   loadedName_ = *name;
@@ -464,7 +470,8 @@ void QueryWizardWindow::selectSaved() {
   const auto q = selectedSaved();
   if (!q) return;
   if (!SavedQueries::stillValid(q->draft, fields_) || !q->draft.valid()) {
-    messageBox(queryWizardText(220), screenText(221), Icon::Exclamation);
+    messageBox(queryWizardText(QwSavedQueryNoLongerValid), screenText(QwSavedQueryNoLongerValidText),
+               Icon::Exclamation);
     return;
   }
   result_ = q->draft.filter();
@@ -475,7 +482,8 @@ void QueryWizardWindow::selectSaved() {
 void QueryWizardWindow::editSaved() {
   const auto q = selectedSaved();
   if (!q) return;
-  if (!SavedQueries::stillValid(q->draft, fields_)) messageBox(queryWizardText(37), screenText(38), Icon::Exclamation);
+  if (!SavedQueries::stillValid(q->draft, fields_))
+    messageBox(queryWizardText(QwQueryNoLongerValid), screenText(QwQueryNoLongerValidText), Icon::Exclamation);
   draft_ = q->draft;
   original_ = draft_;
   loadedName_ = q->description;
@@ -486,7 +494,8 @@ void QueryWizardWindow::removeSaved() {
   const QListWidgetItem* item = saved_->currentItem();
   if (!item) return;
   const QString name = item->text();
-  if (messageBox(queryWizardText(234), name, Icon::Question, ButtonYes | ButtonNo, ButtonNo) == ButtonYes)
+  if (messageBox(queryWizardText(QwDeleteSavedQuery), name, Icon::Question, ButtonYes | ButtonNo, ButtonNo) ==
+      ButtonYes)
     SavedQueries::remove(queryId_, name);
   listSaved();
 }

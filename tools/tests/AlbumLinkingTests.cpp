@@ -144,8 +144,8 @@ TEST_F(AlbumLinking, LinkTestChangesNothingWhenEverySongHasAnAlbum) {
 TEST_F(AlbumLinking, TheQuestionComesFirstAndCancelTouchesNothing) {
   addSongs({{"A", "X"}});
   tvp::ReleaseTable(tvp::Album);
-  rt::RequestCode() = 3;
-  rt::ResponseCode() = 1;
+  rt::RequestCode() = rt::RequestDelete;
+  rt::ResponseCode() = rt::ResponseCompleted;
   prompts.answer(2);
   tvp::CreateAlbumsFromSongs();
   ASSERT_EQ(prompts.shown().size(), 1u);
@@ -153,8 +153,8 @@ TEST_F(AlbumLinking, TheQuestionComesFirstAndCancelTouchesNothing) {
   EXPECT_EQ(prompts.shown()[0].choices, QStringList({"&Proceed", "Cancel"}));
   EXPECT_EQ(prompts.shown()[0].defaultButton, 2);
   EXPECT_EQ(prompts.shown()[0].icon, rt::Icon::Exclamation);
-  EXPECT_EQ(rt::RequestCode(), 3);
-  EXPECT_EQ(rt::ResponseCode(), 1);
+  EXPECT_EQ(rt::RequestCode(), rt::RequestDelete);
+  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
   EXPECT_FALSE(tvp::Album.isOpen());
 
   prompts.answer(1);
