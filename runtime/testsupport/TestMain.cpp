@@ -37,7 +37,12 @@ int main(int argc, char** argv) {
   // A temporary directory of the program's own: files a test looks for there (pages written aside for a
   // print) are never another test program's running at the same time.
   QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/tvp-tests-XXXXXX"));
-  if (temp.isValid()) qputenv("TMPDIR", QFile::encodeName(temp.path()));
+  if (temp.isValid()) {
+    // Others may pass through it, as through the system's: tests open files there as another user.
+    QFile::setPermissions(temp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup |
+                                           QFile::ExeOther);
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+  }
   rt::Application app(argc, argv);
   rt::test::installModalWatcher();
   ::testing::InitGoogleTest(&argc, argv);
