@@ -387,7 +387,24 @@ int SongImport::end() {
 
 void SongImport::showMessages() { messages_.show(); }
 
+namespace {
+// A category the import added stays when a song or album of another station has taken it up meanwhile.
+bool CategoryInUse(qint32 id) {
+  TunavistRecord song;
+  song.CategoryID = id;
+  rt::Cursor songs(Tunavist, TunavistRecord::SongsByCategory);
+  songs.set(song);
+  if (songs.next(song) && song.CategoryID == id) return true;
+  AlbumRecord album;
+  album.CategoryID = id;
+  rt::Cursor albums(Album, AlbumRecord::KeyCategory);
+  albums.set(album);
+  return albums.next(album) && album.CategoryID == id;
+}
+}  // namespace
+
 bool UndoUnfinishedImport() {
+  UseTable(Album);
   UseTable(Categories);
   UseTable(Tunavist);
   QLockFile running(runningLock());
@@ -410,7 +427,8 @@ bool UndoUnfinishedImport() {
     for (qint64 id : mark.categories) {
       cat.CategoryID = id;
       batch.record();
-      if (Categories.get(cat, CategoriesRecord::KeyCategoryID)) Categories.remove(cat);
+      if (!CategoryInUse(cat.CategoryID) && Categories.get(cat, CategoriesRecord::KeyCategoryID))
+        Categories.remove(cat);
     }
     batch.record();
     Tunavist.setNote(ImportMark, QString());
@@ -428,6 +446,7 @@ bool UndoUnfinishedImport() {
   }
   ReleaseTable(Tunavist);
   ReleaseTable(Categories);
+  ReleaseTable(Album);
   return undone;
 }
 

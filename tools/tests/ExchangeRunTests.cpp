@@ -555,6 +555,7 @@ TEST_F(Exchange, TheUndoOfAKilledImportKeepsWhatAnotherStationAddedBetweenItsBat
   };
   const auto say = [&](char go) { EXPECT_EQ(write(down[1], &go, 1), 1); };
   QList<qint32> others;
+  QString takenName;
   for (int round = 1; round <= 2; ++round) {
     while (heard() < round * 3000) say('n');
     say('c');
@@ -563,8 +564,15 @@ TEST_F(Exchange, TheUndoOfAKilledImportKeepsWhatAnotherStationAddedBetweenItsBat
     tvp::UseTable(tvp::Tunavist);
     addCategory(100 + round, QStringLiteral("Other %1").arg(round));
     const qint32 highest = all<TunavistRecord>(tvp::Tunavist, TunavistRecord::KeyID).back().ID;
+    // The second time the other station files a song under a category the import has added.
+    qint32 taken = 0;
+    for (const CategoriesRecord& c : categories())
+      if (round == 2 && !QString(c.Category).startsWith(QStringLiteral("Other")) && !taken) {
+        taken = c.CategoryID;
+        takenName = c.Category;
+      }
     for (qint32 id : {highest + 1, highest + 2}) {
-      tvp::test::addSong({.id = id, .title = QStringLiteral("Other %1").arg(id)});
+      tvp::test::addSong({.id = id, .title = QStringLiteral("Other %1").arg(id), .category = taken});
       others << id;
     }
     tvp::test::closeAllTables();
@@ -591,7 +599,11 @@ TEST_F(Exchange, TheUndoOfAKilledImportKeepsWhatAnotherStationAddedBetweenItsBat
   EXPECT_EQ(left, QList<qint32>({1}) + others);
   QStringList names;
   for (const CategoriesRecord& c : categories()) names << c.Category;
-  EXPECT_EQ(names, QStringList({"Other 1", "Other 2"}));
+  ASSERT_FALSE(takenName.isEmpty()) << "the import had added categories by its second batch";
+  QStringList expected({"Other 1", "Other 2", takenName});
+  names.sort();
+  expected.sort();
+  EXPECT_EQ(names, expected);
 }
 
 TEST_F(Exchange, AlbumsAreMadeForTheImportedSongsWhenTheUserAgrees) {
