@@ -160,10 +160,6 @@ void leaveForNext(QWidget* entry) {
     }
 }
 
-struct ComboStyle : QComboBox {
-  using QComboBox::initStyleOption;
-};
-
 void closePopups() {
   while (QWidget* open = QApplication::activePopupWidget()) open->close();
 }
@@ -302,8 +298,12 @@ void choose(QWidget* window, const QString& objectName, const QString& entry) {
     giveUp();
     return;
   }
+  // Where the style draws the arrow: the parts of the combo's own style option that place it.
   QStyleOptionComboBox option;
-  (static_cast<ComboStyle*>(combo)->*&ComboStyle::initStyleOption)(&option);
+  option.initFrom(combo);
+  option.editable = combo->isEditable();
+  option.frame = combo->hasFrame();
+  option.subControls = QStyle::SC_All;
   const QRect arrow = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
   clickOn(combo, arrow.isValid() ? arrow.center() : QPoint());
   QWidget* list = combo->view()->window();
