@@ -10,14 +10,14 @@
 
 namespace bandlay {
 
-RT_LAYOUT(R_TypesRecord, BANDLAY_R_TYPES)
+RT_LAYOUT(R_TypesRecord, DESIGN_TABLE_TYPES)
 RT_LAYOUT(BonTypesRecord, BANDLAY_BONTYPES)
 RT_LAYOUT(AllFieldsRecord, BANDLAY_ALLFIELDS)
 RT_LAYOUT(FonTypesRecord, BANDLAY_FONTYPES)
 RT_LAYOUT(R_PformatsRecord, BANDLAY_PFORMATS)
-RT_LAYOUT(R_DesignRecord, BANDLAY_DESIGN)
+RT_LAYOUT(R_DesignRecord, DESIGN_TABLE_DESIGN)
 RT_LAYOUT(ContentsRecord, BANDLAY_CONTENTS)
-RT_LAYOUT(R_StdDesRecord, BANDLAY_STDDES)
+RT_LAYOUT(R_StdDesRecord, DESIGN_TABLE_STDDESIGN)
 
 rt::Table R_Types("R_Types", "R_T", "", 1, R_TypesRecord::layout());
 rt::Table BonTypes("BonTypes", "R_B", "", 1, BonTypesRecord::layout());

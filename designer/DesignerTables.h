@@ -12,18 +12,11 @@
 //   R_TypesRecord& t = R_T();  t.TypeName = "Songs";
 //   R_Types.get(t, R_TypesRecord::TypeNameKey);
 //   ReleaseDesignerTable(R_Types);
+#include "foundation/DesignTableLayouts.h"
 #include "runtime/store/Record.h"
 #include "runtime/store/Table.h"
 
 namespace bandlay {
-
-#define BANDLAY_R_TYPES(F, M, K)             \
-  F(TypeNumber, LONG, 4)                     \
-  F(TypeName, STRING, 32)                    \
-  F(StandardDesign, LONG, 4)                 \
-  F(NumberOfDetails, BYTE, 1)                \
-  K(TypeNumberKey, Primary, TypeNumber)      \
-  K(TypeNameKey, Unique, TypeName)
 
 #define BANDLAY_BONTYPES(F, M, K)                           \
   F(TypeNumber, LONG, 4)                                    \
@@ -68,13 +61,6 @@ namespace bandlay {
   F(PaperHeight, LONG, 4)                \
   K(FormatKey, Primary, FormatName)
 
-#define BANDLAY_DESIGN(F, M, K)                     \
-  F(DesignNumber, LONG, 4)                          \
-  F(TypeNumber, LONG, 4)                            \
-  F(DesignName, STRING, 32)                         \
-  K(DesignNumberKey, Primary, DesignNumber)         \
-  K(TypeKey, Unique, TypeNumber, DesignName)
-
 #define BANDLAY_CONTENTS(F, M, K)                                        \
   F(DesignNumber, LONG, 4)                                               \
   F(SequenceNumber, LONG, 4)                                             \
@@ -84,19 +70,14 @@ namespace bandlay {
   K(DesignNumberKey, Dup | NoEmpty, DesignNumber, RecordType, BCType)    \
   K(DesignNumberSeq, Primary, DesignNumber, SequenceNumber)
 
-#define BANDLAY_STDDES(F, M, K)      \
-  F(TypeNr, LONG, 4)                 \
-  F(StandardDesign, LONG, 4)         \
-  K(TypeNumberKey, Primary | NoEmpty, TypeNr)
-
-RT_RECORD(R_TypesRecord, BANDLAY_R_TYPES)
+RT_RECORD(R_TypesRecord, DESIGN_TABLE_TYPES)
 RT_RECORD(BonTypesRecord, BANDLAY_BONTYPES)
 RT_RECORD(AllFieldsRecord, BANDLAY_ALLFIELDS)
 RT_RECORD(FonTypesRecord, BANDLAY_FONTYPES)
 RT_RECORD(R_PformatsRecord, BANDLAY_PFORMATS)
-RT_RECORD(R_DesignRecord, BANDLAY_DESIGN)
+RT_RECORD(R_DesignRecord, DESIGN_TABLE_DESIGN)
 RT_RECORD(ContentsRecord, BANDLAY_CONTENTS)
-RT_RECORD(R_StdDesRecord, BANDLAY_STDDES)
+RT_RECORD(R_StdDesRecord, DESIGN_TABLE_STDDESIGN)
 
 // The report-type file.
 extern rt::Table R_Types;     // R_T, LTypes

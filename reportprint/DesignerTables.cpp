@@ -6,9 +6,9 @@
 
 namespace rp {
 
-RT_LAYOUT(DesignRecord, RP_DESIGN)
-RT_LAYOUT(TypeRecord, RP_TYPES)
-RT_LAYOUT(StdDesignRecord, RP_STDDESIGN)
+RT_LAYOUT(DesignRecord, DESIGN_TABLE_DESIGN)
+RT_LAYOUT(TypeRecord, DESIGN_TABLE_TYPES)
+RT_LAYOUT(StdDesignRecord, DESIGN_TABLE_STDDESIGN)
 
 rt::Table R_Design("R_Design", "R_D", "", DesignerStructureVersion, DesignRecord::layout());
 rt::Table R_StdDes("R_StdDes", "R_S", "", DesignerStructureVersion, StdDesignRecord::layout());

@@ -5,36 +5,15 @@
 //
 //   rp::SetDesignerTableNames(layouts, stdDesign, types);
 //   rp::R_D().TypeNumber = rp::R_T().TypeNumber;
+#include "foundation/DesignTableLayouts.h"
 #include "runtime/store/Record.h"
 #include "runtime/store/Table.h"
 
 namespace rp {
 
-// This program's own declarations of the library's tables: the same fields and keys as the library's, so a
-// table either side creates opens on the other.
-#define RP_DESIGN(F, M, K)                          \
-  F(DesignNumber, LONG, 4)                          \
-  F(TypeNumber, LONG, 4)                            \
-  F(DesignName, STRING, 32)                         \
-  K(DesignNumberKey, Primary, DesignNumber)         \
-  K(TypeKey, Unique, TypeNumber, DesignName)
-
-#define RP_TYPES(F, M, K)                    \
-  F(TypeNumber, LONG, 4)                     \
-  F(TypeName, STRING, 32)                    \
-  F(StandardDesign, LONG, 4)                 \
-  F(NumberOfDetails, BYTE, 1)                \
-  K(TypeNumberKey, Primary, TypeNumber)      \
-  K(TypeNameKey, Unique, TypeName)
-
-#define RP_STDDESIGN(F, M, K)        \
-  F(TypeNr, LONG, 4)                 \
-  F(StandardDesign, LONG, 4)         \
-  K(TypeNumberKey, Primary | NoEmpty, TypeNr)
-
-RT_RECORD(DesignRecord, RP_DESIGN)
-RT_RECORD(TypeRecord, RP_TYPES)
-RT_RECORD(StdDesignRecord, RP_STDDESIGN)
+RT_RECORD(DesignRecord, DESIGN_TABLE_DESIGN)
+RT_RECORD(TypeRecord, DESIGN_TABLE_TYPES)
+RT_RECORD(StdDesignRecord, DESIGN_TABLE_STDDESIGN)
 
 // The files are the library's: they carry its structure version.
 inline constexpr int DesignerStructureVersion = 1;
