@@ -1,9 +1,10 @@
 // Counting the songs on a connection of its own, as the list titles, the reports and the bulk jobs do the
-// first time after they open a table, beside the raw SQLite statements doing the same work: open the file with
-// the store's read settings, count every record under the settings of the store's long reads (through the page
-// map, given back after the count), close. Only the count is timed (the store's open checks the file, which the
-// open benchmarks measure). Resident memory after the count is reported with each result: a map still there
-// after the count would hold the file's pages in the process.
+// first time after they open a table, beside the raw SQLite statement doing the same work: open the file with
+// the store's read settings, read the number of records the file keeps, close (`_Raw`). `CountEntries_Raw`
+// counts every entry of the smallest key instead, under the settings of the store's long reads (through the
+// page map, given back after the count), as a file that keeps no count is counted. Only the count is timed (the
+// store's open checks the file, which the open benchmarks measure). Resident memory after the count is
+// reported with each result: a map still there after the count would hold the file's pages in the process.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -44,7 +45,8 @@ void CountOnNewConnection_Store(benchmark::State& st) {
   finish(st, counted, resident);
 }
 
-void CountOnNewConnection_Raw(benchmark::State& st) {
+// A raw connection to the songs file under the store's read settings, running `count` on it.
+void rawCount(benchmark::State& st, const char* sql, bool longRead) {
   const QByteArray file = (bench::useCatalogue(int(st.range(0))) + QStringLiteral("/tvpdata.tps")).toUtf8();
   qint64 counted = 0;
   double resident = 0;
@@ -53,13 +55,15 @@ void CountOnNewConnection_Raw(benchmark::State& st) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     rt::useReadSettings(db, QStringLiteral("main"));
+    // The store's open has read the file's schema.
+    sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     st.ResumeTiming();
-    rt::useLongReadSettings(db, true);
+    if (longRead) rt::useLongReadSettings(db, true);
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT count(*) FROM \"main\".\"records\"", -1, &s, nullptr);
+    sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
     counted = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
     sqlite3_finalize(s);
-    rt::useLongReadSettings(db, false);
+    if (longRead) rt::useLongReadSettings(db, false);
     st.PauseTiming();
     resident = residentMiB();
     sqlite3_close_v2(db);
@@ -67,6 +71,12 @@ void CountOnNewConnection_Raw(benchmark::State& st) {
   }
   finish(st, counted, resident);
 }
+
+void CountOnNewConnection_Raw(benchmark::State& st) {
+  rawCount(st, "SELECT row_count FROM \"main\"._tables WHERE name = 'records'", false);
+}
+
+void CountEntries_Raw(benchmark::State& st) { rawCount(st, "SELECT count(*) FROM \"main\".\"records\"", true); }
 
 void sizes(benchmark::internal::Benchmark* b) {
   for (int n : {100000, 1000000}) b->Arg(n);
@@ -77,5 +87,6 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(CountOnNewConnection_Store)->Apply(sizes);
 BENCHMARK(CountOnNewConnection_Raw)->Apply(sizes);
+BENCHMARK(CountEntries_Raw)->Apply(sizes);
 
 BENCHMARK_MAIN();

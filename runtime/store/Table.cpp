@@ -14,6 +14,14 @@ namespace {
 QByteArray checkText() { return QByteArrayLiteral("owner-check"); }
 
 QString joined(const QStringList& l) { return l.join(QStringLiteral(", ")); }
+
+QString literal(const QString& text) {
+  return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+// The triggers keeping the number of records of a table (Table::keepCount).
+QString addedTrigger(const QString& table) { return table + QStringLiteral("_added"); }
+QString removedTrigger(const QString& table) { return table + QStringLiteral("_removed"); }
 }  // namespace
 
 Table::Table(QString label, QString prefix, QString fileName, int version, const Layout& layout, int attributes)
@@ -247,7 +255,51 @@ bool Table::checkStored(Connection& c) {
   for (const QString& s : indexSql(sqlTable_, sqlTable_)) expected.insert(s);
   if (stored != expected) return failHere(err::KeysInvalid);
   if (!keyEdgesRead(c)) return lastError().damaged ? failHere(err::KeysInvalid) : false;
+  Statement kept(c, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 AND name IN (?2, ?3)"));
+  if (!kept.ok()) return false;
+  kept.bind(1, sqlTable_).bind(2, addedTrigger(sqlTable_)).bind(3, removedTrigger(sqlTable_));
+  if (!kept.step()) return false;
+  countKept_ = kept.integer(0) == 2;
   return true;
+}
+
+// Counting a table's records reads a whole key, 50 MB at a million songs and most of a second when the file
+// is not in the system's cache. So the file keeps the number beside the table's entry in its table list,
+// by two triggers that every writer of the file fires in the same transaction as its change.
+bool Table::keepCount(Connection& c) {
+  bool hasColumn = false;
+  {
+    Statement st(c, QStringLiteral("PRAGMA table_info(_tables)"));
+    if (!st.ok()) return false;
+    while (st.step()) hasColumn = hasColumn || st.text(1) == QLatin1String("row_count");
+    if (!st.done()) return false;
+  }
+  if (!hasColumn && !c.exec(QStringLiteral("ALTER TABLE _tables ADD COLUMN row_count INTEGER"))) return false;
+  const QString table = quoted(sqlTable_), entry = QStringLiteral(" WHERE name = ") + literal(sqlTable_);
+  auto trigger = [&](const QString& name, const QString& event, const QString& step) {
+    return c.exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS ") + quoted(name) + QStringLiteral(" AFTER ") + event +
+                  QStringLiteral(" ON ") + table + QStringLiteral(" BEGIN UPDATE _tables SET row_count = row_count ") + step +
+                  entry + QStringLiteral("; END"));
+  };
+  Connection::LongRead every;
+  every.begin(c);
+  return trigger(addedTrigger(sqlTable_), QStringLiteral("INSERT"), QStringLiteral("+ 1")) &&
+         trigger(removedTrigger(sqlTable_), QStringLiteral("DELETE"), QStringLiteral("- 1")) &&
+         c.exec(QStringLiteral("UPDATE _tables SET row_count = (SELECT count(*) FROM ") + table + QLatin1Char(')') + entry);
+}
+
+void Table::startKeepingCount() {
+  if (countKept_ || !writable_) return;
+  // Another station writing now only puts it off to a later count.
+  conn_->setWait(100);
+  if (conn_->exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+    if (keepCount(*conn_) && conn_->exec(QStringLiteral("COMMIT")))
+      countKept_ = true;
+    else
+      conn_->exec(QStringLiteral("ROLLBACK"));
+  }
+  conn_->setWait(5000);
+  clearError();
 }
 
 // Reading each key's first and last entries from the key alone passes through its top and its two edges:
@@ -297,6 +349,7 @@ bool Table::open(int access) {
   }
   c->setWait(5000);
   conn_ = std::move(c);
+  writable_ = !readOnly;
   touched();
   return true;
 }
@@ -309,6 +362,7 @@ void Table::close() {
   conn_.reset();
   sealer_.reset();
   watchNext_ = false;
+  writable_ = countKept_ = false;
   touched();
 }
 
@@ -325,7 +379,7 @@ bool Table::create() {
     return false;
   };
   if (!c->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS _tables(name TEXT PRIMARY KEY, version INTEGER NOT NULL, "
-                              "layout TEXT NOT NULL, salt BLOB, \"check\" BLOB)")))
+                              "layout TEXT NOT NULL, salt BLOB, \"check\" BLOB, row_count INTEGER)")))
     return abort();
   {
     Statement st(*c, QStringLiteral("SELECT count(*) FROM _tables WHERE name = ?"));
@@ -356,6 +410,7 @@ bool Table::create() {
     st.step();
     if (!st.done()) return abort();
   }
+  if (!keepCount(*c)) return abort();
   return c->exec(QStringLiteral("COMMIT")) || abort();
 }
 
@@ -589,6 +644,8 @@ bool Table::upgrade() {
     st.step();
     if (!st.done()) return abort();
   }
+  // The triggers went with the table they were on.
+  if (!keepCount(*c)) return abort();
   return c->exec(QStringLiteral("COMMIT")) || abort();
 }
 
@@ -620,6 +677,13 @@ qint64 Table::counted(int key) {
   clearError();
   if (!conn_) return failHere(err::NotOpen), -1;
   const Route r = route();
+  if (key < 0 && r.conn == conn_.get()) startKeepingCount();
+  if (key < 0 && countKept_) {
+    // Inside a transaction the number includes its changes.
+    Statement st(*r.conn, this->sql(r.table).keptCount);
+    if (st.ok() && st.step() && sqlite3_column_type(st.get(), 0) != SQLITE_NULL) return st.integer(0);
+    clearError();
+  }
   const QString& sql = key < 0 ? this->sql(r.table).count : this->sql(r.table).countKey[size_t(key)];
   // Inside a transaction the count includes its changes; nothing is kept of it.
   if (r.conn != conn_.get()) {
@@ -682,6 +746,8 @@ Table::Sql Table::buildSql(const QString& table) const {
   q.removeWatched = q.remove + QStringLiteral(" AND \"_version\" = ?2");
   q.byRow = select + QStringLiteral(" WHERE \"_id\" = ?");
   q.count = QStringLiteral("SELECT count(*) FROM ") + table;
+  q.keptCount = QStringLiteral("SELECT row_count FROM ") + table.left(table.size() - quoted(sqlTable_).size()) +
+                QStringLiteral("_tables WHERE name = ") + literal(sqlTable_);
   for (size_t key = 0; key < layout_.keys().size(); ++key) {
     const KeyDef& k = layout_.keys()[key];
     QStringList eq, keyCols;

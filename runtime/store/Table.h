@@ -170,7 +170,7 @@ class Table {
   friend class TransactionState;
   // SQL of every operation for one schema-qualified table, built once.
   struct Sql {
-    QString insert, update, updateWatched, remove, removeWatched, byRow, count;
+    QString insert, update, updateWatched, remove, removeWatched, byRow, count, keptCount;
     // UPDATEs of some columns only, by the fields they write; made when first needed.
     mutable std::map<QByteArray, QString> partial;
     std::vector<QString> byKey, duplicate, countKey;
@@ -195,6 +195,12 @@ class Table {
   QString emptyTest(const KeyDef& k, const QString& prefix) const;
   bool checkStored(Connection& c);
   bool keyEdgesRead(Connection& c);
+  // Gives the file the triggers keeping the number of records in its table list, and counts them there;
+  // inside a write transaction on c.
+  bool keepCount(Connection& c);
+  // Tries keepCount on the table's own connection when it may write and no other station holds the file:
+  // a file made before the count was kept gets it at its first count.
+  void startKeepingCount();
   bool getByKey(Record& r, int key);
   bool getByRow(Record& r, const Position& p);
   bool keysDamaged();
@@ -233,6 +239,8 @@ class Table {
   std::unique_ptr<Connection> conn_;
   std::unique_ptr<Sealer> sealer_;
   bool watchNext_ = false;
+  bool writable_ = false;    // opened with write access
+  bool countKept_ = false;   // the file keeps the number of records (keepCount)
   bool quickScan_ = false;
   bool fullBuild_ = false;
   bool ignoreStatus_ = false;

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Query.h"
 #include "runtime/store/RowPass.h"
@@ -344,6 +346,9 @@ TEST_F(Stations, OlderStructureIsConvertedByFieldNameKeepingPositions) {
   EXPECT_EQ(now.Cat, 0);
   now.ID = 5;
   EXPECT_TRUE(songs().get(now, SongRec::KeyID));
+  SongRec added = songNumber(6);
+  ASSERT_TRUE(songs().add(added));
+  EXPECT_EQ(songs().records(), 2) << "counted on in the converted file";
   EXPECT_TRUE(songs().upgrade() == false && rt::errorCode() == rt::err::AlreadyOpen);
   songs().close();
   EXPECT_FALSE(songsV1().open());  // a newer file is never converted back
@@ -534,4 +539,50 @@ TEST_F(Stations, ACountIsMadeAnewAfterEveryWriteFromAnywhere) {
   ASSERT_TRUE(rt::commitTransaction());
   EXPECT_EQ(songs().records(), 4) << "after its commit";
   EXPECT_EQ(other.records(), 4);
+}
+
+// The file keeps its number of records, also through another program's SQL. A file made before it did is
+// given the count at its first count where the station may write, and only counted where it may not.
+TEST_F(Stations, TheFileKeepsItsNumberOfRecordsForEveryWriter) {
+  for (int id = 1; id <= 3; ++id) {
+    SongRec r = songNumber(id);
+    ASSERT_TRUE(songs().add(r));
+  }
+  const QString table = rt::quoted(songs().sqlTable());
+  auto sql = [&](const QString& text) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(songs().physicalName().toUtf8().constData(), &db), SQLITE_OK);
+    qint64 answer = -1;
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, text.toUtf8().constData(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    while (sqlite3_step(st) == SQLITE_ROW) answer = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return answer;
+  };
+  const QString triggers = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'");
+  EXPECT_EQ(sql(triggers), 2);
+  sql(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table));
+  sql(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table));
+  sql(QStringLiteral("DELETE FROM %1 WHERE ID = 1").arg(table));
+  EXPECT_EQ(songs().records(), 4) << "another program's inserts and delete";
+
+  songs().close();
+  other.close();
+  sql(QStringLiteral("DROP TRIGGER %1").arg(rt::quoted(songs().sqlTable() + "_added")));
+  sql(QStringLiteral("DROP TRIGGER %1").arg(rt::quoted(songs().sqlTable() + "_removed")));
+  sql(QStringLiteral("ALTER TABLE _tables DROP COLUMN row_count"));
+  ASSERT_TRUE(songs().open(rt::ReadOnlyShared));
+  EXPECT_EQ(songs().records(), 4) << "a file made before, read only";
+  songs().close();
+  EXPECT_EQ(sql(triggers), 0);
+
+  ASSERT_TRUE(songs().open());
+  EXPECT_EQ(songs().records(), 4) << "a file made before, at its first count";
+  EXPECT_EQ(sql(triggers), 2);
+  SongRec e = songNumber(5);
+  ASSERT_TRUE(songs().add(e));
+  sql(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table));
+  EXPECT_EQ(songs().records(), 6);
+  EXPECT_EQ(sql(QStringLiteral("SELECT row_count FROM _tables WHERE name = '%1'").arg(songs().sqlTable())), 6);
 }
