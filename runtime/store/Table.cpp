@@ -289,7 +289,10 @@ bool Table::keepCount(Connection& c) {
 }
 
 void Table::startKeepingCount() {
-  if (countKept_ || !writable_) return;
+  if (countKept_ || !writable_ || !sqlite3_get_autocommit(conn_->handle())) return;
+  // Not under a read in progress on the connection, which a change of the file's structure could end.
+  for (sqlite3_stmt* st = sqlite3_next_stmt(conn_->handle(), nullptr); st; st = sqlite3_next_stmt(conn_->handle(), st))
+    if (sqlite3_stmt_busy(st)) return;
   // Another station writing now only puts it off to a later count.
   conn_->setWait(100);
   if (conn_->exec(QStringLiteral("BEGIN IMMEDIATE"))) {
