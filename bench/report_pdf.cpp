@@ -158,9 +158,11 @@ void Standard_SongsOfOneCategory_Raw(benchmark::State& st) {
             inCategoryOne);
 }
 
+// One print a run, as a user prints: the raw side's connection keeps what it mapped from one print to the
+// next while each print of the report maps its files anew, so repeated prints would weigh on one side only.
 void sizes(benchmark::internal::Benchmark* b) {
   for (int n : {1000, 10000, 100000}) b->Arg(n);
-  b->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
+  b->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 }
 
 }  // namespace

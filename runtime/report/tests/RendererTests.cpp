@@ -96,6 +96,28 @@ TEST(Renderer, PagesWrittenAsideFailWhenTheDiskIsFull) {
   EXPECT_FALSE(sink.error().isEmpty());
 }
 
+// A file written aside over one that held more keeps nothing of it: the file ends where the PDF does.
+TEST(Renderer, PagesWrittenAsideOverALongerFileLeaveNothingOfIt) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("aside.pdf");
+  {
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(1 << 20, 'x'));
+  }
+  SongList list;
+  Printout out(list.report);
+  PdfFileSink sink(path, PdfFileSink::Kind::Aside);
+  for (const Page& page : list.print(out, 30).pages()) sink.paint(page);
+  ASSERT_TRUE(sink.finish()) << sink.error().toStdString();
+  QFile written(path);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QByteArray bytes = written.readAll();
+  EXPECT_LT(bytes.size(), 1 << 20);
+  EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
+  EXPECT_EQ(rt::test::pdfPages(path).size(), 2);
+}
+
 TEST(Renderer, PreviewImageShowsBoxesTextAndCutsAClippedBand) {
   Report report;
   report.detailArea = {1000, 1000, 6000, 1000};
