@@ -1,9 +1,12 @@
 #include "runtime/report/ReportFont.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QTextLayout>
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "runtime/values/Text.h"
 
@@ -44,6 +47,30 @@ const QImage& measuringDevice() {
     return image;
   }();
   return device;
+}
+
+// Measuring in a font resolves it for the device anew each time. A report measures its texts in a few fonts
+// over and over, so the metrics of the fonts measured last are kept (the colour takes no part in them), until
+// the application ends, before the fonts they hold go.
+QFontMetricsF metricsOf(const ReportFont& font) {
+  struct Kept {
+    ReportFont font;
+    QFontMetricsF metrics;
+  };
+  constexpr size_t kKept = 16;
+  static std::vector<Kept> kept;
+  static const bool released = [] {
+    qAddPostRoutine([] { kept.clear(); });
+    return true;
+  }();
+  Q_UNUSED(released);
+  auto same = [&font](const Kept& k) {
+    return k.font.size == font.size && k.font.bold == font.bold && k.font.italic == font.italic &&
+           k.font.underline == font.underline && k.font.strikeOut == font.strikeOut && k.font.face == font.face;
+  };
+  if (const auto found = std::find_if(kept.begin(), kept.end(), same); found != kept.end()) return found->metrics;
+  if (kept.size() == kKept) kept.erase(kept.begin());
+  return kept.emplace_back(Kept{font, QFontMetricsF(toQFont(font), &measuringDevice())}).metrics;
 }
 
 }  // namespace
@@ -89,19 +116,12 @@ ReportFont fromQFont(const QFont& font, const QColor& colour) {
 }
 
 Mils textWidth(const QString& text, const ReportFont& font) {
-  const QFontMetricsF metrics(toQFont(font), &measuringDevice());
-  return Mils(int(std::ceil(metrics.horizontalAdvance(text))));
+  return Mils(int(std::ceil(metricsOf(font).horizontalAdvance(text))));
 }
 
-Mils lineHeight(const ReportFont& font) {
-  const QFontMetricsF metrics(toQFont(font), &measuringDevice());
-  return Mils(int(std::ceil(metrics.height())));
-}
+Mils lineHeight(const ReportFont& font) { return Mils(int(std::ceil(metricsOf(font).height()))); }
 
-Mils ascent(const ReportFont& font) {
-  const QFontMetricsF metrics(toQFont(font), &measuringDevice());
-  return Mils(int(std::lround(metrics.ascent())));
-}
+Mils ascent(const ReportFont& font) { return Mils(int(std::lround(metricsOf(font).ascent()))); }
 
 double fittingSize(const QString& text, const ReportFont& font, Mils width) {
   const Mils wide = textWidth(text, font);
@@ -116,7 +136,7 @@ double fittingSize(const QString& text, const ReportFont& font, Mils width) {
 TextLines layLines(const QString& text, const ReportFont& font, Mils width, std::optional<Mils> height) {
   const QFont qfont = toQFont(font);
   TextLines out;
-  out.spacing = QFontMetricsF(qfont, &measuringDevice()).lineSpacing();
+  out.spacing = metricsOf(font).lineSpacing();
   qsizetype room = std::numeric_limits<qsizetype>::max();
   if (height) room = *height <= Mils(0) ? 1 : qsizetype(std::floor(height->value() / out.spacing + 1e-9));
   QTextOption option;
