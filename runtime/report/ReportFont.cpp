@@ -4,7 +4,6 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QTextLayout>
-#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -49,28 +48,31 @@ const QImage& measuringDevice() {
   return device;
 }
 
-// Measuring in a font resolves it for the device anew each time. A report measures its texts in a few fonts
-// over and over, so the metrics of the fonts measured last are kept (the colour takes no part in them), until
-// the application ends, before the fonts they hold go.
-QFontMetricsF metricsOf(const ReportFont& font) {
-  struct Kept {
-    ReportFont font;
-    QFontMetricsF metrics;
-  };
-  constexpr size_t kKept = 16;
-  static std::vector<Kept> kept;
-  static const bool released = [] {
-    qAddPostRoutine([] { kept.clear(); });
-    return true;
-  }();
-  Q_UNUSED(released);
-  auto same = [&font](const Kept& k) {
-    return k.font.size == font.size && k.font.bold == font.bold && k.font.italic == font.italic &&
-           k.font.underline == font.underline && k.font.strikeOut == font.strikeOut && k.font.face == font.face;
-  };
-  if (const auto found = std::find_if(kept.begin(), kept.end(), same); found != kept.end()) return found->metrics;
-  if (kept.size() == kKept) kept.erase(kept.begin());
-  return kept.emplace_back(Kept{font, QFontMetricsF(toQFont(font), &measuringDevice())}).metrics;
+// The last results of a measurement a report asks for again and again while it prints, kept until the
+// application ends, before the fonts they hold go.
+template <typename Key, typename Value>
+class Recent {
+ public:
+  template <typename Make>
+  static Value get(const Key& key, const Make& make) {
+    for (const auto& [k, v] : kept_)
+      if (k == key) return v;
+    if (kept_.empty()) qAddPostRoutine([] { kept_.clear(); });
+    if (kept_.size() == kKept) kept_.erase(kept_.begin());
+    return kept_.emplace_back(key, make()).second;
+  }
+
+ private:
+  static constexpr size_t kKept = 16;
+  static inline std::vector<std::pair<Key, Value>> kept_;
+};
+
+// Measuring in a font resolves it for the device anew each time; a report measures its texts in a few fonts.
+// The colour takes no part in the metrics.
+QFontMetricsF metricsOf(ReportFont font) {
+  font.colour = QColor();
+  return Recent<ReportFont, QFontMetricsF>::get(font,
+                                                [&font] { return QFontMetricsF(toQFont(font), &measuringDevice()); });
 }
 
 }  // namespace
@@ -133,7 +135,9 @@ double fittingSize(const QString& text, const ReportFont& font, Mils width) {
   return std::max(smaller.size, 0.5);
 }
 
-TextLines layLines(const QString& text, const ReportFont& font, Mils width, std::optional<Mils> height) {
+namespace {
+
+TextLines layLinesAnew(const QString& text, const ReportFont& font, Mils width, std::optional<Mils> height) {
   const QFont qfont = toQFont(font);
   TextLines out;
   out.spacing = metricsOf(font).lineSpacing();
@@ -169,6 +173,22 @@ TextLines layLines(const QString& text, const ReportFont& font, Mils width, std:
   }
   out.shown = text.size();
   return out;
+}
+
+struct Laid {
+  QString text;
+  ReportFont font;
+  Mils width;
+  std::optional<Mils> height;
+  bool operator==(const Laid&) const = default;
+};
+
+}  // namespace
+
+// A text of several lines is laid when it is placed on its page, and again when the page is painted.
+TextLines layLines(const QString& text, const ReportFont& font, Mils width, std::optional<Mils> height) {
+  return Recent<Laid, TextLines>::get(Laid{text, font, width, height},
+                                      [&] { return layLinesAnew(text, font, width, height); });
 }
 
 Mils wrappedHeight(const QString& text, const ReportFont& font, Mils width) { return layLines(text, font, width).height(); }
