@@ -346,6 +346,41 @@ TEST(PrintOrSave, StraightPrintingWithNoPrinterWritesThePagesAsideToSaveThemWhen
   }
 }
 
+// The pages written aside are the program's alone while the report runs; saved, they are the user's file:
+// with the permissions of the file they replace, or those the user's new files get.
+TEST(PrintOrSave, PagesSavedFromAsideHaveThePermissionsOfTheFileTheyReplaceOrOfANewFile) {
+  QTemporaryDir dir;
+  const QString fresh = dir.filePath("made-new");
+  QFile probe(fresh);
+  ASSERT_TRUE(probe.open(QIODevice::WriteOnly));
+  probe.close();
+  const QFileDevice::Permissions newFile = QFile::permissions(fresh);
+  const QFileDevice::Permissions kept = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+  Nowhere nowhere;
+  for (bool replacing : {false, true}) {
+    SCOPED_TRACE(replacing);
+    const QString target = dir.filePath(replacing ? "replaced.pdf" : "new.pdf");
+    if (replacing) {
+      QFile old(target);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.close();
+      ASSERT_TRUE(QFile::setPermissions(target, kept));
+    }
+    SongList list;
+    Printout out(list.report);
+    out.printStraight(nowhere);
+    list.print(out, 5);
+    rt::test::ScriptedPrompts script;
+    script.answer(rt::ButtonYes).answerFile(target).answer(rt::ButtonOk);
+    ASSERT_TRUE(out.close());
+    EXPECT_EQ(rt::test::pdfPages(target).size(), 1);
+    const QFileDevice::Permissions modeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                           QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                                           QFile::ExeOther;
+    EXPECT_EQ(QFile::permissions(target) & modeBits, (replacing ? kept : newFile) & modeBits);
+  }
+}
+
 TEST(Renderer, LinesOfATextStandInsideTheMarginsOfTheirBoxAndNoneIsCutAcross) {
   // A column drawn against a rule, as the second side of a cassette label stands against its divider, with a
   // word too long for it and more lines than it holds.
