@@ -2,8 +2,8 @@
 # Runs benchmarks each alone in a process of its own, as a user's program runs a report once after it
 # starts: no heap or cache grown by earlier runs. The runs go round the list N times (interleaved, so a busy
 # machine weighs on every entry alike) and the medians are printed: the run's real time and the process's
-# peak resident memory. A benchmark that runs more than one iteration in its process (small catalogues
-# under a minimum time) reports the mean of its iterations; at 100k songs and above every report runs once.
+# peak resident memory. Every report benchmark prints its report once in its process; a benchmark that runs
+# more than one iteration there (the labels, printed one after another) reports the mean of its iterations.
 #
 #   bench/fresh-runs.sh [-n 3] build/bench/bench_report_pdf:Standard_SongsByArtist/100000/ \
 #       build/bench/bench_report_pdf:Standard_SongsByArtist_Raw/100000/ ...

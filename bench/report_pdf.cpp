@@ -32,9 +32,15 @@
 
 namespace {
 
+// The category the list of one category lists, in the buffer as the category picker leaves it: the report's
+// title names it.
+void chooseCategoryOne() {
+  tvp::CAT().CategoryID = 1;
+  tvp::CAT().Category = QStringLiteral("Category 1");
+}
+
 // The pages a report of `songs` detail bands fills: as many bands as its printing area holds on a page.
 int expectedPages(const tvp::ListReportMember& member, int songs) {
-  tvp::CAT().Category = QStringLiteral("Category 1");
   rt::report::Report report;
   const rt::report::Band* detail = tvp::LayOutListReport(member, report, rt::today());
   if (!detail) return 0;
@@ -67,7 +73,7 @@ void printSongs(benchmark::State& st, const tvp::ListReportMember& member, bool 
   tvp::ReportSelection.clear();
   tvp::SelectedOrAll = QStringLiteral("All");
   tvp::ReportPreviewFlag = 0;
-  tvp::CAT().CategoryID = 1;
+  chooseCategoryOne();
   const int expected = expectedPages(member, songsWhere(rows, listed));
   bench::timePdfRuns(
       st, expected,
@@ -106,7 +112,7 @@ void drawSongs(benchmark::State& st, const tvp::ListReportMember& member, const 
   }
   tvp::RegisterTables();
   tvp::LoadSettings();
-  tvp::CAT().CategoryID = 1;
+  chooseCategoryOne();
   sqlite3_bind_int64(songs, 1, 1);
   rt::report::Report plan;
   tvp::LayOutListReport(member, plan, rt::today());
@@ -158,9 +164,11 @@ void Standard_SongsOfOneCategory_Raw(benchmark::State& st) {
             inCategoryOne);
 }
 
+// One print a run, as a user prints: the raw side's connection keeps what it mapped from one print to the
+// next while each print of the report maps its files anew, so repeated prints would weigh on one side only.
 void sizes(benchmark::internal::Benchmark* b) {
   for (int n : {1000, 10000, 100000}) b->Arg(n);
-  b->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
+  b->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 }
 
 }  // namespace

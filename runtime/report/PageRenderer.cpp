@@ -43,15 +43,23 @@ QPen pen(const QColor& colour, Mils width, double dpi) {
 struct Painter {
   QPainter& p;
   double dpi;
-  // The font the painter holds. Setting a font resolves it anew for the device, which makes drawing text
-  // look its font up again; a font set only when it changes, and before any save() whose restore() would
-  // take it back, keeps the painter's resolved font from one text to the next.
+  // The font and text colour the painter holds. Setting a font resolves it anew for the device, which makes
+  // drawing text look its font up again, and every pen set is written into the page's state; each set only
+  // when it changes, and before any save() whose restore() would take it back, keeps them from one text to
+  // the next.
   std::optional<ReportFont> lastFont;
+  std::optional<QColor> lastTextColour;
 
   void useFont(const ReportFont& f) {
     if (lastFont && *lastFont == f) return;
     lastFont = f;
     p.setFont(toQFont(f));
+  }
+
+  void useTextColour(const QColor& colour) {
+    if (lastTextColour && *lastTextColour == colour) return;
+    lastTextColour = colour;
+    p.setPen(colour);
   }
 
   void clipTo(const std::optional<MilRect>& clip) {
@@ -60,7 +68,7 @@ struct Painter {
 
   void operator()(const TextItem& t) {
     useFont(t.font);
-    p.setPen(t.font.colour.isValid() ? t.font.colour : QColor(Qt::black));
+    useTextColour(t.font.colour.isValid() ? t.font.colour : QColor(Qt::black));
     MilRect r = t.rect;
     if (r.h <= Mils(0)) r.h = lineHeight(t.font);
     QRectF box = deviceRect(r, dpi);
@@ -163,7 +171,7 @@ void paintPage(QPainter& painter, const Page& page, double dpi) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  Painter visitor{painter, dpi, std::nullopt};
+  Painter visitor{painter, dpi, std::nullopt, std::nullopt};
   for (const Item& item : page.items) std::visit(visitor, item);
 }
 
@@ -228,7 +236,13 @@ PdfFileSink::PdfFileSink(const QString& path, Kind kind)
       writer_(file_.get()) {
   writer_.setResolution(int(kPdfDpi));
   writer_.setCreator(QStringLiteral("Tunavist"));
-  failed_ = !file_->open(QIODevice::WriteOnly);
+  if (kind == Kind::Replacing) {
+    failed_ = !file_->open(QIODevice::WriteOnly);
+    return;
+  }
+  // Opened without truncating: the file system pushes a file that was truncated and written again out to
+  // the disk when it is closed, which a file written aside has no need of. Only what it held before is cut.
+  failed_ = !file_->open(QIODevice::ReadWrite) || (file_->size() > 0 && !file_->resize(0));
 }
 
 PdfFileSink::~PdfFileSink() { discard(); }

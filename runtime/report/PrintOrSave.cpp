@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <sys/stat.h>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -29,11 +30,26 @@ bool saveAsPdf(const PageQueue& pages) {
   return true;
 }
 
-// Moves a file over the one the user chose to replace, which stays as it was when the move fails.
+// The mask the user's new files are made with.
+mode_t creationMask() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (status.open(QIODevice::ReadOnly))
+    for (const QByteArray& line : status.readAll().split('\n'))
+      if (line.startsWith("Umask:")) return mode_t(line.mid(6).trimmed().toUInt(nullptr, 8));
+  return 022;
+}
+
+// Moves a file over the one the user chose to replace, which stays as it was when the move fails. The file
+// moved was the program's alone; it takes the permissions of the file it replaces, or those of a new file.
 bool moveReplacing(const QString& from, const QString& to) {
+  const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+  struct stat replaced;
+  const mode_t mode = ::stat(target.constData(), &replaced) == 0 ? replaced.st_mode & 0777 : 0666 & ~creationMask();
   std::error_code error;
-  std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), error);
-  if (!error) return true;
+  if (::chmod(source.constData(), mode) == 0) {
+    std::filesystem::rename(source.toStdString(), target.toStdString(), error);
+    if (!error) return true;
+  }
   // On another file system: copied into a file that takes the old one's place only once it is whole.
   QFile in(from);
   QSaveFile out(to);

@@ -36,7 +36,6 @@ Printout::~Printout() {
 
 void Printout::printStraight(QPrinter& printer) {
   target_ = &printer;
-  // With nowhere to print, the pages are kept so that they can be saved instead when the report closes.
   // With nowhere to print, the pages are written aside as they end, to be saved when the report closes,
   // rather than all held until then.
   if (!printerAvailable(printer)) {

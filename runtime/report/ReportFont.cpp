@@ -1,9 +1,11 @@
 #include "runtime/report/ReportFont.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QTextLayout>
 #include <limits>
+#include <vector>
 
 #include "runtime/values/Text.h"
 
@@ -44,6 +46,33 @@ const QImage& measuringDevice() {
     return image;
   }();
   return device;
+}
+
+// The last results of a measurement a report asks for again and again while it prints, kept until the
+// application ends, before the fonts they hold go.
+template <typename Key, typename Value>
+class Recent {
+ public:
+  template <typename Make>
+  static Value get(const Key& key, const Make& make) {
+    for (const auto& [k, v] : kept_)
+      if (k == key) return v;
+    if (kept_.empty()) qAddPostRoutine([] { kept_.clear(); });
+    if (kept_.size() == kKept) kept_.erase(kept_.begin());
+    return kept_.emplace_back(key, make()).second;
+  }
+
+ private:
+  static constexpr size_t kKept = 16;
+  static inline std::vector<std::pair<Key, Value>> kept_;
+};
+
+// Measuring in a font resolves it for the device anew each time; a report measures its texts in a few fonts.
+// The colour takes no part in the metrics.
+QFontMetricsF metricsOf(ReportFont font) {
+  font.colour = QColor();
+  return Recent<ReportFont, QFontMetricsF>::get(font,
+                                                [&font] { return QFontMetricsF(toQFont(font), &measuringDevice()); });
 }
 
 }  // namespace
@@ -89,19 +118,12 @@ ReportFont fromQFont(const QFont& font, const QColor& colour) {
 }
 
 Mils textWidth(const QString& text, const ReportFont& font) {
-  const QFontMetricsF metrics(toQFont(font), &measuringDevice());
-  return Mils(int(std::ceil(metrics.horizontalAdvance(text))));
+  return Mils(int(std::ceil(metricsOf(font).horizontalAdvance(text))));
 }
 
-Mils lineHeight(const ReportFont& font) {
-  const QFontMetricsF metrics(toQFont(font), &measuringDevice());
-  return Mils(int(std::ceil(metrics.height())));
-}
+Mils lineHeight(const ReportFont& font) { return Mils(int(std::ceil(metricsOf(font).height()))); }
 
-Mils ascent(const ReportFont& font) {
-  const QFontMetricsF metrics(toQFont(font), &measuringDevice());
-  return Mils(int(std::lround(metrics.ascent())));
-}
+Mils ascent(const ReportFont& font) { return Mils(int(std::lround(metricsOf(font).ascent()))); }
 
 double fittingSize(const QString& text, const ReportFont& font, Mils width) {
   const Mils wide = textWidth(text, font);
@@ -113,10 +135,12 @@ double fittingSize(const QString& text, const ReportFont& font, Mils width) {
   return std::max(smaller.size, 0.5);
 }
 
-TextLines layLines(const QString& text, const ReportFont& font, Mils width, std::optional<Mils> height) {
+namespace {
+
+TextLines layLinesAnew(const QString& text, const ReportFont& font, Mils width, std::optional<Mils> height) {
   const QFont qfont = toQFont(font);
   TextLines out;
-  out.spacing = QFontMetricsF(qfont, &measuringDevice()).lineSpacing();
+  out.spacing = metricsOf(font).lineSpacing();
   qsizetype room = std::numeric_limits<qsizetype>::max();
   if (height) room = *height <= Mils(0) ? 1 : qsizetype(std::floor(height->value() / out.spacing + 1e-9));
   QTextOption option;
@@ -149,6 +173,22 @@ TextLines layLines(const QString& text, const ReportFont& font, Mils width, std:
   }
   out.shown = text.size();
   return out;
+}
+
+struct Laid {
+  QString text;
+  ReportFont font;
+  Mils width;
+  std::optional<Mils> height;
+  bool operator==(const Laid&) const = default;
+};
+
+}  // namespace
+
+// A text of several lines is laid when it is placed on its page, and again when the page is painted.
+TextLines layLines(const QString& text, const ReportFont& font, Mils width, std::optional<Mils> height) {
+  return Recent<Laid, TextLines>::get(Laid{text, font, width, height},
+                                      [&] { return layLinesAnew(text, font, width, height); });
 }
 
 Mils wrappedHeight(const QString& text, const ReportFont& font, Mils width) { return layLines(text, font, width).height(); }

@@ -475,6 +475,66 @@ TEST(Printout, ATextThatMustReadWholeIsSetSmallerOnItsOwnBaseline) {
   }
 }
 
+// Texts measured in many fonts one after another, more than are kept measured, and again in another order,
+// measure as they did the first time: each font by its own face, size and style, whatever its colour.
+TEST(ReportFontMeasures, ManyFontsInTurnEachMeasureAsTheirOwn) {
+  const QString text = QStringLiteral("Wide Words 0123");
+  std::vector<ReportFont> fonts;
+  for (const char* face : {"Arial", "Times New Roman", "Courier New"})
+    for (double size : {6.0, 8.0, 9.5, 12.0, 20.0})
+      for (int style : {400, 700, 400 + 4096}) {
+        ReportFont f(QString::fromLatin1(face), size);
+        f.setStyleCode(style);
+        fonts.push_back(f);
+      }
+  struct Measured {
+    Mils width, height, ascent;
+    bool operator==(const Measured&) const = default;
+  };
+  auto measure = [&text](const ReportFont& f) { return Measured{textWidth(text, f), lineHeight(f), ascent(f)}; };
+  std::vector<Measured> first;
+  for (const ReportFont& f : fonts) first.push_back(measure(f));
+  for (size_t i = fonts.size(); i-- > 0;) {
+    ReportFont coloured = fonts[i];
+    coloured.colour = Qt::red;
+    EXPECT_TRUE(measure(fonts[i]) == first[i]) << i;
+    EXPECT_TRUE(measure(coloured) == first[i]) << i;
+  }
+  for (size_t i = 0; i + 3 < fonts.size(); i += 3) {
+    if (fonts[i].face != QLatin1String("Courier New"))
+      EXPECT_GT(first[i + 1].width, first[i].width) << "bold is wider: " << i;
+    if (fonts[i + 3].face == fonts[i].face) EXPECT_GT(first[i + 3].width, first[i].width) << "larger is wider: " << i;
+  }
+  EXPECT_NE(first[0].width, first[15].width) << "another face measures its own";
+}
+
+// A text laid in lines to many boxes in turn, and again in another order, lies as it did the first time in
+// each: by its own text, font, width and height.
+TEST(ReportFontMeasures, TextsLaidAgainLieAsTheyDidInTheirBoxes) {
+  const QString words = QStringLiteral("one two three four five six seven eight nine ten eleven twelve");
+  struct Box {
+    QString text;
+    ReportFont font;
+    Mils width;
+    std::optional<Mils> height;
+  };
+  std::vector<Box> boxes;
+  for (const QString& text : {words, words.left(30), words + QStringLiteral("\nthirteen")})
+    for (int width : {600, 900, 1500})
+      for (std::optional<Mils> height : {std::optional<Mils>(), std::optional<Mils>(Mils(300))})
+        for (bool bold : {false, true}) boxes.push_back({text, ReportFont("Arial", 9, bold), Mils(width), height});
+  std::vector<TextLines> first;
+  for (const Box& b : boxes) first.push_back(layLines(b.text, b.font, b.width, b.height));
+  for (size_t i = boxes.size(); i-- > 0;) {
+    const TextLines again = layLines(boxes[i].text, boxes[i].font, boxes[i].width, boxes[i].height);
+    EXPECT_EQ(again.lines, first[i].lines) << i;
+    EXPECT_EQ(again.shown, first[i].shown) << i;
+  }
+  EXPECT_GT(first[0].lines.size(), first[4].lines.size()) << "a narrower box takes more lines";
+  EXPECT_LT(first[2].lines.size(), first[0].lines.size()) << "a low box holds fewer lines";
+  EXPECT_NE(first[0].lines, first[1].lines) << "bold words break elsewhere";
+}
+
 TEST(Mils, DistancesStopAtTheEndsOfTheirRange) {
   const Mils most(INT_MAX), least(INT_MIN);
   EXPECT_EQ(most + Mils(1), most);

@@ -96,6 +96,28 @@ TEST(Renderer, PagesWrittenAsideFailWhenTheDiskIsFull) {
   EXPECT_FALSE(sink.error().isEmpty());
 }
 
+// A file written aside over one that held more keeps nothing of it: the file ends where the PDF does.
+TEST(Renderer, PagesWrittenAsideOverALongerFileLeaveNothingOfIt) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("aside.pdf");
+  {
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(1 << 20, 'x'));
+  }
+  SongList list;
+  Printout out(list.report);
+  PdfFileSink sink(path, PdfFileSink::Kind::Aside);
+  for (const Page& page : list.print(out, 30).pages()) sink.paint(page);
+  ASSERT_TRUE(sink.finish()) << sink.error().toStdString();
+  QFile written(path);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QByteArray bytes = written.readAll();
+  EXPECT_LT(bytes.size(), 1 << 20);
+  EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
+  EXPECT_EQ(rt::test::pdfPages(path).size(), 2);
+}
+
 TEST(Renderer, PreviewImageShowsBoxesTextAndCutsAClippedBand) {
   Report report;
   report.detailArea = {1000, 1000, 6000, 1000};
@@ -321,6 +343,41 @@ TEST(PrintOrSave, StraightPrintingWithNoPrinterWritesThePagesAsideToSaveThemWhen
       EXPECT_EQ(kept.readAll(), "older");
     }
     EXPECT_EQ(spooled(), before) << "nothing left behind";
+  }
+}
+
+// The pages written aside are the program's alone while the report runs; saved, they are the user's file:
+// with the permissions of the file they replace, or those the user's new files get.
+TEST(PrintOrSave, PagesSavedFromAsideHaveThePermissionsOfTheFileTheyReplaceOrOfANewFile) {
+  QTemporaryDir dir;
+  const QString fresh = dir.filePath("made-new");
+  QFile probe(fresh);
+  ASSERT_TRUE(probe.open(QIODevice::WriteOnly));
+  probe.close();
+  const QFileDevice::Permissions newFile = QFile::permissions(fresh);
+  const QFileDevice::Permissions kept = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+  Nowhere nowhere;
+  for (bool replacing : {false, true}) {
+    SCOPED_TRACE(replacing);
+    const QString target = dir.filePath(replacing ? "replaced.pdf" : "new.pdf");
+    if (replacing) {
+      QFile old(target);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.close();
+      ASSERT_TRUE(QFile::setPermissions(target, kept));
+    }
+    SongList list;
+    Printout out(list.report);
+    out.printStraight(nowhere);
+    list.print(out, 5);
+    rt::test::ScriptedPrompts script;
+    script.answer(rt::ButtonYes).answerFile(target).answer(rt::ButtonOk);
+    ASSERT_TRUE(out.close());
+    EXPECT_EQ(rt::test::pdfPages(target).size(), 1);
+    const QFileDevice::Permissions modeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                           QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                                           QFile::ExeOther;
+    EXPECT_EQ(QFile::permissions(target) & modeBits, (replacing ? kept : newFile) & modeBits);
   }
 }
 
