@@ -84,6 +84,8 @@ if [ "$preview" = preview ]; then
 fi
 window '^Print$' >/dev/null
 asked=$(now)
+# A question answers only keys typed once it is in front, as a user sees it.
+focus '^Print$'
 keys alt+y
 focus '^Save as PDF$'
 keys ctrl+a
