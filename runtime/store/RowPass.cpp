@@ -104,6 +104,7 @@ bool RowPass::fetch() {
   stale_ = false;
   if (ended_) return fail(err::NoRecord, table_->physicalName());
   const Table::Route rt = table_->route();
+  longRead_.begin(*rt.conn);
   const Sql& q = sql(rt.table);
   const int keyColumn = int(fields_.size()) + 2;
   while (have_ == 0 && !ended_) {

@@ -18,6 +18,7 @@
 #include <sqlite3.h>
 #include <vector>
 
+#include "runtime/store/Connection.h"
 #include "runtime/store/Record.h"
 
 namespace rt {
@@ -78,6 +79,7 @@ class RowPass {
   std::vector<Record*> pending_;  // rows given and changed, not yet written, holding the new values
   QByteArray pendingChanged_;
   QSet<qint64> written_;
+  Connection::LongRead longRead_;  // a pass reads the whole table, or much of it
 };
 
 }  // namespace rt
