@@ -289,11 +289,12 @@ bool Table::keepCount(Connection& c) {
 }
 
 void Table::startKeepingCount() {
-  if (countKept_ || !writable_ || !sqlite3_get_autocommit(conn_->handle())) return;
+  if (countKept_ || !countToKeep_ || !sqlite3_get_autocommit(conn_->handle())) return;
   // Not under a read in progress on the connection, which a change of the file's structure could end.
   for (sqlite3_stmt* st = sqlite3_next_stmt(conn_->handle(), nullptr); st; st = sqlite3_next_stmt(conn_->handle(), st))
     if (sqlite3_stmt_busy(st)) return;
-  // Another station writing now only puts it off to a later count.
+  // Another station writing now puts it off to the next open: a count then reads the key, never waits.
+  countToKeep_ = false;
   conn_->setWait(100);
   if (conn_->exec(QStringLiteral("BEGIN IMMEDIATE"))) {
     if (keepCount(*conn_) && conn_->exec(QStringLiteral("COMMIT")))
@@ -352,7 +353,7 @@ bool Table::open(int access) {
   }
   c->setWait(5000);
   conn_ = std::move(c);
-  writable_ = !readOnly;
+  countToKeep_ = !readOnly;
   touched();
   return true;
 }
@@ -365,7 +366,7 @@ void Table::close() {
   conn_.reset();
   sealer_.reset();
   watchNext_ = false;
-  writable_ = countKept_ = false;
+  countToKeep_ = countKept_ = false;
   touched();
 }
 

@@ -198,8 +198,8 @@ class Table {
   // Gives the file the triggers keeping the number of records in its table list, and counts them there;
   // inside a write transaction on c.
   bool keepCount(Connection& c);
-  // Tries keepCount on the table's own connection when it may write and no other station holds the file:
-  // a file made before the count was kept gets it at its first count.
+  // Tries keepCount on the table's own connection, once an open, when it may write and no other station
+  // holds the file: a file made before the count was kept gets it at its first count.
   void startKeepingCount();
   bool getByKey(Record& r, int key);
   bool getByRow(Record& r, const Position& p);
@@ -239,7 +239,7 @@ class Table {
   std::unique_ptr<Connection> conn_;
   std::unique_ptr<Sealer> sealer_;
   bool watchNext_ = false;
-  bool writable_ = false;    // opened with write access
+  bool countToKeep_ = false;  // opened for writing, the count not yet tried to be kept (once an open)
   bool countKept_ = false;   // the file keeps the number of records (keepCount)
   bool quickScan_ = false;
   bool fullBuild_ = false;
