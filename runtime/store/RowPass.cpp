@@ -12,6 +12,7 @@ struct RowPass::Sql {
   QString byRow;
   QString bulk;  // the UPDATE of RowsPerQuery rows, for the fields last written
   QByteArray bulkChanged;
+  bool bulkTakesBack = true;  // a failed bulk UPDATE leaves none of its rows written
 };
 
 RowPass::RowPass(Table& t, int key, std::vector<int> fields) : table_(&t), key_(key), fields_(std::move(fields)) {}
@@ -73,10 +74,21 @@ const QString& RowPass::bulkUpdate(const QString& table, int perRow) {
       if (table_->isShadow(i)) sets << quoted(table_->keyColumn(i)) + QStringLiteral(" = v.column%1").arg(column++);
     }
     sets << QStringLiteral("\"_version\" = \"_version\" + 1");
-    s.bulk = QStringLiteral("WITH v AS (VALUES ") + rows.join(QStringLiteral(", ")) + QStringLiteral(") UPDATE ") + table +
+    // A statement of many rows that may fail part way keeps a journal of its own, to take back the rows
+    // it wrote before: a copy of every page it changes that the transaction had changed before, which
+    // costs more than the write itself once a batch spans the whole table. Where no key that must stay
+    // unique takes a changed field, nothing the statement writes can fail a constraint (every value
+    // bound is one), so it is run without that journal.
+    bool mayDuplicate = false;
+    for (const KeyDef& k : l.keys())
+      if (k.unique())
+        for (int part : k.parts) mayDuplicate = mayDuplicate || pendingChanged_[part] == '1';
+    s.bulk = QStringLiteral("WITH v AS (VALUES ") + rows.join(QStringLiteral(", ")) +
+             (mayDuplicate ? QStringLiteral(") UPDATE ") : QStringLiteral(") UPDATE OR FAIL ")) + table +
              QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
              QStringLiteral(" FROM v WHERE \"_id\" = v.column1 AND \"_version\" = v.column2 RETURNING \"_id\"");
     s.bulkChanged = pendingChanged_;
+    s.bulkTakesBack = mayDuplicate;
   }
   return s.bulk;
 }
@@ -214,6 +226,7 @@ bool RowPass::flush() {
     if (pendingChanged_[i] == '1') perRow += table_->isShadow(i) ? 2 : 1;
   Statement st(*rt.conn, bulkUpdate(rt.table, perRow));
   if (!st.ok()) return dropPending();
+  const bool takesBack = sql(rt.table).bulkTakesBack;
   int p = 1;
   for (Record* row : pending_) {
     st.bind(p, row->row_).bind(p + 1, row->version_);
@@ -228,7 +241,8 @@ bool RowPass::flush() {
   written_.clear();
   while (st.step()) written_.insert(st.integer(0));
   if (!st.done()) {
-    if ((st.rc() & 0xff) != SQLITE_CONSTRAINT) return dropPending();
+    // Only a statement that took its rows back can be written again record by record.
+    if ((st.rc() & 0xff) != SQLITE_CONSTRAINT || !takesBack) return dropPending();
     // Which record would duplicate a key is found by writing them one by one, as far as that one.
     sqlite3_reset(st.get());
     return putEach();

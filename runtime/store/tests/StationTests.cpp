@@ -130,6 +130,7 @@ TEST_F(Stations, APassWritesItsRecordsTogetherLosingNoOtherStationsChangeAndNami
     std::function<void(SongRec&)> rule;
     int error;
     QStringList after;  // side:title of records 1..8
+    bool inTransaction = false;  // the pass runs inside a transaction of the job's, as a batch job's does
   };
   const std::vector<Case> cases = {
       {"another station changes record 5", [](SongRec& r) { r.Side = 1; }, rt::err::ChangedByOther,
@@ -140,6 +141,13 @@ TEST_F(Stations, APassWritesItsRecordsTogetherLosingNoOtherStationsChangeAndNami
          if (id >= 4) r.Title = id == 6 ? QStringLiteral("2") : QStringLiteral("x%1").arg(id);
        },
        rt::err::DuplicateKey, {"0:1", "0:2", "0:3", "0:x4", "0:x5", "0:6", "0:7", "0:8"}},
+      {"record 6 would take the title of record 2, in a transaction that has written before",
+       [](SongRec& r) {
+         const int id = r.Title.text().toInt();
+         r.Side = 2;
+         if (id >= 4) r.Title = id == 6 ? QStringLiteral("2") : QStringLiteral("x%1").arg(id);
+       },
+       rt::err::DuplicateKey, {"2:1", "2:2", "2:3", "2:x4", "2:x5", "9:6", "9:7", "9:8"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -148,6 +156,14 @@ TEST_F(Stations, APassWritesItsRecordsTogetherLosingNoOtherStationsChangeAndNami
       ASSERT_TRUE(songs().add(r));
     }
     SongRec r(songs());
+    if (c.inTransaction) {
+      ASSERT_TRUE(rt::beginTransaction({&songs()}));
+      rt::RowPass first(songs(), rt::RowPass::StorageOrder, {songs().field("Side")});
+      while (first.next(r)) {
+        r.Side = 9;
+        ASSERT_TRUE(first.put(r));
+      }
+    }
     {
       rt::RowPass pass(songs(), rt::RowPass::StorageOrder, {songs().field("Side"), songs().field("Title")});
       bool ok = true;
@@ -169,6 +185,7 @@ TEST_F(Stations, APassWritesItsRecordsTogetherLosingNoOtherStationsChangeAndNami
       EXPECT_EQ(rt::errorCode(), c.error);
       if (c.error == rt::err::DuplicateKey) EXPECT_TRUE(rt::lastError().key.contains("ByTitle")) << rt::lastError().key.toStdString();
     }
+    if (c.inTransaction) ASSERT_TRUE(rt::commitTransaction());
     QStringList after;
     rt::Cursor all(songs(), SongRec::KeyID);
     all.setStart();
