@@ -86,7 +86,7 @@ const QString& RowPass::bulkUpdate(const QString& table, int perRow) {
     s.bulk = QStringLiteral("WITH v AS (VALUES ") + rows.join(QStringLiteral(", ")) +
              (mayDuplicate ? QStringLiteral(") UPDATE ") : QStringLiteral(") UPDATE OR FAIL ")) + table +
              QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
-             QStringLiteral(" FROM v WHERE \"_id\" = v.column1 AND \"_version\" = v.column2 RETURNING \"_id\"");
+             QStringLiteral(" FROM v WHERE \"_id\" = v.column1 AND \"_version\" = v.column2");
     s.bulkChanged = pendingChanged_;
     s.bulkTakesBack = mayDuplicate;
   }
@@ -238,8 +238,7 @@ bool RowPass::flush() {
     }
   }
   for (; p <= perRow * RowsPerQuery; ++p) sqlite3_bind_null(st.get(), p);
-  written_.clear();
-  while (st.step()) written_.insert(st.integer(0));
+  st.step();
   if (!st.done()) {
     // Only a statement that took its rows back can be written again record by record.
     if ((st.rc() & 0xff) != SQLITE_CONSTRAINT || !takesBack) return dropPending();
@@ -247,7 +246,31 @@ bool RowPass::flush() {
     sqlite3_reset(st.get());
     return putEach();
   }
+  // The statement matched each record by its row and version as read: as many rows changed, every one
+  // was written. Otherwise those that changed since they were read are found by reading them back (asking
+  // the statement for the rows it wrote would have it read every old row besides the new one).
+  if (sqlite3_changes(rt.conn->handle()) == int(pending_.size())) return wrote(false);
+  written_.clear();
+  for (Record* row : pending_) {
+    const int mine = writtenHere(*row);
+    if (mine < 0) return dropPending();
+    if (mine) written_.insert(row->row_);
+  }
   return wrote(true);
+}
+
+// A record this pass wrote has the next version and the values written. One another station wrote with
+// the same values in the fields written counts as written here: it holds what this pass would have left.
+int RowPass::writtenHere(const Record& row) {
+  if (!check_) check_ = table_->layout().make(*table_);
+  check_->row_ = row.row_;
+  const int read = reread(*check_);
+  if (read <= 0) return read;
+  if (check_->version_ != row.version_ + 1) return 0;
+  const Layout& l = table_->layout();
+  for (int f : fields_)
+    if (pendingChanged_[f] == '1' && !l.access(f).same(*check_, row)) return 0;
+  return 1;
 }
 
 bool RowPass::wrote(bool checkAll) {

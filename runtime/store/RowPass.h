@@ -58,6 +58,8 @@ class RowPass {
   void keepPast(sqlite3_stmt* st, int firstKeyColumn);
   const QString& bulkUpdate(const QString& table, int perRow);
   bool wrote(bool checkAll);
+  // 1 when the record kept back was written by the last bulk UPDATE, 0 when not, -1 on a failed read.
+  int writtenHere(const Record& row);
   bool putEach();
   bool dropPending();
 
@@ -79,6 +81,7 @@ class RowPass {
   std::vector<Record*> pending_;  // rows given and changed, not yet written, holding the new values
   QByteArray pendingChanged_;
   QSet<qint64> written_;
+  std::unique_ptr<Record> check_;  // a record read back after a bulk UPDATE
   Connection::LongRead longRead_;  // a pass reads the whole table, or much of it
 };
 

@@ -122,8 +122,8 @@ TEST_F(Stations, SuccessiveWritesOfOneFieldEachKeepEveryFieldAndStillSeeTheOther
 }
 
 // A pass keeps its writes back to the last record of each query and sends them together: a record another
-// station changed meanwhile is not overwritten (89), and a key a write would duplicate is named (40) with
-// the writes before it made and none after it.
+// station changed meanwhile is not overwritten (89), unless that station left in it what the pass writes;
+// and a key a write would duplicate is named (40) with the writes before it made and none after it.
 TEST_F(Stations, APassWritesItsRecordsTogetherLosingNoOtherStationsChangeAndNamingADuplicateKey) {
   struct Case {
     const char* what;
@@ -131,10 +131,13 @@ TEST_F(Stations, APassWritesItsRecordsTogetherLosingNoOtherStationsChangeAndNami
     int error;
     QStringList after;  // side:title of records 1..8
     bool inTransaction = false;  // the pass runs inside a transaction of the job's, as a batch job's does
+    int theirSide = 7;           // what another station gives record 5 before the pass writes
   };
   const std::vector<Case> cases = {
       {"another station changes record 5", [](SongRec& r) { r.Side = 1; }, rt::err::ChangedByOther,
        {"1:1", "1:2", "1:3", "1:4", "7:5", "1:6", "1:7", "1:8"}},
+      {"another station gives record 5 the side the pass gives it", [](SongRec& r) { r.Side = 1; }, 0,
+       {"1:1", "1:2", "1:3", "1:4", "1:5", "1:6", "1:7", "1:8"}, false, 1},
       {"record 6 would take the title of record 2",
        [](SongRec& r) {
          const int id = r.Title.text().toInt();  // the pass reads only the side and the title
@@ -169,20 +172,20 @@ TEST_F(Stations, APassWritesItsRecordsTogetherLosingNoOtherStationsChangeAndNami
       bool ok = true;
       int last = 0;
       for (int n = 1; ok && pass.next(r); ++n) {
-        if (n == 8 && c.error == rt::err::ChangedByOther) {
+        if (n == 8 && c.error != rt::err::DuplicateKey) {
           SongRec theirs(other);
           theirs.ID = 5;
           ASSERT_TRUE(other.get(theirs, SongRec::KeyID));
-          theirs.Side = 7;
+          theirs.Side = c.theirSide;
           ASSERT_TRUE(other.put(theirs));
         }
         c.rule(r);
         ok = pass.put(r);
         last = n;
       }
-      EXPECT_FALSE(ok);
+      EXPECT_EQ(ok, c.error == 0);
       EXPECT_EQ(last, 8) << "the writes went out with the last record of the query";
-      EXPECT_EQ(rt::errorCode(), c.error);
+      if (c.error) EXPECT_EQ(rt::errorCode(), c.error);
       if (c.error == rt::err::DuplicateKey) EXPECT_TRUE(rt::lastError().key.contains("ByTitle")) << rt::lastError().key.toStdString();
     }
     if (c.inTransaction) ASSERT_TRUE(rt::commitTransaction());
@@ -192,9 +195,11 @@ TEST_F(Stations, APassWritesItsRecordsTogetherLosingNoOtherStationsChangeAndNami
     while (all.next(r)) after << QStringLiteral("%1:%2").arg(r.Side).arg(r.Title.text());
     EXPECT_EQ(after, c.after);
     songs().close();
+    other.close();
     QFile::remove(songs().physicalName());
     ASSERT_TRUE(songs().create());
     ASSERT_TRUE(songs().open());
+    ASSERT_TRUE(other.open());
   }
 }
 
