@@ -234,7 +234,8 @@ void ImportCsv100k_Raw(benchmark::State& st) {
       },
       [&] {
         bench::RawDb db(dir + "/tvpdata.tps");
-        sqlite3_stmt* insert = db.prepare("INSERT INTO records(" + cols.join(',') + ") VALUES(" + marks.join(',') + ")");
+        // As the store adds (see RawSongs): no statement journal for the count's trigger.
+        sqlite3_stmt* insert = db.prepare("INSERT OR FAIL INTO records(" + cols.join(',') + ") VALUES(" + marks.join(',') + ")");
         db.exec("BEGIN IMMEDIATE");
         rt::useWriteSettings(db.db, QStringLiteral("main"));
         FILE* in = std::fopen(csv.toUtf8().constData(), "rb");

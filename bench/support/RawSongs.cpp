@@ -66,7 +66,9 @@ RawSongInsert::RawSongInsert(RawDb& db, const QString& table) {
         shadows_.push_back(p);
       }
   for (int i = 0; i < cols.size(); ++i) marks << "?";
-  insert_ = db.prepare("INSERT INTO " + table + "(" + cols.join(',') + ") VALUES(" + marks.join(',') + ")");
+  // The form the store adds with: the table keeps its count by a trigger, and a plain INSERT would also
+  // keep a statement journal for it.
+  insert_ = db.prepare("INSERT OR FAIL INTO " + table + "(" + cols.join(',') + ") VALUES(" + marks.join(',') + ")");
 }
 
 bool RawSongInsert::add(const tvp::TunavistRecord& s) {

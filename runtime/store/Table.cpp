@@ -739,7 +739,12 @@ Table::Sql Table::buildSql(const QString& table) const {
     sets << cols[i] + QStringLiteral(" = ?");
   }
   const QString select = QStringLiteral("SELECT ") + selectList({}) + QStringLiteral(" FROM ") + table;
-  q.insert = QStringLiteral("INSERT INTO ") + table + QLatin1Char('(') + joined(cols) + QStringLiteral(") VALUES(") +
+  // The table's count is kept by a trigger, so an insert writes two tables, and a statement that does and
+  // may stop part way keeps a journal of its own to take back its first part: a copy of every page the
+  // insert changes that the transaction had changed before, which doubles the cost of each add in a bulk
+  // job. A record's constraints are all tested before it is written and the count's change cannot fail,
+  // so FAIL stops where ABORT would, with nothing written, and needs no such journal.
+  q.insert = QStringLiteral("INSERT OR FAIL INTO ") + table + QLatin1Char('(') + joined(cols) + QStringLiteral(") VALUES(") +
              joined(marks) + QLatin1Char(')');
   const int id = int(sets.size()) + 1;
   q.update = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + joined(sets) +

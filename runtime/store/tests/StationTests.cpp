@@ -607,4 +607,14 @@ TEST_F(Stations, TheFileKeepsItsNumberOfRecordsForEveryWriter) {
   sql(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table));
   EXPECT_EQ(songs().records(), 6);
   EXPECT_EQ(sql(QStringLiteral("SELECT row_count FROM _tables WHERE name = '%1'").arg(songs().sqlTable())), 6);
+
+  ASSERT_TRUE(rt::beginTransaction({&songs()}));
+  SongRec f = songNumber(7);
+  ASSERT_TRUE(songs().add(f));
+  SongRec again = songNumber(5);
+  EXPECT_FALSE(songs().add(again)) << "number 5 is taken";
+  EXPECT_EQ(rt::errorCode(), rt::err::DuplicateKey);
+  ASSERT_TRUE(rt::commitTransaction());
+  EXPECT_EQ(songs().records(), 7) << "an add refused in a transaction that wrote before: none of it written or counted";
+  EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM %1").arg(table)), 7);
 }
