@@ -12,7 +12,6 @@ struct RowPass::Sql {
   QString byRow;
   QString bulk;  // the UPDATE of RowsPerQuery rows, for the fields last written
   QByteArray bulkChanged;
-  bool bulkTakesBack = true;  // a failed bulk UPDATE leaves none of its rows written
 };
 
 RowPass::RowPass(Table& t, int key, std::vector<int> fields) : table_(&t), key_(key), fields_(std::move(fields)) {}
@@ -79,18 +78,21 @@ const QString& RowPass::bulkUpdate(const QString& table, int perRow) {
     // costs more than the write itself once a batch spans the whole table. Where no key that must stay
     // unique takes a changed field, nothing the statement writes can fail a constraint (every value
     // bound is one), so it is run without that journal.
-    bool mayDuplicate = false;
-    for (const KeyDef& k : l.keys())
-      if (k.unique())
-        for (int part : k.parts) mayDuplicate = mayDuplicate || pendingChanged_[part] == '1';
     s.bulk = QStringLiteral("WITH v AS (VALUES ") + rows.join(QStringLiteral(", ")) +
-             (mayDuplicate ? QStringLiteral(") UPDATE ") : QStringLiteral(") UPDATE OR FAIL ")) + table +
+             (mayDuplicate() ? QStringLiteral(") UPDATE ") : QStringLiteral(") UPDATE OR FAIL ")) + table +
              QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
              QStringLiteral(" FROM v WHERE \"_id\" = v.column1 AND \"_version\" = v.column2");
     s.bulkChanged = pendingChanged_;
-    s.bulkTakesBack = mayDuplicate;
   }
   return s.bulk;
+}
+
+bool RowPass::mayDuplicate() const {
+  for (const KeyDef& k : table_->layout().keys())
+    if (k.unique())
+      for (int part : k.parts)
+        if (pendingChanged_[part] == '1') return true;
+  return false;
 }
 
 bool RowPass::load(Record& row, sqlite3_stmt* st) {
@@ -226,7 +228,6 @@ bool RowPass::flush() {
     if (pendingChanged_[i] == '1') perRow += table_->isShadow(i) ? 2 : 1;
   Statement st(*rt.conn, bulkUpdate(rt.table, perRow));
   if (!st.ok()) return dropPending();
-  const bool takesBack = sql(rt.table).bulkTakesBack;
   int p = 1;
   for (Record* row : pending_) {
     st.bind(p, row->row_).bind(p + 1, row->version_);
@@ -240,8 +241,9 @@ bool RowPass::flush() {
   for (; p <= perRow * RowsPerQuery; ++p) sqlite3_bind_null(st.get(), p);
   st.step();
   if (!st.done()) {
-    // Only a statement that took its rows back can be written again record by record.
-    if ((st.rc() & 0xff) != SQLITE_CONSTRAINT || !takesBack) return dropPending();
+    // Only a statement that took its rows back (the one not run OR FAIL) can be written again record by
+    // record.
+    if ((st.rc() & 0xff) != SQLITE_CONSTRAINT || !mayDuplicate()) return dropPending();
     // Which record would duplicate a key is found by writing them one by one, as far as that one.
     sqlite3_reset(st.get());
     return putEach();

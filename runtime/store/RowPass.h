@@ -57,6 +57,8 @@ class RowPass {
   bool load(Record& row, sqlite3_stmt* st);
   void keepPast(sqlite3_stmt* st, int firstKeyColumn);
   const QString& bulkUpdate(const QString& table, int perRow);
+  // True when a field kept back to be written is part of a key that must stay unique.
+  bool mayDuplicate() const;
   bool wrote(bool checkAll);
   // 1 when the record kept back was written by the last bulk UPDATE, 0 when not, -1 on a failed read.
   int writtenHere(const Record& row);
