@@ -73,9 +73,11 @@ void LoadDisplayStrings(const QString& iniName, const QString& userDefault, cons
                         const QString& previewTextDefault) {
   const QString name = rt::clip(iniName);
   const QString file = name.isEmpty() ? QStringLiteral("WIN.INI") : name;
+  const QHash<QString, QString> stored = rt::Ini::section(kSection, file);
   for (const Key& k : kKeys) {
-    const QString fallback = defaultText(k, userDefault, previewTitleDefault, previewTextDefault);
-    ReportDisplayStrings.*k.member = rt::cut(rt::Ini::get(kSection, QLatin1String(k.key), fallback, file), k.capacity - 1);
+    const auto it = stored.constFind(rt::fold(QLatin1String(k.key)));
+    const QString text = it != stored.cend() ? *it : defaultText(k, userDefault, previewTitleDefault, previewTextDefault);
+    ReportDisplayStrings.*k.member = rt::cut(text, k.capacity - 1);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <QLockFile>
 #include <QMutex>
 #include <QSaveFile>
+#include <memory>
 #include <optional>
 
 #include "runtime/values/Paths.h"
@@ -34,6 +35,7 @@ struct Line {
 struct Entry {
   bool section = false;
   QString name;  // the section's name or the key
+  QString folded;  // the name as names are compared
   QString value;
 };
 struct Parsed {
@@ -107,44 +109,47 @@ Parsed readFile(const QString& path) {
     Entry e;
     if (isSectionLine(line.text, &e.name)) {
       e.section = true;
-      p.entries.push_back(std::move(e));
-    } else if (isKeyLine(line.text, &e.name, &e.value)) {
-      p.entries.push_back(std::move(e));
+    } else if (!isKeyLine(line.text, &e.name, &e.value)) {
+      continue;
     }
+    e.folded = fold(e.name);
+    p.entries.push_back(std::move(e));
   }
   return p;
 }
 
 QMutex cacheMutex;
-QHash<QString, Parsed>& cache() {
-  static QHash<QString, Parsed> c;
+QHash<QString, std::shared_ptr<const Parsed>>& cache() {
+  static QHash<QString, std::shared_ptr<const Parsed>> c;
   return c;
 }
 
-// The parsed file, re-read whenever it changed on disk since we last looked.
-Parsed current(const QString& path) {
+// The parsed file, re-read whenever it changed on disk since we last looked. A reader keeps the parse it
+// was given while the file is read again for another.
+std::shared_ptr<const Parsed> current(const QString& path) {
   QMutexLocker lock(&cacheMutex);
   QFileInfo info(path);
   auto it = cache().find(path);
   if (it != cache().end()) {
     const qint64 m = info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1;
     const qint64 s = info.exists() ? info.size() : -1;
-    if (m == it->mtimeMs && s == it->size) return *it;
+    if (m == (*it)->mtimeMs && s == (*it)->size) return *it;
   }
-  Parsed p = readFile(path);
+  auto p = std::make_shared<const Parsed>(readFile(path));
   cache().insert(path, p);
   return p;
 }
 
 // Finds the value of a key; returns false when the section or key is missing.
-bool lookup(const Parsed& p, const QString& section, const QString& key, QString* value) {
+bool lookup(const std::shared_ptr<const Parsed>& p, const QString& section, const QString& key, QString* value) {
+  const QString s = fold(section), k = fold(key);
   bool inSection = false;
-  for (const Entry& e : p.entries) {
+  for (const Entry& e : p->entries) {
     if (e.section) {
-      inSection = sameName(e.name, section);
+      inSection = e.folded == s;
       continue;
     }
-    if (inSection && sameName(e.name, key)) {
+    if (inSection && e.folded == k) {
       if (value) *value = e.value;
       return true;
     }
@@ -252,6 +257,19 @@ bool Ini::contains(const QString& section, const QString& key, const QString& fi
   return lookup(current(path(file)), section, key, nullptr);
 }
 
+QHash<QString, QString> Ini::section(const QString& section, const QString& file) {
+  QHash<QString, QString> out;
+  const QString s = fold(section);
+  bool inSection = false;
+  for (const Entry& e : current(path(file))->entries) {
+    if (e.section)
+      inSection = e.folded == s;
+    else if (inSection && !out.contains(e.folded))
+      out.insert(e.folded, e.value);
+  }
+  return out;
+}
+
 bool Ini::put(const QString& section, const QString& key, const QString& value, const QString& file) {
   return put(section, {{key, value}}, file);
 }
@@ -279,17 +297,18 @@ bool Ini::remove(const QString& section, const QString& key, const QString& file
 
 QStringList Ini::sections(const QString& file) {
   QStringList out;
-  for (const Entry& e : current(path(file)).entries)
+  for (const Entry& e : current(path(file))->entries)
     if (e.section) out << e.name;
   return out;
 }
 
 QStringList Ini::keys(const QString& section, const QString& file) {
   QStringList out;
+  const QString s = fold(section);
   bool inSection = false;
-  for (const Entry& e : current(path(file)).entries) {
+  for (const Entry& e : current(path(file))->entries) {
     if (e.section)
-      inSection = sameName(e.name, section);
+      inSection = e.folded == s;
     else if (inSection)
       out << e.name;
   }

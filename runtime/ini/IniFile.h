@@ -12,6 +12,7 @@
 //
 // File names are placed by Paths::iniFile: a bare name in the configuration directory, a name with a
 // directory part (".\POSITION.INI") in the data directory.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <utility>
@@ -28,6 +29,10 @@ class Ini {
   // A number read from the value's text: blank or missing gives def, otherwise the numeric prefix (0 if none).
   static qint64 getNumber(const QString& section, const QString& key, qint64 def, const QString& file);
   static bool contains(const QString& section, const QString& key, const QString& file);
+  // Every key of a section with its value, from one look at the file: for a caller that reads many keys
+  // of one section at once. Keys are folded (rt::fold) as names compare; a key given twice keeps its first value,
+  // as get() reads it.
+  static QHash<QString, QString> section(const QString& section, const QString& file);
 
   // Returns false when the file could not be written (the caller may report it).
   static bool put(const QString& section, const QString& key, const QString& value, const QString& file);

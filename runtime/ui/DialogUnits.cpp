@@ -1,7 +1,11 @@
 #include "runtime/ui/DialogUnits.h"
 
 #include <QFontMetrics>
+#include <QHash>
+#include <QMutex>
 #include <cstdlib>
+#include <tuple>
+#include <utility>
 
 namespace rt {
 namespace {
@@ -16,10 +20,20 @@ int mulDiv(int a, int b, int c) {
 }  // namespace
 
 DialogUnits::DialogUnits(const QFont& font) {
+  // Every window measures the same few fonts: each is measured once (a width means shaping the text).
+  static QMutex mutex;
+  static QHash<QString, std::pair<int, int>> measured;
+  const QString key = font.key();
+  QMutexLocker lock(&mutex);
+  if (const auto it = measured.constFind(key); it != measured.cend()) {
+    std::tie(baseX_, baseY_) = *it;
+    return;
+  }
   const QFontMetrics fm(font);
   const int letters = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
   baseX_ = qMax(1, (letters / 26 + 1) / 2);
   baseY_ = qMax(1, fm.height());
+  measured.insert(key, {baseX_, baseY_});
 }
 
 int DialogUnits::toPixelsX(int units) const { return mulDiv(units, baseX_, 4); }

@@ -11,6 +11,7 @@
 #include "runtime/ini/IniFile.h"
 #include "runtime/testsupport/Deadline.h"
 #include "runtime/testsupport/Sandbox.h"
+#include "runtime/values/Text.h"
 
 using rt::Ini;
 
@@ -55,6 +56,25 @@ TEST(Ini, MissingKeysGiveDefaultAndNumbersReadFromText) {
   EXPECT_EQ(Ini::getNumber("Main", "Blank", 7, kFile), 7);
   EXPECT_EQ(Ini::getNumber("Main", "Word", 7, kFile), 0);
   EXPECT_EQ(Ini::getNumber("Main", "Missing", 7, kFile), 7);
+}
+
+TEST(Ini, ASectionReadAtOnceAgreesWithEachGetAndFollowsTheFile) {
+  rt::test::Sandbox box;
+  // The section comes twice and a key twice: get() takes the first value, and so does the section read.
+  box.writeFile("POSITION.INI",
+                "[Main]\nTitle=First\n; Hidden=no\n[Other]\nTitle=Elsewhere\n[MAIN]\ntitle=Second\nExtra = x=y \n");
+  const QHash<QString, QString> main = Ini::section("main", kFile);
+  EXPECT_EQ(main.size(), 2);
+  for (const QString key : {"Title", "EXTRA"})
+    EXPECT_EQ(main.value(rt::fold(key), "none"), Ini::get("Main", key, "none", kFile)) << key.toStdString();
+  EXPECT_EQ(main.value("TITLE"), "First");
+  EXPECT_EQ(main.value("EXTRA"), "x=y");
+  EXPECT_TRUE(Ini::section("Missing", kFile).isEmpty());
+
+  // Another program rewrites the file: the next read sees its text, not what was read before.
+  box.writeFile("POSITION.INI", "[Main]\nTitle=Changed by hand\n");
+  EXPECT_EQ(Ini::section("Main", kFile).value("TITLE"), "Changed by hand");
+  EXPECT_EQ(Ini::get("Main", "Extra", "none", kFile), "none");
 }
 
 TEST(Ini, WritesKeepCommentsOrderOtherSectionsAndEachLinesEnd) {
