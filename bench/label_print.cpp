@@ -10,15 +10,20 @@
 // Its raw reference (CDLabel_Raw), on the same files in the same run: one SQL statement reads the label by
 // its number with its four favourite fonts joined, and QPainter draws the CD layout with the label's fonts
 // and justifications onto the same PDF printer as a job of its own (bench/support/RawPdf), checked by the
-// same page count.
+// same page count. The user sees a label print in its progress window, as every report run shows one, so the
+// reference reads and draws the label inside a plain dialog built as that window (bench/support/RawProgress),
+// and it costs both sides alike: about 1 ms of a label's 6 to 7. CDLabel_RawNoWindow is the same reference
+// without the window, to show what the window itself costs.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QFile>
+#include <optional>
 
 #include "bench/support/Answers.h"
 #include "bench/support/PdfRuns.h"
 #include "bench/support/RawPdf.h"
+#include "bench/support/RawProgress.h"
 #include "bench/support/RawSongs.h"
 #include "bench/support/SongGenerator.h"
 #include "foundation/OpenDataFile.h"
@@ -163,7 +168,7 @@ Align justified(sqlite3_stmt* row, int i) {
   return value == QLatin1String("Center") ? Align::Center : value == QLatin1String("Right") ? Align::Right : Align::Left;
 }
 
-void CDLabel_Raw(benchmark::State& st) {
+void rawLabels(benchmark::State& st, bool window) {
   const int labels = int(st.range(0));
   const QString dir = useLabels(labels);
   bench::RawDb db(dir + QStringLiteral("/tvplabel.tps"));
@@ -202,23 +207,36 @@ void CDLabel_Raw(benchmark::State& st) {
   qint64 n = 0;
   bench::timePdfRuns(st, 1, [&] {
     sqlite3_bind_int64(label, 1, nthLabel(n++, labels));
-    int pages = 0;
-    if (sqlite3_step(label) == SQLITE_ROW) {
+    std::optional<bench::RawPages> page;
+    auto read = [&] {
+      if (sqlite3_step(label) != SQLITE_ROW) return false;
       for (size_t i = 0; i < texts.size(); ++i) {
         texts[i]->font = favourite(label, 7 + 4 * fontOf[i], designed[i]);
         if (alignOf[i] >= 0) texts[i]->align = justified(label, alignOf[i]);
       }
-      bench::RawPages page(rt::report::printer(), plan);
-      page.flow(detail, [&](int i) {
+      return true;
+    };
+    auto draw = [&] {
+      page.emplace(rt::report::printer(), plan);
+      page->flow(detail, [&](int i) {
         return rt::Value(bench::column(label, textOf[i]).toText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
       });
-      pages = page.finish();
-    }
+    };
+    if (window)
+      bench::runInProgressWindow(QStringLiteral("Printing Report"), read, draw);
+    else if (read())
+      draw();
+    const int pages = page ? page->finish() : 0;
     sqlite3_reset(label);
     return pages > 0 ? 1 : 0;
   });
   perLabel(st);
 }
+
+// With the progress window the label list shows while a label prints (as the user's run does).
+void CDLabel_Raw(benchmark::State& st) { rawLabels(st, true); }
+// The label alone, with no window around it.
+void CDLabel_RawNoWindow(benchmark::State& st) { rawLabels(st, false); }
 
 void sizes(benchmark::internal::Benchmark* b) {
   for (int n : {1000, 10000, 100000}) b->Arg(n);
@@ -230,3 +248,4 @@ void sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(CDLabel)->Apply(sizes);
 BENCHMARK(CDLabel_Saved)->Apply(sizes);
 BENCHMARK(CDLabel_Raw)->Apply(sizes);
+BENCHMARK(CDLabel_RawNoWindow)->Apply(sizes);
