@@ -27,6 +27,8 @@ for ((r = 1; r <= rounds; r++)); do
 done
 median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 for entry in "$@"; do
-  printf '%-70s %8.2f s  %6d MiB  (runs: %s)\n' "$entry" "$(echo "${times[$entry]}" | median)" \
+  # Under a second the median is given in milliseconds, so that a short report's figure keeps its digits.
+  printf '%-70s %12s  %6d MiB  (runs: %s)\n' "$entry" \
+    "$(echo "${times[$entry]}" | median | awk '{ if ($1 < 1) printf "%.2f ms", $1 * 1000; else printf "%.2f s", $1 }')" \
     "$(echo "${peaks[$entry]}" | median)" "${times[$entry]% }"
 done
