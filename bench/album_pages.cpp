@@ -106,31 +106,31 @@ void drawPages(benchmark::State& st, Report& plan,
                const std::function<void(bench::RawPages&, sqlite3_stmt* albums, sqlite3_stmt* songs)>& album) {
   const int songs = int(st.range(0));
   const QString dir = bench::useViewCatalogue(songs);
-  bench::RawDb db(dir + QStringLiteral("/tvpalbum.tps"));
-  db.attach(dir + QStringLiteral("/tvpdata.tps"), QStringLiteral("tun"));
-  db.readLong();
-  sqlite3_stmt* albums = db.prepare(QStringLiteral(
-      "SELECT a.AlbumID, a.Album, a.Artist, a.FileNumber, a._id FROM main.records AS a"
-      " WHERE a._f_FileNumber >= ?1 AND a._f_FileNumber <= ?2 AND a._f_FileNumber <> ''"
-      " ORDER BY a._f_FileNumber, a._id"));
-  sqlite3_stmt* tracks = db.prepare(QStringLiteral(
-      "SELECT s.TrackNumber, s.Artist, s.Title, s.Mix, s.Skips, s.Time FROM tun.records AS s"
-      " WHERE s.AlbumID = ?1 AND s.AlbumID <> 0 ORDER BY s.AlbumID, s.Side, s.TrackNumber, s._id"));
-  if (!albums || !tracks) {
-    st.SkipWithError(sqlite3_errmsg(db.db));
-    return;
-  }
-  bench::bindText(albums, 1, rt::fold(kFirst));
-  bench::bindText(albums, 2, rt::fold(kLast));
   const int expected = albumsInRange(songs);
+  // As the report does from the user's command: the files opened and the statements prepared in the run.
   bench::timePdfRuns(st, expected, [&] {
+    bench::RawDb db(dir + QStringLiteral("/tvpalbum.tps"));
+    db.attach(dir + QStringLiteral("/tvpdata.tps"), QStringLiteral("tun"));
+    db.readLong();
+    sqlite3_stmt* albums = db.prepare(QStringLiteral(
+        "SELECT a.AlbumID, a.Album, a.Artist, a.FileNumber, a._id FROM main.records AS a"
+        " WHERE a._f_FileNumber >= ?1 AND a._f_FileNumber <= ?2 AND a._f_FileNumber <> ''"
+        " ORDER BY a._f_FileNumber, a._id"));
+    sqlite3_stmt* tracks = db.prepare(QStringLiteral(
+        "SELECT s.TrackNumber, s.Artist, s.Title, s.Mix, s.Skips, s.Time FROM tun.records AS s"
+        " WHERE s.AlbumID = ?1 AND s.AlbumID <> 0 ORDER BY s.AlbumID, s.Side, s.TrackNumber, s._id"));
+    if (!albums || !tracks) {
+      st.SkipWithError(sqlite3_errmsg(db.db));
+      return 0;
+    }
+    bench::bindText(albums, 1, rt::fold(kFirst));
+    bench::bindText(albums, 2, rt::fold(kLast));
     bench::RawPages pages(rt::report::printer(), plan);
     while (sqlite3_step(albums) == SQLITE_ROW) {
       sqlite3_bind_int64(tracks, 1, sqlite3_column_int64(albums, 0));
       album(pages, albums, tracks);
       sqlite3_reset(tracks);
     }
-    sqlite3_reset(albums);
     return pages.finish() > 0 ? 1 : 0;
   });
   perPage(st, expected);

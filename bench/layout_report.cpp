@@ -146,23 +146,27 @@ void planOfDesign(rt::report::Report& plan) {
 void SongsByTitle_Raw(benchmark::State& st) {
   const int songs = int(st.range(0));
   const QString dir = bench::useViewCatalogue(songs);
-  bench::RawDb db(dir + QStringLiteral("/tvpdata.tps"));
-  const std::pair<const char*, const char*> files[] = {{"alb", "/tvpalbum.tps"}, {"cat", "/TVPCAT.tps"}};
-  for (const auto& [schema, file] : files) db.attach(dir + QLatin1String(file), QLatin1String(schema));
-  db.readLong();
-  sqlite3_stmt* rows = db.prepare(QStringLiteral(
-      "SELECT s.Title, s.Artist, a.Album, c.Category FROM main.records AS s"
-      " LEFT JOIN alb.records AS a ON a.AlbumID = s.AlbumID AND a.AlbumID <> 0"
-      " LEFT JOIN cat.records AS c ON c.CategoryID = s.CategoryID AND c.CategoryID <> 0"
-      " ORDER BY s._f_Title, s._f_Artist, s._id"));
-  if (!rows) {
-    st.SkipWithError(sqlite3_errmsg(db.db));
-    return;
-  }
-  rt::report::Report plan;
-  planOfDesign(plan);
   const int expected = expectedPages(songs);
-  bench::timePdfRuns(st, expected, [&] { return bench::drawRawPages(rt::report::printer(), rows, plan) > 0 ? 1 : 0; });
+  // As the report does from the user's command: the files opened, the statement prepared and the page laid
+  // out in the run.
+  bench::timePdfRuns(st, expected, [&] {
+    bench::RawDb db(dir + QStringLiteral("/tvpdata.tps"));
+    const std::pair<const char*, const char*> files[] = {{"alb", "/tvpalbum.tps"}, {"cat", "/TVPCAT.tps"}};
+    for (const auto& [schema, file] : files) db.attach(dir + QLatin1String(file), QLatin1String(schema));
+    db.readLong();
+    sqlite3_stmt* rows = db.prepare(QStringLiteral(
+        "SELECT s.Title, s.Artist, a.Album, c.Category FROM main.records AS s"
+        " LEFT JOIN alb.records AS a ON a.AlbumID = s.AlbumID AND a.AlbumID <> 0"
+        " LEFT JOIN cat.records AS c ON c.CategoryID = s.CategoryID AND c.CategoryID <> 0"
+        " ORDER BY s._f_Title, s._f_Artist, s._id"));
+    if (!rows) {
+      st.SkipWithError(sqlite3_errmsg(db.db));
+      return 0;
+    }
+    rt::report::Report plan;
+    planOfDesign(plan);
+    return bench::drawRawPages(rt::report::printer(), rows, plan) > 0 ? 1 : 0;
+  });
   bench::timePer(st, "per_page", double(expected));
 }
 

@@ -93,31 +93,36 @@ const char* const kListed =
 
 // The raw reference: one statement reads the songs as s and, with `category`, their categories joined as c;
 // `columns` are the SQL of the detail band's fields in their order, `where` the rows listed (the chosen
-// category bound as ?1) and `order` the key's order.
+// category bound as ?1) and `order` the key's order. Like the report, it opens its files in the run.
 void drawSongs(benchmark::State& st, const tvp::ListReportMember& member, const char* columns, bool category,
                const char* where, const char* order, bool (*listed)(const tvp::TunavistRecord&)) {
   const int rows = int(st.range(0));
   const QString dir = bench::useViewCatalogue(rows);
-  bench::RawDb db(dir + QStringLiteral("/tvpdata.tps"));
-  if (category) db.attach(dir + QStringLiteral("/TVPCAT.tps"), QStringLiteral("cat"));
-  db.readLong();
-  sqlite3_stmt* songs = db.prepare(
+  const QString sql =
       QStringLiteral("SELECT ") + QString::fromLatin1(columns) + QStringLiteral(" FROM main.records AS s") +
       (category ? QStringLiteral(" LEFT JOIN cat.records AS c ON c.CategoryID = s.CategoryID AND c.CategoryID <> 0")
                 : QString()) +
-      QStringLiteral(" WHERE ") + QString::fromLatin1(where) + QStringLiteral(" ORDER BY ") + QString::fromLatin1(order));
-  if (!songs) {
-    st.SkipWithError(sqlite3_errmsg(db.db));
-    return;
-  }
+      QStringLiteral(" WHERE ") + QString::fromLatin1(where) + QStringLiteral(" ORDER BY ") + QString::fromLatin1(order);
   tvp::RegisterTables();
   tvp::LoadSettings();
   chooseCategoryOne();
-  sqlite3_bind_int64(songs, 1, 1);
-  rt::report::Report plan;
-  tvp::LayOutListReport(member, plan, rt::today());
   const int expected = expectedPages(member, songsWhere(rows, listed));
-  bench::timePdfRuns(st, expected, [&] { return bench::drawRawPages(rt::report::printer(), songs, plan) > 0 ? 1 : 0; });
+  // As the report does from the user's command: the files opened, the statement prepared and the page laid
+  // out in the run.
+  bench::timePdfRuns(st, expected, [&] {
+    bench::RawDb db(dir + QStringLiteral("/tvpdata.tps"));
+    if (category) db.attach(dir + QStringLiteral("/TVPCAT.tps"), QStringLiteral("cat"));
+    db.readLong();
+    sqlite3_stmt* songs = db.prepare(sql);
+    if (!songs) {
+      st.SkipWithError(sqlite3_errmsg(db.db));
+      return 0;
+    }
+    sqlite3_bind_int64(songs, 1, 1);
+    rt::report::Report plan;
+    tvp::LayOutListReport(member, plan, rt::today());
+    return bench::drawRawPages(rt::report::printer(), songs, plan) > 0 ? 1 : 0;
+  });
   bench::timePer(st, "per_song", double(rows));
   bench::timePer(st, "per_page", double(expected));
   st.counters["peak_MiB"] = bench::peakMemoryMiB();

@@ -217,27 +217,28 @@ void drawReport(benchmark::State& st, const WizardCase& w, const char* main, con
                 const std::function<rt::Value(sqlite3_stmt*, int)>& row, const std::function<void()>& start = {}) {
   const int songs = int(st.range(0));
   const QString dir = bench::useViewCatalogue(songs);
-  bench::RawDb db(dir + QLatin1Char('/') + QLatin1String(main));
-  db.attach(dir + QStringLiteral("/tvpdata.tps"), QStringLiteral("tun"));
-  db.readLong();
-  sqlite3_stmt* rows = db.prepare(QString::fromLatin1(sql));
-  if (!rows) {
-    st.SkipWithError(sqlite3_errmsg(db.db));
-    return;
-  }
-  sqlite3_bind_int64(rows, 1, 1);
-  Report plan;
-  planOf(w, plan);
-  const Band* detail = nullptr;
-  for (const Band& b : plan.bands())
-    if (b.kind() == Band::Kind::Detail) detail = &b;
   const int expected = expectedPages(w, songs);
+  // As the report does from the user's command: the files opened, the statement prepared and the page laid
+  // out in the run.
   bench::timePdfRuns(st, expected, [&] {
+    bench::RawDb db(dir + QLatin1Char('/') + QLatin1String(main));
+    db.attach(dir + QStringLiteral("/tvpdata.tps"), QStringLiteral("tun"));
+    db.readLong();
+    sqlite3_stmt* rows = db.prepare(QString::fromLatin1(sql));
+    if (!rows) {
+      st.SkipWithError(sqlite3_errmsg(db.db));
+      return 0;
+    }
+    sqlite3_bind_int64(rows, 1, 1);
+    Report plan;
+    planOf(w, plan);
+    const Band* detail = nullptr;
+    for (const Band& b : plan.bands())
+      if (b.kind() == Band::Kind::Detail) detail = &b;
     if (start) start();
     bench::RawPages pages(rt::report::printer(), plan);
     while (sqlite3_step(rows) == SQLITE_ROW)
       if (!pages.flow(*detail, [&](int i) { return row(rows, i); })) break;
-    sqlite3_reset(rows);
     return pages.finish() > 0 ? 1 : 0;
   });
   counters(st, w, songs, expected);
