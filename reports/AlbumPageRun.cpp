@@ -22,6 +22,8 @@ class AlbumPageRun : public rt::report::ReportSource {
   explicit AlbumPageRun(AlbumPages& pages) : pages_(pages) {}
 
   std::vector<rt::Table*> readAhead() const override { return {&Album, &Tunavist}; }
+  // One album's page reads its songs in a few short reads: a slice's albums and songs share a read transaction.
+  std::vector<rt::Table*> readOnly() const override { return {&Album, &Tunavist}; }
   qint64 records() const override { return Album.records(); }
   int recordsPerTick() const override { return 1; }
   rt::report::Report& report() override { return pages_.report(); }

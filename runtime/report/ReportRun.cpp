@@ -61,10 +61,17 @@ int ReportRun::run(ReportSource& source) {
         progress.setPercentSuffix(texts_.percentSuffix);
       source.start();
       if (openAtStart_) open(source.report());
+      // The reads of a slice share a read transaction, given up before the event loop runs again.
+      ReadHold reads(source.readOnly());
       progress.job().setup(source.records(), source.recordsPerTick(), [this, &source] { return take(source); },
-                           [this, &source] { source.print(*out_); });
+                           [this, &source, &reads] {
+                             reads.hold();
+                             source.print(*out_);
+                           });
+      progress.job().setPause([&reads] { reads.release(); });
       progress.setCancelQuestion([this, &progress] { return askCancel(progress); });
       progress.run(Invocation::Called);
+      reads.release();
       const auto state = progress.job().state();
       completed = state == TickedJob::State::Completed || (state == TickedJob::State::Empty && out_);
     }

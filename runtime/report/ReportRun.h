@@ -44,6 +44,9 @@ class ReportSource {
   virtual ~ReportSource() = default;
   // The tables the run reads, told to read ahead while it runs.
   virtual std::vector<Table*> readAhead() const = 0;
+  // Tables the run only reads, with many short reads a record: each slice of the run reads them in one read
+  // transaction (see Table::holdReads). None by default; a run that writes a table must not name it.
+  virtual std::vector<Table*> readOnly() const { return {}; }
   // The records to go through, for the percentage.
   virtual qint64 records() const = 0;
   virtual int recordsPerTick() const { return 25; }

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
+#include <utility>
 
 #include "runtime/store/Sealer.h"
 #include "runtime/store/Transaction.h"
@@ -358,7 +359,21 @@ bool Table::open(int access) {
   return true;
 }
 
+bool Table::holdReads() {
+  if (readsHeld_) return true;
+  if (!conn_ || route().conn != conn_.get() || !sqlite3_get_autocommit(conn_->handle())) return false;
+  readsHeld_ = conn_->exec(QStringLiteral("BEGIN"));
+  return readsHeld_;
+}
+
+void Table::releaseReads() {
+  if (!std::exchange(readsHeld_, false) || !conn_) return;
+  // A transaction that only read has nothing to commit; should its end fail all the same, it is dropped.
+  if (!sqlite3_get_autocommit(conn_->handle()) && !conn_->exec(QStringLiteral("COMMIT"))) conn_->exec(QStringLiteral("ROLLBACK"));
+}
+
 void Table::close() {
+  releaseReads();
   TransactionState::settlePaused();
   if (TransactionState::routeFor(this)) rollbackTransaction();
   TransactionState::closing(*this);

@@ -156,6 +156,14 @@ class Table {
   bool onlyWroteInPlace(quint64 since, const Record& before, int key) const;
   bool quickScan() const { return quickScan_; }
 
+  // Reads through the table's own connection share one read transaction from holdReads() until
+  // releaseReads() (or the table's close): a run of many short reads then takes the file's lock once rather
+  // than once a statement. Nothing is held when the table is routed into a transaction or its connection
+  // runs one; returns whether reads are held now. Another station's write waits while they are, so a hold
+  // lasts no longer than a slice of work, and nothing is written through the table meanwhile.
+  bool holdReads();
+  void releaseReads();
+
  public:
   // Where this table's statements go now: its own connection, or the running transaction's.
   struct Route {
@@ -242,6 +250,7 @@ class Table {
   bool countToKeep_ = false;  // opened for writing, the count not yet tried to be kept (once an open)
   bool countKept_ = false;   // the file keeps the number of records (keepCount)
   bool quickScan_ = false;
+  bool readsHeld_ = false;
   bool fullBuild_ = false;
   bool ignoreStatus_ = false;
   int recoverSeconds_ = 0;

@@ -130,7 +130,9 @@ void watchProgressSteps(qint64& largestStep, const QString& objectName) {
 
 void cancelWhenProcessed(rt::ProgressWindow* w, qint64 records, bool escape) {
   w->runInSlices(0);
-  w->job().setPause([w, records, escape, pressed = std::make_shared<bool>(false)] {
+  // What the job itself does at a pause (writing out its batch, giving up its reads) still happens.
+  w->job().setPause([w, records, escape, pressed = std::make_shared<bool>(false), own = w->job().pause()] {
+    if (own) own();
     if (*pressed || w->job().processed() < records) return;
     *pressed = true;
     QPointer<rt::ProgressWindow> window(w);

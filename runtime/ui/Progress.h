@@ -35,6 +35,7 @@ class TickedJob {
   // Called before the event loop runs again, between slices and at the end: the job writes out what it
   // holds, so that nothing stays open while other windows or the user's answer come in.
   void setPause(std::function<void()> pause) { pause_ = std::move(pause); }
+  const std::function<void()>& pause() const { return pause_; }
   // While it returns true the job does nothing when asked to tick: its writes would now go where they
   // must not (into a transaction another window holds open while it waits for an answer).
   void setHold(std::function<bool()> held) { hold_ = std::move(held); }

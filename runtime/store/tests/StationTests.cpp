@@ -271,6 +271,41 @@ TEST_F(Stations, BeginGivesUpAfterTheWaitWhileAnotherStationHoldsATransaction) {
   rt::rollbackTransaction();
 }
 
+TEST_F(Stations, HeldReadsKeepTheFileLockedForWritersOnlyUntilReleased) {
+  for (int id : {1, 2, 3}) {
+    SongRec r = songNumber(id, other);
+    ASSERT_TRUE(other.add(r));
+  }
+  auto writer = rt::Connection::open(box.path("songs.tps"), rt::Connection::Mode::ReadWrite);
+  writer->setWait(50);
+  auto canWrite = [&] {
+    if (!writer->exec(QStringLiteral("BEGIN EXCLUSIVE"))) return false;
+    return writer->exec(QStringLiteral("ROLLBACK"));
+  };
+
+  ASSERT_TRUE(songs().holdReads());
+  SongRec r;
+  rt::Cursor first(songs(), SongRec::KeyID);
+  ASSERT_TRUE(first.next(r));
+  EXPECT_FALSE(canWrite()) << "the reads hold their lock between statements";
+  songs().releaseReads();
+  EXPECT_TRUE(canWrite());
+  EXPECT_TRUE(rt::Cursor(songs(), SongRec::KeyID).next(r)) << "reading goes on as before";
+
+  // Closing the table gives up what it holds; a table in a transaction holds nothing of its own.
+  ASSERT_TRUE(songs().holdReads());
+  ASSERT_TRUE(rt::Cursor(songs(), SongRec::KeyID).next(r));
+  songs().close();
+  EXPECT_TRUE(canWrite());
+  ASSERT_TRUE(songs().open());
+  ASSERT_TRUE(rt::beginTransaction({&songs(), &notes()}));
+  EXPECT_FALSE(songs().holdReads());
+  SongRec fourth = songNumber(4);
+  EXPECT_TRUE(songs().add(fourth));
+  ASSERT_TRUE(rt::commitTransaction());
+  EXPECT_EQ(other.records(), 4);
+}
+
 TEST_F(Stations, EachTransactionSeesTheFilesAsTheyAreNow) {
   ASSERT_TRUE(rt::beginTransaction({&songs(), &notes()}));
   SongRec first = songNumber(1);
