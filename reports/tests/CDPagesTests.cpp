@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QTimer>
+#include <memory>
 
 #include "catalogue/FileNumberRange.h"
 #include "catalogue/Register.h"
@@ -23,6 +25,7 @@
 #include "reports/tests/ReportFixture.h"
 #include "runtime/report/PageRenderer.h"
 #include "runtime/report/ReportFont.h"
+#include "runtime/store/Connection.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/ui/Progress.h"
@@ -365,6 +368,42 @@ TEST_F(CDPages, ARangeGoesOneAlbumPerTickManyTicksASliceAndCanBeCancelledIntoAPa
   EXPECT_GE(pages.size(), 5u);
   EXPECT_LT(pages.size(), 40u);
   EXPECT_EQ(pages[0].texts().first(), "Album F01 - Artist");
+}
+
+// A range run reads each slice's albums and songs under one lock, and gives it up before the event loop runs:
+// between two slices another station can write both files.
+TEST_F(CDPages, ARangeRunLeavesItsFilesFreeForOtherStationsBetweenSlices) {
+  for (int i = 1; i <= 12; ++i) {
+    const QByteArray number = QStringLiteral("F%1").arg(i, 2, 10, QLatin1Char('0')).toUtf8();
+    addAlbum(number.constData(), ("Album " + number).constData(), "Artist", {{"One"}, {"Two"}, {"Three"}});
+  }
+  range("F01", "F12");
+  std::vector<std::unique_ptr<rt::Connection>> stations;
+  for (const rt::Table* t : {&tvp::Album, &tvp::Tunavist}) {
+    stations.push_back(rt::Connection::open(t->physicalName(), rt::Connection::Mode::ReadWrite));
+    ASSERT_TRUE(stations.back());
+    stations.back()->setWait(20);
+  }
+  int turns = 0, refused = 0;
+  rt::test::onNextModal(
+      [&](QDialog* d) {
+        auto* w = dynamic_cast<rt::ProgressWindow*>(d);
+        ASSERT_NE(w, nullptr);
+        w->runInSlices(0);  // an album a slice
+        auto* between = new QTimer(w);
+        QObject::connect(between, &QTimer::timeout, w, [&] {
+          ++turns;
+          for (const auto& c : stations)
+            if (!c->exec(QStringLiteral("BEGIN EXCLUSIVE")) || !c->exec(QStringLiteral("ROLLBACK"))) ++refused;
+        });
+        between->start(0);
+      },
+      "Progress");
+  keepPreview();
+  tvp::PrintCDBinderPages();
+  EXPECT_EQ(pages.size(), 12u);
+  EXPECT_GE(turns, 6) << "the event loop ran between the slices";
+  EXPECT_EQ(refused, 0);
 }
 
 TEST_F(CDPages, TheCompilationWizardPrintsTheFlapOfTheAlbumItStored) {
