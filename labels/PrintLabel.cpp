@@ -3,12 +3,12 @@
 #include <QPrinter>
 #include <memory>
 
+#include "foundation/DisplayStrings.h"
 #include "foundation/OpenDataFile.h"
+#include "foundation/ReadReportView.h"
 #include "foundation/Settings.h"
 #include "foundation/Tables.h"
 #include "labels/LabelLayouts.h"
-#include "reports/DisplayStrings.h"
-#include "reports/ListReport.h"
 #include "runtime/expr/Bindings.h"
 #include "runtime/report/PageRenderer.h"
 #include "runtime/report/ReportRun.h"

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "catalogue/FileNumberRange.h"
+#include "foundation/DisplayStrings.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"
-#include "reports/DisplayStrings.h"
 #include "runtime/report/PageRenderer.h"
 #include "runtime/report/ReportRun.h"
 #include "runtime/store/Cursor.h"

@@ -6,17 +6,18 @@
 #include "catalogue/SongFields.h"
 #include "foundation/CatalogueNames.h"
 #include "foundation/DateTexts.h"
+#include "foundation/DisplayStrings.h"
 #include "foundation/OpenDataFile.h"
+#include "foundation/ReadReportView.h"
 #include "foundation/Settings.h"
 #include "foundation/SongTexts.h"
 #include "foundation/StandardWarning.h"
 #include "foundation/Tables.h"
-#include "reports/DisplayStrings.h"
 #include "reports/ReportCriteria.h"
+#include "runtime/expr/Bindings.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/report/PageRenderer.h"
 #include "runtime/report/ReportRun.h"
-#include "runtime/expr/Bindings.h"
 #include "runtime/store/Error.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/ui/Progress.h"
@@ -184,17 +185,6 @@ rt::report::Band* LayOutListReport(const ListReportMember& member, rt::report::R
   for (rt::report::Band& b : report.bands())
     if (b.kind() == rt::report::Band::Kind::Detail) detail = &b;
   return detail;
-}
-
-bool ReadReportView(rt::View& view, bool& opened, const QString& table) {
-  if (!opened) {
-    opened = true;
-    if (!view.open()) StandardWarning(Warning::ViewOpenError);
-  }
-  if (!view.isOpen()) return false;
-  if (view.next()) return true;
-  if (rt::errorCode() != rt::err::NoRecord) StandardWarning(Warning::RecordRetrievalError, table);
-  return false;
 }
 
 bool PassesSelection(const rt::Value& orderField) {

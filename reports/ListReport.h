@@ -71,10 +71,6 @@ void RunReport(const ListReportMember& member);
 // picture; returns its detail band.
 rt::report::Band* LayOutListReport(const ListReportMember& member, rt::report::Report& report, int runDate);
 
-// Reads the next record of a report's view, opening the view at the first read (standard warning 36 when it
-// cannot be opened); false at the end, after standard warning 35 naming the table when a read failed.
-bool ReadReportView(rt::View& view, bool& opened, const QString& table);
-
 // The selection test: with "Selected", the order field must start with the selection text (blanks at its
 // end dropped; case ignored); an empty selection text passes everything.
 bool PassesSelection(const rt::Value& orderField);

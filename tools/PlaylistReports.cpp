@@ -5,12 +5,12 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/DisplayStrings.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
 #include "foundation/StandardWarning.h"
 #include "foundation/Tables.h"
 #include "foundation/TimeTexts.h"
-#include "reports/DisplayStrings.h"
 #include "reports/WizardReports.h"
 #include "runtime/report/PageRenderer.h"
 #include "runtime/report/ReportRun.h"

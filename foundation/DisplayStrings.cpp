@@ -1,4 +1,4 @@
-#include "reports/DisplayStrings.h"
+#include "foundation/DisplayStrings.h"
 
 #include "runtime/ini/IniFile.h"
 #include "runtime/values/Text.h"

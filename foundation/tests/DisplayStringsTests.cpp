@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "reports/DisplayStrings.h"
+#include "foundation/DisplayStrings.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/testsupport/Sandbox.h"
 
