@@ -11,7 +11,6 @@
 #include "foundation/ProgramPicture.h"
 #include "foundation/Settings.h"
 #include "foundation/Tables.h"
-#include "foundation/WindowPosition.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Error.h"
@@ -243,7 +242,7 @@ CDDBSubmissionWizardWindow::CDDBSubmissionWizardWindow() : rt::Window(QStringLit
   });
   connect(cancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
   frame_->show();
-  RestoreWindowPosition(this, objectName(), positionIniName());
+  keepPosition();
 }
 
 void CDDBSubmissionWizardWindow::showEvent(QShowEvent* event) {
@@ -276,11 +275,6 @@ void CDDBSubmissionWizardWindow::redisplay() {
   category_->setCurrentIndex(std::max(index, 0));
   steps_.category = category_->currentText();
   revision_->setValue(steps_.revision);
-}
-
-void CDDBSubmissionWizardWindow::done(int result) {
-  SaveWindowPosition(this, objectName(), positionIniName());
-  rt::Window::done(result);
 }
 
 void CDDBSubmissionWizard(rt::Invocation how) { rt::openWindow<CDDBSubmissionWizardWindow>(how); }

@@ -74,8 +74,6 @@ class CDDBSubmissionWizardWindow : public rt::Window {
   CDDBSubmissionWizardWindow();
   SubmissionSteps& steps() { return steps_; }
 
-  void done(int result) override;
-
  protected:
   void showEvent(QShowEvent* event) override;
 

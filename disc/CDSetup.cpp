@@ -5,7 +5,6 @@
 #include <QRadioButton>
 
 #include "foundation/Settings.h"
-#include "foundation/WindowPosition.h"
 
 namespace tvp {
 namespace {
@@ -53,12 +52,7 @@ CDSetupWindow::CDSetupWindow() : rt::Window(QStringLiteral("CDSetup")) {
     LoadSettings();
     reject();
   });
-  RestoreWindowPosition(this, objectName(), positionIniName());
-}
-
-void CDSetupWindow::done(int result) {
-  SaveWindowPosition(this, objectName(), positionIniName());
-  rt::Window::done(result);
+  keepPosition();
 }
 
 void CDSetup() { rt::openWindow<CDSetupWindow>(rt::Invocation::Called); }

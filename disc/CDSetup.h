@@ -14,7 +14,6 @@ class CDSetupWindow : public rt::Window {
 
  public:
   CDSetupWindow();
-  void done(int result) override;
 };
 
 void CDSetup();

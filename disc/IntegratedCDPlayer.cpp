@@ -10,7 +10,6 @@
 #include <QTimer>
 
 #include "foundation/BrowseWindow.h"
-#include "foundation/WindowPosition.h"
 
 namespace tvp {
 
@@ -84,7 +83,7 @@ IntegratedCDPlayerWindow::IntegratedCDPlayerWindow() : rt::Window(QStringLiteral
   });
   whenPlaced([this] {
     SaveControlLayout(layout_, this, ListLayout);
-    RestoreWindowPosition(this, objectName(), positionIniName());
+    keepPosition();
     ResizeControls(layout_);
   });
 }
@@ -158,7 +157,6 @@ bool IntegratedCDPlayerWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void IntegratedCDPlayerWindow::done(int result) {
   timer_->stop();
-  SaveWindowPosition(this, objectName(), positionIniName());
   FreeControlLayout(layout_);
   rt::Window::done(result);
 }

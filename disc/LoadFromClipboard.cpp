@@ -7,7 +7,6 @@
 #include "disc/AlbumFileNumber.h"
 #include "disc/LoadSongsFromClipboard.h"
 #include "foundation/Tables.h"
-#include "foundation/WindowPosition.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/values/Text.h"
 
@@ -68,6 +67,7 @@ LoadFromClipboardWindow::LoadFromClipboardWindow() : rt::Window(kProcedure), tab
   close->setAutoDefault(false);
   place(close, 201, 92, 45, 14);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  keepPosition();
 }
 
 QPushButton* LoadFromClipboardWindow::button(const QString& name, const QString& text, int x, int y, int width,
@@ -78,18 +78,6 @@ QPushButton* LoadFromClipboardWindow::button(const QString& name, const QString&
   place(b, x, y, width, height);
   connect(b, &QPushButton::clicked, this, action);
   return b;
-}
-
-void LoadFromClipboardWindow::showEvent(QShowEvent* event) {
-  rt::Window::showEvent(event);
-  if (shown_) return;
-  shown_ = true;
-  RestoreWindowPosition(this, kProcedure, positionIniName());
-}
-
-void LoadFromClipboardWindow::done(int result) {
-  SaveWindowPosition(this, kProcedure, positionIniName());
-  rt::Window::done(result);
 }
 
 void LoadFromClipboardWindow::AddAlbumWizard() {

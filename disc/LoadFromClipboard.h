@@ -19,11 +19,6 @@ class LoadFromClipboardWindow : public rt::Window {
  public:
   LoadFromClipboardWindow();
 
-  void done(int result) override;
-
- protected:
-  void showEvent(QShowEvent* event) override;
-
  private:
   void AddAlbumWizard();
   void UseExistingAlbum();
@@ -41,7 +36,6 @@ class LoadFromClipboardWindow : public rt::Window {
   QLineEdit* fileNumber_ = nullptr;
   QPushButton* useExisting_ = nullptr;
   QPushButton* lookup_ = nullptr;
-  bool shown_ = false;
 };
 
 void LoadFromClipboard(rt::Invocation how);

@@ -7,7 +7,6 @@
 #include <QPushButton>
 
 #include "foundation/Tables.h"
-#include "foundation/WindowPosition.h"
 #include "runtime/ui/Prompts.h"
 
 namespace tvp {
@@ -41,6 +40,7 @@ SoundFileToolWindow::SoundFileToolWindow(const QString& procedure, const QString
     : rt::Window(procedure), tables_{&Album, &Tunavist} {
   setWindowTitle(caption);
   setFixedDesignSize(240, 96);
+  keepPosition();
 }
 
 void SoundFileToolWindow::placePathAndButtons() {
@@ -69,18 +69,6 @@ void SoundFileToolWindow::placePathAndButtons() {
   });
   connect(ok, &QPushButton::clicked, this, [this] { runTool(); });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void SoundFileToolWindow::showEvent(QShowEvent* event) {
-  rt::Window::showEvent(event);
-  if (shown_) return;
-  shown_ = true;
-  RestoreWindowPosition(this, objectName(), positionIniName());
-}
-
-void SoundFileToolWindow::done(int result) {
-  SaveWindowPosition(this, objectName(), positionIniName());
-  rt::Window::done(result);
 }
 
 }  // namespace tvp

@@ -29,10 +29,8 @@ bool SoundDirectoryExists(const QString& directory);
 class SoundFileToolWindow : public rt::Window {
  public:
   SoundFileToolWindow(const QString& procedure, const QString& caption);
-  void done(int result) override;
 
  protected:
-  void showEvent(QShowEvent* event) override;
   // Called after the window's own controls are made, so that the focus goes through them first.
   void placePathAndButtons();
   virtual void runTool() = 0;
@@ -41,7 +39,6 @@ class SoundFileToolWindow : public rt::Window {
 
  private:
   TableUse tables_;
-  bool shown_ = false;
 };
 
 }  // namespace tvp

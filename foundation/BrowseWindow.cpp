@@ -21,7 +21,6 @@
 #include <QWheelEvent>
 
 #include "foundation/ProgramPicture.h"
-#include "foundation/WindowPosition.h"
 #include "runtime/ui/ButtonRows.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/Popup.h"
@@ -483,14 +482,13 @@ void BrowseWindow::setUp(PageLoadedBrowse* list) {
 
   setDesignSize(d.designSize.width(), d.designSize.height());
   setMinimumDesignSize(d.minimumSize.width(), d.minimumSize.height());
-  if (d.keepPosition) RestoreWindowPosition(this, objectName(), positionIniName());
+  if (d.keepPosition) keepPosition();
   redisplay();
 }
 
 void BrowseWindow::done(int result) {
   list_->GetSelectedRecord();
   setResponse(list_->response() ? list_->response() : int(rt::ResponseCancelled));
-  if (list_->definition().keepPosition) SaveWindowPosition(this, objectName(), positionIniName());
   rt::Window::done(result);
 }
 

@@ -5,7 +5,6 @@
 #include <QPushButton>
 
 #include "foundation/Main.h"
-#include "foundation/WindowPosition.h"
 #include "runtime/values/Picture.h"
 
 namespace tvp {
@@ -47,12 +46,7 @@ CompileDateWindow::CompileDateWindow() : Window(Section) {
   close->setObjectName(QStringLiteral("Close"));
   place(close, 48, y + 2, 45, 14);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
-  RestoreWindowPosition(this, Section, positionIniName());
-}
-
-void CompileDateWindow::done(int result) {
-  SaveWindowPosition(this, Section, positionIniName());
-  Window::done(result);
+  keepPosition(Section);
 }
 
 void CompileDate(rt::Invocation how) { rt::openWindow<CompileDateWindow>(how); }

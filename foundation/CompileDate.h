@@ -11,7 +11,6 @@ class CompileDateWindow : public rt::Window {
 
  public:
   CompileDateWindow();
-  void done(int result) override;
 };
 
 void CompileDate(rt::Invocation how = rt::Invocation::Called);

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "foundation/WindowPosition.h"
 #include "runtime/ui/Window.h"
 #include "runtime/values/Text.h"
 
@@ -45,23 +44,18 @@ class ReplaceWindow : public rt::Window {
     place(cancel, 96, 56, 48, 14);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    keepPosition();
   }
 
   QString chosenField() const { return within_->currentIndex() < 0 ? QString() : within_->currentText(); }
   QString findText() const { return find_->text(); }
   QString replacementText() const { return with_->text(); }
 
-  void done(int result) override {
-    SaveWindowPosition(this, kProcedure, positionIniName());
-    rt::Window::done(result);
-  }
-
  protected:
   void showEvent(QShowEvent* event) override {
     rt::Window::showEvent(event);
     if (shown_) return;
     shown_ = true;
-    RestoreWindowPosition(this, kProcedure, positionIniName());
     within_->setFocus();
   }
 

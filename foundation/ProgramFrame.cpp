@@ -11,7 +11,7 @@ namespace {
 const QString kSection = QStringLiteral("Main");
 }  // namespace
 
-ProgramFrame::ProgramFrame(const QString& positionFile, PositionKeys keys)
+ProgramFrame::ProgramFrame(const QString& positionFile, rt::PositionKeys keys)
     : positionFile_(positionFile), keys_(std::move(keys)) {}
 
 ProgramFrame::~ProgramFrame() { deleteWindow(); }
@@ -43,7 +43,7 @@ void ProgramFrame::show() {
   shown_ = true;
 }
 
-void ProgramFrame::restorePosition() { RestoreWindowPosition(window_, kSection, positionFile(), keys_); }
+void ProgramFrame::restorePosition() { rt::RestoreWindowPosition(window_, kSection, positionFile(), keys_); }
 
 void ProgramFrame::watchSessionEnd(std::unique_ptr<SessionEnd> sessionEnd) { sessionEnd_ = std::move(sessionEnd); }
 
@@ -58,7 +58,7 @@ void ProgramFrame::closeWindow() {
   sessionEnd_.reset();
   if (shown_) {
     shown_ = false;
-    SaveWindowPosition(window_, kSection, positionFile(), keys_);
+    rt::SaveWindowPosition(window_, kSection, positionFile(), keys_);
     if (window_->isVisible()) window_->close();
     rt::Thread::current().detachWindow(window_);
     rt::Window::setFrameArea(nullptr);

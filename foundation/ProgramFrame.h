@@ -9,7 +9,7 @@
 #include <QString>
 #include <memory>
 
-#include "foundation/WindowPosition.h"
+#include "runtime/ui/WindowPosition.h"
 #include "runtime/ui/Procedure.h"
 
 namespace tvp {
@@ -36,7 +36,7 @@ class ProgramFrame {
 
  protected:
   // The window's place lives in `positionFile` (empty: the procedure's own position file) under `keys`.
-  explicit ProgramFrame(const QString& positionFile = {}, PositionKeys keys = {});
+  explicit ProgramFrame(const QString& positionFile = {}, rt::PositionKeys keys = {});
   // Deletes the window; a program's frame runs its close first.
   virtual ~ProgramFrame();
   // Deletes the window now, before what the program's frame holds on it goes.
@@ -61,7 +61,7 @@ class ProgramFrame {
   std::unique_ptr<SessionEnd> sessionEnd_;
   MdiFrameWindow* window_ = nullptr;
   QString positionFile_;
-  PositionKeys keys_;
+  rt::PositionKeys keys_;
   bool shown_ = false;
 };
 

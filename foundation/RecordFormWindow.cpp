@@ -12,7 +12,6 @@
 #include "foundation/AutoCompleter.h"
 #include "foundation/DateTexts.h"
 #include "foundation/Tables.h"
-#include "foundation/WindowPosition.h"
 #include "runtime/expr/Compare.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/TabOrder.h"
@@ -36,7 +35,7 @@ RecordFormWindow::RecordFormWindow(const QString& procedure, const FormFactory& 
   whenPlaced([this] {
     if (minimumIsDesign_) setMinimumSize(designSize().isValid() ? designSize() : size());
     SaveControlLayout(layout_, this, FormLayout);
-    if (keepsPosition_) RestoreWindowPosition(this, objectName(), positionIniName());
+    if (keepsPosition_) keepPosition();
     ResizeControls(layout_);
   });
 }
@@ -242,7 +241,6 @@ void RecordFormWindow::focus(const QString& name) {
 void RecordFormWindow::done(int result) {
   form_->close();
   setResponse(form_->response());
-  if (opened_ && keepsPosition_) SaveWindowPosition(this, objectName(), positionIniName());
   FreeControlLayout(layout_);
   rt::Window::done(result);
 }

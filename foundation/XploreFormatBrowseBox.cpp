@@ -17,7 +17,6 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "foundation/WindowPosition.h"
 #include "runtime/report/ReportFont.h"
 #include "runtime/ui/Help.h"
 #include "runtime/ui/ListFormat.h"
@@ -485,7 +484,7 @@ XploreFormatBrowseBoxWindow::XploreFormatBrowseBoxWindow(XploreListControl& list
   setDesignSize(260, 196);
   setMinimumDesignSize(136, 196);
   for (QWidget* w : positionControls_) w->setVisible(editor_.positionShown());
-  RestoreWindowPosition(this, kSection, positionIniName());
+  keepPosition(kSection);
   fillLists();
   showAttributes();
 }
@@ -564,11 +563,6 @@ bool XploreFormatBrowseBoxWindow::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return rt::Window::eventFilter(watched, event);
-}
-
-void XploreFormatBrowseBoxWindow::done(int result) {
-  SaveWindowPosition(this, kSection, positionIniName());
-  rt::Window::done(result);
 }
 
 void XploreFormatBrowseBox(XploreListControl& list, XploreDisplayColumns& shown, XploreColumnList& all,

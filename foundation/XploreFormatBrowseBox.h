@@ -112,7 +112,6 @@ class XploreFormatBrowseBoxWindow : public rt::Window {
   XploreFormatBrowseBoxWindow(XploreListControl& list, XploreDisplayColumns& shown, XploreColumnList& all,
                               const XploreLayout& defaults, QWidget* parent = nullptr);
   XploreFormatEditor& editor() { return editor_; }
-  void done(int result) override;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

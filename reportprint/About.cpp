@@ -34,12 +34,7 @@ AboutWindow::AboutWindow() : Window(QStringLiteral("About")) {
   close->setDefault(true);
   place(close, 157, 69, 50, 14);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
-  tvp::RestoreWindowPosition(this, kSection, PositionFile, PlaceKeys());
-}
-
-void AboutWindow::done(int result) {
-  tvp::SaveWindowPosition(this, kSection, PositionFile, PlaceKeys());
-  Window::done(result);
+  keepPosition(kSection, PositionFile, PlaceKeys());
 }
 
 void About(rt::Invocation how) { rt::openWindow<AboutWindow>(how); }

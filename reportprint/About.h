@@ -10,7 +10,6 @@ class AboutWindow : public rt::Window {
 
  public:
   AboutWindow();
-  void done(int result) override;
 };
 
 void About(rt::Invocation how = rt::Invocation::Started);

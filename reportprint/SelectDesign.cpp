@@ -139,7 +139,7 @@ SelectDesignWindow::SelectDesignWindow() : Window(QStringLiteral("SelectDesign")
 
   showChoice();
   fill(true);
-  tvp::RestoreWindowPosition(this, kSection, PositionFile, PlaceKeys());
+  keepPosition(kSection, PositionFile, PlaceKeys());
 }
 
 SelectDesignWindow::~SelectDesignWindow() {
@@ -177,11 +177,6 @@ void SelectDesignWindow::confirm() {
 void SelectDesignWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible()) fill(false);
   Window::changeEvent(event);
-}
-
-void SelectDesignWindow::done(int result) {
-  tvp::SaveWindowPosition(this, kSection, PositionFile, PlaceKeys());
-  Window::done(result);
 }
 
 int SelectDesignWindow::choose() {

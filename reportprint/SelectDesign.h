@@ -42,7 +42,6 @@ class SelectDesignWindow : public rt::Window {
  public:
   SelectDesignWindow();
   ~SelectDesignWindow() override;
-  void done(int result) override;
   // Shows the picker holding the rest of the program and returns its answer when it has closed.
   int choose();
 

@@ -1,12 +1,12 @@
 #pragma once
 // Where the report printing program keeps its windows' places: sections of "rd4tv.INI" with the keys
 // "XPos", "YPos", "Width", "Height" and "Maximize"; a maximised window keeps its last normal place.
-#include "foundation/WindowPosition.h"
+#include "runtime/ui/WindowPosition.h"
 
 namespace rp {
 
 inline const QString PositionFile = QStringLiteral("rd4tv.INI");
 
-inline tvp::PositionKeys PlaceKeys() { return {QStringLiteral("XPos"), QStringLiteral("YPos"), false}; }
+inline rt::PositionKeys PlaceKeys() { return {QStringLiteral("XPos"), QStringLiteral("YPos"), false}; }
 
 }  // namespace rp

@@ -8,7 +8,6 @@
 
 #include "catalogue/FileNumberRange.h"
 #include "foundation/ProgramPicture.h"
-#include "foundation/WindowPosition.h"
 #include "reports/PrintCDBinderPages.h"
 #include "reports/PrintCDFlapPages.h"
 #include "runtime/values/Text.h"
@@ -63,17 +62,10 @@ CDBinderPagesWindow::CDBinderPagesWindow() : rt::Window(kProcedure) {
     accept();
   });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void CDBinderPagesWindow::showEvent(QShowEvent* event) {
-  rt::Window::showEvent(event);
-  if (shown_) return;
-  shown_ = true;
-  RestoreWindowPosition(this, kProcedure, positionIniName());
+  keepPosition();
 }
 
 void CDBinderPagesWindow::done(int result) {
-  SaveWindowPosition(this, kProcedure, positionIniName());
   setResponse(rt::ResponseCancelled);
   rt::Window::done(result);
 }

@@ -10,12 +10,6 @@ class CDBinderPagesWindow : public rt::Window {
  public:
   CDBinderPagesWindow();
   void done(int result) override;
-
- protected:
-  void showEvent(QShowEvent* event) override;
-
- private:
-  bool shown_ = false;
 };
 
 void CDBinderPages(rt::Invocation how);

@@ -8,7 +8,6 @@
 #include <QRadioButton>
 #include <QStyle>
 
-#include "foundation/WindowPosition.h"
 #include "runtime/ui/Window.h"
 #include "runtime/values/Text.h"
 
@@ -94,11 +93,7 @@ class ReportCriteriaWindow : public rt::Window {
 
     setResponse(rt::ResponseCancelled);
     showInclude();
-  }
-
-  void done(int result) override {
-    SaveWindowPosition(this, kProcedure, positionIniName());
-    rt::Window::done(result);
+    keepPosition();
   }
 
  protected:
@@ -106,7 +101,6 @@ class ReportCriteriaWindow : public rt::Window {
     rt::Window::showEvent(event);
     if (shown_) return;
     shown_ = true;
-    RestoreWindowPosition(this, kProcedure, positionIniName());
     standard_->setFocus();
   }
 

@@ -4,7 +4,6 @@
 #include <QLabel>
 
 #include "foundation/Tables.h"
-#include "foundation/WindowPosition.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/store/Upgrade.h"
@@ -202,7 +201,7 @@ AlbumsSelectionWindow::AlbumsSelectionWindow(TransferDirection direction)
   text->setWordWrap(true);
   place(text, 8, 4, 214, 18);
   PlaceOkCancel(*this, 126, 80, [this] { Run(); });
-  RestoreWindowPosition(this, objectName(), positionIniName());
+  keepPosition();
 }
 
 void AlbumsSelectionWindow::Run() {
@@ -214,11 +213,6 @@ void AlbumsSelectionWindow::Run() {
     RunAlbumImport();
   setResponse(rt::ResponseCode());
   accept();
-}
-
-void AlbumsSelectionWindow::done(int result) {
-  SaveWindowPosition(this, objectName(), positionIniName());
-  Window::done(result);
 }
 
 void ExportAlbumsSelection(rt::Invocation how) { rt::openWindow<AlbumsSelectionWindow>(how, TransferDirection::Export); }

@@ -45,7 +45,6 @@ class AlbumsSelectionWindow : public rt::Window {
 
   QLineEdit* path() const { return path_; }
   void Run();
-  void done(int result) override;
 
  private:
   TransferDirection direction_;

@@ -1,7 +1,6 @@
 #include "tools/DeleteAlbums.h"
 
 #include "foundation/Tables.h"
-#include "foundation/WindowPosition.h"
 #include "tools/JobWindows.h"
 
 namespace tvp {
@@ -48,12 +47,7 @@ DeleteAlbumsSelectionWindow::DeleteAlbumsSelectionWindow()
     setResponse(rt::ResponseCompleted);
     accept();
   });
-  RestoreWindowPosition(this, objectName(), positionIniName());
-}
-
-void DeleteAlbumsSelectionWindow::done(int result) {
-  SaveWindowPosition(this, objectName(), positionIniName());
-  Window::done(result);
+  keepPosition();
 }
 
 void DeleteAlbumsSelection(rt::Invocation how) { rt::openWindow<DeleteAlbumsSelectionWindow>(how); }

@@ -25,7 +25,6 @@ class DeleteAlbumsSelectionWindow : public rt::Window {
  public:
   DeleteAlbumsSelectionWindow();
   const AlbumRangeEntries& range() const { return range_; }
-  void done(int result) override;
 
  private:
   AlbumRangeEntries range_;

@@ -8,7 +8,6 @@
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
 #include "foundation/Tables.h"
-#include "foundation/WindowPosition.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/values/Text.h"
@@ -169,7 +168,7 @@ DeleteWAVMP3FilesWindow::DeleteWAVMP3FilesWindow() : Window(QStringLiteral("Dele
   place(new QLabel(QStringLiteral("\"Artist-Title.WAV\" that match entries in the database."), this), 8, 16, 0, 10);
   path_ = PlaceDirectoryEntry(*this, 32, rt::Ini::get(GlobalSettingsSection, LastDirectoryKey, QString(), MainIniName));
   PlaceOkCancel(*this, 120, 60, [this] { Delete(); });
-  RestoreWindowPosition(this, objectName(), positionIniName());
+  keepPosition();
 }
 
 void DeleteWAVMP3FilesWindow::Delete() {
@@ -186,11 +185,6 @@ void DeleteWAVMP3FilesWindow::Delete() {
                  result.failures.isEmpty() ? rt::Icon::None : rt::Icon::Exclamation);
   setResponse(rt::ResponseCompleted);
   accept();
-}
-
-void DeleteWAVMP3FilesWindow::done(int result) {
-  SaveWindowPosition(this, objectName(), positionIniName());
-  Window::done(result);
 }
 
 void DeleteWAVMP3Files(rt::Invocation how) { rt::openWindow<DeleteWAVMP3FilesWindow>(how); }

@@ -68,8 +68,6 @@ class DeleteWAVMP3FilesWindow : public rt::Window {
   // Runs the deletion, shows its outcome and closes the window.
   void Delete();
 
-  void done(int result) override;
-
  private:
   TableUse songs_{&Tunavist};
   QLineEdit* path_;

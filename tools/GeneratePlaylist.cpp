@@ -20,7 +20,6 @@
 #include "foundation/Settings.h"
 #include "foundation/StandardWarning.h"
 #include "foundation/Tables.h"
-#include "foundation/WindowPosition.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Error.h"
 #include "runtime/store/Query.h"
@@ -185,7 +184,7 @@ GeneratePlaylistWindow::GeneratePlaylistWindow() : Window(QStringLiteral("Genera
   PlaceOkCancel(*this, 126, 168, [this] { ok(); });
   whenPlaced([this] {
     setMinimumSize(designSize());
-    RestoreWindowPosition(this, objectName(), positionIniName());
+    keepPosition();
   });
   QTimer::singleShot(0, this, [this] {
     if (!fillCategories()) done(QDialog::Rejected);
@@ -270,11 +269,6 @@ void GeneratePlaylistWindow::ok() {
   }
   setResponse(rt::ResponseCompleted);
   accept();
-}
-
-void GeneratePlaylistWindow::done(int result) {
-  SaveWindowPosition(this, objectName(), positionIniName());
-  Window::done(result);
 }
 
 void GeneratePlaylist() {

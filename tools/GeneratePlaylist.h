@@ -52,7 +52,6 @@ class GeneratePlaylistWindow : public rt::Window {
   Q_OBJECT
  public:
   GeneratePlaylistWindow();
-  void done(int result) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

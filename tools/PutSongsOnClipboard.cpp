@@ -7,7 +7,6 @@
 
 #include "foundation/OpenDataFile.h"
 #include "foundation/TimeTexts.h"
-#include "foundation/WindowPosition.h"
 #include "runtime/devices/Clipboard.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/ui/Procedure.h"
@@ -90,7 +89,7 @@ PutSongsOnClipboardWindow::PutSongsOnClipboardWindow() : Window(Procedure) {
     if (haveAlbum_ || lookUp()) put();
   });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  RestoreWindowPosition(this, Procedure, positionIniName());
+  keepPosition(Procedure);
 }
 
 PutSongsOnClipboardWindow::~PutSongsOnClipboardWindow() {
@@ -103,7 +102,6 @@ PutSongsOnClipboardWindow::~PutSongsOnClipboardWindow() {
 void PutSongsOnClipboardWindow::done(int result) {
   if (!released_) {
     released_ = true;
-    SaveWindowPosition(this, Procedure, positionIniName());
     ReleaseTable(Tunavist);
     ReleaseTable(Album);
   }

@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "foundation/ControlLayout.h"
-#include "foundation/WindowPosition.h"
+#include "runtime/ui/WindowPosition.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/ui/Window.h"
@@ -177,7 +177,7 @@ TEST(ResizeControls, RestoredSizeAtOpenReLaysAtOnceAndTheDesignSizeTouchesNothin
   rt::Ini::putNumber(QStringLiteral("UpdateThing"), QStringLiteral("YPosit"), 60, ini);
   rt::Ini::putNumber(QStringLiteral("UpdateThing"), QStringLiteral("Width"), w.width() * 2, ini);
   rt::Ini::putNumber(QStringLiteral("UpdateThing"), QStringLiteral("Height"), w.height(), ini);
-  tvp::RestoreWindowPosition(&w, QStringLiteral("UpdateThing"), ini);
+  rt::RestoreWindowPosition(&w, QStringLiteral("UpdateThing"), ini);
   tvp::ResizeControls(layout);
   EXPECT_EQ(w.entry->x(), design[1].x() * 2);
   EXPECT_EQ(w.ok->geometry().width(), design[3].width() * 2);

@@ -272,7 +272,17 @@ void Window::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
+void Window::keepPosition(const QString& section, const QString& iniName, const PositionKeys& keys) {
+  const auto sectionName = [this, section] { return section.isEmpty() ? objectName() : section; };
+  const auto fileName = [this, iniName] { return iniName.isEmpty() ? positionIniName() : iniName; };
+  whenPlaced([this, sectionName, fileName, keys] { RestoreWindowPosition(this, sectionName(), fileName(), keys); });
+  savePosition_ = [this, sectionName, fileName, keys] {
+    if (placed_) SaveWindowPosition(this, sectionName(), fileName(), keys);
+  };
+}
+
 void Window::done(int result) {
+  if (savePosition_) std::exchange(savePosition_, {})();
   procedure_.end();
   thread_->detachWindow(this);
   QDialog::done(result);

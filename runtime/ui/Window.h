@@ -28,6 +28,7 @@
 #include "runtime/ui/DialogUnits.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/ui/Thread.h"
+#include "runtime/ui/WindowPosition.h"
 
 class QMdiArea;
 
@@ -85,6 +86,11 @@ class Window : public QDialog {
   void whenPlaced(std::function<void()> call);
   bool isPlaced() const { return placed_; }
 
+  // The window reopens where the user left it (SaveWindowPosition, RestoreWindowPosition): its saved state is
+  // applied once it is placed (at once when it already is), and written back when it closes, once. The
+  // section is the procedure's name and the file its PositionIniName unless given.
+  void keepPosition(const QString& section = {}, const QString& iniName = {}, const PositionKeys& keys = {});
+
   // Opens the window as the invocation says. Called: modal, above the window it was opened from, returns
   // the response when the window has closed. Started: shows the window and returns 0 at once (the window must have been made with new).
   int run(Invocation how = Invocation::Called);
@@ -115,6 +121,7 @@ class Window : public QDialog {
   QString helpTopic_;
   QSize designSize_;
   std::vector<std::function<void()>> whenPlaced_;
+  std::function<void()> savePosition_;
   int lastControl_ = 0;
   bool topLevel_ = false;
   bool modalToCaller_ = false;

@@ -1,4 +1,4 @@
-#include "foundation/WindowPosition.h"
+#include "runtime/ui/WindowPosition.h"
 
 #include <QMdiSubWindow>
 #include <QWidget>
@@ -7,7 +7,7 @@
 #include "runtime/ui/Thread.h"
 #include "runtime/ui/Window.h"
 
-namespace tvp {
+namespace rt {
 namespace {
 
 bool isMaximised(const QWidget* w) { return w->windowState() & Qt::WindowMaximized; }
@@ -31,55 +31,55 @@ QPoint origin(const QWidget* outer) { return qobject_cast<const QMdiSubWindow*>(
 }  // namespace
 
 void SaveWindowPosition(QWidget* window, const QString& section, const QString& iniName, const PositionKeys& keys) {
-  QWidget* w = rt::outerWindow(window);
+  QWidget* w = outerWindow(window);
   const bool maximised = isMaximised(w);
   // A top-level window remembers its normal geometry while maximised; an MDI child returns to it at once.
   const QRect normalTopLevel = w->isWindow() && maximised ? w->normalGeometry() : QRect();
   setMaximised(w, false);
   if (w->windowState() & Qt::WindowMinimized) return;
   const QRect r = normalTopLevel.isValid() ? normalTopLevel : w->geometry();
-  rt::Ini::put(section, QStringLiteral("Maximize"), maximised ? QStringLiteral("Yes") : QStringLiteral("No"),
+  Ini::put(section, QStringLiteral("Maximize"), maximised ? QStringLiteral("Yes") : QStringLiteral("No"),
                iniName);
   if (maximised && !keys.placeWhenMaximised) return;
-  rt::Ini::putNumber(section, keys.x, r.x() + origin(w).x(), iniName);
-  rt::Ini::putNumber(section, keys.y, r.y() + origin(w).y(), iniName);
-  rt::Ini::putNumber(section, QStringLiteral("Width"), r.width(), iniName);
-  rt::Ini::putNumber(section, QStringLiteral("Height"), r.height(), iniName);
+  Ini::putNumber(section, keys.x, r.x() + origin(w).x(), iniName);
+  Ini::putNumber(section, keys.y, r.y() + origin(w).y(), iniName);
+  Ini::putNumber(section, QStringLiteral("Width"), r.width(), iniName);
+  Ini::putNumber(section, QStringLiteral("Height"), r.height(), iniName);
 }
 
 void RestoreWindowPosition(QWidget* window, const QString& section, const QString& iniName,
                            const PositionKeys& keys) {
   // Before the window has its frame and design size, whatever sizes it at its opening would undo the restore.
-  if (auto* w = qobject_cast<rt::Window*>(window); w && !w->isPlaced()) {
+  if (auto* w = qobject_cast<Window*>(window); w && !w->isPlaced()) {
     w->whenPlaced([w, section, iniName, keys] { RestoreWindowPosition(w, section, iniName, keys); });
     return;
   }
-  const qint64 x = rt::Ini::getNumber(section, keys.x, 0, iniName);
+  const qint64 x = Ini::getNumber(section, keys.x, 0, iniName);
   if (x == 0) return;
-  QWidget* w = rt::outerWindow(window);
+  QWidget* w = outerWindow(window);
   if (!isMaximised(w)) {
-    const qint64 y = rt::Ini::getNumber(section, keys.y, 0, iniName);
+    const qint64 y = Ini::getNumber(section, keys.y, 0, iniName);
     if (y != 0) {
       const qint64 left = x - origin(w).x(), top = y - origin(w).y();
       if (isResizable(window)) {
-        const qint64 width = rt::Ini::getNumber(section, QStringLiteral("Width"), 0, iniName);
-        const qint64 height = rt::Ini::getNumber(section, QStringLiteral("Height"), 0, iniName);
-        if (width != 0 && height != 0) w->setGeometry(rt::placeOnScreen(w, left, top, width, height));
+        const qint64 width = Ini::getNumber(section, QStringLiteral("Width"), 0, iniName);
+        const qint64 height = Ini::getNumber(section, QStringLiteral("Height"), 0, iniName);
+        if (width != 0 && height != 0) w->setGeometry(placeOnScreen(w, left, top, width, height));
       } else {
-        w->setGeometry(rt::placeOnScreen(w, left, top, w->width(), w->height()));
+        w->setGeometry(placeOnScreen(w, left, top, w->width(), w->height()));
       }
-      rt::keepOnScreenWhenFramed(w);
+      keepOnScreenWhenFramed(w);
     }
   }
-  setMaximised(w, rt::Ini::get(section, QStringLiteral("Maximize"), QString(), iniName) == QLatin1String("Yes"));
+  setMaximised(w, Ini::get(section, QStringLiteral("Maximize"), QString(), iniName) == QLatin1String("Yes"));
 }
 
 void SaveWindowPosition(const QString& section, const QString& iniName) {
-  if (QWidget* w = rt::Thread::current().window()) SaveWindowPosition(w, section, iniName);
+  if (QWidget* w = Thread::current().window()) SaveWindowPosition(w, section, iniName);
 }
 
 void RestoreWindowPosition(const QString& section, const QString& iniName) {
-  if (QWidget* w = rt::Thread::current().window()) RestoreWindowPosition(w, section, iniName);
+  if (QWidget* w = Thread::current().window()) RestoreWindowPosition(w, section, iniName);
 }
 
-}  // namespace tvp
+}  // namespace rt

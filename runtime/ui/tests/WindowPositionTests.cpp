@@ -2,13 +2,14 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScreen>
 
-#include "foundation/WindowPosition.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/ui/Window.h"
+#include "runtime/ui/WindowPosition.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST(WindowPosition, SavedStateIsWrittenInOrderAndReopensThere) {
   {
     auto w = openWindow(QStringLiteral("BrowseSongs"));
     w->setGeometry(110, 120, 400, 250);
-    tvp::SaveWindowPosition(w.get(), QStringLiteral("BrowseSongs"), kIni);
+    rt::SaveWindowPosition(w.get(), QStringLiteral("BrowseSongs"), kIni);
   }
   EXPECT_EQ(rt::Ini::keys(QStringLiteral("BrowseSongs"), kIni),
             (QStringList{"Maximize", "XPosit", "YPosit", "Width", "Height"}));
@@ -50,7 +51,7 @@ TEST(WindowPosition, SavedStateIsWrittenInOrderAndReopensThere) {
   EXPECT_TRUE(sandbox.readFile(QStringLiteral("POSITION.INI")).contains("[BrowseSongs]"));
 
   auto again = openWindow(QStringLiteral("BrowseSongs"));
-  tvp::RestoreWindowPosition(again.get(), QStringLiteral("BrowseSongs"), kIni);
+  rt::RestoreWindowPosition(again.get(), QStringLiteral("BrowseSongs"), kIni);
   EXPECT_EQ(again->geometry(), QRect(110, 120, 400, 250));
   EXPECT_FALSE(again->isMaximized());
 }
@@ -62,14 +63,14 @@ TEST(WindowPosition, MaximisedWindowReopensMaximisedAndReturnsToItsNormalSize) {
     w->setGeometry(60, 70, 380, 260);
     w->showMaximized();
     ASSERT_TRUE(rt::test::waitUntil([&] { return w->geometry().width() > 380; }));
-    tvp::SaveWindowPosition(w.get(), QStringLiteral("UpdateAlbum"), kIni);
+    rt::SaveWindowPosition(w.get(), QStringLiteral("UpdateAlbum"), kIni);
     EXPECT_FALSE(w->isMaximized());
   }
   EXPECT_EQ(read(QStringLiteral("UpdateAlbum"), "Maximize"), "Yes");
   EXPECT_EQ(read(QStringLiteral("UpdateAlbum"), "Width"), "380");
 
   auto again = openWindow(QStringLiteral("UpdateAlbum"));
-  tvp::RestoreWindowPosition(again.get(), QStringLiteral("UpdateAlbum"), kIni);
+  rt::RestoreWindowPosition(again.get(), QStringLiteral("UpdateAlbum"), kIni);
   EXPECT_TRUE(again->isMaximized());
   again->showNormal();
   EXPECT_TRUE(rt::test::waitUntil([&] { return again->geometry() == QRect(60, 70, 380, 260); }))
@@ -82,7 +83,7 @@ TEST(WindowPosition, MinimisedWindowKeepsTheValuesOfItsPreviousClose) {
   auto w = openWindow(QStringLiteral("BrowseMedia"));
   w->setGeometry(200, 210, 350, 220);
   w->showMinimized();
-  tvp::SaveWindowPosition(w.get(), QStringLiteral("BrowseMedia"), kIni);
+  rt::SaveWindowPosition(w.get(), QStringLiteral("BrowseMedia"), kIni);
   EXPECT_EQ(read(QStringLiteral("BrowseMedia"), "XPosit"), "15");
   EXPECT_EQ(read(QStringLiteral("BrowseMedia"), "Width"), "300");
 }
@@ -111,7 +112,7 @@ TEST(WindowPosition, MissingOrZeroValuesLeaveTheDesignedPlace) {
     if (c.written) write(QStringLiteral("UpdateSong"), c.maximize, c.x, c.y, c.w, c.h);
     auto w = openWindow(QStringLiteral("UpdateSong"));
     if (c.fixedSize) w->setFixedSize(kDesign.size());
-    tvp::RestoreWindowPosition(w.get(), QStringLiteral("UpdateSong"), kIni);
+    rt::RestoreWindowPosition(w.get(), QStringLiteral("UpdateSong"), kIni);
     EXPECT_EQ(w->isMaximized(), c.maximised);
     if (!c.maximised) {
       EXPECT_EQ(w->geometry(), c.expected);
@@ -124,7 +125,7 @@ TEST(WindowPosition, WindowMaximisedAtRestoreOnlyTakesTheSavedState) {
   write(QStringLiteral("Main"), QStringLiteral("No"), 90, 80, 500, 400);
   auto w = openWindow(QStringLiteral("Main"));
   w->showMaximized();
-  tvp::RestoreWindowPosition(w.get(), QStringLiteral("Main"), kIni);
+  rt::RestoreWindowPosition(w.get(), QStringLiteral("Main"), kIni);
   EXPECT_FALSE(w->isMaximized());
   EXPECT_TRUE(rt::test::waitUntil([&] { return w->geometry() == kDesign; }));
 }
@@ -139,13 +140,13 @@ TEST(WindowPosition, FrameChildrenAndTheThreadsOwnWindowKeepTheirPlace) {
   sub->setGeometry(20, 30, 300, 200);
   sub->show();
   sub->showMaximized();
-  tvp::SaveWindowPosition(list, QStringLiteral("BrowseAlbums"), kIni);
+  rt::SaveWindowPosition(list, QStringLiteral("BrowseAlbums"), kIni);
   EXPECT_EQ(read(QStringLiteral("BrowseAlbums"), "Maximize"), "Yes");
   EXPECT_EQ(read(QStringLiteral("BrowseAlbums"), "XPosit"), "21") << "counted from 1 at the area's corner";
   EXPECT_EQ(read(QStringLiteral("BrowseAlbums"), "Height"), "200");
 
   sub->setGeometry(5, 5, 100, 100);
-  tvp::RestoreWindowPosition(QStringLiteral("BrowseAlbums"), kIni);
+  rt::RestoreWindowPosition(QStringLiteral("BrowseAlbums"), kIni);
   EXPECT_TRUE(sub->isMaximized()) << "the calling thread's window is the list";
   sub->showNormal();
   EXPECT_EQ(sub->geometry(), QRect(20, 30, 300, 200));
@@ -153,9 +154,9 @@ TEST(WindowPosition, FrameChildrenAndTheThreadsOwnWindowKeepTheirPlace) {
   // Tiled into the area's corners, windows come back there too.
   for (const QRect& tiled : {QRect(0, 0, 350, 250), QRect(0, 250, 350, 250), QRect(350, 0, 350, 250)}) {
     sub->setGeometry(tiled);
-    tvp::SaveWindowPosition(list, QStringLiteral("BrowseAlbums"), kIni);
+    rt::SaveWindowPosition(list, QStringLiteral("BrowseAlbums"), kIni);
     sub->setGeometry(40, 40, 200, 150);
-    tvp::RestoreWindowPosition(list, QStringLiteral("BrowseAlbums"), kIni);
+    rt::RestoreWindowPosition(list, QStringLiteral("BrowseAlbums"), kIni);
     EXPECT_EQ(sub->geometry(), tiled);
   }
 }
@@ -175,7 +176,7 @@ TEST(WindowPosition, ASavedPlaceOffTheScreenOrLargerThanItIsKeptOnIt) {
       {"4294967297", "99999999999", "-5", "1"},
       {"100000", "20", "300", "2147483647"},
   };
-  const tvp::PositionKeys keySets[] = {{}, {QStringLiteral("XPos"), QStringLiteral("YPos"), false}};
+  const rt::PositionKeys keySets[] = {{}, {QStringLiteral("XPos"), QStringLiteral("YPos"), false}};
   QMdiArea area;
   area.resize(700, 500);
   area.show();
@@ -185,23 +186,51 @@ TEST(WindowPosition, ASavedPlaceOffTheScreenOrLargerThanItIsKeptOnIt) {
   sub->show();
   auto top = openWindow(QStringLiteral("Main"));
   top->setMinimumSize(150, 100);
-  for (const tvp::PositionKeys& keys : keySets)
+  for (const rt::PositionKeys& keys : keySets)
     for (const Case& c : cases) {
       SCOPED_TRACE(keys.x.toStdString() + " " + c.x + " " + c.y + " " + c.width + " " + c.height);
       for (const char* section : {"Main", "BrowseAlbums"})
         rt::Ini::put(QString::fromLatin1(section),
                      {{keys.x, c.x}, {keys.y, c.y}, {"Width", c.width}, {"Height", c.height}, {"Maximize", "No"}}, kIni);
 
-      tvp::RestoreWindowPosition(top.get(), QStringLiteral("Main"), kIni, keys);
+      rt::RestoreWindowPosition(top.get(), QStringLiteral("Main"), kIni, keys);
       const QRect screen = top->screen()->availableGeometry();
       EXPECT_TRUE(screen.contains(top->geometry())) << top->geometry().x() << "," << top->geometry().y();
       EXPECT_GE(top->width(), 150);
       EXPECT_GE(top->height(), 100);
 
-      tvp::RestoreWindowPosition(child, QStringLiteral("BrowseAlbums"), kIni, keys);
+      rt::RestoreWindowPosition(child, QStringLiteral("BrowseAlbums"), kIni, keys);
       EXPECT_TRUE(area.viewport()->rect().contains(sub->geometry())) << sub->geometry().x() << "," << sub->geometry().y();
       EXPECT_GE(sub->width(), sub->minimumSizeHint().width());
     }
+}
+
+// The window base's option: the saved place is taken once the window is placed and written back as it
+// closes, once, under the procedure's name in its PositionIniName; a window never opened writes nothing.
+TEST(WindowPosition, AWindowKeepingItsPositionTakesItWhenPlacedAndWritesItOnceAsItCloses) {
+  rt::test::Sandbox sandbox;
+  write(QStringLiteral("GetThing"), QStringLiteral("No"), 100, 120, 300, 200);
+  QPointer<rt::Window> w = new rt::Window(QStringLiteral("GetThing"));
+  w->setDesignSize(160, 100);
+  w->keepPosition();
+  const QSize designed = w->size();
+  EXPECT_NE(designed, QSize(300, 200)) << "nothing is applied before the window is placed";
+  w->run(rt::Invocation::Started);
+  EXPECT_EQ(w->geometry(), QRect(100, 120, 300, 200));
+
+  w->setGeometry(140, 150, 320, 210);
+  w->done(QDialog::Accepted);
+  EXPECT_EQ(read(QStringLiteral("GetThing"), "XPosit"), "140");
+  EXPECT_EQ(read(QStringLiteral("GetThing"), "Width"), "320");
+  rt::Ini::putNumber(QStringLiteral("GetThing"), QStringLiteral("XPosit"), 7, kIni);
+  if (w) w->done(QDialog::Rejected);
+  EXPECT_EQ(read(QStringLiteral("GetThing"), "XPosit"), "7") << "a second close writes nothing";
+  delete w;
+
+  auto unopened = std::make_unique<rt::Window>(QStringLiteral("NeverShown"));
+  unopened->keepPosition();
+  unopened->done(QDialog::Rejected);
+  EXPECT_EQ(read(QStringLiteral("NeverShown"), "Maximize"), "<none>");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace tvp {
+namespace rt {
 
 // The keys a program writes the position under, and whether a maximised window writes its normal place
 // too (otherwise it writes only "Maximize" and its saved place stays as it was).
@@ -23,7 +23,7 @@ void SaveWindowPosition(QWidget* window, const QString& section, const QString& 
                         const PositionKeys& keys = {});
 // Applies a saved state: nothing when XPosit is missing or 0; otherwise the position (and, for a
 // resizable window, the size) when X, Y, width and height are all there and the window is not
-// maximised, kept on the screen (rt::placeOnScreen), then the saved maximised state. A window not yet
+// maximised, kept on the screen (placeOnScreen), then the saved maximised state. A window not yet
 // placed in its frame takes it once it is.
 void RestoreWindowPosition(QWidget* window, const QString& section, const QString& iniName,
                            const PositionKeys& keys = {});
@@ -32,4 +32,4 @@ void RestoreWindowPosition(QWidget* window, const QString& section, const QStrin
 void SaveWindowPosition(const QString& section, const QString& iniName);
 void RestoreWindowPosition(const QString& section, const QString& iniName);
 
-}  // namespace tvp
+}  // namespace rt
