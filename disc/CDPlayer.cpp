@@ -220,6 +220,8 @@ void CDPlayer::identify() {
   display_.trackCount = int(number(QStringLiteral("status cdaudio number of tracks")));
   if (display_.trackCount == 0) {
     display_.title = QStringLiteral("CD Player");
+    // No disc is no album's: the list shows no songs.
+    album.clear();
     album.CDIdentifier = QStringLiteral("0");
     refreshList();
     return;

@@ -184,12 +184,6 @@ void applyCategory() {
   TUN().CategoryID = qint32(cat.CategoryID);
 }
 
-void bringToFront(QWidget* window) {
-  if (!window) return;
-  rt::outerWindow(window)->raise();
-  window->activateWindow();
-}
-
 void noInformation(const QString& why = {}) {
   rt::messageBox(QStringLiteral("Error"),
                  QStringLiteral("No information retrieved.") + (why.isEmpty() ? QString() : QLatin1Char('\n') + why));
@@ -230,10 +224,14 @@ bool RunAndWait(const QString& commandLine, bool wait, const QString& whatHappen
   QStringList arguments = QProcess::splitCommand(line);
   const QString program = arguments.isEmpty() ? QString() : arguments.takeFirst();
   QPointer<QWidget> caller = wait ? rt::Thread::current().window() : nullptr;
+  const rt::KeysReturn keysBack(caller);
   if (caller) caller->setEnabled(false);
   const rt::ProcessOutcome outcome =
       wait ? rt::processes().runAndWait(program, arguments) : rt::processes().startDetached(program, arguments);
-  if (caller) caller->setEnabled(true);
+  if (caller) {
+    caller->setEnabled(true);
+    keysBack.giveBack();
+  }
   if (outcome.started()) return true;
   QApplication::beep();
   QString text = QStringLiteral("EXE, Batch File or PIF File Not Found:") + line;
@@ -256,7 +254,6 @@ void FetchCDDBEntry() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const bool ran = RunAndWait(QStringLiteral("CDLookup"), true);
   QApplication::restoreOverrideCursor();
-  bringToFront(rt::Thread::current().window());
   if (!ran || !lookupCompleted()) return;
 
   const AlbumRecord before = album;

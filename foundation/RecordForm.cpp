@@ -222,6 +222,12 @@ void RecordForm::saveChange() {
       }
       WaitCursor wait;
       result = RIUpdate(*key_, def_.showChanges);
+    } else if (!RIStillStored(*def_.table, *buffer_)) {
+      result = RIRecordGone;
+    }
+    if (result == RIRecordGone) {
+      emit closeRequested();
+      return;
     }
     if (result == RIDone) {
       response_ = rt::ResponseCompleted;

@@ -7,7 +7,9 @@
 #include "foundation/OpenDataFile.h"
 #include "foundation/StandardWarning.h"
 #include "runtime/store/Cursor.h"
+#include "runtime/store/Error.h"
 #include "runtime/store/Transaction.h"
+#include "runtime/ui/Prompts.h"
 #include "runtime/values/Text.h"
 
 namespace tvp {
@@ -204,6 +206,16 @@ bool showStoredRecord(rt::Table& t, rt::Record& rec, const rt::Position& positio
 
 }  // namespace
 
+bool RIStillStored(rt::Table& t, const rt::Record& rec) {
+  const std::unique_ptr<rt::Record> stored = rec.clone();
+  if (t.get(*stored, rec.position()) || rt::errorCode() != rt::err::RecordNotFound) return true;
+  rt::messageBox(QStringLiteral("Record Was Not Updated"),
+                 QStringLiteral("This record was deleted by another window or station, so the changes made to it "
+                                "cannot be saved.  Returning to previous window."),
+                 rt::Icon::Exclamation);
+  return false;
+}
+
 RIKeySnapshot RISaveKey(rt::Table& t) {
   RIKeySnapshot s(t);
   const int field = keyField(t);
@@ -227,7 +239,11 @@ int RIUpdate(RIKeySnapshot& s, bool showChanges) {
   const std::unique_ptr<rt::Record> before = rec.clone();
   if (!t.put(rec)) {
     RISaveError();
-    if (SavedError().code == rt::err::ChangedByOther) {
+    const int code = SavedError().code;
+    if ((code == rt::err::ChangedByOther || code == rt::err::RecordNotFound || code == rt::err::NoRecord) &&
+        !RIStillStored(t, rec))
+      return RIRecordGone;
+    if (code == rt::err::ChangedByOther) {
       if (!showStoredRecord(t, rec, s.position_, showChanges)) return RIFailed;
       // The stored record is what the form edits from now on.
       if (const int field = keyField(t); field >= 0) s.key_ = rec.get(field);

@@ -5,7 +5,8 @@
 // the table and the related tables it touches, and either commits all of its changes or none. Deletes
 // cascade to dependent records or are refused while dependent records exist; a changed linking key is
 // carried into the dependent records or refused. Every failure has been reported to the user (standard
-// warnings 12, 13, 15, 17, 34, 35, 38) by the time the operation returns.
+// warnings 12, 13, 15, 17, 34, 35, 38, or that the record was deleted meanwhile) by the time the operation
+// returns.
 //
 //   tvp::RIKeySnapshot key = tvp::RISaveKeyCategories();   // when the form loads the record for change
 //   ... the user edits tvp::CAT() ...
@@ -13,6 +14,7 @@
 //     case tvp::RIDone: ...               // written; songs of the old number now have the new one
 //     case tvp::RIFailed: ...             // nothing changed (a number albums use is reset in CAT())
 //     case tvp::RIChangedElsewhere: ...   // another station changed it: CAT() holds the stored record
+//     case tvp::RIRecordGone: ...         // it was deleted meanwhile: nothing to edit any more
 //   }
 //   if (tvp::RIDeleteCategories() == tvp::RIDone) ...      // refused while albums or songs use it
 //
@@ -29,6 +31,7 @@ enum RIResult : int {
   RIDone = 0,              // committed
   RIFailed = 1,            // nothing committed
   RIChangedElsewhere = 2,  // nothing committed; the buffer now holds the record as another station stored it
+  RIRecordGone = 3,        // nothing committed; the record was deleted meanwhile (the user was told)
 };
 
 // What an update works from: the record's linking key as it was when the form loaded the record (for
@@ -56,8 +59,13 @@ RIKeySnapshot RISaveKey(rt::Table& t);
 // changed linking key into the dependent records. When another station changed the record since it was
 // read, shows warning 38 (showChanges set, the forms) or 15 "Record Changed by Another Station" (the song
 // form), re-reads the stored record into the buffer with change detection armed, and returns
-// RIChangedElsewhere.
+// RIChangedElsewhere. When the record was deleted meanwhile, says so and returns RIRecordGone.
 int RIUpdate(RIKeySnapshot& snapshot, bool showChanges);
+
+// Whether the record in the buffer (read with change detection armed) is still stored; when it was
+// deleted meanwhile, the user is told that its changes cannot be saved. Only for a record about to be
+// left as it is: reading it again takes the stored version as the one read.
+bool RIStillStored(rt::Table& t, const rt::Record& rec);
 
 // Deletes the record in this thread's buffer of the table, with the records that depend on it where the
 // relation cascades; refused with warning 13 while a restricting dependent record exists.

@@ -560,6 +560,106 @@ for section in Main "${lists[@]}"; do
   fi
 done
 
+# ---------------------------------------------------------------------------------------------------------
+# Focus hand-back: the keys are back in the window that called, whichever window the window manager picks.
+# (1) The playlist form closed with OK, and with Change then Escape, among other lists in two stacking
+#     orders: the list that has the keys is the one whose Add opens its form.
+# (2) The CDDB wizard's lookup: CDLookup runs against a CDDB server on 127.0.0.1 that answers every query
+#     with one match, on a disc image of three silent tracks, in automatic mode so that its window closes by
+#     itself; the keys typed next go into the wizard (Alt+A and a name land in its Artist entry).
+focus_block() {
+  note "focus hand-back after the playlist form and after the disc lookup"
+  printf 'FILE "walkdisc.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 00:10:00\n  TRACK 03 AUDIO\n    INDEX 01 00:20:00\n' \
+    >"$work/catalogue/walkdisc.cue"
+  head -c $((3 * 10 * 75 * 2352)) /dev/zero >"$work/catalogue/walkdisc.bin"
+  python3 - >"$work/cddb.port" <<'PY' &
+import socket
+srv = socket.socket()
+srv.bind(("127.0.0.1", 0))
+srv.listen(5)
+print(srv.getsockname()[1], flush=True)
+while True:
+    conn, _ = srv.accept()
+    conn.sendall(b"201 walk CDDBP server ready\r\n")
+    for raw in conn.makefile("rb"):
+        line = raw.decode("latin-1").split()
+        if line[:2] == ["cddb", "hello"]:
+            conn.sendall(b"200 Hello and welcome\r\n")
+        elif line[:2] == ["cddb", "query"]:
+            conn.sendall(("200 jazz %s Walk Artist / Walk Album\r\n" % line[2]).encode())
+        elif line[:2] == ["cddb", "read"]:
+            conn.sendall(("210 jazz %s CD database entry follows\r\n# xmcd\r\nDISCID=%s\r\n"
+                          "DTITLE=Walk Artist / Walk Album\r\nTTITLE0=Morning\r\nTTITLE1=Noon\r\n"
+                          "TTITLE2=Night\r\nEXTD=\r\nPLAYORDER=\r\n.\r\n" % (line[3], line[3])).encode())
+        elif line[:1] == ["quit"]:
+            conn.sendall(b"230 Goodbye.\r\n")
+            break
+        else:
+            conn.sendall(b"401 No site information available.\r\n")
+    conn.close()
+PY
+  pids+=($!)
+  local port=
+  for _ in $(seq 50); do port=$(head -1 "$work/cddb.port"); [ -n "$port" ] && break; sleep 0.1; done
+  printf '[Default]\r\nHost=127.0.0.1 cddbp %s N000.00 W000.00 Walk\r\nLogon=walker\r\n' "$port" >"$work/catalogue/CDLOOKUP.INI"
+  sed -i 's/^\[Settings\]$/[Settings]\nCDDBAutomaticMode=1\nCDDevice=walkdisc.cue/' "$settings"
+  start_program
+
+  # Albums, Songs and Playlists, opened in this order: the Window menu numbers them 1, 2 and 3.
+  focus "$frame"
+  keys ctrl+a
+  keys ctrl+s
+  keys alt+b p
+  sleep 1
+  local order form wanted='^Adding a Playlist Record$'
+  keys_with() {
+    keys alt+a
+    sleep 0.6
+    local now
+    now=$(active)
+    keys Escape
+    answer_messages "$frame"
+    [[ "$now" =~ $wanted ]] && note "$1: the keys are in the Playlists list" || note "$1: KEYS ELSEWHERE (Add opened \"$now\")"
+  }
+  for order in "2 1" "1 2"; do
+    for n in $order 3; do keys alt+w "$n"; done
+    shot "playlists-over-$(tr ' ' - <<<"$order")"
+    keys alt+a
+    focus "$wanted"
+    typed "Focus $order"
+    keys alt+o
+    answer_messages "$frame"
+    shot "after-playlist-ok"
+    keys_with "after OK (lists ${order/ /, } behind)"
+    keys alt+c
+    focus '^Changing a Playlist Record$'
+    keys Escape
+    sleep 0.6
+    shot "after-playlist-escape"
+    keys_with "after Change and Escape (lists ${order/ /, } behind)"
+  done
+
+  keys F3
+  sleep 1.5
+  shot "cddb-wizard"
+  keys alt+n
+  # The lookup window comes and goes by itself.
+  for _ in $(seq 50); do xdotool search --onlyvisible --name '^CD Lookup' >/dev/null 2>&1 && break; sleep 0.1; done
+  for _ in $(seq 150); do xdotool search --onlyvisible --name '^CD Lookup' >/dev/null 2>&1 || break; sleep 0.1; done
+  sleep 1
+  shot "after-lookup"
+  note "after the lookup: \"$(active)\""
+  keys alt+a
+  typed "Typed After Lookup"
+  shot "keys-after-lookup"
+  keys Escape
+  answer_messages "$frame"
+  stop_program
+  sed -i '/^CDDBAutomaticMode=1$/d; /^CDDevice=walkdisc.cue$/d' "$settings"
+}
+if command -v python3 >/dev/null; then focus_block; else note "no python3: the focus hand-back block is left out"; fi
+# ---------------------------------------------------------------------------------------------------------
+
 note "Explorer style, from the largest frame a saved place can ask for"
 sed -i 's/^\[Settings\]$/[Settings]\nInterface=Explorer/' "$settings"
 awk '/^\[/ { inside = ($0 == "[Main]") }

@@ -23,6 +23,7 @@
 #include "foundation/tests/CatalogueBuilder.h"
 #include "runtime/devices/ScriptedDesktop.h"
 #include "runtime/testsupport/Modal.h"
+#include "runtime/testsupport/UserInput.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/values/Date.h"
 
@@ -439,6 +440,53 @@ TEST_F(AlbumFormTest, CtrlTabLeavesTheSongsListAndAnAltLetterWithoutAPromptChang
   });
   rt::Procedures::call("UpdateAlbum");
   EXPECT_TRUE(prompts.shown().empty());
+}
+
+// The album deleted while its form is open, from another window of this station or by another station:
+// OK says so once and the form closes, whether or not anything was edited; nothing is stored again.
+TEST_F(AlbumFormTest, OkOnAnAlbumDeletedMeanwhileSaysSoOnceAndClosesTheForm) {
+  const struct {
+    const char* name;
+    bool elsewhere;  // deleted by another station
+    bool edited;
+  } cases[] = {
+      {"deleted here, edited", false, true},
+      {"deleted here, not edited", false, false},
+      {"deleted by another station, edited", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fill();
+    ALB().clear();
+    ALB().AlbumID = kAlbum;
+    load(ALB(), AlbumRecord::KeyAlbumID);
+    rt::RequestCode() = rt::RequestChange;
+    const size_t before = prompts.shown().size();
+    prompts.answer(rt::ButtonOk);
+    bool closed = false;
+    rt::test::onNextModal([&](QDialog* d) {
+      if (c.edited) rt::test::type(d, "ALB:Album", "Another Title");
+      rt::Table& albums = c.elsewhere ? other->albums : Album;
+      AlbumRecord gone(albums);
+      gone.AlbumID = kAlbum;
+      ASSERT_TRUE(albums.get(gone, AlbumRecord::KeyAlbumID));
+      ASSERT_TRUE(albums.remove(gone));
+      rt::test::click(d, "OK");
+      closed = !d->isVisible();
+      if (!closed) rt::test::click(d, "Cancel");
+    });
+    rt::Procedures::call("UpdateAlbum");
+    EXPECT_TRUE(closed) << "the form gives the way back";
+    EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
+    ASSERT_EQ(prompts.shown().size(), before + 1);
+    EXPECT_EQ(prompts.shown().back().caption, "Record Was Not Updated");
+    EXPECT_EQ(prompts.shown().back().text,
+              "This record was deleted by another window or station, so the changes made to it cannot be saved.  "
+              "Returning to previous window.");
+    AlbumRecord a(Album);
+    a.AlbumID = kAlbum;
+    EXPECT_FALSE(Album.get(a, AlbumRecord::KeyAlbumID)) << "not stored again";
+  }
 }
 
 // A category typed into the combo that is not in the list is refused with a message at OK and stays in

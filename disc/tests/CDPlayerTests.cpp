@@ -261,6 +261,35 @@ TEST_F(CDPlayerTest, UnknownDiscShowsNoSongsOfAnotherAlbum) {
   EXPECT_EQ(player->display().title, "CD Player");
 }
 
+// No readable disc (a device that cannot be opened, or a drive that finds no tracks) shows no songs:
+// neither those of the album the list began on, nor of the disc played before, nor of an album stored
+// without a disc identity.
+TEST_F(CDPlayerTest, NoReadableDiscShowsNoSongs) {
+  addAlbum(3, "Typed In", QString(), 2);
+  {
+    DeviceOn none(nullptr);
+    auto player = open();
+    player->poll();
+    EXPECT_EQ(player->display().trackCount, 0);
+    EXPECT_EQ(player->display().title, "CD Player");
+    EXPECT_TRUE(shown(*player).isEmpty()) << shown(*player).join(", ").toStdString();
+  }
+  cd.drive().insert(kBlue);
+  auto player = open();
+  player->poll();
+  ASSERT_EQ(shown(*player), QStringList({"Blue 1", "Blue 2", "Blue 3"}));
+  cd.drive().openTray();
+  player->poll();
+  cd.drive().insert(rt::DiscToc{});
+  player->poll();
+  EXPECT_EQ(player->display().trackCount, 0);
+  EXPECT_TRUE(shown(*player).isEmpty()) << shown(*player).join(", ").toStdString();
+  EXPECT_EQ(player->display().title, "CD Player");
+  const QStringList before = cd.drive().actions();
+  player->play();
+  EXPECT_EQ(cd.drive().actions(), before) << "nothing to play";
+}
+
 TEST_F(CDPlayerTest, UnknownDiscIsNotOfferedWhileNoWizardCanAddIt) {
   cd.drive().insert(kUnknown);
   auto player = open();

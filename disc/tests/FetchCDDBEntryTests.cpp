@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
 
 #include "disc/FetchCDDBEntry.h"
 #include "disc/ReadCompactDisc.h"
@@ -10,6 +17,8 @@
 #include "runtime/ini/IniFile.h"
 #include "runtime/testsupport/CddbScripts.h"
 #include "runtime/testsupport/LoopbackServer.h"
+#include "runtime/testsupport/Modal.h"
+#include "runtime/testsupport/UserInput.h"
 #include "runtime/ui/Window.h"
 
 namespace {
@@ -228,6 +237,67 @@ TEST_F(FetchCDDBEntry, CallerWaitsWithoutInputWhileTheLookupRunsOnFreshFiles) {
   EXPECT_EQ(ALB().Album, "Entry");
   EXPECT_EQ(ALB().CategoryID, 2);
   EXPECT_EQ(tvp::CAT().Category, "Jazz");
+}
+
+// The lookup program's window takes the activation while it runs and closes by itself. The keys then go
+// back to the control of the window that started the lookup, whether the frame was activated before the
+// lookup returned (while that window was still disabled) or only after.
+TEST_F(FetchCDDBEntry, WhenTheLookupProgramClosesTheKeysAreBackWhereTheLookupWasStarted) {
+  QMdiArea frame;
+  frame.resize(900, 700);
+  frame.show();
+  rt::Window::setFrameArea(&frame);
+  for (const bool frameFirst : {false, true}) {
+    SCOPED_TRACE(frameFirst ? "frame activated before the lookup returned" : "frame activated after");
+    const std::shared_ptr<rt::Thread> listThread = rt::Thread::create();
+    const std::shared_ptr<rt::Thread> wizardThread = rt::Thread::create();
+    QPointer<rt::Window> list, wizard;
+    {
+      rt::Thread::Scope in(*listThread);
+      list = new rt::Window(QStringLiteral("Albums"));
+      list->setDesignSize(120, 60);
+      (new QLineEdit(list))->setGeometry(5, 5, 80, 20);
+      list->run(rt::Invocation::Started);
+    }
+    QPushButton* next = nullptr;
+    {
+      rt::Thread::Scope in(*wizardThread);
+      wizard = new rt::Window(QStringLiteral("CDDBWizard"));
+      wizard->setDesignSize(120, 60);
+      (new QLineEdit(wizard))->setGeometry(5, 5, 80, 20);
+      next = new QPushButton(QStringLiteral("&Next"), wizard);
+      next->setObjectName(QStringLiteral("Next"));
+      next->setGeometry(5, 40, 80, 24);
+      QObject::connect(next, &QPushButton::clicked, wizard, [] { tvp::FetchCDDBEntry(); });
+      wizard->run(rt::Invocation::Started);
+    }
+    rt::outerWindow(wizard)->move(300, 250);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    QWidget lookupWindow;
+    lookupWindow.resize(300, 200);
+    rt::test::ScriptedProcesses programs;
+    programs.program("CDLookup", [&](const QStringList&) {
+      lookupWindow.show();
+      EXPECT_TRUE(rt::test::activate(&lookupWindow));
+      box.writeFile(tvp::kLookupLogFile, "DTITLE=Fresh / Entry\r\nTTITLE0=one\r\n");
+      putLookupKey("Debug", "Stage", "INI Written");
+      lookupWindow.hide();
+      if (frameFirst) EXPECT_TRUE(rt::test::activate(&frame));
+      return 0;
+    });
+    {
+      rt::Thread::Scope in(*wizardThread);
+      rt::test::click(wizard, QStringLiteral("Next"));
+    }
+    EXPECT_EQ(programs.starts().size(), 1u);
+    if (!frameFirst) EXPECT_TRUE(rt::test::activate(&frame));
+    EXPECT_EQ(QApplication::focusWidget(), next);
+    EXPECT_EQ(frame.activeSubWindow(), rt::outerWindow(wizard));
+    list->reject();
+    wizard->reject();
+    ASSERT_TRUE(rt::test::waitUntil([&] { return !list && !wizard; }));
+  }
+  rt::Window::setFrameArea(nullptr);
 }
 
 }  // namespace

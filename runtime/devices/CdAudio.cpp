@@ -164,6 +164,8 @@ MciReply CdAudio::status(Session& s, const QStringList& args) {
   const bool tmsf = s.format == Format::Tmsf, ms = s.format == Format::Ms;
   const auto lengthText = [&](quint32 frames) { return ms ? QString::number(framesToMs(frames)) : msfText(frames); };
   if (item == QLatin1String("number of tracks")) return answer(quint32(toc.count()));
+  // A disc whose tracks could not be read has no length, position or track to tell.
+  if (toc.count() == 0) return failure(mci::DeviceNotReady);
   if (item == QLatin1String("length")) return answer(lengthText(toc.leadOut - toc.starts[0] - 1));
   const quint32 position = s.drive->audio().position;
   if (item == QLatin1String("position")) return answer(positionText(toc, position, tmsf, ms));

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -216,16 +217,18 @@ int Window::run(Invocation how) {
   if (!opener) opener = QApplication::activeWindow();
   setWindowModality(holdCaller ? Qt::WindowModal : Qt::ApplicationModal);
   std::vector<QPointer<QWidget>> held;
-  QPointer<QMdiSubWindow> activeCaller;
+  std::optional<KeysReturn> keysBack;
   if (holdCaller) {
+    const QWidget* focus = QApplication::focusWidget();
     for (QWidget* w : QApplication::allWidgets())
       if (auto* caller = qobject_cast<Window*>(w);
           caller && caller != this && caller->isVisible() && Thread::owner(caller) == thread_) {
         QWidget* outer = outerWindow(caller);
         if (!outer->isEnabled()) continue;
-        // A disabled subwindow gives up its place as the frame's active window to another one.
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(outer); sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub)
-          activeCaller = sub;
+        // The caller is the one with the keys, or inside the frame the active list.
+        auto* sub = qobject_cast<QMdiSubWindow*>(outer);
+        if (caller->isAncestorOf(focus) || (!keysBack && sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub))
+          keysBack.emplace(caller);
         outer->setEnabled(false);
         held.emplace_back(outer);
       }
@@ -254,10 +257,7 @@ int Window::run(Invocation how) {
   for (const QPointer<QWidget>& w : held)
     if (w) w->setEnabled(true);
   // The keys go back to the list that called, not to the one the frame picked meanwhile.
-  if (activeCaller) {
-    activeCaller->mdiArea()->setActiveSubWindow(activeCaller);
-    activeCaller->window()->activateWindow();
-  }
+  if (keysBack) keysBack->giveBack();
   return response() ? response() : int(ResponseCancelled);
 }
 
@@ -463,6 +463,28 @@ QRect placeOnScreen(const QWidget* window, qint64 x, qint64 y, qint64 width, qin
 QWidget* outerWindow(QWidget* window) {
   if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) return sub;
   return window;
+}
+
+KeysReturn::KeysReturn(QWidget* window) : window_(window), control_(window ? window->focusWidget() : nullptr) {}
+
+void KeysReturn::giveBack() const {
+  if (!window_ || !window_->isVisible() || !window_->isEnabled()) return;
+  QWidget* outer = outerWindow(window_);
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(outer); sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+  QWidget* control = control_;
+  if (!control || !window_->isAncestorOf(control) || !control->isVisible() || !control->isEnabled()) {
+    // Its control went meanwhile: the first one that takes keys.
+    control = nullptr;
+    for (QWidget* w = window_->nextInFocusChain(); w && w != window_; w = w->nextInFocusChain())
+      if (window_->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+        control = w;
+        break;
+      }
+  }
+  // Set while its window is not active, the focus waits there for the window's activation.
+  if (control) control->setFocus(Qt::ActiveWindowFocusReason);
+  outer->raise();
+  window_->activateWindow();
 }
 
 }  // namespace rt

@@ -20,6 +20,7 @@
 //   rt::openWindow<UpdateThing>(rt::Invocation::Called);     // from a list's handler
 //   rt::Procedures::add("BrowseThings", [](rt::Invocation how) { rt::openWindow<BrowseThings>(how); });
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -178,5 +179,21 @@ void keepOnScreenWhenFramed(QWidget* window);
 
 // The widget that carries a window's position and state: its MDI subwindow, or the window itself.
 QWidget* outerWindow(QWidget* window);
+
+// The keys of a window that is disabled while a window or program it called runs. Disabling it takes the
+// focus from its control, and the frame or the window manager then gives the keys to whatever comes first
+// (another list of the frame, the frame itself) when the called one closes. Made before the window is
+// disabled, this remembers the control; giveBack, once it is enabled again, puts the keys there, makes
+// the window the frame's active list and asks for its window to be activated, so the keys are there
+// whichever comes first: the window manager's activation or this call.
+class KeysReturn {
+ public:
+  explicit KeysReturn(QWidget* window);
+  void giveBack() const;
+
+ private:
+  QPointer<QWidget> window_;
+  QPointer<QWidget> control_;
+};
 
 }  // namespace rt

@@ -333,6 +333,44 @@ TEST_F(Forms, CancelOnAChangedPlaylistKeepsTheEntryChangesMadeMeanwhile) {
   EXPECT_EQ(PLD().PlaylistDescription.text(), "Weekly");
 }
 
+// The playlist deleted (with its entries) from another window while its form is open: OK says so and
+// closes the form, whether or not it was edited, and stores nothing again.
+TEST_F(Forms, OkOnAPlaylistDeletedMeanwhileSaysSoAndClosesTheForm) {
+  for (const bool edited : {false, true}) {
+    SCOPED_TRACE(edited ? "edited" : "not edited");
+    if (PlaylistMaster.records() == 1) addPlaylist(kList, QStringLiteral("Weekly"));
+    fiveEntries();
+    loadPlaylist(kList);
+    PLD().LastEditDate = rt::today();
+    ASSERT_TRUE(PlaylistMaster.put(PLD()));
+    loadPlaylist(kList);
+    prompts.answer(rt::ButtonOk);
+    bool closed = false;
+    rt::test::onNextModal([&](QDialog* d) {
+      if (edited) rt::test::type(d, "PLD:PlaylistDescription", "Renamed");
+      {
+        rt::Thread::Scope elsewhere(*rt::Thread::create());
+        PLD().PlaylistID = kList;
+        ASSERT_TRUE(PlaylistMaster.get(PLD(), PlaylistMasterRecord::KeyPlaylistID));
+        ASSERT_EQ(RIDeletePlaylistMaster(), RIDone);
+      }
+      rt::test::click(d, "OK");
+      closed = !d->isVisible();
+      if (!closed) rt::test::click(d, "Cancel");
+    });
+    const size_t before = prompts.shown().size();
+    rt::RequestCode() = rt::RequestChange;
+    UpdatePlaylist();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
+    ASSERT_EQ(prompts.shown().size(), before + 1);
+    EXPECT_EQ(prompts.shown().back().caption, "Record Was Not Updated");
+    EXPECT_TRUE(prompts.shown().back().text.startsWith("This record was deleted")) << prompts.shown().back().text.toStdString();
+    EXPECT_EQ(PlaylistMaster.records(), 1) << "only the other playlist is left";
+    EXPECT_TRUE(places(kList).isEmpty());
+  }
+}
+
 TEST_F(Forms, TheEntryFormTakesTheChosenSongAndACancelledNewEntryGoes) {
   rt::Procedures::add(QStringLiteral("SelectFileNumber"), [](rt::Invocation) {
     EXPECT_EQ(rt::RequestCode(), rt::RequestSelect);

@@ -18,6 +18,7 @@
 #include "runtime/devices/ScriptedDesktop.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
+#include "runtime/testsupport/UserInput.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
 #include "runtime/ui/DialogUnits.h"
 #include "runtime/ui/Help.h"
@@ -349,4 +350,78 @@ TEST(Window, CalledModalToACallerInTheFrameItLeavesTheOtherListsUsableAndReturns
   songs->removeEventFilter(&counter);
   rt::Window::setFrameArea(nullptr);
   area.closeAllSubWindows();
+}
+
+// Disabled while its form is open, the caller loses its focus control; when the form closes the keys go
+// back to that control, whatever the window system activated meanwhile and in whichever order.
+TEST(Window, WhenItsFormClosesTheCallersOwnControlHasTheKeysWhicheverWindowWasActivatedFirst) {
+  QMdiArea area;
+  area.resize(900, 700);
+  area.show();
+  rt::Window::setFrameArea(&area);
+  QWidget elsewhere;  // another top-level window, such as a program of ours
+  elsewhere.setObjectName(QStringLiteral("Elsewhere"));
+  elsewhere.resize(200, 100);
+  enum class Meanwhile { Nothing, FrameActivatedWhileTheCallerIsHeld, AnotherWindowActivated };
+  struct Case {
+    const char* name;
+    Meanwhile meanwhile;
+    bool otherListOnTop;
+  } const cases[] = {
+      {"nothing", Meanwhile::Nothing, false},
+      {"the frame activated before the form returns", Meanwhile::FrameActivatedWhileTheCallerIsHeld, false},
+      {"the same, another list above the caller", Meanwhile::FrameActivatedWhileTheCallerIsHeld, true},
+      {"another window activated, the frame only later", Meanwhile::AnotherWindowActivated, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::shared_ptr<rt::Thread> listThread = rt::Thread::create();
+    const std::shared_ptr<rt::Thread> albumsThread = rt::Thread::create();
+    QPointer<rt::Window> albums = startOn(*albumsThread, QStringLiteral("Albums"));
+    auto* albumsEntry = new QLineEdit(albums);
+    albumsEntry->setGeometry(5, 5, 80, 20);
+    albumsEntry->show();
+    QPointer<rt::Window> list = startOn(*listThread, QStringLiteral("List"));
+    auto* entry = new QLineEdit(list);
+    entry->setGeometry(5, 5, 80, 20);
+    auto* add = new QPushButton(QStringLiteral("&Add"), list);
+    add->setObjectName(QStringLiteral("Insert"));
+    add->setGeometry(5, 40, 80, 24);
+    entry->show();
+    add->show();
+    QObject::connect(add, &QPushButton::clicked, list, [&] { callOn(*listThread, QStringLiteral("Form")); });
+    auto* listFrame = qobject_cast<QMdiSubWindow*>(rt::outerWindow(list));
+    auto* albumsFrame = qobject_cast<QMdiSubWindow*>(rt::outerWindow(albums));
+    albumsFrame->move(0, 0);
+    listFrame->move(300, 200);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    rt::test::onNextModal(
+        [&](QDialog* form) {
+          QObject::connect(form, &QDialog::finished, form, [&] {
+            if (c.otherListOnTop) albumsFrame->raise();
+            if (c.meanwhile == Meanwhile::FrameActivatedWhileTheCallerIsHeld) {
+              EXPECT_FALSE(listFrame->isEnabled());
+              rt::test::activate(&area);
+            } else if (c.meanwhile == Meanwhile::AnotherWindowActivated) {
+              elsewhere.show();
+              rt::test::activate(&elsewhere);
+            }
+          });
+          rt::test::press(form, Qt::Key_Escape);
+        },
+        QStringLiteral("Form"));
+    rt::test::click(list, QStringLiteral("Insert"));
+    if (c.meanwhile == Meanwhile::AnotherWindowActivated) {
+      EXPECT_EQ(list->focusWidget(), add) << "the focus waits in the caller for its window";
+      rt::test::activate(&area);
+    }
+    ASSERT_TRUE(rt::test::waitUntil([&] { return QApplication::activeWindow() == &area; }));
+    EXPECT_EQ(QApplication::focusWidget(), add);
+    EXPECT_EQ(area.activeSubWindow(), listFrame);
+    elsewhere.hide();
+    list->reject();
+    albums->reject();
+    ASSERT_TRUE(rt::test::waitUntil([&] { return !list && !albums; }));
+  }
+  rt::Window::setFrameArea(nullptr);
 }

@@ -1,0 +1,83 @@
+// The frame's menu keys while a real list of the catalogue is the active window in it.
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTabBar>
+#include <QTableView>
+#include <QToolButton>
+
+#include "catalogue/Register.h"
+#include "foundation/BrowseWindow.h"
+#include "foundation/FrameWindow.h"
+#include "foundation/Main.h"
+#include "foundation/tests/FrameTestSupport.h"
+#include "runtime/testsupport/Modal.h"
+#include "runtime/testsupport/UserInput.h"
+
+namespace {
+
+struct FrameKeysTest : frametest::FrameTest {
+  void SetUp() override {
+    FrameTest::SetUp();
+    tvp::registerCatalogueProcedures();
+    frametest::fake({"UpdateTVPTips", "IntegratedCDPlayer"});
+    for (qint32 id = 1; id <= 3; ++id) frametest::addSong(id);
+    frame.open();
+  }
+  void TearDown() override {
+    frame.close();
+    FrameTest::TearDown();
+  }
+
+  QMenu* menu(const char* title) const {
+    for (QAction* a : frame.window()->menuBar()->actions())
+      if (a->text() == QLatin1String(title)) return a->menu();
+    return nullptr;
+  }
+
+  tvp::Frame frame;
+};
+
+}  // namespace
+
+// Alt+F opens the File menu from the song list on every one of its tabs, with the keys on its rows (where a
+// typed letter goes to the locator): none of its own controls claims F.
+TEST_F(FrameKeysTest, AltFOpensTheFileMenuFromTheSongListOnEveryTab) {
+  rt::test::press(frame.window(), Qt::Key_S, Qt::ControlModifier);
+  QPointer<tvp::BrowseWindow> songs;
+  ASSERT_TRUE(rt::test::waitUntil([&] {
+    for (QWidget* w : QApplication::allWidgets())
+      if (w->objectName() == QLatin1String("BrowseSongs") && w->isVisible()) songs = qobject_cast<tvp::BrowseWindow*>(w);
+    return songs != nullptr;
+  }));
+  QMenu* file = menu("&File");
+  ASSERT_TRUE(file);
+  int opened = 0;
+  QObject::connect(file, &QMenu::aboutToShow, file, [&] { ++opened; });
+  file->setProperty("rtOpenedByTest", true);  // closed here, not chosen from
+  auto* tabs = songs->findChild<QTabBar*>();
+  ASSERT_TRUE(tabs);
+  for (int tab = 0; tab < tabs->count(); ++tab) {
+    SCOPED_TRACE(tabs->tabText(tab).toStdString());
+    ASSERT_TRUE(songs);
+    // A tab scrolled out of sight is brought in by the tab bar's arrow.
+    const QList<QToolButton*> arrows = tabs->findChildren<QToolButton*>();
+    QToolButton* right = arrows.size() == 2 ? arrows[1] : nullptr;
+    while (right && right->isVisible() && right->isEnabled() && tabs->tabRect(tab).right() >= right->x())
+      rt::test::clickOn(right);
+    rt::test::clickOn(tabs, tabs->tabRect(tab).center());
+    ASSERT_EQ(tabs->currentIndex(), tab);
+    QTableView* rows = songs->table();
+    if (rows->model()->rowCount() > 0)
+      rt::test::clickOn(rows->viewport(), rows->visualRect(rows->model()->index(0, 0)).center());
+    for (int press = 1; press <= 2; ++press) {
+      const int before = opened;
+      rt::test::press(songs, Qt::Key_F, Qt::AltModifier);
+      ASSERT_TRUE(rt::test::waitUntil([&] { return opened > before && file->isVisible(); })) << "press " << press;
+      file->close();
+      ASSERT_TRUE(rt::test::waitUntil([] { return !QApplication::activePopupWidget(); }));
+    }
+  }
+  songs->reject();
+}
