@@ -523,7 +523,7 @@ TEST_F(AlbumFormTest, ATypedCategoryNotInTheListIsRefusedAndKeptUntilTheUserChoo
       category->lineEdit()->selectAll();
       QTest::keyClicks(category, QString::fromLatin1(c.typed));
       prompts.answer(rt::ButtonOk);
-      QTest::mouseClick(d->findChild<QPushButton*>("OK"), Qt::LeftButton);
+      rt::test::click(d, QStringLiteral("OK"));
       ASSERT_EQ(prompts.shown().size(), base + 1);
       EXPECT_EQ(prompts.shown().back().caption, "Category not found");
       EXPECT_TRUE(d->isVisible());
@@ -531,17 +531,17 @@ TEST_F(AlbumFormTest, ATypedCategoryNotInTheListIsRefusedAndKeptUntilTheUserChoo
       QApplication::setActiveWindow(d);
       EXPECT_EQ(category->currentText(), c.typed) << "the typed name stays after the window is activated again";
       prompts.answer(rt::ButtonOk);
-      QTest::mouseClick(d->findChild<QPushButton*>("OK"), Qt::LeftButton);
+      rt::test::click(d, QStringLiteral("OK"));
       EXPECT_TRUE(d->isVisible()) << "still refused";
       EXPECT_EQ(prompts.shown().size(), base + 2);
       if (!c.chosen) {
-        QTest::mouseClick(d->findChild<QPushButton*>("Cancel"), Qt::LeftButton);
+        rt::test::click(d, QStringLiteral("Cancel"));
         return;
       }
       category->setFocus();
       category->lineEdit()->selectAll();
       QTest::keyClicks(category, QString::fromLatin1(c.chosen));
-      QTest::mouseClick(d->findChild<QPushButton*>("OK"), Qt::LeftButton);
+      rt::test::click(d, QStringLiteral("OK"));
     });
     rt::Procedures::call("UpdateAlbum");
     EXPECT_EQ(storedAlbum(kAlbum).CategoryID, c.chosen ? c.stored : before);

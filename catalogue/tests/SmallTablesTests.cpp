@@ -13,6 +13,7 @@
 #include "foundation/FrameCommandTable.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/testsupport/Modal.h"
+#include "runtime/testsupport/UserInput.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/values/UnknownName.h"
@@ -334,7 +335,7 @@ TEST_F(SmallTables, AMustValidateEntryOffersToAddAnUnknownNameAndNeverClearsIt) 
                   EXPECT_TRUE(entry(dialog, "ALB:Album")->hasFocus());
                   artist->setFocus();
                   QTest::keyClicks(artist, " Band");
-                  QTest::mouseClick(dialog->findChild<QPushButton*>("OK"), Qt::LeftButton);
+                  rt::test::click(dialog, QStringLiteral("OK"));
                 }),
             rt::ResponseCompleted);
   EXPECT_EQ(other->values(other->albums, AlbumRecord::KeyAlbumID, "Artist"), QStringList({"Zappa Band"}));
@@ -351,7 +352,7 @@ TEST_F(SmallTables, AMustValidateEntryOffersToAddAnUnknownNameAndNeverClearsIt) 
                   EXPECT_EQ(artist->text(), "Zappa Band");
                   artist->setFocus();
                   QTest::keyClicks(artist, "x");
-                  QTest::mouseClick(dialog->findChild<QPushButton*>("Cancel"), Qt::LeftButton);
+                  rt::test::click(dialog, QStringLiteral("Cancel"));
                 }),
             rt::ResponseCancelled);
   EXPECT_EQ(prompts.shown().size(), 2u);

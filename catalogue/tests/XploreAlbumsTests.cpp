@@ -13,6 +13,7 @@
 #include "foundation/FrameCommandTable.h"
 #include "foundation/OpenDataFile.h"
 #include "runtime/testsupport/Modal.h"
+#include "runtime/testsupport/UserInput.h"
 #include "runtime/ui/Procedure.h"
 
 using namespace tvp;
@@ -182,7 +183,7 @@ TEST_F(XploreAlbumsTest, WindowKeepsItsLayoutAndOrdersByAClickedHeader) {
     // a click on the Artist header
     QHeaderView* h = w->table()->horizontalHeader();
     const QPoint at(h->sectionViewportPosition(1) + h->sectionSize(1) / 2, h->height() / 2);
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
+    rt::test::clickOn(h->viewport(), at);
     EXPECT_EQ(header(w, 0), "Album");
     EXPECT_EQ(header(w, 1), ">Artist");
     EXPECT_EQ(cell(w->table(), 0, 1), "Abba");

@@ -20,6 +20,7 @@
 #include "designer/LayoutRecords.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
+#include "runtime/testsupport/UserInput.h"
 #include "runtime/ui/QtPrompts.h"
 
 using namespace bandlay;
@@ -165,7 +166,7 @@ TEST_F(ControlProps, ClicksChooseFieldsAndKeysActWhereTheFocusIs) {
     if (!fields || !kind) return rt::test::click(d, QStringLiteral("Cancel"));
     d->activateWindow();
     rt::test::waitUntil([d] { return QApplication::activeWindow() == d; });
-    QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(fields->item(1)).center());
+    rt::test::clickOn(fields->viewport(), fields->visualItemRect(fields->item(1)).center());
     EXPECT_EQ(fields->currentRow(), 1) << "the clicked field is chosen";
     EXPECT_EQ(QApplication::focusWidget(), fields) << "the list that was clicked takes the keys";
     if (QApplication::focusWidget()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
@@ -225,8 +226,8 @@ TEST_F(ControlProps, TheFontDialogReopensOnWhatIsStoredAndOkAloneChangesNothing)
     if (c.serifDesign) r.designFont = serif;
     std::string preselected;
     rt::test::onNextModal([](QDialog* d) {
-      QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("Font")), Qt::LeftButton);
-      QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("OK")), Qt::LeftButton);
+      rt::test::click(d, QStringLiteral("Font"));
+      rt::test::click(d, QStringLiteral("OK"));
     });
     rt::test::onNextModal([&](QDialog* d) {
       auto* fonts = d->findChild<QFontDialog*>();
@@ -238,9 +239,9 @@ TEST_F(ControlProps, TheFontDialogReopensOnWhatIsStoredAndOkAloneChangesNothing)
         const QModelIndexList at = styles->model()->match(styles->model()->index(0, 0), Qt::DisplayRole,
                                                           QString::fromLatin1(c.pick), 1, Qt::MatchExactly);
         ASSERT_EQ(at.size(), 1);
-        QTest::mouseClick(styles->viewport(), Qt::LeftButton, {}, styles->visualRect(at[0]).center());
+        rt::test::clickOn(styles->viewport(), styles->visualRect(at[0]).center());
       }
-      QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+      rt::test::clickOn(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
     });
     ASSERT_TRUE(RunControlPropertiesWindow(r));
     EXPECT_EQ(preselected, c.preselected);

@@ -29,6 +29,7 @@
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
+#include "runtime/testsupport/UserInput.h"
 
 using namespace bandlay;
 using namespace bandlay::test;
@@ -483,8 +484,8 @@ TEST_F(Session, OpenDesignStartsAtTheDesignThatIsOpen) {
           highlighted = designs->currentItem() ? designs->currentItem()->text().toStdString() : std::string();
           const QList<QListWidgetItem*> found = designs->findItems(pick, Qt::MatchExactly);
           ASSERT_EQ(found.size(), 1);
-          QTest::mouseClick(designs->viewport(), Qt::LeftButton, {}, designs->visualItemRect(found[0]).center());
-          QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("OK")), Qt::LeftButton);
+          rt::test::clickOn(designs->viewport(), designs->visualItemRect(found[0]).center());
+          rt::test::click(d, QStringLiteral("OK"));
         },
         QStringLiteral("SaveOpenDesignDialog"));
     rt::test::trigger(&w, QStringLiteral("DesignerItemOpenLayout"));

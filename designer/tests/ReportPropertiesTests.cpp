@@ -13,6 +13,7 @@
 #include "designer/ReportPropertiesDialog.h"
 #include "designer/tests/DesignerFixture.h"
 #include "runtime/testsupport/Modal.h"
+#include "runtime/testsupport/UserInput.h"
 #include "runtime/ui/QtPrompts.h"
 
 using namespace bandlay;
@@ -83,8 +84,8 @@ TEST_F(ReportFont, TheFontDialogShowsWhatPrintsAndOkAloneStoresNothingNew) {
     d.Refresh();
     std::string family, style, size;
     rt::test::onNextModal([](QDialog* w) {
-      QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("Font")), Qt::LeftButton);
-      QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("OK")), Qt::LeftButton);
+      rt::test::click(w, QStringLiteral("Font"));
+      rt::test::click(w, QStringLiteral("OK"));
     }, QStringLiteral("ReportProperties"));
     rt::test::onNextModal([&](QDialog* w) {
       auto* fonts = w->findChild<QFontDialog*>();
@@ -98,9 +99,9 @@ TEST_F(ReportFont, TheFontDialogShowsWhatPrintsAndOkAloneStoresNothingNew) {
         const QModelIndexList at = styles->model()->match(styles->model()->index(0, 0), Qt::DisplayRole,
                                                           QString::fromLatin1(c.pick), 1, Qt::MatchExactly);
         ASSERT_EQ(at.size(), 1);
-        QTest::mouseClick(styles->viewport(), Qt::LeftButton, {}, styles->visualRect(at[0]).center());
+        rt::test::clickOn(styles->viewport(), styles->visualRect(at[0]).center());
       }
-      QTest::mouseClick(w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+      rt::test::clickOn(w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
     });
     ASSERT_TRUE(d.ReportProperties());
     EXPECT_EQ(rt::test::pendingModalActions(), 0);

@@ -16,6 +16,7 @@
 #include "disc/tests/AddWizardFixture.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/testsupport/Modal.h"
+#include "runtime/testsupport/UserInput.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/values/Date.h"
 
@@ -278,7 +279,7 @@ TEST_F(AddWizardWindows, ATrackTimeTypedAsMinutesAndSecondsIsReadSoAndListedWhol
         rt::test::type(form, "AW:Time", c.typed, rt::test::Leave::Stay);
         rt::test::press(form, Qt::Key_Tab, Qt::ShiftModifier);
         EXPECT_EQ(time->text().trimmed(), c.shown) << c.typed;
-        QTest::mouseClick(form->findChild<QPushButton*>("OK"), Qt::LeftButton);
+        rt::test::click(form, QStringLiteral("OK"));
       });
     rt::test::onNextModal(cancel);
     rt::test::chooseTab(d, "Songs");

@@ -23,6 +23,7 @@
 #include "disc/tests/LookupFixture.h"
 #include "runtime/devices/Clipboard.h"
 #include "runtime/testsupport/Modal.h"
+#include "runtime/testsupport/UserInput.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/values/Date.h"
 
@@ -553,7 +554,7 @@ TEST_F(WizardTest, ATypedCategoryIsStoredWhenListedAndRefusedWithAMessageWhenNot
       added = ALB().AlbumID;
       w.activateWindow();
       ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-      QTest::mouseClick(w.findChild<QPushButton*>("Next"), Qt::LeftButton);
+      rt::test::click(&w, QStringLiteral("Next"));
       auto* artist = w.findChild<QLineEdit*>("ALB:Artist");
       artist->setFocus();
       QTest::keyClicks(artist, "Yon Trio");
@@ -568,15 +569,15 @@ TEST_F(WizardTest, ATypedCategoryIsStoredWhenListedAndRefusedWithAMessageWhenNot
       if (c.stored < 0) prompts.answer(rt::ButtonOk);
       QTest::keyClick(w.windowHandle(), Qt::Key_Tab);
       EXPECT_EQ(prompts.shown().size(), base + (c.stored < 0 ? 1 : 0));
-      QTest::mouseClick(w.findChild<QPushButton*>("Next"), Qt::LeftButton);
+      rt::test::click(&w, QStringLiteral("Next"));
       if (c.stored < 0) prompts.answer(rt::ButtonOk);
-      QTest::mouseClick(w.findChild<QPushButton*>("Finish"), Qt::LeftButton);
+      rt::test::click(&w, QStringLiteral("Finish"));
       if (c.stored < 0) {
         EXPECT_TRUE(w.isVisible()) << "refused at Finish";
         EXPECT_EQ(prompts.shown().size(), base + 2);
         EXPECT_EQ(prompts.shown().back().caption, "Category not found");
         EXPECT_EQ(category->currentText(), c.typed);
-        QTest::mouseClick(w.findChild<QPushButton*>("Cancel"), Qt::LeftButton);
+        rt::test::click(&w, QStringLiteral("Cancel"));
       }
     });
     if (c.stored < 0) {

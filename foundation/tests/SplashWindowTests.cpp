@@ -13,6 +13,7 @@
 #include "foundation/tests/FrameTestSupport.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/testsupport/Modal.h"
+#include "runtime/testsupport/UserInput.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST_F(SplashTest, AFirstStartRunsTheSetupWizardAndThenTheTipOfTheDay) {
   runs().clear();
   QPointer<QWidget> w = splashHeldOpen();
   ASSERT_TRUE(w);
-  QTest::mouseClick(w, Qt::LeftButton);
+  rt::test::clickOn(w);
   ASSERT_TRUE(waitUntil([] { return runs().size() >= 2; }));
   EXPECT_EQ(ran(), (QStringList{"UpdateTVPTips", "BrowseAlbums"})) << "the wizard chose the album list";
   EXPECT_EQ(runs()[0].request, rt::RequestChange);

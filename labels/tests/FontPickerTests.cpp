@@ -8,6 +8,7 @@
 #include "labels/tests/LabelsFixture.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/testsupport/Modal.h"
+#include "runtime/testsupport/UserInput.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/Procedure.h"
 
@@ -67,7 +68,7 @@ TEST_F(FontPicker, WithNoFontsSelectAnswersNoFontAndOnlyAddWorks) {
               EXPECT_TRUE(l.enabled(QStringLiteral("Freeform")));
               // Freeform has no font to change: it says so, and no form opens.
               prompts.answer(rt::ButtonOk);
-              QTest::mouseClick(d->findChild<QPushButton*>("Freeform"), Qt::LeftButton);
+              rt::test::click(d, QStringLiteral("Freeform"));
               EXPECT_EQ(prompts.shown().back().text, "There is no favorite font to change.  Add one first.");
               EXPECT_EQ(Fonts.records(), 0);
               rt::test::click(d, "Select");

@@ -8,6 +8,7 @@
 #include <deque>
 #include <set>
 
+#include "runtime/testsupport/UserInput.h"
 #include "runtime/ui/Help.h"
 #include "runtime/values/Date.h"
 #include "tools/GeneratePlaylist.h"
@@ -244,13 +245,13 @@ TEST_F(Generate, TheDateEntriesRefuseWhatTheDatePictureCannotRead) {
         QTest::keyClicks(start, "01/01/1995");
         auto* ok = d->findChild<QPushButton*>("OK");
         const int beeps = rt::beeps();
-        QTest::mouseClick(ok, Qt::LeftButton);
+        rt::test::clickOn(ok);
         EXPECT_EQ(rt::beeps(), beeps + 1);
         EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(count(PlaylistMaster), 0);
         EXPECT_TRUE(rt::test::waitUntil([start] { return start->hasFocus(); }));
         QTest::keyClicks(start, "1995");
-        QTest::mouseClick(ok, Qt::LeftButton);
+        rt::test::clickOn(ok);
       },
       "GeneratePlaylist");
   GeneratePlaylist();

@@ -14,6 +14,7 @@
 #include "catalogue/tests/SongListSource.h"
 
 #include "foundation/ReferentialIntegrity.h"
+#include "runtime/testsupport/UserInput.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/values/Date.h"
 #include "tools/Register.h"
@@ -209,7 +210,7 @@ void pickRow(int row, Choice how, QDialog* entry, bool activateEntry) {
           case Choice::DoubleClick: QTest::mouseDClick(picker->windowHandle(), Qt::LeftButton, {}, at); break;
           case Choice::SelectButton:
             QTest::mouseClick(picker->windowHandle(), Qt::LeftButton, {}, at);
-            QTest::mouseClick(picker->findChild<QPushButton*>("Select"), Qt::LeftButton);
+            rt::test::click(picker, QStringLiteral("Select"));
             break;
           case Choice::PopupSelect:
             rt::test::onNextPopup(1);
@@ -251,10 +252,10 @@ TEST_F(Forms, TheSongPickedIsTheEntrysSongWhateverTheOrderOfTheWindowEvents) {
         EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry())) << control << " is shown whole";
       }
       pickRow(3, c.how, d, c.activateEntry);
-      QTest::mouseClick(d->findChild<QPushButton*>("SelectSong"), Qt::LeftButton);
+      rt::test::click(d, QStringLiteral("SelectSong"));
       EXPECT_EQ(d->findChild<QLineEdit*>("TUN:Artist")->text(), "Artist 4") << name;
       EXPECT_EQ(d->findChild<QLineEdit*>("TUN:Title")->text(), "Song 4") << name;
-      QTest::mouseClick(d->findChild<QPushButton*>("OK"), Qt::LeftButton);
+      rt::test::click(d, QStringLiteral("OK"));
     });
     entries->list().press(PageLoadedBrowse::ButtonInsert);
     EXPECT_EQ(places(kList), QStringList({"1:4"})) << name;
@@ -264,9 +265,9 @@ TEST_F(Forms, TheSongPickedIsTheEntrysSongWhateverTheOrderOfTheWindowEvents) {
     rt::test::onNextModal([&](QDialog* d) {
       EXPECT_EQ(d->findChild<QLineEdit*>("TUN:Title")->text(), "Song 4") << name;
       pickRow(1, c.how, d, c.activateEntry);
-      QTest::mouseClick(d->findChild<QPushButton*>("SelectSong"), Qt::LeftButton);
+      rt::test::click(d, QStringLiteral("SelectSong"));
       EXPECT_EQ(d->findChild<QLineEdit*>("TUN:Title")->text(), "Song 2") << name;
-      QTest::mouseClick(d->findChild<QPushButton*>("OK"), Qt::LeftButton);
+      rt::test::click(d, QStringLiteral("OK"));
     });
     entries->list().press(PageLoadedBrowse::ButtonChange);
     EXPECT_EQ(places(kList), QStringList({"1:2"})) << name;

@@ -9,6 +9,7 @@
 #include "foundation/BrowseWindow.h"
 #include "runtime/report/Page.h"
 #include "runtime/report/PrintPreview.h"
+#include "runtime/testsupport/UserInput.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/ui/Thread.h"
 
@@ -54,7 +55,7 @@ struct AlbumHandOver : tvpitest::FrameTest {
     QTableView* table = list->findChild<QTableView*>();
     rt::test::waitUntil([table] { return table->model()->rowCount() >= 2; });
     const QRect row = table->visualRect(table->model()->index(1, 0));
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, row.center());
+    rt::test::clickOn(table->viewport(), row.center());
     return list;
   }
 };
