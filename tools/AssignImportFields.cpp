@@ -1,6 +1,7 @@
 #include "tools/AssignImportFields.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLockFile>
 #include <QLabel>
@@ -121,11 +122,27 @@ QString ImportAssignment::pictureDisplay(const QString& picture) {
 namespace {
 
 // The mark an import leaves in the songs file while it runs, committed with each batch of its songs: a run
-// that never ended (the program was killed) is found by it at the next start and taken back whole. A run
-// going on at another station holds the lock file beside the songs, which its process's end lets go.
+// that never ended (the program was killed) is found by it at the next start, or by the next import, and
+// taken back whole. One import runs at a time over the songs file, at whichever station: the run going on
+// holds the lock file beside the songs. The lock names its process and host, and its holder keeps a lock of
+// the system on it that the holder's end lets go however it ends; a lock whose holder is gone is taken
+// over (one of a process no longer there at once, any other once the system's lock shows it free).
 const QString ImportMark = QStringLiteral("unfinished import");
 
 QString runningLock() { return Tunavist.physicalName() + QStringLiteral(".import"); }
+
+// Takes the lock of a run, or says why the run cannot begin.
+bool takeRunningLock(QLockFile& lock) {
+  if (lock.tryLock(0)) return true;
+  rt::messageBox(QStringLiteral("Import File"),
+                 lock.error() == QLockFile::LockFailedError
+                     ? QStringLiteral("Another import of songs is going on, at this station or another. Only one "
+                                      "import can run at a time: import this file when that one has ended.")
+                     : QStringLiteral("The import cannot begin: %1 cannot be created.")
+                           .arg(QDir::toNativeSeparators(runningLock())),
+                 rt::Icon::Exclamation);
+  return false;
+}
 
 // What a run has added, as its mark holds it: the identifiers of the songs of each batch committed (one
 // range a batch; those of another station added between two batches lie between them) and the categories.
@@ -171,6 +188,8 @@ qint32 highestSongId() {
   return songs.previous(last) ? last.ID : 0;
 }
 
+bool UndoMarkedImport();
+
 bool plainWholeNumber(const QString& text, qint64& value) {
   bool number = false;
   const double v = rt::numberFromText(rt::trimmed(text), &number);
@@ -187,7 +206,12 @@ SongImport::SongImport(CsvImport& in, const ImportAssignment& assignment, qint64
   UseTable(Categories);
   UseTable(Tunavist);
   running_ = std::make_unique<QLockFile>(runningLock());
-  running_->tryLock(0);
+  // An import killed before it ended left its mark: its songs go before this one's come.
+  refused_ = !takeRunningLock(*running_);
+  if (refused_)
+    stop_ = true;
+  else
+    UndoMarkedImport();
   // Each batch takes the identifiers above the highest there is when it begins, which another station
   // may have raised since the batch before; the mark committed with the batch's songs names them.
   batch_.inEachTransaction(
@@ -379,6 +403,7 @@ int SongImport::end() {
   if (!ended_) {
     ended_ = true;
     unmark();
+    if (!refused_) running_->unlock();
     ReleaseTable(Tunavist);
     ReleaseTable(Categories);
   }
@@ -401,14 +426,13 @@ bool CategoryInUse(qint32 id) {
   albums.set(album);
   return albums.next(album) && album.CategoryID == id;
 }
-}  // namespace
 
-bool UndoUnfinishedImport() {
+// Takes back the import the mark names, for the holder of the lock.
+bool UndoMarkedImport() {
   UseTable(Album);
   UseTable(Categories);
   UseTable(Tunavist);
-  QLockFile running(runningLock());
-  const Mark mark = running.tryLock(0) ? Mark::read(Tunavist.note(ImportMark)) : Mark();
+  const Mark mark = Mark::read(Tunavist.note(ImportMark));
   bool undone = false;
   if (mark.any()) {
     qint64 songs = 0;
@@ -449,9 +473,17 @@ bool UndoUnfinishedImport() {
   ReleaseTable(Album);
   return undone;
 }
+}  // namespace
+
+bool UndoUnfinishedImport() {
+  // An import going on at another station holds the lock: its mark is no unfinished import's.
+  QLockFile running(runningLock());
+  return running.tryLock(0) && UndoMarkedImport();
+}
 
 int RunImport(CsvImport& in, const ImportAssignment& assignment, qint64 fileSize) {
   SongImport import(in, assignment, fileSize);
+  if (import.refused()) return rt::ResponseCancelled;
   rt::ProgressWindow w(QStringLiteral("AssignImportFields"), QStringLiteral("Importing Records"), QString());
   w.setCompletedText(QStringLiteral("Process Completed"));
   w.runInSlices();

@@ -606,6 +606,59 @@ TEST_F(Exchange, TheUndoOfAKilledImportKeepsWhatAnotherStationAddedBetweenItsBat
   EXPECT_EQ(names, expected);
 }
 
+// Station A imports a big file and stops in the middle of it with a batch committed; station B (this
+// process) starts an import meanwhile and is refused, and its start finds no unfinished import either.
+// Then A is killed: the next import takes A's lock over, takes A's songs back first and imports its own.
+TEST_F(Exchange, ASecondImportWhileOneRunsIsRefusedAndTheLockOfAKilledOneIsTakenOver) {
+  box.writeFile("big.csv", bigImportFile(20000));
+  box.writeFile("small.csv", "\"B1\"\r\n\"B2\"\r\n");
+  addSong([](TunavistRecord& s) {
+    s.ID = 1;
+    s.Title = "Kept";
+  });
+  tvp::test::closeAllTables();
+  int up[2];
+  ASSERT_EQ(pipe(up), 0);
+  const pid_t a = importInChild(box.path("big.csv"), [&](qint64 done) {
+    if (done < 3000) return;
+    // Reading the songs commits the batch with its mark; then A waits in the middle of its run.
+    const char ready = tvp::Tunavist.records() > 1 ? 'r' : 'x';
+    if (write(up[1], &ready, 1) != 1) _exit(0);
+    for (;;) pause();
+  });
+  close(up[1]);
+  char ready = 0;
+  ASSERT_EQ(read(up[0], &ready, 1), 1);
+  close(up[0]);
+  EXPECT_EQ(ready, 'r');
+
+  SetUp();
+  const qint64 whileRunning = tvp::Tunavist.records();
+  EXPECT_GT(whileRunning, 1);
+  prompts.answer(rt::ButtonOk);
+  EXPECT_EQ(import(box.path("small.csv"), inOrder({"TUN:Title"}), false), rt::ResponseCancelled);
+  ASSERT_EQ(prompts.shown().size(), 1u);
+  EXPECT_EQ(prompts.shown()[0].caption, "Import File");
+  EXPECT_TRUE(prompts.shown()[0].text.startsWith("Another import of songs is going on")) << prompts.shown()[0].text.toStdString();
+  EXPECT_EQ(tvp::Tunavist.records(), whileRunning) << "the refused import added nothing";
+  EXPECT_FALSE(tvp::UndoUnfinishedImport()) << "an import going on at another station is no unfinished one";
+  EXPECT_EQ(tvp::Tunavist.records(), whileRunning);
+
+  kill(a, SIGKILL);
+  int status = 0;
+  waitpid(a, &status, 0);
+  prompts.answer(rt::ButtonOk);
+  EXPECT_EQ(import(box.path("small.csv"), inOrder({"TUN:Title"})), rt::ResponseCompleted);
+  EXPECT_EQ(prompts.captions().mid(1), QStringList({"Import File", "Import Complete"}));
+  EXPECT_TRUE(prompts.shown()[1].text.contains(QStringLiteral(" %1 song(s)").arg(whileRunning - 1)))
+      << prompts.shown()[1].text.toStdString();
+  QStringList titles;
+  for (const TunavistRecord& s : all<TunavistRecord>(tvp::Tunavist, TunavistRecord::KeyID)) titles << s.Title.text();
+  EXPECT_EQ(titles, QStringList({"Kept", "B1", "B2"}));
+  EXPECT_EQ(categories().size(), 0u);
+  EXPECT_FALSE(tvp::UndoUnfinishedImport()) << "the import that ran to its end left no mark";
+}
+
 TEST_F(Exchange, AlbumsAreMadeForTheImportedSongsWhenTheUserAgrees) {
   box.writeFile("in.csv", "\"Artist\",\"Album\"\r\n\"Band A\",\"Greatest\"\r\n\"Band A\",\"Greatest\"\r\n");
   tvp::CsvImport in;
