@@ -257,7 +257,7 @@ bool SongImport::fetch() {
   for (;;) {
     if (in_.ImportReadLine() == 0) {
       // The last batch takes the mark away with the last songs: a kill cannot come between them.
-      unmark();
+      if (!unmark()) addFailed();
       return false;
     }
     if (in_.fault() == CsvImport::Fault::TooLong) {
@@ -281,8 +281,9 @@ bool SongImport::fetch() {
 
 void SongImport::work() {
   if (stop_) return;
-  // A song stored outside a batch would be stored without the mark that takes it back.
-  if (!batch_.record()) {
+  // A song stored outside a batch would be stored without the mark that takes it back; after a batch
+  // that could not be committed the run stops there, as at a song that cannot be added.
+  if (!batch_.record() || batch_.failed()) {
     addFailed();
     return;
   }
@@ -306,20 +307,31 @@ void SongImport::work() {
 // A song that could not be stored (the error set), or a batch of them whose commit failed: the run stops
 // there as completed; the songs of the batches committed before stay.
 void SongImport::addFailed() {
+  // A batch that failed before is told by unmark(), with its error.
+  const bool batchFailed = batch_.failed();
   const rt::StoreError e = rt::lastError();
   unmark();
-  rt::setError(e);
+  if (!batchFailed) rt::setError(e);
   rt::messageBox(QStringLiteral("Cannot ADD to Tunavist!"), errorLine(), rt::Icon::Hand);
   stop_ = true;
 }
 
-void SongImport::unmark() {
+// Commits what is pending with the mark taken away. When that cannot be committed it is rolled back, mark
+// and all, and the mark is then taken away on its own, so that the songs of the batches committed before
+// stay. False, with the error of the failed commit, when what was pending is lost.
+bool SongImport::unmark() {
   if (marked_) {
     marked_ = false;
     batch_.record();
     Tunavist.setNote(ImportMark, QString());
   }
+  if (batch_.settle()) return true;
+  const rt::StoreError e = rt::lastError();
+  batch_.record();
+  Tunavist.setNote(ImportMark, QString());
   batch_.settle();
+  rt::setError(e);
+  return false;
 }
 
 void SongImport::take(const Target& target, int field) {
@@ -402,7 +414,7 @@ bool SongImport::date(const QString& target, const QString& text, const QString&
 int SongImport::end() {
   if (!ended_) {
     ended_ = true;
-    unmark();
+    if (!unmark()) addFailed();
     if (!refused_) running_->unlock();
     ReleaseTable(Tunavist);
     ReleaseTable(Categories);

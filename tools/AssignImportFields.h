@@ -101,7 +101,7 @@ class SongImport {
   bool fetch();
   void work();
   void addFailed();
-  void unmark();
+  bool unmark();
   struct Target {
     QString name;  // "TUN:Artist"
     int field;     // in the song record

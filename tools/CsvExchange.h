@@ -34,7 +34,7 @@ PictureClass classOfPicture(const QString& picture);
 // one, the picture itself for any other.
 QString describePicture(const QString& picture, const QString& textWord);
 
-// "Error #<code> - <error text>" of the current error.
+// "Error #<code> - <error text>" of the current error; the text of a file-system error is the system's.
 QString errorLine();
 
 // One field as a line holds it.

@@ -1,16 +1,22 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QTreeWidget>
 #include <limits>
 #include <map>
-#include <unistd.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
 #include <random>
 #include <csignal>
 
+#include "runtime/store/Connection.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Progress.h"
 #include "runtime/values/Paths.h"
@@ -657,6 +663,143 @@ TEST_F(Exchange, ASecondImportWhileOneRunsIsRefusedAndTheLockOfAKilledOneIsTaken
   EXPECT_EQ(titles, QStringList({"Kept", "B1", "B2"}));
   EXPECT_EQ(categories().size(), 0u);
   EXPECT_FALSE(tvp::UndoUnfinishedImport()) << "the import that ran to its end left no mark";
+}
+
+// A file of that many songs, each with a long note, the title naming its line.
+QByteArray noisyImportFile(int songs) {
+  QByteArray file;
+  for (int i = 1; i <= songs; ++i) file += "\"Line " + QByteArray::number(i) + "\",\"" + QByteArray(1500, 'n') + "\"\r\n";
+  return file;
+}
+
+// Imports such a file: the first batch of songs is committed, then `fill` takes the room the rest would
+// need, and the import runs on until it stops. Then the room comes back (`free`): what is told, what stays
+// and what the catalogue takes afterwards.
+void importUntilFull(Exchange& t, const QString& csv, const std::function<void()>& fill,
+                     const std::function<void()>& free, const QString& systemText) {
+  tvp::CsvImport in;
+  const qint64 size = in.ImportOpenFile(csv);
+  ImportAssignment a;
+  ASSERT_TRUE(a.load(in));
+  Exchange::inOrder({"TUN:Title", "TUN:Notes"})(a);
+  t.prompts.answer(rt::ButtonOk);
+  {
+    tvp::SongImport run(in, a, size);
+    rt::TickedJob job;
+    run.attach(job);
+    ASSERT_TRUE(job.begin());
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(job.tick());
+    job.pause()();
+    ASSERT_EQ(tvp::Tunavist.records(), 101) << "reading the songs commits the batch going on";
+    fill();
+    while (job.tick()) {
+    }
+    EXPECT_EQ(run.end(), rt::ResponseCompleted) << "a song that cannot be added ends the import as completed";
+    free();
+  }
+  in.ImportCloseFile();
+  ASSERT_EQ(t.prompts.shown().size(), 1u);
+  EXPECT_EQ(t.prompts.shown()[0].caption, "Cannot ADD to Tunavist!");
+  EXPECT_EQ(t.prompts.shown()[0].icon, rt::Icon::Hand);
+  EXPECT_TRUE(t.prompts.shown()[0].text.startsWith("Error #90 - ")) << t.prompts.shown()[0].text.toStdString();
+  EXPECT_TRUE(t.prompts.shown()[0].text.contains(systemText)) << t.prompts.shown()[0].text.toStdString();
+
+  // The songs of the batches committed before stay, in file order from the first line, and no mark
+  // takes them back at the next start.
+  const std::vector<TunavistRecord> left = Exchange::all<TunavistRecord>(tvp::Tunavist, TunavistRecord::KeyID);
+  ASSERT_GE(left.size(), 101u);
+  for (size_t i = 1; i < left.size(); ++i) {
+    EXPECT_EQ(left[i].ID, qint32(i + 1));
+    EXPECT_EQ(left[i].Title, QStringLiteral("Line %1").arg(i)) << i;
+    EXPECT_EQ(left[i].Notes.text().size(), 1500) << i;
+  }
+  EXPECT_FALSE(tvp::UndoUnfinishedImport());
+  EXPECT_EQ(tvp::Tunavist.records(), qint64(left.size()));
+
+  // With room again the catalogue is whole and takes new songs, by hand and by an import.
+  tvp::test::addSong({.id = qint32(left.size()) + 1, .title = QStringLiteral("By hand")});
+  t.prompts.answer(rt::ButtonNo);
+  tvp::CsvImport again;
+  const qint64 againSize = again.ImportOpenFile(csv);
+  ImportAssignment b;
+  ASSERT_TRUE(b.load(again));
+  Exchange::inOrder({"TUN:Title"})(b);
+  EXPECT_EQ(tvp::RunImport(again, b, againSize), rt::ResponseCompleted);
+  again.ImportCloseFile();
+  EXPECT_EQ(tvp::Tunavist.records(), qint64(left.size()) + 1 + 3000);
+  const QString file = tvp::Tunavist.physicalName();
+  tvp::test::closeAllTables();
+  auto c = rt::Connection::open(file, rt::Connection::Mode::ReadOnly);
+  rt::Statement check(*c, QStringLiteral("PRAGMA integrity_check"));
+  ASSERT_TRUE(check.step());
+  EXPECT_EQ(check.text(0), "ok");
+}
+
+// A songs file that may not grow past its size, as the system refuses to a process over its limit: the
+// failed write is told in the system's words.
+TEST_F(Exchange, AnImportThatCannotWriteSaysWhatTheSystemSaidAndKeepsTheSongsAddedBefore) {
+  box.writeFile("big.csv", noisyImportFile(3000));
+  addSong([](TunavistRecord& s) {
+    s.ID = 1;
+    s.Title = "Kept";
+  });
+  // Whatever happens, the process may write again afterwards.
+  struct Limit {
+    Limit() { ::getrlimit(RLIMIT_FSIZE, &before); }
+    ~Limit() { release(); }
+    void release() {
+      ::setrlimit(RLIMIT_FSIZE, &before);
+      std::signal(SIGXFSZ, signalBefore);
+    }
+    rlimit before{};
+    void (*signalBefore)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  } limit;
+  importUntilFull(
+      *this, box.path("big.csv"),
+      [&] {
+        rlimit size = limit.before;
+        size.rlim_cur = rlim_t(QFileInfo(tvp::Tunavist.physicalName()).size());
+        ::setrlimit(RLIMIT_FSIZE, &size);
+      },
+      [&] { limit.release(); }, QString::fromLocal8Bit(std::strerror(EFBIG)));
+}
+
+// A small file system of its own, mounted in the sandbox for the test and unmounted at its end.
+struct SmallFileSystem {
+  explicit SmallFileSystem(const QString& where) : path(where) {
+    QDir().mkpath(path);
+    if (::mount("tmpfs", path.toLocal8Bit().constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=2m") == 0)
+      mounted = true;
+    else
+      refused = QString::fromLocal8Bit(std::strerror(errno));
+  }
+  ~SmallFileSystem() {
+    tvp::test::closeAllTables();
+    if (mounted) ::umount2(path.toLocal8Bit().constData(), MNT_DETACH);
+  }
+  bool grow() {
+    return ::mount("tmpfs", path.toLocal8Bit().constData(), "tmpfs", MS_REMOUNT | MS_NOSUID | MS_NODEV, "size=64m") == 0;
+  }
+  QString path;
+  bool mounted = false;
+  QString refused;
+};
+
+TEST_F(Exchange, AnImportOntoAFullDiskSaysSoAndTheCatalogueTakesSongsOnceThereIsRoom) {
+  box.writeFile("big.csv", noisyImportFile(3000));
+  tvp::test::closeAllTables();
+  SmallFileSystem small(box.path("small"));
+  if (!small.mounted) GTEST_SKIP() << "no file system can be mounted here: " << small.refused.toStdString();
+  rt::Paths::setDataDir(small.path);
+  SetUp();
+  addSong([](TunavistRecord& s) {
+    s.ID = 1;
+    s.Title = "Kept";
+  });
+  // What the system says of a full disk.
+  importUntilFull(*this, box.path("big.csv"), [] {}, [&] { ASSERT_TRUE(small.grow()); },
+                  QString::fromLocal8Bit(std::strerror(ENOSPC)));
+  rt::Paths::setDataDir(box.dataDir());
 }
 
 TEST_F(Exchange, AlbumsAreMadeForTheImportedSongsWhenTheUserAgrees) {
