@@ -6,6 +6,7 @@
 #include <QLockFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include <cmath>
 #include <limits>
@@ -16,6 +17,7 @@
 #include "runtime/store/Error.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/ui/Prompts.h"
+#include "runtime/values/Date.h"
 #include "runtime/values/Picture.h"
 #include "runtime/values/Text.h"
 #include "tools/AlbumLinking.h"
@@ -198,6 +200,22 @@ bool plainWholeNumber(const QString& text, qint64& value) {
   return true;
 }
 
+// Whether a field's text (after its picture) was read as a number: a plain number, or a value its
+// formatting picture made of it.
+bool readAsNumber(const QString& text, const QString& picture) {
+  if (classOfPicture(picture) == PictureClass::Formatting) return rt::Value(text).toInt() != 0;
+  bool number = false;
+  rt::numberFromText(text, &number);
+  return number || rt::isBlank(text);
+}
+
+// The day of a date written the ISO way (2001-02-03); 0 for any other text.
+int isoDay(const QString& text) {
+  static const QRegularExpression iso(QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})$"));
+  const QRegularExpressionMatch m = iso.match(rt::trimmed(text));
+  return m.hasMatch() ? rt::dayNumber(QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt())) : 0;
+}
+
 }  // namespace
 
 SongImport::SongImport(CsvImport& in, const ImportAssignment& assignment, qint64 fileSize)
@@ -231,7 +249,7 @@ SongImport::SongImport(CsvImport& in, const ImportAssignment& assignment, qint64
   targetsOf_.resize(a_.fields().size());
   for (const ImportTarget& t : a_.targets())
     if (t.field >= 0 && t.field < int(targetsOf_.size()))
-      targetsOf_[size_t(t.field)].push_back({t.target, TunavistRecord::layout().find(t.target.mid(4))});
+      targetsOf_[size_t(t.field)].push_back(target(t.target));
 }
 
 SongImport::~SongImport() { end(); }
@@ -334,16 +352,40 @@ bool SongImport::unmark() {
   return false;
 }
 
+// A release date holds a year or a day; the other date fields are read back by the export's picture.
+SongImport::Target SongImport::target(const QString& name) {
+  const int field = TunavistRecord::layout().find(name.mid(4));
+  const QString exported = exportPicture(name);
+  const bool byPicture = rt::Picture(exported).kind() == rt::Picture::Kind::Date;
+  return {name, field, !TunavistRecord::layout().fields()[size_t(field)].isText(), byPicture ? exported : QString(),
+          byPicture || name == QLatin1String("TUN:ReleaseDate")};
+}
+
 void SongImport::take(const Target& target, int field) {
   const QString& picture = a_.fields()[size_t(field)].picture;
+  // The text as the file gives it, before a picture turns it into a value.
+  const QString given = in_.field();
   in_.ImportConvertField(picture);
   const QString& text = in_.field();
-  if (target.name == QLatin1String("TUN:CategoryID"))
+  TunavistRecord& song = TUN();
+  bool read = true;
+  if (target.name == QLatin1String("TUN:CategoryID")) {
     category(text);
-  else if (target.name == QLatin1String("TUN:Time"))
-    time(text, picture);
-  else if (!date(target.name, text, picture))
-    TUN().set(target.field, rt::Value(text));
+  } else if (target.name == QLatin1String("TUN:Time")) {
+    read = time(text, picture);
+  } else if (!date(target, text, picture, read)) {
+    song.set(target.field, rt::Value(text));
+    if (target.number) read = readAsNumber(text, picture);
+  }
+  if (read || rt::isBlank(given)) return;
+  const QString value = rt::clip(rt::cut(rt::trimmed(given), 40));
+  const QString stored = song.get(target.field).toText();
+  messages_.add(QStringLiteral("unread"),
+                QStringLiteral("Line %1: %2 \"%3\" could not be read; %4 was stored, and the rest of the record was "
+                               "imported.")
+                    .arg(in_.lineNumber())
+                    .arg(target.name, value, stored),
+                QStringLiteral("Line %1: %2 \"%3\", %4 stored").arg(in_.lineNumber()).arg(target.name, value, stored));
 }
 
 // A category is found by its number or its name. A name not found is added as a new category; a number
@@ -381,33 +423,47 @@ void SongImport::category(const QString& text) {
   added_ << id;
 }
 
-// Song times come as a time value, as h:mm:ss, or as minutes and seconds (3:45); blank is no time.
-void SongImport::time(const QString& text, const QString& picture) {
+// Song times come as a time value, as h:mm:ss, or as minutes and seconds (3:45, 25:10); blank is no time.
+// A plain number below 24 is minutes, any other plain number a time value. False when the text is none of
+// these.
+bool SongImport::time(const QString& text, const QString& picture) {
+  static const QRegularExpression minutesAndSeconds(QStringLiteral("^([0-9]{1,5}):([0-5]?[0-9])$"));
   TunavistRecord& song = TUN();
   const QString hms = QStringLiteral("@T4");
+  bool read = true;
+  QRegularExpressionMatch m;
   if (classOfPicture(picture) == PictureClass::Formatting) {
     song.Time = qint32(rt::Value(text).toInt());
+    read = song.Time != 0;
   } else if (rt::isBlank(text)) {
     song.Time = 0;
+  } else if ((m = minutesAndSeconds.match(rt::trimmed(text))).hasMatch()) {
+    song.Time = (m.captured(1).toInt() * 60 + m.captured(2).toInt()) * 100 + 1;
   } else if (text.count(QLatin1Char(':')) >= 2) {
     song.Time = qint32(rt::deformatPicture(text, hms).toInt());
+    read = song.Time != 0;
   } else {
     const qint64 value = rt::Value(text).toInt();
     song.Time = qint32(value < 24 ? rt::deformatPicture(text, hms).toInt() / 60 + 1 : value);
+    read = readAsNumber(text, picture);
   }
   // 0:00:00 is how a song without a time goes out.
   if (song.Time == 1) song.Time = 0;
+  return read;
 }
 
-// A date field read as text that is no plain number is a date as the export writes it: read back through
-// the export's picture, whichever way the field was assigned.
-bool SongImport::date(const QString& target, const QString& text, const QString& picture) {
-  if (classOfPicture(picture) == PictureClass::Formatting) return false;
-  const QString exported = exportPicture(target);
-  if (rt::Picture(exported).kind() != rt::Picture::Kind::Date) return false;
+// A date field read as text that is no plain number is a date: written the ISO way (2001-02-03), or as the
+// export writes it, read back through the export's picture whichever way the field was assigned. False
+// (read false) for a text neither reads; a release date that is no date is left to the number's reading.
+bool SongImport::date(const Target& target, const QString& text, const QString& picture, bool& read) {
+  if (!target.date || classOfPicture(picture) == PictureClass::Formatting) return false;
   qint64 number = 0;
   if (rt::isBlank(text) || plainWholeNumber(text, number)) return false;
-  TUN().set(target, rt::deformatPicture(text, exported));
+  qint64 day = isoDay(text);
+  if (day == 0 && target.datePicture.isEmpty()) return false;
+  if (day == 0) day = rt::deformatPicture(text, target.datePicture).toInt();
+  TUN().set(target.field, rt::Value(day));
+  read = day != 0;
   return true;
 }
 
@@ -651,13 +707,30 @@ void AssignImportFieldsWindow::ok() {
   accept();
 }
 
+namespace {
+// A file saved with another separator (a semicolon, as spreadsheets do under European settings; a tab) would
+// come in as one field a record: it is told so before anything is imported.
+bool commaSeparated(const CsvImport& in) {
+  const QChar other = in.otherSeparator();
+  if (other.isNull()) return true;
+  rt::messageBox(QStringLiteral("Import File"),
+                 QStringLiteral("%1 is not comma-separated: its first line holds %2 and no comma between its fields. "
+                                "Nothing was imported; save the file with commas between the fields and import it "
+                                "again.")
+                     .arg(rt::clip(in.fileName()),
+                          other == QLatin1Char(';') ? QStringLiteral("semicolons") : QStringLiteral("tabs")),
+                 rt::Icon::Exclamation);
+  return false;
+}
+}  // namespace
+
 void AssignImportFields(rt::Invocation how) {
   UseTable(Categories);
   UseTable(Tunavist);
   auto in = std::make_unique<CsvImport>();
   const qint64 size = in->ImportOpenFile(QString());
   ImportAssignment assignment;
-  if (size == 0 || !assignment.load(*in)) {
+  if (size == 0 || !assignment.load(*in) || !commaSeparated(*in)) {
     in->ImportCloseFile();
     ReleaseTable(Tunavist);
     ReleaseTable(Categories);

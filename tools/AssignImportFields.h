@@ -103,13 +103,18 @@ class SongImport {
   void addFailed();
   bool unmark();
   struct Target {
-    QString name;  // "TUN:Artist"
-    int field;     // in the song record
+    QString name;         // "TUN:Artist"
+    int field;            // in the song record
+    bool number;          // a numeric field
+    QString datePicture;  // for a date field, the picture the export writes it with (blank for a year or day)
+    bool date;
   };
+  static Target target(const QString& name);
+  // Takes one field of the file into a target; a value that cannot be read is told at the end.
   void take(const Target& target, int field);
   void category(const QString& text);
-  void time(const QString& text, const QString& picture);
-  bool date(const QString& target, const QString& text, const QString& picture);
+  bool time(const QString& text, const QString& picture);
+  bool date(const Target& target, const QString& text, const QString& picture, bool& read);
 
   CsvImport& in_;
   const ImportAssignment& a_;

@@ -295,6 +295,22 @@ void CsvImport::ImportConvertField(const QString& picture) {
   converted_ = true;
 }
 
+QChar CsvImport::otherSeparator() const {
+  bool quoted = false;
+  QChar other;
+  for (const QChar c : line_) {
+    if (c == Quote)
+      quoted = !quoted;
+    else if (quoted)
+      continue;
+    else if (c == QLatin1Char(','))
+      return QChar();
+    else if (other.isNull() && (c == QLatin1Char(';') || c == QLatin1Char('\t')))
+      other = c;
+  }
+  return other;
+}
+
 void CsvImport::ImportCloseFile() { file_.close(); }
 
 }  // namespace tvp

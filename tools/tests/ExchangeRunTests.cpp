@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 #include "runtime/store/Connection.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Progress.h"
+#include "runtime/values/Date.h"
 #include "runtime/values/Paths.h"
 #include "runtime/values/Picture.h"
 #include "tools/AssignImportFields.h"
@@ -408,6 +410,103 @@ TEST_F(Exchange, ATabSeparatedFileIsOneFieldALine) {
   a.autoAssign();
   EXPECT_FALSE(a.anyAssigned());
   in.ImportCloseFile();
+}
+
+// Dates, song times and values no reading makes sense of, in files written by Python's csv module and as
+// a spreadsheet saves them (see tests/data/make_csv_fixtures.py), each imported with its header by Auto:
+// the values stored, and the one message at the end naming each value that could not be read.
+TEST_F(Exchange, DatesAndTimesAsOtherProgramsWriteThemAreReadAndWhatCannotBeReadIsNamed) {
+  const auto day = [](int y, int m, int d) { return QString::number(rt::dayNumber(QDate(y, m, d))); };
+  const auto time = [](int h, int m, int s) { return QString::number(((h * 60 + m) * 60 + s) * 100 + 1); };
+  const QString iso = day(2001, 2, 3);
+  struct Case {
+    const char* file;
+    QStringList fields;  // shown after the title of each song
+    QStringList songs;
+    QString message;
+  } cases[] = {
+      {"iso-dates.csv",
+       {"ReleaseDate", "LastPlayed"},
+       {"Both|" + iso + "|" + day(2020, 12, 31), "Year|1987|0", "Leap day|" + day(2000, 2, 29) + "|4"},
+       {}},
+      {"long-times.csv",
+       {"Time"},
+       {"Mix|" + time(0, 25, 10), "Song|" + time(0, 3, 45), "Hours|" + time(1, 2, 3), "Value|30",
+        "Minutes|" + time(0, 5, 0), "Long mix|" + time(2, 5, 0), "None|0"},
+       {}},
+      {"unreadable.csv",
+       {"ReleaseDate", "LastPlayed", "Time", "TrackNumber"},
+       {"Good|" + iso + "|" + iso + "|" + time(0, 3, 45) + "|7", "Bad date|2001|0|0|1", "Bad time|0|0|0|2",
+        "Bad number|0|0|0|0", "Half number|0|0|0|12"},
+       "Line 3: TUN:ReleaseDate \"2001-02-30\" could not be read; 2001 was stored, and the rest of the record was "
+       "imported.\r\rThe same for 4 more:\rLine 3: TUN:LastPlayed \"some day\", 0 stored\rLine 4: TUN:Time "
+       "\"long\", 0 stored\rLine 5: TUN:TrackNumber \"seven\", 0 stored\rLine 6: TUN:TrackNumber \"12b\", 12 stored"},
+      // Clock times a spreadsheet made of song times typed as 0:03:45.
+      {"calc-cp1252.csv",
+       {"Artist", "Time"},
+       {"Se\u00f1or|Caf\u00e9|" + time(0, 3, 45), "Long|\u00dcn\u00efc\u00f6d\u00e9|" + time(1, 2, 3),
+        "Twelve|Noon|" + time(12, 0, 0)},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const qint32 first = qint32(tvp::Tunavist.records()) + 1;
+    const size_t before = prompts.shown().size();
+    if (!c.message.isEmpty()) prompts.answer(rt::ButtonOk);
+    EXPECT_EQ(import(QStringLiteral(TVP_TEST_DATA "/") + c.file, [](ImportAssignment& a) { a.autoAssign(); }),
+              rt::ResponseCompleted);
+    QStringList got;
+    for (const TunavistRecord& s : all<TunavistRecord>(tvp::Tunavist, TunavistRecord::KeyID)) {
+      if (s.ID < first) continue;
+      QStringList values{s.Title.text()};
+      for (const QString& f : c.fields) values << s.get(f).toText();
+      got << values.join('|');
+    }
+    EXPECT_EQ(got, c.songs);
+    const std::vector<rt::test::ScriptedPrompts::Shown> shown(prompts.shown().begin() + qsizetype(before),
+                                                              prompts.shown().end());
+    ASSERT_EQ(shown.size(), c.message.isEmpty() ? 1u : 2u);
+    if (!c.message.isEmpty()) {
+      EXPECT_EQ(shown[0].caption, "Import File");
+      EXPECT_EQ(shown[0].text.toStdString(), c.message.toStdString());
+    }
+    EXPECT_EQ(shown.back().caption, "Import Complete");
+  }
+}
+
+// A file whose first line separates its fields by semicolons or tabs is told before anything is imported,
+// and the window never opens; a semicolon inside quotes, or beside commas, is a file's own business.
+TEST_F(Exchange, AFileSeparatedByAnotherCharacterIsToldAndNothingIsImported) {
+  const struct {
+    const char* file;
+    const char* separators;
+  } refused[] = {{"semicolon.csv", "semicolons"}, {"excel-tab.csv", "tabs"}, {"calc-cp1252-semicolon.csv", "semicolons"}};
+  for (const auto& r : refused) {
+    const QString path = QStringLiteral(TVP_TEST_DATA "/") + r.file;
+    prompts.answerFile(path).answer(rt::ButtonOk);
+    tvp::AssignImportFields(rt::Invocation::Called);
+    ASSERT_TRUE(prompts.done()) << r.file;
+    EXPECT_EQ(prompts.shown().back().caption, "Import File");
+    EXPECT_EQ(prompts.shown().back().text,
+              path + " is not comma-separated: its first line holds " + r.separators +
+                  " and no comma between its fields. Nothing was imported; save the file with commas between the "
+                  "fields and import it again.");
+  }
+  EXPECT_EQ(tvp::Tunavist.records(), 0);
+
+  box.writeFile("one.csv", "\"TUN:Title;TUN:Notes\"\r\n\"a;b\"\r\n");
+  box.writeFile("both.csv", "TUN:Title;x,TUN:Notes\r\na;b,c\r\n");
+  for (const char* file : {"one.csv", "both.csv"}) {
+    prompts.answerFile(box.path(file));
+    bool opened = false;
+    rt::test::onNextModal([&](QDialog* d) {
+      opened = d->windowTitle() == "Assign fields for Import...";
+      rt::test::click(d, "Cancel");
+    });
+    tvp::AssignImportFields(rt::Invocation::Called);
+    EXPECT_TRUE(opened) << file;
+  }
+  EXPECT_TRUE(prompts.done());
 }
 
 TEST_F(Exchange, ACancelledImportKeepsTheSongsAddedAndAsksNothing) {
