@@ -8,8 +8,8 @@
 #include <QTreeWidget>
 #include <limits>
 #include <map>
+#include <optional>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
@@ -18,6 +18,7 @@
 #include <csignal>
 
 #include "runtime/store/Connection.h"
+#include "runtime/testsupport/FileSizeLimit.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Progress.h"
 #include "runtime/values/Date.h"
@@ -842,25 +843,10 @@ TEST_F(Exchange, AnImportThatCannotWriteSaysWhatTheSystemSaidAndKeepsTheSongsAdd
     s.ID = 1;
     s.Title = "Kept";
   });
-  // Whatever happens, the process may write again afterwards.
-  struct Limit {
-    Limit() { ::getrlimit(RLIMIT_FSIZE, &before); }
-    ~Limit() { release(); }
-    void release() {
-      ::setrlimit(RLIMIT_FSIZE, &before);
-      std::signal(SIGXFSZ, signalBefore);
-    }
-    rlimit before{};
-    void (*signalBefore)(int) = std::signal(SIGXFSZ, SIG_IGN);
-  } limit;
+  std::optional<rt::test::FileSizeLimit> limit;
   importUntilFull(
-      *this, box.path("big.csv"),
-      [&] {
-        rlimit size = limit.before;
-        size.rlim_cur = rlim_t(QFileInfo(tvp::Tunavist.physicalName()).size());
-        ::setrlimit(RLIMIT_FSIZE, &size);
-      },
-      [&] { limit.release(); }, QString::fromLocal8Bit(std::strerror(EFBIG)));
+      *this, box.path("big.csv"), [&] { limit.emplace(QFileInfo(tvp::Tunavist.physicalName()).size()); },
+      [&] { limit->release(); }, QString::fromLocal8Bit(std::strerror(EFBIG)));
 }
 
 // A small file system of its own, mounted in the sandbox for the test and unmounted at its end.
