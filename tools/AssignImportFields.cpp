@@ -1,10 +1,12 @@
 #include "tools/AssignImportFields.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLockFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include <cmath>
 #include <limits>
@@ -15,6 +17,7 @@
 #include "runtime/store/Error.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/ui/Prompts.h"
+#include "runtime/values/Date.h"
 #include "runtime/values/Picture.h"
 #include "runtime/values/Text.h"
 #include "tools/AlbumLinking.h"
@@ -121,11 +124,27 @@ QString ImportAssignment::pictureDisplay(const QString& picture) {
 namespace {
 
 // The mark an import leaves in the songs file while it runs, committed with each batch of its songs: a run
-// that never ended (the program was killed) is found by it at the next start and taken back whole. A run
-// going on at another station holds the lock file beside the songs, which its process's end lets go.
+// that never ended (the program was killed) is found by it at the next start, or by the next import, and
+// taken back whole. One import runs at a time over the songs file, at whichever station: the run going on
+// holds the lock file beside the songs. The lock names its process and host, and its holder keeps a lock of
+// the system on it that the holder's end lets go however it ends; a lock whose holder is gone is taken
+// over (one of a process no longer there at once, any other once the system's lock shows it free).
 const QString ImportMark = QStringLiteral("unfinished import");
 
 QString runningLock() { return Tunavist.physicalName() + QStringLiteral(".import"); }
+
+// Takes the lock of a run, or says why the run cannot begin.
+bool takeRunningLock(QLockFile& lock) {
+  if (lock.tryLock(0)) return true;
+  rt::messageBox(QStringLiteral("Import File"),
+                 lock.error() == QLockFile::LockFailedError
+                     ? QStringLiteral("Another import of songs is going on, at this station or another. Only one "
+                                      "import can run at a time: import this file when that one has ended.")
+                     : QStringLiteral("The import cannot begin: %1 cannot be created.")
+                           .arg(QDir::toNativeSeparators(runningLock())),
+                 rt::Icon::Exclamation);
+  return false;
+}
 
 // What a run has added, as its mark holds it: the identifiers of the songs of each batch committed (one
 // range a batch; those of another station added between two batches lie between them) and the categories.
@@ -171,12 +190,30 @@ qint32 highestSongId() {
   return songs.previous(last) ? last.ID : 0;
 }
 
+bool UndoMarkedImport();
+
 bool plainWholeNumber(const QString& text, qint64& value) {
   bool number = false;
   const double v = rt::numberFromText(rt::trimmed(text), &number);
   if (!number || v != std::trunc(v)) return false;
   value = qint64(v);
   return true;
+}
+
+// Whether a field's text (after its picture) was read as a number: a plain number, or a value its
+// formatting picture made of it.
+bool readAsNumber(const QString& text, const QString& picture) {
+  if (classOfPicture(picture) == PictureClass::Formatting) return rt::Value(text).toInt() != 0;
+  bool number = false;
+  rt::numberFromText(text, &number);
+  return number || rt::isBlank(text);
+}
+
+// The day of a date written the ISO way (2001-02-03); 0 for any other text.
+int isoDay(const QString& text) {
+  static const QRegularExpression iso(QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})$"));
+  const QRegularExpressionMatch m = iso.match(rt::trimmed(text));
+  return m.hasMatch() ? rt::dayNumber(QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt())) : 0;
 }
 
 }  // namespace
@@ -187,7 +224,12 @@ SongImport::SongImport(CsvImport& in, const ImportAssignment& assignment, qint64
   UseTable(Categories);
   UseTable(Tunavist);
   running_ = std::make_unique<QLockFile>(runningLock());
-  running_->tryLock(0);
+  // An import killed before it ended left its mark: its songs go before this one's come.
+  refused_ = !takeRunningLock(*running_);
+  if (refused_)
+    stop_ = true;
+  else
+    UndoMarkedImport();
   // Each batch takes the identifiers above the highest there is when it begins, which another station
   // may have raised since the batch before; the mark committed with the batch's songs names them.
   batch_.inEachTransaction(
@@ -207,7 +249,7 @@ SongImport::SongImport(CsvImport& in, const ImportAssignment& assignment, qint64
   targetsOf_.resize(a_.fields().size());
   for (const ImportTarget& t : a_.targets())
     if (t.field >= 0 && t.field < int(targetsOf_.size()))
-      targetsOf_[size_t(t.field)].push_back({t.target, TunavistRecord::layout().find(t.target.mid(4))});
+      targetsOf_[size_t(t.field)].push_back(target(t.target));
 }
 
 SongImport::~SongImport() { end(); }
@@ -233,7 +275,7 @@ bool SongImport::fetch() {
   for (;;) {
     if (in_.ImportReadLine() == 0) {
       // The last batch takes the mark away with the last songs: a kill cannot come between them.
-      unmark();
+      if (!unmark()) addFailed();
       return false;
     }
     if (in_.fault() == CsvImport::Fault::TooLong) {
@@ -257,8 +299,9 @@ bool SongImport::fetch() {
 
 void SongImport::work() {
   if (stop_) return;
-  // A song stored outside a batch would be stored without the mark that takes it back.
-  if (!batch_.record()) {
+  // A song stored outside a batch would be stored without the mark that takes it back; after a batch
+  // that could not be committed the run stops there, as at a song that cannot be added.
+  if (!batch_.record() || batch_.failed()) {
     addFailed();
     return;
   }
@@ -282,32 +325,67 @@ void SongImport::work() {
 // A song that could not be stored (the error set), or a batch of them whose commit failed: the run stops
 // there as completed; the songs of the batches committed before stay.
 void SongImport::addFailed() {
+  // A batch that failed before is told by unmark(), with its error.
+  const bool batchFailed = batch_.failed();
   const rt::StoreError e = rt::lastError();
   unmark();
-  rt::setError(e);
+  if (!batchFailed) rt::setError(e);
   rt::messageBox(QStringLiteral("Cannot ADD to Tunavist!"), errorLine(), rt::Icon::Hand);
   stop_ = true;
 }
 
-void SongImport::unmark() {
+// Commits what is pending with the mark taken away. When that cannot be committed it is rolled back, mark
+// and all, and the mark is then taken away on its own, so that the songs of the batches committed before
+// stay. False, with the error of the failed commit, when what was pending is lost.
+bool SongImport::unmark() {
   if (marked_) {
     marked_ = false;
     batch_.record();
     Tunavist.setNote(ImportMark, QString());
   }
+  if (batch_.settle()) return true;
+  const rt::StoreError e = rt::lastError();
+  batch_.record();
+  Tunavist.setNote(ImportMark, QString());
   batch_.settle();
+  rt::setError(e);
+  return false;
+}
+
+// A release date holds a year or a day; the other date fields are read back by the export's picture.
+SongImport::Target SongImport::target(const QString& name) {
+  const int field = TunavistRecord::layout().find(name.mid(4));
+  const QString exported = exportPicture(name);
+  const bool byPicture = rt::Picture(exported).kind() == rt::Picture::Kind::Date;
+  return {name, field, !TunavistRecord::layout().fields()[size_t(field)].isText(), byPicture ? exported : QString(),
+          byPicture || name == QLatin1String("TUN:ReleaseDate")};
 }
 
 void SongImport::take(const Target& target, int field) {
   const QString& picture = a_.fields()[size_t(field)].picture;
+  // The text as the file gives it, before a picture turns it into a value.
+  const QString given = in_.field();
   in_.ImportConvertField(picture);
   const QString& text = in_.field();
-  if (target.name == QLatin1String("TUN:CategoryID"))
+  TunavistRecord& song = TUN();
+  bool read = true;
+  if (target.name == QLatin1String("TUN:CategoryID")) {
     category(text);
-  else if (target.name == QLatin1String("TUN:Time"))
-    time(text, picture);
-  else if (!date(target.name, text, picture))
-    TUN().set(target.field, rt::Value(text));
+  } else if (target.name == QLatin1String("TUN:Time")) {
+    read = time(text, picture);
+  } else if (!date(target, text, picture, read)) {
+    song.set(target.field, rt::Value(text));
+    if (target.number) read = readAsNumber(text, picture);
+  }
+  if (read || rt::isBlank(given)) return;
+  const QString value = rt::clip(rt::cut(rt::trimmed(given), 40));
+  const QString stored = song.get(target.field).toText();
+  messages_.add(QStringLiteral("unread"),
+                QStringLiteral("Line %1: %2 \"%3\" could not be read; %4 was stored, and the rest of the record was "
+                               "imported.")
+                    .arg(in_.lineNumber())
+                    .arg(target.name, value, stored),
+                QStringLiteral("Line %1: %2 \"%3\", %4 stored").arg(in_.lineNumber()).arg(target.name, value, stored));
 }
 
 // A category is found by its number or its name. A name not found is added as a new category; a number
@@ -345,40 +423,55 @@ void SongImport::category(const QString& text) {
   added_ << id;
 }
 
-// Song times come as a time value, as h:mm:ss, or as minutes and seconds (3:45); blank is no time.
-void SongImport::time(const QString& text, const QString& picture) {
+// Song times come as a time value, as h:mm:ss, or as minutes and seconds (3:45, 25:10); blank is no time.
+// A plain number below 24 is minutes, any other plain number a time value. False when the text is none of
+// these.
+bool SongImport::time(const QString& text, const QString& picture) {
+  static const QRegularExpression minutesAndSeconds(QStringLiteral("^([0-9]{1,5}):([0-5]?[0-9])$"));
   TunavistRecord& song = TUN();
   const QString hms = QStringLiteral("@T4");
+  bool read = true;
+  QRegularExpressionMatch m;
   if (classOfPicture(picture) == PictureClass::Formatting) {
     song.Time = qint32(rt::Value(text).toInt());
+    read = song.Time != 0;
   } else if (rt::isBlank(text)) {
     song.Time = 0;
+  } else if ((m = minutesAndSeconds.match(rt::trimmed(text))).hasMatch()) {
+    song.Time = (m.captured(1).toInt() * 60 + m.captured(2).toInt()) * 100 + 1;
   } else if (text.count(QLatin1Char(':')) >= 2) {
     song.Time = qint32(rt::deformatPicture(text, hms).toInt());
+    read = song.Time != 0;
   } else {
     const qint64 value = rt::Value(text).toInt();
     song.Time = qint32(value < 24 ? rt::deformatPicture(text, hms).toInt() / 60 + 1 : value);
+    read = readAsNumber(text, picture);
   }
   // 0:00:00 is how a song without a time goes out.
   if (song.Time == 1) song.Time = 0;
+  return read;
 }
 
-// A date field read as text that is no plain number is a date as the export writes it: read back through
-// the export's picture, whichever way the field was assigned.
-bool SongImport::date(const QString& target, const QString& text, const QString& picture) {
-  if (classOfPicture(picture) == PictureClass::Formatting) return false;
-  const QString exported = exportPicture(target);
-  if (rt::Picture(exported).kind() != rt::Picture::Kind::Date) return false;
+// A date field read as text that is no plain number is a date: written the ISO way (2001-02-03), or as the
+// export writes it, read back through the export's picture whichever way the field was assigned. False
+// (read false) for a text neither reads; a release date that is no date is left to the number's reading.
+bool SongImport::date(const Target& target, const QString& text, const QString& picture, bool& read) {
+  if (!target.date || classOfPicture(picture) == PictureClass::Formatting) return false;
   qint64 number = 0;
   if (rt::isBlank(text) || plainWholeNumber(text, number)) return false;
-  TUN().set(target, rt::deformatPicture(text, exported));
+  qint64 day = isoDay(text);
+  if (day == 0 && target.datePicture.isEmpty()) return false;
+  if (day == 0) day = rt::deformatPicture(text, target.datePicture).toInt();
+  TUN().set(target.field, rt::Value(day));
+  read = day != 0;
   return true;
 }
 
 int SongImport::end() {
   if (!ended_) {
     ended_ = true;
-    unmark();
+    if (!unmark()) addFailed();
+    if (!refused_) running_->unlock();
     ReleaseTable(Tunavist);
     ReleaseTable(Categories);
   }
@@ -401,14 +494,13 @@ bool CategoryInUse(qint32 id) {
   albums.set(album);
   return albums.next(album) && album.CategoryID == id;
 }
-}  // namespace
 
-bool UndoUnfinishedImport() {
+// Takes back the import the mark names, for the holder of the lock.
+bool UndoMarkedImport() {
   UseTable(Album);
   UseTable(Categories);
   UseTable(Tunavist);
-  QLockFile running(runningLock());
-  const Mark mark = running.tryLock(0) ? Mark::read(Tunavist.note(ImportMark)) : Mark();
+  const Mark mark = Mark::read(Tunavist.note(ImportMark));
   bool undone = false;
   if (mark.any()) {
     qint64 songs = 0;
@@ -449,9 +541,17 @@ bool UndoUnfinishedImport() {
   ReleaseTable(Album);
   return undone;
 }
+}  // namespace
+
+bool UndoUnfinishedImport() {
+  // An import going on at another station holds the lock: its mark is no unfinished import's.
+  QLockFile running(runningLock());
+  return running.tryLock(0) && UndoMarkedImport();
+}
 
 int RunImport(CsvImport& in, const ImportAssignment& assignment, qint64 fileSize) {
   SongImport import(in, assignment, fileSize);
+  if (import.refused()) return rt::ResponseCancelled;
   rt::ProgressWindow w(QStringLiteral("AssignImportFields"), QStringLiteral("Importing Records"), QString());
   w.setCompletedText(QStringLiteral("Process Completed"));
   w.runInSlices();
@@ -607,13 +707,30 @@ void AssignImportFieldsWindow::ok() {
   accept();
 }
 
+namespace {
+// A file saved with another separator (a semicolon, as spreadsheets do under European settings; a tab) would
+// come in as one field a record: it is told so before anything is imported.
+bool commaSeparated(const CsvImport& in) {
+  const QChar other = in.otherSeparator();
+  if (other.isNull()) return true;
+  rt::messageBox(QStringLiteral("Import File"),
+                 QStringLiteral("%1 is not comma-separated: its first line holds %2 and no comma between its fields. "
+                                "Nothing was imported; save the file with commas between the fields and import it "
+                                "again.")
+                     .arg(rt::clip(in.fileName()),
+                          other == QLatin1Char(';') ? QStringLiteral("semicolons") : QStringLiteral("tabs")),
+                 rt::Icon::Exclamation);
+  return false;
+}
+}  // namespace
+
 void AssignImportFields(rt::Invocation how) {
   UseTable(Categories);
   UseTable(Tunavist);
   auto in = std::make_unique<CsvImport>();
   const qint64 size = in->ImportOpenFile(QString());
   ImportAssignment assignment;
-  if (size == 0 || !assignment.load(*in)) {
+  if (size == 0 || !assignment.load(*in) || !commaSeparated(*in)) {
     in->ImportCloseFile();
     ReleaseTable(Tunavist);
     ReleaseTable(Categories);

@@ -78,13 +78,18 @@ class ImportAssignment {
 // written in transactions of many records. Records the line cannot hold are left out and told at the
 // end. Until the run ends the songs file carries a mark, committed with each batch of songs and naming
 // the songs and categories the run has added, by which a run that was killed is taken back at the next
-// start (UndoUnfinishedImport), and nothing another station added meanwhile.
+// start (UndoUnfinishedImport) or by the next import, and nothing another station added meanwhile. One
+// import runs at a time over the songs, at whichever station.
 class SongImport {
  public:
   SongImport(CsvImport& in, const ImportAssignment& assignment, qint64 fileSize);
   ~SongImport();
   SongImport(const SongImport&) = delete;
   SongImport& operator=(const SongImport&) = delete;
+
+  // True when the run could not begin because another import is going on, at this station or another
+  // (the user told): it adds nothing.
+  bool refused() const { return refused_; }
 
   void attach(rt::TickedJob& job);
   // Writes out what is pending and gives the run's response (1 when it read its last record).
@@ -96,15 +101,20 @@ class SongImport {
   bool fetch();
   void work();
   void addFailed();
-  void unmark();
+  bool unmark();
   struct Target {
-    QString name;  // "TUN:Artist"
-    int field;     // in the song record
+    QString name;         // "TUN:Artist"
+    int field;            // in the song record
+    bool number;          // a numeric field
+    QString datePicture;  // for a date field, the picture the export writes it with (blank for a year or day)
+    bool date;
   };
+  static Target target(const QString& name);
+  // Takes one field of the file into a target; a value that cannot be read is told at the end.
   void take(const Target& target, int field);
   void category(const QString& text);
-  void time(const QString& text, const QString& picture);
-  bool date(const QString& target, const QString& text, const QString& picture);
+  bool time(const QString& text, const QString& picture);
+  bool date(const Target& target, const QString& text, const QString& picture, bool& read);
 
   CsvImport& in_;
   const ImportAssignment& a_;
@@ -120,6 +130,7 @@ class SongImport {
   QList<std::pair<qint32, qint32>> songs_;  // the identifiers of the songs of each batch committed
   bool marked_ = false;    // the run has songs in the file (or its batch going on)
   bool started_ = false;
+  bool refused_ = false;
   bool stop_ = false;
   bool ended_ = false;
 };

@@ -68,7 +68,12 @@ QString describePicture(const QString& picture, const QString& textWord) {
   return picture;
 }
 
-QString errorLine() { return QStringLiteral("Error #%1 - %2").arg(rt::errorCode()).arg(rt::clip(rt::errorMessage())); }
+QString errorLine() {
+  // A file-system error is told in the system's words.
+  const rt::StoreError& e = rt::lastError();
+  const QString text = e.code == rt::err::FileSystem && !rt::isBlank(e.driverMessage) ? e.driverMessage : e.message;
+  return QStringLiteral("Error #%1 - %2").arg(e.code).arg(rt::clip(text));
+}
 
 QString csvField(const rt::Value& value, bool isHeader, const QString& picture) {
   switch (classOfPicture(picture)) {
@@ -288,6 +293,22 @@ void CsvImport::ImportConvertField(const QString& picture) {
   if (classOfPicture(picture) == PictureClass::Formatting)
     field_ = rt::deformatPicture(field_, rt::clip(picture)).toText();
   converted_ = true;
+}
+
+QChar CsvImport::otherSeparator() const {
+  bool quoted = false;
+  QChar other;
+  for (const QChar c : line_) {
+    if (c == Quote)
+      quoted = !quoted;
+    else if (quoted)
+      continue;
+    else if (c == QLatin1Char(','))
+      return QChar();
+    else if (other.isNull() && (c == QLatin1Char(';') || c == QLatin1Char('\t')))
+      other = c;
+  }
+  return other;
 }
 
 void CsvImport::ImportCloseFile() { file_.close(); }

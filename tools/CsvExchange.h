@@ -34,7 +34,7 @@ PictureClass classOfPicture(const QString& picture);
 // one, the picture itself for any other.
 QString describePicture(const QString& picture, const QString& textWord);
 
-// "Error #<code> - <error text>" of the current error.
+// "Error #<code> - <error text>" of the current error; the text of a file-system error is the system's.
 QString errorLine();
 
 // One field as a line holds it.
@@ -89,6 +89,9 @@ class CsvImport {
 
   const QString& field() const { return field_; }
   const QString& line() const { return line_; }
+  // The separator of a record read that holds no "," outside quotes but holds ";" or a tab there, the
+  // first of them: the file uses that instead. Null for any other record.
+  QChar otherSeparator() const;
   QString fileName() const { return file_.name(); }
   // What was wrong with the record just read, and the file line it began on (from 1). A record too long
   // for the line holds no fields.

@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
+#include <cerrno>
+#include <cstring>
 
 #include "runtime/store/Error.h"
 #include "runtime/store/RegularFileVfs.h"
@@ -54,7 +56,13 @@ bool mapError(int rc, sqlite3* db, const QString& file) {
     }
     default: break;
   }
-  const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+  QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+  // SQLite's text leaves out what the system said. A full database is a full disk here (the files have no
+  // size limit of their own).
+  int system = primary == SQLITE_FULL || primary == SQLITE_IOERR ? takeRefusedWrite() : 0;
+  if (system == 0 && primary == SQLITE_FULL) system = ENOSPC;
+  if (system == 0 && primary == SQLITE_IOERR && db) system = sqlite3_system_errno(db);
+  if (system != 0) msg += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(system));
   return failDriver(QString::number(rc), msg, file);
 }
 

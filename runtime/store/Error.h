@@ -4,7 +4,8 @@
 // Every store operation returns whether it succeeded and leaves its error as the current error of the
 // calling OS thread (all logical threads share the GUI thread, and code reads the error right after the
 // operation that set it). Code 0 means no error. Code 90 carries the driver's own code and text
-// (SQLite's extended result code and message); every other code carries the store's text.
+// (SQLite's extended result code and message, followed by the system's text where the system said what
+// failed); every other code carries the store's text.
 #include <QString>
 
 namespace rt {

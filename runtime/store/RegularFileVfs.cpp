@@ -1,7 +1,10 @@
 #include "runtime/store/RegularFileVfs.h"
 
 #include <QFileInfo>
+#include <cerrno>
 #include <sqlite3.h>
+#include <unistd.h>
+#include <utility>
 
 #include "runtime/values/RegularFile.h"
 
@@ -9,10 +12,31 @@ namespace rt {
 namespace {
 
 thread_local QString refused;
+thread_local int refusedWrite = 0;
 
 sqlite3_vfs* base() {
   static sqlite3_vfs* const system = sqlite3_vfs_find(nullptr);
   return system;
+}
+
+// SQLite's own texts of a failed write do not say what the system said ("database or disk is full",
+// "disk I/O error"); the system's calls that write are watched so that its error number can be told.
+sqlite3_syscall_ptr systemWrite, systemPwrite, systemPwrite64, systemTruncate;
+
+// The system's call, with its refusal noted.
+template <sqlite3_syscall_ptr* System, class R, class... Args>
+R watched(Args... args) {
+  const R result = reinterpret_cast<R (*)(Args...)>(*System)(args...);
+  if (result < 0 && errno != EINTR) refusedWrite = errno;
+  return result;
+}
+
+template <sqlite3_syscall_ptr* System, class R, class... Args>
+void watch(const char* name) {
+  sqlite3_vfs* vfs = base();
+  if (!vfs->xGetSystemCall || !vfs->xSetSystemCall) return;
+  *System = vfs->xGetSystemCall(vfs, name);
+  if (*System) vfs->xSetSystemCall(vfs, name, reinterpret_cast<sqlite3_syscall_ptr>(&watched<System, R, Args...>));
 }
 
 bool regularOrNone(const QString& path) {
@@ -44,10 +68,19 @@ const bool registered = [] {
   checked.zName = "rt-regular-files";
   checked.pNext = nullptr;
   checked.xOpen = checkedOpen;
+  watch<&systemWrite, ssize_t, int, const void*, size_t>("write");
+  watch<&systemPwrite, ssize_t, int, const void*, size_t, off_t>("pwrite");
+  watch<&systemPwrite64, ssize_t, int, const void*, size_t, off_t>("pwrite64");
+  watch<&systemTruncate, int, int, off_t>("ftruncate");
   return sqlite3_vfs_register(&checked, 1) == SQLITE_OK;
 }();
 
 }  // namespace
+
+int takeRefusedWrite() {
+  Q_UNUSED(registered);
+  return std::exchange(refusedWrite, 0);
+}
 
 QString takeRefusedFile() {
   Q_UNUSED(registered);

@@ -71,6 +71,8 @@ class WriteBatch {
   bool pause();
   // True while the batch's transaction is open.
   bool open() const { return open_; }
+  // True when a commit of the batch failed and is not told yet (the next pause or settle tells it).
+  bool failed() const { return failed_.has_value(); }
   // True while another transaction of this process is open and is no paused batch: a window waiting for
   // an answer in the middle of its writes. A record written now would go into that transaction; the job
   // waits for its end instead.

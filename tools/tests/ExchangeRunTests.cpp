@@ -1,18 +1,27 @@
 #include <QCheckBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QTreeWidget>
 #include <limits>
 #include <map>
-#include <unistd.h>
+#include <optional>
+#include <sys/mount.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
 #include <random>
 #include <csignal>
 
+#include "runtime/store/Connection.h"
+#include "runtime/testsupport/FileSizeLimit.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Progress.h"
+#include "runtime/values/Date.h"
 #include "runtime/values/Paths.h"
 #include "runtime/values/Picture.h"
 #include "tools/AssignImportFields.h"
@@ -404,6 +413,103 @@ TEST_F(Exchange, ATabSeparatedFileIsOneFieldALine) {
   in.ImportCloseFile();
 }
 
+// Dates, song times and values no reading makes sense of, in files written by Python's csv module and as
+// a spreadsheet saves them (see tests/data/make_csv_fixtures.py), each imported with its header by Auto:
+// the values stored, and the one message at the end naming each value that could not be read.
+TEST_F(Exchange, DatesAndTimesAsOtherProgramsWriteThemAreReadAndWhatCannotBeReadIsNamed) {
+  const auto day = [](int y, int m, int d) { return QString::number(rt::dayNumber(QDate(y, m, d))); };
+  const auto time = [](int h, int m, int s) { return QString::number(((h * 60 + m) * 60 + s) * 100 + 1); };
+  const QString iso = day(2001, 2, 3);
+  struct Case {
+    const char* file;
+    QStringList fields;  // shown after the title of each song
+    QStringList songs;
+    QString message;
+  } cases[] = {
+      {"iso-dates.csv",
+       {"ReleaseDate", "LastPlayed"},
+       {"Both|" + iso + "|" + day(2020, 12, 31), "Year|1987|0", "Leap day|" + day(2000, 2, 29) + "|4"},
+       {}},
+      {"long-times.csv",
+       {"Time"},
+       {"Mix|" + time(0, 25, 10), "Song|" + time(0, 3, 45), "Hours|" + time(1, 2, 3), "Value|30",
+        "Minutes|" + time(0, 5, 0), "Long mix|" + time(2, 5, 0), "None|0"},
+       {}},
+      {"unreadable.csv",
+       {"ReleaseDate", "LastPlayed", "Time", "TrackNumber"},
+       {"Good|" + iso + "|" + iso + "|" + time(0, 3, 45) + "|7", "Bad date|2001|0|0|1", "Bad time|0|0|0|2",
+        "Bad number|0|0|0|0", "Half number|0|0|0|12"},
+       "Line 3: TUN:ReleaseDate \"2001-02-30\" could not be read; 2001 was stored, and the rest of the record was "
+       "imported.\r\rThe same for 4 more:\rLine 3: TUN:LastPlayed \"some day\", 0 stored\rLine 4: TUN:Time "
+       "\"long\", 0 stored\rLine 5: TUN:TrackNumber \"seven\", 0 stored\rLine 6: TUN:TrackNumber \"12b\", 12 stored"},
+      // Clock times a spreadsheet made of song times typed as 0:03:45.
+      {"calc-cp1252.csv",
+       {"Artist", "Time"},
+       {"Se\u00f1or|Caf\u00e9|" + time(0, 3, 45), "Long|\u00dcn\u00efc\u00f6d\u00e9|" + time(1, 2, 3),
+        "Twelve|Noon|" + time(12, 0, 0)},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const qint32 first = qint32(tvp::Tunavist.records()) + 1;
+    const size_t before = prompts.shown().size();
+    if (!c.message.isEmpty()) prompts.answer(rt::ButtonOk);
+    EXPECT_EQ(import(QStringLiteral(TVP_TEST_DATA "/") + c.file, [](ImportAssignment& a) { a.autoAssign(); }),
+              rt::ResponseCompleted);
+    QStringList got;
+    for (const TunavistRecord& s : all<TunavistRecord>(tvp::Tunavist, TunavistRecord::KeyID)) {
+      if (s.ID < first) continue;
+      QStringList values{s.Title.text()};
+      for (const QString& f : c.fields) values << s.get(f).toText();
+      got << values.join('|');
+    }
+    EXPECT_EQ(got, c.songs);
+    const std::vector<rt::test::ScriptedPrompts::Shown> shown(prompts.shown().begin() + qsizetype(before),
+                                                              prompts.shown().end());
+    ASSERT_EQ(shown.size(), c.message.isEmpty() ? 1u : 2u);
+    if (!c.message.isEmpty()) {
+      EXPECT_EQ(shown[0].caption, "Import File");
+      EXPECT_EQ(shown[0].text.toStdString(), c.message.toStdString());
+    }
+    EXPECT_EQ(shown.back().caption, "Import Complete");
+  }
+}
+
+// A file whose first line separates its fields by semicolons or tabs is told before anything is imported,
+// and the window never opens; a semicolon inside quotes, or beside commas, is a file's own business.
+TEST_F(Exchange, AFileSeparatedByAnotherCharacterIsToldAndNothingIsImported) {
+  const struct {
+    const char* file;
+    const char* separators;
+  } refused[] = {{"semicolon.csv", "semicolons"}, {"excel-tab.csv", "tabs"}, {"calc-cp1252-semicolon.csv", "semicolons"}};
+  for (const auto& r : refused) {
+    const QString path = QStringLiteral(TVP_TEST_DATA "/") + r.file;
+    prompts.answerFile(path).answer(rt::ButtonOk);
+    tvp::AssignImportFields(rt::Invocation::Called);
+    ASSERT_TRUE(prompts.done()) << r.file;
+    EXPECT_EQ(prompts.shown().back().caption, "Import File");
+    EXPECT_EQ(prompts.shown().back().text,
+              path + " is not comma-separated: its first line holds " + r.separators +
+                  " and no comma between its fields. Nothing was imported; save the file with commas between the "
+                  "fields and import it again.");
+  }
+  EXPECT_EQ(tvp::Tunavist.records(), 0);
+
+  box.writeFile("one.csv", "\"TUN:Title;TUN:Notes\"\r\n\"a;b\"\r\n");
+  box.writeFile("both.csv", "TUN:Title;x,TUN:Notes\r\na;b,c\r\n");
+  for (const char* file : {"one.csv", "both.csv"}) {
+    prompts.answerFile(box.path(file));
+    bool opened = false;
+    rt::test::onNextModal([&](QDialog* d) {
+      opened = d->windowTitle() == "Assign fields for Import...";
+      rt::test::click(d, "Cancel");
+    });
+    tvp::AssignImportFields(rt::Invocation::Called);
+    EXPECT_TRUE(opened) << file;
+  }
+  EXPECT_TRUE(prompts.done());
+}
+
 TEST_F(Exchange, ACancelledImportKeepsTheSongsAddedAndAsksNothing) {
   QByteArray file;
   for (int i = 1; i <= 60; ++i) file += QByteArray("\"Song ") + QByteArray::number(i) + "\"\r\n";
@@ -604,6 +710,181 @@ TEST_F(Exchange, TheUndoOfAKilledImportKeepsWhatAnotherStationAddedBetweenItsBat
   names.sort();
   expected.sort();
   EXPECT_EQ(names, expected);
+}
+
+// Station A imports a big file and stops in the middle of it with a batch committed; station B (this
+// process) starts an import meanwhile and is refused, and its start finds no unfinished import either.
+// Then A is killed: the next import takes A's lock over, takes A's songs back first and imports its own.
+TEST_F(Exchange, ASecondImportWhileOneRunsIsRefusedAndTheLockOfAKilledOneIsTakenOver) {
+  box.writeFile("big.csv", bigImportFile(20000));
+  box.writeFile("small.csv", "\"B1\"\r\n\"B2\"\r\n");
+  addSong([](TunavistRecord& s) {
+    s.ID = 1;
+    s.Title = "Kept";
+  });
+  tvp::test::closeAllTables();
+  int up[2];
+  ASSERT_EQ(pipe(up), 0);
+  const pid_t a = importInChild(box.path("big.csv"), [&](qint64 done) {
+    if (done < 3000) return;
+    // Reading the songs commits the batch with its mark; then A waits in the middle of its run.
+    const char ready = tvp::Tunavist.records() > 1 ? 'r' : 'x';
+    if (write(up[1], &ready, 1) != 1) _exit(0);
+    for (;;) pause();
+  });
+  close(up[1]);
+  char ready = 0;
+  ASSERT_EQ(read(up[0], &ready, 1), 1);
+  close(up[0]);
+  EXPECT_EQ(ready, 'r');
+
+  SetUp();
+  const qint64 whileRunning = tvp::Tunavist.records();
+  EXPECT_GT(whileRunning, 1);
+  prompts.answer(rt::ButtonOk);
+  EXPECT_EQ(import(box.path("small.csv"), inOrder({"TUN:Title"}), false), rt::ResponseCancelled);
+  ASSERT_EQ(prompts.shown().size(), 1u);
+  EXPECT_EQ(prompts.shown()[0].caption, "Import File");
+  EXPECT_TRUE(prompts.shown()[0].text.startsWith("Another import of songs is going on")) << prompts.shown()[0].text.toStdString();
+  EXPECT_EQ(tvp::Tunavist.records(), whileRunning) << "the refused import added nothing";
+  EXPECT_FALSE(tvp::UndoUnfinishedImport()) << "an import going on at another station is no unfinished one";
+  EXPECT_EQ(tvp::Tunavist.records(), whileRunning);
+
+  kill(a, SIGKILL);
+  int status = 0;
+  waitpid(a, &status, 0);
+  prompts.answer(rt::ButtonOk);
+  EXPECT_EQ(import(box.path("small.csv"), inOrder({"TUN:Title"})), rt::ResponseCompleted);
+  EXPECT_EQ(prompts.captions().mid(1), QStringList({"Import File", "Import Complete"}));
+  EXPECT_TRUE(prompts.shown()[1].text.contains(QStringLiteral(" %1 song(s)").arg(whileRunning - 1)))
+      << prompts.shown()[1].text.toStdString();
+  QStringList titles;
+  for (const TunavistRecord& s : all<TunavistRecord>(tvp::Tunavist, TunavistRecord::KeyID)) titles << s.Title.text();
+  EXPECT_EQ(titles, QStringList({"Kept", "B1", "B2"}));
+  EXPECT_EQ(categories().size(), 0u);
+  EXPECT_FALSE(tvp::UndoUnfinishedImport()) << "the import that ran to its end left no mark";
+}
+
+// A file of that many songs, each with a long note, the title naming its line.
+QByteArray noisyImportFile(int songs) {
+  QByteArray file;
+  for (int i = 1; i <= songs; ++i) file += "\"Line " + QByteArray::number(i) + "\",\"" + QByteArray(1500, 'n') + "\"\r\n";
+  return file;
+}
+
+// Imports such a file: the first batch of songs is committed, then `fill` takes the room the rest would
+// need, and the import runs on until it stops. Then the room comes back (`free`): what is told, what stays
+// and what the catalogue takes afterwards.
+void importUntilFull(Exchange& t, const QString& csv, const std::function<void()>& fill,
+                     const std::function<void()>& free, const QString& systemText) {
+  tvp::CsvImport in;
+  const qint64 size = in.ImportOpenFile(csv);
+  ImportAssignment a;
+  ASSERT_TRUE(a.load(in));
+  Exchange::inOrder({"TUN:Title", "TUN:Notes"})(a);
+  t.prompts.answer(rt::ButtonOk);
+  {
+    tvp::SongImport run(in, a, size);
+    rt::TickedJob job;
+    run.attach(job);
+    ASSERT_TRUE(job.begin());
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(job.tick());
+    job.pause()();
+    ASSERT_EQ(tvp::Tunavist.records(), 101) << "reading the songs commits the batch going on";
+    fill();
+    while (job.tick()) {
+    }
+    EXPECT_EQ(run.end(), rt::ResponseCompleted) << "a song that cannot be added ends the import as completed";
+    free();
+  }
+  in.ImportCloseFile();
+  ASSERT_EQ(t.prompts.shown().size(), 1u);
+  EXPECT_EQ(t.prompts.shown()[0].caption, "Cannot ADD to Tunavist!");
+  EXPECT_EQ(t.prompts.shown()[0].icon, rt::Icon::Hand);
+  EXPECT_TRUE(t.prompts.shown()[0].text.startsWith("Error #90 - ")) << t.prompts.shown()[0].text.toStdString();
+  EXPECT_TRUE(t.prompts.shown()[0].text.contains(systemText)) << t.prompts.shown()[0].text.toStdString();
+
+  // The songs of the batches committed before stay, in file order from the first line, and no mark
+  // takes them back at the next start.
+  const std::vector<TunavistRecord> left = Exchange::all<TunavistRecord>(tvp::Tunavist, TunavistRecord::KeyID);
+  ASSERT_GE(left.size(), 101u);
+  for (size_t i = 1; i < left.size(); ++i) {
+    EXPECT_EQ(left[i].ID, qint32(i + 1));
+    EXPECT_EQ(left[i].Title, QStringLiteral("Line %1").arg(i)) << i;
+    EXPECT_EQ(left[i].Notes.text().size(), 1500) << i;
+  }
+  EXPECT_FALSE(tvp::UndoUnfinishedImport());
+  EXPECT_EQ(tvp::Tunavist.records(), qint64(left.size()));
+
+  // With room again the catalogue is whole and takes new songs, by hand and by an import.
+  tvp::test::addSong({.id = qint32(left.size()) + 1, .title = QStringLiteral("By hand")});
+  t.prompts.answer(rt::ButtonNo);
+  tvp::CsvImport again;
+  const qint64 againSize = again.ImportOpenFile(csv);
+  ImportAssignment b;
+  ASSERT_TRUE(b.load(again));
+  Exchange::inOrder({"TUN:Title"})(b);
+  EXPECT_EQ(tvp::RunImport(again, b, againSize), rt::ResponseCompleted);
+  again.ImportCloseFile();
+  EXPECT_EQ(tvp::Tunavist.records(), qint64(left.size()) + 1 + 3000);
+  const QString file = tvp::Tunavist.physicalName();
+  tvp::test::closeAllTables();
+  auto c = rt::Connection::open(file, rt::Connection::Mode::ReadOnly);
+  rt::Statement check(*c, QStringLiteral("PRAGMA integrity_check"));
+  ASSERT_TRUE(check.step());
+  EXPECT_EQ(check.text(0), "ok");
+}
+
+// A songs file that may not grow past its size, as the system refuses to a process over its limit: the
+// failed write is told in the system's words.
+TEST_F(Exchange, AnImportThatCannotWriteSaysWhatTheSystemSaidAndKeepsTheSongsAddedBefore) {
+  box.writeFile("big.csv", noisyImportFile(3000));
+  addSong([](TunavistRecord& s) {
+    s.ID = 1;
+    s.Title = "Kept";
+  });
+  std::optional<rt::test::FileSizeLimit> limit;
+  importUntilFull(
+      *this, box.path("big.csv"), [&] { limit.emplace(QFileInfo(tvp::Tunavist.physicalName()).size()); },
+      [&] { limit->release(); }, QString::fromLocal8Bit(std::strerror(EFBIG)));
+}
+
+// A small file system of its own, mounted in the sandbox for the test and unmounted at its end.
+struct SmallFileSystem {
+  explicit SmallFileSystem(const QString& where) : path(where) {
+    QDir().mkpath(path);
+    if (::mount("tmpfs", path.toLocal8Bit().constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=2m") == 0)
+      mounted = true;
+    else
+      refused = QString::fromLocal8Bit(std::strerror(errno));
+  }
+  ~SmallFileSystem() {
+    tvp::test::closeAllTables();
+    if (mounted) ::umount2(path.toLocal8Bit().constData(), MNT_DETACH);
+  }
+  bool grow() {
+    return ::mount("tmpfs", path.toLocal8Bit().constData(), "tmpfs", MS_REMOUNT | MS_NOSUID | MS_NODEV, "size=64m") == 0;
+  }
+  QString path;
+  bool mounted = false;
+  QString refused;
+};
+
+TEST_F(Exchange, AnImportOntoAFullDiskSaysSoAndTheCatalogueTakesSongsOnceThereIsRoom) {
+  box.writeFile("big.csv", noisyImportFile(3000));
+  tvp::test::closeAllTables();
+  SmallFileSystem small(box.path("small"));
+  if (!small.mounted) GTEST_SKIP() << "no file system can be mounted here: " << small.refused.toStdString();
+  rt::Paths::setDataDir(small.path);
+  SetUp();
+  addSong([](TunavistRecord& s) {
+    s.ID = 1;
+    s.Title = "Kept";
+  });
+  // What the system says of a full disk.
+  importUntilFull(*this, box.path("big.csv"), [] {}, [&] { ASSERT_TRUE(small.grow()); },
+                  QString::fromLocal8Bit(std::strerror(ENOSPC)));
+  rt::Paths::setDataDir(box.dataDir());
 }
 
 TEST_F(Exchange, AlbumsAreMadeForTheImportedSongsWhenTheUserAgrees) {

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include "runtime/store/Connection.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/store/tests/StoreFixture.h"
+#include "runtime/testsupport/FileSizeLimit.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/values/UnknownName.h"
 
@@ -457,6 +461,29 @@ TEST_F(Store, OpenReportsEachConditionOfTheFile) {
   EXPECT_EQ(rt::lastError().driverCode, "28");
   EXPECT_EQ(rt::lastError().driverMessage, "No space left on device");
   EXPECT_TRUE(songs().open());  // the injection was used up
+}
+
+// SQLite's own text of a refused write ("disk I/O error") does not say why: the error carries what the
+// system said. The file stays whole and takes the records once it may grow again.
+TEST_F(Store, AWriteTheSystemRefusesIsToldInTheSystemsWords) {
+  bool written = true;
+  {
+    rt::test::FileSizeLimit limit(QFileInfo(box.path("songs.tps")).size());
+    ASSERT_TRUE(rt::beginTransaction({&songs()}));
+    for (int i = 1; written && i <= 2000; ++i) {
+      SongRec r = song("A", QStringLiteral("T%1").arg(i), i);
+      written = songs().add(r);
+    }
+    written = written && rt::commitTransaction();
+    rt::rollbackTransaction();
+  }
+  EXPECT_FALSE(written);
+  EXPECT_EQ(rt::errorCode(), rt::err::FileSystem);
+  EXPECT_TRUE(rt::lastError().driverMessage.endsWith(QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EFBIG))))
+      << rt::lastError().driverMessage.toStdString();
+  EXPECT_EQ(songs().records(), 0);
+  add({song("A", "T1", 1), song("B", "T2", 2)});
+  EXPECT_EQ(titles(SongRec::KeyID), QStringList({"T1", "T2"}));
 }
 
 TEST_F(Store, ExclusiveOpenLocksOutOtherStations) {

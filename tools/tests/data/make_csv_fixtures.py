@@ -3,6 +3,7 @@
 Python's csv module with its own dialects, line ends and encodings. Run it from this directory; the files
 are checked in, so the tests do not need Python."""
 import csv
+import datetime
 
 HEADER = ["TUN:Artist", "TUN:Title", "TUN:Notes", "TUN:TrackNumber"]
 ROWS = [
@@ -30,6 +31,29 @@ write("ragged.csv", [HEADER, ["One", "First", "note", "1", "extra"], ["Two", "Se
       dialect="excel")
 write("long-field.csv", [HEADER, ["One", "First", "", "1"], ["Two", "Second", "x" * 100000, "2"],
                          ["Three", "Third", "", "3"], ["Four", "Fourth", "", "4"]], dialect="excel")
+
+# Dates as Python writes them (ISO), song times of an hour and more as minutes and seconds, and values no
+# reading makes sense of.
+write("iso-dates.csv", [["TUN:Title", "TUN:ReleaseDate", "TUN:LastPlayed"],
+                        ["Both", datetime.date(2001, 2, 3), datetime.date(2020, 12, 31)],
+                        ["Year", 1987, ""],
+                        ["Leap day", datetime.date(2000, 2, 29), datetime.date(1801, 1, 1)]], dialect="excel")
+write("long-times.csv", [["TUN:Title", "TUN:Time"], ["Mix", "25:10"], ["Song", "3:45"], ["Hours", "1:02:03"],
+                         ["Value", 30], ["Minutes", 5], ["Long mix", "125:00"], ["None", ""]], dialect="excel")
+write("unreadable.csv", [["TUN:Title", "TUN:ReleaseDate", "TUN:LastPlayed", "TUN:Time", "TUN:TrackNumber"],
+                         ["Good", datetime.date(2001, 2, 3), datetime.date(2001, 2, 3), "3:45", 7],
+                         ["Bad date", "2001-02-30", "some day", "", 1],
+                         ["Bad time", "", "", "long", 2],
+                         ["Bad number", "", "", "", "seven"],
+                         ["Half number", "", "", "", "12b"]], dialect="excel")
+# Spreadsheets under European settings separate by semicolons; a comma inside a quoted field is no separator.
+write("semicolon.csv", [HEADER] + ROWS, dialect="excel", delimiter=";")
+# As a spreadsheet saves a sheet in Windows-1252: song times typed as 0:03:45 come out as clock times with
+# AM or PM, once with commas and once with semicolons between the fields.
+CALC = [["TUN:Artist", "TUN:Title", "TUN:Time"], ["Café", "Señor", "12:03:45 AM"], ["Ünïcödé", "Long", "01:02:03 AM"],
+        ["Noon", "Twelve", "12:00:00 PM"]]
+write("calc-cp1252.csv", CALC, encoding="cp1252", dialect="excel")
+write("calc-cp1252-semicolon.csv", CALC, encoding="cp1252", dialect="excel", delimiter=";")
 
 # A quote that nothing closes cannot come out of the csv module: written by hand, as a careless program does.
 with open("unclosed.csv", "w", newline="", encoding="utf-8") as f:
