@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QPointer>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QElapsedTimer>
@@ -17,6 +19,7 @@
 #include <QTimer>
 
 #include "catalogue/FileNumberRange.h"
+#include "catalogue/Register.h"
 #include "disc/AlbumWizard.h"
 #include "disc/CDPlayer.h"
 #include "disc/Register.h"
@@ -24,6 +27,8 @@
 #include "runtime/devices/Clipboard.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Procedure.h"
+#include "runtime/ui/Thread.h"
+#include "runtime/ui/Window.h"
 #include "runtime/values/Date.h"
 
 namespace {
@@ -592,4 +597,52 @@ TEST_F(WizardTest, ATypedCategoryIsStoredWhenListedAndRefusedWithAMessageWhenNot
     for (const tvp::TunavistRecord& s : songs())
       if (s.AlbumID == added) EXPECT_EQ(s.CategoryID, c.stored) << "the songs take the album's category";
   }
+}
+
+// A song added on step 3 through the song form takes the category chosen for the album on step 2: the form
+// shows it as it opens and stores it with the song. The wizard runs as the frame starts it, inside the
+// frame's area, where the choice is taken as the user leaves the list, not only at Finish.
+TEST_F(WizardTest, ASongAddedThroughTheSongFormTakesTheCategoryChosenForTheAlbum) {
+  tvp::registerCatalogueProcedures();
+  addCategory(2, "Pop");
+  QMdiArea area;
+  area.resize(1000, 700);
+  area.show();
+  rt::Window::setFrameArea(&area);
+  QPointer<AlbumWizardWindow> w;
+  rt::Thread::start([&w] {
+    tvp::AlbumWizard(rt::Invocation::Started);
+    w = qobject_cast<AlbumWizardWindow*>(rt::Thread::current().window());
+  });
+  ASSERT_TRUE(rt::test::waitUntil([&] { return w && w->isVisible(); }));
+  qint32 added = 0;
+  {
+    const rt::Thread::Scope wizard(*rt::Thread::owner(w));
+    added = ALB().AlbumID;
+  }
+  rt::test::click(w, "Next");
+  rt::test::type(w, "ALB:Artist", "Second Artist");
+  rt::test::type(w, "ALB:Album", "Second Album");
+  rt::test::choose(w, "CAT:Category", "Pop");
+  rt::test::press(w, Qt::Key_Tab);
+  prompts.answer(rt::ButtonOk);
+  rt::test::click(w, "Next");
+  EXPECT_EQ(prompts.shown().back().text, "CD player not ready.");
+  QString shown;
+  rt::test::onNextModal(
+      [&](QDialog* song) {
+        shown = song->findChild<QComboBox*>("CAT:Category")->currentText();
+        rt::test::type(song, "TUN:Title", "Pop Song A", rt::test::Leave::Enter);
+      },
+      "UpdateSong");
+  rt::test::click(w, "Insert");
+  rt::test::click(w, "Finish");
+  EXPECT_TRUE(rt::test::waitUntil([&] { return w.isNull(); }));
+  rt::Window::setFrameArea(nullptr);
+  EXPECT_EQ(shown, "Pop");
+  EXPECT_EQ(storedAlbum(added).CategoryID, 2);
+  const std::vector<tvp::TunavistRecord> stored = songs();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].Title.text(), "Pop Song A");
+  EXPECT_EQ(stored[0].CategoryID, 2);
 }
