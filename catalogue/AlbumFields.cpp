@@ -124,8 +124,9 @@ BrowseDefinition AlbumListDefinition(const QString& procedure, bool joined) {
 }
 
 qint64 ListedAlbums() {
-  const qint64 albums = Album.records(AlbumRecord::KeyAlbum);
-  return albums < 0 ? Album.records() : albums;
+  qint64 albums = Album.records(AlbumRecord::KeyAlbum);
+  if (albums < 0) albums = Album.records();
+  return albums < 0 ? albums : qMax<qint64>(0, albums - Album.damagedRecords());
 }
 
 QString AlbumsTitle() { return QStringLiteral("Albums - ") + QString::number(ListedAlbums()) + QStringLiteral(" entries"); }

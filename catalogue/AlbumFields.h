@@ -16,7 +16,7 @@ namespace tvp {
 BrowseDefinition AlbumListDefinition(const QString& procedure, bool joined);
 
 // The albums a list shows: one with neither title nor artist (a wizard's new album before it is saved) is
-// not counted.
+// not counted, nor one found damaged.
 qint64 ListedAlbums();
 // "Albums - " + the number of albums listed + " entries".
 QString AlbumsTitle();

@@ -139,7 +139,7 @@ void BrowseAlbumsAndSongs::follow() {
   else
     ALB().clear();
   title_ = QStringLiteral("Albums (") + QString::number(ListedAlbums()) + QStringLiteral(") and Songs (") +
-           QString::number(Tunavist.records()) + QLatin1Char(')');
+           QString::number(ListedSongs()) + QLatin1Char(')');
   songs_->refresh();
 }
 

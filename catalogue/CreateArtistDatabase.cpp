@@ -14,12 +14,12 @@ ArtistDatabaseBuild::ArtistDatabaseBuild()
       batch_({&Artists}) {
   UseTable(Artists);
   UseTable(Tunavist);
-  Tunavist.send(QStringLiteral("QUICKSCAN=on"));
+  scan_.emplace(std::vector<rt::Table*>{&Tunavist});
 }
 
 ArtistDatabaseBuild::~ArtistDatabaseBuild() {
   batch_.settle();
-  Tunavist.send(QStringLiteral("QUICKSCAN=off"));
+  scan_.reset();
   ReleaseTable(Tunavist);
   ReleaseTable(Artists);
 }

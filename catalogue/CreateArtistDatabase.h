@@ -5,6 +5,9 @@
 //
 //   tvp::CreateArtistDatabase();   // at start-up, when Artists is empty; ResponseCode 1 when it ran to the
 //                                  // end of the songs, 2 when cancelled or there were no songs
+#include <optional>
+
+#include "runtime/store/ReadAhead.h"
 #include "runtime/store/RowPass.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/ui/Progress.h"
@@ -36,6 +39,7 @@ class ArtistDatabaseBuild {
   TunavistRecord& song_;
   rt::RowPass songs_;
   rt::WriteBatch batch_;
+  std::optional<rt::ReadAhead> scan_;
   QString lastArtist_;  // folded
 };
 

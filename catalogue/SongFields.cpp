@@ -116,9 +116,12 @@ BrowseSort SongsOfAlbumSort(const QString& list) {
   return sort;
 }
 
-QString SongCountTitle(const QString& lead) {
-  return lead + QString::number(Tunavist.records()) + QStringLiteral(" entries");
+qint64 ListedSongs() {
+  const qint64 songs = Tunavist.records();
+  return songs < 0 ? songs : qMax<qint64>(0, songs - Tunavist.damagedRecords());
 }
+
+QString SongCountTitle(const QString& lead) { return lead + QString::number(ListedSongs()) + QStringLiteral(" entries"); }
 
 QString SongDragText() { return TUN().ID ? QString::number(TUN().ID) : QString(); }
 

@@ -46,7 +46,9 @@ void RangeByCategory(BrowseSort& sort);
 // the list's range variable ("BRW9" gives BRW9::Sort1:Reset:ALB:AlbumID).
 BrowseSort SongsOfAlbumSort(const QString& list);
 
-// The lead followed by the number of songs in the whole table and " entries": "Songs - 1234 entries".
+// The songs a list of the whole table can show: every one but those found damaged; -1 on error.
+qint64 ListedSongs();
+// The lead followed by that number and " entries": "Songs - 1234 entries".
 QString SongCountTitle(const QString& lead);
 
 // A song is dragged under this id and hands over its TUN:ID as text.

@@ -2,12 +2,10 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDropEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -230,8 +228,10 @@ void UpdateAlbumWindow::buildSongs(QWidget* songsPage) {
   PageLoadedBrowse& list = songs_->list();
   songView_ = new BrowseListView(list, units(), QStringLiteral("Songs"), QStringLiteral("SongsThumb"), songsPage);
   place(songView_, 4, 4, kPageWidth - 12, 130);
-  songView_->table()->viewport()->setAcceptDrops(true);
-  songView_->table()->viewport()->installEventFilter(this);
+  songView_->acceptDrops(SongsDragId, [this](const QString& song) {
+    songs_->Drop(song.toInt());
+    RefreshForm();
+  });
 
   songButtons_ = PlaceSongButtons(*this, *songs_, songsPage, 4, 138, [this] { RefreshForm(); });
 
@@ -367,26 +367,6 @@ void UpdateAlbumWindow::resizeEvent(QResizeEvent* event) {
 }
 
 bool UpdateAlbumWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == songView_->table()->viewport()) {
-    const QString type = dragMimeType(SongsDragId);
-    switch (event->type()) {
-      case QEvent::DragEnter:
-      case QEvent::DragMove: {
-        auto* drag = static_cast<QDropEvent*>(event);
-        if (drag->mimeData()->hasFormat(type)) drag->acceptProposedAction();
-        return true;
-      }
-      case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        if (dropSongs(*drop->mimeData())) {
-          drop->acceptProposedAction();
-          songView_->table()->setFocus(Qt::OtherFocusReason);
-        }
-        return true;
-      }
-      default: break;
-    }
-  }
   if (watched == xccd_ && event->type() == QEvent::FocusIn && opened_) {
     album().CDDBEntryEntered();
     RefreshForm();
@@ -395,14 +375,6 @@ bool UpdateAlbumWindow::eventFilter(QObject* watched, QEvent* event) {
   for (QComboBox* combo : {media_, category_})
     if (watched == combo->lineEdit()) return RecordFormWindow::eventFilter(combo, event);
   return RecordFormWindow::eventFilter(watched, event);
-}
-
-bool UpdateAlbumWindow::dropSongs(const QMimeData& data) {
-  const QString type = dragMimeType(SongsDragId);
-  if (!data.hasFormat(type)) return false;
-  songs_->Drop(QString::fromUtf8(data.data(type)).toInt());
-  RefreshForm();
-  return true;
 }
 
 void UpdateAlbumWindow::done(int result) {

@@ -19,7 +19,6 @@
 
 class QComboBox;
 class QLabel;
-class QMimeData;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
@@ -53,9 +52,6 @@ class UpdateAlbumWindow : public RecordFormWindow {
 
   AlbumForm& album() const { return static_cast<AlbumForm&>(form()); }
   AlbumSongList& songs() const { return *songs_; }
-
-  // Songs dropped on the songs list (a drag of "Songs" from any song list): true when they were taken.
-  bool dropSongs(const QMimeData& data);
 
   // A new album given up with songs on it keeps the window open unless the user lets them go.
   void done(int result) override;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QDropEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -320,7 +321,26 @@ void BrowseListView::startDrag() {
   drag->exec(Qt::CopyAction);
 }
 
+void BrowseListView::acceptDrops(const QString& dragId, std::function<void(const QString& text)> drop) {
+  dropType_ = dragMimeType(dragId);
+  drop_ = std::move(drop);
+  table_->viewport()->setAcceptDrops(true);
+}
+
+void BrowseListView::takeDrop(QDropEvent& event) {
+  if (!event.mimeData()->hasFormat(dropType_)) return;
+  const bool dropped = event.type() == QEvent::Drop;
+  if (dropped) drop_(QString::fromUtf8(event.mimeData()->data(dropType_)));
+  event.acceptProposedAction();
+  if (dropped) table_->setFocus(Qt::OtherFocusReason);
+}
+
 bool BrowseListView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == table_->viewport() && !dropType_.isEmpty() &&
+      (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop)) {
+    takeDrop(*static_cast<QDropEvent*>(event));
+    return true;
+  }
   // The window system places the Menu key's popup where the pointer is, which is not the row the user chose.
   if (event->type() == QEvent::ContextMenu && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard &&
       (watched == table_ || watched == table_->viewport())) {

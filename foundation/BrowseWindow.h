@@ -10,6 +10,7 @@
 // A drag from the list carries the member's drag text under the MIME type of its drag id (dragMimeType);
 // a window that accepts drops of that id reads it from there.
 #include <QAbstractTableModel>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -17,6 +18,7 @@
 #include "runtime/ui/ListFormat.h"
 #include "runtime/ui/Window.h"
 
+class QDropEvent;
 class QLabel;
 class QPushButton;
 class QScrollBar;
@@ -68,6 +70,9 @@ class BrowseListView : public QWidget {
   // out.
   int rowsFitting() const;
   void redisplay();
+  // Drops on the list of drags of that id (from any list): the drag is taken only while it carries the id;
+  // a drop hands the drag's text to `drop` and puts the focus on the list.
+  void acceptDrops(const QString& dragId, std::function<void(const QString& text)> drop);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -81,6 +86,7 @@ class BrowseListView : public QWidget {
   void popupForSelected();
   void showPopup(const QPoint& at);
   void startDrag();
+  void takeDrop(QDropEvent& event);
 
   PageLoadedBrowse& list_;
   const rt::DialogUnits& units_;
@@ -88,6 +94,8 @@ class BrowseListView : public QWidget {
   QTableView* table_;
   QScrollBar* thumb_;
   std::optional<QPoint> dragFrom_;  // where a press on a row that a drag may start from was
+  QString dropType_;                // the MIME type of the drags taken; none when empty
+  std::function<void(const QString&)> drop_;
   bool showing_ = false;
 };
 

@@ -11,6 +11,7 @@
 #include "runtime/expr/Compare.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/store/Error.h"
+#include "runtime/store/ReadAhead.h"
 #include "runtime/store/Table.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/Procedure.h"
@@ -245,8 +246,7 @@ void PageLoadedBrowse::readFailed() {
 
 int PageLoadedBrowse::ReadRecords(int count, bool forward) {
   if (closing_) return count;
-  const bool quick = count > 1;
-  if (quick) def_.main->send(QStringLiteral("QUICKSCAN=on"));
+  const rt::ReadAhead scan(count > 1 ? std::vector<rt::Table*>{def_.main} : std::vector<rt::Table*>{});
   rt::ViewPosition start;
   bool skipFirst = false;
   if (!rows_.empty()) {
@@ -280,7 +280,6 @@ int PageLoadedBrowse::ReadRecords(int count, bool forward) {
     }
     --count;
   }
-  if (quick) def_.main->send(QStringLiteral("QUICKSCAN=off"));
   addRows_ = true;
   return count;
 }
@@ -419,7 +418,7 @@ void PageLoadedBrowse::BuildThumbTable() {
   if (!viewOrder_.isEmpty()) st.thumb.clear();
   const FieldRef field = thumbField();
   if (!field.valid() || closing_) return;
-  def_.main->send(QStringLiteral("QUICKSCAN=on"));
+  const rt::ReadAhead scan({def_.main});
   rt::Value first, last;
   bool ok = true;
   view_->readAhead(1);
@@ -454,7 +453,6 @@ void PageLoadedBrowse::BuildThumbTable() {
     if (descending) std::reverse(st.thumb.begin(), st.thumb.end());
   }
   view_->readAhead(visible_ + 1);
-  def_.main->send(QStringLiteral("QUICKSCAN=off"));
 }
 
 // ------------------------------------------------------------------------------------------ selection

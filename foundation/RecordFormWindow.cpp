@@ -219,9 +219,10 @@ void RecordFormWindow::redisplay() {
 bool RecordFormWindow::checkControlLeft(const QString& name) {
   if (checking_ || !opened_ || validatingAll()) return false;
   // The control is left for another of this window's, not for another window (a message, another program):
-  // the user has not moved on, and a check now would ask again each time the window is left.
+  // the user has not moved on, and a check now would ask again each time the window is left. A window in the
+  // frame's area is not a window of its own to Qt, so what holds the focus is asked whether it lies inside.
   const QWidget* to = QApplication::focusWidget();
-  if (!to || to->window() != this || to == cancelButton_) return false;
+  if (!to || !isAncestorOf(to) || to == cancelButton_) return false;
   const FormControl* c = control(name);
   if (!c || !c->accepted) return false;
   checking_ = true;

@@ -21,7 +21,7 @@ ProgressProcess::ProgressProcess(Settings settings) : s_(std::move(settings)), r
   } else {
     total_ = s_.assumedTotal > 0 ? s_.assumedTotal : records;
   }
-  s_.table->send(QStringLiteral("QUICKSCAN=on"));
+  scan_.emplace(std::vector<rt::Table*>{s_.table});
   if (!s_.streamed.empty()) batch_.emplace(s_.streamed);
 }
 
@@ -169,7 +169,7 @@ void ProgressProcess::end() {
   settle();
   response_ = job_ && job_->state() == rt::TickedJob::State::Completed ? rt::ResponseCompleted : rt::ResponseCancelled;
   ended();
-  s_.table->send(QStringLiteral("QUICKSCAN=off"));
+  scan_.reset();
   pass_.reset();
   cursor_.reset();
   empties_.reset();

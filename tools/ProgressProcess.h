@@ -26,6 +26,7 @@
 #include "runtime/expr/Bindings.h"
 #include "runtime/expr/Expression.h"
 #include "runtime/store/Cursor.h"
+#include "runtime/store/ReadAhead.h"
 #include "runtime/store/RowPass.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/store/Table.h"
@@ -120,6 +121,7 @@ class ProgressProcess {
   std::optional<rt::Expression> filter_;
   rt::TickedJob* job_ = nullptr;
   std::optional<rt::WriteBatch> batch_;
+  std::optional<rt::ReadAhead> scan_;
   bool opened_ = false;
   bool stop_ = false;
   bool ended_ = false;

@@ -7,6 +7,7 @@
 #include "foundation/Tables.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Error.h"
+#include "runtime/store/ReadAhead.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/ui/Progress.h"
@@ -24,7 +25,7 @@ class ChartUpdate {
  public:
   int run() {
     const TableUse tables{&PlaylistDetails, &PlaylistMaster};
-    PlaylistDetails.send(QStringLiteral("QUICKSCAN=on"));
+    const rt::ReadAhead scan({&PlaylistDetails});
     playlist_ = PLD().PlaylistID;
     PlaylistDetailsRecord& entry = PLA();
     entry.clear();
@@ -38,7 +39,6 @@ class ChartUpdate {
     const int response = progress.run(rt::Invocation::Called);
     batch_.settle();
     cursor_.reset();
-    PlaylistDetails.send(QStringLiteral("QUICKSCAN=off"));
     return response;
   }
 

@@ -1,10 +1,8 @@
 #include "tools/UpdatePlaylist.h"
 
-#include <QDropEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -202,30 +200,6 @@ class UpdatePlaylistWindow : public RecordFormWindow {
     entries_->list().forceRefresh();
     entries_->list().refresh();
   }
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (view_ && watched == view_->table()->viewport()) {
-      const QString type = dragMimeType(SongsDragId);
-      switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-          auto* drag = static_cast<QDropEvent*>(event);
-          if (drag->mimeData()->hasFormat(type)) drag->acceptProposedAction();
-          return true;
-        }
-        case QEvent::Drop: {
-          auto* drop = static_cast<QDropEvent*>(event);
-          if (drop->mimeData()->hasFormat(type)) {
-            entries_->Drop(QString::fromUtf8(drop->mimeData()->data(type)).toLongLong());
-            drop->acceptProposedAction();
-            view_->table()->setFocus(Qt::OtherFocusReason);
-          }
-          return true;
-        }
-        default: break;
-      }
-    }
-    return RecordFormWindow::eventFilter(watched, event);
-  }
 
  private:
   PlaylistForm& playlist() const { return static_cast<PlaylistForm&>(form()); }
@@ -255,8 +229,7 @@ class UpdatePlaylistWindow : public RecordFormWindow {
 
     view_ = new BrowseListView(entries_->list(), units(), QStringLiteral("Entries"), QStringLiteral("EntriesThumb"), list);
     place(view_, 6, 22, 340, 118);
-    view_->table()->viewport()->setAcceptDrops(true);
-    view_->table()->viewport()->installEventFilter(this);
+    view_->acceptDrops(SongsDragId, [this](const QString& song) { entries_->Drop(song.toLongLong()); });
     auto* hint = new QLabel(QStringLiteral("Drag from the \"Songs\" window and drop on the Playlist"), list);
     place(hint, 6, 142, 0, 10);
 

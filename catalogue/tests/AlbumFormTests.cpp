@@ -363,7 +363,7 @@ TEST_F(AlbumFormTest, TheSongsTabAddsThroughTheSongFormAndTakesDroppedSongs) {
 
     QMimeData data;
     data.setData(dragMimeType(SongsDragId), "31");
-    EXPECT_TRUE(w->dropSongs(data));
+    EXPECT_TRUE(rt::test::dropOn(d->findChild<QTableView*>("Songs")->viewport(), data));
     EXPECT_EQ(layout().mid(0, 3), QStringList({"1/1:11", "1/1:33", "1/2:12"})) << "a copy of the dropped song";
 
     w->songs().list().select(1);

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <set>
 
+#include "catalogue/AlbumFields.h"
 #include "catalogue/BrowseSongs.h"
 #include "foundation/BrowseWindow.h"
 #include "catalogue/CreateArtistDatabase.h"
@@ -590,4 +591,38 @@ TEST_F(SongListTest, ADamagedRecordIsLeftOutNamedOnceAndTheListAndTheArtistBuild
   CreateArtistDatabase();
   EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted) << "the build runs to the last song";
   EXPECT_EQ(Artists.records(), kSongs / 10 + 1);
+}
+
+// A list's title counts the records it can show: records another program left damaged, here the first and
+// the last (which the list meets as it opens), are not counted, in the song list and in the album list.
+TEST_F(SongListTest, AListsTitleLeavesOutTheDamagedRecordsItCannotShow) {
+  for (qint32 id = 1; id <= 5; ++id) {
+    addSong(id);
+    addAlbum(id, QStringLiteral("Artist %1").arg(id), QStringLiteral("Album %1").arg(id));
+  }
+  struct Case {
+    const char* what;
+    rt::Table& table;
+    BrowseDefinition (*definition)();
+    QString (*title)();  // what the window shows as its title
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"songs", Tunavist, BrowseSongsDefinition, [] { return SongCountTitle(QStringLiteral("Songs - ")); },
+       "Songs - 3 entries"},
+      {"albums", Album, [] { return AlbumListDefinition(QStringLiteral("BrowseAlbums"), true); }, AlbumsTitle,
+       "Albums - 3 entries"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      auto another = rt::Connection::open(c.table.physicalName(), rt::Connection::Mode::ReadWrite);
+      ASSERT_TRUE(another && another->exec(QStringLiteral("UPDATE records SET Notes = x'41ff' WHERE _id IN (1, 5)")));
+    }
+    prompts.answer(rt::ButtonOk);
+    auto list = open(c.definition(), 0, 30);
+    EXPECT_EQ(list->rows().size(), 3u);
+    EXPECT_EQ(c.title(), c.expected);
+    ASSERT_TRUE(rt::test::waitUntil([&] { return prompts.done(); }));
+  }
 }

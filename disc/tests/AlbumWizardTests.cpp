@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QPointer>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QElapsedTimer>
@@ -17,6 +19,7 @@
 #include <QTimer>
 
 #include "catalogue/FileNumberRange.h"
+#include "catalogue/Register.h"
 #include "disc/AlbumWizard.h"
 #include "disc/CDPlayer.h"
 #include "disc/Register.h"
@@ -25,6 +28,8 @@
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/UserInput.h"
 #include "runtime/ui/Procedure.h"
+#include "runtime/ui/Thread.h"
+#include "runtime/ui/Window.h"
 #include "runtime/values/Date.h"
 
 namespace {
@@ -593,4 +598,82 @@ TEST_F(WizardTest, ATypedCategoryIsStoredWhenListedAndRefusedWithAMessageWhenNot
     for (const tvp::TunavistRecord& s : songs())
       if (s.AlbumID == added) EXPECT_EQ(s.CategoryID, c.stored) << "the songs take the album's category";
   }
+}
+
+// The songs of a new album take the category chosen for it on step 2: those read from the disc (or looked
+// up, in the CDDB wizard) as the user goes on to step 3, and one added through the song form, which shows
+// the category as it opens. The wizard runs as the frame starts it, inside the frame's area, where the
+// category is taken as the user leaves the list or goes on by Next's key with the cursor still in it, not
+// only at Finish.
+TEST_F(WizardTest, TheSongsOfANewAlbumTakeTheCategoryChosenForIt) {
+  tvp::registerCatalogueProcedures();
+  addCategory(2, "Pop");
+  QMdiArea area;
+  area.resize(1000, 700);
+  area.show();
+  rt::Window::setFrameArea(&area);
+  serve(kOwlsQuery, kOwlsEntry);
+  const struct {
+    const char* name;
+    void (*wizard)(rt::Invocation);
+    bool typed;  // typed and left by Alt+N; otherwise chosen from the list and left by Tab, Next clicked
+    int tracks;  // on the disc; none: "CD player not ready."
+    QStringList read;  // the titles of the songs read from the disc
+  } cases[] = {{"chosen, no disc", tvp::AlbumWizard, false, 0, {}},
+               {"typed, a disc of two tracks", tvp::AlbumWizard, true, 2, {"Track 1", "Track 2"}},
+               {"CDDB wizard", tvp::CDDBWizard, false, 3, {"Dawn", "Dusk", "Midnight"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.tracks) cd.drive().insert(discOf(c.tracks));
+    const bool cddb = c.wizard == tvp::CDDBWizard;
+    QPointer<AlbumWizardWindow> w;
+    rt::Thread::start([&w, &c] {
+      c.wizard(rt::Invocation::Started);
+      w = qobject_cast<AlbumWizardWindow*>(rt::Thread::current().window());
+    });
+    ASSERT_TRUE(rt::test::waitUntil([&] { return w && w->isVisible(); }));
+    qint32 added = 0;
+    {
+      const rt::Thread::Scope wizard(*rt::Thread::owner(w));
+      added = ALB().AlbumID;
+    }
+    rt::test::click(w, "Next");
+    if (cddb) ASSERT_TRUE(rt::test::waitUntil([&] { return w->findChild<QWidget*>("CAT:Category")->isVisible(); }));
+    rt::test::type(w, "ALB:Artist", QStringLiteral("Artist of %1").arg(c.name));
+    rt::test::type(w, "ALB:Album", QStringLiteral("Album of %1").arg(c.name));
+    if (!c.tracks) prompts.answer(rt::ButtonOk);
+    if (c.typed) {
+      rt::test::type(w, "CAT:Category", "Pop", rt::test::Leave::Stay);
+      rt::test::press(w, Qt::Key_N, Qt::AltModifier);
+    } else {
+      rt::test::choose(w, "CAT:Category", "Pop");
+      rt::test::press(w, Qt::Key_Tab);
+      rt::test::click(w, "Next");
+    }
+    if (!c.tracks) EXPECT_EQ(prompts.shown().back().text, "CD player not ready.");
+    ASSERT_TRUE(rt::test::waitUntil([&] { return w->findChild<QWidget*>("Insert")->isVisible(); }))
+        << buttons(*w).toStdString() << " " << title(*w).toStdString();
+    QString shown;
+    rt::test::onNextModal(
+        [&](QDialog* song) {
+          shown = song->findChild<QComboBox*>("CAT:Category")->currentText();
+          rt::test::type(song, "TUN:Title", "Pop Song A", rt::test::Leave::Enter);
+        },
+        "UpdateSong");
+    rt::test::click(w, "Insert");
+    rt::test::click(w, "Finish");
+    if (cddb) rt::test::click(w, "Cancel");  // back on step 1 for the next disc
+    EXPECT_TRUE(rt::test::waitUntil([&] { return w.isNull(); }));
+    EXPECT_EQ(shown, "Pop");
+    EXPECT_EQ(storedAlbum(added).CategoryID, 2);
+    QStringList stored;
+    for (const tvp::TunavistRecord& s : songs())
+      if (s.AlbumID == added) stored << QStringLiteral("%1:%2").arg(s.Title.text()).arg(s.CategoryID);
+    stored.sort();
+    QStringList expected{"Pop Song A:2"};
+    for (const QString& read : c.read) expected << read + QStringLiteral(":2");
+    expected.sort();
+    EXPECT_EQ(stored, expected);
+  }
+  rt::Window::setFrameArea(nullptr);
 }

@@ -1,5 +1,7 @@
 // The label list and the label form in their windows, headless, with scripted dialogs and another station.
+#include <QApplication>
 #include <QGroupBox>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -10,6 +12,7 @@
 #include "labels/BrowseLabels.h"
 #include "labels/SelectFont.h"
 #include "labels/tests/LabelsFixture.h"
+#include "runtime/store/Connection.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/Procedure.h"
@@ -305,3 +308,30 @@ TEST_F(LabelForms, CtrlApostropheRecallsTheLastSavedLabelsOptionsButNoText) {
 }
 
 }  // namespace
+
+// Labels another program left with a text that is not UTF-8 are left out of the list and each is named once,
+// however often the list reads it (opening, the last page, the first, opening again): the first record, one
+// in the middle and the last.
+TEST_F(LabelForms, EachDamagedLabelIsNamedOnceAndLeftOut) {
+  for (qint64 id = 1; id <= 5; ++id) other->addLabel(id, QStringLiteral("Label %1").arg(id), "Cassette");
+  {
+    auto another = rt::Connection::open(Labels.physicalName(), rt::Connection::Mode::ReadWrite);
+    ASSERT_TRUE(another && another->exec(QStringLiteral("UPDATE records SET CDTitle = x'41ff' WHERE _id IN (1, 3, 5)")));
+  }
+  prompts.answer(rt::ButtonOk);
+  for (int opening = 0; opening < 2; ++opening)
+    inList([&](QDialog* d) {
+      EXPECT_EQ(rows(d), QStringList({"Label 2", "Label 4"}));
+      rt::test::press(d, Qt::Key_End);
+      rt::test::press(d, Qt::Key_Home);
+      rt::test::click(d, "Close");
+    });
+  ASSERT_TRUE(rt::test::waitUntil([&] { return prompts.done(); }));
+  QTest::qWait(200);  // a second message would come meanwhile, unscripted
+  QString told;
+  for (const auto& shown : prompts.shown())
+    if (shown.caption == "Damaged Record") told += shown.text + QLatin1Char('\r');
+  for (int record : {1, 3, 5})
+    EXPECT_EQ(told.count(QRegularExpression(QStringLiteral("\\bRecord %1\\b").arg(record))), 1) << record << told.toStdString();
+  EXPECT_EQ(told.count(QStringLiteral("Record")), 3) << told.toStdString();
+}

@@ -1,6 +1,7 @@
 #include "runtime/store/Table.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <utility>
@@ -535,13 +536,22 @@ std::function<void(const Table&, qint64)>& damageNotice() {
 
 void Table::setDamageNotice(std::function<void(const Table&, qint64)> notice) { damageNotice() = std::move(notice); }
 
+namespace {
+// The damaged records noted in this process, by file and table: whichever Table object reads them.
+QSet<qint64>& damagedRows(const QString& table) {
+  static QHash<QString, QSet<qint64>> rows;
+  return rows[table];
+}
+}  // namespace
+
 void Table::noteDamaged(qint64 row) const {
-  static QSet<QString> noted;
-  const QString record = physicalName() + QLatin1Char('|') + sqlTable_ + QLatin1Char('|') + QString::number(row);
-  if (noted.contains(record)) return;
-  noted.insert(record);
+  QSet<qint64>& noted = damagedRows(physicalName() + QLatin1Char('|') + sqlTable_);
+  if (noted.contains(row)) return;
+  noted.insert(row);
   if (damageNotice()) damageNotice()(*this, row);
 }
+
+qint64 Table::damagedRecords() const { return damagedRows(physicalName() + QLatin1Char('|') + sqlTable_).size(); }
 
 bool Table::repairKeysAfterDamage() {
   const StoreError e = lastError();

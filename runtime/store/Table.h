@@ -103,6 +103,9 @@ class Table {
   // out by the readers that go on past it (cursors, views). They note it here; the program hears of each
   // such record once in the life of the process, with the table and the record's row.
   void noteDamaged(qint64 row) const;
+  // How many of this table's records were noted so: what a count of records holds beyond what the readers
+  // can give.
+  qint64 damagedRecords() const;
   static void setDamageNotice(std::function<void(const Table&, qint64 row)> notice);
   // Driver commands: "Recover=n" (the next open waits up to n seconds for a lock and rolls back an
   // interrupted write), "QUICKSCAN=on|off" (cursors read ahead in large batches), "FULLBUILD=on|off"
