@@ -1,4 +1,8 @@
+#include <QApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
 #include <QFile>
 #include <QLineEdit>
 #include <map>
@@ -7,6 +11,7 @@
 #include "catalogue/FileNumberRange.h"
 #include "foundation/FrameCommandTable.h"
 #include "runtime/testsupport/Modal.h"
+#include "runtime/ui/Progress.h"
 #include "runtime/values/Paths.h"
 #include "tools/AlbumTransfer.h"
 #include "tools/Register.h"
@@ -142,6 +147,70 @@ TEST_F(Transfer, ImportContinuesTheCatalogueIdentifiersAndReportsAlbumsItHoldsAl
   EXPECT_EQ(songs[2].ID, 5013);
   EXPECT_EQ(songs[2].AlbumID, 51);
   EXPECT_EQ(songs[2].Title.text(), "New two");
+}
+
+// A message box as the user meets it: the event loop turns until it is answered. It records how deep
+// boxes came to lie inside one another and whether the progress window was still up under it; past a
+// bound it stops waiting, so that a run that keeps asking ends instead of hanging.
+struct WaitingPrompts : rt::Prompts {
+  int message(const rt::Message& m) override {
+    shown.push_back(m);
+    deepest = std::max(deepest, ++depth);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<rt::ProgressWindow*>(w) && w->isVisible()) underProgress = true;
+    if (shown.size() <= 100) {
+      QEventLoop answer;
+      QTimer::singleShot(20, &answer, &QEventLoop::quit);
+      answer.exec();
+    }
+    --depth;
+    return rt::ButtonOk;
+  }
+  int choose(const QString&, const QString&, rt::Icon, const QStringList&, int) override { return 0; }
+  QString openFile(const rt::FileRequest&) override { return {}; }
+  QString saveFile(const rt::FileRequest&) override { return {}; }
+  QString chooseDirectory(const QString&, const QString&) override { return {}; }
+  bool chooseFont(QFont&, QColor&) override { return false; }
+  bool chooseColour(QColor&) override { return false; }
+  bool printerSetup(QPrinter&) override { return false; }
+  [[noreturn]] void halt(const QString& text, int code) override { throw rt::Halted{text, code}; }
+
+  std::vector<rt::Message> shown;
+  int depth = 0;
+  int deepest = 0;
+  bool underProgress = false;
+};
+
+TEST_F(Transfer, AnImportOfAlbumsAllThereAlreadyTellsThemOnceAfterTheRunInItsWindow) {
+  constexpr int kAlbums = 40;
+  ASSERT_TRUE(tvp::ImportAlbums.create() && tvp::ImportAlbums.open());
+  ASSERT_TRUE(tvp::ImportSongs.create() && tvp::ImportSongs.open());
+  for (qint32 id = 1; id <= kAlbums; ++id) {
+    const QString number = QStringLiteral("2%1").arg(id, 2, 10, QLatin1Char('0'));
+    album(tvp::ImportAlbums, tvp::ImportSongs, id, number, {{1, 1, "a"}, {1, 2, "b"}});
+    album(tvp::Album, tvp::Tunavist, id, number, {{1, 1, "a"}, {1, 2, "b"}});
+  }
+  tvp::ImportAlbums.close();
+  tvp::ImportSongs.close();
+  range("2", "3");
+
+  auto* waiting = new WaitingPrompts;
+  auto scripted = rt::installPrompts(std::unique_ptr<rt::Prompts>(waiting));
+  tvp::RunAlbumImport();
+  const WaitingPrompts seen = *waiting;
+  rt::installPrompts(std::move(scripted));
+
+  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
+  EXPECT_EQ(seen.deepest, 1);
+  EXPECT_FALSE(seen.underProgress);
+  ASSERT_EQ(seen.shown.size(), 1u);
+  const QString text = seen.shown[0].text;
+  EXPECT_EQ(seen.shown[0].caption, "Error");
+  EXPECT_TRUE(text.startsWith("Error adding album, database record #41:\r")) << text.toStdString();
+  EXPECT_TRUE(text.contains("ALB:KeyAlbum"));
+  EXPECT_TRUE(text.contains(QStringLiteral("The same for %1 more:\r#42 ").arg(kAlbums - 1))) << text.toStdString();
+  EXPECT_EQ(albums().size(), size_t(kAlbums));
+  EXPECT_EQ(songs().size(), size_t(2 * kAlbums));
 }
 
 TEST_F(Transfer, ASecondExportOfTheRangeAddsNothingAndSaysNothing) {
