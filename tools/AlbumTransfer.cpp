@@ -68,10 +68,11 @@ ProgressProcess::Settings transferSettings(TransferDirection d) {
                                                    out ? Album : ImportAlbums,
                                                    out ? QStringLiteral("Exporting Albums") : QStringLiteral("Importing Albums"),
                                                    {&Album, &Tunavist});
-  // The target takes the albums in transactions of many, each committed before the window turns to the
-  // user again: one commit with its syncs per album cost more than the copy itself, and kept the target's
-  // files locked the whole run.
+  // The target takes the albums of a slice in one transaction, committed before the window turns to the
+  // user again: a commit with its syncs for each album cost more than the copy itself, and kept the
+  // target's files locked for the whole run.
   s.streamed = out ? std::vector<rt::Table*>{&ImportAlbums, &ImportSongs} : std::vector<rt::Table*>{&Album, &Tunavist};
+  s.freeBetweenSlices = true;
   return s;
 }
 

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QtEndian>
 #include <QDir>
 #include <QEventLoop>
 #include <QTimer>
@@ -211,6 +212,59 @@ TEST_F(Transfer, AnImportOfAlbumsAllThereAlreadyTellsThemOnceAfterTheRunInItsWin
   EXPECT_TRUE(text.contains(QStringLiteral("The same for %1 more:\r#42 ").arg(kAlbums - 1))) << text.toStdString();
   EXPECT_EQ(albums().size(), size_t(kAlbums));
   EXPECT_EQ(songs().size(), size_t(2 * kAlbums));
+}
+
+// How many transactions have been committed to a file: its header's change counter.
+static quint32 commitsTo(const QString& file) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray header = f.read(28);
+  return header.size() < 28 ? 0 : qFromBigEndian<quint32>(header.constData() + 24);
+}
+
+// The target takes the albums of a slice in one transaction, and between two slices of the window another
+// station can write its files.
+TEST_F(Transfer, TheTargetIsWrittenInATransactionASliceAndIsFreeBetweenSlices) {
+  for (qint32 id = 1; id <= 60; ++id)
+    album(tvp::Album, tvp::Tunavist, id, QStringLiteral("%1").arg(id, 3, 10, QLatin1Char('0')), {{1, 1, "a"}, {1, 2, "b"}});
+  range("x", "x");
+  run(TransferDirection::Export);  // the target's files, empty
+  const QStringList files{other() + "/tvpalbum.tps", other() + "/tvpdata.tps"};
+  // Another station: its own connections, which this process's store does not know.
+  std::vector<quint32> before;
+  std::vector<sqlite3*> stations;
+  for (const QString& f : files) {
+    before.push_back(commitsTo(f));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(f).constData(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 20);
+    stations.push_back(db);
+  }
+  int turns = 0, refused = 0;
+  rt::test::onNextModal(
+      [&](QDialog* d) {
+        auto* w = dynamic_cast<rt::ProgressWindow*>(d);
+        ASSERT_NE(w, nullptr);
+        w->runInSlices(0);  // a tick of 25 albums a slice
+        auto* between = new QTimer(w);
+        QObject::connect(between, &QTimer::timeout, w, [&] {
+          ++turns;
+          for (sqlite3* db : stations)
+            if (sqlite3_exec(db, "BEGIN EXCLUSIVE; ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) ++refused;
+        });
+        between->start(0);
+      },
+      "RunAlbumExport");
+  range("001", "060");
+  tvp::RunAlbumExport();
+  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
+  EXPECT_EQ(secondAlbums().size(), 60u);
+  EXPECT_EQ(secondSongs().size(), 120u);
+  EXPECT_GE(turns, 2) << "the event loop ran between the slices";
+  EXPECT_EQ(refused, 0);
+  for (sqlite3* db : stations) sqlite3_close(db);
+  for (size_t i = 0; i < files.size(); ++i)
+    EXPECT_LE(commitsTo(files[int(i)]) - before[i], 3u) << files[int(i)].toStdString() << ": 60 albums, 3 slices";
 }
 
 TEST_F(Transfer, ASecondExportOfTheRangeAddsNothingAndSaysNothing) {
