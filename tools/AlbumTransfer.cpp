@@ -116,7 +116,7 @@ class Transfer : public ProgressProcess {
     album_.assign(source);
     album_.AlbumID = albumId;
     added_.clear();
-    if (!targetAlbums_.add(album_)) return failed(album_, QStringLiteral("album"), albumId);
+    if (!targetAlbums_.add(album_)) return failed(QStringLiteral("album"), albumId);
     if (source.AlbumID != 0) {
       song_.AlbumID = source.AlbumID;
       song_.Side = 0;
@@ -126,11 +126,11 @@ class Transfer : public ProgressProcess {
         copy_.assign(song_);
         copy_.AlbumID = albumId;
         copy_.ID = ++nextSong_;
-        if (!targetSongs_.add(copy_)) return failed(album_, QStringLiteral("song"), copy_.ID);
+        if (!targetSongs_.add(copy_)) return failed(QStringLiteral("song"), copy_.ID);
         added_.push_back(copy_.position());
       }
       if (rt::errorCode() != rt::err::None && rt::errorCode() != rt::err::NoRecord)
-        return failed(album_, QStringLiteral("song"), nextSong_ + 1);
+        return failed(QStringLiteral("song"), nextSong_ + 1);
     }
     ++copied_;
     return false;
@@ -141,7 +141,7 @@ class Transfer : public ProgressProcess {
 
  private:
   // A duplicate is the target refusing this one album, and the run goes on; any other error ends the run.
-  bool failed(const AlbumRecord& album, const QString& what, qint32 id) {
+  bool failed(const QString& what, qint32 id) {
     const rt::StoreError e = rt::lastError();
     const bool undone = undo();
     const bool refused = e.code == rt::err::DuplicateKey && undone;
@@ -157,7 +157,7 @@ class Transfer : public ProgressProcess {
       kind = QStringLiteral("stopped");
       stop();
     }
-    messages_.add(kind, text, QStringLiteral("#%1 %2 - %3").arg(id).arg(album.Artist.text(), album.Album.text()));
+    messages_.add(kind, text, QStringLiteral("#%1 %2 - %3").arg(id).arg(album_.Artist.text(), album_.Album.text()));
     return false;
   }
 
