@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -519,29 +520,47 @@ void BrowseWindow::showEvent(QShowEvent* event) {
   list_->setVisibleRows(view_->rowsShown());
   list_->windowOpened();
   table()->setFocus();
-  // The table has its final height only once the window has settled in its frame; the page then fills it.
-  QMetaObject::invokeMethod(this, [this] {
-    if (view_->rowsShown() != list_->visibleRows()) list_->windowResized(view_->rowsShown());
-  }, Qt::QueuedConnection);
-  // Inside the frame, going from one window to another activates no top-level window. The frame's area
-  // tells of it on the frame's thread; the list works in the buffers of its own.
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(rt::outerWindow(this)))
-    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
-      if (!(before & Qt::WindowActive) && (now & Qt::WindowActive)) {
-        rt::Thread::Scope in(thread());
-        list_->windowActivated();
-      }
-    });
+  // The table has its final height only once the window has settled in its frame (or, maximised, once the
+  // frame has laid it out again): the page follows every change of the rows it has room for.
+  table()->viewport()->installEventFilter(this);
+  QMetaObject::invokeMethod(this, [this] { fitPage(); }, Qt::QueuedConnection);
+  // Inside the frame, going from one window to another activates no top-level window, and the program
+  // coming back from another one activates the frame alone. The frame's area and the frame tell of it on
+  // the frame's thread; the list works in the buffers of its own.
+  sub_ = qobject_cast<QMdiSubWindow*>(rt::outerWindow(this));
+  if (!sub_) return;
+  connect(sub_, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+    if (!(before & Qt::WindowActive) && (now & Qt::WindowActive)) {
+      rt::Thread::Scope in(thread());
+      list_->windowActivated();
+    }
+  });
+  sub_->window()->installEventFilter(this);
 }
 
 void BrowseWindow::resizeEvent(QResizeEvent* event) {
   rt::Window::resizeEvent(event);
+  fitPage();
+}
+
+void BrowseWindow::fitPage() {
   if (opened_ && view_->rowsShown() != list_->visibleRows()) list_->windowResized(view_->rowsShown());
 }
 
 void BrowseWindow::changeEvent(QEvent* event) {
   rt::Window::changeEvent(event);
   if (opened_ && event->type() == QEvent::ActivationChange && isActiveWindow()) list_->windowGainedFocus();
+}
+
+bool BrowseWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == table()->viewport() && event->type() == QEvent::Resize) {
+    fitPage();
+  } else if (sub_ && watched == sub_->window() && event->type() == QEvent::ActivationChange &&
+             sub_->window()->isActiveWindow() && sub_->mdiArea() && sub_->mdiArea()->activeSubWindow() == sub_) {
+    rt::Thread::Scope in(thread());
+    list_->windowActivated();
+  }
+  return rt::Window::eventFilter(watched, event);
 }
 
 void BrowseWindow::redisplay() {

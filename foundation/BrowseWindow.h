@@ -26,6 +26,8 @@ class QTabBar;
 class QTableView;
 class QVBoxLayout;
 
+class QMdiSubWindow;
+
 namespace tvp {
 
 // The page as a table: one column per column of the list format, shown through its picture.
@@ -122,9 +124,11 @@ class BrowseWindow : public rt::Window {
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void redisplay();
+  void fitPage();
   void emphasiseTab();
 
   PageLoadedBrowse* list_ = nullptr;
@@ -137,6 +141,7 @@ class BrowseWindow : public rt::Window {
   int boldTab_ = -1;
   bool opened_ = false;
   bool showing_ = false;
+  QMdiSubWindow* sub_ = nullptr;  // the window inside the frame, when it is in one
 };
 
 }  // namespace tvp

@@ -501,12 +501,12 @@ void PageLoadedBrowse::RefreshWindow() {
 
 void PageLoadedBrowse::noteTables() {
   seen_.clear();
-  for (const rt::Table* t : tables_) seen_.push_back(t->generation());
+  for (const rt::Table* t : tables_) seen_.emplace_back(t->generation(), t->dataVersion());
 }
 
 bool PageLoadedBrowse::tablesChanged() const {
   for (size_t i = 0; i < tables_.size(); ++i)
-    if (i >= seen_.size() || tables_[i]->generation() != seen_[i]) return true;
+    if (i >= seen_.size() || seen_[i] != std::pair(tables_[i]->generation(), tables_[i]->dataVersion())) return true;
   return false;
 }
 

@@ -328,7 +328,8 @@ class PageLoadedBrowse : public QObject {
 
   BrowseDefinition def_;
   std::vector<rt::Table*> tables_;
-  std::vector<quint64> seen_;  // the tables' change counts when the page was last built
+  // Where the tables stood when the page was last built: this process's writes and other stations'.
+  std::vector<std::pair<quint64, qint64>> seen_;
   int request_ = 0;
   int updateRequest_ = 0;
   int response_ = rt::ResponseCancelled;

@@ -40,7 +40,7 @@ class AlbumsFromSongs : public ProgressProcess {
  private:
   qint32 findOrMake(TunavistRecord& song) {
     if (findAlbum(song.Artist, song.Album)) return ALB().AlbumID;
-    if (!(song.Album == previousTitle_)) return sameMedium(song) ? joinVarious() : make(song);
+    if (!(song.Album == previousTitle_)) return make(song);
     Album.watch();
     if (findAlbum(previousArtist_, song.Album)) return joinVarious();
     if (findAlbum(Various, song.Album)) return ALB().AlbumID;
@@ -54,20 +54,6 @@ class AlbumsFromSongs : public ProgressProcess {
       Album.put(ALB());
     }
     return ALB().AlbumID;
-  }
-
-  // The songs of an album by several artists need not follow one another (songs read back from a file
-  // in artist order): an album of the song's title filed under its file number is the same album.
-  static bool sameMedium(const TunavistRecord& song) {
-    if (song.FileNumber.isBlank()) return false;
-    AlbumRecord& album = ALB();
-    album.clear();
-    album.FileNumber = song.FileNumber;
-    rt::Cursor byNumber(Album, AlbumRecord::KeyFileNumber);
-    byNumber.set(album);
-    while (byNumber.next(album) && rt::compareFolded(album.FileNumber.text(), song.FileNumber.text()) == 0)
-      if (rt::compareFolded(album.Album.text(), song.Album.text()) == 0) return true;
-    return false;
   }
 
   // A song whose new album is refused keeps no album rather than the number of one never stored.

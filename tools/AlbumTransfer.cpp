@@ -8,6 +8,7 @@
 #include "runtime/store/Transaction.h"
 #include "runtime/store/Upgrade.h"
 #include "runtime/ui/Prompts.h"
+#include "runtime/ui/RepeatedMessages.h"
 #include "runtime/values/Text.h"
 #include "tools/JobWindows.h"
 
@@ -60,19 +61,33 @@ bool openSecond(rt::Table& t, const rt::Table& own, bool create, QString& reason
   return opened;
 }
 
+ProgressProcess::Settings transferSettings(TransferDirection d) {
+  const bool out = d == TransferDirection::Export;
+  ProgressProcess::Settings s = AlbumRangeSettings(out ? QStringLiteral("RunAlbumExport") : QStringLiteral("RunAlbumImport"),
+                                                   out ? Album : ImportAlbums,
+                                                   out ? QStringLiteral("Exporting Albums") : QStringLiteral("Importing Albums"),
+                                                   {&Album, &Tunavist});
+  // The target takes the albums of a slice in one transaction, committed before the window turns to the
+  // user again: a commit with its syncs for each album cost more than the copy itself, and kept the
+  // target's files locked for the whole run.
+  s.streamed = out ? std::vector<rt::Table*>{&ImportAlbums, &ImportSongs} : std::vector<rt::Table*>{&Album, &Tunavist};
+  s.freeBetweenSlices = true;
+  return s;
+}
+
 class Transfer : public ProgressProcess {
  public:
   explicit Transfer(TransferDirection d)
-      : ProgressProcess(AlbumRangeSettings(d == TransferDirection::Export ? QStringLiteral("RunAlbumExport")
-                                                                          : QStringLiteral("RunAlbumImport"),
-                                           d == TransferDirection::Export ? Album : ImportAlbums,
-                                           d == TransferDirection::Export ? QStringLiteral("Exporting Albums")
-                                                                          : QStringLiteral("Importing Albums"),
-                                           {&Album, &Tunavist})),
+      : ProgressProcess(transferSettings(d)),
         export_(d == TransferDirection::Export),
         sourceSongs_(export_ ? Tunavist : ImportSongs),
         targetAlbums_(export_ ? ImportAlbums : Album),
-        targetSongs_(export_ ? ImportSongs : Tunavist) {}
+        targetSongs_(export_ ? ImportSongs : Tunavist),
+        album_(targetAlbums_),
+        song_(sourceSongs_),
+        copy_(targetSongs_),
+        songs_(sourceSongs_, TunavistRecord::KeyAlbumID),
+        messages_(QStringLiteral("Error"), rt::Icon::Exclamation) {}
 
   ~Transfer() override {
     end();
@@ -92,59 +107,79 @@ class Transfer : public ProgressProcess {
     nextSong_ = songs.previous(lastSong) ? lastSong.ID : 0;
   }
 
+  // An album goes into the target with all its songs or not at all: a song refused takes back what of its
+  // album was added before it.
   bool step(rt::Record& record) override {
     const auto& source = static_cast<const AlbumRecord&>(record);
     const qint32 albumId = ++nextAlbum_;
-    if (!rt::beginTransaction({&targetAlbums_, &targetSongs_})) return failed(QStringLiteral("album"), albumId);
-    AlbumRecord album(targetAlbums_);
-    album.assign(source);
-    album.AlbumID = albumId;
-    if (!targetAlbums_.add(album)) return failed(QStringLiteral("album"), albumId);
+    album_.assign(source);
+    album_.AlbumID = albumId;
+    added_.clear();
+    if (!targetAlbums_.add(album_)) return failed(QStringLiteral("album"), albumId);
     if (source.AlbumID != 0) {
-      TunavistRecord song(sourceSongs_);
-      song.AlbumID = source.AlbumID;
-      rt::Cursor songs(sourceSongs_, TunavistRecord::KeyAlbumID);
-      songs.set(song);
-      while (songs.next(song) && song.AlbumID == source.AlbumID) {
-        TunavistRecord copy(targetSongs_);
-        copy.assign(song);
-        copy.AlbumID = albumId;
-        copy.ID = ++nextSong_;
-        if (!targetSongs_.add(copy)) return failed(QStringLiteral("song"), copy.ID);
+      song_.AlbumID = source.AlbumID;
+      song_.Side = 0;
+      song_.TrackNumber = 0;
+      songs_.set(song_);
+      while (songs_.next(song_) && song_.AlbumID == source.AlbumID) {
+        copy_.assign(song_);
+        copy_.AlbumID = albumId;
+        copy_.ID = ++nextSong_;
+        if (!targetSongs_.add(copy_)) return failed(QStringLiteral("song"), copy_.ID);
+        added_.push_back(copy_.position());
       }
       if (rt::errorCode() != rt::err::None && rt::errorCode() != rt::err::NoRecord)
         return failed(QStringLiteral("song"), nextSong_ + 1);
     }
-    if (!rt::commitTransaction()) return failed(QStringLiteral("album"), albumId);
     ++copied_;
     return false;
   }
 
+  // After the window has closed: what came up during the run, each kind once.
+  void ended() override { messages_.show(); }
+
  private:
-  // The album with its songs so far is undone. A duplicate is the target refusing this one album; any
-  // other error ends the run.
+  // A duplicate is the target refusing this one album, and the run goes on; any other error ends the run.
   bool failed(const QString& what, qint32 id) {
     const rt::StoreError e = rt::lastError();
-    rt::rollbackTransaction();
-    const bool refused = e.code == rt::err::DuplicateKey;
+    const bool undone = undo();
+    const bool refused = e.code == rt::err::DuplicateKey && undone;
+    if (refused && export_) return false;
     QString text = QStringLiteral("Error adding %1, database record #%2:\r%3.").arg(what).arg(id).arg(writeError(e));
+    QString kind = what + QLatin1Char(' ') + e.key;
     if (refused) {
-      if (export_) return false;
       if (what != QLatin1String("album")) text += QStringLiteral("\rThe album was not imported.");
     } else {
       text += QStringLiteral("\r\rThe transfer was stopped. This album was not copied; the %1 album(s) copied before "
                              "it were kept.")
                   .arg(copied_);
+      kind = QStringLiteral("stopped");
       stop();
     }
-    rt::messageBox(QStringLiteral("Error"), text, rt::Icon::Exclamation);
+    messages_.add(kind, text, QStringLiteral("#%1 %2 - %3").arg(id).arg(album_.Artist.text(), album_.Album.text()));
     return false;
+  }
+
+  // Takes back the album in hand and the songs of it added so far; false when that failed too.
+  bool undo() {
+    bool whole = true;
+    for (auto it = added_.rbegin(); it != added_.rend(); ++it)
+      whole = targetSongs_.get(copy_, *it) && targetSongs_.remove(copy_) && whole;
+    added_.clear();
+    if (album_.hasRecord()) whole = targetAlbums_.remove(album_) && whole;
+    return whole;
   }
 
   bool export_;
   rt::Table& sourceSongs_;
   rt::Table& targetAlbums_;
   rt::Table& targetSongs_;
+  AlbumRecord album_;
+  TunavistRecord song_;
+  TunavistRecord copy_;
+  rt::Cursor songs_;
+  std::vector<rt::Position> added_;
+  rt::RepeatedMessages messages_;
   qint32 nextAlbum_ = 0;
   qint32 nextSong_ = 0;
   int copied_ = 0;

@@ -9,9 +9,11 @@
 //   tvp::SetImportSongsName(tvp::SecondCatalogueFile(dir, "tvpdata.tps"));
 //   tvp::RunAlbumExport();      // progress window; ResponseCode 1 done, 2 cancelled or nothing in range
 //
-// An album goes into the target with all its songs in one transaction or not at all. An album the target
-// refuses as a duplicate is reported (the import one by one, the export once at the end) and the run goes
-// on; any other failed write ends the run, saying which album was not copied and how many were.
+// An album goes into the target with all its songs or not at all; the albums of one slice of the progress
+// window go in as one transaction. An album the target refuses as a duplicate is passed over and the run
+// goes on: the import tells of them once its window has closed, the albums refused alike in one message;
+// the export says nothing. Any other failed write ends the run, saying which album was not copied and how
+// many were.
 // The export creates a missing second catalogue; the import needs one. Neither works on the catalogue's
 // own files, nor on a second catalogue another window has open.
 #include <QLineEdit>

@@ -5,10 +5,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 
 #include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"
+#include "runtime/store/Cursor.h"
 #include "runtime/ui/Prompts.h"
+#include "runtime/values/Text.h"
 #include "tools/CsvExchange.h"
 #include "tools/EnterPicture.h"
 
@@ -29,6 +32,29 @@ class ExportProcess : public ProgressProcess {
 
  protected:
   bool step(rt::Record& record) override {
+    if (!definition_.compilationsTogether) return write(record);
+    auto& song = static_cast<TunavistRecord&>(record);
+    const qint32 album = song.AlbumID;
+    if (album == 0) return write(record);
+    if (together_.contains(album)) return false;  // went out with the first song of its album
+    if (!severalArtists(album)) return write(record);
+    together_.insert(album);
+    // The songs are read into the buffer the columns take their values from; the view goes on from
+    // where it stands, whatever the buffer holds.
+    song.AlbumID = album;
+    song.Side = 0;
+    song.TrackNumber = 0;
+    albumSongs_->set(song);
+    while (albumSongs_->next(song) && song.AlbumID == album)
+      if (write(song)) break;
+    return false;
+  }
+
+  void ended() override { out_->ExportCloseFile(); }
+
+ private:
+  // One line for the record; true when the user gave the export up there.
+  bool write(rt::Record& record) {
     if (definition_.joinCategory) {
       CategoriesRecord& category = CAT();
       category.CategoryID = record.get(QStringLiteral("CategoryID")).toInt();
@@ -36,13 +62,25 @@ class ExportProcess : public ProgressProcess {
     }
     out_->ExportBeginLine();
     for (const Column& c : columns_) out_->ExportAddField(c.buffer->get(c.index), false, c.picture);
-    if (!out_->ExportWriteLine()) stop();
+    if (out_->ExportWriteLine()) return false;
+    stop();
+    return true;
+  }
+
+  // Whether the songs of an album are not all by one artist (letter case ignored, as the album lookup
+  // ignores it).
+  bool severalArtists(qint32 album) {
+    TunavistRecord probe;
+    probe.AlbumID = album;
+    albumSongs_->set(probe);
+    QString first;
+    while (albumSongs_->next(probe) && probe.AlbumID == album) {
+      if (first.isNull()) first = probe.Artist.text();
+      else if (rt::compareFolded(first, probe.Artist.text()) != 0) return true;
+    }
     return false;
   }
 
-  void ended() override { out_->ExportCloseFile(); }
-
- private:
   static Settings settings(const ExportDefinition& d) {
     Settings s(d.procedure, *d.table, d.key, QStringLiteral("Exporting"), Progress::Records, d.tables, {});
     s.title = QStringLiteral("Exporting Records");
@@ -57,6 +95,9 @@ class ExportProcess : public ProgressProcess {
   const ExportDefinition& definition_;
   std::unique_ptr<CsvExport> out_;
   std::vector<Column> columns_;
+  std::unique_ptr<rt::Cursor> albumSongs_ =
+      definition_.compilationsTogether ? std::make_unique<rt::Cursor>(Tunavist, TunavistRecord::KeyAlbumID) : nullptr;
+  QSet<qint32> together_;
 };
 
 }  // namespace
@@ -98,6 +139,7 @@ const ExportDefinition& SongExport() {
        {"TUN:AssociatedWAVFile", "@s128"},
        {"CAT:Category", "@s30"}},
       {&Categories, &Tunavist},
+      true,
       true};
   return d;
 }

@@ -38,6 +38,10 @@ struct ExportDefinition {
   std::vector<ExportField> fields;   // the offer, in its order
   std::vector<rt::Table*> tables;    // used by the window and the run
   bool joinCategory;                 // "CAT:Category" is the name of the record's category
+  // The songs of an album by several artists go out together, where the first of them comes in the
+  // order, so that albums made again from the file (by the song that follows another of its title) find
+  // them whole.
+  bool compilationsTogether = false;
 };
 
 const ExportDefinition& SongExport();

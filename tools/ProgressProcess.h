@@ -55,6 +55,9 @@ class ProgressProcess {
     Progress progress;
     std::vector<rt::Table*> tables;    // opened by use count for the run
     std::vector<rt::Table*> streamed;  // written in transactions of many records
+    // The streamed tables' transaction is committed whenever the window turns to its events, so that other
+    // stations find their files free between two slices (by default it may stay open for a second).
+    bool freeBetweenSlices = false;
     qint64 assumedTotal = 0;           // record mode: a fixed total instead of the record count
     QString filter;                    // tested on each record read, with its names bound in `names`
     const rt::NameScope* names = nullptr;

@@ -15,6 +15,7 @@
 
 #include "catalogue/SongFields.h"
 #include "foundation/BrowseWindow.h"
+#include "catalogue/tests/FrameArea.h"
 #include "catalogue/tests/TestSongList.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
@@ -87,15 +88,8 @@ TEST_F(BrowseWindowTest, ShowsThePageThroughTheFormatAndTypesIntoTheLocator) {
 
 TEST_F(BrowseWindowTest, AListInTheFrameShowsWhatAnotherWindowWroteWhenItIsBroughtToTheFront) {
   addSongs(3);
-  QMainWindow frame;
-  auto* area = new QMdiArea(&frame);
-  frame.setCentralWidget(area);
-  frame.resize(1000, 800);
-  frame.show();
-  rt::Window::setFrameArea(area);
-  struct AreaBack {
-    ~AreaBack() { rt::Window::setFrameArea(nullptr); }
-  } areaBack;
+  FrameArea inFrame;
+  QMdiArea* area = inFrame.area;
   // The title shown as the song form would make it: from the song buffer of the list's own thread.
   BrowseDefinition d = testSongList();
   d.fields.front() = {QStringLiteral("Title"), [] { return rt::Value(TUN().Title.text()); }};

@@ -21,6 +21,7 @@
 #include "catalogue/CreateArtistDatabase.h"
 #include "catalogue/SelectFileNumber.h"
 #include "catalogue/SongFields.h"
+#include "catalogue/tests/FrameArea.h"
 #include "catalogue/tests/SongFixture.h"
 #include "foundation/CallerContext.h"
 #include "foundation/FrameCommandTable.h"
@@ -346,6 +347,74 @@ TEST_F(SongListTest, TheFramesSongCommandsStartTheSongList) {
   QPointer<QWidget> alive(started);
   rt::test::click(started, "Close");
   EXPECT_TRUE(rt::test::waitUntil([&] { return alive.isNull(); }));
+}
+
+// Another station adds songs while the list waits behind another window; the list shows them once it is
+// activated again, whether it showed songs before or none: as the frame's own window (the program comes
+// back from another program) or as the window inside the frame that the user clicks.
+TEST_F(SongListTest, ActivationShowsTheSongsAnotherStationAddedEvenToAnEmptyList) {
+  FrameArea inFrame;
+  QMainWindow& frame = inFrame.frame;
+  QMdiArea* area = inFrame.area;
+  QWidget otherProgram;
+  otherProgram.resize(100, 100);
+  otherProgram.show();
+  qint32 next = 1;
+  for (const bool fromInside : {false, true}) {
+    for (const int songs : {0, 2}) {
+      SCOPED_TRACE(QStringLiteral("%1 songs, %2").arg(songs).arg(fromInside ? "inside the frame" : "from another program").toStdString());
+      Tunavist.close();
+      QFile::remove(Tunavist.physicalName());
+      FileUseCount(Tunavist) = 0;
+      UseTable(Tunavist);
+      for (int i = 0; i < songs; ++i) addSong(next++);
+      frame.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+      EXPECT_NE(rt::Procedures::start(QStringLiteral("BrowseSongs")), 0);
+      QMdiSubWindow* list = nullptr;
+      ASSERT_TRUE(rt::test::waitUntil([&] {
+        for (QMdiSubWindow* sub : area->subWindowList())
+          if (sub->widget()->objectName() == QLatin1String("BrowseSongs")) list = sub;
+        return list && list->widget()->windowTitle() == QStringLiteral("Songs - %1 entries").arg(songs);
+      }));
+      auto* table = list->widget()->findChild<QTableView*>();
+      auto* sibling = area->addSubWindow(new QWidget);
+      sibling->show();
+      if (fromInside) {
+        area->setActiveSubWindow(sibling);
+      } else {
+        area->setActiveSubWindow(list);
+        otherProgram.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&otherProgram));
+      }
+
+      rt::Table station(QStringLiteral("Tunavist"), QStringLiteral("TUN"), QStringLiteral("tvpdata"), 8,
+                        TunavistRecord::layout());
+      ASSERT_TRUE(station.open());
+      for (int i = 0; i < 3; ++i) {
+        TunavistRecord s(station);
+        s.ID = next++;
+        s.Title = QStringLiteral("Theirs %1").arg(s.ID);
+        ASSERT_TRUE(station.add(s));
+      }
+      station.close();
+
+      if (fromInside) {
+        rt::test::clickOn(table);
+      } else {
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+      }
+      const QString now = QStringLiteral("Songs - %1 entries").arg(songs + 3);
+      EXPECT_TRUE(rt::test::waitUntil([&] { return list->widget()->windowTitle() == now; }))
+          << list->widget()->windowTitle().toStdString();
+      EXPECT_EQ(table->model()->rowCount(), songs + 3);
+      QPointer<QWidget> alive(list);
+      rt::test::click(list->widget(), "Close");
+      ASSERT_TRUE(rt::test::waitUntil([&] { return alive.isNull(); }));
+      delete sibling;
+    }
+  }
 }
 
 TEST_F(SongListTest, PrintImportExportAndAlbumCallWhatTheProgramHolds) {

@@ -14,6 +14,7 @@
 #include "catalogue/Register.h"
 #include "catalogue/XploreSongs.h"
 #include "catalogue/tests/AlbumCatalogue.h"
+#include "catalogue/tests/FrameArea.h"
 #include "catalogue/tests/SongFixture.h"
 #include "foundation/FrameCommandTable.h"
 #include "foundation/Settings.h"
@@ -142,6 +143,33 @@ TEST_F(XploreSongsTest, ButtonsPopupAndTheFramesSongCommand) {
   rt::test::onNextPopup(0);
   list.press(QStringLiteral("Print"));
   EXPECT_EQ(frame.menuBar()->activeAction(), reports->menuAction());
+}
+
+// Maximised inside the frame, or brought back, the list fills the rows it has room for, as the frame
+// lays it out however late.
+TEST_F(XploreSongsTest, TheListFillsItsRoomWhenItsWindowIsMaximisedInTheFrame) {
+  for (qint32 id = 5; id <= 200; ++id) addSong(id);
+  FrameArea inFrame;
+  QMdiArea* area = inFrame.area;
+  auto* w = new XploreBrowseWindow(XploreSongsList());
+  w->run(rt::Invocation::Started);
+  QTableView* table = w->table();
+  QMdiSubWindow* sub = area->subWindowList().front();
+  const auto fills = [&] {
+    const int room = table->viewport()->height() / table->verticalHeader()->defaultSectionSize();
+    return table->model()->rowCount() == room && int(w->xplore().list().rows().size()) == room;
+  };
+  ASSERT_TRUE(rt::test::waitUntil(fills));
+  const int before = table->model()->rowCount();
+  for (const bool maximised : {true, false}) {
+    maximised ? sub->showMaximized() : sub->showNormal();
+    EXPECT_TRUE(rt::test::waitUntil(fills)) << maximised << ": " << table->model()->rowCount() << " rows shown, room for "
+                                            << table->viewport()->height() / table->verticalHeader()->defaultSectionSize();
+    if (maximised) EXPECT_GT(table->model()->rowCount(), before);
+  }
+  QPointer<QWidget> alive(w);
+  rt::test::click(w, "Close");
+  EXPECT_TRUE(rt::test::waitUntil([&] { return alive.isNull(); }));
 }
 
 TEST_F(XploreSongsTest, MixAddedInTheFormatWindowShowsAndOrdersTheList) {

@@ -719,12 +719,8 @@ qint64 Table::counted(int key) {
     Statement st(*r.conn, sql);
     return st.ok() && st.step() ? st.integer(0) : -1;
   }
-  qint64 version = -1;
-  {
-    Statement st(*conn_, QStringLiteral("PRAGMA main.data_version"));
-    if (!st.ok() || !st.step()) return -1;
-    version = st.integer(0);
-  }
+  const qint64 version = dataVersion();
+  if (version < 0) return -1;
   if (counts_.generation != generation_ || counts_.dataVersion != version) {
     counts_.generation = generation_;
     counts_.dataVersion = version;
@@ -738,6 +734,12 @@ qint64 Table::counted(int key) {
   Statement st(*conn_, sql);
   if (st.ok() && st.step()) n = st.integer(0);
   return n;
+}
+
+qint64 Table::dataVersion() const {
+  if (!conn_) return -1;
+  Statement st(*conn_, QStringLiteral("PRAGMA main.data_version"));
+  return st.ok() && st.step() ? st.integer(0) : -1;
 }
 
 // ---------------------------------------------------------------------------------------------- records

@@ -154,6 +154,9 @@ class Table {
   // Raised by every write through this process; cursors drop rows read ahead when it moved, unless the
   // one write since was to the record they read last and left its place in their key as it was.
   quint64 generation() const { return generation_; }
+  // The file's data version as the table's own connection sees it: it moves whenever another connection
+  // (another station, or a transaction of this process) has committed to the file. -1 when not open.
+  qint64 dataVersion() const;
   // True when the generation moved by one, with a write back (or a delete) of the record at `row` that
   // kept its values of the key as `before` holds them.
   bool onlyWroteInPlace(quint64 since, const Record& before, int key) const;

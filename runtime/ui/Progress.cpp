@@ -128,12 +128,17 @@ void ProgressWindow::showEvent(QShowEvent* event) {
 }
 
 void ProgressWindow::tick() {
-  // A job held back waits for its turn without spinning.
-  timer_->setInterval(job_.held() ? HeldMs : sliced_ ? 0 : TickMs);
+  // Work that waits for the user (a message) turns the event loop: no other tick may start under it.
+  timer_->stop();
   const int before = job_.percent();
   const bool more = sliced_ ? job_.slice(sliceMs_) : job_.tick();
   if (job_.percent() != before) showPercent();
-  if (!more) finish();
+  if (!more) {
+    finish();
+    return;
+  }
+  // A job held back waits for its turn without spinning.
+  timer_->start(job_.held() ? HeldMs : sliced_ ? 0 : TickMs);
 }
 
 void ProgressWindow::showPercent() {

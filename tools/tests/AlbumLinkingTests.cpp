@@ -1,4 +1,7 @@
+#include <QDir>
+
 #include "runtime/store/Connection.h"
+#include "runtime/values/Paths.h"
 #include "tools/AlbumLinking.h"
 #include "tools/tests/JobTesting.h"
 
@@ -50,6 +53,40 @@ TEST_F(AlbumLinking, ASongOfAnotherTitleInBetweenMakesTheSecondArtistAnAlbumOfIt
   drive(tvp::AlbumsFromSongsProcess());
   EXPECT_EQ(albumNames(), std::vector<QString>({"2:A/X", "3:D/Y", "4:Various/X"}));
   EXPECT_EQ(albumIds(4), std::vector<qint32>({2, 3, 4, 4}));
+}
+
+// Title and file number do not make an album: one box may hold two artists' albums of one title.
+TEST_F(AlbumLinking, SongsOfOneTitleApartStayWithTheirOwnArtistsWhateverTheirFileNumber) {
+  const struct {
+    const char* what;
+    std::vector<std::tuple<const char*, const char*, const char*>> songs;  // artist, title, file number
+    std::vector<QString> albums;
+  } cases[] = {
+      {"a title, another, the first again", {{"H", "W", "7"}, {"I", "V", "7"}, {"J", "W", "7"}}, {"2:H/W", "3:I/V", "4:J/W"}},
+      {"two artists' albums in one box, as a file in artist order has them",
+       {{"H", "Greatest Hits", "7"}, {"H", "Greatest Hits", "7"}, {"H", "Live", "8"}, {"I", "Greatest Hits", "7"}},
+       {"2:H/Greatest Hits", "3:H/Live", "4:I/Greatest Hits"}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    tvp::test::closeAllTables();
+    const QString dir = box.path(QStringLiteral("case%1").arg(++n));
+    QDir().mkpath(dir);
+    rt::Paths::setDataDir(dir);
+    SetUp();
+    lastId = 0;
+    for (const auto& [artist, title, number] : c.songs)
+      addSong([&](TunavistRecord& r) {
+        r.ID = ++lastId;
+        r.Artist = artist;
+        r.Album = title;
+        r.Title = QStringLiteral("t%1").arg(lastId);
+        r.FileNumber = number;
+      });
+    drive(tvp::AlbumsFromSongsProcess());
+    EXPECT_EQ(albumNames(), c.albums) << c.what;
+  }
+  rt::Paths::setDataDir(box.dataDir());
 }
 
 TEST_F(AlbumLinking, ANewAlbumIsMadeFromItsFirstSong) {

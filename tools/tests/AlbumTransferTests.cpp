@@ -1,4 +1,9 @@
+#include <QApplication>
+#include <QtEndian>
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
 #include <QFile>
 #include <QLineEdit>
 #include <map>
@@ -7,6 +12,7 @@
 #include "catalogue/FileNumberRange.h"
 #include "foundation/FrameCommandTable.h"
 #include "runtime/testsupport/Modal.h"
+#include "runtime/ui/Progress.h"
 #include "runtime/values/Paths.h"
 #include "tools/AlbumTransfer.h"
 #include "tools/Register.h"
@@ -142,6 +148,123 @@ TEST_F(Transfer, ImportContinuesTheCatalogueIdentifiersAndReportsAlbumsItHoldsAl
   EXPECT_EQ(songs[2].ID, 5013);
   EXPECT_EQ(songs[2].AlbumID, 51);
   EXPECT_EQ(songs[2].Title.text(), "New two");
+}
+
+// A message box as the user meets it: the event loop turns until it is answered. It records how deep
+// boxes came to lie inside one another and whether the progress window was still up under it; past a
+// bound it stops waiting, so that a run that keeps asking ends instead of hanging.
+struct WaitingPrompts : rt::Prompts {
+  int message(const rt::Message& m) override {
+    shown.push_back(m);
+    deepest = std::max(deepest, ++depth);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<rt::ProgressWindow*>(w) && w->isVisible()) underProgress = true;
+    if (shown.size() <= 100) {
+      QEventLoop answer;
+      QTimer::singleShot(20, &answer, &QEventLoop::quit);
+      answer.exec();
+    }
+    --depth;
+    return rt::ButtonOk;
+  }
+  int choose(const QString&, const QString&, rt::Icon, const QStringList&, int) override { return 0; }
+  QString openFile(const rt::FileRequest&) override { return {}; }
+  QString saveFile(const rt::FileRequest&) override { return {}; }
+  QString chooseDirectory(const QString&, const QString&) override { return {}; }
+  bool chooseFont(QFont&, QColor&) override { return false; }
+  bool chooseColour(QColor&) override { return false; }
+  bool printerSetup(QPrinter&) override { return false; }
+  [[noreturn]] void halt(const QString& text, int code) override { throw rt::Halted{text, code}; }
+
+  std::vector<rt::Message> shown;
+  int depth = 0;
+  int deepest = 0;
+  bool underProgress = false;
+};
+
+TEST_F(Transfer, AnImportOfAlbumsAllThereAlreadyTellsThemOnceAfterTheRunInItsWindow) {
+  constexpr int kAlbums = 40;
+  ASSERT_TRUE(tvp::ImportAlbums.create() && tvp::ImportAlbums.open());
+  ASSERT_TRUE(tvp::ImportSongs.create() && tvp::ImportSongs.open());
+  for (qint32 id = 1; id <= kAlbums; ++id) {
+    const QString number = QStringLiteral("2%1").arg(id, 2, 10, QLatin1Char('0'));
+    album(tvp::ImportAlbums, tvp::ImportSongs, id, number, {{1, 1, "a"}, {1, 2, "b"}});
+    album(tvp::Album, tvp::Tunavist, id, number, {{1, 1, "a"}, {1, 2, "b"}});
+  }
+  tvp::ImportAlbums.close();
+  tvp::ImportSongs.close();
+  range("2", "3");
+
+  auto* waiting = new WaitingPrompts;
+  auto scripted = rt::installPrompts(std::unique_ptr<rt::Prompts>(waiting));
+  tvp::RunAlbumImport();
+  const WaitingPrompts seen = *waiting;
+  rt::installPrompts(std::move(scripted));
+
+  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
+  EXPECT_EQ(seen.deepest, 1);
+  EXPECT_FALSE(seen.underProgress);
+  ASSERT_EQ(seen.shown.size(), 1u);
+  const QString text = seen.shown[0].text;
+  EXPECT_EQ(seen.shown[0].caption, "Error");
+  EXPECT_TRUE(text.startsWith("Error adding album, database record #41:\r")) << text.toStdString();
+  EXPECT_TRUE(text.contains("ALB:KeyAlbum"));
+  EXPECT_TRUE(text.contains(QStringLiteral("The same for %1 more:\r#42 ").arg(kAlbums - 1))) << text.toStdString();
+  EXPECT_EQ(albums().size(), size_t(kAlbums));
+  EXPECT_EQ(songs().size(), size_t(2 * kAlbums));
+}
+
+// How many transactions have been committed to a file: its header's change counter.
+static quint32 commitsTo(const QString& file) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray header = f.read(28);
+  return header.size() < 28 ? 0 : qFromBigEndian<quint32>(header.constData() + 24);
+}
+
+// The target takes the albums of a slice in one transaction, and between two slices of the window another
+// station can write its files.
+TEST_F(Transfer, TheTargetIsWrittenInATransactionASliceAndIsFreeBetweenSlices) {
+  for (qint32 id = 1; id <= 60; ++id)
+    album(tvp::Album, tvp::Tunavist, id, QStringLiteral("%1").arg(id, 3, 10, QLatin1Char('0')), {{1, 1, "a"}, {1, 2, "b"}});
+  range("x", "x");
+  run(TransferDirection::Export);  // the target's files, empty
+  const QStringList files{other() + "/tvpalbum.tps", other() + "/tvpdata.tps"};
+  // Another station: its own connections, which this process's store does not know.
+  std::vector<quint32> before;
+  std::vector<sqlite3*> stations;
+  for (const QString& f : files) {
+    before.push_back(commitsTo(f));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(f).constData(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 20);
+    stations.push_back(db);
+  }
+  int turns = 0, refused = 0;
+  rt::test::onNextModal(
+      [&](QDialog* d) {
+        auto* w = dynamic_cast<rt::ProgressWindow*>(d);
+        ASSERT_NE(w, nullptr);
+        w->runInSlices(0);  // a tick of 25 albums a slice
+        auto* between = new QTimer(w);
+        QObject::connect(between, &QTimer::timeout, w, [&] {
+          ++turns;
+          for (sqlite3* db : stations)
+            if (sqlite3_exec(db, "BEGIN EXCLUSIVE; ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) ++refused;
+        });
+        between->start(0);
+      },
+      "RunAlbumExport");
+  range("001", "060");
+  tvp::RunAlbumExport();
+  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
+  EXPECT_EQ(secondAlbums().size(), 60u);
+  EXPECT_EQ(secondSongs().size(), 120u);
+  EXPECT_GE(turns, 2) << "the event loop ran between the slices";
+  EXPECT_EQ(refused, 0);
+  for (sqlite3* db : stations) sqlite3_close(db);
+  for (size_t i = 0; i < files.size(); ++i)
+    EXPECT_LE(commitsTo(files[int(i)]) - before[i], 3u) << files[int(i)].toStdString() << ": 60 albums, 3 slices";
 }
 
 TEST_F(Transfer, ASecondExportOfTheRangeAddsNothingAndSaysNothing) {

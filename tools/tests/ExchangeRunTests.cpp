@@ -82,6 +82,21 @@ struct Exchange : tvp::test::CatalogueTest {
       for (int i = 0; i < targets.size(); ++i) a.assign(targetIndex(a, targets[i]), i);
     };
   }
+  // Every song exported with every field under a header line, then imported into an empty catalogue in
+  // another directory (the data directory until the test puts it back), albums made for the songs; the
+  // number of lines the file has, 0 when the export failed.
+  int intoAnEmptyCatalogue() {
+    const QString path = box.path("songs.csv");
+    tvp::ExportFieldList fields(tvp::SongExport());
+    if (tvp::RunExport(tvp::SongExport(), fields.chosen(), true, path) != rt::ResponseCompleted) return 0;
+    tvp::test::closeAllTables();
+    QDir().mkpath(box.path("empty"));
+    rt::Paths::setDataDir(box.path("empty"));
+    SetUp();
+    prompts.answer(rt::ButtonYes).answer(1);
+    EXPECT_EQ(import(path, [](ImportAssignment& a) { a.autoAssign(); }, false), rt::ResponseCompleted);
+    return int(lines(path).size());
+  }
   static TunavistRecord songTitled(const QString& title) {
     for (const TunavistRecord& s : songs())
       if (s.Title == title) return s;
@@ -190,16 +205,7 @@ TEST_F(Exchange, AHostileCatalogueComesBackWholeThroughItsOwnExport) {
   tvp::test::addHostileSongs(60);
   const auto before = exportedView();
   ASSERT_EQ(before.size(), 60u);
-  const QString path = box.path("songs.csv");
-  tvp::ExportFieldList fields(tvp::SongExport());
-  ASSERT_EQ(tvp::RunExport(tvp::SongExport(), fields.chosen(), true, path), rt::ResponseCompleted);
-
-  tvp::test::closeAllTables();
-  QDir().mkpath(box.path("empty"));
-  rt::Paths::setDataDir(box.path("empty"));
-  SetUp();
-  prompts.answer(rt::ButtonYes).answer(1);
-  EXPECT_EQ(import(path, [](ImportAssignment& a) { a.autoAssign(); }, false), rt::ResponseCompleted);
+  ASSERT_GT(intoAnEmptyCatalogue(), 0);
   EXPECT_EQ(prompts.captions(), QStringList({"Import Complete", "Housekeeping"}));
   const auto after = exportedView();
   ASSERT_EQ(after.size(), before.size());
@@ -212,6 +218,59 @@ TEST_F(Exchange, AHostileCatalogueComesBackWholeThroughItsOwnExport) {
   names.sort();
   // A category no song names is not in a file of songs.
   EXPECT_EQ(names, QStringList({"Classical", "Jazz, \"cool\"", "Pop", "rock", "\u00c9lectro \u2013 new"}));
+  rt::Paths::setDataDir(box.dataDir());
+}
+
+// Albums are made again from a file of songs by the song that follows another of its title: the songs
+// of a compilation go out together, while two artists' albums of one title in one box stay apart.
+TEST_F(Exchange, ACompilationComesBackAsOneAlbumAndTwoArtistsAlbumsOfOneTitleAsTwo) {
+  const struct {
+    qint32 album;
+    const char* artist;
+    const char* title;
+    const char* number;
+    std::vector<std::pair<const char*, const char*>> songs;  // artist, title
+  } albums[] = {
+      {1, "Various", "Summer Hits", "000777", {{"Cat", "s3"}, {"Ann", "s1"}, {"Bob", "s2"}}},
+      {2, "Ann", "Greatest Hits", "7", {{"Ann", "a1"}, {"Ann", "a2"}}},
+      {3, "Ann", "Zed side", "8", {{"Ann", "zz"}}},
+      {4, "Bob", "Greatest Hits", "7", {{"Bob", "b1"}, {"Bob", "b2"}}},
+  };
+  qint32 id = 0;
+  for (const auto& a : albums) {
+    addAlbum([&](AlbumRecord& r) {
+      r.AlbumID = a.album;
+      r.Artist = a.artist;
+      r.Album = a.title;
+      r.FileNumber = a.number;
+    });
+    quint8 track = 0;
+    for (const auto& [artist, title] : a.songs)
+      addSong([&](TunavistRecord& r) {
+        r.ID = ++id;
+        r.AlbumID = a.album;
+        r.Artist = artist;
+        r.Title = title;
+        r.Album = a.title;
+        r.FileNumber = a.number;
+        r.TrackNumber = ++track;
+      });
+  }
+  EXPECT_EQ(intoAnEmptyCatalogue(), 1 + id) << "every song once";
+  std::map<QString, QStringList> made;
+  for (const TunavistRecord& s : songs()) {
+    AlbumRecord a;
+    a.AlbumID = s.AlbumID;
+    ASSERT_TRUE(tvp::Album.get(a, AlbumRecord::KeyAlbumID)) << s.Title.text().toStdString();
+    made[a.Artist.text() + '/' + a.Album.text() + '|' + a.FileNumber.text()] << s.Title.text();
+  }
+  QStringList albumsMade;
+  for (auto& [album, titles] : made) {
+    titles.sort();
+    albumsMade << album + ": " + titles.join(' ');
+  }
+  EXPECT_EQ(albumsMade.join('\n').toStdString(),
+            "Ann/Greatest Hits|7: a1 a2\nAnn/Zed side|8: zz\nBob/Greatest Hits|7: b1 b2\nVarious/Summer Hits|000777: s1 s2 s3");
   rt::Paths::setDataDir(box.dataDir());
 }
 

@@ -3,6 +3,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QThread>
+#include <QTimer>
+#include <QEventLoop>
+#include <algorithm>
 
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Progress.h"
@@ -111,6 +114,31 @@ TEST(ProgressWindow, WorksInSlicesEachEndingWithThePauseWhileEventsGetThrough) {
   ASSERT_GE(pausedAt.size(), 2u);
   EXPECT_EQ(pausedAt.back(), 3000);
   for (int worked : pausedAt) EXPECT_EQ(worked % 25, 0) << "a slice ends between ticks";
+}
+
+// A job's work that waits for the user (a message box) turns the event loop while the window's timer
+// is due: no other tick may run under it, or message boxes pile up inside one another until the stack
+// runs out.
+TEST(ProgressWindow, NoTickStartsWhileTheWorkOfOneWaitsForTheUser) {
+  for (const bool sliced : {false, true}) {
+    Records songs(60);
+    rt::ProgressWindow w(QStringLiteral("Batch"), QStringLiteral("Progress..."), QString());
+    int depth = 0;
+    int deepest = 0;
+    w.job().setup(60, 25, [&] { return songs.fetch(); }, [&] {
+      deepest = std::max(deepest, ++depth);
+      if (songs.worked++ % 10 == 0) {
+        QEventLoop answer;
+        QTimer::singleShot(30, &answer, &QEventLoop::quit);
+        answer.exec();
+      }
+      --depth;
+    });
+    if (sliced) w.runInSlices();
+    EXPECT_EQ(w.run(), rt::ResponseCompleted) << sliced;
+    EXPECT_EQ(songs.worked, 60) << sliced;
+    EXPECT_EQ(deepest, 1) << sliced;
+  }
 }
 
 TEST(ProgressWindow, CancelAsksAndStopsOnlyWhenTheAnswerSaysSo) {
