@@ -441,7 +441,7 @@ void BrowseWindow::setUp(PageLoadedBrowse* list) {
   body_->addWidget(sheet_);
   body_->addWidget(view_, 1);
 
-  auto* buttonRow = new rt::ButtonRows;
+  auto* buttonRow = buttonRows_ = new rt::ButtonRows;
   auto addButton = [&](PageLoadedBrowse::Button b, const char* name) {
     if (!list_->visibleButton(b)) return;
     auto* button = new QPushButton(list_->caption(b), this);
@@ -498,6 +498,11 @@ void BrowseWindow::showEvent(QShowEvent* event) {
   rt::Window::showEvent(event);
   if (opened_) return;
   opened_ = true;
+  // Made wider than designed, the window keeps its buttons on the rows of its design, and the list its height.
+  if (designSize().isValid()) {
+    buttonRows_->keepRows(buttonRows_->rowsAt(buttonRows_->geometry().width() - (width() - designSize().width())));
+    layout()->activate();
+  }
   list_->setVisibleRows(view_->rowsShown());
   list_->windowOpened();
   table()->setFocus();
