@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QStyle>
 #include <QTabBar>
 #include <QTableView>
@@ -128,6 +129,20 @@ class GroupedHeader : public QHeaderView {
   QVariant groupOf(int logical) const { return model()->headerData(logical, Qt::Horizontal, BrowsePageModel::kGroupRole); }
 };
 
+// A cell that the list's edge cuts shows its text in the part that is seen: aligned there as in its column,
+// and shortened with an ellipsis when it does not fit, so that a cut year never reads as another number.
+class SeenPartDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const auto* view = qobject_cast<const QAbstractItemView*>(parent());
+    QStyleOptionViewItem seen(option);
+    if (view) seen.rect &= view->viewport()->rect();
+    QStyledItemDelegate::paint(painter, seen.rect.isEmpty() ? option : seen, index);
+  }
+};
+
 BrowseListView::BrowseListView(PageLoadedBrowse& list, const rt::DialogUnits& units, const QString& name,
                                const QString& thumbName, QWidget* parent)
     : QWidget(parent), list_(list), units_(units) {
@@ -136,6 +151,9 @@ BrowseListView::BrowseListView(PageLoadedBrowse& list, const rt::DialogUnits& un
   table_->setHorizontalHeader(new GroupedHeader(table_));
   table_->setObjectName(name);
   table_->setModel(model_);
+  table_->setItemDelegate(new SeenPartDelegate(table_));
+  // Scrolled sideways, a cell's seen part changes: every cell is painted again, not moved as it was.
+  connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, table_->viewport(), qOverload<>(&QWidget::update));
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
