@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "foundation/ProgramPicture.h"
 #include "foundation/WindowPosition.h"
@@ -495,6 +496,13 @@ void BrowseWindow::setUp(PageLoadedBrowse* list) {
     table()->setFocus();
   });
   connect(list_, &PageLoadedBrowse::redisplay, this, &BrowseWindow::redisplay);
+  // A list behind another tells the count of now: its title is read again whenever the user goes to another
+  // window (a form that wrote closes, another list or program comes forward), not only when it is clicked.
+  connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
+    if (!opened_ || showing_) return;
+    rt::Thread::Scope in(thread());
+    setWindowTitle(list_->titleText());
+  });
   connect(list_, &PageLoadedBrowse::closeRequested, this, [this] {
     QMetaObject::invokeMethod(this, [this] { done(QDialog::Accepted); }, Qt::QueuedConnection);
   });

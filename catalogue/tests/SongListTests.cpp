@@ -292,6 +292,27 @@ TEST_F(SongListTest, TheTitleCountsEverySongAndTheTabsFollowTheSettings) {
   EXPECT_EQ(open(BrowseSongsDefinition())->tab(), 1);
 }
 
+// Two song lists open; a song is added (here by another station) while the user works in the first: the
+// second, behind it and never clicked, tells the new count as soon as the user goes from window to window.
+TEST_F(SongListTest, AListBehindAnotherTellsTheCountOfNowInItsTitle) {
+  addSong(1);
+  QPointer<BrowseWindow> front = new BrowseWindow(BrowseSongsDefinition());
+  QPointer<BrowseWindow> behind = new BrowseWindow(BrowseSongsDefinition());
+  behind->run(rt::Invocation::Started);
+  front->run(rt::Invocation::Started);
+  ASSERT_TRUE(rt::test::activate(front));
+  EXPECT_EQ(behind->windowTitle(), "Songs - 1 entries");
+  other->addSong(2, "CD", 0);
+  QDialog elsewhere;
+  elsewhere.show();
+  ASSERT_TRUE(rt::test::activate(&elsewhere));
+  ASSERT_TRUE(rt::test::activate(front));
+  EXPECT_EQ(behind->windowTitle(), "Songs - 2 entries");
+  front->close();
+  behind->close();
+  rt::test::waitUntil([&] { return !front && !behind; });
+}
+
 TEST_F(SongListTest, ChartAndBpmTabsJumpByTheirNumericThumbTables) {
   // Chart numbers 1 to 30 and BPM 62 to 120: entry 50 of the tables is 15 and 90, both song 15's.
   for (int i = 1; i <= 30; ++i) addSong(i, [i](TunavistRecord& s) {
