@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFont>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -311,6 +312,28 @@ TEST_F(SongListTest, AListBehindAnotherTellsTheCountOfNowInItsTitle) {
   front->close();
   behind->close();
   rt::test::waitUntil([&] { return !front && !behind; });
+}
+
+// Typed, a row clicked, typed again: the second search starts afresh instead of going on from the first.
+TEST_F(SongListTest, ARowClickedStartsTheNextTypedSearchAfresh) {
+  const char* artists[] = {"Abba", "Beatles", "Cream"};
+  for (int i = 0; i < 3; ++i) addSong(i + 1, [&](TunavistRecord& s) { s.Artist = artists[i]; });
+  rt::test::onNextModal([](QDialog* d) {
+    auto* w = static_cast<BrowseWindow*>(d);
+    QTableView* t = w->table();
+    const auto selectedArtist = [t] { return t->model()->index(t->currentIndex().row(), 0).data().toString(); };
+    rt::test::clickOn(t->viewport(), t->visualRect(t->model()->index(0, 0)).center());
+    rt::test::typeKeys(w, "Cr");
+    EXPECT_EQ(selectedArtist(), "Cream");
+    rt::test::clickOn(t->viewport(), t->visualRect(t->model()->index(0, 0)).center());
+    EXPECT_EQ(selectedArtist(), "Abba");
+    rt::test::typeKeys(w, "Be");
+    EXPECT_EQ(w->list().locatorText(), "Be");
+    EXPECT_EQ(w->findChild<QLabel*>("Locator")->text(), "Be");
+    EXPECT_EQ(selectedArtist(), "Beatles");
+    d->reject();
+  });
+  rt::openWindow<BrowseWindow>(rt::Invocation::Called, BrowseSongsDefinition());
 }
 
 TEST_F(SongListTest, ChartAndBpmTabsJumpByTheirNumericThumbTables) {
