@@ -83,6 +83,7 @@ BrowseDefinition BrowseAlbums::definition() {
   const ListAccess list = [this]() -> PageLoadedBrowse& { return *list_; };
   BrowseDefinition d = AlbumListDefinition(QStringLiteral("BrowseAlbums"), true);
   d.title = QStringLiteral("Albums");
+  d.picture = QStringLiteral("TRUMPET.GIF");
   d.designSize = {341, 187};
   d.format = QStringLiteral(
       "80L(2)|M~Artist~@s50@80L(2)|M~Album~@s50@49L(2)|M~Media~@s20@43L(2)|M~File Number~@s20@49R(2)|M~Released~C(1)"

@@ -13,6 +13,7 @@ SelectAlbum::SelectAlbum(int request, const QString& positionIni, QObject* paren
 BrowseDefinition SelectAlbum::definition() {
   BrowseDefinition d = AlbumListDefinition(QStringLiteral("SelectAlbum"), false);
   d.title = QStringLiteral("Select Album");
+  d.picture = QStringLiteral("TRUMPET.GIF");
   d.designSize = {328, 153};
   d.format = QStringLiteral(
       "80L(2)|M~Artist~@s50@80L(2)|M~Album~@s50@49L(2)|M~Media~@s20@43L(2)|M~File Number~@s20@49R(2)|M~Released~C(1)"

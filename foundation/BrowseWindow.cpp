@@ -16,11 +16,13 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QStyle>
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "foundation/ProgramPicture.h"
 #include "runtime/ui/ButtonRows.h"
@@ -129,6 +131,20 @@ class GroupedHeader : public QHeaderView {
   QVariant groupOf(int logical) const { return model()->headerData(logical, Qt::Horizontal, BrowsePageModel::kGroupRole); }
 };
 
+// A cell that the list's edge cuts shows its text in the part that is seen: aligned there as in its column,
+// and shortened with an ellipsis when it does not fit, so that a cut year never reads as another number.
+class SeenPartDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const auto* view = qobject_cast<const QAbstractItemView*>(parent());
+    QStyleOptionViewItem seen(option);
+    if (view) seen.rect &= view->viewport()->rect();
+    QStyledItemDelegate::paint(painter, seen.rect.isEmpty() ? option : seen, index);
+  }
+};
+
 BrowseListView::BrowseListView(PageLoadedBrowse& list, const rt::DialogUnits& units, const QString& name,
                                const QString& thumbName, QWidget* parent)
     : QWidget(parent), list_(list), units_(units) {
@@ -137,6 +153,9 @@ BrowseListView::BrowseListView(PageLoadedBrowse& list, const rt::DialogUnits& un
   table_->setHorizontalHeader(new GroupedHeader(table_));
   table_->setObjectName(name);
   table_->setModel(model_);
+  table_->setItemDelegate(new SeenPartDelegate(table_));
+  // Scrolled sideways, a cell's seen part changes: every cell is painted again, not moved as it was.
+  connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, table_->viewport(), qOverload<>(&QWidget::update));
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -461,7 +480,7 @@ void BrowseWindow::setUp(PageLoadedBrowse* list) {
   body_->addWidget(sheet_);
   body_->addWidget(view_, 1);
 
-  auto* buttonRow = new rt::ButtonRows;
+  auto* buttonRow = buttonRows_ = new rt::ButtonRows;
   auto addButton = [&](PageLoadedBrowse::Button b, const char* name) {
     if (!list_->visibleButton(b)) return;
     auto* button = new QPushButton(list_->caption(b), this);
@@ -497,6 +516,13 @@ void BrowseWindow::setUp(PageLoadedBrowse* list) {
     table()->setFocus();
   });
   connect(list_, &PageLoadedBrowse::redisplay, this, &BrowseWindow::redisplay);
+  // A list behind another tells the count of now: its title is read again whenever the user goes to another
+  // window (a form that wrote closes, another list or program comes forward), not only when it is clicked.
+  connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
+    if (!opened_ || showing_) return;
+    rt::Thread::Scope in(thread());
+    setWindowTitle(list_->titleText());
+  });
   connect(list_, &PageLoadedBrowse::closeRequested, this, [this] {
     QMetaObject::invokeMethod(this, [this] { done(QDialog::Accepted); }, Qt::QueuedConnection);
   });
@@ -517,6 +543,11 @@ void BrowseWindow::showEvent(QShowEvent* event) {
   rt::Window::showEvent(event);
   if (opened_) return;
   opened_ = true;
+  // Made wider than designed, the window keeps its buttons on the rows of its design, and the list its height.
+  if (designSize().isValid()) {
+    buttonRows_->keepRows(buttonRows_->rowsAt(buttonRows_->geometry().width() - (width() - designSize().width())));
+    layout()->activate();
+  }
   list_->setVisibleRows(view_->rowsShown());
   list_->windowOpened();
   table()->setFocus();

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "foundation/PageLoadedBrowse.h"
+#include "runtime/ui/ButtonRows.h"
 #include "runtime/ui/ListFormat.h"
 #include "runtime/ui/Window.h"
 
@@ -136,6 +137,7 @@ class BrowseWindow : public rt::Window {
   QVBoxLayout* body_ = nullptr;
   QTabBar* sheet_ = nullptr;
   QLabel* locator_ = nullptr;
+  rt::ButtonRows* buttonRows_ = nullptr;
   std::vector<std::pair<PageLoadedBrowse::Button, QPushButton*>> buttons_;
   std::vector<std::pair<const BrowseButton*, QPushButton*>> ownButtons_;
   int boldTab_ = -1;

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <algorithm>
+#include <functional>
 
 #include "runtime/ui/Window.h"
 
@@ -91,11 +92,59 @@ int depth(const QWidget* w, const QWidget* top) {
   return d;
 }
 
+// Where a control's parent stands in the control that holds it (or in the window).
+QPoint parentIn(const ControlLayout& snapshot, const ControlRecord& r) {
+  QWidget* holder = r.holder < 0 ? snapshot.window.data() : snapshot.controls[size_t(r.holder)].control.data();
+  QWidget* parent = r.control->parentWidget();
+  return holder && parent ? parent->mapTo(holder, QPoint(0, 0)) : r.parentInHolder;
+}
+
+// How far each control's design place has moved since the snapshot because what holds it has laid it out
+// since: the shift of its parent within its holder, plus the holder's own shift.
+std::vector<QPoint> shiftsSinceSnapshot(const ControlLayout& snapshot) {
+  const size_t n = snapshot.controls.size();
+  std::vector<QPoint> shift(n);
+  std::vector<bool> known(n, false);
+  const std::function<QPoint(size_t)> of = [&](size_t i) -> QPoint {
+    if (known[i]) return shift[i];
+    const ControlRecord& r = snapshot.controls[i];
+    QPoint s = r.control ? parentIn(snapshot, r) - r.parentInHolder : QPoint();
+    if (r.holder >= 0) s += of(size_t(r.holder));
+    known[i] = true;
+    return shift[i] = s;
+  };
+  for (size_t i = 0; i < n; ++i) of(i);
+  return shift;
+}
+
+void placeText(QLabel* label, const ControlRecord& r, int height) {
+  const int designed = r.rect.height();
+  if (height <= designed || !(r.textAlignment & Qt::AlignVCenter)) {
+    label->setAlignment(r.textAlignment);
+    label->setContentsMargins(r.textMargins);
+    return;
+  }
+  label->setContentsMargins(r.textMargins);
+  label->setAlignment((r.textAlignment & ~Qt::AlignVertical_Mask) | Qt::AlignTop);
+  QMargins m = r.textMargins;
+  m.setTop(m.top() + std::max(0, (designed - label->sizeHint().height()) / 2));
+  label->setContentsMargins(m);
+}
+
 class Follower : public QObject {
  public:
   explicit Follower(ControlLayout& snapshot) : snapshot_(snapshot) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Resize && watched == snapshot_.window) ResizeControls(snapshot_);
+    if (watched != snapshot_.window) return false;
+    if (event->type() == QEvent::Resize) ResizeControls(snapshot_);
+    // Shown, the containers have laid out what they hold: a size restored before that is applied again.
+    if (event->type() == QEvent::Show && snapshot_.takenHidden) {
+      snapshot_.takenHidden = false;
+      if (snapshot_.window->size() != snapshot_.reference.size()) {
+        snapshot_.last = QRect();
+        ResizeControls(snapshot_);
+      }
+    }
     return false;
   }
 
@@ -140,11 +189,22 @@ void SaveControlLayout(ControlLayout& snapshot, QWidget* window, LayoutMode mode
     r.kind = kindOf(w);
     r.rect = QRect(w->mapTo(window, QPoint(0, 0)), w->size());
     r.control = w;
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+      r.textAlignment = label->alignment();
+      r.textMargins = label->contentsMargins();
+    }
     setStrategy(r, mode);
     snapshot.controls.push_back(r);
   }
   std::sort(snapshot.controls.begin(), snapshot.controls.end(),
             [](const ControlRecord& a, const ControlRecord& b) { return a.number < b.number; });
+  for (ControlRecord& r : snapshot.controls) {
+    for (QWidget* p = r.control->parentWidget(); p && p != window && r.holder < 0; p = p->parentWidget())
+      for (size_t i = 0; i < snapshot.controls.size(); ++i)
+        if (snapshot.controls[i].control == p) r.holder = int(i);
+    r.parentInHolder = parentIn(snapshot, r);
+  }
+  snapshot.takenHidden = !window->isVisible();
   snapshot.follower = std::make_unique<Follower>(snapshot);
   window->installEventFilter(snapshot.follower.get());
 }
@@ -162,11 +222,16 @@ void ResizeControls(ControlLayout& snapshot) {
     int depth;
   };
   std::vector<Move> moves;
-  for (const ControlRecord& r : snapshot.controls) {
+  const std::vector<QPoint> shifts = shiftsSinceSnapshot(snapshot);
+  for (size_t i = 0; i < snapshot.controls.size(); ++i) {
+    ControlRecord r = snapshot.controls[i];
     if (!r.control) continue;
+    r.rect.translate(shifts[i]);
     QRect target = relaidRect(r, snapshot.reference.size(), now.size());
     if (r.kind == KindText && r.control->property("rtNaturalWidth").toBool())
       target.setWidth(r.control->sizeHint().width());
+    if (auto* label = qobject_cast<QLabel*>(r.control.data()); label && label->pixmap().isNull())
+      placeText(label, r, target.height());
     moves.push_back({r.control, target, depth(r.control, window)});
   }
   // Containers move before what they hold, so each control is placed against its parent's new place.

@@ -8,6 +8,7 @@
 // from then on; FreeControlLayout drops the records when the window closes. In ListLayout everything
 // scales; in FormLayout buttons, check boxes and radio buttons keep their size, entries, combo boxes
 // and spin boxes keep their height, and buttons keep their distance from the nearer window edges.
+#include <QMargins>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
@@ -41,6 +42,14 @@ struct ControlRecord {
   quint16 flags = 0;
   QRect rect;  // in the window's coordinates when the snapshot was taken
   QPointer<QWidget> control;
+  // The nearest recorded control that holds this one (an index into the snapshot's controls; -1: the window
+  // itself), and where this control's parent stood in it when the snapshot was taken. A container lays out
+  // what it holds (a sheet its pages) only once it is shown, so that place may change after the snapshot.
+  int holder = -1;
+  QPoint parentInHolder;
+  // A text's alignment and margins in its box as designed (see ResizeControls).
+  Qt::Alignment textAlignment;
+  QMargins textMargins;
 };
 
 struct ControlLayout {
@@ -49,6 +58,7 @@ struct ControlLayout {
   QRect last;       // the window at the last re-layout
   std::vector<ControlRecord> controls;  // in control-number order
   std::unique_ptr<QObject> follower;    // re-lays the controls on every resize of the window
+  bool takenHidden = false;             // the containers had not laid out what they hold yet
 };
 
 // Where a recorded control goes when a window designed at `reference` size now has size `now`.
@@ -58,6 +68,8 @@ QRect relaidRect(const ControlRecord& record, const QSize& reference, const QSiz
 enum LayoutMode : int { ListLayout = 1, FormLayout = 2 };
 
 void SaveControlLayout(ControlLayout& snapshot, QWidget* window, LayoutMode mode);
+// A text whose box grows taller than designed stays where the design showed it, below the box's top edge,
+// as a prompt stays beside the entry it names; it goes back to its designed alignment in a box no taller.
 void ResizeControls(ControlLayout& snapshot);
 void FreeControlLayout(ControlLayout& snapshot);
 

@@ -575,8 +575,13 @@ void PageLoadedBrowse::selectTab(int tab) {
 
 void PageLoadedBrowse::select(int row) {
   if (row < 1 || row > int(rows_.size())) return;
+  const bool another = row != selected_;
   selected_ = row;
-  runAction([this] { HandleNewSelection(); });
+  runAction([this, another] {
+    // The text typed so far named the row the user has now left: what is typed next starts a new search.
+    if (another) clearLocator();
+    HandleNewSelection();
+  });
 }
 
 void PageLoadedBrowse::clearLocator() {

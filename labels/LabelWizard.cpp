@@ -62,7 +62,8 @@ LabelWizardWindow::LabelWizardWindow(bool fromCurrentAlbum)
   selectAlbum->setAutoDefault(false);
   place(selectAlbum, 76, 108, 70, 14);
   connect(selectAlbum, &QPushButton::clicked, this, [this] { wizard().chooseAlbum(); });
-  auto* selectFileNumber = new QPushButton(QStringLiteral("&Select File Number"), first);
+  // A key of its own: Select Album has the S.
+  auto* selectFileNumber = new QPushButton(QStringLiteral("S&elect File Number"), first);
   selectFileNumber->setObjectName(QStringLiteral("SelectFileNumber"));
   selectFileNumber->setAutoDefault(false);
   place(selectFileNumber, 152, 108, 80, 14);

@@ -7,10 +7,11 @@
 # wizard with a typed category, adds a playlist whose entries are chosen in the song picker (by its key and
 # by its right-click menu) and dragged from the song list, drags a song from the song list onto an album's
 # songs and reads what the files then hold, looks at the Window menu, prints the song list (with no printer
-# installed the pages are saved as PDF files), asks for help, looks at the artist forms, tiles six lists and
-# restarts the program to check that they come back where they were (and that the song list reopens on its
-# By Category tab with a category's songs), starts once more in the Explorer style at the largest frame a
-# saved place can ask for, and saves a screenshot after each step.
+# installed the pages are saved as PDF files), asks for help, looks at the artist forms, resizes the label form
+# one way at a time and back, tiles six lists and restarts the program to check that they come back where
+# they were (and that the song list reopens on its By Category tab with a category's songs), starts once
+# more in the Explorer style at the largest frame a saved place can ask for, and saves a screenshot after
+# each step.
 #
 #   scripts/walkthrough.sh [screenshot-directory]      (default: build/walkthrough)
 #
@@ -23,7 +24,7 @@ shots=$(realpath -m "${1:-build/walkthrough}")
 display=":${WALKTHROUGH_DISPLAY:-77}"
 program="$repo/build/bin/tvpi"
 
-for tool in Xvfb openbox xdotool import pdfinfo sqlite3; do
+for tool in Xvfb openbox xdotool import compare pdfinfo sqlite3; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps.sh" >&2; exit 1; }
 done
 [ -x "$program" ] || { echo "no $program: run scripts/build.sh" >&2; exit 1; }
@@ -513,6 +514,50 @@ keys F1
 shot "help-f1"
 keys Return
 keys alt+o
+
+# ---- A form resized one way at a time and back ----
+# The label form is made twice as wide, back, twice as high and back, by the window manager as a user's
+# drag of its edge does. Made wider, nothing may move up or down; made higher, nothing sideways; back at its
+# size, the form must look exactly as it opened (its picture is compared pixel by pixel).
+note "label form resized one way at a time and back"
+focus "$frame"
+keys alt+b l
+sleep 1.5
+keys alt+c
+focus '^Changing a Label$'
+resized=$(window '^Changing a Label$')
+eval "$(xdotool getwindowgeometry --shell "$resized")"
+design_w=$WIDTH design_h=$HEIGHT
+note "label form opened at ${design_w}x${design_h}"
+import -window "$resized" "$work/form-opened.png"
+shot "form-opened"
+resize_form() {
+  xdotool windowsize --sync "$resized" "$1" "$2" 2>/dev/null || xdotool windowsize "$resized" "$1" "$2"
+  sleep 0.6
+  eval "$(xdotool getwindowgeometry --shell "$resized")"
+  note "label form now ${WIDTH}x${HEIGHT}"
+  shot "form-$3"
+}
+# The text cursor blinks in the focused entry: a difference one pixel wide and an entry high is that.
+compare_with_opened() {
+  import -window "$resized" "$work/form-$1.png"
+  local differ where
+  differ=$(compare -metric AE "$work/form-opened.png" "$work/form-$1.png" null: 2>&1 || true)
+  where=$(convert "$work/form-opened.png" "$work/form-$1.png" -compose difference -composite -threshold 0 \
+    -format '%@' info: 2>/dev/null || true)
+  note "label form $1: $differ pixels differ from the form as it opened (within $where)"
+}
+resize_form $((design_w * 2)) "$design_h" wider
+resize_form "$design_w" "$design_h" back-from-wider
+compare_with_opened back-from-wider
+resize_form "$design_w" $((design_h * 2)) higher
+resize_form "$design_w" "$design_h" back-from-higher
+compare_with_opened back-from-higher
+keys Escape
+answer_messages "$frame"
+focus "$frame"
+keys alt+o
+# ---- end of the resized form ----
 
 # A section's saved place in the window-state file: "XPosit=.. YPosit=.. Width=.. Height=..".
 places_ini="$work/catalogue/POSITION.INI"

@@ -608,7 +608,8 @@ AssignImportFieldsWindow::AssignImportFieldsWindow(std::unique_ptr<CsvImport> in
     a_.autoAssign();
     display();
   });
-  button("Unassign", "&Unassign", 178, 94, 48, [this] {
+  // Its own key: "A&uto" has the U.
+  button("Unassign", "Una&ssign", 178, 94, 48, [this] {
     a_.unassign(currentTarget());
     display();
   });

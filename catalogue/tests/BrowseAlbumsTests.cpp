@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QTableView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -10,6 +13,8 @@
 #include "catalogue/Register.h"
 #include "catalogue/SelectAlbum.h"
 #include "catalogue/tests/AlbumListFixture.h"
+#include "foundation/BrowseWindow.h"
+#include "foundation/tests/CatalogueBuilder.h"
 #include "foundation/FrameCommandTable.h"
 #include "foundation/OpenDataFile.h"
 #include "runtime/testsupport/Modal.h"
@@ -278,6 +283,49 @@ TEST_F(BrowseAlbumsTest, WindowOffersSelectCategoryOnTheRangeTabsOnly) {
   EXPECT_EQ(rt::openWindow<BrowseAlbumsWindow>(rt::Invocation::Called), rt::ResponseCancelled);
   EXPECT_EQ(rt::Ini::getNumber(SettingsSection, "AlbumTab", 0, MainIniName), 2);
   EXPECT_FALSE(rt::Ini::get("BrowseAlbums", "SRCF?Browse:1", "", ".\\POSITION.INI").isEmpty());
+}
+
+// The album list and the album picker show their picture, and the Released column, cut by the list's edge
+// (as the design's width cuts it), shows its year whole in the part that is seen.
+TEST_F(BrowseAlbumsTest, AnAlbumListShowsItsPictureAndAYearCutByItsEdgeWhole) {
+  TableUse use{&Categories, &Album};
+  addAlbum({.id = 1, .artist = "Davis", .title = "Kind of Blue", .more = [](AlbumRecord& a) { a.ReleaseDate = 1956; }});
+  const auto check = [](QDialog* d) {
+    auto* w = static_cast<BrowseWindow*>(d);
+    const auto* picture = w->findChild<QLabel*>("Picture");
+    ASSERT_TRUE(picture && picture->isVisible());
+    EXPECT_FALSE(picture->pixmap().isNull());
+
+    QTableView* table = w->table();
+    int released = -1;
+    for (int c = 0; c < table->model()->columnCount(); ++c)
+      if (table->model()->headerData(c, Qt::Horizontal).toString() == "Released") released = c;
+    const QRect cell = table->visualRect(table->model()->index(0, released));
+    const int text = table->fontMetrics().horizontalAdvance("1956");
+    // Where the design's edge falls depends on the fonts: the window is made as wide as puts it mid-year.
+    w->resize(w->width() + cell.right() - text / 2 - table->viewport()->width(), w->height());
+    QApplication::processEvents();
+    const int seen = table->viewport()->width();
+    ASSERT_LT(seen, cell.right() - text / 4) << "the list's edge cuts the year";
+    ASSERT_GT(seen, cell.left() + text + 8) << "the column is seen";
+    const QImage image = table->viewport()->grab().toImage();
+    const QRgb background = image.pixel(cell.left() + 1, cell.center().y());
+    int first = -1, last = -1;
+    for (int x = cell.left(); x < seen; ++x)
+      for (int y = cell.top(); y <= cell.bottom(); ++y)
+        if (image.pixel(x, y) != background) {
+          if (first < 0) first = x;
+          last = x;
+        }
+    EXPECT_LT(last, seen - 1) << "the year stops short of the edge";
+    EXPECT_GE(last - first + 1, text - 2) << "the year is seen whole";
+    d->reject();
+  };
+  rt::test::onNextModal(check);
+  rt::openWindow<BrowseAlbumsWindow>(rt::Invocation::Called);
+  rt::RequestCode() = rt::RequestSelect;
+  rt::test::onNextModal(check);
+  rt::openWindow<SelectAlbumWindow>(rt::Invocation::Called);
 }
 
 TEST_F(BrowseAlbumsTest, TheFrameAndTheCallersReachTheAlbumListsByName) {

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFont>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -292,6 +293,49 @@ TEST_F(SongListTest, TheTitleCountsEverySongAndTheTabsFollowTheSettings) {
   EXPECT_EQ(open(BrowseSongsDefinition())->tab(), 7);
   AppSettings.SaveLastTab = 0;
   EXPECT_EQ(open(BrowseSongsDefinition())->tab(), 1);
+}
+
+// Two song lists open; a song is added (here by another station) while the user works in the first: the
+// second, behind it and never clicked, tells the new count as soon as the user goes from window to window.
+TEST_F(SongListTest, AListBehindAnotherTellsTheCountOfNowInItsTitle) {
+  addSong(1);
+  QPointer<BrowseWindow> front = new BrowseWindow(BrowseSongsDefinition());
+  QPointer<BrowseWindow> behind = new BrowseWindow(BrowseSongsDefinition());
+  behind->run(rt::Invocation::Started);
+  front->run(rt::Invocation::Started);
+  ASSERT_TRUE(rt::test::activate(front));
+  EXPECT_EQ(behind->windowTitle(), "Songs - 1 entries");
+  other->addSong(2, "CD", 0);
+  QDialog elsewhere;
+  elsewhere.show();
+  ASSERT_TRUE(rt::test::activate(&elsewhere));
+  ASSERT_TRUE(rt::test::activate(front));
+  EXPECT_EQ(behind->windowTitle(), "Songs - 2 entries");
+  front->close();
+  behind->close();
+  rt::test::waitUntil([&] { return !front && !behind; });
+}
+
+// Typed, a row clicked, typed again: the second search starts afresh instead of going on from the first.
+TEST_F(SongListTest, ARowClickedStartsTheNextTypedSearchAfresh) {
+  const char* artists[] = {"Abba", "Beatles", "Cream"};
+  for (int i = 0; i < 3; ++i) addSong(i + 1, [&](TunavistRecord& s) { s.Artist = artists[i]; });
+  rt::test::onNextModal([](QDialog* d) {
+    auto* w = static_cast<BrowseWindow*>(d);
+    QTableView* t = w->table();
+    const auto selectedArtist = [t] { return t->model()->index(t->currentIndex().row(), 0).data().toString(); };
+    rt::test::clickOn(t->viewport(), t->visualRect(t->model()->index(0, 0)).center());
+    rt::test::typeKeys(w, "Cr");
+    EXPECT_EQ(selectedArtist(), "Cream");
+    rt::test::clickOn(t->viewport(), t->visualRect(t->model()->index(0, 0)).center());
+    EXPECT_EQ(selectedArtist(), "Abba");
+    rt::test::typeKeys(w, "Be");
+    EXPECT_EQ(w->list().locatorText(), "Be");
+    EXPECT_EQ(w->findChild<QLabel*>("Locator")->text(), "Be");
+    EXPECT_EQ(selectedArtist(), "Beatles");
+    d->reject();
+  });
+  rt::openWindow<BrowseWindow>(rt::Invocation::Called, BrowseSongsDefinition());
 }
 
 TEST_F(SongListTest, ChartAndBpmTabsJumpByTheirNumericThumbTables) {

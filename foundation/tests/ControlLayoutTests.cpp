@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QWidget>
 
 #include "foundation/ControlLayout.h"
@@ -181,6 +184,112 @@ TEST(ResizeControls, RestoredSizeAtOpenReLaysAtOnceAndTheDesignSizeTouchesNothin
   tvp::ResizeControls(layout);
   EXPECT_EQ(w.entry->x(), design[1].x() * 2);
   EXPECT_EQ(w.ok->geometry().width(), design[3].width() * 2);
+}
+
+// A form whose prompt and entry stand on the page of a sheet, as most forms' fields do.
+class SheetForm : public rt::Window {
+ public:
+  SheetForm() : Window(QStringLiteral("UpdateSheet")) {
+    setDesignSize(240, 140);
+    sheet = new QTabWidget(this);
+    auto* page = new QWidget;
+    sheet->addTab(page, QStringLiteral("&General"));
+    prompt = new QLabel(QStringLiteral("&Description:"), page);
+    entry = new QLineEdit(page);
+    prompt->setBuddy(entry);
+    ok = new QPushButton(QStringLiteral("&OK"), this);
+    place(sheet, 4, 4, 232, 110);
+    place(prompt, 8, 20, 50, 10);
+    place(entry, 60, 18, 120, 12);
+    place(ok, 190, 120, 45, 14);
+  }
+  // Each control's place in the window.
+  std::vector<QRect> places() const {
+    std::vector<QRect> out;
+    for (const QWidget* w : {static_cast<QWidget*>(sheet), static_cast<QWidget*>(prompt),
+                             static_cast<QWidget*>(entry), static_cast<QWidget*>(ok)})
+      out.emplace_back(w->mapTo(this, QPoint(0, 0)), w->size());
+    return out;
+  }
+  QTabWidget* sheet;
+  QLabel* prompt;
+  QLineEdit* entry;
+  QPushButton* ok;
+};
+
+// The form shown at its design size, its snapshot taken as the windows take it: once placed, before the
+// window shows and before its sheet has laid out its pages.
+struct ShownSheetForm {
+  ShownSheetForm() {
+    tvp::SaveControlLayout(layout, &w, tvp::FormLayout);
+    w.show();
+  }
+  SheetForm w;
+  tvp::ControlLayout layout;
+};
+
+TEST(ResizeControls, ControlsOnASheetKeepTheOtherDirectionAndComeBackToTheDesign) {
+  ShownSheetForm shown;
+  SheetForm& w = shown.w;
+  const QSize size = w.size();
+  const std::vector<QRect> design = w.places();
+  ASSERT_GT(design[2].y(), design[0].y() + w.sheet->tabBar()->height() / 2) << "the entry stands below the tabs";
+
+  w.resize(size.width() * 2, size.height());
+  for (size_t i = 0; i < design.size(); ++i) {
+    EXPECT_EQ(w.places()[i].y(), design[i].y()) << i;
+    EXPECT_EQ(w.places()[i].height(), design[i].height()) << i;
+  }
+  EXPECT_EQ(w.places()[2].x(), design[2].x() * 2) << "the entry's place scales with the window";
+  w.resize(size);
+  EXPECT_EQ(w.places(), design);
+
+  w.resize(size.width(), size.height() * 2);
+  for (size_t i = 0; i < design.size(); ++i) {
+    EXPECT_EQ(w.places()[i].x(), design[i].x()) << i;
+    EXPECT_EQ(w.places()[i].width(), design[i].width()) << i;
+  }
+  w.resize(size);
+  EXPECT_EQ(w.places(), design);
+}
+
+TEST(ResizeControls, ASizeRestoredBeforeTheWindowShowsPlacesTheControlsAsAResizeAfterwards) {
+  ShownSheetForm shown;
+  SheetForm& shownFirst = shown.w;
+  const QSize size = shownFirst.size() * 3 / 2;
+  shownFirst.resize(size);
+
+  SheetForm restored;
+  tvp::ControlLayout second;
+  tvp::SaveControlLayout(second, &restored, tvp::FormLayout);
+  restored.resize(size);
+  restored.show();
+  EXPECT_EQ(restored.places(), shownFirst.places());
+}
+
+// The first row of the label's own picture that holds some of its text's ink.
+int inkTop(QLabel* label) {
+  const QImage image = label->grab().toImage();
+  const QRgb background = image.pixel(image.width() - 1, 0);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != background) return y;
+  return -1;
+}
+
+TEST(ResizeControls, APromptsTextStaysBesideItsEntryWhenItsBoxGrowsTaller) {
+  ShownSheetForm shown;
+  SheetForm& w = shown.w;
+  const QSize size = w.size();
+  const int designed = inkTop(w.prompt);
+  ASSERT_GE(designed, 0);
+
+  w.resize(size.width(), size.height() * 2);
+  ASSERT_GT(w.prompt->height(), w.entry->height()) << "the prompt's box grows, the entry keeps its height";
+  EXPECT_EQ(inkTop(w.prompt), designed) << "the text stays at the top of its taller box";
+  w.resize(size);
+  EXPECT_EQ(inkTop(w.prompt), designed);
+  EXPECT_EQ(w.prompt->alignment(), Qt::AlignLeft | Qt::AlignVCenter) << "the designed alignment is back";
 }
 
 }  // namespace

@@ -237,6 +237,21 @@ TEST_F(FrameCommandsTest, HelpAndTipsWithNothingToShowSaySo) {
   EXPECT_TRUE(runs().empty()) << "no tip viewer opens on an empty tips table";
   EXPECT_EQ(rt::Help::topicsShown().last(), "BrowseTunavist");
   window->close();
+  rt::test::waitUntil([&] { return frame.window()->area()->subWindowList().isEmpty(); });
+
+  // F1 where no window of ours has a help topic of its own: on the frame alone, and in a dialog of the
+  // toolkit's; each opens the contents, which says the same.
+  script.answer(rt::ButtonOk).answer(rt::ButtonOk);
+  rt::test::press(frame.window(), Qt::Key_F1);
+  QDialog plain(frame.window());
+  auto* entry = new QLineEdit(&plain);
+  plain.show();
+  entry->setFocus();
+  rt::test::press(&plain, Qt::Key_F1);
+  ASSERT_EQ(script.shown().size(), 5u);
+  EXPECT_EQ(script.captions().mid(3), (QStringList{"Help", "Help"}));
+  EXPECT_EQ(script.shown()[4].text, script.shown()[0].text);
+  EXPECT_EQ(rt::Help::topicsShown().mid(rt::Help::topicsShown().size() - 2), (QStringList{"Contents", "Contents"}));
 }
 
 TEST_F(FrameCommandsTest, WindowMenuListsTheOpenWindowsAndBringsAHiddenOneBack) {

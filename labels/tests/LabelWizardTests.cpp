@@ -319,13 +319,15 @@ TEST_F(LabelWizards, ThePickersFillTheTextsAndACancelledPickerChangesNothing) {
     rt::test::onNextModal([](QDialog* picker) { rt::test::click(picker, "Close"); }, "SelectAlbum");
     rt::test::click(d, "SelectAlbum");
     EXPECT_EQ(d->findChild<QLineEdit*>("LAB:LabelDescription")->text(), "");
+    // Each picker answers a key of its own.
+    const auto description = [d] { return d->findChild<QLineEdit*>("LAB:LabelDescription")->text(); };
     rt::test::onNextModal([](QDialog* picker) { rt::test::click(picker, "Select"); }, "SelectAlbum");
-    rt::test::click(d, "SelectAlbum");
-    EXPECT_EQ(d->findChild<QLineEdit*>("LAB:LabelDescription")->text(), "Blue - Anna Smith");
+    rt::test::press(d, Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(rt::test::waitUntil([&] { return description() == "Blue - Anna Smith"; }, 2000)) << description().toStdString();
     // The song list opens on its first song by artist, the one filed under F9.
     rt::test::onNextModal([](QDialog* picker) { rt::test::click(picker, "Select"); }, "SelectFileNumber");
-    rt::test::click(d, "SelectFileNumber");
-    EXPECT_EQ(d->findChild<QLineEdit*>("LAB:LabelDescription")->text(), "File Number F9");
+    rt::test::press(d, Qt::Key_E, Qt::AltModifier);
+    EXPECT_TRUE(rt::test::waitUntil([&] { return description() == "File Number F9"; }, 2000)) << description().toStdString();
     EXPECT_EQ(d->findChild<QPlainTextEdit*>("LAB:CassetteContentsA")->toPlainText(), "  1. Zed Song - Zed Aaron");
     d->reject();
   });

@@ -1,7 +1,9 @@
 #include "runtime/ui/Application.h"
 
+#include <QKeyEvent>
 #include <QThread>
 
+#include "runtime/ui/Help.h"
 #include "runtime/ui/Mnemonics.h"
 #include "runtime/ui/Thread.h"
 #include "runtime/ui/TypeAhead.h"
@@ -10,18 +12,38 @@ namespace rt {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
+namespace {
+
+// F1 that no window answered with a topic of its own (the frame alone, a dialog of the toolkit's).
+bool unansweredHelpKey(const QEvent* event) {
+  if (event->type() != QEvent::KeyPress || event->isAccepted()) return false;
+  const auto* key = static_cast<const QKeyEvent*>(event);
+  return key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier;
+}
+
+}  // namespace
+
 bool Application::notify(QObject* receiver, QEvent* event) {
   noteKeyTime(event);
   if (routeWindowMnemonic(receiver, event)) return true;
   receiver = passUnmatchedMnemonic(receiver, event);
   if (!receiver) return true;
-  if (QThread::currentThread() == thread()) {
-    if (Thread* owner = Thread::owner(receiver)) {
-      Thread::Scope in(*owner);
-      return QApplication::notify(receiver, event);
-    }
+  // The receiver may be gone once the event has been handled.
+  const bool toWidget = receiver->isWidgetType();
+  bool handled;
+  if (Thread* owner = QThread::currentThread() == thread() ? Thread::owner(receiver) : nullptr) {
+    Thread::Scope in(*owner);
+    handled = QApplication::notify(receiver, event);
+  } else {
+    handled = QApplication::notify(receiver, event);
   }
-  return QApplication::notify(receiver, event);
+  // The key reaches the window system's window first, which hands it on to the widget: answered once, there.
+  if (toWidget && unansweredHelpKey(event)) {
+    event->accept();
+    Help::show(QStringLiteral("Contents"));
+    return true;
+  }
+  return handled;
 }
 
 }  // namespace rt

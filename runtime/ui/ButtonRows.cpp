@@ -64,7 +64,7 @@ QList<QList<QLayoutItem*>> ButtonRows::rows(int width) const {
   const QList<QLayoutItem*> items = shown();
   const int n = int(items.size());
   QList<QList<QLayoutItem*>> out;
-  for (int count = 1; count <= n; ++count) {
+  for (int count = std::min(leastRows_, n); count <= n; ++count) {
     out.clear();
     bool fits = true;
     int next = 0;
@@ -83,6 +83,11 @@ QList<QList<QLayoutItem*>> ButtonRows::rows(int width) const {
 }
 
 int ButtonRows::rowsAt(int width) const { return int(rows(width).size()); }
+
+void ButtonRows::keepRows(int count) {
+  leastRows_ = std::max(1, count);
+  invalidate();
+}
 
 int ButtonRows::heightForWidth(int width) const {
   const int count = rowsAt(width);

@@ -26,6 +26,9 @@ class ButtonRows : public QLayout {
 
   // The number of rows the buttons take at that width.
   int rowsAt(int width) const;
+  // The buttons go over at least that many rows, however wide the row: a window made wider keeps the
+  // height of its rows of buttons and of what stands beside them.
+  void keepRows(int count);
 
  private:
   static int widthOf(const QLayoutItem* item);
@@ -35,6 +38,7 @@ class ButtonRows : public QLayout {
   QList<QList<QLayoutItem*>> rows(int width) const;
 
   QList<QLayoutItem*> items_;
+  int leastRows_ = 1;
 };
 
 }  // namespace rt

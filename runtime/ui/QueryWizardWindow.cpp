@@ -171,8 +171,36 @@ QueryElementWindow::QueryElementWindow(const QueryFieldsQueue& fields, const QSt
 
   connect(field_, &QComboBox::currentIndexChanged, this, &QueryElementWindow::fieldChanged);
   connect(operation_, &QComboBox::currentIndexChanged, this, &QueryElementWindow::rightChanged);
-  connect(right_, &QButtonGroup::idClicked, this, &QueryElementWindow::rightChanged);
+  connect(right_, &QButtonGroup::idClicked, this, &QueryElementWindow::chooseRight);
+  // A radio button's key would click it only a moment later and leave the keys typed meanwhile on it.
+  for (QAbstractButton* b : right_->buttons()) b->installEventFilter(this);
   fieldChanged();
+}
+
+bool QueryElementWindow::eventFilter(QObject* watched, QEvent* event) {
+  auto* radio = qobject_cast<QAbstractButton*>(watched);
+  if (event->type() != QEvent::Shortcut || !radio || right_->id(radio) < 0 || !radio->isEnabled())
+    return QDialog::eventFilter(watched, event);
+  radio->setChecked(true);
+  chooseRight(right_->id(radio));
+  return true;
+}
+
+QWidget* QueryElementWindow::editorOf(int kind) const {
+  switch (QueryRight(kind)) {
+    case QueryRight::ConstantValue:
+      return field().control == QueryField::DropList ? static_cast<QWidget*>(choice_) : value_;
+    case QueryRight::Expression:
+      return expression_;
+    case QueryRight::AnotherField:
+      return otherField_;
+  }
+  return nullptr;
+}
+
+void QueryElementWindow::chooseRight(int kind) {
+  rightChanged();
+  if (QWidget* editor = editorOf(kind); editor && editor->isEnabled()) editor->setFocus(Qt::ShortcutFocusReason);
 }
 
 const QueryField& QueryElementWindow::field() const { return fields_.fields.at(size_t(std::max(0, field_->currentIndex()))); }
@@ -254,6 +282,13 @@ QueryCondition QueryElementWindow::condition() const {
 void QueryElementWindow::accept() {
   if (fields_.fields.empty()) return;
   const QueryCondition c = condition();
+  const bool needsValue = c.op != QueryOperator::IsChecked && c.op != QueryOperator::IsNotChecked;
+  if (needsValue && c.right == QueryRight::ConstantValue && field().control != QueryField::DropList &&
+      isBlank(value_->text())) {
+    messageBox(queryWizardText(QwInvalidQuery), queryWizardText(QwEnterValueHint), Icon::Exclamation);
+    value_->setFocus();
+    return;
+  }
   if (c.right == QueryRight::Expression && c.op != QueryOperator::IsChecked && c.op != QueryOperator::IsNotChecked) {
     const auto parsed = parseExpression(c.text);
     if (!parsed) {

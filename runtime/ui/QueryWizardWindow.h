@@ -30,6 +30,10 @@ class QueryElementWindow : public QDialog {
   const QueryField& field() const;
   void fieldChanged();
   void rightChanged();
+  // The right side the user chose, by its key or a click: its entry takes what is typed next.
+  void chooseRight(int kind);
+  QWidget* editorOf(int kind) const;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void accept() override;
 
   const QueryFieldsQueue& fields_;

@@ -1014,6 +1014,33 @@ TEST_F(Exchange, AutoAssignsAnExportHeaderButNotAfterNext) {
   EXPECT_EQ(a.recordNumber(), 3);
 }
 
+// Auto and Unassign each answer a key of their own (Alt+U and Alt+S), typed in the order a user works:
+// Auto, Next to look at a line, Unassign of the target chosen, OK.
+TEST_F(Exchange, AutoAndUnassignAnswerTheirOwnKeys) {
+  tvp::registerToolsProcedures();
+  box.writeFile("in.csv", "\"TUN:Title\",\"TUN:Artist\"\r\n\"One\",\"Band\"\r\n\"Two\",\"Band\"\r\n");
+  prompts.answerFile(box.path("in.csv")).answer(rt::ButtonNo);
+  rt::test::onNextModal([&](QDialog* d) {
+    auto* targets = d->findChild<QTreeWidget*>("Targets");
+    const auto assigned = [targets](int row) { return targets->topLevelItem(row)->text(2); };
+    rt::test::press(d, Qt::Key_U, Qt::AltModifier);
+    EXPECT_TRUE(rt::test::waitUntil([&] { return assigned(0) == "Field_2"; }, 2000)) << "Artist assigned by Auto";
+    EXPECT_EQ(assigned(1), "Field_1") << "Title assigned by Auto";
+    rt::test::press(d, Qt::Key_N, Qt::AltModifier);
+    rt::test::clickOn(targets->viewport(), targets->visualItemRect(targets->topLevelItem(0)).center());
+    rt::test::press(d, Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(rt::test::waitUntil([&] { return assigned(0).isEmpty(); }, 2000)) << "Artist unassigned";
+    rt::test::press(d, Qt::Key_O, Qt::AltModifier);
+    if (!rt::test::waitUntil([d] { return !d->isVisible(); }, 2000)) d->reject();
+  });
+  tvp::AssignImportFields(rt::Invocation::Called);
+  EXPECT_EQ(rt::test::pendingModalActions(), 0);
+  QStringList stored;
+  for (const TunavistRecord& s : songs()) stored << s.Title.text() + "/" + s.Artist.text();
+  EXPECT_EQ(stored, QStringList({"One/", "Two/"}));
+  EXPECT_TRUE(prompts.done());
+}
+
 TEST_F(Exchange, TheWindowsExportAndImportThroughTheirButtons) {
   tvp::registerToolsProcedures();
   for (const char* name : {"ChooseSongExportFields", "ChooseAlbumExportFields", "AssignImportFields"})

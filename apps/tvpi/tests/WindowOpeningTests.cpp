@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <map>
 #include <set>
 
 #include "apps/tvpi/tests/FrameFixture.h"
+#include "foundation/BrowseWindow.h"
 #include "foundation/FrameWindow.h"
 #include "foundation/Main.h"
 #include "foundation/OpenDataFile.h"
@@ -108,24 +114,112 @@ void checkNextModal(const QString& procedure, const QString& how, bool& checked,
                         procedure);
 }
 
+void expectResizesInPlace(rt::Window* window);
+
 struct WindowOpening : tvpitest::FrameTest {
   WindowOpening() { prompts.allowUnexpected(); }
+
+  // Resizes and closes every modal window a procedure opens (a report goes on from its query to its preview).
+  void resizeEveryModal() {
+    rt::test::onNextModal([this](QDialog* d) {
+      if (auto* w = qobject_cast<rt::Window*>(d)) expectResizesInPlace(w);
+      tvpitest::reject(d, prompts);
+      resizeEveryModal();
+    });
+  }
+
+  static QStringList windowProcedures() {
+    QStringList procedures;
+    for (const QString& name : rt::Procedures::registry().keys())
+      if (!kNoWindow.count(name)) procedures << name;
+    procedures.sort();
+    return procedures;
+  }
+
+  // Calls the procedure as a window calls it; the modal actions set for it have closed what it opened.
+  void call(const QString& procedure, const std::set<rt::Window*>& before) {
+    prepareFor(procedure);
+    rt::RequestCode() = requestFor(procedure);
+    rt::Procedures::call(procedure);
+    rt::test::clearModalActions();
+    rt::test::waitUntil([&] { return openWindows() == before; }, 2000);
+  }
+
+  void prepareFor(const QString& procedure) {
+    // The import's window opens on a file the user has chosen.
+    if (procedure == QLatin1String("AssignImportFields")) {
+      box.writeFile(QStringLiteral("songs.csv"), "Artist,Title\nArtist,Song 9\n");
+      prompts.answerFile(box.path(QStringLiteral("songs.csv")));
+    }
+  }
 };
 
-TEST_F(WindowOpening, EveryWindowOpensAtLeastAtItsDesignSizeWithEveryControlInSight) {
-  QStringList procedures = rt::Procedures::registry().keys();
-  procedures.sort();
-  for (const QString& name : procedures) {
-    if (kNoWindow.count(name)) continue;
-    SCOPED_TRACE(name.toStdString());
+// What a user sees of a window's controls, each at its place in the window: the controls the window placed
+// and the ones its layout placed, without the inner parts of lists, drop-down lists and entries (a list
+// shows its scroll bar only while it holds more rows than it shows).
+std::map<QWidget*, QRect> controlPlaces(QWidget* window) {
+  std::map<QWidget*, QRect> places;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(window) || w->objectName().startsWith(QLatin1String("qt_"))) continue;
+    bool inner = false;
+    for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+      inner |= qobject_cast<QAbstractScrollArea*>(p) || qobject_cast<QComboBox*>(p) ||
+               qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<QLineEdit*>(p) ||
+               qobject_cast<tvp::BrowseListView*>(p);
+    if (!inner) places[w] = QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+  }
+  return places;
+}
 
-    const auto prepare = [&] {
-      // The import's window opens on a file the user has chosen.
-      if (name == QLatin1String("AssignImportFields")) {
-        box.writeFile(QStringLiteral("songs.csv"), "Artist,Title\nArtist,Song 9\n");
-        prompts.answerFile(box.path(QStringLiteral("songs.csv")));
-      }
-    };
+std::string describe(const QWidget* w, const QRect& r) {
+  return QStringLiteral("%1 %2 at %3,%4 %5x%6")
+      .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+      .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+      .toStdString();
+}
+
+// Resizes a window, lets its layout settle and tells where its controls then are.
+std::map<QWidget*, QRect> placesAt(QWidget* window, QSize size) {
+  window->resize(size);
+  QApplication::sendPostedEvents();
+  return controlPlaces(window);
+}
+
+// A window resized in one direction and back: the controls keep their places along the other direction,
+// and are back exactly at their places in the window as it opened.
+void expectResizesInPlace(rt::Window* window) {
+  if (window->minimumSize() == window->maximumSize()) return;
+  SCOPED_TRACE(window->objectName().toStdString());
+  const QSize opened = window->size();
+  const std::map<QWidget*, QRect> design = controlPlaces(window);
+  const struct {
+    const char* how;
+    QSize size;
+    bool wider;
+  } steps[] = {{"twice as wide", {opened.width() * 2, opened.height()}, true},
+               {"twice as high", {opened.width(), opened.height() * 2}, false}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.how);
+    for (const auto& [w, now] : placesAt(window, step.size)) {
+      const auto was = design.find(w);
+      if (was == design.end()) continue;
+      const QRect& d = was->second;
+      if (step.wider)
+        EXPECT_TRUE(now.y() == d.y() && now.height() == d.height()) << describe(w, now) << ", designed " << describe(w, d);
+      else
+        EXPECT_TRUE(now.x() == d.x() && now.width() == d.width()) << describe(w, now) << ", designed " << describe(w, d);
+    }
+    for (const auto& [w, now] : placesAt(window, opened)) {
+      const auto was = design.find(w);
+      if (was != design.end())
+        EXPECT_EQ(now, was->second) << "back at its size: " << describe(w, now) << ", designed " << describe(w, was->second);
+    }
+  }
+}
+
+TEST_F(WindowOpening, EveryWindowOpensAtLeastAtItsDesignSizeWithEveryControlInSight) {
+  for (const QString& name : windowProcedures()) {
+    SCOPED_TRACE(name.toStdString());
 
     // Started from the frame: inside the frame's window area (or, for a procedure that asks first, in a modal
     // window on its own thread).
@@ -133,7 +227,7 @@ TEST_F(WindowOpening, EveryWindowOpensAtLeastAtItsDesignSizeWithEveryControlInSi
     checkNextModal(name, QStringLiteral("started, asking"), checked, prompts);
     const std::set<rt::Window*> before = openWindows();
     const size_t questions = prompts.shown().size();
-    prepare();
+    prepareFor(name);
     rt::Procedures::start(name, requestFor(name));
     rt::Window* opened = nullptr;
     rt::test::waitUntil([&] {
@@ -153,12 +247,16 @@ TEST_F(WindowOpening, EveryWindowOpensAtLeastAtItsDesignSizeWithEveryControlInSi
     // Called from a window: modal, on the caller's thread.
     checked = false;
     checkNextModal(name, QStringLiteral("called"), checked, prompts);
-    prepare();
-    rt::RequestCode() = requestFor(name);
-    rt::Procedures::call(name);
+    call(name, before);
     EXPECT_TRUE(checked) << "no window opened when called";
-    rt::test::clearModalActions();
-    rt::test::waitUntil([&] { return openWindows() == before; }, 2000);
+  }
+}
+
+TEST_F(WindowOpening, EveryResizableWindowKeepsTheOtherDirectionAndReturnsToItsDesign) {
+  for (const QString& name : windowProcedures()) {
+    SCOPED_TRACE(name.toStdString());
+    resizeEveryModal();
+    call(name, openWindows());
   }
 }
 

@@ -46,4 +46,17 @@ TEST(ButtonRows, EveryCaptionStaysWholeAtAnyWidthAndRowsAreAddedOnlyAsNeeded) {
   EXPECT_EQ(rows->rowsAt(rows->minimumSize().width()), 12) << "at its narrowest, one button a row";
 }
 
+TEST(ButtonRows, RowsKeptStayWhenTheRowWidensAndGrowWhenItNarrows) {
+  QWidget window;
+  auto* rows = new rt::ButtonRows(&window);
+  for (const char* caption : {"&Add", "Cop&y", "&Change", "&Delete", "&Print", "&Query"})
+    rows->addWidget(new QPushButton(QString::fromLatin1(caption), &window));
+  const int wide = rows->sizeHint().width();
+  ASSERT_EQ(rows->rowsAt(wide), 1);
+  rows->keepRows(2);
+  EXPECT_EQ(rows->rowsAt(wide * 3), 2);
+  EXPECT_EQ(rows->heightForWidth(wide * 3), rows->heightForWidth(wide / 2 + 10));
+  EXPECT_EQ(rows->rowsAt(rows->minimumSize().width()), 6) << "a caption is still never cut";
+}
+
 }  // namespace

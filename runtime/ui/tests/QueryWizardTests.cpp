@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -245,6 +246,70 @@ TEST(QueryWizard, BuildsAQueryReadingValuesThroughTheFieldsPictures) {
   EXPECT_FALSE(TC_QWIZARD(fields, "SONGS", kept));
   EXPECT_EQ(kept, filter);
   EXPECT_TRUE(prompts.done());
+}
+
+// Each right side's key, typed as the user types on at once: the value goes where its key pointed.
+TEST(QueryWizard, ARightSidesKeyPutsTheTypingIntoItsEntry) {
+  const struct {
+    const char* what;
+    char key;
+    const char* focused;
+    const char* expected;
+  } cases[] = {
+      {"constant value", 'V', "Value", "(UPPER(TUN:Artist) = UPPER('Abba'))"},
+      {"expression", 'X', "ExpressionText", "(UPPER(TUN:Artist) = UPPER(TUN:Title))"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::Sandbox sandbox;
+    test::ScriptedPrompts prompts;
+    QueryFieldsQueue fields = loadedFields();
+    test::onNextModal([](QDialog* w) {
+      test::click(w, "And");
+      test::click(w, "Finish");
+    });
+    test::onNextModal(
+        [&c](QDialog* d) {
+          // Away from the value first, as a user who tried another right side does.
+          test::press(d, Qt::Key_X, Qt::AltModifier);
+          test::press(d, Qt::Key_V, Qt::AltModifier);
+          test::press(d, c.key, Qt::AltModifier);
+          EXPECT_EQ(QApplication::focusWidget(), d->findChild<QWidget*>(c.focused));
+          test::typeKeys(d, c.key == 'V' ? "Abba" : "TUN:Title");
+          test::press(d, Qt::Key_Return);
+        },
+        "QueryElement");
+    QString filter;
+    ASSERT_TRUE(TC_QWIZARD(fields, "SONGS", filter));
+    EXPECT_EQ(filter.toStdString(), c.expected);
+  }
+}
+
+// A constant compared with nothing typed is no condition: OK says what is missing and waits for the value.
+TEST(QueryWizard, AnEmptyConstantIsRefusedUntilAValueIsTyped) {
+  test::Sandbox sandbox;
+  test::ScriptedPrompts prompts;
+  prompts.answer(ButtonOk);
+  QueryFieldsQueue fields = loadedFields();
+  test::onNextModal([](QDialog* w) {
+    test::click(w, "And");
+    test::click(w, "Finish");
+  });
+  test::onNextModal(
+      [](QDialog* d) {
+        test::click(d, "OK");
+        ASSERT_TRUE(d->isVisible()) << "refused";
+        EXPECT_EQ(QApplication::focusWidget(), d->findChild<QWidget*>("Value"));
+        test::typeKeys(d, "Abba");
+        test::click(d, "OK");
+      },
+      "QueryElement");
+  QString filter;
+  ASSERT_TRUE(TC_QWIZARD(fields, "SONGS", filter));
+  EXPECT_EQ(filter.toStdString(), "(UPPER(TUN:Artist) = UPPER('Abba'))");
+  EXPECT_EQ(prompts.captions(), QStringList({"Invalid Query"}));
+  ASSERT_EQ(prompts.shown().size(), 1u);
+  EXPECT_EQ(prompts.shown()[0].text.toStdString(), "Enter a value to complete your expression.");
 }
 
 TEST(QueryWizard, ManualEntryIsRefusedUntilItParses) {
