@@ -552,7 +552,7 @@ TEST_F(LayoutPrintTest, AHundredThousandControlsAreBoundAndLaidOutPageByPageInBo
   EXPECT_TRUE(rt::test::completesWithin(120, [&] {
     rt::report::Report report;
     rt::report::Band& band = report.detail(200);
-    rp::LayoutRun run(report, rp::LayoutMemberNamed("LayoutSongsByTitle")->vocabulary, {{7, 1, &band}});
+    rp::LayoutRun run(report, rp::LayoutMemberNamed("LayoutSongsByTitle")->vocabulary, {{bandlay::ReadDetail, 1, &band}});
     bandlay::RDREPORTSTART(QStringLiteral("Songs"), QStringLiteral("Huge"));
     rp::ReadDesignIntoReport(run);
     bandlay::RDREPORTEND();
