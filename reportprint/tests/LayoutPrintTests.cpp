@@ -519,6 +519,77 @@ TEST_F(LayoutPrintTest, ADesignPrintsOnItsNewPaperWhereAndAsTheDesignerDrawsIt) 
   d.DESIGNCHANGED = 0;
 }
 
+// A short paper typed in the report properties leaves the page footer inside the detail area the dialog
+// stretched to the paper's edge; the records, group footers among them, then stop above the footer on
+// every page.
+TEST_F(LayoutPrintTest, OnAShortPaperThePageFooterAndTheRecordsNeverShareSpace) {
+  using namespace bandlay;
+  {
+    tvp::TableUse use{&tvp::Tunavist};
+    for (int i = 1; i <= 56; ++i) {
+      tvp::TunavistRecord r;
+      r.ID = 100 + i;
+      r.Title = QStringLiteral("Track %1").arg(i / 2, 2, 10, QLatin1Char('0'));  // groups of two
+      r.Artist = QStringLiteral("Someone");
+      ASSERT_TRUE(tvp::Tunavist.add(r));
+    }
+  }
+  const qint32 number = rptest::addDesign(1, "Songs", "Short");
+  DesignCanvas canvas;
+  LayoutDesigner d(canvas);
+  d.Init(1, {{1, QStringLiteral("Detail"), {}}, {2, QStringLiteral("Group header"), {}}, {3, QStringLiteral("Group footer"), {}}});
+  d.ShowAllBands();
+  auto place = [&](int slot, int kind, const QString& picture, const QString& field) {
+    std::unique_ptr<LayoutControl> c = d.NewControl(kind);
+    c->PICTURE = picture;
+    c->FIELDNAME = c->USERFIELDNAME = field;
+    const ControlGeometry& b = *d.band(slot)->CTRL;
+    canvas.setMouse(b.WINXPOS + 300, b.WINYPOS + 10);
+    EXPECT_TRUE(d.PlaceControlAtMouse(slot, std::move(c)));
+  };
+  place(SlotPageFooter, KindString, QStringLiteral("Footline"), {});
+  place(SlotFirstDetail + 1, KindField, QStringLiteral("@s20"), QStringLiteral("TUN:TITLE"));
+  place(SlotFirstDetail, KindField, QStringLiteral("@s20"), QStringLiteral("TUN:ARTIST"));
+  place(SlotFirstDetail + 2, KindString, QStringLiteral("Endgroup"), {});
+  // The height typed as 5500: the dialog's limit stretches the detail area to the paper's bottom edge.
+  setReportPropertiesDialog([](ReportPropertiesRequest& r) {
+    r.paperWidth = 8500, r.paperHeight = 5500;
+    r.detailX = 800, r.detailY = 800, r.detailWidth = 6900, r.detailHeight = 4700;
+    return true;
+  });
+  ASSERT_TRUE(d.ReportProperties());
+  setReportPropertiesDialog(nullptr);
+  {
+    tvp::TableUse use{&Contents};
+    ASSERT_TRUE(d.SaveDesign(number));
+  }
+  d.DESIGNCHANGED = 0;
+
+  runPreviewed(*rp::LayoutMemberNamed("LayoutSongsByTitle"));
+  ASSERT_GE(pages.size(), 3u);
+  rt::report::PageQueue queue;
+  for (const rt::report::Page& p : pages) queue.take(rt::report::Page(p));
+  QString error;
+  ASSERT_TRUE(rt::report::writePdf(queue, box.path("short.pdf"), &error)) << error.toStdString();
+  const std::vector<rt::test::PdfPage> paper = rt::test::pdfWords(box.path("short.pdf"));
+  ASSERT_EQ(paper.size(), pages.size());
+  int records = 0;
+  for (size_t n = 0; n < paper.size(); ++n) {
+    SCOPED_TRACE("page " + std::to_string(n + 1));
+    const rt::test::PdfWord* footline = nullptr;
+    for (const rt::test::PdfWord& w : paper[n].words)
+      if (w.text == QLatin1String("Footline")) footline = &w;
+    ASSERT_TRUE(footline);
+    for (const rt::test::PdfWord& w : paper[n].words) {
+      if (&w == footline) continue;
+      ++records;
+      EXPECT_LE(w.yMax, footline->yMin) << w.text.toStdString() << " at " << w.yMin << "-" << w.yMax
+                                        << ", the footer at " << footline->yMin << "-" << footline->yMax;
+    }
+  }
+  EXPECT_GE(records, 60 * 2) << "every song's title and artist";
+}
+
 namespace {
 // The memory the process holds, in kilobytes.
 long residentKb() {
