@@ -422,6 +422,21 @@ rt::test::PdfPage onPaper(const rt::report::Page& page, const QString& pdf) {
   return read.empty() ? rt::test::PdfPage{} : read[0];
 }
 
+// A control of that kind placed in a band where the user clicks, with no font of its own (the design's
+// default font).
+bandlay::LayoutControl* placeControl(bandlay::LayoutDesigner& d, bandlay::DesignCanvas& canvas, int slot, int kind,
+                                     const QString& picture, const QString& field) {
+  std::unique_ptr<bandlay::LayoutControl> c = d.NewControl(kind);
+  c->PICTURE = picture;
+  c->FIELDNAME = c->USERFIELDNAME = field;
+  c->FONTNAME.clear(), c->FONTSTYLE = 0, c->FONTSIZE = 0;
+  const bandlay::ControlGeometry& b = *d.band(slot)->CTRL;
+  canvas.setMouse(b.WINXPOS + 700, b.WINYPOS + 10);
+  bandlay::LayoutControl* placed = d.PlaceControlAtMouse(slot, std::move(c));
+  EXPECT_TRUE(placed);
+  return placed;
+}
+
 }  // namespace
 
 // A new design whose paper is changed to A4 landscape prints every band on its paper, and each text where
@@ -434,16 +449,7 @@ TEST_F(LayoutPrintTest, ADesignPrintsOnItsNewPaperWhereAndAsTheDesignerDrawsIt) 
   d.Init(1, {{1, QStringLiteral("Detail"), {}}, {2, QStringLiteral("Group header"), {}}, {3, QStringLiteral("Group footer"), {}}});
   d.ShowAllBands();
   auto place = [&](int slot, int kind, const QString& picture, const QString& field) {
-    std::unique_ptr<LayoutControl> c = d.NewControl(kind);
-    c->PICTURE = picture;
-    c->FIELDNAME = c->USERFIELDNAME = field;
-    // No font of its own: the design's default font.
-    c->FONTNAME.clear(), c->FONTSTYLE = 0, c->FONTSIZE = 0;
-    const ControlGeometry& b = *d.band(slot)->CTRL;
-    canvas.setMouse(b.WINXPOS + 700, b.WINYPOS + 10);
-    LayoutControl* placed = d.PlaceControlAtMouse(slot, std::move(c));
-    EXPECT_TRUE(placed);
-    return placed;
+    return placeControl(d, canvas, slot, kind, picture, field);
   };
   LayoutControl* total = place(SlotPageHeader, KindString, QStringLiteral("   Total \u00e9"), {});
   LayoutControl* page = place(SlotPageFooter, KindField, QStringLiteral("@pPage <<#p"), QStringLiteral("Pagenumber"));
@@ -539,18 +545,10 @@ TEST_F(LayoutPrintTest, OnAShortPaperThePageFooterAndTheRecordsNeverShareSpace) 
   LayoutDesigner d(canvas);
   d.Init(1, {{1, QStringLiteral("Detail"), {}}, {2, QStringLiteral("Group header"), {}}, {3, QStringLiteral("Group footer"), {}}});
   d.ShowAllBands();
-  auto place = [&](int slot, int kind, const QString& picture, const QString& field) {
-    std::unique_ptr<LayoutControl> c = d.NewControl(kind);
-    c->PICTURE = picture;
-    c->FIELDNAME = c->USERFIELDNAME = field;
-    const ControlGeometry& b = *d.band(slot)->CTRL;
-    canvas.setMouse(b.WINXPOS + 300, b.WINYPOS + 10);
-    EXPECT_TRUE(d.PlaceControlAtMouse(slot, std::move(c)));
-  };
-  place(SlotPageFooter, KindString, QStringLiteral("Footline"), {});
-  place(SlotFirstDetail + 1, KindField, QStringLiteral("@s20"), QStringLiteral("TUN:TITLE"));
-  place(SlotFirstDetail, KindField, QStringLiteral("@s20"), QStringLiteral("TUN:ARTIST"));
-  place(SlotFirstDetail + 2, KindString, QStringLiteral("Endgroup"), {});
+  ASSERT_TRUE(placeControl(d, canvas, SlotPageFooter, KindString, QStringLiteral("Footline"), {}));
+  ASSERT_TRUE(placeControl(d, canvas, SlotFirstDetail + 1, KindField, QStringLiteral("@s20"), QStringLiteral("TUN:TITLE")));
+  ASSERT_TRUE(placeControl(d, canvas, SlotFirstDetail, KindField, QStringLiteral("@s20"), QStringLiteral("TUN:ARTIST")));
+  ASSERT_TRUE(placeControl(d, canvas, SlotFirstDetail + 2, KindString, QStringLiteral("Endgroup"), {}));
   // The height typed as 5500: the dialog's limit stretches the detail area to the paper's bottom edge.
   setReportPropertiesDialog([](ReportPropertiesRequest& r) {
     r.paperWidth = 8500, r.paperHeight = 5500;
