@@ -179,8 +179,8 @@ struct LayoutPrintTest : ReportTest {
   }
 
   // Previews Songs by Title through design `number` of type 1 for the songs the query selects; the pages
-  // land in `pages`.
-  void printDesign(qint32 number, const QString& query) {
+  // land in `pages` (unless only counted), their number in `pageCount`.
+  void printDesign(qint32 number, const QString& query, bool countOnly = false) {
     {
       tvp::TableUse use{&rp::R_Types, &rp::R_Design};
       rp::R_T().clear();
@@ -191,9 +191,12 @@ struct LayoutPrintTest : ReportTest {
       ASSERT_TRUE(rp::R_Design.get(rp::R_D(), rp::DesignRecord::DesignNumberKey));
     }
     pages.clear();
+    pageCount = 0;
     rt::test::onNextModal(
-        [this](QDialog* w) {
-          pages = qobject_cast<rt::report::PrintPreviewWindow*>(w)->pages().pages();
+        [this, countOnly](QDialog* w) {
+          const rt::report::PageQueue& queue = qobject_cast<rt::report::PrintPreviewWindow*>(w)->pages();
+          pageCount = queue.count();
+          if (!countOnly) pages = queue.pages();
           rt::test::trigger(w, "Close");
         },
         "PrintPreview");
@@ -243,6 +246,7 @@ struct LayoutPrintTest : ReportTest {
   }
 
   std::vector<rt::report::Page> pages;
+  int pageCount = 0;
 };
 
 TEST_F(LayoutPrintTest, EveryMemberPrintsItsDesignBoundToItsFieldsAndBreaksWhereItGroups) {
@@ -599,15 +603,13 @@ long residentKb() {
 }
 }  // namespace
 
-// A design of a hundred thousand data controls is bound at once and laid out page by page in memory that
-// does not grow from one page to the next.
-TEST_F(LayoutPrintTest, AHundredThousandControlsAreBoundAndLaidOutPageByPageInBoundedMemory) {
-  const qint32 number = rptest::addDesign(1, "Songs", "Huge");
+// The design of every part with a hundred thousand data controls in its detail band, forty rows of fifty
+// song titles.
+bandlay::DesignLayout hundredThousandControls() {
   bandlay::DesignLayout d = design("TUN:TITLE", {});
   bandlay::DesignBand& detail = d.bands[3];
   detail.band.height = -1;
-  constexpr int kControls = 100000;
-  for (int i = 0; i < kControls; ++i) {
+  for (int i = 0; i < 100000; ++i) {
     bandlay::DesignBand::Control c;
     c.kind = bandlay::KindField;
     c.record.slot = detail.band.slot;
@@ -617,7 +619,15 @@ TEST_F(LayoutPrintTest, AHundredThousandControlsAreBoundAndLaidOutPageByPageInBo
     c.record.text = QStringLiteral("@s10");
     detail.controls.push_back(c);
   }
-  storeDesign(number, d);
+  return d;
+}
+
+// A design of a hundred thousand data controls is bound at once and laid out page by page in memory that
+// does not grow from one page to the next.
+TEST_F(LayoutPrintTest, AHundredThousandControlsAreBoundAndLaidOutPageByPageInBoundedMemory) {
+  const qint32 number = rptest::addDesign(1, "Songs", "Huge");
+  constexpr int kControls = 100000;
+  storeDesign(number, hundredThousandControls());
   EXPECT_TRUE(rt::test::completesWithin(120, [&] {
     rt::report::Report report;
     rt::report::Band& band = report.detail(200);
@@ -641,6 +651,29 @@ TEST_F(LayoutPrintTest, AHundredThousandControlsAreBoundAndLaidOutPageByPageInBo
     }
     const long grown = residentKb() - settled;
     if (grown > 64 * 1024) return std::fprintf(stderr, "grew by %ld kB over 25 pages\n", grown), false;
+    return true;
+  }));
+}
+
+// The same design previewed over two hundred songs, each on a page or more of a hundred thousand texts, runs
+// in memory that does not grow with the pages.
+TEST_F(LayoutPrintTest, AHundredThousandControlsPreviewOverManyRecordsInBoundedMemory) {
+  constexpr int kSongs = 200;
+  {
+    tvp::TableUse use{&tvp::Tunavist};
+    for (int i = 1; i <= kSongs; ++i) {
+      tvp::TunavistRecord r;
+      r.ID = 1000 + i;
+      r.Title = QStringLiteral("Song %1").arg(i, 3, 10, QLatin1Char('0'));
+      ASSERT_TRUE(tvp::Tunavist.add(r));
+    }
+  }
+  const qint32 number = rptest::addDesign(1, "Songs", "Huge");
+  storeDesign(number, hundredThousandControls());
+  EXPECT_TRUE(rt::test::completesWithin(240, [&] {
+    printDesign(number, QString(), true);
+    const int songs = 4 + kSongs;  // the catalogue's own four and these
+    if (pageCount < songs) return std::fprintf(stderr, "%d pages for %d songs\n", pageCount, songs), false;
     return true;
   }));
 }

@@ -69,6 +69,7 @@ int ReportRun::run(ReportSource& source) {
                              source.print(*out_);
                            });
       progress.job().setPause([&reads] { reads.release(); });
+      progress.job().setSlicesEndWithinTicks(true);
       progress.setCancelQuestion([this, &progress] { return askCancel(progress); });
       progress.run(Invocation::Called);
       reads.release();
