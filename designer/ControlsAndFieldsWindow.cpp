@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -241,9 +242,29 @@ ControlsAndFieldsWindow::ControlsAndFieldsWindow(QWidget* designerWindow)
   rememberedHeight_ = unitsToPixels(MinHeight);
   setFixedWidth(du.toPixelsX(Width));
   resize(du.toPixelsX(Width), rememberedHeight_);
-  move(rt::placeOnScreen(this, x, y, width(), height()).topLeft());
+  move(clearOfMenus(rt::placeOnScreen(this, x, y, width(), height()).topLeft()));
   remembered_ = pos();
+  // The designer grows and moves with its paper: the window keeps off its menus wherever it goes.
+  if (designer_) designer_->installEventFilter(this);
   redisplay();
+}
+
+QPoint ControlsAndFieldsWindow::clearOfMenus(QPoint wanted) const {
+  QRect r = rt::placeOnScreen(this, wanted.x(), wanted.y(), width(), height());
+  const QMenuBar* bar = designer_ ? designer_->findChild<QMenuBar*>() : nullptr;
+  if (bar && bar->isVisible()) {
+    const QRect menus(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    if (r.intersects(menus)) r = rt::placeOnScreen(this, r.x(), menus.bottom() + 1, width(), height());
+  }
+  return r.topLeft();
+}
+
+bool ControlsAndFieldsWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == designer_ && (e->type() == QEvent::Move || e->type() == QEvent::Resize) && isVisible() && !moving_) {
+    const QPoint clear = clearOfMenus(pos());
+    if (clear != pos()) move(clear);
+  }
+  return QWidget::eventFilter(watched, e);
 }
 
 ControlsAndFieldsWindow::~ControlsAndFieldsWindow() {
@@ -397,7 +418,7 @@ void ControlsAndFieldsWindow::placementDone() {
 }
 
 void ControlsAndFieldsWindow::bringForward() {
-  move(remembered_);
+  move(clearOfMenus(remembered_));
   show();
   raise();
   if (designer_) designer_->activateWindow();
