@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <set>
@@ -251,11 +252,12 @@ ControlsAndFieldsWindow::ControlsAndFieldsWindow(QWidget* designerWindow)
 
 QPoint ControlsAndFieldsWindow::clearOfMenus(QPoint wanted) const {
   QRect r = rt::placeOnScreen(this, wanted.x(), wanted.y(), width(), height());
-  const QMenuBar* bar = designer_ ? designer_->findChild<QMenuBar*>() : nullptr;
-  if (bar && bar->isVisible()) {
-    const QRect menus(bar->mapToGlobal(QPoint(0, 0)), bar->size());
-    if (r.intersects(menus)) r = rt::placeOnScreen(this, r.x(), menus.bottom() + 1, width(), height());
-  }
+  if (!designer_) return r.topLeft();
+  QRect menus;
+  for (const QWidget* bar : {static_cast<const QWidget*>(designer_->findChild<QMenuBar*>()),
+                             static_cast<const QWidget*>(designer_->findChild<QToolBar*>())})
+    if (bar && bar->isVisible()) menus |= QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+  if (r.intersects(menus)) r = rt::placeOnScreen(this, r.x(), menus.bottom() + 1, width(), height());
   return r.topLeft();
 }
 

@@ -77,7 +77,7 @@ class ControlsAndFieldsWindow : public QWidget {
   void editText();
   int unitsToPixels(int dialogUnits) const;
   // Where the window stands when asked to stand at `wanted`: wholly on the screen, and below the designer
-  // window's menu bar where it would cover it.
+  // window's menu bar and tool bar where it would cover them.
   QPoint clearOfMenus(QPoint wanted) const;
   void release();
 

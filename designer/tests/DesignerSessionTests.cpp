@@ -611,7 +611,7 @@ TEST_F(Session, TheControlsWindowShowsTheFontThePropertiesGive) {
   w.session().designer()->DESIGNCHANGED = 0;
 }
 
-// The controls window opens on the screen and off the designer's menus, and keeps off them when the
+// The controls window opens on the screen and off the designer's menus and tools, and keeps off them when the
 // designer grows to the left for a landscape paper.
 TEST_F(Session, TheControlsWindowKeepsOffTheDesignersMenus) {
   rt::test::ScriptedPrompts prompts;
@@ -620,7 +620,9 @@ TEST_F(Session, TheControlsWindowKeepsOffTheDesignersMenus) {
   auto clear = [&w, &screen](const char* when) {
     const ControlsAndFieldsWindow* controls = ControlsAndFieldsWindow::running();
     const QMenuBar* bar = w.findChild<QMenuBar*>();
-    const QRect menus(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    const QToolBar* tools = w.findChild<QToolBar*>();
+    const QRect menus = QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()) |
+                        QRect(tools->mapToGlobal(QPoint(0, 0)), tools->size());
     EXPECT_FALSE(controls->frameGeometry().intersects(menus)) << when;
     EXPECT_TRUE(screen.contains(controls->frameGeometry())) << when;
   };
