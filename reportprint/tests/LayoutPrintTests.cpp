@@ -2,7 +2,10 @@
 
 #include <QAction>
 #include <cstdio>
+#include <sys/resource.h>
 #include <QFile>
+#include <QCoreApplication>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include "designer/DesignerDialogs.h"
@@ -655,10 +658,28 @@ TEST_F(LayoutPrintTest, AHundredThousandControlsAreBoundAndLaidOutPageByPageInBo
   }));
 }
 
-// The same design previewed over two hundred songs, each on a page or more of a hundred thousand texts, runs
-// in memory that does not grow with the pages.
+// The same design previewed over three hundred songs, each on a page or more of a hundred thousand texts,
+// runs within a gigabyte: the test runs again in a process of its own (a fresh one, so that no thread the
+// tests before it started is missing there) whose address space is limited so.
 TEST_F(LayoutPrintTest, AHundredThousandControlsPreviewOverManyRecordsInBoundedMemory) {
-  constexpr int kSongs = 200;
+  const QString self = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
+                       QLatin1Char('.') + QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  if (!qEnvironmentVariableIsSet("TVP_BOUNDED_RUN")) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TVP_BOUNDED_RUN"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.setChildProcessModifier([] {
+      const rlimit gigabyte{rlim_t(1) << 30, rlim_t(1) << 30};
+      ::setrlimit(RLIMIT_AS, &gigabyte);
+    });
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + self});
+    ASSERT_TRUE(child.waitForFinished(600000)) << "still running after ten minutes";
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().right(2000).toStdString();
+    return;
+  }
+  constexpr int kSongs = 300;
   {
     tvp::TableUse use{&tvp::Tunavist};
     for (int i = 1; i <= kSongs; ++i) {
@@ -670,12 +691,8 @@ TEST_F(LayoutPrintTest, AHundredThousandControlsPreviewOverManyRecordsInBoundedM
   }
   const qint32 number = rptest::addDesign(1, "Songs", "Huge");
   storeDesign(number, hundredThousandControls());
-  EXPECT_TRUE(rt::test::completesWithin(240, [&] {
-    printDesign(number, QString(), true);
-    const int songs = 4 + kSongs;  // the catalogue's own four and these
-    if (pageCount < songs) return std::fprintf(stderr, "%d pages for %d songs\n", pageCount, songs), false;
-    return true;
-  }));
+  printDesign(number, QString(), true);
+  EXPECT_GE(pageCount, 4 + kSongs) << "the catalogue's own four songs and these, a page or more each";
 }
 
 namespace {
