@@ -102,7 +102,7 @@ void BM_LibraryLayout(benchmark::State& state) {
     int bound = 0;
     bandlay::RDREPORTSTART(QStringLiteral("Songs"), QStringLiteral("Bench"));
     bandlay::RDREADTOREPORT(b.report, bandlay::ReadSettings, 0, nullptr, counter, name);
-    const std::tuple<int, int, Band*> calls[] = {{bandlay::ReadPageHeader, 0, b.header},
+    const std::tuple<bandlay::ReadPart, int, Band*> calls[] = {{bandlay::ReadPageHeader, 0, b.header},
                                                  {bandlay::ReadPageFooter, 0, b.footer},
                                                  {bandlay::ReadDetail, 2, b.group},
                                                  {bandlay::ReadDetail, 1, b.detail},

@@ -62,7 +62,7 @@ void RDREPORTSTART(const QString& typeName, const QString& designName) {
   CurrentPrintBinding().select(typeName, designName);
 }
 
-int RDREADTOREPORT(rt::report::Report& report, int what, int detail, rt::report::Band* band, qint32& controlNumber,
+int RDREADTOREPORT(rt::report::Report& report, ReadPart what, int detail, rt::report::Band* band, qint32& controlNumber,
                    QString& fieldName) {
   return CurrentPrintBinding().read(report, what, detail, band, controlNumber, fieldName);
 }

@@ -71,7 +71,7 @@ enum ReadPart : int {
 //     the next. Returns 0 with fieldName blank when the band has no more controls. The first call for a band
 //     must have fieldName blank.
 //   anything else (also ReadClosing with everything 0, the closing call): returns 0 and does nothing.
-BANDLAY_API int RDREADTOREPORT(rt::report::Report& report, int what, int detail, rt::report::Band* band,
+BANDLAY_API int RDREADTOREPORT(rt::report::Report& report, ReadPart what, int detail, rt::report::Band* band,
                                qint32& controlNumber, QString& fieldName);
 
 // Releases what RDREPORTSTART opened; harmless without a preceding RDREPORTSTART and when called twice.

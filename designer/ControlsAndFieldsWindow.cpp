@@ -10,10 +10,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <set>
@@ -241,9 +243,30 @@ ControlsAndFieldsWindow::ControlsAndFieldsWindow(QWidget* designerWindow)
   rememberedHeight_ = unitsToPixels(MinHeight);
   setFixedWidth(du.toPixelsX(Width));
   resize(du.toPixelsX(Width), rememberedHeight_);
-  move(rt::placeOnScreen(this, x, y, width(), height()).topLeft());
+  move(clearOfMenus(rt::placeOnScreen(this, x, y, width(), height()).topLeft()));
   remembered_ = pos();
+  // The designer grows and moves with its paper: the window keeps off its menus wherever it goes.
+  if (designer_) designer_->installEventFilter(this);
   redisplay();
+}
+
+QPoint ControlsAndFieldsWindow::clearOfMenus(QPoint wanted) const {
+  QRect r = rt::placeOnScreen(this, wanted.x(), wanted.y(), width(), height());
+  if (!designer_) return r.topLeft();
+  QRect menus;
+  for (const QWidget* bar : {static_cast<const QWidget*>(designer_->findChild<QMenuBar*>()),
+                             static_cast<const QWidget*>(designer_->findChild<QToolBar*>())})
+    if (bar && bar->isVisible()) menus |= QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+  if (r.intersects(menus)) r = rt::placeOnScreen(this, r.x(), menus.bottom() + 1, width(), height());
+  return r.topLeft();
+}
+
+bool ControlsAndFieldsWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == designer_ && (e->type() == QEvent::Move || e->type() == QEvent::Resize) && isVisible() && !moving_) {
+    const QPoint clear = clearOfMenus(pos());
+    if (clear != pos()) move(clear);
+  }
+  return QWidget::eventFilter(watched, e);
 }
 
 ControlsAndFieldsWindow::~ControlsAndFieldsWindow() {
@@ -397,7 +420,7 @@ void ControlsAndFieldsWindow::placementDone() {
 }
 
 void ControlsAndFieldsWindow::bringForward() {
-  move(remembered_);
+  move(clearOfMenus(remembered_));
   show();
   raise();
   if (designer_) designer_->activateWindow();

@@ -67,6 +67,7 @@ class ControlsAndFieldsWindow : public QWidget {
   void mouseReleaseEvent(QMouseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   explicit ControlsAndFieldsWindow(QWidget* designerWindow);
@@ -75,6 +76,9 @@ class ControlsAndFieldsWindow : public QWidget {
   void apply();
   void editText();
   int unitsToPixels(int dialogUnits) const;
+  // Where the window stands when asked to stand at `wanted`: wholly on the screen, and below the designer
+  // window's menu bar and tool bar where it would cover them.
+  QPoint clearOfMenus(QPoint wanted) const;
   void release();
 
   QPointer<QWidget> designer_;

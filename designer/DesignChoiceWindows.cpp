@@ -67,7 +67,6 @@ class SelectReportWindow : public rt::Window {
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { choose(); });
     connect(close, &QPushButton::clicked, this, [this] { setResponse(rt::ResponseCancelled); reject(); });
     connect(help, &QPushButton::clicked, this, [this] { showHelp(); });
-    connect(locator_, &QLineEdit::returnPressed, this, [this] { locate(); });
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list_, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
       QMenu menu;
@@ -76,6 +75,7 @@ class SelectReportWindow : public rt::Window {
       if (menu.exec(list_->mapToGlobal(at)) == a) choose();
     });
     list_->installEventFilter(this);
+    locator_->installEventFilter(this);
   }
 
  protected:
@@ -86,6 +86,14 @@ class SelectReportWindow : public rt::Window {
       if (text.size() == 1 && text.at(0).isPrint() && text != QLatin1String(" ") && locator_->isEnabled()) {
         locator_->setFocus();
         locator_->setText(text);
+        return true;
+      }
+    }
+    // Enter in the locator only locates: taken here, it never reaches the default button.
+    if (o == locator_ && e->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(e)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        locate();
         return true;
       }
     }

@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <type_traits>
+#include <variant>
 
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Transaction.h"
@@ -10,48 +12,92 @@
 namespace bandlay {
 namespace {
 
-class Writer {
- public:
-  Writer() : d_(TheDataSize, ' ') {}
-  void byte(int at, quint8 v) { d_[at] = char(v); }
-  void shortInt(int at, qint16 v) { qToLittleEndian<qint16>(v, d_.data() + at); }
-  void longInt(int at, qint32 v) { qToLittleEndian<qint32>(v, d_.data() + at); }
-  void text(int at, int width, const QString& s) {
-    const QByteArray b = rt::toCodePage1252(s).left(width);
-    std::copy(b.begin(), b.end(), d_.begin() + at);
-  }
-  QByteArray data() const { return d_; }
-
- private:
-  QByteArray d_;
+// One field of a record: where its bytes sit in R_C:TheData and which member holds it. Integers take their
+// own size, texts the width given.
+template <class R>
+struct Field {
+  using Member = std::variant<quint8 R::*, qint16 R::*, qint32 R::*, QString R::*>;
+  int at;
+  Member member;
+  int width = 0;
 };
 
-class Reader {
- public:
-  explicit Reader(const QByteArray& d) : d_(d.leftJustified(TheDataSize, ' ', true)) {}
-  quint8 byte(int at) const { return quint8(d_[at]); }
-  qint16 shortInt(int at) const { return qFromLittleEndian<qint16>(d_.constData() + at); }
-  qint32 longInt(int at) const { return qFromLittleEndian<qint32>(d_.constData() + at); }
-  QString text(int at, int width) const {
-    int end = at + width;
-    while (end > at && d_[end - 1] == ' ') --end;
-    return rt::fromCodePage1252(QByteArray(d_.constData() + at, end - at));
-  }
-
- private:
-  QByteArray d_;
-};
-
-void writeGeometry(Writer& w, quint8 slot, qint32 x, qint32 y, qint32 width, qint32 height) {
-  w.byte(0, slot);
-  w.longInt(1, x);
-  w.longInt(5, y);
-  w.longInt(9, width);
-  w.longInt(13, height);
+// Slot, place and size lead a band's record and a control's alike.
+template <class R>
+std::vector<Field<R>> withGeometry(std::initializer_list<Field<R>> rest) {
+  std::vector<Field<R>> fields{{0, &R::slot}, {1, &R::x}, {5, &R::y}, {9, &R::width}, {13, &R::height}};
+  fields.insert(fields.end(), rest);
+  return fields;
 }
-}  // namespace
 
-namespace {
+const std::vector<Field<LayoutReportRecord>>& reportFields() {
+  using R = LayoutReportRecord;
+  static const std::vector<Field<R>> fields{
+      {0, &R::scale, 1},     {1, &R::orientation, 1}, {2, &R::paperWidth},   {6, &R::paperHeight},
+      {10, &R::detailX},     {14, &R::detailY},       {18, &R::detailWidth}, {22, &R::detailHeight},
+      {26, &R::fontName, 64}, {90, &R::fontStyle},    {92, &R::fontSize},    {94, &R::fontColour}};
+  return fields;
+}
+
+const std::vector<Field<LayoutBandRecord>>& bandFields() {
+  using R = LayoutBandRecord;
+  static const std::vector<Field<R>> fields = withGeometry<R>({{17, &R::name, 32},
+                                                               {49, &R::absolute},
+                                                               {50, &R::pageBefore},
+                                                               {51, &R::pageAfter},
+                                                               {52, &R::withPrior},
+                                                               {53, &R::withNext}});
+  return fields;
+}
+
+const std::vector<Field<LayoutControlRecord>>& controlFields() {
+  using R = LayoutControlRecord;
+  static const std::vector<Field<R>> fields = withGeometry<R>(
+      {{17, &R::userFieldName, 32}, {49, &R::fieldName, 32}, {81, &R::justification, 1}, {82, &R::resizable},
+       {83, &R::text, 256},         {339, &R::transparent},  {340, &R::lineColour},       {344, &R::fillColour},
+       {348, &R::rounded},          {349, &R::fontName, 64}, {413, &R::fontStyle},        {415, &R::fontSize},
+       {417, &R::fontColour}});
+  return fields;
+}
+
+template <class R>
+QByteArray encodeFields(const std::vector<Field<R>>& fields, const R& r) {
+  QByteArray d(TheDataSize, ' ');
+  for (const Field<R>& f : fields)
+    std::visit(
+        [&](auto member) {
+          using T = std::remove_cvref_t<decltype(r.*member)>;
+          if constexpr (std::is_same_v<T, QString>) {
+            const QByteArray b = rt::toCodePage1252(r.*member).left(f.width);
+            std::copy(b.begin(), b.end(), d.begin() + f.at);
+          } else {
+            qToLittleEndian<T>(r.*member, d.data() + f.at);
+          }
+        },
+        f.member);
+  return d;
+}
+
+template <class R>
+R decodeFields(const std::vector<Field<R>>& fields, const QByteArray& data) {
+  const QByteArray d = data.leftJustified(TheDataSize, ' ', true);
+  R r;
+  for (const Field<R>& f : fields)
+    std::visit(
+        [&](auto member) {
+          using T = std::remove_cvref_t<decltype(r.*member)>;
+          if constexpr (std::is_same_v<T, QString>) {
+            int end = f.at + f.width;
+            while (end > f.at && d[end - 1] == ' ') --end;
+            r.*member = rt::fromCodePage1252(QByteArray(d.constData() + f.at, end - f.at));
+          } else {
+            r.*member = qFromLittleEndian<T>(d.constData() + f.at);
+          }
+        },
+        f.member);
+  return r;
+}
+
 qint32 largestPage(bool millimetres) { return millimetres ? 2540 : 100000; }
 void clampPosition(qint32& v, bool mm) { v = std::clamp(v, 0, largestPage(mm)); }
 void clampSize(qint32& v, bool mm) { v = v < 0 ? -1 : std::min(v, largestPage(mm)); }
@@ -72,112 +118,12 @@ void ClampToPage(LayoutBandRecord& r, bool mm) { clampGeometry(r, mm); }
 
 void ClampToPage(LayoutControlRecord& r, bool mm) { clampGeometry(r, mm); }
 
-QByteArray encode(const LayoutReportRecord& r) {
-  Writer w;
-  w.text(0, 1, r.scale);
-  w.text(1, 1, r.orientation);
-  w.longInt(2, r.paperWidth);
-  w.longInt(6, r.paperHeight);
-  w.longInt(10, r.detailX);
-  w.longInt(14, r.detailY);
-  w.longInt(18, r.detailWidth);
-  w.longInt(22, r.detailHeight);
-  w.text(26, 64, r.fontName);
-  w.shortInt(90, r.fontStyle);
-  w.shortInt(92, r.fontSize);
-  w.longInt(94, r.fontColour);
-  return w.data();
-}
-
-QByteArray encode(const LayoutBandRecord& r) {
-  Writer w;
-  writeGeometry(w, r.slot, r.x, r.y, r.width, r.height);
-  w.text(17, 32, r.name);
-  w.byte(49, r.absolute);
-  w.byte(50, r.pageBefore);
-  w.byte(51, r.pageAfter);
-  w.byte(52, r.withPrior);
-  w.byte(53, r.withNext);
-  return w.data();
-}
-
-QByteArray encode(const LayoutControlRecord& r) {
-  Writer w;
-  writeGeometry(w, r.slot, r.x, r.y, r.width, r.height);
-  w.text(17, 32, r.userFieldName);
-  w.text(49, 32, r.fieldName);
-  w.text(81, 1, r.justification);
-  w.byte(82, r.resizable);
-  w.text(83, 256, r.text);
-  w.byte(339, r.transparent);
-  w.longInt(340, r.lineColour);
-  w.longInt(344, r.fillColour);
-  w.byte(348, r.rounded);
-  w.text(349, 64, r.fontName);
-  w.shortInt(413, r.fontStyle);
-  w.shortInt(415, r.fontSize);
-  w.longInt(417, r.fontColour);
-  return w.data();
-}
-
-LayoutReportRecord decodeReport(const QByteArray& data) {
-  const Reader d(data);
-  LayoutReportRecord r;
-  r.scale = d.text(0, 1);
-  r.orientation = d.text(1, 1);
-  r.paperWidth = d.longInt(2);
-  r.paperHeight = d.longInt(6);
-  r.detailX = d.longInt(10);
-  r.detailY = d.longInt(14);
-  r.detailWidth = d.longInt(18);
-  r.detailHeight = d.longInt(22);
-  r.fontName = d.text(26, 64);
-  r.fontStyle = d.shortInt(90);
-  r.fontSize = d.shortInt(92);
-  r.fontColour = d.longInt(94);
-  return r;
-}
-
-LayoutBandRecord decodeBand(const QByteArray& data) {
-  const Reader d(data);
-  LayoutBandRecord r;
-  r.slot = d.byte(0);
-  r.x = d.longInt(1);
-  r.y = d.longInt(5);
-  r.width = d.longInt(9);
-  r.height = d.longInt(13);
-  r.name = d.text(17, 32);
-  r.absolute = d.byte(49);
-  r.pageBefore = d.byte(50);
-  r.pageAfter = d.byte(51);
-  r.withPrior = d.byte(52);
-  r.withNext = d.byte(53);
-  return r;
-}
-
-LayoutControlRecord decodeControl(const QByteArray& data) {
-  const Reader d(data);
-  LayoutControlRecord r;
-  r.slot = d.byte(0);
-  r.x = d.longInt(1);
-  r.y = d.longInt(5);
-  r.width = d.longInt(9);
-  r.height = d.longInt(13);
-  r.userFieldName = d.text(17, 32);
-  r.fieldName = d.text(49, 32);
-  r.justification = d.text(81, 1);
-  r.resizable = d.byte(82);
-  r.text = d.text(83, 256);
-  r.transparent = d.byte(339);
-  r.lineColour = d.longInt(340);
-  r.fillColour = d.longInt(344);
-  r.rounded = d.byte(348);
-  r.fontName = d.text(349, 64);
-  r.fontStyle = d.shortInt(413);
-  r.fontSize = d.shortInt(415);
-  r.fontColour = d.longInt(417);
-  return r;
-}
+QByteArray encode(const LayoutReportRecord& r) { return encodeFields(reportFields(), r); }
+QByteArray encode(const LayoutBandRecord& r) { return encodeFields(bandFields(), r); }
+QByteArray encode(const LayoutControlRecord& r) { return encodeFields(controlFields(), r); }
+LayoutReportRecord decodeReport(const QByteArray& data) { return decodeFields(reportFields(), data); }
+LayoutBandRecord decodeBand(const QByteArray& data) { return decodeFields(bandFields(), data); }
+LayoutControlRecord decodeControl(const QByteArray& data) { return decodeFields(controlFields(), data); }
 
 QString toTheData(const QByteArray& bytes) { return QString::fromLatin1(bytes); }
 

@@ -74,7 +74,7 @@ void PrintBinding::select(const QString& typeName, const QString& designName) {
 
 Mils PrintBinding::distance(qint32 v) const { return millimetres_ && v > 0 ? Mils::fromMillimetres(v) : Mils(v); }
 
-int PrintBinding::read(Report& report, int what, int detail, Band* band, qint32& controlNumber, QString& fieldName) {
+int PrintBinding::read(Report& report, ReadPart what, int detail, Band* band, qint32& controlNumber, QString& fieldName) {
   if (what == ReadSettings) {
     controlNumber = 100;
     fieldName.clear();
@@ -85,16 +85,17 @@ int PrintBinding::read(Report& report, int what, int detail, Band* band, qint32&
       }
     return 0;
   }
-  if (what < BandPageForm || what > BandDetail || !band) return 0;
-  if (what == BandDetail && detail < 1) return 0;
-  const int slot = what == BandDetail ? detail + 3 : what - 3;
+  const int type = what;  // a band's part is asked for by the band's type
+  if (type < BandPageForm || type > BandDetail || !band) return 0;
+  if (type == BandDetail && detail < 1) return 0;
+  const int slot = type == BandDetail ? detail + 3 : type - 3;
   if (rt::isBlank(fieldName)) next_ = 0, defaultHeight_ = nullptr, bandFound_ = false;
   while (next_ < records_.size()) {
     const LayoutRecord& r = records_[next_++];
-    if (r.type == 'B' && r.bcType == what) {
+    if (r.type == 'B' && r.bcType == type) {
       LayoutBandRecord b = decodeBand(r.data);
       ClampToPage(b, millimetres_);
-      if (what != BandDetail || b.slot == slot) applyBand(report, *band, what, b), bandFound_ = true;
+      if (type != BandDetail || b.slot == slot) applyBand(report, *band, type, b), bandFound_ = true;
     } else if (r.type == 'C' && quint8(r.data[0]) == slot) {
       LayoutControlRecord c = decodeControl(r.data);
       ClampToPage(c, millimetres_);

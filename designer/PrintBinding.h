@@ -9,6 +9,7 @@
 #include <QString>
 #include <vector>
 
+#include "designer/Bandlay.h"
 #include "designer/LayoutBand.h"
 #include "designer/LayoutRecords.h"
 #include "runtime/report/Report.h"
@@ -26,7 +27,7 @@ class PrintBinding {
   qint32 designNumber() const { return design_; }
 
   // One call of the scan (see RDREADTOREPORT): 1 when a data control was created.
-  int read(rt::report::Report& report, int what, int detail, rt::report::Band* band, qint32& controlNumber,
+  int read(rt::report::Report& report, ReadPart what, int detail, rt::report::Band* band, qint32& controlNumber,
            QString& fieldName);
 
  private:

@@ -153,7 +153,11 @@ void ReportDesignerWindow::buildMenus() {
 
   QMenu* controls = bar->addMenu(DesignerTextOr("DesignerMenuControls", "&Controls"));
   controls->setObjectName(QStringLiteral("DesignerMenuControls"));
-  addCommand(controls, "DesignerItemControlProp", "Control &properties", [d] { d()->ControlProperties(); });
+  // The controls window shows the font and format the dialog gave the control.
+  addCommand(controls, "DesignerItemControlProp", "Control &properties", [this, d] {
+    d()->ControlProperties();
+    tellSelection(d()->IsControlSelected());
+  });
   addCommand(controls, "DesignerItemInsControl", "&Insert control", [d] { d()->StartInsertControl(); });
   addCommand(controls, "DesignerItemDelControl", "&Delete control", [d] { d()->DeleteControl(); });
   controls->addSeparator();
@@ -340,7 +344,9 @@ int ReportDesignerWindow::canvasEvent(const CanvasEvent& e) {
     const quint8 kind = d->SELECTEDCTRL;
     const qint32 control = d->CURRENTCONTROL;
     taken = d->HandleEvent(e);
-    if (e.type == CanvasEvent::LeftPress && (d->SELECTEDCTRL != kind || d->CURRENTCONTROL != control))
+    // A double click edits the control's properties, which the controls window then shows.
+    if ((e.type == CanvasEvent::LeftPress && (d->SELECTEDCTRL != kind || d->CURRENTCONTROL != control)) ||
+        e.type == CanvasEvent::DoubleClick)
       tellSelection(d->IsControlSelected());
   }
   updateCommands();

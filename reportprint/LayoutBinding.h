@@ -4,22 +4,22 @@
 // report's vocabulary reads that field when its band prints, and each image that names one takes its
 // picture file from the record about to print.
 //
-//   rp::LayoutRun run(report, vocabulary, {{5, 0, header}, {6, 0, footer}, {7, 1, detail}});
+//   rp::LayoutRun run(report, vocabulary, {{bandlay::ReadPageHeader, 0, header}, {bandlay::ReadDetail, 1, detail}});
 //   bandlay::RDREPORTSTART(typeName, designName);
 //   rp::ReadDesignIntoReport(run);
 //   ... for each record: rp::FillLayoutImages(run); print the detail band ...
 #include <QString>
 #include <vector>
 
+#include "designer/Bandlay.h"
 #include "reportprint/LayoutVocabulary.h"
 #include "runtime/report/Report.h"
 
 namespace rp {
 
-// One part of a design laid onto one band of the report: the library's `what` (a bandlay::ReadPart) and
-// detail number.
+// One part of a design laid onto one band of the report: what the library lays on it and the detail number.
 struct BandPart {
-  int what;
+  bandlay::ReadPart what;
   int detail;
   rt::report::Band* band;
 };

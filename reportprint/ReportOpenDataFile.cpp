@@ -9,7 +9,7 @@ void ReportOpenDataFile(rt::Table& t, int createFlag, int createAlways, int acce
   tvp::OpenRules rules;
   rules.access = sharedAccess != 0 ? rt::SharedAccess : accessMode;
   rules.conversion = tvp::Conversion::ByOpen;
-  rules.createMissing = createAlways != 0 || createFlag == 1;
+  rules.createMissing = createAlways != KeepExisting || createFlag == CreateMissing;
   tvp::OpenDataFile(t, rules);
 }
 

@@ -61,7 +61,7 @@ bool FileManager::open() {
     tvp::CatalogueNames().bind(table_.fieldName(i), [t = &table_, i] { return BufferOf(*t).get(i); });
   int& count = tvp::FileUseCount(table_);
   if (count == 0) {
-    ReportOpenDataFile(table_, 1, 0, 0, 1);
+    ReportOpenDataFile(table_, CreateMissing, KeepExisting, AccessBySharing, Shared);
     if (rt::errorCode() != 0 && rt::errorCode() != rt::err::AlreadyOpen) return false;
   }
   ++count;
@@ -76,7 +76,7 @@ void FileManager::close() {
 
 bool FileManager::ready() {
   if (table_.isOpen()) return true;
-  ReportOpenDataFile(table_, 1, 0, 0, 1);
+  ReportOpenDataFile(table_, CreateMissing, KeepExisting, AccessBySharing, Shared);
   return table_.isOpen();
 }
 

@@ -115,12 +115,23 @@ TEST_F(Choices, OpenWithoutDesignsSaysSoAndTheDefaultBoxWrites) {
   EXPECT_EQ(DefaultDesign(2), 3);
 }
 
-TEST_F(Choices, TheNewDesignPickerLocatesAndSelects) {
+TEST_F(Choices, EnterInTheNewDesignPickersLocatorOnlyLocates) {
   addReportType(3, "Playlist");
   addReportType(4, "Categories");
+  addReportType(5, "Pop");
   rt::test::onNextModal([](QDialog* d) {
-    // Return locates, and Select, the window's default button, takes the located type.
-    rt::test::type(d, QStringLiteral("Locator"), QStringLiteral("pl"), rt::test::Leave::Enter);
+    auto* list = d->findChild<QListWidget*>(QStringLiteral("ReportTypes"));
+    auto* locator = d->findChild<QLineEdit*>(QStringLiteral("Locator"));
+    rt::test::clickOn(list->viewport(), list->visualItemRect(list->item(0)).center());
+    rt::test::typeKeys(d, QStringLiteral("p"));  // typed in the list: starts the locator
+    ASSERT_EQ(d->focusWidget(), locator);
+    rt::test::typeKeys(d, QStringLiteral("l"));
+    rt::test::press(d, Qt::Key_Return);
+    ASSERT_TRUE(d->isVisible()) << "Enter in the locator pressed Select";
+    EXPECT_EQ(list->currentItem()->text(), QStringLiteral("Playlist")) << "the first name at least PL";
+    EXPECT_EQ(d->focusWidget(), list);
+    EXPECT_TRUE(locator->text().isEmpty());
+    rt::test::click(d, QStringLiteral("Select"));
   });
   DesignChoice c;
   ASSERT_TRUE(RunSelectReportForNewDesign(c));

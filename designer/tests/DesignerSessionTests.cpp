@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMenuBar>
+#include <QComboBox>
+#include <QToolButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -78,6 +81,12 @@ class Session : public ::testing::Test {
   std::vector<LayoutRecord> stored(qint32 design) { return ReadDesignRecords(Contents, design); }
   // Centre of a band on the canvas.
   QPoint inBand(qint32 slot) { return inBand(session, slot); }
+  // The window shown with a new design, and the controls window that starts with it.
+  static ControlsAndFieldsWindow* newDesign(ReportDesignerWindow& w) {
+    w.show();
+    rt::test::trigger(&w, QStringLiteral("DesignerItemNewLayout"));
+    return ControlsAndFieldsWindow::running();
+  }
   static QPoint inBand(DesignerSession& in, qint32 slot) {
     const ControlGeometry& g = *in.designer()->band(slot)->CTRL;
     return {g.WINXPOS + 100, g.WINYPOS + g.WINHEIGHT / 2};
@@ -396,9 +405,7 @@ TEST_F(Session, TheWindowEnablesWhatTheDocumentAllows) {
 TEST_F(Session, AFieldDroppedFromTheControlsWindowTakesTheKeys) {
   rt::test::ScriptedPrompts prompts;
   ReportDesignerWindow w;
-  w.show();
-  rt::test::trigger(&w, QStringLiteral("DesignerItemNewLayout"));
-  ControlsAndFieldsWindow* controls = ControlsAndFieldsWindow::running();
+  ControlsAndFieldsWindow* controls = newDesign(w);
   ASSERT_TRUE(controls);
   auto* fields = controls->findChild<QWidget*>(QStringLiteral("Fields"));
   controls->activateWindow();
@@ -564,5 +571,73 @@ TEST_F(Session, TheWindowKeepsItsFrameOnTheScreenWhenADesignSizesIt) {
   const QRect screen = w.screen()->availableGeometry();
   EXPECT_TRUE(screen.contains(w.frameGeometry()))
       << w.frameGeometry().y() << "+" << w.frameGeometry().height() << " on a screen " << screen.height() << " high";
+  w.session().designer()->DESIGNCHANGED = 0;
+}
+
+// The font a control is given in its properties, by the menu or by a double click on it, shows in the
+// controls window at once.
+TEST_F(Session, TheControlsWindowShowsTheFontThePropertiesGive) {
+  rt::test::ScriptedPrompts prompts;
+  ReportDesignerWindow w;
+  ControlsAndFieldsWindow* controls = newDesign(w);
+  ASSERT_TRUE(controls);
+  const QPoint detail = inBand(w.session(), 4);
+  const QPoint at = w.canvasView()->toWidget(detail.x() + 20, detail.y()).toPoint();
+  controls->setTool(1);
+  rt::test::clickOn(w.canvasView(), at);
+  ASSERT_TRUE(w.session().designer()->IsControlSelected());
+  struct Case {
+    const char* how;
+    bool byMenu;
+    qint16 style, size;
+    bool bold, italic, underline;
+  } cases[] = {{"menu", true, 4796, 16, true, true, false}, {"double click", false, 8192, 24, false, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    setControlPropertiesDialog([&c](ControlPropertiesRequest& r) {
+      r.fontName = QStringLiteral("Arial"), r.fontStyle = c.style, r.fontSize = c.size;
+      return true;
+    });
+    if (c.byMenu)
+      rt::test::trigger(&w, QStringLiteral("DesignerItemControlProp"));
+    else
+      rt::test::doubleClickOn(w.canvasView(), at);
+    EXPECT_EQ(controls->findChild<QComboBox*>(QStringLiteral("Fonts"))->currentText(), QStringLiteral("Arial"));
+    EXPECT_EQ(controls->findChild<QComboBox*>(QStringLiteral("Sizes"))->currentText(), QString::number(c.size));
+    EXPECT_EQ(controls->findChild<QToolButton*>(QStringLiteral("Bold"))->isChecked(), c.bold);
+    EXPECT_EQ(controls->findChild<QToolButton*>(QStringLiteral("Italic"))->isChecked(), c.italic);
+    EXPECT_EQ(controls->findChild<QToolButton*>(QStringLiteral("Underline"))->isChecked(), c.underline);
+  }
+  setControlPropertiesDialog(nullptr);
+  w.session().designer()->DESIGNCHANGED = 0;
+}
+
+// The controls window opens on the screen and off the designer's menus and tools, and keeps off them when the
+// designer grows to the left for a landscape paper.
+TEST_F(Session, TheControlsWindowKeepsOffTheDesignersMenus) {
+  rt::test::ScriptedPrompts prompts;
+  ReportDesignerWindow w;
+  const QRect screen = w.screen()->availableGeometry();
+  auto clear = [&w, &screen](const char* when) {
+    const ControlsAndFieldsWindow* controls = ControlsAndFieldsWindow::running();
+    const QMenuBar* bar = w.findChild<QMenuBar*>();
+    const QToolBar* tools = w.findChild<QToolBar*>();
+    const QRect menus = QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()) |
+                        QRect(tools->mapToGlobal(QPoint(0, 0)), tools->size());
+    EXPECT_FALSE(controls->frameGeometry().intersects(menus)) << when;
+    EXPECT_TRUE(screen.contains(controls->frameGeometry())) << when;
+  };
+  w.move(screen.left() + 300, screen.top() + 200);
+  ASSERT_TRUE(newDesign(w));
+  clear("opened beside the designer");
+  setReportPropertiesDialog([](ReportPropertiesRequest& r) {
+    r.orientation = QStringLiteral("L"), r.paperWidth = 11700, r.paperHeight = 8500;
+    r.detailX = 800, r.detailY = 800, r.detailWidth = 10100, r.detailHeight = 6900;
+    return true;
+  });
+  rt::test::trigger(&w, QStringLiteral("DesignerItemReportProp"));
+  setReportPropertiesDialog(nullptr);
+  w.move(screen.topLeft());
+  clear("the designer widened and moved under it");
   w.session().designer()->DESIGNCHANGED = 0;
 }

@@ -119,6 +119,55 @@ TEST(LayoutRecordCodec, ControlRecordSitsAtItsOffsets) {
   EXPECT_EQ(decodeControl(d), c);
 }
 
+// A record as stored: the bytes at each offset given in hex, blanks everywhere else.
+QByteArray stored(std::initializer_list<std::pair<int, const char*>> spans) {
+  QByteArray d(TheDataSize, ' ');
+  for (auto [at, hex] : spans) {
+    const QByteArray b = QByteArray::fromHex(hex);
+    d.replace(at, b.size(), b);
+  }
+  return d;
+}
+
+// Records as designs already hold them read with their values and are written back byte for byte.
+TEST(LayoutRecordCodec, StoredRecordsReadAndWriteBackByteForByte) {
+  const QByteArray report = stored({{0, "314cf82a000034210000fa000000b004000004290000ffffffff436166e92053616e73"},
+                                    {90, "bc020a004080ff00"}});
+  const LayoutReportRecord a = decodeReport(report);
+  EXPECT_EQ(a.orientation, QStringLiteral("L"));
+  EXPECT_EQ(a.paperWidth, 11000);
+  EXPECT_EQ(a.detailHeight, -1);
+  EXPECT_EQ(a.fontName, QStringLiteral("Caf\u00e9 Sans"));
+  EXPECT_EQ(a.fontStyle, 700);
+  EXPECT_EQ(a.fontColour, 0x00ff8040);
+  EXPECT_EQ(encode(a), report);
+
+  const QByteArray band = stored({{0, "0600000000fa000000ffffffff2c010000416c62756d20666f6f746572"}, {49, "0001000102"}});
+  const LayoutBandRecord b = decodeBand(band);
+  EXPECT_EQ(b.slot, 6);
+  EXPECT_EQ(b.width, -1);
+  EXPECT_EQ(b.name, QStringLiteral("Album footer"));
+  EXPECT_EQ(b.pageBefore, 1);
+  EXPECT_EQ(b.withNext, 2);
+  EXPECT_EQ(encode(b), band);
+
+  const QByteArray control = stored({{0, "057d000000fdffffffb80b0000fa000000416c62756d207469746c65"},
+                                     {49, "414c423a416c62756d5469746c65"},
+                                     {81, "430140733630"},
+                                     {339, "01ff000000000000ff004c696265726174696f6e205365726966"},
+                                     {413, "9003100080808000"}});
+  const LayoutControlRecord c = decodeControl(control);
+  EXPECT_EQ(c.y, -3);
+  EXPECT_EQ(c.fieldName, QStringLiteral("ALB:AlbumTitle"));
+  EXPECT_EQ(c.justification, QStringLiteral("C"));
+  EXPECT_EQ(c.text, QStringLiteral("@s60"));
+  EXPECT_EQ(c.fillColour, -16777216);
+  EXPECT_EQ(c.fontName, QStringLiteral("Liberation Serif"));
+  EXPECT_EQ(c.fontStyle, 912);
+  EXPECT_EQ(c.fontColour, 8421504);
+  EXPECT_EQ(encode(c), control);
+}
+
 TEST(LayoutRecordCodec, TextsAreCutToTheirWidthAndAZeroByteSurvivesTheTable) {
   LayoutControlRecord c;
   c.fieldName = QString(40, QLatin1Char('F'));

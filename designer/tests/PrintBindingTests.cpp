@@ -86,7 +86,7 @@ class PrintBinding : public DesignerFixture {
   }
 
   // Every (number, name) a band hands back, until it says it has no more.
-  std::vector<std::pair<qint32, QString>> layBand(int what, int detailNumber, Band* b) {
+  std::vector<std::pair<qint32, QString>> layBand(ReadPart what, int detailNumber, Band* b) {
     std::vector<std::pair<qint32, QString>> got;
     for (int guard = 0; guard < 100 && RDREADTOREPORT(report, what, detailNumber, b, counter, name) == 1; ++guard)
       got.emplace_back(counter, name);
@@ -195,11 +195,12 @@ TEST_F(PrintBinding, OnlyTheBandsOfTheDesignPrint) {
   RDREPORTSTART("Songs", "Main");
   RDREADTOREPORT(report, ReadSettings, 0, nullptr, counter, name);
   const struct {
-    int what, detailNumber;
+    ReadPart what;
+    int detailNumber;
     Band* band;
     bool prints;
-  } cases[] = {{5, 0, header, true}, {6, 0, footer, true}, {7, 2, group, true},
-               {7, 1, detail, true}, {7, 3, &third, false}, {4, 0, &form, false}};
+  } cases[] = {{ReadPageHeader, 0, header, true}, {ReadPageFooter, 0, footer, true}, {ReadDetail, 2, group, true},
+               {ReadDetail, 1, detail, true},     {ReadDetail, 3, &third, false},   {ReadPageForm, 0, &form, false}};
   for (const auto& c : cases) {
     layBand(c.what, c.detailNumber, c.band);
     EXPECT_EQ(c.band->visible, c.prints) << c.what << " " << c.detailNumber;
@@ -211,7 +212,9 @@ TEST_F(PrintBinding, OtherCallsDoNothing) {
   storeDesign(1, "Songs", 12, "Main", songsDesign());
   RDREPORTSTART("Songs", "Main");
   RDREADTOREPORT(report, ReadSettings, 0, nullptr, counter, name);
-  for (auto [what, detailNumber] : {std::pair{0, 0}, {2, 0}, {3, 0}, {8, 1}, {7, 0}}) {
+  // Parts the library does not know, and a detail band without its number.
+  for (auto [what, detailNumber] : {std::pair{ReadClosing, 0}, {ReadPart(2), 0}, {ReadPart(3), 0}, {ReadPart(8), 1},
+                                    {ReadDetail, 0}}) {
     EXPECT_EQ(RDREADTOREPORT(report, what, detailNumber, detail, counter, name), 0) << what;
     EXPECT_TRUE(detail->controls().empty()) << what;
   }

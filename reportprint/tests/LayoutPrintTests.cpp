@@ -2,7 +2,10 @@
 
 #include <QAction>
 #include <cstdio>
+#include <sys/resource.h>
 #include <QFile>
+#include <QCoreApplication>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include "designer/DesignerDialogs.h"
@@ -179,8 +182,8 @@ struct LayoutPrintTest : ReportTest {
   }
 
   // Previews Songs by Title through design `number` of type 1 for the songs the query selects; the pages
-  // land in `pages`.
-  void printDesign(qint32 number, const QString& query) {
+  // land in `pages` (unless only counted), their number in `pageCount`.
+  void printDesign(qint32 number, const QString& query, bool countOnly = false) {
     {
       tvp::TableUse use{&rp::R_Types, &rp::R_Design};
       rp::R_T().clear();
@@ -191,9 +194,12 @@ struct LayoutPrintTest : ReportTest {
       ASSERT_TRUE(rp::R_Design.get(rp::R_D(), rp::DesignRecord::DesignNumberKey));
     }
     pages.clear();
+    pageCount = 0;
     rt::test::onNextModal(
-        [this](QDialog* w) {
-          pages = qobject_cast<rt::report::PrintPreviewWindow*>(w)->pages().pages();
+        [this, countOnly](QDialog* w) {
+          const rt::report::PageQueue& queue = qobject_cast<rt::report::PrintPreviewWindow*>(w)->pages();
+          pageCount = queue.count();
+          if (!countOnly) pages = queue.pages();
           rt::test::trigger(w, "Close");
         },
         "PrintPreview");
@@ -243,6 +249,7 @@ struct LayoutPrintTest : ReportTest {
   }
 
   std::vector<rt::report::Page> pages;
+  int pageCount = 0;
 };
 
 TEST_F(LayoutPrintTest, EveryMemberPrintsItsDesignBoundToItsFieldsAndBreaksWhereItGroups) {
@@ -422,6 +429,21 @@ rt::test::PdfPage onPaper(const rt::report::Page& page, const QString& pdf) {
   return read.empty() ? rt::test::PdfPage{} : read[0];
 }
 
+// A control of that kind placed in a band where the user clicks, with no font of its own (the design's
+// default font).
+bandlay::LayoutControl* placeControl(bandlay::LayoutDesigner& d, bandlay::DesignCanvas& canvas, int slot, int kind,
+                                     const QString& picture, const QString& field) {
+  std::unique_ptr<bandlay::LayoutControl> c = d.NewControl(kind);
+  c->PICTURE = picture;
+  c->FIELDNAME = c->USERFIELDNAME = field;
+  c->FONTNAME.clear(), c->FONTSTYLE = 0, c->FONTSIZE = 0;
+  const bandlay::ControlGeometry& b = *d.band(slot)->CTRL;
+  canvas.setMouse(b.WINXPOS + 700, b.WINYPOS + 10);
+  bandlay::LayoutControl* placed = d.PlaceControlAtMouse(slot, std::move(c));
+  EXPECT_TRUE(placed);
+  return placed;
+}
+
 }  // namespace
 
 // A new design whose paper is changed to A4 landscape prints every band on its paper, and each text where
@@ -434,16 +456,7 @@ TEST_F(LayoutPrintTest, ADesignPrintsOnItsNewPaperWhereAndAsTheDesignerDrawsIt) 
   d.Init(1, {{1, QStringLiteral("Detail"), {}}, {2, QStringLiteral("Group header"), {}}, {3, QStringLiteral("Group footer"), {}}});
   d.ShowAllBands();
   auto place = [&](int slot, int kind, const QString& picture, const QString& field) {
-    std::unique_ptr<LayoutControl> c = d.NewControl(kind);
-    c->PICTURE = picture;
-    c->FIELDNAME = c->USERFIELDNAME = field;
-    // No font of its own: the design's default font.
-    c->FONTNAME.clear(), c->FONTSTYLE = 0, c->FONTSIZE = 0;
-    const ControlGeometry& b = *d.band(slot)->CTRL;
-    canvas.setMouse(b.WINXPOS + 700, b.WINYPOS + 10);
-    LayoutControl* placed = d.PlaceControlAtMouse(slot, std::move(c));
-    EXPECT_TRUE(placed);
-    return placed;
+    return placeControl(d, canvas, slot, kind, picture, field);
   };
   LayoutControl* total = place(SlotPageHeader, KindString, QStringLiteral("   Total \u00e9"), {});
   LayoutControl* page = place(SlotPageFooter, KindField, QStringLiteral("@pPage <<#p"), QStringLiteral("Pagenumber"));
@@ -519,6 +532,69 @@ TEST_F(LayoutPrintTest, ADesignPrintsOnItsNewPaperWhereAndAsTheDesignerDrawsIt) 
   d.DESIGNCHANGED = 0;
 }
 
+// A short paper typed in the report properties leaves the page footer inside the detail area the dialog
+// stretched to the paper's edge; the records, group footers among them, then stop above the footer on
+// every page.
+TEST_F(LayoutPrintTest, OnAShortPaperThePageFooterAndTheRecordsNeverShareSpace) {
+  using namespace bandlay;
+  {
+    tvp::TableUse use{&tvp::Tunavist};
+    for (int i = 1; i <= 56; ++i) {
+      tvp::TunavistRecord r;
+      r.ID = 100 + i;
+      r.Title = QStringLiteral("Track %1").arg(i / 2, 2, 10, QLatin1Char('0'));  // groups of two
+      r.Artist = QStringLiteral("Someone");
+      ASSERT_TRUE(tvp::Tunavist.add(r));
+    }
+  }
+  const qint32 number = rptest::addDesign(1, "Songs", "Short");
+  DesignCanvas canvas;
+  LayoutDesigner d(canvas);
+  d.Init(1, {{1, QStringLiteral("Detail"), {}}, {2, QStringLiteral("Group header"), {}}, {3, QStringLiteral("Group footer"), {}}});
+  d.ShowAllBands();
+  ASSERT_TRUE(placeControl(d, canvas, SlotPageFooter, KindString, QStringLiteral("Footline"), {}));
+  ASSERT_TRUE(placeControl(d, canvas, SlotFirstDetail + 1, KindField, QStringLiteral("@s20"), QStringLiteral("TUN:TITLE")));
+  ASSERT_TRUE(placeControl(d, canvas, SlotFirstDetail, KindField, QStringLiteral("@s20"), QStringLiteral("TUN:ARTIST")));
+  ASSERT_TRUE(placeControl(d, canvas, SlotFirstDetail + 2, KindString, QStringLiteral("Endgroup"), {}));
+  // The height typed as 5500: the dialog's limit stretches the detail area to the paper's bottom edge.
+  setReportPropertiesDialog([](ReportPropertiesRequest& r) {
+    r.paperWidth = 8500, r.paperHeight = 5500;
+    r.detailX = 800, r.detailY = 800, r.detailWidth = 6900, r.detailHeight = 4700;
+    return true;
+  });
+  ASSERT_TRUE(d.ReportProperties());
+  setReportPropertiesDialog(nullptr);
+  {
+    tvp::TableUse use{&Contents};
+    ASSERT_TRUE(d.SaveDesign(number));
+  }
+  d.DESIGNCHANGED = 0;
+
+  runPreviewed(*rp::LayoutMemberNamed("LayoutSongsByTitle"));
+  ASSERT_GE(pages.size(), 3u);
+  rt::report::PageQueue queue;
+  for (const rt::report::Page& p : pages) queue.take(rt::report::Page(p));
+  QString error;
+  ASSERT_TRUE(rt::report::writePdf(queue, box.path("short.pdf"), &error)) << error.toStdString();
+  const std::vector<rt::test::PdfPage> paper = rt::test::pdfWords(box.path("short.pdf"));
+  ASSERT_EQ(paper.size(), pages.size());
+  int records = 0;
+  for (size_t n = 0; n < paper.size(); ++n) {
+    SCOPED_TRACE("page " + std::to_string(n + 1));
+    const rt::test::PdfWord* footline = nullptr;
+    for (const rt::test::PdfWord& w : paper[n].words)
+      if (w.text == QLatin1String("Footline")) footline = &w;
+    ASSERT_TRUE(footline);
+    for (const rt::test::PdfWord& w : paper[n].words) {
+      if (&w == footline) continue;
+      ++records;
+      EXPECT_LE(w.yMax, footline->yMin) << w.text.toStdString() << " at " << w.yMin << "-" << w.yMax
+                                        << ", the footer at " << footline->yMin << "-" << footline->yMax;
+    }
+  }
+  EXPECT_GE(records, 60 * 2) << "every song's title and artist";
+}
+
 namespace {
 // The memory the process holds, in kilobytes.
 long residentKb() {
@@ -530,15 +606,13 @@ long residentKb() {
 }
 }  // namespace
 
-// A design of a hundred thousand data controls is bound at once and laid out page by page in memory that
-// does not grow from one page to the next.
-TEST_F(LayoutPrintTest, AHundredThousandControlsAreBoundAndLaidOutPageByPageInBoundedMemory) {
-  const qint32 number = rptest::addDesign(1, "Songs", "Huge");
+// The design of every part with a hundred thousand data controls in its detail band, forty rows of fifty
+// song titles.
+bandlay::DesignLayout hundredThousandControls() {
   bandlay::DesignLayout d = design("TUN:TITLE", {});
   bandlay::DesignBand& detail = d.bands[3];
   detail.band.height = -1;
-  constexpr int kControls = 100000;
-  for (int i = 0; i < kControls; ++i) {
+  for (int i = 0; i < 100000; ++i) {
     bandlay::DesignBand::Control c;
     c.kind = bandlay::KindField;
     c.record.slot = detail.band.slot;
@@ -548,11 +622,19 @@ TEST_F(LayoutPrintTest, AHundredThousandControlsAreBoundAndLaidOutPageByPageInBo
     c.record.text = QStringLiteral("@s10");
     detail.controls.push_back(c);
   }
-  storeDesign(number, d);
+  return d;
+}
+
+// A design of a hundred thousand data controls is bound at once and laid out page by page in memory that
+// does not grow from one page to the next.
+TEST_F(LayoutPrintTest, AHundredThousandControlsAreBoundAndLaidOutPageByPageInBoundedMemory) {
+  const qint32 number = rptest::addDesign(1, "Songs", "Huge");
+  constexpr int kControls = 100000;
+  storeDesign(number, hundredThousandControls());
   EXPECT_TRUE(rt::test::completesWithin(120, [&] {
     rt::report::Report report;
     rt::report::Band& band = report.detail(200);
-    rp::LayoutRun run(report, rp::LayoutMemberNamed("LayoutSongsByTitle")->vocabulary, {{7, 1, &band}});
+    rp::LayoutRun run(report, rp::LayoutMemberNamed("LayoutSongsByTitle")->vocabulary, {{bandlay::ReadDetail, 1, &band}});
     bandlay::RDREPORTSTART(QStringLiteral("Songs"), QStringLiteral("Huge"));
     rp::ReadDesignIntoReport(run);
     bandlay::RDREPORTEND();
@@ -574,6 +656,43 @@ TEST_F(LayoutPrintTest, AHundredThousandControlsAreBoundAndLaidOutPageByPageInBo
     if (grown > 64 * 1024) return std::fprintf(stderr, "grew by %ld kB over 25 pages\n", grown), false;
     return true;
   }));
+}
+
+// The same design previewed over three hundred songs, each on a page or more of a hundred thousand texts,
+// runs within a gigabyte: the test runs again in a process of its own (a fresh one, so that no thread the
+// tests before it started is missing there) whose address space is limited so.
+TEST_F(LayoutPrintTest, AHundredThousandControlsPreviewOverManyRecordsInBoundedMemory) {
+  const QString self = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
+                       QLatin1Char('.') + QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  if (!qEnvironmentVariableIsSet("TVP_BOUNDED_RUN")) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TVP_BOUNDED_RUN"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.setChildProcessModifier([] {
+      const rlimit gigabyte{rlim_t(1) << 30, rlim_t(1) << 30};
+      ::setrlimit(RLIMIT_AS, &gigabyte);
+    });
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + self});
+    ASSERT_TRUE(child.waitForFinished(600000)) << "still running after ten minutes";
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().right(2000).toStdString();
+    return;
+  }
+  constexpr int kSongs = 300;
+  {
+    tvp::TableUse use{&tvp::Tunavist};
+    for (int i = 1; i <= kSongs; ++i) {
+      tvp::TunavistRecord r;
+      r.ID = 1000 + i;
+      r.Title = QStringLiteral("Song %1").arg(i, 3, 10, QLatin1Char('0'));
+      ASSERT_TRUE(tvp::Tunavist.add(r));
+    }
+  }
+  const qint32 number = rptest::addDesign(1, "Songs", "Huge");
+  storeDesign(number, hundredThousandControls());
+  printDesign(number, QString(), true);
+  EXPECT_GE(pageCount, 4 + kSongs) << "the catalogue's own four songs and these, a page or more each";
 }
 
 namespace {

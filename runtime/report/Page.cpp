@@ -229,11 +229,44 @@ class PageReader {
 void PageQueue::take(Page&& page) {
   scratch_.resize(0);
   PageWriter(*this, scratch_).page(page);
+  Stored stored;
+  if (held_ + scratch_.size() > HeldBytes && spill(stored, scratch_)) {
+    pages_.push_back(std::move(stored));
+    return;
+  }
   // Copied out of the scratch buffer so that the page holds no more than its bytes.
-  pages_.emplace_back(scratch_.constData(), scratch_.size());
+  stored.bytes = QByteArray(scratch_.constData(), scratch_.size());
+  held_ += stored.bytes.size();
+  pages_.push_back(std::move(stored));
 }
 
-Page PageQueue::page(int index) const { return PageReader(*this, pages_.at(size_t(index))).page(); }
+bool PageQueue::spill(Stored& stored, const QByteArray& bytes) {
+  if (!file_) {
+    auto file = std::make_shared<QTemporaryFile>();
+    if (!file->open()) return false;
+    file_ = std::move(file);
+  }
+  const qint64 at = file_->size();
+  if (!file_->seek(at) || file_->write(bytes) != bytes.size()) return false;
+  stored.at = at;
+  stored.size = bytes.size();
+  return true;
+}
+
+QByteArray PageQueue::bytesOf(const Stored& stored) const {
+  if (stored.at < 0) return stored.bytes;
+  QByteArray bytes;
+  if (file_ && file_->flush() && file_->seek(stored.at)) bytes = file_->read(stored.size);
+  return bytes;
+}
+
+Page PageQueue::page(int index) const {
+  const Stored& stored = pages_.at(size_t(index));
+  const QByteArray bytes = bytesOf(stored);
+  // A page the file no longer gives back whole prints blank rather than as whatever was read.
+  if (stored.at >= 0 && bytes.size() != stored.size) return Page{};
+  return PageReader(*this, bytes).page();
+}
 
 std::vector<Page> PageQueue::pages() const {
   std::vector<Page> out;
@@ -244,6 +277,8 @@ std::vector<Page> PageQueue::pages() const {
 
 void PageQueue::clear() {
   pages_.clear();
+  held_ = 0;
+  file_.reset();
   fonts_.clear();
   colours_.clear();
 }

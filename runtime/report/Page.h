@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -93,6 +95,8 @@ class PageSink {
 // The pages of a report kept for a preview or for printing later, with the copies they are to be printed in.
 // A long report keeps every page until its preview closes, so a page is held as the compact list of what it
 // draws, its fonts and colours kept once for the whole queue, and is made whole again when it is asked for.
+// Past HeldBytes of pages in memory the further pages go to a temporary file, so a report of large pages
+// takes no more memory however many pages it has; a page the file does not take stays in memory.
 class PageQueue : public PageSink {
  public:
   void take(Page&& page) override;
@@ -109,10 +113,22 @@ class PageQueue : public PageSink {
   bool collate() const { return collate_; }
   void setCollate(bool collate) { collate_ = collate; }
 
+ static constexpr qint64 HeldBytes = 64LL << 20;
+
  private:
   friend class PageWriter;
   friend class PageReader;
-  std::vector<QByteArray> pages_;
+  // A page's bytes, or where they lie in the file.
+  struct Stored {
+    QByteArray bytes;
+    qint64 at = -1;
+    qint64 size = 0;
+  };
+  bool spill(Stored& stored, const QByteArray& bytes);
+  QByteArray bytesOf(const Stored& stored) const;
+  std::vector<Stored> pages_;
+  qint64 held_ = 0;
+  std::shared_ptr<QTemporaryFile> file_;
   std::vector<ReportFont> fonts_;
   std::vector<QColor> colours_;
   QByteArray scratch_;

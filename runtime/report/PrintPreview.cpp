@@ -60,12 +60,12 @@ PreviewTexts PreviewTexts::load(const QString& iniName) {
 namespace {
 
 int preview(PageQueue& queue, int initialZoom, const QString& iniName, int* copies) {
-  if (queue.isEmpty()) return 0;
+  if (queue.isEmpty()) return PreviewClosed;
   PrintPreviewWindow window(queue, initialZoom, PreviewTexts::load(iniName));
   if (copies) window.setCopies(*copies);
-  if (window.exec() != QDialog::Accepted) return 0;
+  if (window.exec() != QDialog::Accepted) return PreviewClosed;
   if (copies) *copies = window.copies();
-  return 1;
+  return PreviewPrint;
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ int PRINTPREVIEW(PageQueue& queue, int initialZoom, Report& report, const QStrin
 
 void HANDLECOPIES(PageQueue& queue, int copies) { queue.setCopies(copies); }
 
-int SUPPORTED() { return printer().supportsMultipleCopies() ? 1 : 0; }
+int SUPPORTED() { return printer().supportsMultipleCopies() ? CopiesByPrinter : CopiesOneByOne; }
 
 PrintPreviewWindow::PrintPreviewWindow(const PageQueue& queue, int initialZoom, const PreviewTexts& texts,
                                        QWidget* parent)

@@ -1,7 +1,7 @@
 #pragma once
 // Our print-preview library: the calls the reports make once their pages are queued.
 //
-//   if (PRINTPREVIEW(out.pageQueue(), 100, report, "CPCSRPTS.INI") == 1) {   // the user chose Print
+//   if (PRINTPREVIEW(out.pageQueue(), 100, report, "CPCSRPTS.INI") == PreviewPrint) {
 //     HANDLECOPIES(out.pageQueue(), report.copies);
 //     out.sendQueuedPagesOnClose();
 //   }
@@ -24,14 +24,18 @@ class QAction;
 
 namespace rt::report {
 
-// Shows the queued pages; 1 when the user asked to print them, 0 when the window was closed otherwise.
+// What the preview window answers: the user asked to print the pages, or closed the window otherwise.
+enum PreviewAnswer : int { PreviewClosed = 0, PreviewPrint = 1 };
+
+// Shows the queued pages and answers a PreviewAnswer.
 int PRINTPREVIEW(PageQueue& queue, int initialZoom, const QString& iniName);
 // The same for a report: the window offers the report's copies, and printing leaves the copies chosen there
 // in the report.
 int PRINTPREVIEW(PageQueue& queue, int initialZoom, Report& report, const QString& iniName);
 // Prepares the queued pages to print in that many copies (collated as the queue says).
 void HANDLECOPIES(PageQueue& queue, int copies);
-// 1 when the printer makes several copies of a job itself, 0 when the copies must be sent one by one.
+// Whether the printer makes several copies of a job itself or the copies must be sent one by one.
+enum CopySupport : int { CopiesOneByOne = 0, CopiesByPrinter = 1 };
 int SUPPORTED();
 
 struct PreviewTexts {

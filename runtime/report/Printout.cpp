@@ -102,11 +102,21 @@ Mils Printout::heightWithGrowth(const Band& band) {
   return h;
 }
 
+// A page footer that reaches up into the printing area ends it: a page's records never print under its
+// footer.
+MilRect Printout::flowArea() const {
+  MilRect area = report_.detailArea;
+  const Band* footer = report_.pageFooterBand();
+  if (footer && footer->visible && footer->rect.y > area.y && footer->rect.y < area.bottom())
+    area.h = footer->rect.y - area.y;
+  return area;
+}
+
 void Printout::flow(Band& band) {
   if (!band.visible) return;
   const BandPlacing placing = placingOf(band);
   const Mils span = flowPast(band.rect.y, heightWithGrowth(band));
-  const MilRect& area = report_.detailArea;
+  const MilRect area = flowArea();
   const bool flows = placing == BandPlacing::Flowing;
   if (!page_) {
     beginPage();

@@ -77,7 +77,9 @@ class Printout {
   std::map<const Control*, Mils> grown_;
   void tally();
   void resetTallies(TallyReset reset, int level);
-  Mils areaBottom() const { return report_.detailArea.bottom(); }
+  // The part of the printing area the flowing bands fill.
+  MilRect flowArea() const;
+  Mils areaBottom() const { return flowArea().bottom(); }
 
   Report& report_;
   PageQueue queue_;

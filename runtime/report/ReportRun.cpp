@@ -69,6 +69,7 @@ int ReportRun::run(ReportSource& source) {
                              source.print(*out_);
                            });
       progress.job().setPause([&reads] { reads.release(); });
+      progress.job().setSlicesEndWithinTicks(true);
       progress.setCancelQuestion([this, &progress] { return askCancel(progress); });
       progress.run(Invocation::Called);
       reads.release();
@@ -110,7 +111,7 @@ void ReportRun::open(Report& report) {
   keptCopies_ = report.copies;
   if (report.collate) report.copies = 1;
   out_ = std::make_unique<Printout>(report);
-  const bool straight = !preview_ && (report.copies <= 1 || SUPPORTED() == 1) && !report.collate;
+  const bool straight = !preview_ && (report.copies <= 1 || SUPPORTED() == CopiesByPrinter) && !report.collate;
   if (straight) out_->printStraight(printer);
 }
 
@@ -154,7 +155,7 @@ void ReportRun::endPreview() {
     report_->copies = keptCopies_;
     const int answer = PRINTPREVIEW(out_->pageQueue(), 100, *report_, texts_.iniName);
     ResponseCode() = answer;
-    if (answer == 1) {
+    if (answer == PreviewPrint) {
       QPrinter& printer = rt::report::printer();
       const int remembered = printer.copyCount();
       printer.setCopyCount(report_->copies);
@@ -172,7 +173,7 @@ void ReportRun::endPreview() {
 // pages it collected (those gone straight to the printer stay printed).
 void ReportRun::endPrint() {
   if (stoppedByEscape_) return;
-  if (out_ && ((report_->copies > 1 && SUPPORTED() != 1) || report_->collate)) {
+  if (out_ && ((report_->copies > 1 && SUPPORTED() != CopiesByPrinter) || report_->collate)) {
     out_->endPage();
     if (out_->pageQueue().isEmpty()) {
       note(texts_.nothingToPrintTitle, texts_.nothingToPrint);

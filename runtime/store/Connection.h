@@ -14,8 +14,9 @@
 
 namespace rt {
 
-// Where a connection waiting for another station's lock reads the time and sleeps. One clock serves the
-// process; a test puts one of its own to see how long a wait lasted without spending that time.
+// Where a connection waiting for another station's lock reads the time and sleeps, and where a progress
+// window's slices read it. One clock serves the process; a test puts one of its own to see how long a wait
+// lasted, or how a slice ended, without spending that time.
 class WaitClock {
  public:
   virtual ~WaitClock() = default;

@@ -1,10 +1,11 @@
 #include "runtime/ui/Progress.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+
+#include "runtime/store/Connection.h"
 
 namespace rt {
 
@@ -36,21 +37,26 @@ bool TickedJob::begin() {
   return state_ == State::Running;
 }
 
-bool TickedJob::tick() {
+bool TickedJob::tick() { return work({}); }
+
+bool TickedJob::work(const std::function<bool()>& timeUp) {
   if (held()) return !over();
   if (state_ == State::Waiting) begin();
   for (int i = 0; i < perTick_ && state_ == State::Running; ++i) {
     if (work_) work_();
     if (state_ == State::Running && !fetch()) state_ = State::Completed;
+    if (timeUp && timeUp()) break;
   }
   return !over();
 }
 
 bool TickedJob::slice(int ms) {
   if (held()) return !over();
-  QElapsedTimer clock;
-  clock.start();
-  while (tick() && clock.elapsed() < ms) {
+  WaitClock& clock = WaitClock::current();
+  const qint64 end = clock.now() + ms;
+  const auto timeUp = [&clock, end] { return clock.now() >= end; };
+  // No time at all: a tick per slice.
+  while (work(ms > 0 && withinTicks_ ? timeUp : std::function<bool()>()) && !timeUp()) {
   }
   if (pause_) pause_();
   return !over();

@@ -29,6 +29,9 @@ class TickedJob {
   // fetch reads the next record (false when there is none left); work handles the record just read.
   void setup(qint64 toProcess, int recordsPerTick, std::function<bool()> fetch, std::function<void()> work);
   void setRecordsPerTick(int n) { perTick_ = n; }
+  // A slice then ends after the record during which its time ran out, inside its tick: records that take
+  // long (a report of large pages) still leave Cancel and Esc answered slice by slice.
+  void setSlicesEndWithinTicks(bool on) { withinTicks_ = on; }
   // Counts the work done by a measure of its own (bytes read, say) in the units of toProcess, instead
   // of by the records fetched.
   void setMeasure(std::function<qint64()> done) { measure_ = std::move(done); }
@@ -45,7 +48,7 @@ class TickedJob {
   bool begin();
   // Works up to the records per tick, fetching the next record after each; false once the job is over.
   bool tick();
-  // Ticks until the job is over or ms have passed, then pauses; false once the job is over.
+  // Ticks until the job is over or ms have passed on the wait clock, then pauses; false once the job is over.
   bool slice(int ms);
   void cancel();
 
@@ -59,6 +62,8 @@ class TickedJob {
 
  private:
   bool fetch();
+  // A tick that stops early once timeUp says so.
+  bool work(const std::function<bool()>& timeUp);
 
   std::function<bool()> fetch_;
   std::function<void()> work_;
@@ -67,6 +72,7 @@ class TickedJob {
   std::function<bool()> hold_;
   qint64 toProcess_ = 0;
   int perTick_ = 1;
+  bool withinTicks_ = false;
   qint64 processed_ = 0;
   int percent_ = 0;
   State state_ = State::Waiting;

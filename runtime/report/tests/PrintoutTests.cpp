@@ -605,3 +605,41 @@ TEST(PageQueue, TheQueuedPagesOfALongReportFitInLittleMemory) {
       },
       160LL << 20));
 }
+
+namespace {
+// A page of one text a megabyte long, its letter told by its number.
+Page megabytePage(int n) {
+  Page page{n, {Mils(8500), Mils(11000)}, false, {}};
+  TextItem t;
+  t.rect = {500, 500, 7000, 0};
+  t.text = QString(1 << 20, QLatin1Char(char('a' + n % 26)));
+  page.items.push_back(t);
+  return page;
+}
+}  // namespace
+
+// Two hundred megabytes of pages kept for a preview take no more memory than the queue holds itself: the
+// pages past it wait in a file and come back as they were placed.
+TEST(PageQueue, PagesPastWhatTheQueueHoldsWaitInAFile) {
+  EXPECT_TRUE(rt::test::completesWithin(
+      120,
+      [] {
+        PageQueue queue;
+        for (int n = 1; n <= 200; ++n) queue.take(megabytePage(n));
+        for (int n : {1, 64, 65, 66, 200})
+          if (!(queue.page(n - 1) == megabytePage(n))) return std::fprintf(stderr, "page %d differs\n", n), false;
+        return queue.count() == 200;
+      },
+      PageQueue::HeldBytes + (96LL << 20)));
+}
+
+// Where no file can be made (the temporary folder is gone, the disk is full), the pages stay in memory.
+TEST(PageQueue, PagesNoFileTakesStayInMemory) {
+  const QByteArray tmp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", "/nonexistent/tvp-pages");
+  PageQueue queue;
+  for (int n = 1; n <= 70; ++n) queue.take(megabytePage(n));
+  tmp.isEmpty() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", tmp);
+  ASSERT_EQ(queue.count(), 70);
+  for (int n : {1, 65, 70}) EXPECT_EQ(queue.page(n - 1), megabytePage(n)) << n;
+}
