@@ -7,6 +7,7 @@
 #include <QStyle>
 
 #include "foundation/WindowPosition.h"
+#include "runtime/ui/EntryWidth.h"
 #include "runtime/ui/Window.h"
 #include "runtime/values/Text.h"
 
@@ -69,7 +70,7 @@ class ReplaceWindow : public rt::Window {
   QLineEdit* entry(const QString& name) {
     auto* e = new QLineEdit(this);
     e->setObjectName(name);
-    e->setMaxLength(kEntryCharacters);
+    rt::limitWidth(e, kEntryCharacters);
     return e;
   }
   void prompt(const QString& text, QWidget* buddy, int y) {

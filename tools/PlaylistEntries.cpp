@@ -168,7 +168,7 @@ QString WithLastWeekMarker(const QString& notes, qint64 place) {
   if (const qsizetype at = text.indexOf(kMarker); at >= 0) text.remove(at, markerEnd(text, at) - at);
   const QString marker = QStringLiteral(" ") + kMarker + QString::number(place);
   QString kept = rt::clip(text);
-  while (rt::trimmed(kept + marker).size() > kNotesWidth) kept = rt::clip(kept.left(kept.size() - 1));
+  while (rt::characters(rt::trimmed(kept + marker)) > kNotesWidth) kept = rt::clip(rt::cut(kept, int(rt::characters(kept) - 1)));
   return rt::trimmed(kept + marker);
 }
 

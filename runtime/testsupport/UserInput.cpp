@@ -443,7 +443,12 @@ void press(QWidget* window, int key, Qt::KeyboardModifiers modifiers) {
 void typeKeys(QWidget* window, const QString& text) {
   QWidget* to = keyWindow(window);
   if (!to) return;
-  for (QChar c : text) sendKey(window, to, keyOf(c), QString(c), {});
+  // A character outside the 16-bit range comes as one key, as an input method gives it.
+  for (qsizetype i = 0; i < text.size();) {
+    const qsizetype units = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    sendKey(window, to, keyOf(text.at(i)), text.mid(i, units), {});
+    i += units;
+  }
 }
 
 void type(QWidget* window, const QString& objectName, const QString& text, Leave leave) {

@@ -109,6 +109,26 @@ TEST(StoreRecord, FieldsCutConvertAndCompare) {
   EXPECT_EQ(rt::compareKeyValues(rt::Value("abc  "), rt::Value("ABC")), 0);
 }
 
+// A text as long as its field with a character outside the 16-bit range at the end is stored whole, and so is
+// one another program stored: the width check that finds damaged records counts characters as the fields do.
+TEST_F(Store, ACharacterOutsideTheSixteenBitRangeAtAFieldsEndIsKeptAndReadBack) {
+  const QString note = QString::fromUcs4(U"\U0001F3B5");
+  SongRec r = song(QString(19, QLatin1Char('a')) + note, QStringLiteral("Typed"), 1);
+  EXPECT_EQ(r.Artist.text(), QString(19, QLatin1Char('a')) + note);
+  add({r});
+  auto other = rt::Connection::open(box.path("songs.tps"), rt::Connection::Mode::ReadWrite);
+  ASSERT_TRUE(other);
+  const QString stored = QString(19, QLatin1Char('x')) + note;
+  ASSERT_TRUE(other->exec(QStringLiteral("INSERT INTO records(ID, Artist, _f_Artist, Title, _f_Title) VALUES(2, '%1', '%2', 'Stored', 'STORED')")
+                              .arg(stored, rt::fold(stored))));
+  QStringList artists;
+  rt::Cursor c(songs(), SongRec::KeyID);
+  c.setStart();
+  while (c.next(r)) artists << r.Artist.text();
+  EXPECT_EQ(rt::errorCode(), rt::err::NoRecord);
+  EXPECT_EQ(artists, QStringList({QString(19, QLatin1Char('a')) + note, stored}));
+}
+
 TEST_F(Store, KeysOrderCaseBlindNumericallyAndDuplicatesByArrival) {
   add({song("beta", "t1", 1, 10), song("Alpha", "t2", 2, 9), song("ALPHA ", "t3", 3, 100), song("alpha", "t0", 4, 9),
        song("", "t4", 5)});
