@@ -73,14 +73,10 @@ class Finish {
       }
       return true;
     }
-    qint32 id = 1;
-    AlbumRecord last;
-    rt::Cursor highest(Album, AlbumRecord::KeyAlbumID);
-    highest.setEnd();
-    if (highest.previous(last))
-      id = last.AlbumID + 1;
-    else if (rt::errorCode() != rt::err::NoRecord)
+    std::optional<qint64> highest;
+    if (!Album.highest(AlbumRecord::KeyAlbumID, highest))
       return failed(QStringLiteral("Error"), QStringLiteral("Error adding album information:\n"));
+    const qint32 id = qint32(highest.value_or(0) + 1);
     alb.clear();
     alb.CDIdentifier = cdIdentity;
     alb.AlbumID = id;

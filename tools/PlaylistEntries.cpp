@@ -50,11 +50,9 @@ bool ReadEntries(qint32 playlist, std::vector<PlaylistDetailsRecord>& entries) {
 qint64 LastPlace(qint32 playlist) {
   PlaylistDetailsRecord r;
   r.PlaylistID = playlist;
-  r.PlaylistSeq = std::numeric_limits<qint32>::max();
-  rt::Cursor c(PlaylistDetails, PlaylistDetailsRecord::KeyPlaylistID);
-  c.set(r);
-  if (c.previous(r)) return r.PlaylistID == playlist ? qint64(r.PlaylistSeq) : 0;
-  return rt::errorCode() == rt::err::NoRecord ? 0 : -1;
+  std::optional<qint64> highest;
+  if (!PlaylistDetails.highest(PlaylistDetailsRecord::KeyPlaylistID, highest, &r, 1)) return -1;
+  return highest.value_or(0);
 }
 
 qint32 PlaylistTime(qint32 playlist) {

@@ -855,6 +855,32 @@ bool Table::duplicate(const Record& r, int key) {
   return st.step();
 }
 
+bool Table::highest(int key, std::optional<qint64>& value, const Record* within, int leading) {
+  clearError();
+  value.reset();
+  if (!conn_) return failHere(err::NotOpen);
+  if (encrypted()) return failHere(err::InvalidFile);
+  const KeyDef& k = layout_.keys()[size_t(key)];
+  const QString number = quoted(keyColumn(k.parts[size_t(leading)]));
+  QStringList where;
+  for (int i = 0; i < leading; ++i) where << quoted(keyColumn(k.parts[size_t(i)])) + QStringLiteral(" = ?%1").arg(i + 1);
+  // A number stored as text or out of range is no number a new record could take.
+  where << number + QStringLiteral(" <= 9223372036854775807");
+  // The key's own index serves the search only when the search stays inside what it holds.
+  if (k.noEmpty()) where << emptyTest(k, QString());
+  const Route r = route();
+  Statement st(*r.conn, QStringLiteral("SELECT ") + number + QStringLiteral(" FROM ") + r.table + QStringLiteral(" WHERE ") +
+                            where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY ") + number +
+                            QStringLiteral(" DESC LIMIT 1"));
+  if (!st.ok()) return false;
+  for (int i = 0; i < leading; ++i) bindKeyPart(*within, k.parts[size_t(i)], st.get(), i + 1);
+  if (st.step()) {
+    value = st.integer(0);
+    return true;
+  }
+  return st.done();
+}
+
 bool Table::add(Record& r) {
   clearError();
   if (!conn_) return failHere(err::NotOpen);

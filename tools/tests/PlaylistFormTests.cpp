@@ -94,6 +94,22 @@ TEST_F(Entries, DroppedSongsGoToTheEndEvenWhenAlreadyThere) {
   EXPECT_EQ(PlaylistTime(kList), minutes(4) + minutes(2) + minutes(4)) << "the stored times add up";
 }
 
+// The last place of a playlist counts an entry too damaged to be read, and only the playlist's own entries.
+TEST_F(Entries, TheLastPlaceCountsADamagedEntryOfThePlaylistOnly) {
+  fiveEntries();
+  auto raw = rt::Connection::open(PlaylistDetails.physicalName(), rt::Connection::Mode::ReadWrite);
+  ASSERT_TRUE(raw && raw->exec(QStringLiteral("UPDATE %1 SET PlaylistNotes = x'00ff' WHERE PlaylistID = %2 AND PlaylistSeq = 5")
+                                  .arg(rt::quoted(PlaylistDetails.sqlTable()))
+                                  .arg(kList)));
+  EXPECT_EQ(LastPlace(kList), 5);
+  EXPECT_EQ(LastPlace(kList + 1), 7);
+  EXPECT_EQ(LastPlace(kList + 2), 0);
+  EXPECT_TRUE(AppendSong(kList, 6));
+  prompts.answer(rt::ButtonOk);
+  EXPECT_EQ(places(kList), QStringList({"1:1", "2:2", "3:3", "4:4", "6:6"})) << "the damaged entry is left out";
+  EXPECT_TRUE(rt::test::waitUntil([&] { return prompts.captions() == QStringList({"Damaged Record"}); }));
+}
+
 TEST_F(Entries, MovesKeepThePlacesOneToN) {
   const struct {
     const char* name;

@@ -443,6 +443,45 @@ TEST_F(Store, ACursorReadingOnReadsThroughThePageMapUntilPlacedAgain) {
   rt::rollbackTransaction();
 }
 
+// A new record is numbered the highest number + 1: the highest counts every record, also one too damaged
+// to be read (which a reading cursor passes over), one just added by another station, and none stored as
+// anything but a number.
+TEST_F(Store, TheHighestNumberCountsEveryRecordWhateverItHolds) {
+  struct Case {
+    const char* what;
+    std::vector<int> ids;
+    const char* change;  // on another connection, after the records were added
+    std::optional<qint64> highest;
+  };
+  const Case cases[] = {
+      {"an empty table", {}, nullptr, std::nullopt},
+      {"the highest damaged", {1, 2, 5}, "UPDATE records SET Notes = x'00ff' WHERE ID = 5", 5},
+      {"the first damaged", {1, 2, 5}, "UPDATE records SET Notes = x'00ff' WHERE ID = 1", 5},
+      {"the only record damaged", {7}, "UPDATE records SET Notes = x'00ff' WHERE ID = 7", 7},
+      {"the highest number stored as text", {1, 2, 5}, "UPDATE records SET ID = 'many' WHERE ID = 5", 2},
+      {"a record added by another station", {1, 2}, "INSERT INTO records(ID, Title, _f_Title) VALUES(9, 'x', 'X')", 9},
+  };
+  auto other = rt::Connection::open(box.path("songs.tps"), rt::Connection::Mode::ReadWrite);
+  ASSERT_TRUE(other);
+  int title = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(other->exec(QStringLiteral("DELETE FROM records")));
+    for (int id : c.ids) add({song("A", QString::number(++title), id)});
+    if (c.change) ASSERT_TRUE(other->exec(QString::fromLatin1(c.change)));
+    std::optional<qint64> highest;
+    ASSERT_TRUE(songs().highest(SongRec::KeyID, highest)) << rt::errorMessage().toStdString();
+    EXPECT_EQ(highest, c.highest);
+    SongRec next = song("B", QString::number(++title), int(highest.value_or(0) + 1));
+    EXPECT_TRUE(songs().add(next)) << rt::errorMessage().toStdString();
+  }
+  songs().close();
+  std::optional<qint64> highest{1};
+  EXPECT_FALSE(songs().highest(SongRec::KeyID, highest));
+  EXPECT_EQ(rt::errorCode(), rt::err::NotOpen);
+  EXPECT_FALSE(highest);
+}
+
 TEST_F(Store, OpenReportsEachConditionOfTheFile) {
   EXPECT_FALSE(songs().open());
   EXPECT_EQ(rt::errorCode(), rt::err::AlreadyOpen);
