@@ -337,12 +337,12 @@ TEST_F(Exchange, AnImportNumbersAboveDamagedHighestRecordsAndStoresEveryRowRunAf
     s.Title = "First";
   });
   addSong([](TunavistRecord& s) {
-    s.ID = 9;
+    s.ID = 2;
     s.Title = "Highest";
   });
   for (rt::Table* t : {&tvp::Tunavist, &tvp::Categories}) {
     auto other = rt::Connection::open(t->physicalName(), rt::Connection::Mode::ReadWrite);
-    const QString highest = t == &tvp::Tunavist ? "Notes = x'00ff' WHERE ID = 9" : "Category = x'00ff' WHERE CategoryID = 5";
+    const QString highest = t == &tvp::Tunavist ? "Notes = x'00ff' WHERE ID = 2" : "Category = x'00ff' WHERE CategoryID = 5";
     ASSERT_TRUE(other && other->exec("UPDATE " + rt::quoted(t->sqlTable()) + " SET " + highest));
   }
   const QString note = QString::fromUcs4(U"\U0001F3B5");
@@ -357,7 +357,7 @@ TEST_F(Exchange, AnImportNumbersAboveDamagedHighestRecordsAndStoresEveryRowRunAf
   for (const TunavistRecord& s : all<TunavistRecord>(tvp::Tunavist, TunavistRecord::KeyID))
     rows << QString::number(s.ID) + "/" + s.Title.text() + "/" + QString::number(s.CategoryID) + "/" + s.Artist.text();
   const QString a = QString(49, 'a') + note;
-  EXPECT_EQ(rows, QStringList({"1/First/0/", "10/Song A/6/" + a, "11/Song B/4/b", "12/Song A/6/" + a, "13/Song B/4/b"}));
+  EXPECT_EQ(rows, QStringList({"1/First/0/", "3/Song A/6/" + a, "4/Song B/4/b", "5/Song A/6/" + a, "6/Song B/4/b"}));
   ASSERT_EQ(categories().size(), 2u);
   EXPECT_EQ(categories()[1].CategoryID, 6);
   EXPECT_EQ(categories()[1].Category, "jazz");
