@@ -31,6 +31,18 @@ std::string describe(const QWidget* w) {
   return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()), name).toStdString();
 }
 
+QWindow* above(QWindow* w) { return w->parent() ? w->parent() : w->transientParent(); }
+
+// A window-modal window holds only the windows it was opened over (and their own windows), as Qt holds
+// them; any other modal window holds every other window.
+bool holds(QWidget* modal, QWidget* window) {
+  if (modal->windowModality() != Qt::WindowModal || !modal->windowHandle() || !window->windowHandle()) return true;
+  for (QWindow* m = above(modal->windowHandle()); m; m = above(m))
+    for (QWindow* w = window->windowHandle(); w; w = above(w))
+      if (w == m) return true;
+  return false;
+}
+
 // What keeps a user from pressing the control at that point; empty when nothing does.
 std::string obstacle(QWidget* control, QPoint at) {
   if (!control->isVisible()) return "is hidden";
@@ -46,7 +58,8 @@ std::string obstacle(QWidget* control, QPoint at) {
     return "is covered by " + describe(on);
   // A popup (a menu, a drop-down list) opened from a modal window takes the input over it.
   if (QWidget* modal = QApplication::activeModalWidget();
-      modal && modal != window && !modal->isAncestorOf(window) && window != QApplication::activePopupWidget())
+      modal && modal != window && !modal->isAncestorOf(window) && window != QApplication::activePopupWidget() &&
+      holds(modal, window))
     return "is on a window blocked by the modal window " + describe(modal);
   return {};
 }

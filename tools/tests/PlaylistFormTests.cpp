@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "foundation/BrowseWindow.h"
+#include "catalogue/Register.h"
 #include "catalogue/SelectFileNumber.h"
 #include "catalogue/tests/SongListSource.h"
 
@@ -412,4 +413,31 @@ TEST_F(Forms, ASongDraggedFromTheSongListOntoTheEntriesGoesToTheEndOfThePlaylist
   rt::RequestCode() = rt::RequestChange;
   UpdatePlaylist();
   EXPECT_EQ(places(kList), QStringList({"1:4", "2:2", "3:4"})) << "stored at once, whatever the form's answer";
+}
+
+// A delete refused in the song list, another window on another thread, is that list's affair: the new playlist
+// open meanwhile is stored by its OK as the user left it, with no question about a delete it never asked for.
+TEST_F(Forms, ADeleteRefusedInTheSongListLeavesTheOpenPlaylistFormAsItWas) {
+  registerCatalogueProcedures();
+  PLD().clear();
+  SongListSource songs(QStringLiteral("BrowsePlayLists"), 6);
+  prompts.answer(rt::ButtonOk);  // Confirm Delete
+  prompts.answer(rt::ButtonOk);  // the song is on the playlist
+  prompts.answer(rt::ButtonNo);  // try the delete again?
+  rt::test::onNextModal([&](QDialog* d) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+    ASSERT_TRUE(rt::test::dropOn(d->findChild<QTableView*>("Entries")->viewport(), songs.drag(QStringLiteral("Song 4"))));
+    songs.press(QStringLiteral("Song 4"), QStringLiteral("Delete"));
+    rt::test::type(d, "PLD:PlaylistDescription", "Party");
+    rt::test::click(d, "OK");
+    if (d->isVisible()) rt::test::click(d, "Cancel");
+  });
+  rt::RequestCode() = rt::RequestInsert;
+  UpdatePlaylist();
+  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
+  EXPECT_EQ(prompts.captions(), QStringList({"Confirm Delete", "Referential Integrity Delete Error", "Record Update Error"}));
+  loadPlaylist(kList + 2);
+  EXPECT_EQ(PLD().PlaylistDescription.text(), "Party");
+  EXPECT_EQ(places(kList + 2), QStringList({"1:4"}));
+  EXPECT_EQ(count(Tunavist), 6);
 }
