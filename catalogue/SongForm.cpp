@@ -7,6 +7,7 @@
 #include "foundation/TimeTexts.h"
 #include "runtime/store/Error.h"
 #include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/values/Date.h"
 #include "runtime/values/Text.h"
@@ -266,29 +267,30 @@ bool SongForm::followAlbum() {
 // rules (which run a transaction of their own).
 bool SongForm::storeTogether(AlbumRecord* newAlbum) {
   TunavistRecord& tun = TUN();
-  if (!rt::beginTransaction({&Album, &Artists, &Tunavist})) {
+  rt::WriteTransaction write({&Album, &Artists, &Tunavist});
+  if (!write.begun()) {
     StandardWarning(Warning::TransactionFramingError, Operation::Update, Tunavist.label());
     return false;
   }
   if (newAlbum && !addAlbum(*newAlbum)) {
-    rt::rollbackTransaction();
+    write.rollback();
     return false;
   }
   addArtist();
   const quint8 track = tun.TrackNumber;
   if (!followAlbum()) {
-    rt::rollbackTransaction();
+    write.rollback();
     if (newAlbum) tun.AlbumID = 0;
     return false;
   }
   if (!Tunavist.put(tun)) {
     tun.TrackNumber = track;
     // Nothing of this is kept; the form's own write of the song tells the user what went wrong.
-    rt::rollbackTransaction();
+    write.rollback();
     if (newAlbum) tun.AlbumID = 0;
     return true;
   }
-  if (!rt::commitTransaction()) {
+  if (!write.commit()) {
     RISaveError();
     StandardWarning(Warning::RecordInsertError);
     tun.TrackNumber = track;

@@ -8,6 +8,7 @@
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/store/Upgrade.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/values/Text.h"
 #include "tools/JobWindows.h"
@@ -93,7 +94,8 @@ class Transfer : public ProgressProcess {
   bool step(rt::Record& record) override {
     const auto& source = static_cast<const AlbumRecord&>(record);
     const qint32 albumId = ++nextAlbum_;
-    if (!rt::beginTransaction({&targetAlbums_, &targetSongs_})) return failed(QStringLiteral("album"), albumId);
+    rt::WriteTransaction write({&targetAlbums_, &targetSongs_});
+    if (!write.begun()) return failed(QStringLiteral("album"), albumId);
     AlbumRecord album(targetAlbums_);
     album.assign(source);
     album.AlbumID = albumId;
@@ -113,7 +115,7 @@ class Transfer : public ProgressProcess {
       if (rt::errorCode() != rt::err::None && rt::errorCode() != rt::err::NoRecord)
         return failed(QStringLiteral("song"), nextSong_ + 1);
     }
-    if (!rt::commitTransaction()) return failed(QStringLiteral("album"), albumId);
+    if (!write.commit()) return failed(QStringLiteral("album"), albumId);
     ++copied_;
     return false;
   }
