@@ -2,10 +2,12 @@
 
 #include <QFile>
 #include <functional>
+#include <stdexcept>
 
 #include "runtime/store/Connection.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/store/tests/StoreFixture.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/values/UnknownName.h"
@@ -480,6 +482,32 @@ TEST_F(Store, TheHighestNumberCountsEveryRecordWhateverItHolds) {
   EXPECT_FALSE(songs().highest(SongRec::KeyID, highest));
   EXPECT_EQ(rt::errorCode(), rt::err::NotOpen);
   EXPECT_FALSE(highest);
+}
+
+// A scoped write transaction keeps what it committed, and nothing of a scope left any other way (a return, an
+// exception), with the error that led out still there afterwards.
+TEST_F(Store, AScopedWriteTransactionKeepsOnlyWhatItCommitted) {
+  enum class Leave { Commit, Return, Throw, Refused };
+  auto write = [&](int id, Leave leave) {
+    rt::WriteTransaction w({&songs()});
+    ASSERT_TRUE(w.begun());
+    SongRec r = song("A", QStringLiteral("Title %1").arg(id), id);
+    ASSERT_TRUE(songs().add(r));
+    if (leave == Leave::Throw) throw std::runtime_error("left");
+    if (leave == Leave::Refused) {
+      SongRec twin = song("B", QStringLiteral("Title %1").arg(id), id);
+      EXPECT_FALSE(songs().add(twin));
+      return;
+    }
+    if (leave == Leave::Commit) EXPECT_TRUE(w.commit());
+  };
+  write(1, Leave::Commit);
+  write(2, Leave::Return);
+  EXPECT_THROW(write(3, Leave::Throw), std::runtime_error);
+  write(4, Leave::Refused);
+  EXPECT_EQ(rt::errorCode(), rt::err::DuplicateKey) << "the error that left the scope is kept";
+  EXPECT_FALSE(rt::inTransaction());
+  EXPECT_EQ(titles(SongRec::KeyID), QStringList({"Title 1"}));
 }
 
 TEST_F(Store, OpenReportsEachConditionOfTheFile) {
