@@ -861,6 +861,7 @@ bool Table::highest(int key, std::optional<qint64>& value, const Record* within,
   if (!conn_) return failHere(err::NotOpen);
   if (encrypted()) return failHere(err::InvalidFile);
   const KeyDef& k = layout_.keys()[size_t(key)];
+  if (leading < 0 || size_t(leading) >= k.parts.size() || (leading > 0 && !within)) return failHere(err::InvalidFile);
   const QString number = quoted(keyColumn(k.parts[size_t(leading)]));
   QStringList where;
   for (int i = 0; i < leading; ++i) where << quoted(keyColumn(k.parts[size_t(i)])) + QStringLiteral(" = ?%1").arg(i + 1);
