@@ -148,7 +148,7 @@ bool AlbumForm::acceptImage() {
 
 void AlbumForm::ChooseImage() {
   const QString chosen = rt::prompts().openFile({QStringLiteral("Choose a File"), {}, QStringLiteral("All Files|*.*"),
-                                                 ALB().AssociatedImage.text().left(StartNameCharacters)});
+                                                 rt::cut(ALB().AssociatedImage.text(), StartNameCharacters)});
   if (chosen.isEmpty()) return;
   ALB().AssociatedImage = chosen;
   emit redisplay();

@@ -390,12 +390,10 @@ void AlbumSongList::Drop(qint32 songId) {
   TunavistRecord& copy = TUN();
   bool added = false;
   for (int attempt = 0; attempt < kNumberTries && !added; ++attempt) {
-    TunavistRecord last;
-    rt::Cursor c(Tunavist, TunavistRecord::KeyID);
-    c.setEnd();
-    if (!c.previous(last)) break;
+    std::optional<qint64> highest;
+    if (!Tunavist.highest(TunavistRecord::KeyID, highest)) break;
     copy = song;
-    copy.ID = last.ID + 1;
+    copy.ID = qint32(highest.value_or(0) + 1);
     copy.forget();
     added = Tunavist.add(copy);
     if (!added && rt::errorCode() != rt::err::DuplicateKey) break;

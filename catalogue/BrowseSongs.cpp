@@ -133,7 +133,7 @@ BrowseDefinition BrowseSongsDefinition() {
   byCategory.keepLocator = true;
   byCategory.openingRange = openOnCategory;
   if (!rt::isBlank(AppSettings.UDKPrompt)) {
-    d.sorts[kUdkTab - 1].tab = QStringLiteral("By ") + rt::clip(AppSettings.UDKPrompt.left(10));
+    d.sorts[kUdkTab - 1].tab = QStringLiteral("By ") + rt::clip(rt::cut(AppSettings.UDKPrompt, 10));
     // A tilde would end the header early and break the format.
     const QString header = rt::clip(AppSettings.UDKPrompt).remove(QLatin1Char('~'));
     d.format.replace(QStringLiteral("~User Defined Key Field~"), QLatin1Char('~') + header + QLatin1Char('~'));

@@ -5,6 +5,7 @@
 #include "foundation/SongTexts.h"
 #include "foundation/StandardWarning.h"
 #include "runtime/ui/Prompts.h"
+#include "runtime/values/Text.h"
 
 namespace tvp {
 
@@ -77,7 +78,7 @@ void CatalogueForm::SwapArtistAndTitle() {
 void CatalogueForm::ChooseSoundFile() {
   rt::Str<128>& file = entries_().soundFile;
   const QString chosen = rt::prompts().openFile({QStringLiteral("Select WAV File"), {}, QStringLiteral("WAV Files|*.WAV"),
-                                                 file.text().left(StartNameCharacters)});
+                                                 rt::cut(file.text(), StartNameCharacters)});
   if (chosen.isEmpty()) return;
   file = chosen;
   emit redisplay();

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "foundation/Tables.h"
+#include "runtime/ui/EntryWidth.h"
 #include "runtime/values/Text.h"
 
 namespace tvp {
@@ -36,7 +37,7 @@ QLineEdit* AlbumRangeEntries::entry(rt::Window& window, const QString& name, con
   window.place(label, 8, y + 2, 0, 10);
   auto* e = new QLineEdit(global(), &window);
   e->setObjectName(name);
-  e->setMaxLength(30);
+  rt::limitWidth(e, 30);
   e->setStatusTip(rt::clip(prompt.mid(1).chopped(1)));
   label->setBuddy(e);
   window.place(e, 84, y, 110, 12);

@@ -3,21 +3,20 @@
 #include "foundation/ReferentialIntegrity.h"
 #include "foundation/StandardWarning.h"
 #include "runtime/store/Error.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/ui/Prompts.h"
 
 namespace tvp {
 
 bool StoreTogether(rt::Table& table, const std::function<bool()>& writes, int waitMs) {
-  if (!rt::beginTransaction({&table}, waitMs)) {
+  rt::WriteTransaction write({&table}, waitMs);
+  if (!write.begun()) {
     RISaveError();
     StandardWarning(Warning::TransactionFramingError, Operation::Update, table.label());
     return false;
   }
-  if (!writes()) {
-    rt::rollbackTransaction();
-    return false;
-  }
-  if (rt::commitTransaction()) return true;
+  if (!writes()) return false;
+  if (write.commit()) return true;
   RISaveError();
   StandardWarning(Warning::ProcessError, Operation::Put, table.label());
   return false;

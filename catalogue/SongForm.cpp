@@ -5,9 +5,9 @@
 #include "foundation/Settings.h"
 #include "foundation/StandardWarning.h"
 #include "foundation/TimeTexts.h"
-#include "runtime/store/Cursor.h"
 #include "runtime/store/Error.h"
 #include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/values/Date.h"
 #include "runtime/values/Text.h"
@@ -15,8 +15,6 @@
 namespace tvp {
 
 namespace {
-
-constexpr quint8 kLastTrack = 255;
 
 quint8 albumSide() { return GLOSide() ? GLOSide() : 1; }
 
@@ -26,15 +24,10 @@ CatalogueEntries songEntries() {
 }
 
 bool lastAlbumID(qint32& id) {
-  AlbumRecord last;
-  rt::Cursor c(Album, AlbumRecord::KeyAlbumID);
-  c.setEnd();
-  if (c.previous(last)) {
-    id = last.AlbumID + 1;
-    return true;
-  }
-  id = 1;
-  return rt::errorCode() == rt::err::NoRecord;
+  std::optional<qint64> highest;
+  const bool read = Album.highest(AlbumRecord::KeyAlbumID, highest);
+  id = qint32(highest.value_or(0) + 1);
+  return read;
 }
 
 }  // namespace
@@ -44,19 +37,12 @@ bool NextAlbumTrack(qint32 album, quint8 side, quint8& track) {
   TunavistRecord probe;
   probe.AlbumID = album;
   probe.Side = side;
-  probe.TrackNumber = kLastTrack;
-  rt::Cursor c(Tunavist, TunavistRecord::KeyAlbumID);
-  c.set(probe);
-  TunavistRecord last;
-  if (!c.previous(last)) {
-    if (rt::errorCode() != rt::err::NoRecord) {
-      StandardWarning(Warning::RecordRetrievalError, Tunavist.label());
-      return false;
-    }
-    track = 1;
-    return true;
+  std::optional<qint64> highest;
+  if (!Tunavist.highest(TunavistRecord::KeyAlbumID, highest, &probe, 2)) {
+    StandardWarning(Warning::RecordRetrievalError, Tunavist.label());
+    return false;
   }
-  track = last.AlbumID == probe.AlbumID && last.Side == probe.Side ? quint8(last.TrackNumber + 1) : 1;
+  track = quint8(highest.value_or(0) + 1);
   return true;
 }
 
@@ -281,29 +267,30 @@ bool SongForm::followAlbum() {
 // rules (which run a transaction of their own).
 bool SongForm::storeTogether(AlbumRecord* newAlbum) {
   TunavistRecord& tun = TUN();
-  if (!rt::beginTransaction({&Album, &Artists, &Tunavist})) {
+  rt::WriteTransaction write({&Album, &Artists, &Tunavist});
+  if (!write.begun()) {
     StandardWarning(Warning::TransactionFramingError, Operation::Update, Tunavist.label());
     return false;
   }
   if (newAlbum && !addAlbum(*newAlbum)) {
-    rt::rollbackTransaction();
+    write.rollback();
     return false;
   }
   addArtist();
   const quint8 track = tun.TrackNumber;
   if (!followAlbum()) {
-    rt::rollbackTransaction();
+    write.rollback();
     if (newAlbum) tun.AlbumID = 0;
     return false;
   }
   if (!Tunavist.put(tun)) {
     tun.TrackNumber = track;
     // Nothing of this is kept; the form's own write of the song tells the user what went wrong.
-    rt::rollbackTransaction();
+    write.rollback();
     if (newAlbum) tun.AlbumID = 0;
     return true;
   }
-  if (!rt::commitTransaction()) {
+  if (!write.commit()) {
     RISaveError();
     StandardWarning(Warning::RecordInsertError);
     tun.TrackNumber = track;

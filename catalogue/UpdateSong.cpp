@@ -21,6 +21,7 @@
 #include "foundation/AutoCompleter.h"
 #include "foundation/CallerContext.h"
 #include "foundation/Settings.h"
+#include "runtime/ui/EntryWidth.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/values/Picture.h"
 #include "runtime/values/Text.h"
@@ -290,7 +291,7 @@ void UpdateSongWindow::build() {
   media_ = new QComboBox(general);
   media_->setObjectName(QStringLiteral("TUN:Media"));
   media_->setEditable(true);
-  media_->lineEdit()->setMaxLength(20);
+  rt::limitWidth(media_->lineEdit(), 20);
   place(media_, 62, 54, 90, 12);
   prompt(QStringLiteral("&Media:"), media_, 6, 56);
   connect(media_, &QComboBox::currentTextChanged, this, [this](const QString& t) {
@@ -303,7 +304,7 @@ void UpdateSongWindow::build() {
   category_ = new QComboBox(general);
   category_->setObjectName(QStringLiteral("CAT:Category"));
   category_->setEditable(true);
-  category_->lineEdit()->setMaxLength(30);
+  rt::limitWidth(category_->lineEdit(), 30);
   place(category_, 62, 86, 120, 12);
   prompt(QStringLiteral("&Category:"), category_, 6, 88);
   connect(category_, &QComboBox::currentTextChanged, this, [this](const QString& t) {

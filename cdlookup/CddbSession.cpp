@@ -70,7 +70,7 @@ CddbSession::CddbSession(SessionPort& port, const QString& localHostName) : port
 
 void CddbSession::setLog(QIODevice* log) { log_ = log; }
 
-void CddbSession::setQueryArgs(const QString& queryArgs) { queryArgs_ = queryArgs.left(kMaxQueryArgs).toUtf8(); }
+void CddbSession::setQueryArgs(const QString& queryArgs) { queryArgs_ = rt::cut(queryArgs, kMaxQueryArgs).toUtf8(); }
 
 void CddbSession::setTimeouts(const Timeouts& timeouts) { timeouts_ = timeouts; }
 
@@ -106,8 +106,8 @@ QByteArray CddbSession::helloLine(const QString& logon) const {
 // The logon is the one part of the hello line the user chooses, so it is what gives way to the line limit.
 QString CddbSession::fitLogon(const QString& logon) const {
   const qsizetype room = std::max<qsizetype>(1, kMaxLine - 2 - helloLine(QString()).size());
-  QString fitted = logon.left(room);
-  while (fitted.size() > 1 && fitted.toUtf8().size() > room) fitted.chop(1);
+  QString fitted = rt::cut(logon, int(room));
+  while (rt::characters(fitted) > 1 && fitted.toUtf8().size() > room) fitted = rt::cut(fitted, int(rt::characters(fitted) - 1));
   return fitted;
 }
 

@@ -19,6 +19,7 @@
 #include "runtime/ui/Prompts.h"
 #include "runtime/values/Paths.h"
 #include "runtime/values/RegularFile.h"
+#include "runtime/values/Text.h"
 
 namespace cdl {
 namespace {
@@ -208,8 +209,7 @@ void TfmCDDB::FormActivate() {
       rt::Ini::get(QStringLiteral("Default"), QStringLiteral("AutomaticMode"), QStringLiteral("N"), ini).left(1) ==
       QLatin1String("Y");
   readTimeouts();
-  queryArgs_ = rt::Ini::get(QStringLiteral("CDDB"), QStringLiteral("CDDB"), queryArgs_, ini)
-                   .left(CddbSession::kMaxQueryArgs);
+  queryArgs_ = rt::cut(rt::Ini::get(QStringLiteral("CDDB"), QStringLiteral("CDDB"), queryArgs_, ini), CddbSession::kMaxQueryArgs);
   session_.setQueryArgs(queryArgs_);
   setLabel(CDDBReq, QStringLiteral("Disc CDDB ID: ") + queryArgs_.left(8));
   session_.startOver();

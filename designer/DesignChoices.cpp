@@ -8,6 +8,7 @@
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Error.h"
 #include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 
 namespace bandlay {
 
@@ -52,27 +53,21 @@ std::optional<NamedNumber> FindDesign(qint32 type, const QString& name) {
 }
 
 std::optional<NamedNumber> AddDesign(qint32 type, const QString& name) {
-  if (!rt::beginTransaction({&R_Design})) return std::nullopt;
+  rt::WriteTransaction write({&R_Design});
+  if (!write.begun()) return std::nullopt;
   const qint32 number = NextDesignNumber();
   R_DesignRecord added(R_Design);
   added.DesignNumber = number;
   added.TypeNumber = type;
   added.DesignName = name;
-  if (!R_Design.add(added) || !rt::commitTransaction()) {
-    const rt::StoreError e = rt::lastError();
-    rt::rollbackTransaction();
-    rt::setError(e);
-    return std::nullopt;
-  }
+  if (!R_Design.add(added) || !write.commit()) return std::nullopt;
   return NamedNumber{number, added.DesignName.text()};
 }
 
 qint32 NextDesignNumber() {
-  R_DesignRecord d(R_Design);
-  d.DesignNumber = std::numeric_limits<qint32>::max();
-  rt::Cursor c(R_Design, R_DesignRecord::DesignNumberKey);
-  c.set(d);
-  return c.previous(d) ? d.DesignNumber + 1 : 1;
+  std::optional<qint64> highest;
+  R_Design.highest(R_DesignRecord::DesignNumberKey, highest);
+  return qint32(highest.value_or(0) + 1);
 }
 
 qint32 DefaultDesign(qint32 type) {

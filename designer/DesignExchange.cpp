@@ -7,6 +7,7 @@
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Error.h"
 #include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/values/Text.h"
 
 namespace bandlay {
@@ -34,25 +35,18 @@ bool forEachLayoutRecord(rt::Table& contents, qint32 design, const std::function
   return rt::errorCode() == 0 || rt::errorCode() == rt::err::NoRecord;
 }
 
-// Ends the write of one design: committed when everything went in, else rolled back with the error kept.
-bool settle(bool written) {
-  if (written && rt::commitTransaction()) return true;
-  const rt::StoreError e = rt::lastError();
-  rt::rollbackTransaction();
-  rt::setError(e);
-  return false;
-}
-
 template <class R>
 bool emptyTable(rt::Table& t) {
   if (!t.create() || !t.open(rt::SharedAccess)) return false;
-  bool ok = rt::beginTransaction({&t});
-  if (ok) {
+  bool ok = false;
+  {
+    rt::WriteTransaction write({&t});
+    ok = write.begun();
     R r(t);
     rt::Cursor c(t, 0);
     c.setStart();
     while (ok && c.next(r)) ok = t.remove(r);
-    ok = settle(ok && (rt::errorCode() == 0 || rt::errorCode() == rt::err::NoRecord));
+    ok = ok && (rt::errorCode() == 0 || rt::errorCode() == rt::err::NoRecord) && write.commit();
   }
   t.close();
   return ok;
@@ -62,10 +56,11 @@ bool emptyTable(rt::Table& t) {
 bool prepareNewFile() { return emptyTable<R_DesignRecord>(E_Design) && emptyTable<ContentsRecord>(E_Content); }
 
 bool exportDesign(const R_DesignRecord& d, int& records, const ExportProgress& progress, int percent) {
-  if (!rt::beginTransaction({&E_Design, &E_Content})) return false;
+  rt::WriteTransaction write({&E_Design, &E_Content});
+  if (!write.begun()) return false;
   R_DesignRecord e(E_Design);
   e = d;
-  if (!E_Design.add(e)) return settle(false);
+  if (!E_Design.add(e)) return false;
   const bool copied = forEachLayoutRecord(Contents, d.DesignNumber, [&](ContentsRecord& c) {
     ContentsRecord row(E_Content);
     row = c;
@@ -73,7 +68,7 @@ bool exportDesign(const R_DesignRecord& d, int& records, const ExportProgress& p
     if (progress) progress(percent, ++records);
     return true;
   });
-  return settle(copied);
+  return copied && write.commit();
 }
 }  // namespace
 
@@ -157,7 +152,8 @@ Imported ImportDesign(qint32 fileDesign, const QString& newName, const std::func
     out.design = {found->number, rt::clip(name)};
     return out;
   }
-  if (!rt::beginTransaction({&R_Design, &Contents})) return out;
+  rt::WriteTransaction write({&R_Design, &Contents});
+  if (!write.begun()) return out;
   R_DesignRecord d(R_Design);
   d.DesignNumber = NextDesignNumber();
   d.TypeNumber = e.TypeNumber;
@@ -171,7 +167,7 @@ Imported ImportDesign(qint32 fileDesign, const QString& newName, const std::func
     if (progress) progress(++out.records);
     return true;
   });
-  if (!settle(ok)) return out;
+  if (!ok || !write.commit()) return out;
   out.result = ImportResult::Imported;
   out.design = {d.DesignNumber, d.DesignName.text()};
   return out;

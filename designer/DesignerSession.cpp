@@ -7,6 +7,7 @@
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Error.h"
 #include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/ui/Prompts.h"
 
 namespace bandlay {
@@ -132,7 +133,8 @@ void DesignerSession::Delete() {
     // The design, its records, its type's standard-design mark and the default-design rows naming it go
     // together or not at all.
     UseDesignerTable(R_StdDes);
-    bool ok = rt::beginTransaction({&R_Types, &Contents, &R_Design, &R_StdDes});
+    rt::WriteTransaction write({&R_Types, &Contents, &R_Design, &R_StdDes});
+    bool ok = write.begun();
     QString failedAt = QStringLiteral("Unexpected error 1");
     if (ok) {
       R_TypesRecord t(R_Types);
@@ -163,11 +165,9 @@ void DesignerSession::Delete() {
       while (ok && c.next(s))
         if (s.StandardDesign == doomed.design) ok = R_StdDes.remove(s);
     }
-    if (ok) ok = rt::commitTransaction();
+    if (ok) ok = write.commit();
     if (!ok) {
-      const rt::StoreError e = rt::lastError();
-      rt::rollbackTransaction();
-      rt::setError(e);
+      write.rollback();
       storeErrorMessage(failedAt);
     }
     ReleaseDesignerTable(R_StdDes);

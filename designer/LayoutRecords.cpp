@@ -7,6 +7,7 @@
 
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/values/Text.h"
 
 namespace bandlay {
@@ -174,28 +175,23 @@ std::vector<std::unique_ptr<ContentsRecord>> storedRun(rt::Table& contents, qint
 
 bool WriteDesignRecords(rt::Table& contents, qint32 designNumber, const std::vector<LayoutRecord>& run) {
   auto old = storedRun(contents, designNumber, ContentsRecord::DesignNumberSeq);
-  if (!rt::beginTransaction({&contents})) return false;
-  auto failed = [] {
-    const rt::StoreError e = rt::lastError();
-    rt::rollbackTransaction();
-    rt::setError(e);
-    return false;
-  };
+  rt::WriteTransaction write({&contents});
+  if (!write.begun()) return false;
   size_t i = 0;
   for (; i < run.size(); ++i) {
     const qint32 sequence = qint32(i + 1);
     if (i < old.size()) {
       fill(*old[i], designNumber, sequence, run[i]);
-      if (!contents.put(*old[i])) return failed();
+      if (!contents.put(*old[i])) return false;
     } else {
       ContentsRecord r(contents);
       fill(r, designNumber, sequence, run[i]);
-      if (!contents.add(r)) return failed();
+      if (!contents.add(r)) return false;
     }
   }
   for (; i < old.size(); ++i)
-    if (!contents.remove(*old[i])) return failed();
-  return rt::commitTransaction() || failed();
+    if (!contents.remove(*old[i])) return false;
+  return write.commit();
 }
 
 std::vector<LayoutRecord> ReadDesignRecords(rt::Table& contents, qint32 designNumber) {

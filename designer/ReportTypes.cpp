@@ -15,6 +15,7 @@
 #include "runtime/store/Connection.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/values/Paths.h"
 #include "runtime/values/Text.h"
@@ -219,13 +220,12 @@ bool restoreBackup(const QString& backup) {
     }
     targets.push_back(p.target);
   }
-  bool ok = rt::beginTransaction(targets);
-  for (const Pair& p : b.pairs()) ok = ok && replaceRows(*p.target, *p.source, [] {});
-  if (ok) ok = rt::commitTransaction();
-  if (!ok) {
-    const rt::StoreError e = rt::lastError();
-    rt::rollbackTransaction();
-    rt::setError(e);
+  bool ok = false;
+  {
+    rt::WriteTransaction write(targets);
+    ok = write.begun();
+    for (const Pair& p : b.pairs()) ok = ok && replaceRows(*p.target, *p.source, [] {});
+    ok = ok && write.commit();
   }
   for (const Pair& p : b.pairs()) p.source->close();
   return ok;
@@ -312,13 +312,12 @@ bool WriteReportTypesFile(const QString& description, const QString& path, QStri
   std::vector<rt::Table*> all{&types, &offers, &details, &fields};
   bool ok = true;
   for (rt::Table* t : all) ok = ok && t->create() && t->open(rt::SharedAccess);
-  ok = ok && rt::beginTransaction(all);
-  ok = ok && addAll(types, d.types) && addAll(offers, d.offers) && addAll(details, d.details) && addAll(fields, d.fields);
-  ok = ok && rt::commitTransaction();
-  if (!ok) {
-    if (error) *error = path + QStringLiteral(": ") + errorLine();
-    rt::rollbackTransaction();
+  if (ok) {
+    rt::WriteTransaction write(all);
+    ok = write.begun() && addAll(types, d.types) && addAll(offers, d.offers) && addAll(details, d.details) &&
+         addAll(fields, d.fields) && write.commit();
   }
+  if (!ok && error) *error = path + QStringLiteral(": ") + errorLine();
   for (rt::Table* t : all) t->close();
   if (!ok) QFile::remove(path);
   return ok;
@@ -350,10 +349,8 @@ bool ApplyReportTypeUpdate(const std::function<void(const QString&, int)>& progr
     const qint64 total = std::max<qint64>(1, p.source->records() + p.target->records());
     qint64 done = 0;
     const auto step = [&] { progress(title, int(++done * 100 / total)); };
-    if (!rt::beginTransaction({p.target}) || !replaceRows(*p.target, *p.source, step) || !rt::commitTransaction()) {
-      rt::rollbackTransaction();
-      failed = true;
-    }
+    rt::WriteTransaction write({p.target});
+    if (!write.begun() || !replaceRows(*p.target, *p.source, step) || !write.commit()) failed = true;
   }
   return !failed;
 }

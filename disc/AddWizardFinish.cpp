@@ -10,6 +10,7 @@
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Error.h"
 #include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/values/Picture.h"
 #include "runtime/values/Text.h"
@@ -33,14 +34,15 @@ class Finish {
 
   bool run() {
     const QString cdIdentity = ALB().CDIdentifier.text();
-    if (!rt::beginTransaction({&AddWizard, &Tunavist, &Album})) {
+    rt::WriteTransaction write({&AddWizard, &Tunavist, &Album});
+    if (!write.begun()) {
       RISaveError();
       StandardWarning(Warning::TransactionFramingError, Operation::Update, Tunavist.label());
       return false;
     }
     AlbumOutcome album;
     if (!writeAlbum(cdIdentity, album) || !writeSongs(album.albumId)) return false;
-    if (!rt::commitTransaction()) return failed(QStringLiteral("Error!"), QStringLiteral("Error adding from Wizard:  "));
+    if (!write.commit()) return failed(QStringLiteral("Error!"), QStringLiteral("Error adding from Wizard:  "));
     readFormRecordBack();
     if (!album.warning.isEmpty()) rt::messageBox(QStringLiteral("Warning"), album.warning);
     return true;
@@ -73,14 +75,10 @@ class Finish {
       }
       return true;
     }
-    qint32 id = 1;
-    AlbumRecord last;
-    rt::Cursor highest(Album, AlbumRecord::KeyAlbumID);
-    highest.setEnd();
-    if (highest.previous(last))
-      id = last.AlbumID + 1;
-    else if (rt::errorCode() != rt::err::NoRecord)
+    std::optional<qint64> highest;
+    if (!Album.highest(AlbumRecord::KeyAlbumID, highest))
       return failed(QStringLiteral("Error"), QStringLiteral("Error adding album information:\n"));
+    const qint32 id = qint32(highest.value_or(0) + 1);
     alb.clear();
     alb.CDIdentifier = cdIdentity;
     alb.AlbumID = id;

@@ -10,6 +10,7 @@
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Error.h"
 #include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/ui/Prompts.h"
 
@@ -163,7 +164,8 @@ void AddWizardTracks::ReadCompactDiscInformation() {
 void AddWizardTracks::MoveTrack(Move move) {
   if (list_->rows().empty()) return;
   const qint64 selected = AW().Track;
-  if (!rt::beginTransaction({&AddWizard})) {
+  rt::WriteTransaction write({&AddWizard});
+  if (!write.begun()) {
     RISaveError();
     StandardWarning(Warning::TransactionFramingError, Operation::Update, AddWizard.label());
     return;
@@ -178,10 +180,7 @@ void AddWizardTracks::MoveTrack(Move move) {
   const bool backward = move == UpOne || move == ToTop;
   const bool oneStep = move == UpOne || move == DownOne;
   const bool neighbour = at < rows.size() && (backward ? at > 0 : at + 1 < rows.size());
-  if (!neighbour) {
-    rt::rollbackTransaction();
-    return;
-  }
+  if (!neighbour) return;
   AddWizardRecord& moving = rows[at];
   qint64 freed = moving.Track;
   moving.Track = rows.back().Track + 1;
@@ -205,7 +204,7 @@ void AddWizardTracks::MoveTrack(Move move) {
     swapFailed(moving, QStringLiteral("Final Put"));
     return;
   }
-  if (!rt::commitTransaction()) {
+  if (!write.commit()) {
     swapFailed(moving, QStringLiteral("Final Put"));
     return;
   }

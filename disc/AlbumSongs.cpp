@@ -1,8 +1,8 @@
 #include "disc/AlbumSongs.h"
 
 #include "foundation/StandardWarning.h"
-#include "runtime/store/Cursor.h"
 #include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 
 namespace tvp {
 
@@ -13,10 +13,9 @@ QString withoutLeadingBlanks(const QString& s) {
 }
 
 qint32 NextSongID() {
-  TunavistRecord last;
-  rt::Cursor c(Tunavist, TunavistRecord::KeyID);
-  c.setEnd();
-  return c.previous(last) ? last.ID + 1 : 1;
+  std::optional<qint64> highest;
+  Tunavist.highest(TunavistRecord::KeyID, highest);
+  return qint32(highest.value_or(0) + 1);
 }
 
 bool FindAlbumSong(TunavistRecord& song, quint8 side, int track) {
@@ -42,14 +41,15 @@ bool FindAlbumSong(TunavistRecord& song, quint8 side, int track) {
 }
 
 bool WriteBatch(rt::Table& table, const std::function<bool()>& writes) {
-  if (!rt::beginTransaction({&table})) {
+  rt::WriteTransaction write({&table});
+  if (!write.begun()) {
     RISaveError();
     StandardWarning(Warning::TransactionFramingError, Operation::Update, table.label());
     return false;
   }
-  if (writes() && rt::commitTransaction()) return true;
+  if (writes() && write.commit()) return true;
   RISaveError();
-  rt::rollbackTransaction();
+  write.rollback();
   StandardWarning(Warning::ProcessError, Operation::Put, table.label());
   return false;
 }

@@ -23,6 +23,7 @@
 #include "foundation/Tables.h"
 #include "runtime/store/Error.h"
 #include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/values/Date.h"
 #include "runtime/values/Text.h"
@@ -261,14 +262,16 @@ bool AlbumWizardForm::GiveUp() {
   const qint32 album = qint32(preAddedNumber());
   if (album == 0) return true;
   const std::vector<qint32> ids = AlbumSongIds(album, 0);
-  if (!rt::beginTransaction({&Tunavist, &Album})) {
+  rt::WriteTransaction write({&Tunavist, &Album});
+  if (!write.begun()) {
     RISaveError();
     StandardWarning(Warning::TransactionFramingError, Operation::Delete, Album.label());
     return false;
   }
-  auto failed = [](rt::Table& table) {
+  // The error is kept and the transaction rolled back before the user is told.
+  auto failed = [&write](rt::Table& table) {
     RISaveError();
-    rt::rollbackTransaction();
+    write.rollback();
     StandardWarning(Warning::DeleteOperationError, table.label());
     return false;
   };
@@ -281,7 +284,7 @@ bool AlbumWizardForm::GiveUp() {
   AlbumRecord added(Album);
   added.AlbumID = album;
   if (Album.get(added, AlbumRecord::KeyAlbumID) && !Album.remove(added)) return failed(Album);
-  if (!rt::commitTransaction()) return failed(Album);
+  if (!write.commit()) return failed(Album);
   return true;
 }
 

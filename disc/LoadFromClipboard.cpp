@@ -7,6 +7,7 @@
 #include "disc/AlbumFileNumber.h"
 #include "disc/LoadSongsFromClipboard.h"
 #include "foundation/Tables.h"
+#include "runtime/ui/EntryWidth.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/values/Text.h"
 
@@ -45,7 +46,7 @@ LoadFromClipboardWindow::LoadFromClipboardWindow() : rt::Window(kProcedure), tab
 
   fileNumber_ = new QLineEdit(this);
   fileNumber_->setObjectName(QStringLiteral("ALB:FileNumber"));
-  fileNumber_->setMaxLength(kFileNumberWidth);
+  rt::limitWidth(fileNumber_, kFileNumberWidth);
   auto* prompt = new QLabel(QStringLiteral("File Number:"), this);
   prompt->setBuddy(fileNumber_);
   place(prompt, 6, 72, 0, 10);

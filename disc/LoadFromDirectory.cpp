@@ -11,6 +11,7 @@
 #include "foundation/Tables.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/store/Error.h"
+#include "runtime/ui/EntryWidth.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/ui/RepeatedMessages.h"
@@ -97,7 +98,7 @@ int LoadSongsFromDirectory(const QString& directory) {
       continue;
     }
     const qsizetype dash = name.indexOf(QLatin1Char('-'));
-    const QString artist = capitalised(various ? name.left(50).section(QLatin1Char('-'), 0, 0) : ALB().Artist.text());
+    const QString artist = capitalised(various ? rt::cut(name, 50).section(QLatin1Char('-'), 0, 0) : ALB().Artist.text());
     QString title = capitalised(dash < 0 ? name : name.mid(dash + 1));
     const qsizetype wav = title.indexOf(QLatin1String(".wav"));
     if (wav >= 0) title.truncate(wav);
@@ -125,7 +126,7 @@ LoadFromDirectoryWindow::LoadFromDirectoryWindow()
 
   fileNumber_ = new QLineEdit(this);
   fileNumber_->setObjectName(QStringLiteral("ALB:FileNumber"));
-  fileNumber_->setMaxLength(30);
+  rt::limitWidth(fileNumber_, 30);
   auto* prompt = new QLabel(QStringLiteral("File Number:"), this);
   prompt->setBuddy(fileNumber_);
   place(prompt, 6, 36, 0, 10);

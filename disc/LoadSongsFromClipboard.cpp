@@ -123,7 +123,7 @@ QString capitalized(const QString& name) {
 
 // In a compilation each line names its artist before " -" (or "-").
 QString artistOfLine(const QString& line) {
-  const QString head = line.left(kNameWidth);
+  const QString head = rt::cut(line, kNameWidth);
   qsizetype end = head.indexOf(QLatin1String(" -"));
   if (end < 0) end = head.indexOf(QLatin1Char('-'));
   return end < 0 ? head : head.left(end);
@@ -222,7 +222,7 @@ class SongWriter {
 }  // namespace
 
 void LoadSongsFromClipboard() {
-  const QString text = rt::clipboard().text().left(kMostCharacters);
+  const QString text = rt::cut(rt::clipboard().text(), kMostCharacters);
   QStringList lines = splitLines(lineEndsToReturns(underscoresToBlanks(text)));
   if (lines.size() == 1) {
     rt::messageBox(QStringLiteral("Error"),

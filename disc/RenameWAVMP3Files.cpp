@@ -65,7 +65,7 @@ int RenameSoundFiles(const QString& directory) {
     if (upper.contains(QLatin1String(".WAV"))) extension = QStringLiteral(".WAV");
     else if (upper.contains(QLatin1String(".MP3"))) extension = QStringLiteral(".MP3");
     else continue;
-    const QString fileNumber = upper.left(dash).left(20);
+    const QString fileNumber = rt::cut(upper.left(dash), 20);
     if (!findAlbum(fileNumber)) continue;
     // Three characters can still spell what no int holds ("9E9", "INF"): that reads as no number.
     const double number = upper.mid(dash + 1, 3).toDouble();

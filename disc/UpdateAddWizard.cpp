@@ -9,7 +9,6 @@
 #include "foundation/CallerContext.h"
 #include "foundation/Tables.h"
 #include "foundation/TimeTexts.h"
-#include "runtime/store/Cursor.h"
 #include "runtime/store/Error.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/values/Picture.h"
@@ -17,8 +16,6 @@
 namespace tvp {
 
 namespace {
-
-constexpr qint64 kLastTrack = 9999;  // above any track the two-byte number holds
 
 QString procedureOf(AddWizardTrackForm::Kind kind) {
   return kind == AddWizardTrackForm::WithArtist ? QStringLiteral("UpdateAddWizard")
@@ -116,19 +113,6 @@ void AddWizardTrackForm::prepareInsert() {
   AddWizardRecord& aw = AW();
   aw.Instance = ThreadInstance();
   aw.Side = 1;
-}
-
-// The last track of the instance's side 1; a row of another instance or side is none.
-RecordForm::Highest AddWizardTrackForm::readHighest(rt::Record& last) {
-  AddWizardRecord probe;
-  probe.Instance = AW().Instance;
-  probe.Side = 1;
-  probe.Track = kLastTrack;
-  rt::Cursor c(AddWizard, AddWizardRecord::KeyInstance);
-  c.set(probe);
-  auto& row = static_cast<AddWizardRecord&>(last);
-  if (!c.previous(row)) return rt::errorCode() == rt::err::NoRecord ? Highest::None : Highest::Failed;
-  return row.Instance == probe.Instance && row.Side == probe.Side ? Highest::Found : Highest::None;
 }
 
 bool AddWizardTrackForm::beforeSave() {

@@ -29,7 +29,6 @@ class AddWizardTrackForm : public RecordForm {
 
  protected:
   void prepareInsert() override;
-  Highest readHighest(rt::Record& last) override;
   bool beforeSave() override;
 
  private:

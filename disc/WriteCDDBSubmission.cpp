@@ -47,9 +47,10 @@ QStringList SplitEntryLine(const QString& line) {
   QString rest = rt::clip(line);
   QStringList out;
   const QString key = rest.left(rest.indexOf(QLatin1Char('=')) + 1);
-  while (rest.size() > kEntryLineWidth) {
-    out << rest.left(kEntryLineWidth);
-    rest = key + rest.mid(kEntryLineWidth);
+  while (rt::characters(rest) > kEntryLineWidth) {
+    const QString line = rt::cut(rest, kEntryLineWidth);
+    out << line;
+    rest = key + rest.mid(line.size());
   }
   out << rest;
   return out;

@@ -7,6 +7,7 @@
 #include "foundation/Tables.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/ui/Prompts.h"
 
 namespace tvp {
@@ -72,13 +73,14 @@ void CascadeAlbumChanges() {
   if (kind != SingleArtist && kind != Compilation) return;
 
   TableUse use{&Tunavist};
-  if (!rt::beginTransaction({&Tunavist})) {
+  rt::WriteTransaction write({&Tunavist});
+  if (!write.begun()) {
     StandardWarning(Warning::TransactionFramingError, Operation::Update, Tunavist.label());
     return;
   }
   TunavistRecord last;
   if (!copyIntoSongs(album, kind, last)) return;
-  if (!rt::commitTransaction()) {
+  if (!write.commit()) {
     RISaveError();
     StandardWarning(Warning::UpdateOperationError, Tunavist.label());
     return;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "runtime/ui/EntryWidth.h"
 #include "runtime/ui/Window.h"
 #include "runtime/values/Text.h"
 
@@ -63,7 +64,7 @@ class ReplaceWindow : public rt::Window {
   QLineEdit* entry(const QString& name) {
     auto* e = new QLineEdit(this);
     e->setObjectName(name);
-    e->setMaxLength(kEntryCharacters);
+    rt::limitWidth(e, kEntryCharacters);
     return e;
   }
   void prompt(const QString& text, QWidget* buddy, int y) {

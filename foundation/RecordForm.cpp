@@ -8,7 +8,6 @@
 #include "foundation/Settings.h"
 #include "foundation/StandardWarning.h"
 #include "foundation/Tables.h"
-#include "runtime/store/Cursor.h"
 #include "runtime/store/Error.h"
 #include "runtime/store/Table.h"
 #include "runtime/ui/Procedure.h"
@@ -106,17 +105,19 @@ bool RecordForm::startInsert() {
 bool RecordForm::PrimeNewRecord() {
   rt::Table& t = *def_.table;
   const int number = numberField();
-  const std::unique_ptr<rt::Record> last = t.layout().make(t);
+  const int key = t.key(def_.identifierKey);
+  const std::vector<int>& parts = t.layout().keys()[size_t(key)].parts;
+  // The parts before the number are the buffer's: the number counts among the records that share them.
+  const int leading = int(std::find(parts.begin(), parts.end(), number) - parts.begin());
   for (;;) {
     for (int attempt = 0; attempt < kTriesPerSeries; ++attempt) {
       buffer_->assign(*saved_);
-      qint64 next = 1;
-      switch (readHighest(*last)) {
-        case Highest::Found: next = last->get(number).toInt() + 1; break;
-        case Highest::None: break;
-        case Highest::Failed: StandardWarning(Warning::RecordRetrievalError, t.label()); return false;
+      std::optional<qint64> highest;
+      if (!t.highest(key, highest, buffer_, leading)) {
+        StandardWarning(Warning::RecordRetrievalError, t.label());
+        return false;
       }
-      buffer_->set(number, rt::Value(next));
+      buffer_->set(number, rt::Value(highest.value_or(0) + 1));
       if (!primeTry()) return false;
       saved_->assign(*buffer_);
       if (t.add(*buffer_)) {
@@ -134,13 +135,6 @@ int RecordForm::numberField() const {
   rt::Table& t = *def_.table;
   if (!def_.identifierField.isEmpty()) return buffer_->index(def_.identifierField);
   return t.layout().keys()[size_t(t.key(def_.identifierKey))].parts.front();
-}
-
-RecordForm::Highest RecordForm::readHighest(rt::Record& last) {
-  rt::Cursor highest(*def_.table, def_.table->key(def_.identifierKey));
-  highest.setEnd();
-  if (highest.previous(last)) return Highest::Found;
-  return rt::errorCode() == rt::err::NoRecord ? Highest::None : Highest::Failed;
 }
 
 void RecordForm::deleteRecord() {

@@ -136,10 +136,6 @@ class RecordForm : public QObject {
   // Each try of the pre-add, after the new number is in the buffer: anything else the new record takes
   // from the table. False gives up the insert (the hook has told the user why).
   virtual bool primeTry() { return true; }
-  // Each try of the pre-add: the record numbered highest so far among those the new record is numbered
-  // with (the buffer holds the new record), read into `last`. By default the last of the whole key.
-  enum class Highest { Found, None, Failed };
-  virtual Highest readHighest(rt::Record& last);
   // OK after every control passed, before the record is written; false keeps the form open.
   virtual bool beforeSave() { return true; }
   // A record of a series was stored (it is in the buffer), before the next one is started.

@@ -13,6 +13,8 @@
 #include "foundation/DateTexts.h"
 #include "foundation/Tables.h"
 #include "runtime/expr/Compare.h"
+#include "runtime/ui/EntryWidth.h"
+#include "runtime/values/Text.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/TabOrder.h"
 #include "runtime/values/Picture.h"
@@ -83,7 +85,7 @@ void RecordFormWindow::bind(QLineEdit* e) {
   const std::optional<Bound> b = binding(e);
   if (!b) return;
   const rt::Picture picture(b->picture);
-  if (picture.kind() == rt::Picture::Kind::Text) e->setMaxLength(picture.width());
+  if (picture.kind() == rt::Picture::Kind::Text) rt::limitWidth(e, picture.width());
   bound_.push_back(*b);
   connect(e, &QLineEdit::textChanged, this, [this, b = *b](const QString& text) { store(b, text); });
 }
@@ -98,8 +100,8 @@ void RecordFormWindow::bind(QPlainTextEdit* t) {
   connect(t, &QPlainTextEdit::textChanged, this, [this, t, width, b = *b] {
     if (showing_) return;
     QString text = t->toPlainText();
-    if (width > 0 && text.size() > width) {
-      text.truncate(width);
+    if (width > 0 && rt::characters(text) > width) {
+      text = rt::cut(text, width);
       showing_ = true;
       t->setPlainText(text);
       t->moveCursor(QTextCursor::End);

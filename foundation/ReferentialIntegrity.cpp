@@ -9,6 +9,7 @@
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Error.h"
 #include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/values/Text.h"
 
@@ -90,23 +91,13 @@ class Uses {
   std::vector<rt::Table*> tables_;
 };
 
-// A transaction that is rolled back unless it was committed, before the tables it names are released,
-// whichever way the operation leaves (the steps roll back themselves when they report a failure).
-class Transaction {
- public:
-  bool begin(rt::Table& main, const std::vector<rt::Table*>& others) {
-    std::vector<rt::Table*> tables{&main};
-    for (rt::Table* t : others) addOnce(tables, t);
-    begun_ = rt::beginTransaction(tables);
-    return begun_;
-  }
-  ~Transaction() {
-    if (begun_) rt::rollbackTransaction();
-  }
-
- private:
-  bool begun_ = false;
-};
+// The tables of an operation's transaction: its own table first, then those it touches, each once. The
+// transaction is made after the tables' use, so that it ends before they are released.
+std::vector<rt::Table*> transactionTables(rt::Table& main, const std::vector<rt::Table*>& others) {
+  std::vector<rt::Table*> tables{&main};
+  for (rt::Table* t : others) addOnce(tables, t);
+  return tables;
+}
 
 bool readFailed(const rt::Table& t) {
   RISaveError();
@@ -230,8 +221,8 @@ int RIUpdate(RIKeySnapshot& s, bool showChanges) {
   std::vector<rt::Table*> children;
   for (const Relation* r : rules) addOnce(children, r->child);
   Uses uses(children);
-  Transaction transaction;
-  if (!transaction.begin(t, uses.tables())) {
+  rt::WriteTransaction transaction(transactionTables(t, uses.tables()));
+  if (!transaction.begun()) {
     StandardWarning(Warning::TransactionFramingError, Operation::Update, t.label());
     return RIFailed;
   }
@@ -264,7 +255,7 @@ int RIUpdate(RIKeySnapshot& s, bool showChanges) {
       return RIFailed;
     }
   }
-  if (!rt::commitTransaction()) {
+  if (!transaction.commit()) {
     RISaveError();
     StandardWarning(Warning::UpdateOperationError, t.label());
     rec.assign(*before);
@@ -280,8 +271,8 @@ int RIDelete(rt::Table& t) {
   std::vector<rt::Table*> children;
   addDeleteTables(t, children);
   Uses uses(children);
-  Transaction transaction;
-  if (!transaction.begin(t, uses.tables())) {
+  rt::WriteTransaction transaction(transactionTables(t, uses.tables()));
+  if (!transaction.begun()) {
     StandardWarning(Warning::TransactionFramingError, Operation::Delete, t.label());
     return RIFailed;
   }
@@ -291,7 +282,7 @@ int RIDelete(rt::Table& t) {
   }
   const std::unique_ptr<rt::Record> stored = rec.clone();
   if (!deleteDependents(t, rec)) return RIFailed;
-  if (!t.remove(rec) || !rt::commitTransaction()) {
+  if (!t.remove(rec) || !transaction.commit()) {
     RISaveError();
     StandardWarning(Warning::DeleteOperationError, t.label());
     rec.assign(*stored);

@@ -7,6 +7,7 @@
 
 #include "foundation/Settings.h"
 #include "runtime/ini/IniFile.h"
+#include "runtime/ui/EntryWidth.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/values/Text.h"
@@ -83,7 +84,7 @@ QCheckBox* SettingBindings::check(QCheckBox* box, QString& setting) {
 }
 
 QLineEdit* SettingBindings::entry(QLineEdit* entry, QString& setting, int width) {
-  entry->setMaxLength(width);
+  rt::limitWidth(entry, width);
   QObject::connect(entry, &QLineEdit::textChanged, entry,
                    [&setting, width](const QString& text) { setting = rt::cut(text, width); });
   refreshers_.push_back([entry, &setting] {

@@ -18,9 +18,11 @@
 #include <QVBoxLayout>
 
 #include "runtime/report/ReportFont.h"
+#include "runtime/ui/EntryWidth.h"
 #include "runtime/ui/Help.h"
 #include "runtime/ui/ListFormat.h"
 #include "runtime/ui/Prompts.h"
+#include "runtime/values/Text.h"
 
 namespace tvp {
 
@@ -94,7 +96,7 @@ void XploreFormatEditor::editColumn(const std::function<void(XploreColumn&, rt::
 
 void XploreFormatEditor::setHeader(const QString& header) {
   editColumn([&](XploreColumn& row, rt::ListColumn& c) {
-    row.header = header.left(20);
+    row.header = rt::cut(header, 20);
     c.header = row.header;
   });
 }
@@ -319,7 +321,7 @@ XploreFormatBrowseBoxWindow::XploreFormatBrowseBoxWindow(XploreListControl& list
   auto* grid = new QGridLayout;
   header_ = new QLineEdit(this);
   header_->setObjectName(QStringLiteral("Header"));
-  header_->setMaxLength(20);
+  rt::limitWidth(header_, 20);
   header_->setToolTip(QStringLiteral("Change Column Header Text"));
   headerOffset_ = spin("HeaderOffset", QStringLiteral("Change Header Offset"), 999);
   width_ = spin("Width", QStringLiteral("Change Column Width"), 999);

@@ -103,11 +103,11 @@ void XploreParseColumns(XploreDisplayColumns& shown, XploreColumnList& all, cons
   int field = 0;
   for (int n = 1; n <= count; ++n) {
     XploreColumn c;
-    c.fieldName = in.text().left(kNameSize);
-    c.description = in.text().left(kNameSize);
+    c.fieldName = rt::cut(in.text(), kNameSize);
+    c.description = rt::cut(in.text(), kNameSize);
     c.width = in.byte();
     c.width |= in.byte() << 8;
-    c.header = in.text().left(kNameSize);
+    c.header = rt::cut(in.text(), kNameSize);
     c.picture = in.text();
     c.headerJustification = c.fieldJustification = QChar(in.byte());
     c.shown = in.byte() != 0;

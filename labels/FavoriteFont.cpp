@@ -36,7 +36,7 @@ QString FavoriteFontDescription(qint64 fontId) {
   const QString text = rt::clip(font->TypeFace.text()) + QLatin1Char(' ') + rt::clip(font->Size.text()) +
                        QStringLiteral("  Colour:  ") + rt::clip(font->Colour.text()) + QStringLiteral("  Style:  ") +
                        rt::clip(font->Style.text());
-  return text.left(kDescriptionWidth);
+  return rt::cut(text, kDescriptionWidth);
 }
 
 rt::report::ReportFont ApplyFontTexts(const FontsRecord& font, rt::report::ReportFont onto) {

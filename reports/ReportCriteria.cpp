@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QStyle>
 
+#include "runtime/ui/EntryWidth.h"
 #include "runtime/ui/Window.h"
 #include "runtime/values/Text.h"
 
@@ -72,7 +73,7 @@ class ReportCriteriaWindow : public rt::Window {
     place(prompt, 124, 48, 0, 10);
     selection_ = new QLineEdit(rt::clip(ReportSelection), this);
     selection_->setObjectName(QStringLiteral("ReportSelection"));
-    selection_->setMaxLength(ReportSelectionWidth);
+    rt::limitWidth(selection_, ReportSelectionWidth);
     place(selection_, 124, 60, 124, 12);
     connect(selection_, &QLineEdit::textChanged, this, [](const QString& text) { ReportSelection = text; });
     prompt->setBuddy(selection_);

@@ -22,6 +22,7 @@
 #include "runtime/report/ReportWizard.h"
 #include "runtime/store/Error.h"
 #include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/ui/QueryWizard.h"
@@ -400,16 +401,17 @@ class WizardReportRun : public rt::report::ReportSource {
   // The entries numbered while printing keep their numbers: all of them, or none when one cannot be written.
   void writeNumbers() {
     if (renumbered_.empty()) return;
-    bool written = rt::beginTransaction({&PlaylistDetails});
+    rt::WriteTransaction write({&PlaylistDetails});
+    bool written = write.begun();
     for (Renumbered& r : renumbered_) {
       if (!written) break;
       r.entry.PlaylistSeq = r.seq;
       written = PlaylistDetails.put(r.entry);
     }
-    if (written) written = rt::commitTransaction();
+    if (written) written = write.commit();
     if (written) return;
     const QString reason = rt::errorMessage();
-    rt::rollbackTransaction();
+    write.rollback();
     rt::messageBox(QStringLiteral("Playlist"),
                    QStringLiteral("The entries of the playlist could not be numbered in the order printed; they keep "
                                   "their old numbers.\n") +

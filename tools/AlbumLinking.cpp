@@ -58,10 +58,9 @@ class AlbumsFromSongs : public ProgressProcess {
 
   // A song whose new album is refused keeps no album rather than the number of one never stored.
   qint32 make(TunavistRecord& song) {
-    AlbumRecord last;
-    rt::Cursor albums(Album, AlbumRecord::KeyAlbumID);
-    albums.setEnd();
-    const qint32 id = (albums.previous(last) ? last.AlbumID : 1) + 1;
+    std::optional<qint64> highest;
+    Album.highest(AlbumRecord::KeyAlbumID, highest);
+    const qint32 id = qint32(highest.value_or(1) + 1);
     AlbumRecord& album = ALB();
     album.clear();
     album.AlbumID = id;
@@ -95,10 +94,9 @@ class LinkIntegrity : public ProgressProcess {
 
  protected:
   void opening() override {
-    TunavistRecord last;
-    rt::Cursor songs(Tunavist, TunavistRecord::KeyID);
-    songs.setEnd();
-    nextFree_ = (songs.previous(last) ? last.ID : 0) + 1;
+    std::optional<qint64> highest;
+    Tunavist.highest(TunavistRecord::KeyID, highest);
+    nextFree_ = qint32(highest.value_or(0) + 1);
   }
 
   bool step(rt::Record&) override {

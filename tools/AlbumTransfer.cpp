@@ -97,14 +97,11 @@ class Transfer : public ProgressProcess {
 
  protected:
   void opening() override {
-    AlbumRecord lastAlbum(targetAlbums_);
-    rt::Cursor albums(targetAlbums_, AlbumRecord::KeyAlbumID);
-    albums.setEnd();
-    nextAlbum_ = albums.previous(lastAlbum) ? lastAlbum.AlbumID : 0;
-    TunavistRecord lastSong(targetSongs_);
-    rt::Cursor songs(targetSongs_, TunavistRecord::KeyID);
-    songs.setEnd();
-    nextSong_ = songs.previous(lastSong) ? lastSong.ID : 0;
+    std::optional<qint64> highestAlbum, highestSong;
+    targetAlbums_.highest(AlbumRecord::KeyAlbumID, highestAlbum);
+    targetSongs_.highest(TunavistRecord::KeyID, highestSong);
+    nextAlbum_ = qint32(highestAlbum.value_or(0));
+    nextSong_ = qint32(highestSong.value_or(0));
   }
 
   // An album goes into the target with all its songs or not at all: a song refused takes back what of its

@@ -184,10 +184,9 @@ struct Mark {
 };
 
 qint32 highestSongId() {
-  TunavistRecord last;
-  rt::Cursor songs(Tunavist, TunavistRecord::KeyID);
-  songs.setEnd();
-  return songs.previous(last) ? last.ID : 0;
+  std::optional<qint64> highest;
+  Tunavist.highest(TunavistRecord::KeyID, highest);
+  return qint32(highest.value_or(0));
 }
 
 bool UndoMarkedImport();
@@ -410,10 +409,9 @@ void SongImport::category(const QString& text) {
     return;
   }
   if (!number) {
-    CategoriesRecord last;
-    rt::Cursor categories(Categories, CategoriesRecord::KeyCategoryID);
-    categories.setEnd();
-    id = (categories.previous(last) ? last.CategoryID : 1) + 1;
+    std::optional<qint64> highest;
+    Categories.highest(CategoriesRecord::KeyCategoryID, highest);
+    id = highest.value_or(1) + 1;
   }
   cat.clear();
   cat.CategoryID = id;

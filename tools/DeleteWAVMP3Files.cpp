@@ -69,7 +69,7 @@ std::optional<SoundFileName> SplitSoundFileName(const QString& listedName) {
   const QString text = SoundFileMatchingText(listedName).toUpper();
   if (!text.contains(QLatin1Char('-'))) return std::nullopt;
 
-  QString artist = text.left(50);
+  QString artist = rt::cut(text, 50);
   const qsizetype spaced = artist.indexOf(QLatin1String(" -"));
   artist = artist.left(spaced >= 0 ? spaced : artist.indexOf(QLatin1Char('-')));
   artist = capitalised(withoutLeadingBlanks(artist));
@@ -77,7 +77,7 @@ std::optional<SoundFileName> SplitSoundFileName(const QString& listedName) {
   QString title = text.startsWith(artist.toUpper()) ? text.mid(artist.size()) : text;
   title = withoutLeadingBlanks(title);
   if (title.startsWith(QLatin1Char('-'))) title = withoutLeadingBlanks(title.mid(1));
-  title = capitalised(title.left(50));
+  title = capitalised(rt::cut(title, 50));
   for (const QLatin1String extension : {QLatin1String(".wav"), QLatin1String(".mp3")}) {
     const qsizetype at = title.indexOf(extension);
     if (at >= 0) title.truncate(at);

@@ -4,7 +4,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "runtime/ui/EntryWidth.h"
 #include "runtime/ui/Prompts.h"
+#include "runtime/values/Text.h"
 
 namespace tvp {
 
@@ -12,9 +14,9 @@ EnterPictureWindow::EnterPictureWindow(const QString& picture) : Window(QStringL
   setWindowTitle(QStringLiteral("Enter Picture..."));
   setFixedDesignSize(160, 46);
   place(new QLabel(QStringLiteral("Picture:"), this), 6, 8, 0, 10);
-  entry_ = new QLineEdit(picture.left(30), this);
+  entry_ = new QLineEdit(rt::cut(picture, 30), this);
   entry_->setObjectName(QStringLiteral("Picture"));
-  entry_->setMaxLength(30);
+  rt::limitWidth(entry_, 30);
   place(entry_, 40, 6, 114, 12);
   auto* ok = new QPushButton(QStringLiteral("&OK"), this);
   ok->setObjectName(QStringLiteral("OK"));

@@ -124,9 +124,9 @@ bool PlaylistDraw::passes(const GenerateChoice& choice, qint32 category) const {
 bool PlaylistDraw::addPlaylist() {
   PlaylistMasterRecord& pld = PLD();
   pld.clear();
-  rt::Cursor highest(PlaylistMaster, PlaylistMasterRecord::KeyPlaylistID);
-  highest.setEnd();
-  qint32 id = highest.previous(pld) ? pld.PlaylistID + 1 : 1;
+  std::optional<qint64> highest;
+  PlaylistMaster.highest(PlaylistMasterRecord::KeyPlaylistID, highest);
+  qint32 id = qint32(highest.value_or(0) + 1);
   for (;; ++id) {
     pld.clear();
     pld.PlaylistID = id;

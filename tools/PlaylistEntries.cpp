@@ -50,11 +50,9 @@ bool ReadEntries(qint32 playlist, std::vector<PlaylistDetailsRecord>& entries) {
 qint64 LastPlace(qint32 playlist) {
   PlaylistDetailsRecord r;
   r.PlaylistID = playlist;
-  r.PlaylistSeq = std::numeric_limits<qint32>::max();
-  rt::Cursor c(PlaylistDetails, PlaylistDetailsRecord::KeyPlaylistID);
-  c.set(r);
-  if (c.previous(r)) return r.PlaylistID == playlist ? qint64(r.PlaylistSeq) : 0;
-  return rt::errorCode() == rt::err::NoRecord ? 0 : -1;
+  std::optional<qint64> highest;
+  if (!PlaylistDetails.highest(PlaylistDetailsRecord::KeyPlaylistID, highest, &r, 1)) return -1;
+  return highest.value_or(0);
 }
 
 qint32 PlaylistTime(qint32 playlist) {
@@ -168,7 +166,7 @@ QString WithLastWeekMarker(const QString& notes, qint64 place) {
   if (const qsizetype at = text.indexOf(kMarker); at >= 0) text.remove(at, markerEnd(text, at) - at);
   const QString marker = QStringLiteral(" ") + kMarker + QString::number(place);
   QString kept = rt::clip(text);
-  while (rt::trimmed(kept + marker).size() > kNotesWidth) kept = rt::clip(kept.left(kept.size() - 1));
+  while (rt::characters(rt::trimmed(kept + marker)) > kNotesWidth) kept = rt::clip(rt::cut(kept, int(rt::characters(kept) - 1)));
   return rt::trimmed(kept + marker);
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/TimeTexts.h"
 #include "runtime/devices/Clipboard.h"
 #include "runtime/store/Cursor.h"
+#include "runtime/ui/EntryWidth.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/values/Text.h"
@@ -60,7 +61,7 @@ PutSongsOnClipboardWindow::PutSongsOnClipboardWindow() : Window(Procedure) {
   place(new QLabel(QStringLiteral("File Number:"), this), 6, 44, 0, 10);
   fileNumber_ = new QLineEdit(this);
   fileNumber_->setObjectName(QStringLiteral("FileNumber"));
-  fileNumber_->setMaxLength(30);
+  rt::limitWidth(fileNumber_, 30);
   place(fileNumber_, 52, 42, 120, 12);
   lookup_ = new QPushButton(QStringLiteral("..."), this);
   lookup_->setObjectName(QStringLiteral("Lookup"));

@@ -9,7 +9,6 @@
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/ui/Prompts.h"
-#include "tools/PlaylistEntries.h"
 
 namespace tvp {
 
@@ -37,18 +36,6 @@ void PlaylistEntryForm::showSong() {
   song.ID = qint32(id);
   if (id == 0 || !Tunavist.get(song, TunavistRecord::KeyID)) song.clear();
   emit redisplay();
-}
-
-RecordForm::Highest PlaylistEntryForm::readHighest(rt::Record& last) {
-  const qint32 playlist = PLA().PlaylistID;
-  const qint64 place = LastPlace(playlist);
-  if (place < 0) return Highest::Failed;
-  if (place == 0) return Highest::None;
-  auto& entry = static_cast<PlaylistDetailsRecord&>(last);
-  entry.clear();
-  entry.PlaylistID = playlist;
-  entry.PlaylistSeq = place;
-  return Highest::Found;
 }
 
 // The picker answers in the song buffer, which the entry's own song display also fills: the window may be

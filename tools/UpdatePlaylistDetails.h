@@ -28,7 +28,6 @@ class PlaylistEntryForm : public RecordForm {
 
  protected:
   // A new entry goes after the last of its playlist.
-  Highest readHighest(rt::Record& last) override;
   // An entry without a song is stored only when the user agrees.
   bool beforeSave() override;
 

@@ -56,6 +56,37 @@ TEST_F(Form, ANewCategoryIsPreAddedUnderTheNextNumberAndACancelRemovesItByItsPos
   }
 }
 
+// A record too damaged to be read keeps its number: a new one is numbered above it wherever it lies, and the
+// form opens at once instead of failing on the number the damaged record holds.
+TEST_F(Form, ANewCategoryIsNumberedAboveADamagedRecordWhereverItLies) {
+  struct Case {
+    const char* what;
+    std::vector<qint64> existing;
+    qint64 damaged;
+    qint64 expected;
+  } const cases[] = {{"an empty table", {}, 0, 1},
+                     {"the highest damaged", {2, 7}, 7, 8},
+                     {"the first damaged", {2, 7}, 2, 8},
+                     {"the only record damaged", {3}, 3, 4}};
+  auto raw = rt::Connection::open(Categories.physicalName(), rt::Connection::Mode::ReadWrite);
+  ASSERT_TRUE(raw);
+  const QString table = rt::quoted(Categories.sqlTable());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(raw->exec("DELETE FROM " + table));
+    for (qint64 id : c.existing) other->addCategory(id, QStringLiteral("Cat %1").arg(id));
+    if (c.damaged) ASSERT_TRUE(raw->exec(QStringLiteral("UPDATE %1 SET Category = x'00ff' WHERE CategoryID = %2").arg(table).arg(c.damaged)));
+    CAT().clear();
+    RecordForm form(UpdateCategoriesDefinition(), rt::RequestInsert);
+    ASSERT_TRUE(form.open());
+    EXPECT_EQ(CAT().CategoryID, c.expected);
+    CAT().Category = "New";
+    form.ok();
+    EXPECT_EQ(form.response(), rt::ResponseCompleted);
+    form.close();
+  }
+}
+
 TEST_F(Form, OkWritesTheNewCategoryAndTheRecallKeyBringsBackTheLastOneSaved) {
   other->addCategory(4, "Rock");
   CAT().clear();

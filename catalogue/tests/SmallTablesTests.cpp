@@ -65,7 +65,11 @@ TEST_F(SmallTables, TheCategoryFormAddsWhatIsTypedAndKeepsItsPlace) {
     EXPECT_TRUE(rt::test::activate(d));
     QLineEdit* e = entry(d, "CAT:Category");
     EXPECT_TRUE(e->hasFocus());
-    EXPECT_EQ(e->maxLength(), 30);
+    // Thirty characters as the field counts them: one outside the 16-bit range fits at the last place.
+    const QString note = QString::fromUcs4(U"\U0001F3B5");
+    rt::test::typeKeys(d, QString(29, 'x') + note + "y");
+    EXPECT_EQ(e->text(), QString(29, 'x') + note);
+    e->clear();
     QTest::keyClicks(e, "Rock");
     rt::test::click(d, "OK");
   });

@@ -68,7 +68,9 @@ TEST_F(ReplaceWindowTest, OkHandsOverTheChoiceAndTheTextsWithTheirEndMarker) {
       EXPECT_EQ(within->currentIndex(), -1) << "nothing is chosen at open";
       EXPECT_EQ(w->focusWidget(), within);
       rt::test::choose(w, "Within", "Title");
-      EXPECT_EQ(w->findChild<QLineEdit*>("Replace")->maxLength(), 19);
+      const QString note = QString::fromUcs4(U"\U0001F3B5");
+      rt::test::type(w, "Replace", QString(18, 'x') + note + "y");
+      EXPECT_EQ(w->findChild<QLineEdit*>("Replace")->text(), QString(18, 'x') + note) << "19 characters as a user counts them";
       rt::test::type(w, "Replace", "Live ");
       rt::test::click(w, "OK");
     });

@@ -68,7 +68,7 @@ bool sameName(const QString& a, const QString& b) { return fold(a) == fold(b); }
 // The first characters of a line: UTF-8, or code page 1252 when the line is no UTF-8.
 QString lineText(QByteArrayView raw, bool first) {
   if (first && raw.startsWith("\xEF\xBB\xBF")) raw = raw.sliced(3);
-  return fileText(raw.first(qMin(raw.size(), qsizetype(kLineWidth) * 4))).left(kLineWidth);
+  return cut(fileText(raw.first(qMin(raw.size(), qsizetype(kLineWidth) * 4))), kLineWidth);
 }
 
 // The lines of the file; none when it is missing or unreadable, nothing at all when it is no regular

@@ -236,7 +236,8 @@ struct Member<Str<N>> {
     while (n > 4 * qint64(N) && t[n - 1] == ' ') --n;
     QString s;
     if (n <= 4 * qint64(N)) s = QString::fromUtf8(t, n);
-    const bool fits = (type == SQLITE_TEXT || type == SQLITE_NULL) && n <= 4 * qint64(N) && (s.size() <= N || clip(s).size() <= N);
+    const bool fits = (type == SQLITE_TEXT || type == SQLITE_NULL) && n <= 4 * qint64(N) &&
+                      (s.size() <= N || characters(clip(s)) <= N);
     if (fits)
       m.setStored(std::move(s));
     else

@@ -8,6 +8,7 @@
 
 #include "runtime/store/Sealer.h"
 #include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/values/Paths.h"
 #include "runtime/values/UnknownName.h"
 
@@ -298,11 +299,9 @@ void Table::startKeepingCount() {
   // Another station writing now puts it off to the next open: a count then reads the key, never waits.
   countToKeep_ = false;
   conn_->setWait(100);
-  if (conn_->exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-    if (keepCount(*conn_) && conn_->exec(QStringLiteral("COMMIT")))
-      countKept_ = true;
-    else
-      conn_->exec(QStringLiteral("ROLLBACK"));
+  {
+    WriteTransaction write(*conn_);
+    countKept_ = write.begun() && keepCount(*conn_) && write.commit();
   }
   conn_->setWait(5000);
   clearError();
@@ -391,47 +390,42 @@ bool Table::create() {
   if (injected(Op::Create)) return false;
   auto c = Connection::open(physicalName(), Connection::Mode::Create);
   if (!c) return false;
-  if (!c->exec(QStringLiteral("BEGIN IMMEDIATE"))) return false;
-  auto abort = [&] {
-    const StoreError e = lastError();
-    c->exec(QStringLiteral("ROLLBACK"));
-    setError(e);
-    return false;
-  };
+  WriteTransaction write(*c);
+  if (!write.begun()) return false;
   if (!c->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS _tables(name TEXT PRIMARY KEY, version INTEGER NOT NULL, "
                               "layout TEXT NOT NULL, salt BLOB, \"check\" BLOB, row_count INTEGER)")))
-    return abort();
+    return false;
   {
     Statement st(*c, QStringLiteral("SELECT count(*) FROM _tables WHERE name = ?"));
-    if (!st.ok()) return abort();
+    if (!st.ok()) return false;
     st.bind(1, sqlTable_);
-    if (!st.step()) return abort();
+    if (!st.step()) return false;
     if (st.integer(0) > 0) {
       sqlite3_reset(st.get());
-      c->exec(QStringLiteral("ROLLBACK"));
+      write.rollback();
       return true;
     }
   }
-  if (!c->exec(schemaSql(sqlTable_))) return abort();
+  if (!c->exec(schemaSql(sqlTable_))) return false;
   for (const QString& s : indexSql(sqlTable_, sqlTable_))
-    if (!c->exec(s)) return abort();
+    if (!c->exec(s)) return false;
   QByteArray salt, check;
   if (encrypted()) {
     salt = Sealer::newSalt();
     auto s = Sealer::derive(owner_, salt);
-    if (!s) return abort();
+    if (!s) return false;
     check = s->seal(checkText());
   }
   {
     Statement st(*c, QStringLiteral("INSERT INTO _tables(name, version, layout, salt, \"check\") VALUES(?, ?, ?, ?, ?)"));
-    if (!st.ok()) return abort();
+    if (!st.ok()) return false;
     st.bind(1, sqlTable_).bind(2, qint64(version_)).bind(3, layout_.signature());
     if (encrypted()) st.bind(4, salt).bind(5, check);
     st.step();
-    if (!st.done()) return abort();
+    if (!st.done()) return false;
   }
-  if (!keepCount(*c)) return abort();
-  return c->exec(QStringLiteral("COMMIT")) || abort();
+  if (!keepCount(*c)) return false;
+  return write.commit();
 }
 
 bool Table::rebuildKeys() {
@@ -457,32 +451,27 @@ bool Table::buildKeys() {
     if (!own) return false;
     c = own.get();
   }
-  if (!c->exec(QStringLiteral("BEGIN IMMEDIATE"))) return false;
-  auto abort = [&] {
-    const StoreError e = lastError();
-    c->exec(QStringLiteral("ROLLBACK"));
-    setError(e);
-    return false;
-  };
+  WriteTransaction write(*c);
+  if (!write.begun()) return false;
   QStringList names;
   {
     Statement ix(*c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL"));
-    if (!ix.ok()) return abort();
+    if (!ix.ok()) return false;
     ix.bind(1, sqlTable_);
     while (ix.step()) names << ix.text(0);
   }
   for (const QString& n : names)
-    if (!c->exec(QStringLiteral("DROP INDEX ") + quoted(n))) return abort();
+    if (!c->exec(QStringLiteral("DROP INDEX ") + quoted(n))) return false;
   if (!encrypted()) {
     QStringList sets;
     for (int p : shadowFields())
       sets << quoted(keyColumn(p)) + QStringLiteral(" = rt_fold(") + quoted(layout_.fields()[size_t(p)].column()) + QLatin1Char(')');
     if (!sets.isEmpty() && !c->exec(QStringLiteral("UPDATE ") + quoted(sqlTable_) + QStringLiteral(" SET ") + joined(sets)))
-      return abort();
+      return false;
   }
   for (const QString& s : indexSql(sqlTable_, sqlTable_))
-    if (!c->exec(s)) return abort();
-  if (!c->exec(QStringLiteral("COMMIT"))) return abort();
+    if (!c->exec(s)) return false;
+  if (!write.commit()) return false;
   if (fullBuild_ && !c->exec(QStringLiteral("VACUUM"))) return false;
   touched();
   return true;
@@ -492,11 +481,13 @@ bool Table::buildKeys() {
 // instead, and the compaction after the rebuild drops the pages they leave behind.
 bool Table::forgetDamagedKeys() {
   auto c = Connection::open(physicalName(), Connection::Mode::ReadWrite);
-  if (!c || !c->exec(QStringLiteral("BEGIN IMMEDIATE"))) return false;
+  if (!c) return false;
+  WriteTransaction write(*c);
+  if (!write.begun()) return false;
   qint64 cookie = 0;
   {
     Statement st(*c, QStringLiteral("PRAGMA schema_version"));
-    if (!st.ok() || !st.step()) return c->exec(QStringLiteral("ROLLBACK")), false;
+    if (!st.ok() || !st.step()) return false;
     cookie = st.integer(0);
   }
   bool ok = c->exec(QStringLiteral("PRAGMA writable_schema = ON"));
@@ -511,11 +502,7 @@ bool Table::forgetDamagedKeys() {
   }
   ok = ok && c->exec(QStringLiteral("PRAGMA schema_version = %1").arg(cookie + 1));
   c->exec(QStringLiteral("PRAGMA writable_schema = OFF"));
-  if (ok && c->exec(QStringLiteral("COMMIT"))) return true;
-  const StoreError e = lastError();
-  c->exec(QStringLiteral("ROLLBACK"));
-  setError(e);
-  return false;
+  return ok && write.commit();
 }
 
 namespace {
@@ -651,31 +638,26 @@ bool Table::upgrade() {
         into << quoted(keyColumn(p));
         from << QStringLiteral("rt_fold(") + valueOf.value(p) + QLatin1Char(')');
       }
-  if (!c->exec(QStringLiteral("BEGIN IMMEDIATE"))) return false;
-  auto abort = [&] {
-    const StoreError e = lastError();
-    c->exec(QStringLiteral("ROLLBACK"));
-    setError(e);
-    return false;
-  };
-  if (!c->exec(schemaSql(fresh))) return abort();
+  WriteTransaction write(*c);
+  if (!write.begun()) return false;
+  if (!c->exec(schemaSql(fresh))) return false;
   if (!c->exec(QStringLiteral("INSERT INTO ") + quoted(fresh) + QLatin1Char('(') + joined(into) + QStringLiteral(") SELECT ") +
                joined(from) + QStringLiteral(" FROM ") + quoted(sqlTable_)))
-    return abort();
-  if (!c->exec(QStringLiteral("DROP TABLE ") + quoted(sqlTable_))) return abort();
-  if (!c->exec(QStringLiteral("ALTER TABLE ") + quoted(fresh) + QStringLiteral(" RENAME TO ") + quoted(sqlTable_))) return abort();
+    return false;
+  if (!c->exec(QStringLiteral("DROP TABLE ") + quoted(sqlTable_))) return false;
+  if (!c->exec(QStringLiteral("ALTER TABLE ") + quoted(fresh) + QStringLiteral(" RENAME TO ") + quoted(sqlTable_))) return false;
   for (const QString& s : indexSql(sqlTable_, sqlTable_))
-    if (!c->exec(s)) return abort();
+    if (!c->exec(s)) return false;
   {
     Statement st(*c, QStringLiteral("UPDATE _tables SET version = ?, layout = ? WHERE name = ?"));
-    if (!st.ok()) return abort();
+    if (!st.ok()) return false;
     st.bind(1, qint64(version_)).bind(2, layout_.signature()).bind(3, sqlTable_);
     st.step();
-    if (!st.done()) return abort();
+    if (!st.done()) return false;
   }
   // The triggers went with the table they were on.
-  if (!keepCount(*c)) return abort();
-  return c->exec(QStringLiteral("COMMIT")) || abort();
+  if (!keepCount(*c)) return false;
+  return write.commit();
 }
 
 QString Table::send(const QString& command) {
@@ -883,6 +865,33 @@ bool Table::duplicate(const Record& r, int key) {
   for (int f : k.parts) bindKeyPart(r, f, st.get(), p++);
   st.bind(p, r.row_);
   return st.step();
+}
+
+bool Table::highest(int key, std::optional<qint64>& value, const Record* within, int leading) {
+  clearError();
+  value.reset();
+  if (!conn_) return failHere(err::NotOpen);
+  if (encrypted()) return failHere(err::InvalidFile);
+  const KeyDef& k = layout_.keys()[size_t(key)];
+  if (leading < 0 || size_t(leading) >= k.parts.size() || (leading > 0 && !within)) return failHere(err::InvalidFile);
+  const QString number = quoted(keyColumn(k.parts[size_t(leading)]));
+  QStringList where;
+  for (int i = 0; i < leading; ++i) where << quoted(keyColumn(k.parts[size_t(i)])) + QStringLiteral(" = ?%1").arg(i + 1);
+  // A number stored as text or out of range is no number a new record could take.
+  where << number + QStringLiteral(" <= 9223372036854775807");
+  // The key's own index serves the search only when the search stays inside what it holds.
+  if (k.noEmpty()) where << emptyTest(k, QString());
+  const Route r = route();
+  Statement st(*r.conn, QStringLiteral("SELECT ") + number + QStringLiteral(" FROM ") + r.table + QStringLiteral(" WHERE ") +
+                            where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY ") + number +
+                            QStringLiteral(" DESC LIMIT 1"));
+  if (!st.ok()) return false;
+  for (int i = 0; i < leading; ++i) bindKeyPart(*within, k.parts[size_t(i)], st.get(), i + 1);
+  if (st.step()) {
+    value = st.integer(0);
+    return true;
+  }
+  return st.done();
 }
 
 bool Table::add(Record& r) {

@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "runtime/store/Connection.h"
@@ -133,6 +134,14 @@ class Table {
   void watch() { watchNext_ = true; }
   // True when another record already holds r's values of a unique key.
   bool duplicate(const Record& r, int key);
+  // The highest number the key holds in its part after the first `leading` parts, among the records whose
+  // first `leading` parts equal those of `within` (the whole key when there are none). It is read from the
+  // stored values of every record, those too damaged to be read included, so that a number given as the
+  // highest + 1 is never one a record already holds. Empty when no record has a number there; false (the
+  // error set) when the file could not be read. Not for a table stored under an owner password.
+  //   std::optional<qint64> top;
+  //   if (songs.highest(TunavistRecord::KeyID, top)) id = top.value_or(0) + 1;
+  bool highest(int key, std::optional<qint64>& value, const Record* within = nullptr, int leading = 0);
 
   // --- readers with their own SQL
   // Attaches this table's file to c under the schema name and returns the qualified SQL table.

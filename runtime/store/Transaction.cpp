@@ -1,4 +1,5 @@
 #include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -27,6 +28,7 @@ constexpr size_t MaxIdleSessions = 4;
 struct Running {
   Session session;
   std::vector<std::pair<const Table*, Table::Route>> routes;
+  std::unique_ptr<WriteTransaction> write;  // on the session's connection
 };
 
 Running*& running() {
@@ -149,13 +151,15 @@ bool beginTransaction(const std::vector<Table*>& tables, int waitMs) {
   if (!s.conn) return false;
   Connection& conn = *s.conn;
   conn.setDeadline(waitMs);
-  if (!conn.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+  auto write = std::make_unique<WriteTransaction>(conn);
+  if (!write->begun()) {
     const bool locked = errorCode() == err::Locked;
     keepSession(std::move(s));
     return locked ? fail(err::Locked, tables.front()->physicalName()) : false;
   }
   conn.setWait(10000);
   auto run = std::make_unique<Running>();
+  run->write = std::move(write);
   for (size_t i = 0; i < tables.size(); ++i) run->routes.push_back({tables[i], Table::Route{&conn, s.tables[i]}});
   run->session = std::move(s);
   clearError();
@@ -168,14 +172,9 @@ bool commitTransaction() {
   clearError();
   Running* r = running();
   if (!r) return true;
-  if (!r->session.conn->exec(QStringLiteral("COMMIT"))) {
-    const StoreError e = lastError();
-    rollbackTransaction();
-    setError(e);
-    return false;
-  }
+  const bool committed = r->write->commit();
   finish(true);
-  return true;
+  return committed;
 }
 
 void rollbackTransaction() {
@@ -183,10 +182,8 @@ void rollbackTransaction() {
   TransactionState::settlePaused();
   Running* r = running();
   if (!r) return;
-  const StoreError e = lastError();
-  r->session.conn->exec(QStringLiteral("ROLLBACK"));
+  r->write->rollback();
   finish(true);
-  setError(e);
 }
 
 bool inTransaction() {

@@ -31,6 +31,18 @@ std::string describe(const QWidget* w) {
   return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()), name).toStdString();
 }
 
+QWindow* above(QWindow* w) { return w->parent() ? w->parent() : w->transientParent(); }
+
+// A window-modal window holds only the windows it was opened over (and their own windows), as Qt holds
+// them; any other modal window holds every other window.
+bool holds(QWidget* modal, QWidget* window) {
+  if (modal->windowModality() != Qt::WindowModal || !modal->windowHandle() || !window->windowHandle()) return true;
+  for (QWindow* m = above(modal->windowHandle()); m; m = above(m))
+    for (QWindow* w = window->windowHandle(); w; w = above(w))
+      if (w == m) return true;
+  return false;
+}
+
 // What keeps a user from pressing the control at that point; empty when nothing does.
 std::string obstacle(QWidget* control, QPoint at) {
   if (!control->isVisible()) return "is hidden";
@@ -46,7 +58,8 @@ std::string obstacle(QWidget* control, QPoint at) {
     return "is covered by " + describe(on);
   // A popup (a menu, a drop-down list) opened from a modal window takes the input over it.
   if (QWidget* modal = QApplication::activeModalWidget();
-      modal && modal != window && !modal->isAncestorOf(window) && window != QApplication::activePopupWidget())
+      modal && modal != window && !modal->isAncestorOf(window) && window != QApplication::activePopupWidget() &&
+      holds(modal, window))
     return "is on a window blocked by the modal window " + describe(modal);
   return {};
 }
@@ -443,7 +456,12 @@ void press(QWidget* window, int key, Qt::KeyboardModifiers modifiers) {
 void typeKeys(QWidget* window, const QString& text) {
   QWidget* to = keyWindow(window);
   if (!to) return;
-  for (QChar c : text) sendKey(window, to, keyOf(c), QString(c), {});
+  // A character outside the 16-bit range comes as one key, as an input method gives it.
+  for (qsizetype i = 0; i < text.size();) {
+    const qsizetype units = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    sendKey(window, to, keyOf(text.at(i)), text.mid(i, units), {});
+    i += units;
+  }
 }
 
 void type(QWidget* window, const QString& objectName, const QString& text, Leave leave) {

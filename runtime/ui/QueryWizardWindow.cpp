@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "runtime/expr/Parser.h"
+#include "runtime/ui/EntryWidth.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/ui/QueryWizardTexts.h"
 #include "runtime/values/Picture.h"
@@ -68,7 +69,7 @@ std::optional<QString> askDescription(QWidget* parent, int caption, int prompt, 
   auto* form = new QFormLayout;
   auto* entry = new QLineEdit(initial, &window);
   entry->setObjectName(QStringLiteral("Description"));
-  entry->setMaxLength(60);
+  rt::limitWidth(entry, 60);
   form->addRow(queryWizardText(QwQueryDescription), entry);
   layout->addLayout(form);
   layout->addWidget(okCancel(&window));

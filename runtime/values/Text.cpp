@@ -19,12 +19,30 @@ QString trimmed(const QString& s) {
   return clip(s.mid(b));
 }
 
-QString cut(const QString& s, int width) {
-  if (width < 0) return s;
-  return s.size() > width ? s.left(width) : s;
+namespace {
+// Where the character after the one at i begins.
+qsizetype nextCharacter(const QString& s, qsizetype i) {
+  return s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate() ? i + 2 : i + 1;
+}
+}  // namespace
+
+qsizetype characters(const QString& s) {
+  qsizetype n = 0;
+  for (qsizetype i = 0; i < s.size(); i = nextCharacter(s, i)) ++n;
+  return n;
 }
 
-QString pad(const QString& s, int width) { return cut(s, width).leftJustified(width, QLatin1Char(' ')); }
+QString cut(const QString& s, int width) {
+  if (width < 0 || s.size() <= width) return s;
+  qsizetype i = 0;
+  for (int n = 0; n < width && i < s.size(); ++n) i = nextCharacter(s, i);
+  return i < s.size() ? s.left(i) : s;
+}
+
+QString pad(const QString& s, int width) {
+  const QString kept = cut(s, width);
+  return kept + QString(std::max<qsizetype>(0, width - characters(kept)), QLatin1Char(' '));
+}
 
 bool isBlank(const QString& s) {
   for (QChar c : s)

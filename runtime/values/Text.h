@@ -19,7 +19,11 @@ QString clip(const QString& s);
 // Leading and trailing blanks removed.
 QString trimmed(const QString& s);
 
-// What a STRING(width) keeps of an assigned text: at most width characters.
+// The characters of a text as a user counts them (a character outside the 16-bit range is one, not two).
+// Widths of fields and entries count these.
+qsizetype characters(const QString& s);
+
+// What a STRING(width) keeps of an assigned text: at most width characters, never half of one.
 QString cut(const QString& s, int width);
 
 // Cut to width and padded with blanks to exactly width characters.

@@ -394,6 +394,46 @@ TEST_F(Exchange, ImportedFieldsFollowTheTargetRules) {
   EXPECT_EQ(song(5).Time, (3 * 3600 + 45 * 60) * 100 + 1);
 }
 
+// Records too damaged to be read that hold the highest song and category numbers stop no import, run after
+// run: new songs and categories are numbered above them and every row of the file is stored as it stands. A
+// character outside the 16-bit range at a field's last place comes in whole.
+TEST_F(Exchange, AnImportNumbersAboveDamagedHighestRecordsAndStoresEveryRowRunAfterRun) {
+  addCategory(4, "Pop");
+  addCategory(5, "Rock");
+  addSong([](TunavistRecord& s) {
+    s.ID = 1;
+    s.Title = "First";
+  });
+  addSong([](TunavistRecord& s) {
+    s.ID = 2;
+    s.Title = "Highest";
+  });
+  for (rt::Table* t : {&tvp::Tunavist, &tvp::Categories}) {
+    auto other = rt::Connection::open(t->physicalName(), rt::Connection::Mode::ReadWrite);
+    const QString highest = t == &tvp::Tunavist ? "Notes = x'00ff' WHERE ID = 2" : "Category = x'00ff' WHERE CategoryID = 5";
+    ASSERT_TRUE(other && other->exec("UPDATE " + rt::quoted(t->sqlTable()) + " SET " + highest));
+  }
+  const QString note = QString::fromUcs4(U"\U0001F3B5");
+  QFile file(box.path("in.csv"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(("Song A,jazz," + QString(49, 'a') + note + "\r\nSong B,Pop,b\r\n").toUtf8());
+  file.close();
+  for (int run = 0; run < 2; ++run)
+    EXPECT_EQ(import(box.path("in.csv"), inOrder({"TUN:Title", "TUN:CategoryID", "TUN:Artist"})), rt::ResponseCompleted);
+  EXPECT_EQ(prompts.captions(), QStringList({"Import Complete", "Import Complete"}));
+  QStringList rows;
+  for (const TunavistRecord& s : all<TunavistRecord>(tvp::Tunavist, TunavistRecord::KeyID))
+    rows << QString::number(s.ID) + "/" + s.Title.text() + "/" + QString::number(s.CategoryID) + "/" + s.Artist.text();
+  const QString a = QString(49, 'a') + note;
+  EXPECT_EQ(rows, QStringList({"1/First/0/", "3/Song A/6/" + a, "4/Song B/4/b", "5/Song A/6/" + a, "6/Song B/4/b"}));
+  ASSERT_EQ(categories().size(), 2u);
+  EXPECT_EQ(categories()[1].CategoryID, 6);
+  EXPECT_EQ(categories()[1].Category, "jazz");
+  // The reads above met the damaged records: each file's is named once.
+  prompts.answer(rt::ButtonOk).answer(rt::ButtonOk);
+  EXPECT_TRUE(rt::test::waitUntil([&] { return prompts.captions().count("Damaged Record") == 2; }));
+}
+
 // Auto assigns and nothing more: a file read through Auto stores what it stores assigned by hand, a
 // quoted song time as minutes and seconds, a date as the export writes it as that day.
 TEST_F(Exchange, AutoAndAssigningByHandStoreTheSameValues) {

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "foundation/BrowseWindow.h"
+#include "catalogue/Register.h"
 #include "catalogue/SelectFileNumber.h"
 #include "catalogue/tests/SongListSource.h"
 
@@ -93,6 +94,22 @@ TEST_F(Entries, DroppedSongsGoToTheEndEvenWhenAlreadyThere) {
   ASSERT_EQ(entries->list().rows().size(), 3u);
   EXPECT_EQ(entries->list().rows()[1].values[1].toText(), "Artist 2") << "the entry shows its song";
   EXPECT_EQ(PlaylistTime(kList), minutes(4) + minutes(2) + minutes(4)) << "the stored times add up";
+}
+
+// The last place of a playlist counts an entry too damaged to be read, and only the playlist's own entries.
+TEST_F(Entries, TheLastPlaceCountsADamagedEntryOfThePlaylistOnly) {
+  fiveEntries();
+  auto raw = rt::Connection::open(PlaylistDetails.physicalName(), rt::Connection::Mode::ReadWrite);
+  ASSERT_TRUE(raw && raw->exec(QStringLiteral("UPDATE %1 SET PlaylistNotes = x'00ff' WHERE PlaylistID = %2 AND PlaylistSeq = 5")
+                                  .arg(rt::quoted(PlaylistDetails.sqlTable()))
+                                  .arg(kList)));
+  EXPECT_EQ(LastPlace(kList), 5);
+  EXPECT_EQ(LastPlace(kList + 1), 7);
+  EXPECT_EQ(LastPlace(kList + 2), 0);
+  EXPECT_TRUE(AppendSong(kList, 6));
+  prompts.answer(rt::ButtonOk);
+  EXPECT_EQ(places(kList), QStringList({"1:1", "2:2", "3:3", "4:4", "6:6"})) << "the damaged entry is left out";
+  EXPECT_TRUE(rt::test::waitUntil([&] { return prompts.captions() == QStringList({"Damaged Record"}); }));
 }
 
 TEST_F(Entries, MovesKeepThePlacesOneToN) {
@@ -435,4 +452,31 @@ TEST_F(Forms, ASongDraggedFromTheSongListOntoTheEntriesGoesToTheEndOfThePlaylist
   rt::RequestCode() = rt::RequestChange;
   UpdatePlaylist();
   EXPECT_EQ(places(kList), QStringList({"1:4", "2:2", "3:4"})) << "stored at once, whatever the form's answer";
+}
+
+// A delete refused in the song list, another window on another thread, is that list's affair: the new playlist
+// open meanwhile is stored by its OK as the user left it, with no question about a delete it never asked for.
+TEST_F(Forms, ADeleteRefusedInTheSongListLeavesTheOpenPlaylistFormAsItWas) {
+  registerCatalogueProcedures();
+  PLD().clear();
+  SongListSource songs(QStringLiteral("BrowsePlayLists"), 6);
+  prompts.answer(rt::ButtonOk);  // Confirm Delete
+  prompts.answer(rt::ButtonOk);  // the song is on the playlist
+  prompts.answer(rt::ButtonNo);  // try the delete again?
+  rt::test::onNextModal([&](QDialog* d) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+    ASSERT_TRUE(rt::test::dropOn(d->findChild<QTableView*>("Entries")->viewport(), songs.drag(QStringLiteral("Song 4"))));
+    songs.press(QStringLiteral("Song 4"), QStringLiteral("Delete"));
+    rt::test::type(d, "PLD:PlaylistDescription", "Party");
+    rt::test::click(d, "OK");
+    if (d->isVisible()) rt::test::click(d, "Cancel");
+  });
+  rt::RequestCode() = rt::RequestInsert;
+  UpdatePlaylist();
+  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
+  EXPECT_EQ(prompts.captions(), QStringList({"Confirm Delete", "Referential Integrity Delete Error", "Record Update Error"}));
+  loadPlaylist(kList + 2);
+  EXPECT_EQ(PLD().PlaylistDescription.text(), "Party");
+  EXPECT_EQ(places(kList + 2), QStringList({"1:4"}));
+  EXPECT_EQ(count(Tunavist), 6);
 }

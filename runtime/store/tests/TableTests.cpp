@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 
 #include "runtime/store/Connection.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/store/tests/StoreFixture.h"
 #include "runtime/testsupport/FileSizeLimit.h"
 #include "runtime/testsupport/Sandbox.h"
@@ -111,6 +113,26 @@ TEST(StoreRecord, FieldsCutConvertAndCompare) {
   EXPECT_EQ(rt::compareKeyValues(rt::Value(qint64(3)), rt::Value(QStringLiteral("3"))), 0);
   EXPECT_LT(rt::compareKeyValues(rt::Value(qint64(9)), rt::Value(qint64(10))), 0);
   EXPECT_EQ(rt::compareKeyValues(rt::Value("abc  "), rt::Value("ABC")), 0);
+}
+
+// A text as long as its field with a character outside the 16-bit range at the end is stored whole, and so is
+// one another program stored: the width check that finds damaged records counts characters as the fields do.
+TEST_F(Store, ACharacterOutsideTheSixteenBitRangeAtAFieldsEndIsKeptAndReadBack) {
+  const QString note = QString::fromUcs4(U"\U0001F3B5");
+  SongRec r = song(QString(19, QLatin1Char('a')) + note, QStringLiteral("Typed"), 1);
+  EXPECT_EQ(r.Artist.text(), QString(19, QLatin1Char('a')) + note);
+  add({r});
+  auto other = rt::Connection::open(box.path("songs.tps"), rt::Connection::Mode::ReadWrite);
+  ASSERT_TRUE(other);
+  const QString stored = QString(19, QLatin1Char('x')) + note;
+  ASSERT_TRUE(other->exec(QStringLiteral("INSERT INTO records(ID, Artist, _f_Artist, Title, _f_Title) VALUES(2, '%1', '%2', 'Stored', 'STORED')")
+                              .arg(stored, rt::fold(stored))));
+  QStringList artists;
+  rt::Cursor c(songs(), SongRec::KeyID);
+  c.setStart();
+  while (c.next(r)) artists << r.Artist.text();
+  EXPECT_EQ(rt::errorCode(), rt::err::NoRecord);
+  EXPECT_EQ(artists, QStringList({QString(19, QLatin1Char('a')) + note, stored}));
 }
 
 TEST_F(Store, KeysOrderCaseBlindNumericallyAndDuplicatesByArrival) {
@@ -425,6 +447,71 @@ TEST_F(Store, ACursorReadingOnReadsThroughThePageMapUntilPlacedAgain) {
   }
   EXPECT_FALSE(mapped());
   rt::rollbackTransaction();
+}
+
+// A new record is numbered the highest number + 1: the highest counts every record, also one too damaged
+// to be read (which a reading cursor passes over), one just added by another station, and none stored as
+// anything but a number.
+TEST_F(Store, TheHighestNumberCountsEveryRecordWhateverItHolds) {
+  struct Case {
+    const char* what;
+    std::vector<int> ids;
+    const char* change;  // on another connection, after the records were added
+    std::optional<qint64> highest;
+  };
+  const Case cases[] = {
+      {"an empty table", {}, nullptr, std::nullopt},
+      {"the highest damaged", {1, 2, 5}, "UPDATE records SET Notes = x'00ff' WHERE ID = 5", 5},
+      {"the first damaged", {1, 2, 5}, "UPDATE records SET Notes = x'00ff' WHERE ID = 1", 5},
+      {"the only record damaged", {7}, "UPDATE records SET Notes = x'00ff' WHERE ID = 7", 7},
+      {"the highest number stored as text", {1, 2, 5}, "UPDATE records SET ID = 'many' WHERE ID = 5", 2},
+      {"a record added by another station", {1, 2}, "INSERT INTO records(ID, Title, _f_Title) VALUES(9, 'x', 'X')", 9},
+  };
+  auto other = rt::Connection::open(box.path("songs.tps"), rt::Connection::Mode::ReadWrite);
+  ASSERT_TRUE(other);
+  int title = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(other->exec(QStringLiteral("DELETE FROM records")));
+    for (int id : c.ids) add({song("A", QString::number(++title), id)});
+    if (c.change) ASSERT_TRUE(other->exec(QString::fromLatin1(c.change)));
+    std::optional<qint64> highest;
+    ASSERT_TRUE(songs().highest(SongRec::KeyID, highest)) << rt::errorMessage().toStdString();
+    EXPECT_EQ(highest, c.highest);
+    SongRec next = song("B", QString::number(++title), int(highest.value_or(0) + 1));
+    EXPECT_TRUE(songs().add(next)) << rt::errorMessage().toStdString();
+  }
+  songs().close();
+  std::optional<qint64> highest{1};
+  EXPECT_FALSE(songs().highest(SongRec::KeyID, highest));
+  EXPECT_EQ(rt::errorCode(), rt::err::NotOpen);
+  EXPECT_FALSE(highest);
+}
+
+// A scoped write transaction keeps what it committed, and nothing of a scope left any other way (a return, an
+// exception), with the error that led out still there afterwards.
+TEST_F(Store, AScopedWriteTransactionKeepsOnlyWhatItCommitted) {
+  enum class Leave { Commit, Return, Throw, Refused };
+  auto write = [&](int id, Leave leave) {
+    rt::WriteTransaction w({&songs()});
+    ASSERT_TRUE(w.begun());
+    SongRec r = song("A", QStringLiteral("Title %1").arg(id), id);
+    ASSERT_TRUE(songs().add(r));
+    if (leave == Leave::Throw) throw std::runtime_error("left");
+    if (leave == Leave::Refused) {
+      SongRec twin = song("B", QStringLiteral("Title %1").arg(id), id);
+      EXPECT_FALSE(songs().add(twin));
+      return;
+    }
+    if (leave == Leave::Commit) EXPECT_TRUE(w.commit());
+  };
+  write(1, Leave::Commit);
+  write(2, Leave::Return);
+  EXPECT_THROW(write(3, Leave::Throw), std::runtime_error);
+  write(4, Leave::Refused);
+  EXPECT_EQ(rt::errorCode(), rt::err::DuplicateKey) << "the error that left the scope is kept";
+  EXPECT_FALSE(rt::inTransaction());
+  EXPECT_EQ(titles(SongRec::KeyID), QStringList({"Title 1"}));
 }
 
 TEST_F(Store, OpenReportsEachConditionOfTheFile) {

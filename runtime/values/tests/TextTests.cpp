@@ -17,6 +17,31 @@ TEST(Text, FixedWidthRules) {
   EXPECT_FALSE(isBlank(QStringLiteral("  x")));
 }
 
+// A character outside the 16-bit range is one character of a width, as a user counts it, and is kept or left
+// out whole: half of it would be stored as '?'.
+TEST(Text, AWidthCountsCharactersAndNeverSplitsOne) {
+  const QString note = QString::fromUcs4(U"\U0001F3B5");
+  struct Case {
+    QString text;
+    int width;
+    QString cut;
+    qsizetype characters;
+  };
+  const Case cases[] = {
+      {QString(49, QLatin1Char('a')) + note, 50, QString(49, QLatin1Char('a')) + note, 50},
+      {QString(50, QLatin1Char('a')) + note, 50, QString(50, QLatin1Char('a')), 51},
+      {QString(48, QLatin1Char('a')) + note + note, 49, QString(48, QLatin1Char('a')) + note, 50},
+      {note + note + note, 2, note + note, 3},
+      {QStringLiteral("ab") + QChar(0xD83C), 2, QStringLiteral("ab"), 3},  // a lone half counts as one
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    EXPECT_EQ(cut(c.text, c.width), c.cut);
+    EXPECT_EQ(characters(c.text), c.characters);
+    EXPECT_EQ(characters(pad(c.text, c.width + 2)), c.width + 2) << "padded to the width in characters";
+  }
+}
+
 TEST(Text, FoldedComparisonIgnoresCaseAndTrailingBlanks) {
   EXPECT_EQ(compareFolded(QStringLiteral("abc  "), QStringLiteral("ABC")), 0);
   EXPECT_EQ(compareFolded(QStringLiteral("émile"), QStringLiteral("ÉMILE")), 0);
