@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <sqlite3.h>
 
+#include "bench/raw/RawDb.h"
 #include "bench/support/SongGenerator.h"
 #include "foundation/Tables.h"
 #include "runtime/store/Connection.h"
@@ -63,7 +64,7 @@ void OpenSongs_Raw(benchmark::State& st) {
   for (auto _ : st) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    rt::useReadSettings(db, QStringLiteral("main"));
+    bench::readSettings(db, QStringLiteral("main"));
     bool ok = sqlite3_db_readonly(db, "main") == 0;
     ok = ok && step(db, "SELECT count(*) FROM sqlite_master WHERE name = '_tables'");
     ok = ok && step(db, "SELECT version, layout, salt, \"check\" FROM _tables WHERE name = ?", "records");

@@ -23,7 +23,7 @@
 #include "bench/support/Answers.h"
 #include "bench/support/PdfRuns.h"
 #include "bench/support/RawPdf.h"
-#include "bench/support/RawProgress.h"
+#include "bench/raw/RawProgress.h"
 #include "bench/support/RawSongs.h"
 #include "bench/support/SongGenerator.h"
 #include "foundation/OpenDataFile.h"

@@ -18,6 +18,7 @@
 #include <sqlite3.h>
 #include <vector>
 
+#include "bench/raw/RawDb.h"
 #include "bench/support/SongGenerator.h"
 #include "foundation/PageLoadedBrowse.h"
 #include "catalogue/XploreSongs.h"
@@ -77,7 +78,7 @@ struct Raw {
   explicit Raw(int rows) {
     const QString file = bench::useCatalogue(rows) + QStringLiteral("/tvpdata.tps");
     sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    rt::useReadSettings(db, QStringLiteral("main"));
+    bench::readSettings(db, QStringLiteral("main"));
   }
   ~Raw() {
     for (sqlite3_stmt* s : statements) sqlite3_finalize(s);
@@ -418,8 +419,8 @@ struct RawXplore {
     sqlite3_stmt* attach = raw.prepare(QStringLiteral("ATTACH ? AS c"));
     bind(attach, 1, categories);
     sqlite3_step(attach);
-    rt::useReadSettings(raw.db, QStringLiteral("c"));
-    if (c.sorted) rt::useLongReadSettings(raw.db, true);
+    bench::readSettings(raw.db, QStringLiteral("c"));
+    if (c.sorted) bench::longReadSettings(raw.db, true);
     // The rows are chosen by their order alone and then read whole with their categories: a join in the
     // choosing statement takes SQLite off the index when it reads backward.
     const QString o = QString::fromLatin1(c.order);

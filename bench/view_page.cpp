@@ -26,6 +26,7 @@
 #include <sqlite3.h>
 #include <vector>
 
+#include "bench/raw/RawDb.h"
 #include "bench/support/SongGenerator.h"
 #include "bench/support/ViewCatalogue.h"
 #include "foundation/Tables.h"
@@ -86,11 +87,11 @@ class Raw {
   explicit Raw(int rows) {
     const QString dir = bench::useViewCatalogue(rows);
     sqlite3_open_v2((dir + "/tvpdata.tps").toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
-    rt::useReadSettings(db_, QStringLiteral("main"));
+    bench::readSettings(db_, QStringLiteral("main"));
     exec(("ATTACH DATABASE '" + dir + "/tvpalbum.tps' AS alb").toUtf8().constData());
     exec(("ATTACH DATABASE '" + dir + "/TVPCAT.tps' AS cat").toUtf8().constData());
-    rt::useReadSettings(db_, QStringLiteral("alb"));
-    rt::useReadSettings(db_, QStringLiteral("cat"));
+    bench::readSettings(db_, QStringLiteral("alb"));
+    bench::readSettings(db_, QStringLiteral("cat"));
   }
   ~Raw() {
     for (sqlite3_stmt* s : {st_, main_, alb_, cat_}) sqlite3_finalize(s);
