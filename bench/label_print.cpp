@@ -171,8 +171,6 @@ Align justified(sqlite3_stmt* row, int i) {
 void rawLabels(benchmark::State& st, bool window) {
   const int labels = int(st.range(0));
   const QString dir = useLabels(labels);
-  bench::RawDb db(dir + QStringLiteral("/tvplabel.tps"));
-  db.attach(dir + QStringLiteral("/tvpfont.tps"), QStringLiteral("fon"));
   QString sql = QStringLiteral(
       "SELECT l.CDTitle, l.CDSpine, l.CDCoverText, l.CDInsideText, l.CDSpineJustification, l.CDTextJustification,"
       " l.CDBackCoverJustification");
@@ -183,29 +181,33 @@ void rawLabels(benchmark::State& st, bool window) {
     sql += QStringLiteral(", %1.TypeFace, %1.Size, %1.Colour, %1.Style").arg(f);
     joins += QStringLiteral(" LEFT JOIN fon.records AS %1 ON %1.FontID = l.%2 AND %1.FontID <> 0").arg(f, QLatin1String(fontFields[k]));
   }
-  sqlite3_stmt* label = db.prepare(sql + QStringLiteral(" FROM main.records AS l") + joins +
-                                   QStringLiteral(" WHERE l.LabelID = ?1 AND l.LabelID <> 0"));
-  if (!label) {
-    st.SkipWithError(sqlite3_errmsg(db.db));
-    return;
-  }
-  // The layout with its designed fonts is the plan; each label's fonts and justifications go onto it.
-  tvp::LabelsRecord none;
-  rt::report::Report plan;
-  rt::report::Band& detail = tvp::DeclareLabelReport(plan, tvp::LabelLayout::CD, none);
-  std::vector<Control*> texts;
-  std::vector<ReportFont> designed;
-  for (Control& c : detail.controls())
-    if (c.kind == Control::Kind::Text) {
-      texts.push_back(&c);
-      designed.push_back(*c.font);
-    }
+  sql += QStringLiteral(" FROM main.records AS l") + joins + QStringLiteral(" WHERE l.LabelID = ?1 AND l.LabelID <> 0");
   // In the layout's order: the front title, the two spines, the back title, the back and front cover texts.
   const int fontOf[] = {1, 0, 0, 1, 2, 3};
   const int textOf[] = {0, 1, 1, 0, 2, 3};
   const int alignOf[] = {-1, 4, 4, -1, 6, 5};
   qint64 n = 0;
+  // As the label's print does from the user's command: the files opened, the statement prepared and the
+  // label laid out in the run.
   bench::timePdfRuns(st, 1, [&] {
+    bench::RawDb db(dir + QStringLiteral("/tvplabel.tps"));
+    db.attach(dir + QStringLiteral("/tvpfont.tps"), QStringLiteral("fon"));
+    sqlite3_stmt* label = db.prepare(sql);
+    if (!label) {
+      st.SkipWithError(sqlite3_errmsg(db.db));
+      return 0;
+    }
+    // The layout with its designed fonts is the plan; each label's fonts and justifications go onto it.
+    tvp::LabelsRecord none;
+    rt::report::Report plan;
+    rt::report::Band& detail = tvp::DeclareLabelReport(plan, tvp::LabelLayout::CD, none);
+    std::vector<Control*> texts;
+    std::vector<ReportFont> designed;
+    for (Control& c : detail.controls())
+      if (c.kind == Control::Kind::Text) {
+        texts.push_back(&c);
+        designed.push_back(*c.font);
+      }
     sqlite3_bind_int64(label, 1, nthLabel(n++, labels));
     std::optional<bench::RawPages> page;
     auto read = [&] {
@@ -226,9 +228,7 @@ void rawLabels(benchmark::State& st, bool window) {
       bench::runInProgressWindow(QStringLiteral("Printing Report"), read, draw);
     else if (read())
       draw();
-    const int pages = page ? page->finish() : 0;
-    sqlite3_reset(label);
-    return pages > 0 ? 1 : 0;
+    return page && page->finish() > 0 ? 1 : 0;
   });
   perLabel(st);
 }
