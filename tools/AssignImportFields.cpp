@@ -219,7 +219,8 @@ SongImport::SongImport(CsvImport& in, const ImportAssignment& assignment, qint64
   targetsOf_.resize(a_.fields().size());
   for (const ImportTarget& t : a_.targets())
     if (t.field >= 0 && t.field < int(targetsOf_.size()))
-      targetsOf_[size_t(t.field)].push_back({t.target, TunavistRecord::layout().find(t.target.mid(4))});
+      targetsOf_[size_t(t.field)].push_back(
+          {t.target, TunavistRecord::layout().find(t.target.mid(4)), isDatePicture(exportPicture(t.target))});
 }
 
 SongImport::~SongImport() { end(); }
@@ -318,7 +319,7 @@ void SongImport::take(const Target& target, int field) {
     category(text);
   else if (target.name == QLatin1String("TUN:Time"))
     time(text, picture);
-  else if (!date(target.name, text, picture))
+  else if (!target.date || !date(target.name, text, picture))
     TUN().set(target.field, rt::Value(text));
 }
 

@@ -101,6 +101,7 @@ class SongImport {
   struct Target {
     QString name;  // "TUN:Artist"
     int field;     // in the song record
+    bool date;     // the export writes it as a date
   };
   void take(const Target& target, int field);
   void category(const QString& text);
