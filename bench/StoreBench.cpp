@@ -201,7 +201,7 @@ void HundredThousandAddsInOneTransaction_Raw(benchmark::State& st) {
     auto insert = std::make_unique<bench::RawSongInsert>(*raw);
     st.ResumeTiming();
     sqlite3_exec(raw->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    rt::useWriteSettings(raw->db, QStringLiteral("main"));
+    bench::writeSettings(raw->db, QStringLiteral("main"));
     for (int i = 0; i < kAdds; ++i) {
       bench::makeSong(kAdds, i, s);
       insert->add(s);

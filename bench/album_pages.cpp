@@ -11,13 +11,13 @@
 // Each has a raw reference (_Raw) on the same files in the same run: one SQL statement reads the albums of
 // the range in the same order, a second the songs of each album along the same key, only the columns
 // printed, and QPainter draws them onto the same PDF printer where the report's bands place them, with the
-// same heading, colour and size worked out for each album and the same dotted lines for each song
-// (bench/support/RawPdf), checked by the same page count.
+// same heading, colour and size worked out for each album (by the catalogue's own rules for them) and the
+// same dotted lines for each song (bench/raw/RawReport), checked by the same page count.
 #include <benchmark/benchmark.h>
 
 #include "bench/support/Answers.h"
 #include "bench/support/PdfRuns.h"
-#include "bench/support/RawPdf.h"
+#include "bench/support/RawPlan.h"
 #include "bench/support/RawSongs.h"
 #include "bench/support/SongGenerator.h"
 #include "bench/support/ViewCatalogue.h"
@@ -25,7 +25,6 @@
 #include "foundation/Settings.h"
 #include "foundation/SongTexts.h"
 #include "foundation/Tables.h"
-#include "foundation/TimeTexts.h"
 #include "reports/PrintCDBinderPages.h"
 #include "reports/PrintCDFlapPages.h"
 #include "runtime/report/PageRenderer.h"
@@ -33,7 +32,8 @@
 #include "runtime/report/ReportFont.h"
 #include "runtime/store/Connection.h"
 #include "runtime/ui/Procedure.h"
-#include "runtime/values/Text.h"
+#include <QFontMetricsF>
+#include <cmath>
 
 namespace {
 
@@ -88,47 +88,58 @@ void printPages(benchmark::State& st, void (*print)(), bench::PdfOutput output =
 }
 
 // A song as the reports print it: its display title (with "(Skips)" and its mix) and its artist as a name
-// is written, each followed by dots.
+// is written, each followed by dots. The statement gives the texts without their trailing blanks.
 struct RawSong {
   QString title, artist;
   static RawSong of(sqlite3_stmt* songs) {
-    QString title = rt::clip(bench::column(songs, 2).toText());
+    QString title = bench::textColumn(songs, 2);
     if (sqlite3_column_int64(songs, 4)) title += QStringLiteral(" (Skips)");
-    const QString mix = rt::clip(bench::column(songs, 3).toText());
+    const QString mix = bench::textColumn(songs, 3);
     if (!mix.isEmpty()) title += QStringLiteral(" (") + mix + QLatin1Char(')');
-    return {title, rt::clip(tvp::FormatArtistName(bench::column(songs, 1).toText()))};
+    QString artist = tvp::FormatArtistName(bench::textColumn(songs, 1));
+    while (artist.endsWith(QLatin1Char(' '))) artist.chop(1);
+    return {title, artist};
   }
 };
 
+// A song's time as minutes and seconds, blank when it has none.
+QString minutes(qint64 time) {
+  if (time <= 0) return QString(5, QLatin1Char(' '));
+  const qint64 seconds = (time - 1) / 100;
+  return QStringLiteral("%1:%2").arg(seconds / 60, 2).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
 // The raw side: `albums` reads the range (bound as ?1 and ?2), `songs` the songs of the album bound as ?1;
 // `album` draws the album in the row of `albums`.
-void drawPages(benchmark::State& st, Report& plan,
-               const std::function<void(bench::RawPages&, sqlite3_stmt* albums, sqlite3_stmt* songs)>& album) {
+void drawPages(benchmark::State& st, Report& design,
+               const std::function<void(bench::RawPlan&, bench::RawPages&, sqlite3_stmt* albums, sqlite3_stmt* songs)>& album) {
   const int songs = int(st.range(0));
   const QString dir = bench::useViewCatalogue(songs);
   const int expected = albumsInRange(songs);
+  bench::RawPlan plan;
+  if (!bench::rawPlanOf(st, design, plan)) return;
   // As the report does from the user's command: the files opened and the statements prepared in the run.
   bench::timePdfRuns(st, expected, [&] {
     bench::RawDb db(dir + QStringLiteral("/tvpalbum.tps"));
     db.attach(dir + QStringLiteral("/tvpdata.tps"), QStringLiteral("tun"));
     db.readLong();
     sqlite3_stmt* albums = db.prepare(QStringLiteral(
-        "SELECT a.AlbumID, a.Album, a.Artist, a.FileNumber, a._id FROM main.records AS a"
+        "SELECT a.AlbumID, rtrim(a.Album), a.Artist, a.FileNumber, a._id FROM main.records AS a"
         " WHERE a._f_FileNumber >= ?1 AND a._f_FileNumber <= ?2 AND a._f_FileNumber <> ''"
         " ORDER BY a._f_FileNumber, a._id"));
     sqlite3_stmt* tracks = db.prepare(QStringLiteral(
-        "SELECT s.TrackNumber, s.Artist, s.Title, s.Mix, s.Skips, s.Time FROM tun.records AS s"
+        "SELECT s.TrackNumber, s.Artist, rtrim(s.Title), rtrim(s.Mix), s.Skips, s.Time FROM tun.records AS s"
         " WHERE s.AlbumID = ?1 AND s.AlbumID <> 0 ORDER BY s.AlbumID, s.Side, s.TrackNumber, s._id"));
     if (!albums || !tracks) {
       st.SkipWithError(sqlite3_errmsg(db.db));
       return 0;
     }
-    bench::bindText(albums, 1, rt::fold(kFirst));
-    bench::bindText(albums, 2, rt::fold(kLast));
+    bench::bindText(albums, 1, kFirst.toUpper());
+    bench::bindText(albums, 2, kLast.toUpper());
     bench::RawPages pages(rt::report::printer(), plan);
     while (sqlite3_step(albums) == SQLITE_ROW) {
       sqlite3_bind_int64(tracks, 1, sqlite3_column_int64(albums, 0));
-      album(pages, albums, tracks);
+      album(plan, pages, albums, tracks);
       sqlite3_reset(tracks);
     }
     return pages.finish() > 0 ? 1 : 0;
@@ -138,9 +149,9 @@ void drawPages(benchmark::State& st, Report& plan,
 
 // The album's heading: its title and, unless the artist is "Various", " - " and the artist as given.
 QString heading(sqlite3_stmt* albums, const QString& artist) {
-  const QString album = bench::column(albums, 1).toText();
-  if (bench::column(albums, 2).toText() == QLatin1String("Various")) return rt::cut(album, 80);
-  return rt::cut(rt::clip(album) + QStringLiteral(" - ") + artist, 80);
+  const QString album = bench::textColumn(albums, 1);
+  if (bench::textColumn(albums, 2) == QLatin1String("Various")) return album.left(80);
+  return (album + QStringLiteral(" - ") + artist).left(80);
 }
 
 void BinderPages(benchmark::State& st) { printPages(st, tvp::PrintCDBinderPages); }
@@ -173,20 +184,23 @@ void BinderPages_Raw(benchmark::State& st) {
       if (c.picture.size()) c.source = [] { return rt::Value(); };
 
   int nth = 0;
-  drawPages(st, plan, [&](bench::RawPages& pages, sqlite3_stmt* albums, sqlite3_stmt* songs) {
-    const QString text = heading(albums, tvp::FormatArtistName(bench::column(albums, 2).toText()));
-    title.font->colour = tvp::BinderColour(++nth);
-    title.font->size = tvp::BinderHeadingSize(text);
-    pages.flow(head, [&](int i) { return i == 0 ? rt::Value(text) : bench::column(albums, 3); });
+  drawPages(st, plan, [&](bench::RawPlan& raw, bench::RawPages& pages, sqlite3_stmt* albums, sqlite3_stmt* songs) {
+    bench::RawBand& rawHead = bench::rawBand(raw, plan, head);
+    const bench::RawBand& rawSong = bench::rawBand(raw, plan, song);
+    const QString text = heading(albums, tvp::FormatArtistName(bench::textColumn(albums, 2)));
+    bench::RawCell& titleCell = rawHead.cells[0];
+    titleCell.colour = tvp::BinderColour(++nth);
+    titleCell.font.setPointSizeF(tvp::BinderHeadingSize(text));
+    pages.flow(rawHead, [&](int i) { return i == 0 ? QVariant(text) : bench::rawValue(albums, 3); });
     while (sqlite3_step(songs) == SQLITE_ROW) {
       const RawSong s = RawSong::of(songs);
-      const QString time = tvp::TimeToMinutesText(qint32(sqlite3_column_int64(songs, 5)));
-      pages.flow(song, [&](int i) {
+      const QString time = minutes(sqlite3_column_int64(songs, 5));
+      pages.flow(rawSong, [&](int i) {
         switch (i) {
-          case 0: return bench::column(songs, 0);
-          case 1: return rt::Value(s.artist + QString(100, QLatin1Char('.')));
-          case 2: return rt::Value(s.title + QString(100, QLatin1Char('.')));
-          default: return rt::Value(time);
+          case 0: return bench::rawValue(songs, 0);
+          case 1: return QVariant(s.artist + QString(100, QLatin1Char('.')));
+          case 2: return QVariant(s.title + QString(100, QLatin1Char('.')));
+          default: return QVariant(time);
         }
       });
     }
@@ -241,37 +255,44 @@ void FlapPages_Raw(benchmark::State& st) {
   Control& number = fileNumber.field({21, 0, 4708, 0}, QStringLiteral("@s20"), [] { return rt::Value(); });
   number.font = ReportFont(QStringLiteral("Arial"), 22, true);
 
-  drawPages(st, plan, [&](bench::RawPages& pages, sqlite3_stmt* albums, sqlite3_stmt* songs) {
+  const QFont headingFace = bench::rawFont(headingFont(24));
+  drawPages(st, plan, [&](bench::RawPlan& raw, bench::RawPages& pages, sqlite3_stmt* albums, sqlite3_stmt* songs) {
     const QColor colour = tvp::FlapColour(sqlite3_column_int64(albums, 4));
-    const QString albumArtist = bench::column(albums, 2).toText();
+    const QString albumArtist = bench::textColumn(albums, 2);
     const tvp::FlapHeadingFit fit =
-        tvp::FitFlapHeading(heading(albums, albumArtist), [](const QString& text, int size) {
-          return rt::report::textWidth(text, headingFont(size)).value();
+        tvp::FitFlapHeading(heading(albums, albumArtist), [&](const QString& text, int size) {
+          QFont f = headingFace;
+          f.setPointSizeF(size);
+          // In thousandths of an inch: measured where a device pixel is one.
+          return int(std::ceil(QFontMetricsF(f).horizontalAdvance(text) * 1000.0 / QFontMetricsF(f).fontDpi()));
         });
-    const Heading& h = fit.secondBand ? b : a;
-    h.text->font->size = fit.size;
-    h.text->font->colour = colour;
-    number.font->colour = colour;
-    pages.flow(*h.band, [&](int) { return rt::Value(fit.text); });
+    bench::RawBand& h = bench::rawBand(raw, plan, *(fit.secondBand ? b : a).band);
+    h.cells[0].font.setPointSizeF(fit.size);
+    h.cells[0].colour = colour;
+    bench::RawBand& rawNumber = bench::rawBand(raw, plan, fileNumber);
+    rawNumber.cells[0].colour = colour;
+    const bench::RawBand& rawWithArtist = bench::rawBand(raw, plan, withArtist);
+    const bench::RawBand& rawWithoutArtist = bench::rawBand(raw, plan, withoutArtist);
+    pages.flow(h, [&](int) { return QVariant(fit.text); });
     while (sqlite3_step(songs) == SQLITE_ROW) {
       const RawSong s = RawSong::of(songs);
-      const QString time = tvp::TimeToMinutesText(qint32(sqlite3_column_int64(songs, 5)));
-      if (bench::column(songs, 1).toText() == albumArtist) {
-        pages.flow(withoutArtist, [&](int i) {
-          return i == 0 ? bench::column(songs, 0) : i == 1 ? rt::Value(s.title + QString(200, QLatin1Char('.'))) : rt::Value(time);
+      const QString time = minutes(sqlite3_column_int64(songs, 5));
+      if (bench::textColumn(songs, 1) == albumArtist) {
+        pages.flow(rawWithoutArtist, [&](int i) {
+          return i == 0 ? bench::rawValue(songs, 0) : i == 1 ? QVariant(s.title + QString(200, QLatin1Char('.'))) : QVariant(time);
         });
       } else {
-        pages.flow(withArtist, [&](int i) {
+        pages.flow(rawWithArtist, [&](int i) {
           switch (i) {
-            case 0: return bench::column(songs, 0);
-            case 1: return rt::Value(s.artist + QString(100, QLatin1Char('.')));
-            case 2: return rt::Value(s.title + QString(100, QLatin1Char('.')));
-            default: return rt::Value(time);
+            case 0: return bench::rawValue(songs, 0);
+            case 1: return QVariant(s.artist + QString(100, QLatin1Char('.')));
+            case 2: return QVariant(s.title + QString(100, QLatin1Char('.')));
+            default: return QVariant(time);
           }
         });
       }
     }
-    pages.flow(fileNumber, [&](int) { return bench::column(albums, 3); });
+    pages.flow(rawNumber, [&](int) { return bench::rawValue(albums, 3); });
   });
 }
 

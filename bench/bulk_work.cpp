@@ -1,11 +1,14 @@
-// The catalogue's bulk jobs beside the SQL doing the same work on the same files, with the same pragmas
-// (rollback journal, full sync, the store's read and write settings: rt::useReadSettings, rt::useWriteSettings):
-//   (a) a CSV file of 100k songs imported by the import job (header assignment, transactions as the job
-//       makes them, slices as its window runs them) and by a reader that does what the sqlite3 shell's
-//       .import does: each line parsed and inserted, all in one transaction, into the same schema with
-//       the same twelve indexes and their folded key columns;
-//   (b) "Set All Side/Disc 0 to 1" and the song date conversion over 100k and 1M songs, and one UPDATE each;
-//   (c) the artist build at 100k and 1M songs, and INSERT OR IGNORE ... SELECT in artist order;
+// The catalogue's bulk jobs as a user runs them, in their progress windows, beside SQLite doing the same
+// work alone (bench/raw: no code of the program on that side), with the same pragmas (rollback journal, full
+// sync, the program's read, long-read and write settings written out as pragmas):
+//   (a) the program's own export of 100k songs (every one of its 31 fields, with a header line) imported
+//       through the import's window (header assignment, the album question answered No), and imported as the
+//       sqlite3 shell's .import does, in one transaction into a table with the same twelve indexes
+//       (ImportCsv100k_Raw); ImportCsv100k_Shell runs the shell itself on the same file and table, when a
+//       sqlite3 program is on the path;
+//   (b) "Set All Side/Disc 0 to 1" and the song date conversion over 100k and 1M songs in their windows,
+//       and one UPDATE each;
+//   (c) the artist build at 100k and 1M songs in its window, and INSERT OR IGNORE ... SELECT in artist order;
 //   (d) 1000 adds in one transaction into a table already holding 10k, 100k or 1M songs.
 // Every run checks its result (rows imported, sides fixed, dates converted, artists added) and stops
 // with an error when it is wrong.
@@ -14,26 +17,27 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
+#include <QProcess>
+#include <QStandardPaths>
 #include <functional>
 #include <memory>
 
+#include "bench/raw/RawImport.h"
+#include "bench/raw/RawJobs.h"
+#include "bench/support/Answers.h"
 #include "bench/support/RawSongs.h"
 #include "bench/support/SongGenerator.h"
+#include "bench/support/ViewCatalogue.h"
 #include "catalogue/CreateArtistDatabase.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"
 #include "runtime/devices/ProgramHeap.h"
-#include "runtime/store/Connection.h"
 #include "runtime/store/Transaction.h"
-#include "runtime/ui/Progress.h"
 #include "runtime/values/Date.h"
 #include "runtime/values/Paths.h"
-#include "runtime/values/Text.h"
 #include "tools/AssignImportFields.h"
 #include "tools/CsvExchange.h"
+#include "tools/ExportFields.h"
 #include "tools/Housekeeping.h"
 
 namespace {
@@ -54,13 +58,6 @@ void closeAll() {
   for (rt::Table* t : tvp::AllTables()) {
     t->close();
     if (t != &tvp::Configuration) tvp::FileUseCount(*t) = 0;
-  }
-}
-
-// Runs a ticked job as its progress window does: slices with their pauses until it is over.
-void runSliced(rt::TickedJob& job) {
-  if (!job.begin()) return;
-  while (job.slice(rt::ProgressWindow::SliceMs)) {
   }
 }
 
@@ -85,62 +82,49 @@ void timed(benchmark::State& st, const std::function<void()>& prepare, const std
 
 // ------------------------------------------------------------------------------------------- (a) import
 
-// The text and number columns of the file, by their target names.
-const char* const kTextColumns[] = {"Artist", "Title", "Mix", "Album", "Media", "FileNumber", "Notes"};
-const char* const kNumberColumns[] = {"ReleaseDate", "TrackNumber", "Side", "BeatsPerMinute"};
-
-QByteArray csvText(const QString& s) {
-  QByteArray u = s.toUtf8();
-  u.replace("\"", "\"\"");
-  return "\"" + u + "\"";
-}
-
+// The program's export of the 100k songs of the report catalogue (with its categories), made once.
 QString importFile() {
-  const QString path = QDir::tempPath() + "/tvp-bench/songs-import-100000.csv";
+  const QString path = QDir::tempPath() + "/tvp-bench/songs-export-100000.csv";
   if (QFile::exists(path)) return path;
-  QDir().mkpath(QDir::tempPath() + "/tvp-bench");
-  QFile f(path + ".partial");
-  f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-  QList<QByteArray> header;
-  for (const char* c : kTextColumns) header << csvText(QStringLiteral("TUN:") + c);
-  for (const char* c : kNumberColumns) header << csvText(QStringLiteral("TUN:") + c);
-  f.write(header.join(',') + "\r\n");
-  Tun s;
-  for (int i = 0; i < kSongs; ++i) {
-    bench::makeSong(kSongs, i, s);
-    QList<QByteArray> line;
-    for (const char* c : kTextColumns) line << csvText(s.get(QString::fromLatin1(c)).toText());
-    for (const char* c : kNumberColumns) line << QByteArray::number(s.get(QString::fromLatin1(c)).toInt());
-    f.write(line.join(',') + "\r\n");
-  }
-  f.close();
+  bench::useViewCatalogue(kSongs);
+  tvp::RunExport(tvp::SongExport(), tvp::ExportFieldList(tvp::SongExport()).chosen(), true, path + ".partial");
+  closeAll();
   QFile::rename(path + ".partial", path);
   return path;
 }
 
 // What the file holds, to check an import by.
 struct Expected {
-  qint64 rows = 0, bpm = 0, notes = 0;
+  qint64 rows = 0, bpm = 0, categories = 0;
 };
 
 Expected expectedImport() {
+  const QString dir = bench::useViewCatalogue(kSongs);
+  bench::RawDb db(dir + "/tvpdata.tps");
+  db.attach(dir + "/TVPCAT.tps", "cat");
   Expected e;
-  Tun s;
-  for (int i = 0; i < kSongs; ++i) {
-    bench::makeSong(kSongs, i, s);
-    ++e.rows;
-    e.bpm += s.BeatsPerMinute;
-    e.notes += s.Notes.text().size();
-  }
+  e.rows = db.number("SELECT count(*) FROM records");
+  e.bpm = db.number("SELECT sum(BeatsPerMinute) FROM records");
+  e.categories = db.number("SELECT count(*) FROM records AS s JOIN cat.records AS c ON c.CategoryID = s.CategoryID");
+  closeAll();
   return e;
 }
 
-bool imported(const QString& file, const Expected& e) {
-  bench::RawDb db(file);
+// The songs imported into the program's catalogue: every one, with its BPM and its category's name found.
+bool imported(const QString& dir, const Expected& e) {
+  bench::RawDb db(dir + "/tvpdata.tps");
+  db.attach(dir + "/TVPCAT.tps", "cat");
   return db.number("SELECT count(*) FROM records") == e.rows &&
          db.number("SELECT sum(BeatsPerMinute) FROM records") == e.bpm &&
-         db.number("SELECT sum(length(Notes)) FROM records") == e.notes &&
+         db.number("SELECT count(*) FROM records AS s JOIN cat.records AS c ON c.CategoryID = s.CategoryID") ==
+             e.categories &&
          db.number("SELECT count(*) FROM records WHERE _f_Artist <> '' AND _f_Title <> ''") == e.rows;
+}
+
+bool importedRaw(const QString& file, const Expected& e) {
+  bench::RawDb db(file);
+  return db.number("SELECT count(*) FROM songs") == e.rows && db.number("SELECT sum(BeatsPerMinute) FROM songs") == e.bpm &&
+         db.number("SELECT count(*) FROM songs WHERE Category <> ''") == e.categories;
 }
 
 void ImportCsv100k_Job(benchmark::State& st) {
@@ -161,114 +145,60 @@ void ImportCsv100k_Job(benchmark::State& st) {
         tvp::ImportAssignment a;
         a.load(in);
         a.autoAssign();
-        tvp::SongImport run(in, a, size);
-        rt::TickedJob job;
-        run.attach(job);
-        runSliced(job);
-        run.end();
+        bench::Answers no(rt::ButtonNo);
+        tvp::RunImport(in, a, size);
         in.ImportCloseFile();
       },
       [&] {
         closeAll();
-        return imported(dir + "/tvpdata.tps", want);
+        return imported(dir, want);
       },
       kNotImported);
-}
-
-// One line of the file into its fields, as the shell's CSV reader splits it.
-void splitCsv(const char* line, size_t n, std::vector<QByteArray>& out) {
-  out.clear();
-  size_t i = 0;
-  while (i < n && line[i] != '\r' && line[i] != '\n') {
-    QByteArray field;
-    if (line[i] == '"') {
-      for (++i; i < n; ++i) {
-        if (line[i] == '"') {
-          if (i + 1 < n && line[i + 1] == '"') {
-            field += '"';
-            ++i;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        field += line[i];
-      }
-    } else {
-      while (i < n && line[i] != ',' && line[i] != '\r' && line[i] != '\n') field += line[i++];
-    }
-    out.push_back(field);
-    if (i < n && line[i] == ',') ++i;
-  }
 }
 
 void ImportCsv100k_Raw(benchmark::State& st) {
   const QString csv = importFile();
   const Expected want = expectedImport();
-  // Columns in file order, then the folded key column of each text column that has one, then the ID the
-  // import gives each song.
-  QStringList cols, marks;
-  std::vector<int> folded;
-  int column = 0;
-  auto inKey = [](int field) {
-    for (const rt::KeyDef& k : Tun::layout().keys())
-      if (std::find(k.parts.begin(), k.parts.end(), field) != k.parts.end()) return true;
-    return false;
-  };
-  for (const char* c : kTextColumns) {
-    cols << QString::fromLatin1(c);
-    if (inKey(Tun::layout().find(QString::fromLatin1(c)))) folded.push_back(column);
-    ++column;
-  }
-  for (const char* c : kNumberColumns) cols << QString::fromLatin1(c);
-  for (int f : folded) cols << tvp::Tunavist.keyColumn(Tun::layout().find(QString::fromLatin1(kTextColumns[f])));
-  cols << "ID";
-  for (int i = 0; i < cols.size(); ++i) marks << "?";
-  QString dir;
+  QString file;
   timed(
       st,
       [&] {
-        closeAll();
-        dir = benchDir("import-raw");
-        tvp::Tunavist.create();
+        file = benchDir("import-raw") + "/songs.db";
+        bench::RawDb db(file);
+        bench::makeRawSongsTable(db);
       },
       [&] {
-        bench::RawDb db(dir + "/tvpdata.tps");
-        // As the store adds (see RawSongs): no statement journal for the count's trigger.
-        sqlite3_stmt* insert = db.prepare("INSERT OR FAIL INTO records(" + cols.join(',') + ") VALUES(" + marks.join(',') + ")");
-        db.exec("BEGIN IMMEDIATE");
-        rt::useWriteSettings(db.db, QStringLiteral("main"));
-        FILE* in = std::fopen(csv.toUtf8().constData(), "rb");
-        std::vector<char> buffer(1 << 16);
-        std::vector<QByteArray> values;
-        bool header = true;
-        qint64 id = 0;
-        while (std::fgets(buffer.data(), int(buffer.size()), in)) {
-          if (header) {
-            header = false;
-            continue;
-          }
-          splitCsv(buffer.data(), std::strlen(buffer.data()), values);
-          int p = 1;
-          for (const QByteArray& v : values) sqlite3_bind_text(insert, p++, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-          for (int f : folded) bench::bindText(insert, p++, rt::fold(rt::clip(QString::fromUtf8(values[size_t(f)]))));
-          sqlite3_bind_int64(insert, p, ++id);
-          sqlite3_step(insert);
-          sqlite3_reset(insert);
-        }
-        std::fclose(in);
-        db.exec("COMMIT");
+        bench::RawDb db(file);
+        bench::importRawSongs(db, csv);
       },
-      [&] { return imported(dir + "/tvpdata.tps", want); }, kNotImported);
+      [&] { return importedRaw(file, want); }, kNotImported);
+}
+
+// The shell's own import of the same file into the same table (the shell's default page cache; it leaves the
+// number column empty).
+void ImportCsv100k_Shell(benchmark::State& st) {
+  const QString shell = QStandardPaths::findExecutable("sqlite3");
+  if (shell.isEmpty()) {
+    st.SkipWithError("no sqlite3 program on the path");
+    return;
+  }
+  const QString csv = importFile();
+  const Expected want = expectedImport();
+  QString file;
+  timed(
+      st,
+      [&] {
+        file = benchDir("import-shell") + "/songs.db";
+        bench::RawDb db(file);
+        bench::makeRawSongsTable(db);
+      },
+      [&] {
+        QProcess::execute(shell, {file, "-cmd", ".import --csv --skip 1 '" + csv + "' songs", ".quit"});
+      },
+      [&] { return importedRaw(file, want); }, kNotImported);
 }
 
 // ------------------------------------------------------------------------------------ (b) housekeeping
-
-void yearFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  const int day = sqlite3_value_int(argv[0]);
-  const int year = rt::yearOf(day);
-  sqlite3_result_int(ctx, day > 3000 && year > 0 ? year : day);
-}
 
 void dayFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_int(ctx, rt::dayNumber(sqlite3_value_int(argv[0]), 6, 15));
@@ -332,53 +262,37 @@ void onFreshCopy(benchmark::State& st, const QString& name, const std::function<
       wrong);
 }
 
-void runJob(benchmark::State& st, const QString& name, const std::function<std::unique_ptr<tvp::ProgressProcess>()>& make,
+// The job as the user's menu command runs it: called, in its progress window.
+void runJob(benchmark::State& st, const QString& name, void (*job)(rt::Invocation),
             const std::function<bool(const QString&)>& check) {
   onFreshCopy(
       st, name,
       [&](const QString&) {
-        auto process = make();
-        rt::TickedJob job;
-        process->attach(job);
-        runSliced(job);
-        process->end();
+        bench::Answers ok(rt::ButtonOk);
+        job(rt::Invocation::Called);
       },
       check, "the job did not reach every song");
 }
 
-void runUpdate(benchmark::State& st, const QString& name, const char* sql, const std::function<bool(const QString&)>& check) {
-  onFreshCopy(
-      st, name,
-      [&](const QString& file) {
-        bench::RawDb db(file);
-        db.readLong();
-        sqlite3_create_function(db.db, "year_of", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, yearFunction, nullptr, nullptr);
-        rt::useWriteSettings(db.db, QStringLiteral("main"));
-        db.exec(sql);
-      },
-      check, "the update did not reach every song");
-}
-
 void SetSidesTo1_Job(benchmark::State& st) {
   const int rows = int(st.range(0));
-  runJob(st, "sides-job", tvp::SongSidesProcess, [rows](const QString& f) { return sidesFixed(f, rows); });
+  runJob(st, "sides-job", tvp::FixSongSides, [rows](const QString& f) { return sidesFixed(f, rows); });
 }
 void SetSidesTo1_Raw(benchmark::State& st) {
   const int rows = int(st.range(0));
-  runUpdate(st, "sides-raw", "UPDATE records SET Side = 1, _version = _version + 1 WHERE Side = 0",
-            [rows](const QString& f) { return sidesFixed(f, rows); });
+  onFreshCopy(st, "sides-raw", bench::rawSetSides, [rows](const QString& f) { return sidesFixed(f, rows); },
+              "the update did not reach every song");
 }
 void ConvertSongDates_Job(benchmark::State& st) {
   const int rows = int(st.range(0));
   const qint64 years = yearsSum(rows);
-  runJob(st, "dates-job", tvp::SongDatesProcess, [=](const QString& f) { return datesConverted(f, rows, years); });
+  runJob(st, "dates-job", tvp::ConvertSongDates, [=](const QString& f) { return datesConverted(f, rows, years); });
 }
 void ConvertSongDates_Raw(benchmark::State& st) {
   const int rows = int(st.range(0));
   const qint64 years = yearsSum(rows);
-  runUpdate(st, "dates-raw",
-            "UPDATE records SET ReleaseDate = year_of(ReleaseDate), _version = _version + 1 WHERE ReleaseDate > 3000",
-            [=](const QString& f) { return datesConverted(f, rows, years); });
+  onFreshCopy(st, "dates-raw", bench::rawConvertDates, [=](const QString& f) { return datesConverted(f, rows, years); },
+              "the update did not reach every song");
 }
 
 // ------------------------------------------------------------------------------------- (c) artist build
@@ -424,23 +338,13 @@ void artistBuild(benchmark::State& st, const std::function<void(const QString& s
 
 void ArtistBuild_Job(benchmark::State& st) {
   artistBuild(st, [](const QString&) {
-    tvp::ArtistDatabaseBuild build;
-    rt::TickedJob job;
-    build.attach(job);
-    runSliced(job);
+    bench::Answers ok(rt::ButtonOk);
+    tvp::CreateArtistDatabase();
   });
 }
 
 void ArtistBuild_Raw(benchmark::State& st) {
-  artistBuild(st, [](const QString& songs) {
-    bench::RawDb db(songs);
-    db.attach(artistsFile(), QStringLiteral("a"));
-    db.readLong();
-    rt::useWriteSettings(db.db, QStringLiteral("a"));
-    // The first song of each name in artist order gives the artist's row, as in the build.
-    db.exec("INSERT OR IGNORE INTO a.records(Artist, CategoryID, _f_Artist) SELECT Artist, CategoryID, _f_Artist"
-            " FROM main.records WHERE _f_Artist <> '' ORDER BY _f_Artist, _f_Title, _f_Mix, _id");
-  });
+  artistBuild(st, [](const QString& songs) { bench::rawBuildArtists(songs, artistsFile()); });
 }
 
 // ------------------------------------------------------------------------------------------- (d) adds
@@ -494,7 +398,7 @@ void ThousandAddsInto_Raw(benchmark::State& st) {
     if (!db) {
       db = std::make_unique<bench::RawDb>(rt::Paths::dataFile("tvpdata.tps"));
       insert = std::make_unique<bench::RawSongInsert>(*db);
-      rt::useWriteSettings(db->db, QStringLiteral("main"));
+      db->writeLarge();
     }
     db->exec("BEGIN IMMEDIATE");
     for (int i = 0; i < kAdds; ++i) {
@@ -514,6 +418,7 @@ void catalogueSizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(ImportCsv100k_Job)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ImportCsv100k_Raw)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ImportCsv100k_Shell)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(SetSidesTo1_Job)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(SetSidesTo1_Raw)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ConvertSongDates_Job)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <sqlite3.h>
 
+#include "bench/raw/RawDb.h"
 #include "bench/support/SongGenerator.h"
 #include "foundation/Tables.h"
 #include "runtime/store/Connection.h"
@@ -54,16 +55,16 @@ void rawCount(benchmark::State& st, const char* sql, bool longRead) {
     st.PauseTiming();
     sqlite3* db = nullptr;
     sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    rt::useReadSettings(db, QStringLiteral("main"));
+    bench::readSettings(db, QStringLiteral("main"));
     // The store's open has read the file's schema.
     sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     st.ResumeTiming();
-    if (longRead) rt::useLongReadSettings(db, true);
+    if (longRead) bench::longReadSettings(db, true);
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
     counted = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
     sqlite3_finalize(s);
-    if (longRead) rt::useLongReadSettings(db, false);
+    if (longRead) bench::longReadSettings(db, false);
     st.PauseTiming();
     resident = residentMiB();
     sqlite3_close_v2(db);

@@ -9,7 +9,7 @@
 //
 // Its raw reference (CDLabel_Raw), on the same files in the same run: one SQL statement reads the label by
 // its number with its four favourite fonts joined, and QPainter draws the CD layout with the label's fonts
-// and justifications onto the same PDF printer as a job of its own (bench/support/RawPdf), checked by the
+// and justifications onto the same PDF printer as a job of its own (bench/raw/RawReport), checked by the
 // same page count. The user sees a label print in its progress window, as every report run shows one, so the
 // reference reads and draws the label inside a plain dialog built as that window (bench/support/RawProgress),
 // and it costs both sides alike: about 1 ms of a label's 6 to 7. CDLabel_RawNoWindow is the same reference
@@ -22,8 +22,8 @@
 
 #include "bench/support/Answers.h"
 #include "bench/support/PdfRuns.h"
-#include "bench/support/RawPdf.h"
-#include "bench/support/RawProgress.h"
+#include "bench/support/RawPlan.h"
+#include "bench/raw/RawProgress.h"
 #include "bench/support/RawSongs.h"
 #include "bench/support/SongGenerator.h"
 #include "foundation/OpenDataFile.h"
@@ -147,32 +147,41 @@ void CDLabel(benchmark::State& st) { printLabels(st, bench::PdfOutput::Printer);
 void CDLabel_Saved(benchmark::State& st) { printLabels(st, bench::PdfOutput::SavedWithoutPrinter); }
 
 // A favourite font's four texts from column `at` on, over the designed font (none when its id was 0).
-ReportFont favourite(sqlite3_stmt* row, int at, ReportFont designed) {
-  if (sqlite3_column_type(row, at) == SQLITE_NULL) return designed;
+void favourite(sqlite3_stmt* row, int at, bench::RawCell& cell, const bench::RawCell& designed) {
+  cell.font = designed.font;
+  cell.colour = designed.colour;
+  if (sqlite3_column_type(row, at) == SQLITE_NULL) return;
   auto number = [row](int i, double& out) {
     bool ok = false;
-    const double v = rt::trimmed(bench::column(row, i).toText()).toDouble(&ok);
+    const double v = bench::textColumn(row, i).trimmed().toDouble(&ok);
     if (ok) out = v;
     return ok;
   };
-  designed.face = rt::clip(bench::column(row, at).toText());
+  cell.font.setFamily(bench::textColumn(row, at).trimmed());
   double size = 0, colour = 0, style = 0;
-  if (number(at + 1, size) && size > 0) designed.size = size;
-  if (number(at + 2, colour)) designed.colour = rt::report::colourFromCode(qint64(colour));
-  if (number(at + 3, style)) designed.setStyleCode(int(style));
-  return designed;
+  if (number(at + 1, size) && size > 0) cell.font.setPointSizeF(size);
+  if (number(at + 2, colour) && colour >= 0) {
+    const qint64 code = qint64(colour);
+    cell.colour = QColor(int(code & 0xFF), int((code >> 8) & 0xFF), int((code >> 16) & 0xFF));
+  }
+  if (number(at + 3, style)) {
+    // The weight (bold from 600) and the italic, underline and strike-out flags.
+    const int s = int(style);
+    cell.font.setBold((s & 0xFFF) >= 600);
+    cell.font.setItalic(s & 0x1000);
+    cell.font.setUnderline(s & 0x2000);
+    cell.font.setStrikeOut(s & 0x4000);
+  }
 }
 
-Align justified(sqlite3_stmt* row, int i) {
-  const QString value = rt::clip(bench::column(row, i).toText());
-  return value == QLatin1String("Center") ? Align::Center : value == QLatin1String("Right") ? Align::Right : Align::Left;
+int justified(sqlite3_stmt* row, int i) {
+  const QString value = bench::textColumn(row, i).trimmed();
+  return value == QLatin1String("Center") ? Qt::AlignHCenter : value == QLatin1String("Right") ? Qt::AlignRight : Qt::AlignLeft;
 }
 
 void rawLabels(benchmark::State& st, bool window) {
   const int labels = int(st.range(0));
   const QString dir = useLabels(labels);
-  bench::RawDb db(dir + QStringLiteral("/tvplabel.tps"));
-  db.attach(dir + QStringLiteral("/tvpfont.tps"), QStringLiteral("fon"));
   QString sql = QStringLiteral(
       "SELECT l.CDTitle, l.CDSpine, l.CDCoverText, l.CDInsideText, l.CDSpineJustification, l.CDTextJustification,"
       " l.CDBackCoverJustification");
@@ -183,52 +192,59 @@ void rawLabels(benchmark::State& st, bool window) {
     sql += QStringLiteral(", %1.TypeFace, %1.Size, %1.Colour, %1.Style").arg(f);
     joins += QStringLiteral(" LEFT JOIN fon.records AS %1 ON %1.FontID = l.%2 AND %1.FontID <> 0").arg(f, QLatin1String(fontFields[k]));
   }
-  sqlite3_stmt* label = db.prepare(sql + QStringLiteral(" FROM main.records AS l") + joins +
-                                   QStringLiteral(" WHERE l.LabelID = ?1 AND l.LabelID <> 0"));
-  if (!label) {
-    st.SkipWithError(sqlite3_errmsg(db.db));
-    return;
-  }
-  // The layout with its designed fonts is the plan; each label's fonts and justifications go onto it.
+  sql += QStringLiteral(" FROM main.records AS l") + joins + QStringLiteral(" WHERE l.LabelID = ?1 AND l.LabelID <> 0");
+  // The layout with its designed fonts is the plan; each label's fonts and justifications go onto a copy.
   tvp::LabelsRecord none;
-  rt::report::Report plan;
-  rt::report::Band& detail = tvp::DeclareLabelReport(plan, tvp::LabelLayout::CD, none);
-  std::vector<Control*> texts;
-  std::vector<ReportFont> designed;
-  for (Control& c : detail.controls())
-    if (c.kind == Control::Kind::Text) {
-      texts.push_back(&c);
-      designed.push_back(*c.font);
-    }
+  rt::report::Report design;
+  const rt::report::Band& designed = tvp::DeclareLabelReport(design, tvp::LabelLayout::CD, none);
+  bench::RawPlan layout;
+  if (!bench::rawPlanOf(st, design, layout)) return;
+  bench::useMetricFaces();
+  const size_t detail = size_t(&bench::rawBand(layout, design, designed) - layout.bands.data());
   // In the layout's order: the front title, the two spines, the back title, the back and front cover texts.
   const int fontOf[] = {1, 0, 0, 1, 2, 3};
   const int textOf[] = {0, 1, 1, 0, 2, 3};
   const int alignOf[] = {-1, 4, 4, -1, 6, 5};
   qint64 n = 0;
+  // As the label's print does from the user's command: the files opened, the statement prepared and the
+  // label laid out in the run.
   bench::timePdfRuns(st, 1, [&] {
+    bench::RawDb db(dir + QStringLiteral("/tvplabel.tps"));
+    db.attach(dir + QStringLiteral("/tvpfont.tps"), QStringLiteral("fon"));
+    sqlite3_stmt* label = db.prepare(sql);
+    if (!label) {
+      st.SkipWithError(sqlite3_errmsg(db.db));
+      return 0;
+    }
     sqlite3_bind_int64(label, 1, nthLabel(n++, labels));
+    bench::RawPlan plan = layout;
+    std::vector<bench::RawCell*> texts;
+    std::vector<const bench::RawCell*> designs;
+    for (size_t c = 0; c < plan.bands[detail].cells.size(); ++c)
+      if (plan.bands[detail].cells[c].kind == bench::RawCell::Kind::Text) {
+        texts.push_back(&plan.bands[detail].cells[c]);
+        designs.push_back(&layout.bands[detail].cells[c]);
+      }
     std::optional<bench::RawPages> page;
     auto read = [&] {
       if (sqlite3_step(label) != SQLITE_ROW) return false;
       for (size_t i = 0; i < texts.size(); ++i) {
-        texts[i]->font = favourite(label, 7 + 4 * fontOf[i], designed[i]);
+        favourite(label, 7 + 4 * fontOf[i], *texts[i], *designs[i]);
         if (alignOf[i] >= 0) texts[i]->align = justified(label, alignOf[i]);
       }
       return true;
     };
     auto draw = [&] {
       page.emplace(rt::report::printer(), plan);
-      page->flow(detail, [&](int i) {
-        return rt::Value(bench::column(label, textOf[i]).toText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+      page->flow(plan.bands[detail], [&](int i) {
+        return QVariant(bench::textColumn(label, textOf[i]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
       });
     };
     if (window)
       bench::runInProgressWindow(QStringLiteral("Printing Report"), read, draw);
     else if (read())
       draw();
-    const int pages = page ? page->finish() : 0;
-    sqlite3_reset(label);
-    return pages > 0 ? 1 : 0;
+    return page && page->finish() > 0 ? 1 : 0;
   });
   perLabel(st);
 }

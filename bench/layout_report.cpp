@@ -8,11 +8,11 @@
 // Its raw reference (SongsByTitle_Raw), on the same files in the same run: one SQL statement reads the same
 // songs in the same order with their albums and categories joined as the view joins them, only the four
 // columns printed, and QPainter draws them onto the same PDF printer where the design places them
-// (bench/support/RawPdf), checked by the same page count.
+// (bench/raw/RawReport, with the design written out as its plan before it runs), checked by the same page count.
 #include <benchmark/benchmark.h>
 
 #include "bench/support/PdfRuns.h"
-#include "bench/support/RawPdf.h"
+#include "bench/support/RawPlan.h"
 #include "bench/support/RawSongs.h"
 #include "bench/support/ViewCatalogue.h"
 #include "designer/Bandlay.h"
@@ -147,7 +147,11 @@ void SongsByTitle_Raw(benchmark::State& st) {
   const int songs = int(st.range(0));
   const QString dir = bench::useViewCatalogue(songs);
   const int expected = expectedPages(songs);
-  // As the report does from the user's command: the files opened, the statement prepared and the page laid
+  rt::report::Report design;
+  planOfDesign(design);
+  bench::RawPlan plan;
+  if (!bench::rawPlanOf(st, design, plan)) return;
+  // As the report does from the user's command: the files opened, the statement prepared and the pages laid
   // out in the run.
   bench::timePdfRuns(st, expected, [&] {
     bench::RawDb db(dir + QStringLiteral("/tvpdata.tps"));
@@ -163,8 +167,6 @@ void SongsByTitle_Raw(benchmark::State& st) {
       st.SkipWithError(sqlite3_errmsg(db.db));
       return 0;
     }
-    rt::report::Report plan;
-    planOfDesign(plan);
     return bench::drawRawPages(rt::report::printer(), rows, plan) > 0 ? 1 : 0;
   });
   bench::timePer(st, "per_page", double(expected));

@@ -6,7 +6,7 @@
 // Explorer list's open restores and saves its layout in its INI file as a user's does; in the Time order
 // it sorts the songs once for the pages to come, where the raw side reads the same rows the shortest way,
 // each with a scan that keeps only the rows it returns. Every row read on both sides becomes QStrings and
-// integers. Both sides read through the settings of the store's read connections (rt::useReadSettings,
+// integers. Both sides read through the settings of the store's read connections (no page map,
 // SQLite's default page cache). Each benchmark checks what it read: the list shows a full page and the raw
 // side read rows, and before paging down both sides' pages are compared. Peak memory is reported with
 // each result.
@@ -18,6 +18,7 @@
 #include <sqlite3.h>
 #include <vector>
 
+#include "bench/raw/RawDb.h"
 #include "bench/support/SongGenerator.h"
 #include "foundation/PageLoadedBrowse.h"
 #include "catalogue/XploreSongs.h"
@@ -26,7 +27,6 @@
 #include "runtime/devices/ProgramHeap.h"
 #include "runtime/store/Connection.h"
 #include "runtime/ui/Keys.h"
-#include "runtime/values/Text.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ struct Raw {
   explicit Raw(int rows) {
     const QString file = bench::useCatalogue(rows) + QStringLiteral("/tvpdata.tps");
     sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    rt::useReadSettings(db, QStringLiteral("main"));
+    bench::readSettings(db, QStringLiteral("main"));
   }
   ~Raw() {
     for (sqlite3_stmt* s : statements) sqlite3_finalize(s);
@@ -152,9 +152,9 @@ struct RawList {
 
   // A page at or after an artist, as a locate reads it.
   Key locate(const QString& artist, const QString& title = {}, const QString& mix = {}) {
-    bind(atOrAfter, 1, rt::fold(artist));
-    bind(atOrAfter, 2, rt::fold(title));
-    bind(atOrAfter, 3, rt::fold(mix));
+    bind(atOrAfter, 1, artist.toUpper());
+    bind(atOrAfter, 2, title.toUpper());
+    bind(atOrAfter, 3, mix.toUpper());
     return run(atOrAfter, texts);
   }
   Key openFirstPage() {
@@ -209,9 +209,9 @@ bool pageDown(tvp::PageLoadedBrowse& list) {
 
 // The raw page after `last`; at the end the first page again. The rows read land in `ids`.
 Key pageDown(RawList& list, const Key& last, std::vector<qint64>* ids = nullptr) {
-  bind(list.after, 1, rt::fold(last.a));
-  bind(list.after, 2, rt::fold(last.b));
-  bind(list.after, 3, rt::fold(last.c));
+  bind(list.after, 1, last.a.toUpper());
+  bind(list.after, 2, last.b.toUpper());
+  bind(list.after, 3, last.c.toUpper());
   sqlite3_bind_int64(list.after, 4, last.id);
   int n = 0;
   const Key next = run(list.after, list.texts, &n, ids);
@@ -348,8 +348,8 @@ void SwitchSortTab_Raw(benchmark::State& st) {
     sqlite3_bind_int64(list.byRow, 1, row);
     const Key k = run(list.byRow, list.texts);
     if (toTitle) {
-      bind(list.titleAt, 1, rt::fold(k.b));
-      bind(list.titleAt, 2, rt::fold(k.a));
+      bind(list.titleAt, 1, k.b.toUpper());
+      bind(list.titleAt, 2, k.a.toUpper());
       read += run(list.titleAt, list.texts).id != 0;
       run(list.titleHighest, list.texts);
       run(list.titleLowest, list.texts);
@@ -418,8 +418,8 @@ struct RawXplore {
     sqlite3_stmt* attach = raw.prepare(QStringLiteral("ATTACH ? AS c"));
     bind(attach, 1, categories);
     sqlite3_step(attach);
-    rt::useReadSettings(raw.db, QStringLiteral("c"));
-    if (c.sorted) rt::useLongReadSettings(raw.db, true);
+    bench::readSettings(raw.db, QStringLiteral("c"));
+    if (c.sorted) bench::longReadSettings(raw.db, true);
     // The rows are chosen by their order alone and then read whole with their categories: a join in the
     // choosing statement takes SQLite off the index when it reads backward.
     const QString o = QString::fromLatin1(c.order);

@@ -12,7 +12,8 @@
 # Prints one line: the seconds from OK until the save question (the pages made and written aside), the
 # seconds from the file's name until the file is there, their sum, and the process's peak resident memory
 # in MiB. With SHOT set to a file name, the screen is saved there once the preview shows. With "preview", the seconds from OK until the preview shows its first page and the resident
-# memory while it shows the pages, with the peak.
+# memory while it shows the pages, with the peak, and the share of a processor the program takes while the
+# preview stays open for 10 s more.
 set -euo pipefail
 [ $# -ge 3 ] || { sed -n '2,15p' "$0" >&2; exit 2; }
 catalogue=$(realpath "$1")
@@ -78,8 +79,13 @@ if [ "$preview" = preview ]; then
   shown=$(now)
   sleep 2
   [ -n "${SHOT:-}" ] && import -window root "$SHOT"
-  printf 'preview shown %.1f s  resident %d MiB  peak %d MiB\n' "$(echo "$shown - $start" | bc)" "$(status VmRSS)" \
-    "$(status VmHWM)"
+  # The processor time the program takes over 10 s while the preview only shows.
+  ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+  before=$(ticks)
+  sleep 10
+  idle=$(echo "($(ticks) - $before) * 100 / $(getconf CLK_TCK) / 10" | bc -l)
+  printf 'preview shown %.1f s  resident %d MiB  peak %d MiB  idle %.2f%% CPU\n' "$(echo "$shown - $start" | bc)" \
+    "$(status VmRSS)" "$(status VmHWM)" "$idle"
   exit 0
 fi
 window '^Print$' >/dev/null

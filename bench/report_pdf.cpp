@@ -11,11 +11,12 @@
 // Each has a raw reference (_Raw) on the same files in the same run: one SQL statement reads the same songs
 // in the same order along the same key, with the same join, skip rules and BPM or category test, only the
 // columns printed, and QPainter draws them onto the same PDF printer where the report's bands place them
-// (bench/support/RawPdf), checked by the same page count.
+// (bench/raw/RawReport, with the report's design written out as its plan before it runs), checked by the
+// same page count.
 #include <benchmark/benchmark.h>
 
 #include "bench/support/PdfRuns.h"
-#include "bench/support/RawPdf.h"
+#include "bench/support/RawPlan.h"
 #include "bench/support/RawSongs.h"
 #include "bench/support/SongGenerator.h"
 #include "bench/support/ViewCatalogue.h"
@@ -107,7 +108,11 @@ void drawSongs(benchmark::State& st, const tvp::ListReportMember& member, const 
   tvp::LoadSettings();
   chooseCategoryOne();
   const int expected = expectedPages(member, songsWhere(rows, listed));
-  // As the report does from the user's command: the files opened, the statement prepared and the page laid
+  rt::report::Report design;
+  tvp::LayOutListReport(member, design, rt::today());
+  bench::RawPlan plan;
+  if (!bench::rawPlanOf(st, design, plan)) return;
+  // As the report does from the user's command: the files opened, the statement prepared and the pages laid
   // out in the run.
   bench::timePdfRuns(st, expected, [&] {
     bench::RawDb db(dir + QStringLiteral("/tvpdata.tps"));
@@ -119,8 +124,6 @@ void drawSongs(benchmark::State& st, const tvp::ListReportMember& member, const 
       return 0;
     }
     sqlite3_bind_int64(songs, 1, 1);
-    rt::report::Report plan;
-    tvp::LayOutListReport(member, plan, rt::today());
     return bench::drawRawPages(rt::report::printer(), songs, plan) > 0 ? 1 : 0;
   });
   bench::timePer(st, "per_song", double(rows));

@@ -5,31 +5,29 @@
 //   InRange    ordered by TUN:SongsByMedia with the same filter as the range of the sort (CD songs only);
 //   InProcess  ordered by artist, filtered by SUB(UPPER(TUN:Media), 1, 2) = 'CD' (the same rows as ByArtist),
 //              which the view does not give to SQL, so the evaluator tests every row met; its raw side
-//              reads the songs in artist order unfiltered and tests each row's medium in the program,
-//              converting the other columns of the rows that pass only;
+//              has the test in its SQL;
 //   Reopened   ByArtist's page read after closing and opening the view again and setting it to the probe
 //              song's key values; its raw side starts its statement at the same key values (its statement
 //              stays prepared, as the view's connection pool keeps the view's);
 //   ByTitleKey   ordered by TUN:SongsByTitle, unfiltered: the keyed page a column order is held to;
 //   ByTitleText  ordered by the order text UPPER(TUN:Title), as a list ordered by a column header;
-//   ByTimeText   ordered by the order text -TUN:Time, a field no key leads with: the first page sorts
-//                the songs once into a temporary ordering (first_page_ms), the pages timed read from it.
-//                Its raw side does the same: sorts into a temporary table once, and before each page asks
-//                whether a file changed since (the files' data versions), as the view does.
-// Both sides turn every column of the three records into a QString or an integer, and read through the
-// settings of the store's read connections (rt::useReadSettings, SQLite's default page cache). Before
+//   ByTimeText   ordered by the order text -TUN:Time, a field no key leads with: the view's first page sorts
+//                the songs once into a temporary ordering (first_page_ms), its pages timed read from it;
+//                the raw side asks SQLite for each page with its ORDER BY and LIMIT.
+// The raw side is SQLite alone (bench/raw), one statement with its WHERE, ORDER BY and LIMIT 30 a page.
+// Both sides turn every column of the three records into a QString or an integer, and read with the
+// settings of the program's short reads (no page map, SQLite's default page cache). Before
 // timing, each side's pages at the first probes are checked against the other's; rows per page are
 // reported and a benchmark reading none fails. Peak memory is reported with each result.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
-#include <sqlite3.h>
 #include <vector>
 
+#include "bench/raw/RawSongPage.h"
 #include "bench/support/SongGenerator.h"
 #include "bench/support/ViewCatalogue.h"
 #include "foundation/Tables.h"
-#include "runtime/store/Connection.h"
 #include "runtime/view/View.h"
 
 namespace {
@@ -80,98 +78,6 @@ void closeTables() {
   for (rt::Table* t : tables()) t->close();
 }
 
-// The raw side: one connection with the three files, and the values of a row as record reads keep them.
-class Raw {
- public:
-  explicit Raw(int rows) {
-    const QString dir = bench::useViewCatalogue(rows);
-    sqlite3_open_v2((dir + "/tvpdata.tps").toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
-    rt::useReadSettings(db_, QStringLiteral("main"));
-    exec(("ATTACH DATABASE '" + dir + "/tvpalbum.tps' AS alb").toUtf8().constData());
-    exec(("ATTACH DATABASE '" + dir + "/TVPCAT.tps' AS cat").toUtf8().constData());
-    rt::useReadSettings(db_, QStringLiteral("alb"));
-    rt::useReadSettings(db_, QStringLiteral("cat"));
-  }
-  ~Raw() {
-    for (sqlite3_stmt* s : {st_, main_, alb_, cat_}) sqlite3_finalize(s);
-    sqlite3_close(db_);
-  }
-  // `from` holds the songs as s; the albums and categories are joined to it.
-  void prepare(const QString& from, const QString& where, const QString& order, const QString& limit) {
-    const QString sql = "SELECT " + tvp::Tunavist.selectList("s") + ", " + tvp::Album.selectList("a") + ", " +
-                        tvp::Categories.selectList("c") + " FROM " + from +
-                        " LEFT JOIN alb.records AS a ON a.AlbumID = s.AlbumID AND (a.AlbumID <> 0)"
-                        " LEFT JOIN cat.records AS c ON c.CategoryID = s.CategoryID AND (c.CategoryID <> 0)"
-                        " WHERE " + where + " ORDER BY " + order + limit;
-    if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st_, nullptr) != SQLITE_OK) error_ = sqlite3_errmsg(db_);
-  }
-  // Sorts the songs once into a temporary table keyed in the order's components.
-  void sortOnce(const char* definition, const char* fill) {
-    exec(definition);
-    if (sqlite3_exec(db_, fill, nullptr, nullptr, nullptr) != SQLITE_OK) error_ = sqlite3_errmsg(db_);
-    auto version = [&](const char* schema) {
-      sqlite3_stmt* v = nullptr;
-      sqlite3_prepare_v2(db_, (std::string("PRAGMA ") + schema + ".data_version").c_str(), -1, &v, nullptr);
-      return v;
-    };
-    main_ = version("main");
-    alb_ = version("alb");
-    cat_ = version("cat");
-    versions_ = versions();
-  }
-  // True while no file changed since the sort.
-  bool sortedStillHolds() { return !main_ || versions() == versions_; }
-  const std::string& error() const { return error_; }
-  sqlite3_stmt* statement() const { return st_; }
-  void bind(int p, const QString& text) {
-    const QByteArray u = text.toUtf8();
-    sqlite3_bind_text(st_, p, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-  }
-  // Steps through the page, converting every column; returns the rows read, their songs' rows in `ids`.
-  // With `passes`, a row is a row of the page only when it passes that test of the song's columns, and
-  // the page ends with its 30th row.
-  int readPage(std::vector<qint64>* ids = nullptr, bool (*passes)(sqlite3_stmt*) = nullptr) {
-    int n = 0;
-    while (n < kPage && sqlite3_step(st_) == SQLITE_ROW) {
-      if (passes && !passes(st_)) continue;
-      if (ids) ids->push_back(sqlite3_column_int64(st_, 0));
-      int c = 0;
-      for (const rt::Table* t : tables()) {
-        c += 2;
-        for (const rt::FieldDef& f : t->layout().fields()) {
-          if (f.isText())
-            text_ = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st_, c)), sqlite3_column_bytes(st_, c));
-          else
-            number_ += sqlite3_column_int64(st_, c);
-          ++c;
-        }
-      }
-      ++n;
-    }
-    sqlite3_reset(st_);
-    return n;
-  }
-
- private:
-  void exec(const char* sql) { sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
-  std::vector<qint64> versions() {
-    std::vector<qint64> out;
-    for (sqlite3_stmt* v : {main_, alb_, cat_}) {
-      sqlite3_step(v);
-      out.push_back(sqlite3_column_int64(v, 0));
-      sqlite3_reset(v);
-    }
-    return out;
-  }
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* st_ = nullptr;
-  sqlite3_stmt *main_ = nullptr, *alb_ = nullptr, *cat_ = nullptr;
-  std::vector<qint64> versions_;
-  std::string error_;
-  QString text_;
-  qint64 number_ = 0;
-};
-
 // One page read both ways: the view's key, filter and order, and the raw statement's `where` and `order`
 // over the joined tables with the probe song's `fields` (texts folded) and its row bound in that order.
 struct Case {
@@ -181,55 +87,39 @@ struct Case {
   const char* order;
   QString where, rawOrder;
   QStringList fields;
-  const char* sorted = nullptr;  // the raw side's temporary table, and what fills it
-  const char* fill = nullptr;
-  bool (*passes)(sqlite3_stmt*) = nullptr;  // the raw side's filter in the program
   bool atRow = true;  // the raw side binds the probe song's row after its fields
 };
 
-// SUB(UPPER(TUN:Media), 1, 2) = 'CD' of the song in a raw row: its medium is the only column converted.
-bool onCd(sqlite3_stmt* st) {
-  static const int column = 2 + tvp::Tunavist.field(QStringLiteral("Media"));
-  const QString media =
-      QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column)), sqlite3_column_bytes(st, column));
-  return media.toUpper().left(2) == QLatin1String("CD");
-}
-
 class RawPages {
  public:
-  RawPages(const Case& c, int rows) : c_(c), raw_(rows), ids_(probes(rows, c.cdOnly)), at_(kProbes) {
-    for (size_t k = 0; k < at_.size(); ++k) bench::makeSong(rows, ids_[k], at_[k]);
+  RawPages(const Case& c, int rows) : c_(c), page_(bench::useViewCatalogue(rows)) {
+    Tun song;
+    for (int i : probes(rows, c.cdOnly)) {
+      bench::makeSong(rows, i, song);
+      QVariantList keys;
+      for (const QString& f : c.fields) {
+        const rt::Value v = song.get(f);
+        keys << (v.isText() ? QVariant(v.toText()) : QVariant(v.toInt()));
+      }
+      if (c.atRow) keys << QVariant(qint64(i + 1));  // songs were added in order: row = ID
+      keys_.push_back(keys);
+    }
   }
-  const std::string& error() const { return raw_.error(); }
-  // The rows of the page at probe k; -1 when a file changed under the sorted table. The first page
-  // sorts.
+  const std::string& error() const { return page_.error(); }
   int page(size_t k, std::vector<qint64>* ids = nullptr) {
     if (!prepared_) {
       prepared_ = true;
-      if (c_.sorted) raw_.sortOnce(c_.sorted, c_.fill);
-      raw_.prepare(c_.sorted ? QStringLiteral("temp.sorted AS k CROSS JOIN main.records AS s") : QStringLiteral("main.records AS s"),
-                   c_.where, c_.rawOrder, c_.passes ? QString() : QStringLiteral(" LIMIT 30"));
+      page_.prepare(c_.where, c_.rawOrder);
     }
-    if (!raw_.error().empty()) return 0;
-    if (!raw_.sortedStillHolds()) return -1;
-    int p = 1;
-    for (const QString& f : c_.fields) {
-      const rt::Value v = at_[k].get(f);
-      if (v.isText())
-        raw_.bind(p++, rt::fold(v.toText()));
-      else
-        sqlite3_bind_int64(raw_.statement(), p++, v.toInt());
-    }
-    if (c_.atRow) sqlite3_bind_int64(raw_.statement(), p, ids_[k] + 1);  // songs were added in order: row = ID
-    return raw_.readPage(ids, c_.passes);
+    if (!page_.error().empty()) return 0;
+    return page_.read(keys_[k], ids);
   }
 
  private:
   const Case& c_;
-  Raw raw_;
+  bench::RawSongPage page_;
   bool prepared_ = false;
-  std::vector<int> ids_;
-  std::vector<Tun> at_;
+  std::vector<QVariantList> keys_;
 };
 
 // The view side, its positions at the probes taken from the songs' buffers.
@@ -313,34 +203,17 @@ const Case kByArtist{Tun::SongsByArtist, "UPPER(TUN:Media) = 'CD'", false, "",
 const Case kInRange{Tun::SongsByMedia, "UPPER(TUN:Media) = 'CD'", true, "",
                     "s._f_Media = 'CD' AND (s._f_FileNumber, s._f_Title, s._id) >= (?, ?, ?)",
                     "s._f_Media, s._f_FileNumber, s._f_Title, s._id", {"FileNumber", "Title"}};
-const Case kInProcess{Tun::SongsByArtist,
-                      "SUB(UPPER(TUN:Media), 1, 2) = 'CD'",
-                      false,
-                      "",
-                      "(s._f_Artist, s._f_Title, s._f_Mix, s._id) >= (?, ?, ?, ?)",
-                      kByArtist.rawOrder,
-                      kByArtist.fields,
-                      nullptr,
-                      nullptr,
-                      onCd};
-const Case kReopened{Tun::SongsByArtist,
-                     kByArtist.filter,
-                     false,
-                     "",
-                     "+s._f_Media = 'CD' AND (s._f_Artist, s._f_Title, s._f_Mix) >= (?, ?, ?)",
-                     kByArtist.rawOrder,
-                     kByArtist.fields,
-                     nullptr,
-                     nullptr,
-                     nullptr,
-                     false};
+const Case kInProcess{Tun::SongsByArtist, "SUB(UPPER(TUN:Media), 1, 2) = 'CD'", false, "",
+                      "substr(upper(s.Media), 1, 2) = 'CD' AND (s._f_Artist, s._f_Title, s._f_Mix, s._id) >= (?, ?, ?, ?)",
+                      kByArtist.rawOrder, kByArtist.fields};
+const Case kReopened{Tun::SongsByArtist, kByArtist.filter, false, "",
+                     "+s._f_Media = 'CD' AND (s._f_Artist, s._f_Title, s._f_Mix) >= (?, ?, ?)", kByArtist.rawOrder,
+                     kByArtist.fields, false};
 const Case kByTitleKey{Tun::SongsByTitle, "", false, "", "(s._f_Title, s._f_Artist, s._id) >= (?, ?, ?)",
                        "s._f_Title, s._f_Artist, s._id", {"Title", "Artist"}};
 const Case kByTitleText{-1, "", false, "UPPER(TUN:Title)", "(s._f_Title, s._id) >= (?, ?)", "s._f_Title, s._id", {"Title"}};
-const Case kByTimeText{-1, "", false, "-TUN:Time", "s._id = k.c1 AND k.c0 <= ?1 AND (k.c0 < ?1 OR (k.c0 = ?1 AND k.c1 >= ?2))",
-                       "k.c0 DESC, k.c1", {"Time"},
-                       "CREATE TEMP TABLE sorted (c0, c1, PRIMARY KEY (c0 DESC, c1)) WITHOUT ROWID",
-                       "INSERT OR IGNORE INTO temp.sorted SELECT s.Time, s._id FROM main.records AS s ORDER BY s.Time DESC, s._id"};
+const Case kByTimeText{-1, "", false, "-TUN:Time", "(s.Time < ?1 OR (s.Time = ?1 AND s._id >= ?2))", "s.Time DESC, s._id",
+                       {"Time"}};
 
 void ByArtist_View(benchmark::State& st) { pages<ViewPages, RawPages>(st, kByArtist); }
 void ByArtist_Raw(benchmark::State& st) { pages<RawPages, ViewPages>(st, kByArtist); }

@@ -17,7 +17,7 @@
 // On a display (QT_QPA_PLATFORM=xcb, DISPLAY=:N) the windows are real X windows. The first start on a
 // catalogue without an artist file builds it before the frame shows; start once before timing. Prints one
 // line per step: its name, the milliseconds waited, the resident memory and the part of it that is mapped
-// files, in MiB.
+// files, and the peak resident memory of the process so far, in MiB.
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QFile>
@@ -39,7 +39,7 @@
 
 namespace {
 
-// A line of /proc/self/status in MiB ("VmRSS", "RssFile").
+// A line of /proc/self/status in MiB ("VmRSS", "RssFile", "VmHWM").
 double statusMiB(const QByteArray& name) {
   QFile f(QStringLiteral("/proc/self/status"));
   if (!f.open(QIODevice::ReadOnly)) return 0;
@@ -91,8 +91,8 @@ rt::Window* shownList() {
 bool failed = false;
 
 void report(const char* step, qint64 ms) {
-  std::printf("%-11s %7lld ms %7.0f MiB %7.0f MiB of files\n", step, static_cast<long long>(ms), statusMiB("VmRSS"),
-              statusMiB("RssFile"));
+  std::printf("%-11s %7lld ms %7.0f MiB %7.0f MiB of files %7.0f MiB peak\n", step, static_cast<long long>(ms),
+              statusMiB("VmRSS"), statusMiB("RssFile"), statusMiB("VmHWM"));
   std::fflush(stdout);
 }
 

@@ -13,18 +13,17 @@
 // in the same order along the same key, with the same join and skip rules, only the columns printed (the
 // playlist's numbers, last week's place, direction and time worked out for each entry as the report does),
 // and QPainter draws them onto the same PDF printer where the wizard places the columns and their headings
-// (bench/support/RawPdf), checked by the same page count.
+// (bench/raw/RawReport, with the design written out as its plan before it runs), checked by the same page count.
 #include <benchmark/benchmark.h>
 
 #include "bench/support/Answers.h"
 #include "bench/support/PdfRuns.h"
-#include "bench/support/RawPdf.h"
+#include "bench/support/RawPlan.h"
 #include "bench/support/RawSongs.h"
 #include "bench/support/SongGenerator.h"
 #include "bench/support/ViewCatalogue.h"
 #include "foundation/Settings.h"
 #include "foundation/Tables.h"
-#include "foundation/TimeTexts.h"
 #include "reports/WizardReports.h"
 #include "runtime/report/PageRenderer.h"
 #include "runtime/report/Report.h"
@@ -214,11 +213,15 @@ void printReport(benchmark::State& st, const WizardCase& w, bench::PdfOutput out
 // The raw side reads with `sql` from the file `main` of the catalogue, with the songs file attached as tun;
 // `row` turns the statement's row into the values of the chosen columns.
 void drawReport(benchmark::State& st, const WizardCase& w, const char* main, const char* sql,
-                const std::function<rt::Value(sqlite3_stmt*, int)>& row, const std::function<void()>& start = {}) {
+                const std::function<QVariant(sqlite3_stmt*, int)>& row, const std::function<void()>& start = {}) {
   const int songs = int(st.range(0));
   const QString dir = bench::useViewCatalogue(songs);
   const int expected = expectedPages(w, songs);
-  // As the report does from the user's command: the files opened, the statement prepared and the page laid
+  Report design;
+  planOf(w, design);
+  bench::RawPlan plan;
+  if (!bench::rawPlanOf(st, design, plan)) return;
+  // As the report does from the user's command: the files opened, the statement prepared and the pages laid
   // out in the run.
   bench::timePdfRuns(st, expected, [&] {
     bench::RawDb db(dir + QLatin1Char('/') + QLatin1String(main));
@@ -230,15 +233,10 @@ void drawReport(benchmark::State& st, const WizardCase& w, const char* main, con
       return 0;
     }
     sqlite3_bind_int64(rows, 1, 1);
-    Report plan;
-    planOf(w, plan);
-    const Band* detail = nullptr;
-    for (const Band& b : plan.bands())
-      if (b.kind() == Band::Kind::Detail) detail = &b;
     if (start) start();
     bench::RawPages pages(rt::report::printer(), plan);
     while (sqlite3_step(rows) == SQLITE_ROW)
-      if (!pages.flow(*detail, [&](int i) { return row(rows, i); })) break;
+      if (!pages.flow(plan.bands[size_t(plan.detail)], [&](int i) { return row(rows, i); })) break;
     return pages.finish() > 0 ? 1 : 0;
   });
   counters(st, w, songs, expected);
@@ -251,7 +249,7 @@ void WizardSongs_Raw(benchmark::State& st) {
              "SELECT s.Artist, s.Title, s.Album, s.Time, s.BeatsPerMinute FROM main.records AS s"
              " WHERE instr(s.Artist, '(*)') = 0 AND instr(s.Title, '(Skips)') = 0 AND s.Skips = 0 AND s.DoNotPlay = 0"
              " ORDER BY s._f_Artist, s._f_Title, s._f_Mix, s._id",
-             bench::column);
+             bench::rawValue);
 }
 
 void WizardAlbums(benchmark::State& st) { printReport(st, kAlbums); }
@@ -261,7 +259,7 @@ void WizardAlbums_Raw(benchmark::State& st) {
   drawReport(st, kAlbums, "tvpalbum.tps",
              "SELECT a.Artist, a.Album, a.Media, a.FileNumber, a.Rating FROM main.records AS a"
              " WHERE a._f_Album <> '' OR a._f_Artist <> '' ORDER BY a._f_Album, a._f_Artist",
-             bench::column);
+             bench::rawValue);
 }
 
 void WizardPlaylist(benchmark::State& st) { printReport(st, kPlaylist); }
@@ -273,20 +271,27 @@ void WizardPlaylist_Raw(benchmark::State& st) {
   QString lastWeek;
   drawReport(
       st, kPlaylist, "tvppldet.tps",
-      "SELECT d.PlaylistSeq, d.PlaylistNotes, s.Artist, s.Title, s.Time FROM main.records AS d"
+      "SELECT d.PlaylistSeq, CASE WHEN substr(d.PlaylistNotes, 1, 3) = 'LW:' THEN substr(substr(d.PlaylistNotes, 4, 2) || '  ', 1, 2)"
+      " ELSE '--' END, s.Artist, s.Title,"
+      " CASE WHEN s.Time > 0 THEN printf('%2d:%02d', (s.Time - 1) / 100 / 60, (s.Time - 1) / 100 % 60) ELSE '     ' END"
+      " FROM main.records AS d"
       " LEFT JOIN tun.records AS s ON s.ID = d.ID AND s.ID <> 0"
       " WHERE d.PlaylistID = ?1 AND d.PlaylistID <> 0 ORDER BY d.PlaylistID, d.PlaylistSeq",
-      [&](sqlite3_stmt* r, int i) -> rt::Value {
+      [&](sqlite3_stmt* r, int i) -> QVariant {
         switch (i) {
           case 0:
-            lastWeek = tvp::PlaylistLastWeek(bench::column(r, 1).toText());
+            lastWeek = bench::textColumn(r, 1);
             if (sqlite3_column_int64(r, 0) != ++n) ++renumbered;
-            return rt::Value(n);
-          case 1: return rt::Value(lastWeek);
-          case 2: return bench::column(r, 2);
-          case 3: return bench::column(r, 3);
-          case 4: return rt::Value(tvp::TimeToMinutesText(qint32(sqlite3_column_int64(r, 4))));
-          default: return rt::Value(tvp::PlaylistDirection(int(n), lastWeek));
+            return QVariant(n);
+          case 1: return QVariant(lastWeek);
+          case 2: return bench::rawValue(r, 2);
+          case 3: return bench::rawValue(r, 3);
+          case 4: return bench::rawValue(r, 4);
+          default: {
+            // "=" when the entry holds last week's place, "^" when it rose, "*" when it rose by more than ten.
+            const int was = lastWeek.trimmed().toInt();
+            return QVariant(n == was ? QStringLiteral("=") : n < was ? (n < was - 10 ? QStringLiteral("*") : QStringLiteral("^")) : QStringLiteral(" "));
+          }
         }
       },
       [&] { n = 0; });

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times the opening of the song lists in the running program (bench/window_open.cpp) for one or more
 # builds on the same catalogue, runs interleaved, a fresh process and fresh user settings each time, and
-# prints each step's median over the runs.
+# prints each step's median over the runs: the time, the resident memory after the step and the process's peak
+# resident memory until then.
 #
 #   scripts/time-lists.sh CATALOGUE RUNS BUILD [BUILD...]
 #
@@ -53,6 +54,7 @@ for ((i = 0; i < ${#builds[@]}; i++)); do
   for step in $(awk -v b="$i" '$1 == b && !seen[$2]++ { print $2 }' "$work/results"); do
     ms=$(awk -v b="$i" -v s="$step" '$1 == b && $2 == s { print $3 }' "$work/results" | median)
     mib=$(awk -v b="$i" -v s="$step" '$1 == b && $2 == s { print $5 }' "$work/results" | median)
-    printf '  %-11s %7s ms %7s MiB\n' "$step" "$ms" "$mib"
+    peak=$(awk -v b="$i" -v s="$step" '$1 == b && $2 == s { print $11 }' "$work/results" | median)
+    printf '  %-11s %7s ms %7s MiB resident, %7s MiB peak\n' "$step" "$ms" "$mib" "$peak"
   done
 done

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QHash>
 #include <QHeaderView>
 #include <QLockFile>
 #include <QLabel>
@@ -42,9 +43,12 @@ const char* const kTargets[] = {
 
 // The picture the song export writes a field with by default.
 QString exportPicture(const QString& name) {
-  for (const ExportField& f : SongExport().fields)
-    if (f.name == name) return f.picture;
-  return QString();
+  static const QHash<QString, QString> pictures = [] {
+    QHash<QString, QString> byName;
+    for (const ExportField& f : SongExport().fields) byName.insert(f.name, f.picture);
+    return byName;
+  }();
+  return pictures.value(name);
 }
 
 }  // namespace
@@ -235,6 +239,7 @@ SongImport::SongImport(CsvImport& in, const ImportAssignment& assignment, qint64
       [this] {
         nextId_ = qMax(nextId_, highestSongId() + 1);
         batchFirst_ = nextId_;
+        categoryOf_.clear();
       },
       [this] {
         if (!marked_) return true;
@@ -387,10 +392,23 @@ void SongImport::take(const Target& target, int field) {
                 QStringLiteral("Line %1: %2 \"%3\", %4 stored").arg(in_.lineNumber()).arg(target.name, value, stored));
 }
 
+// While a batch's transaction is open no other station changes the categories, so a text met before in it
+// names the same category again.
+void SongImport::category(const QString& text) {
+  if (batch_.open()) {
+    if (auto known = categoryOf_.constFind(text); known != categoryOf_.constEnd()) {
+      TUN().CategoryID = *known;
+      return;
+    }
+  }
+  findCategory(text);
+  if (batch_.open() && TUN().CategoryID != 0) categoryOf_.insert(text, TUN().CategoryID);
+}
+
 // A category is found by its number or its name. A name not found is added as a new category; a number
 // not found is added under that number, named by it, so that later songs naming the number or a new name
 // meet no category taken in between.
-void SongImport::category(const QString& text) {
+void SongImport::findCategory(const QString& text) {
   TunavistRecord& song = TUN();
   song.CategoryID = 0;
   if (rt::isBlank(text)) return;

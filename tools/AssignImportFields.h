@@ -5,6 +5,7 @@
 // on the way; afterwards the user is offered albums for the new songs.
 //
 //   tvp::AssignImportFields(how);      // asks for the file, then opens the window
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -113,6 +114,7 @@ class SongImport {
   // Takes one field of the file into a target; a value that cannot be read is told at the end.
   void take(const Target& target, int field);
   void category(const QString& text);
+  void findCategory(const QString& text);
   bool time(const QString& text, const QString& picture);
   bool date(const Target& target, const QString& text, const QString& picture, bool& read);
 
@@ -127,6 +129,7 @@ class SongImport {
   qint32 nextId_ = 1;
   qint32 batchFirst_ = 1;  // the first song of the batch going on
   QList<qint64> added_;    // categories
+  QHash<QString, qint32> categoryOf_;  // the category of each text met in the batch's transaction
   QList<std::pair<qint32, qint32>> songs_;  // the identifiers of the songs of each batch committed
   bool marked_ = false;    // the run has songs in the file (or its batch going on)
   bool started_ = false;

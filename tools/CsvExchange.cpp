@@ -272,8 +272,8 @@ int CsvImport::ImportNextField() {
       field_ = line_.mid(position_ + 1);
       position_ = -1;
     }
-    field_.replace(Doubled, QString(Quote));
-    field_ = rt::cut(field_, CsvExport::FieldWidth);
+    if (field_.contains(Doubled)) field_.replace(Doubled, QString(Quote));
+    if (field_.size() > CsvExport::FieldWidth) field_.truncate(CsvExport::FieldWidth);
     return Quoted;
   }
   const int comma = line_.indexOf(QLatin1Char(','), position_);
@@ -284,7 +284,7 @@ int CsvImport::ImportNextField() {
     field_ = line_.mid(position_);
     position_ = -1;
   }
-  field_ = rt::cut(field_, CsvExport::FieldWidth);
+  if (field_.size() > CsvExport::FieldWidth) field_.truncate(CsvExport::FieldWidth);
   return Unquoted;
 }
 

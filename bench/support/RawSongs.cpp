@@ -4,56 +4,9 @@
 #include <algorithm>
 
 #include "foundation/Tables.h"
-#include "runtime/store/Connection.h"
 #include "runtime/values/Text.h"
 
 namespace bench {
-
-RawDb::RawDb(const QString& file) {
-  sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-  rt::useReadSettings(db, QStringLiteral("main"));
-}
-
-RawDb::~RawDb() {
-  for (sqlite3_stmt* s : statements) sqlite3_finalize(s);
-  sqlite3_close(db);
-}
-
-sqlite3_stmt* RawDb::prepare(const QString& sql) {
-  sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr);
-  statements.push_back(s);
-  return s;
-}
-
-void RawDb::attach(const QString& file, const QString& schema) {
-  sqlite3_stmt* s = prepare(QStringLiteral("ATTACH DATABASE ? AS ") + schema);
-  bindText(s, 1, file);
-  sqlite3_step(s);
-  rt::useReadSettings(db, schema);
-  if (long_) rt::useLongReadSettings(db, true);
-}
-
-void RawDb::readLong() {
-  long_ = true;
-  rt::useLongReadSettings(db, true);
-}
-
-bool RawDb::exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-
-qint64 RawDb::number(const QString& sql) {
-  sqlite3_stmt* s = nullptr;
-  qint64 n = -1;
-  if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
-    n = sqlite3_column_int64(s, 0);
-  sqlite3_finalize(s);
-  return n;
-}
-
-void bindText(sqlite3_stmt* s, int p, const QString& v) {
-  const QByteArray u = v.toUtf8();
-  sqlite3_bind_text(s, p, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-}
 
 RawSongInsert::RawSongInsert(RawDb& db, const QString& table) {
   const auto& fields = tvp::TunavistRecord::layout().fields();

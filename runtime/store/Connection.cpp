@@ -151,7 +151,7 @@ void Connection::setDeadline(int ms) { deadline_ = WaitClock::current().now() + 
 
 bool Connection::failWith(int rc) { return mapError(rc, db_, path_); }
 
-sqlite3_stmt* Connection::prepare(const QString& sql, bool& own) {
+sqlite3_stmt* Connection::prepare(const QString& sql, bool& own, bool clear) {
   own = false;
   sqlite3_stmt* cached = nullptr;
   auto quick = byAddress_.constFind(&sql);
@@ -163,7 +163,7 @@ sqlite3_stmt* Connection::prepare(const QString& sql, bool& own) {
   }
   if (cached && !lent_.contains(cached)) {
     sqlite3_reset(cached);
-    sqlite3_clear_bindings(cached);
+    if (clear) sqlite3_clear_bindings(cached);
     lent_.insert(cached);
     return cached;
   }

@@ -43,8 +43,10 @@ class Connection {
 
   // A cached prepared statement, reset and with its bindings cleared; null (and the error set) on failure.
   // While the cached one is lent to a Statement still alive, another one is made for this use (`own` set):
-  // the caller finalizes it, so two readers of one text never reset each other's statement.
-  sqlite3_stmt* prepare(const QString& sql, bool& own);
+  // the caller finalizes it, so two readers of one text never reset each other's statement. A caller that
+  // binds every parameter anew may keep the old bindings (`clear` false): their buffers then serve the new
+  // values, which saves an allocation per text of each record a bulk job adds.
+  sqlite3_stmt* prepare(const QString& sql, bool& own, bool clear = true);
   // Takes back a statement prepare() lent.
   void giveBack(sqlite3_stmt* st, bool own);
   int cachedStatements() const { return int(statements_.size()); }
@@ -105,6 +107,9 @@ class Connection {
 class Statement {
  public:
   Statement(Connection& c, const QString& sql) : c_(&c), st_(c.prepare(sql, own_)) {}
+  // For a statement whose every parameter the caller binds.
+  enum EveryParameter { EveryParameterBound };
+  Statement(Connection& c, const QString& sql, EveryParameter) : c_(&c), st_(c.prepare(sql, own_, false)) {}
   ~Statement() {
     if (st_) c_->giveBack(st_, own_);
   }

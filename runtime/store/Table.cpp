@@ -898,7 +898,7 @@ bool Table::add(Record& r) {
   clearError();
   if (!conn_) return failHere(err::NotOpen);
   const Route rt = route();
-  Statement st(*rt.conn, sql(rt.table).insert);
+  Statement st(*rt.conn, sql(rt.table).insert, Statement::EveryParameterBound);
   if (!st.ok()) return false;
   bindRecord(r, st.get(), 1);
   st.step();

@@ -328,14 +328,49 @@ bool postAccepted(int thread, int control) {
   });
 }
 
+namespace {
+
+// A call waiting for the modal windows to go. It looks again only when a window hides or is no longer
+// blocked, so a program waiting behind a modal window (a preview left open) is not woken meanwhile.
+class ModalWait : public QObject {
+ public:
+  ModalWait(QObject* context, std::function<void()> call) : QObject(context), call_(std::move(call)) {
+    qApp->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* object, QEvent* event) override {
+    const bool maybeGone = event->type() == QEvent::WindowUnblocked ||
+                           (event->type() == QEvent::Hide && object->isWidgetType() && static_cast<QWidget*>(object)->isWindow());
+    if (maybeGone && !looking_) {
+      looking_ = true;
+      QMetaObject::invokeMethod(this, [this] { look(); }, Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  void look() {
+    looking_ = false;
+    if (QApplication::activeModalWidget() || !call_) return;
+    qApp->removeEventFilter(this);
+    const std::function<void()> call = std::move(call_);
+    call_ = nullptr;
+    deleteLater();
+    call();
+  }
+
+  std::function<void()> call_;
+  bool looking_ = false;
+};
+
+}  // namespace
+
 void whenNoModal(QObject* context, std::function<void()> call) {
   if (!QApplication::activeModalWidget()) {
     call();
     return;
   }
-  QTimer::singleShot(50, context, Thread::current().bind([context, call = std::move(call)]() {
-    whenNoModal(context, call);
-  }));
+  new ModalWait(context, Thread::current().bind(std::move(call)));
 }
 
 namespace {

@@ -7,18 +7,35 @@
 namespace rt {
 
 double numberFromText(const QString& s, bool* ok) {
-  const QString t = trimmed(s);
+  // Blanks around the number are no part of it.
+  qsizetype from = 0, to = s.size();
+  while (from < to && s[from] == QLatin1Char(' ')) ++from;
+  while (to > from && s[to - 1] == QLatin1Char(' ')) --to;
+  const QStringView t = QStringView(s).mid(from, to - from);
   qsizetype i = 0;
   if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) ++i;
   const qsizetype digitsFrom = i;
-  while (i < t.size() && t[i].isDigit()) ++i;
+  // A whole number of up to 15 plain digits is read as it stands; anything longer or with a point goes
+  // through the conversion of a real number.
+  qint64 whole = 0;
+  bool plain = true;
+  while (i < t.size() && t[i].isDigit()) {
+    const char16_t c = t[i].unicode();
+    if (c >= u'0' && c <= u'9' && i - digitsFrom < 15)
+      whole = whole * 10 + (c - u'0');
+    else
+      plain = false;
+    ++i;
+  }
   if (i < t.size() && t[i] == QLatin1Char('.')) {
+    plain = false;
     ++i;
     while (i < t.size() && t[i].isDigit()) ++i;
   }
   const bool any = i > digitsFrom && !(i == digitsFrom + 1 && t[digitsFrom] == QLatin1Char('.'));
   if (ok) *ok = any && i == t.size();
   if (!any) return 0.0;
+  if (plain) return double(digitsFrom > 0 && t[0] == QLatin1Char('-') ? -whole : whole);
   return t.left(i).toDouble();
 }
 

@@ -295,4 +295,36 @@ TEST(Window, DeferredCallWaitsUntilNoModalWindowIsOpen) {
   EXPECT_EQ(now, 1);
 }
 
+// Counts the timer events the program receives while it lives.
+struct TimerEvents : QObject {
+  int count = 0;
+  TimerEvents() { qApp->installEventFilter(this); }
+  ~TimerEvents() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Timer) ++count;
+    return false;
+  }
+};
+
+TEST(Window, DeferredCallWaitsWithoutWakingTheProgram) {
+  QObject context;
+  bool ran = false, ranWhileOpen = false;
+  int timers = -1;
+  rt::test::onNextModal([&](QDialog* d) {
+    rt::whenNoModal(&context, [&] { ran = true; });
+    {
+      TimerEvents counted;
+      QTest::qWait(300);
+      timers = counted.count;
+    }
+    ranWhileOpen = ran;
+    d->reject();
+  });
+  QDialog modal;
+  modal.exec();
+  EXPECT_EQ(timers, 0);
+  EXPECT_FALSE(ranWhileOpen);
+  EXPECT_TRUE(rt::test::waitUntil([&] { return ran; }));
+}
+
 }  // namespace

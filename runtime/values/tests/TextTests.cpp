@@ -54,7 +54,10 @@ TEST(Value, NumbersFromText) {
   struct Case { const char* text; qint64 whole; bool numeric; };
   const Case cases[] = {
       {"", 0, false}, {"   ", 0, false}, {"12", 12, true}, {" 12 ", 12, true}, {"-7", -7, true},
-      {"3abc", 3, false}, {"abc", 0, false}, {"2.75", 2, true}, {".", 0, false},
+      {"3abc", 3, false}, {"abc", 0, false}, {"2.75", 2, true}, {".", 0, false}, {"+3", 3, true}, {"-0", 0, true},
+      {"-", 0, false}, {"123456789012345", 123456789012345, true}, {"1234567890123456", 1234567890123456, true},
+      // Past what a real number holds exactly, as a real number reads it.
+      {"9007199254740993", 9007199254740992, true},
   };
   for (const auto& c : cases) {
     bool ok = true;

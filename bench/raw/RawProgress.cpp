@@ -1,4 +1,4 @@
-#include "bench/support/RawProgress.h"
+#include "RawProgress.h"
 
 #include <QDialog>
 #include <QFontMetrics>
