@@ -11,18 +11,14 @@
 // error when it is wrong.
 #include <benchmark/benchmark.h>
 
-#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QTimer>
 #include <functional>
 #include <sqlite3.h>
 #include <vector>
 
+#include "bench/raw/RawProgress.h"
 #include "catalogue/FileNumberRange.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"
@@ -180,49 +176,6 @@ void AlbumImport_Program(benchmark::State& st) { programTransfer(st, false); }
 
 // --------------------------------------------------------------------------------- the reference
 
-// The progress window: a line, the bar, the percentage and Cancel, in the 8-point window font and the
-// design units of the program's window; `slice` works until its time is up and says whether more is left.
-void runInWindow(const QString& line, const std::function<bool()>& slice, const std::function<int()>& percent) {
-  QFont font(QStringLiteral("Liberation Sans"));
-  font.setPointSize(8);
-  const QFontMetrics fm(font);
-  const int bx = qMax(1, (fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) / 2);
-  const int by = qMax(1, fm.height());
-  auto rect = [bx, by](int x, int y, int w, int h) {
-    return QRect((x * bx + 2) / 4, (y * by + 4) / 8, (w * bx + 2) / 4, (h * by + 4) / 8);
-  };
-  QDialog window;
-  window.setWindowTitle(QStringLiteral("Processing Records"));
-  window.setFont(font);
-  window.resize(rect(0, 0, 162, 64).size());
-  QLabel text(line, &window);
-  text.setAlignment(Qt::AlignCenter);
-  text.setGeometry(rect(0, 3, 161, 10));
-  QProgressBar bar(&window);
-  bar.setRange(0, 100);
-  bar.setTextVisible(false);
-  bar.setGeometry(rect(25, 15, 111, 12));
-  QLabel shown(QStringLiteral("  0% Completed"), &window);
-  shown.setAlignment(Qt::AlignCenter);
-  shown.setGeometry(rect(0, 30, 161, 10));
-  QPushButton cancel(QStringLiteral("Cancel"), &window);
-  cancel.setGeometry(rect(55, 42, 50, 15));
-  QObject::connect(&cancel, &QPushButton::clicked, &window, &QDialog::reject);
-  QTimer timer;
-  timer.setInterval(0);
-  QObject::connect(&timer, &QTimer::timeout, &window, [&] {
-    const bool more = slice();
-    bar.setValue(percent());
-    shown.setText(QStringLiteral("%1% Completed").arg(percent(), 3));
-    if (!more) {
-      timer.stop();
-      shown.setText(QStringLiteral("Process Completed"));
-      window.accept();
-    }
-  });
-  QMetaObject::invokeMethod(&timer, qOverload<>(&QTimer::start), Qt::QueuedConnection);
-  window.exec();
-}
 
 sqlite3_stmt* prepared(sqlite3* db, const QString& sql) {
   sqlite3_stmt* st = nullptr;
@@ -337,7 +290,7 @@ void rawTransfer(const QString& sourceDir, const QString& targetDir, const QStri
     }
     return more;
   };
-  runInWindow(line, slice, [&] { return int(qMin<qint64>(100, read * 100 / 1000)); });
+  bench::runSlicesInProgressWindow(QStringLiteral("Processing Records"), line, slice, [&] { return int(qMin<qint64>(100, read * 100 / 1000)); });
   for (sqlite3_stmt* s : {albums, songs, addAlbum, addSong}) sqlite3_finalize(s);
   sqlite3_close(db);
 }
