@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -408,11 +409,29 @@ void closeModalWindows(std::function<void()> then) {
 bool closedDown(const QWidget* window) { return window && window->property(kClosedDownProperty).toBool(); }
 
 namespace {
-// The window manager's frame around a shown top-level window, asked of the window system itself.
-QMargins frameOf(const QWidget* w) {
-  const QWindow* handle = w->isVisible() ? w->windowHandle() : nullptr;
-  return handle ? handle->frameMargins() : QMargins();
+class WindowSystemFrames : public WindowFrames {
+ public:
+  QMargins around(const QWidget* window) override {
+    const QWindow* handle = window->isVisible() ? window->windowHandle() : nullptr;
+    return handle ? handle->frameMargins() : QMargins();
+  }
+};
+
+WindowFrames*& framesInUse() {
+  static WindowFrames* frames = nullptr;
+  return frames;
 }
+}  // namespace
+
+WindowFrames& WindowFrames::current() {
+  static WindowSystemFrames windowSystem;
+  return framesInUse() ? *framesInUse() : windowSystem;
+}
+
+void WindowFrames::use(WindowFrames* frames) { framesInUse() = frames; }
+
+namespace {
+QMargins frameOf(const QWidget* w) { return WindowFrames::current().around(w); }
 bool framed(const QWidget* w) { return !frameOf(w).isNull(); }
 
 // The frame the window manager gives a window: its own once it has one; before that, the frame the other
@@ -427,13 +446,10 @@ QMargins frameAround(const QWidget* window) {
 
 QSize sizeOf(const QMargins& m) { return {m.left() + m.right(), m.top() + m.bottom()}; }
 
-void placeAgain(QWidget* w) {
-  const QRect now = w->geometry();
-  const QRect placed = placeOnScreen(w, now.x(), now.y(), now.width(), now.height());
-  if (placed != now) w->setGeometry(placed);
-}
-
-// Waits for the window manager's frame around a window, then places the window again with that frame.
+// Waits for the window manager's frame around a window, then places the window again where it was asked to
+// be, with that frame. The place asked for counts, not the window's place at that moment: the guessed frame
+// may have moved it, and the window manager may not yet have applied the place, or may have put the window
+// at one of its own choosing meanwhile.
 class FrameWatch : public QObject {
  public:
   explicit FrameWatch(QWidget* window) : QObject(window) {
@@ -441,28 +457,34 @@ class FrameWatch : public QObject {
     window->installEventFilter(this);
   }
 
+  void ask(qint64 x, qint64 y, qint64 width, qint64 height) { asked_ = {x, y, width, height}; }
+
   bool eventFilter(QObject* watched, QEvent* event) override {
     // The frame comes with no event of its own: the first event after it (a paint at the latest) will do.
     auto* w = static_cast<QWidget*>(watched);
     if (framed(w)) {
       w->removeEventFilter(this);
       deleteLater();
-      QMetaObject::invokeMethod(w, [w] {
-        if (!(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) placeAgain(w);
+      QMetaObject::invokeMethod(w, [w, a = asked_] {
+        if (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
+        const QRect placed = placeOnScreen(w, a[0], a[1], a[2], a[3]);
+        if (placed != w->geometry()) w->setGeometry(placed);
       }, Qt::QueuedConnection);
     }
     return false;
   }
+
+ private:
+  std::array<qint64, 4> asked_{};
 };
 }  // namespace
 
-void keepOnScreenWhenFramed(QWidget* window) {
-  if (!window->isWindow()) return;
-  if (framed(window)) {
-    placeAgain(window);
-    return;
-  }
-  if (!window->findChild<QObject*>(kFrameWatch, Qt::FindDirectChildrenOnly)) new FrameWatch(window);
+void keepOnScreenWhenFramed(QWidget* window, qint64 x, qint64 y, qint64 width, qint64 height) {
+  // A window framed already was placed with its own frame.
+  if (!window->isWindow() || framed(window)) return;
+  auto* watch = window->findChild<FrameWatch*>(kFrameWatch, Qt::FindDirectChildrenOnly);
+  if (!watch) watch = new FrameWatch(window);
+  watch->ask(x, y, width, height);
 }
 
 void fitScreen(QWidget* window) {

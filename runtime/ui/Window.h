@@ -20,6 +20,7 @@
 //   rt::openWindow<UpdateThing>(rt::Invocation::Called);     // from a list's handler
 //   rt::Procedures::add("BrowseThings", [](rt::Invocation how) { rt::openWindow<BrowseThings>(how); });
 #include <QDialog>
+#include <QMargins>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -172,10 +173,24 @@ void fitScreen(QWidget* window);
 // the window inside it.
 QRect placeOnScreen(const QWidget* window, qint64 x, qint64 y, qint64 width, qint64 height);
 
-// A top-level window placed before the window manager framed it was placed with a frame guessed from the
-// other windows or the style; once its own frame is known, the place is applied again with that frame, so
-// that a title bar or border larger than guessed leaves no edge of the window off the screen.
-void keepOnScreenWhenFramed(QWidget* window);
+// A top-level window placed (placeOnScreen) at the place and size asked for before the window manager
+// framed it was placed with a frame guessed from the other windows or the style; once its own frame is
+// known, the place asked for is applied again with that frame, so that the window neither keeps the
+// guess's offset (and drifts by it each time its place is saved and read back) nor leaves an edge off the
+// screen when the frame is larger than guessed.
+void keepOnScreenWhenFramed(QWidget* window, qint64 x, qint64 y, qint64 width, qint64 height);
+
+// Where the placement learns the window manager's frame around a shown top-level window (none while it
+// has not framed the window yet): the window system, unless a test plays a window manager of its own.
+class WindowFrames {
+ public:
+  virtual ~WindowFrames() = default;
+  virtual QMargins around(const QWidget* window) = 0;
+
+  static WindowFrames& current();
+  // Null puts the window system back.
+  static void use(WindowFrames* frames);
+};
 
 // The widget that carries a window's position and state: its MDI subwindow, or the window itself.
 QWidget* outerWindow(QWidget* window);

@@ -61,14 +61,15 @@ void RestoreWindowPosition(QWidget* window, const QString& section, const QStrin
     const qint64 y = Ini::getNumber(section, keys.y, 0, iniName);
     if (y != 0) {
       const qint64 left = x - origin(w).x(), top = y - origin(w).y();
+      qint64 width = w->width(), height = w->height();
       if (isResizable(window)) {
-        const qint64 width = Ini::getNumber(section, QStringLiteral("Width"), 0, iniName);
-        const qint64 height = Ini::getNumber(section, QStringLiteral("Height"), 0, iniName);
-        if (width != 0 && height != 0) w->setGeometry(placeOnScreen(w, left, top, width, height));
-      } else {
-        w->setGeometry(placeOnScreen(w, left, top, w->width(), w->height()));
+        width = Ini::getNumber(section, QStringLiteral("Width"), 0, iniName);
+        height = Ini::getNumber(section, QStringLiteral("Height"), 0, iniName);
       }
-      keepOnScreenWhenFramed(w);
+      if (width != 0 && height != 0) {
+        w->setGeometry(placeOnScreen(w, left, top, width, height));
+        keepOnScreenWhenFramed(w, left, top, width, height);
+      }
     }
   }
   setMaximised(w, Ini::get(section, QStringLiteral("Maximize"), QString(), iniName) == QLatin1String("Yes"));

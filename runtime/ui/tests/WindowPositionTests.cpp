@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
+#include <QSet>
 
 #include "runtime/ini/IniFile.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/ui/Window.h"
 #include "runtime/ui/WindowPosition.h"
+
+inline void PrintTo(const QRect& r, std::ostream* os) {
+  *os << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height();
+}
 
 namespace {
 
@@ -231,6 +237,72 @@ TEST(WindowPosition, AWindowKeepingItsPositionTakesItWhenPlacedAndWritesItOnceAs
   unopened->keepPosition();
   unopened->done(QDialog::Rejected);
   EXPECT_EQ(read(QStringLiteral("NeverShown"), "Maximize"), "<none>");
+}
+
+// A window manager that frames a window a while after it shows, with a frame other than the one the
+// placement guesses, and may put the window at a place of its own choosing meanwhile.
+class LateFrames : public rt::WindowFrames {
+ public:
+  explicit LateFrames(QMargins margins) : margins_(margins) { use(this); }
+  ~LateFrames() override { use(nullptr); }
+  QMargins around(const QWidget* window) override { return framed_.contains(window) ? margins_ : QMargins(); }
+
+  void frame(QWidget* window, QPoint place) {
+    framed_.insert(window);
+    window->setGeometry(QRect(place, window->size()));
+    window->update();
+    // The paint that follows the frame, then what that paint set going.
+    QGuiApplication::processEvents();
+    QGuiApplication::sendPostedEvents();
+  }
+
+ private:
+  QMargins margins_;
+  QSet<const QWidget*> framed_;
+};
+
+// A program's frame started again and again, each time taking its place from the file and writing it back
+// as it closes: the place neither drifts by the difference between the guessed frame and the real one nor
+// follows where the window manager first put the window; a place that would leave the real frame off an
+// edge of the screen (top, bottom, right) is moved or shrunk just enough once, and kept from then on.
+TEST(WindowPosition, APlaceKeptAcrossRestartsStaysPutAndOnTheScreenWithItsRealFrame) {
+  rt::test::Sandbox sandbox;
+  const rt::PositionKeys keys{QStringLiteral("XPos"), QStringLiteral("YPos"), false};
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QMargins frame(1, 20, 1, 5);
+  const int right = screen.right() + 1, bottom = screen.bottom() + 1;
+  const struct {
+    QRect saved, kept;
+  } cases[] = {
+      {{screen.left() + 20, screen.top() + 20, 400, 300}, {screen.left() + 20, screen.top() + 20, 400, 300}},
+      {{screen.left() + 1, screen.top() + 1, 400, 300}, {screen.left() + 1, screen.top() + 20, 400, 300}},
+      {{screen.left() + 100, bottom - 300, 400, 300}, {screen.left() + 100, bottom - 305, 400, 300}},
+      {{right - 400, screen.top() + 20, 400, screen.height()}, {right - 401, screen.top() + 20, 400, screen.height() - 25}},
+  };
+  for (const auto& [saved, expected] : cases) {
+    SCOPED_TRACE(QStringLiteral("%1,%2 %3x%4").arg(saved.x()).arg(saved.y()).arg(saved.width()).arg(saved.height()).toStdString());
+    rt::Ini::put(QStringLiteral("Main"), {{keys.x, QString::number(saved.x())}, {keys.y, QString::number(saved.y())},
+                                          {"Width", QString::number(saved.width())},
+                                          {"Height", QString::number(saved.height())}, {"Maximize", "No"}}, kIni);
+    for (int start = 1; start <= 4; ++start) {
+      // The window manager's own place comes first at every other start.
+      const bool ownPlaceFirst = start % 2 == 0;
+      SCOPED_TRACE(start);
+      LateFrames windowManager(frame);
+      // The test's window manager gives the only frame.
+      QWidget window(nullptr, Qt::FramelessWindowHint);
+      window.resize(300, 200);
+      window.show();
+      rt::RestoreWindowPosition(&window, QStringLiteral("Main"), kIni, keys);
+      windowManager.frame(&window, ownPlaceFirst ? screen.center() - QPoint(150, 100) : window.geometry().topLeft());
+      const QRect placed = window.geometry();
+      EXPECT_EQ(placed, expected);
+      rt::SaveWindowPosition(&window, QStringLiteral("Main"), kIni, keys);
+    }
+    const QRect kept(read(QStringLiteral("Main"), "XPos").toInt(), read(QStringLiteral("Main"), "YPos").toInt(),
+                     read(QStringLiteral("Main"), "Width").toInt(), read(QStringLiteral("Main"), "Height").toInt());
+    EXPECT_EQ(kept, expected);
+  }
 }
 
 }  // namespace
