@@ -232,8 +232,11 @@ int RIUpdate(RIKeySnapshot& s, bool showChanges) {
     RISaveError();
     const int code = SavedError().code;
     if ((code == rt::err::ChangedByOther || code == rt::err::RecordNotFound || code == rt::err::NoRecord) &&
-        !RIStillStored(t, rec))
+        !RIStillStored(t, rec)) {
+      // Told in words of its own: the kept error must not stand in for the next warning's.
+      SavedError() = SavedErrorInfo{};
       return RIRecordGone;
+    }
     if (code == rt::err::ChangedByOther) {
       if (!showStoredRecord(t, rec, s.position_, showChanges)) return RIFailed;
       // The stored record is what the form edits from now on.

@@ -20,6 +20,7 @@
 #include "catalogue/tests/SongListSource.h"
 #include "foundation/CallerContext.h"
 #include "foundation/Settings.h"
+#include "foundation/StandardWarning.h"
 #include "foundation/tests/CatalogueBuilder.h"
 #include "runtime/devices/ScriptedDesktop.h"
 #include "runtime/testsupport/Modal.h"
@@ -486,6 +487,11 @@ TEST_F(AlbumFormTest, OkOnAnAlbumDeletedMeanwhileSaysSoOnceAndClosesTheForm) {
     AlbumRecord a(Album);
     a.AlbumID = kAlbum;
     EXPECT_FALSE(Album.get(a, AlbumRecord::KeyAlbumID)) << "not stored again";
+    // The refused write's error is not kept for whatever this window or thread warns of next.
+    rt::fail(rt::err::NotOpen, QStringLiteral("SONGS"));
+    prompts.answer(rt::ButtonOk);
+    StandardWarning(Warning::RecordRetrievalError, QStringLiteral("Songs"));
+    EXPECT_TRUE(prompts.shown().back().text.contains("(37)")) << prompts.shown().back().text.toStdString();
   }
 }
 
