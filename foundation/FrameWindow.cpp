@@ -139,7 +139,14 @@ void TileWindows(QMdiArea* area) {
 bool FrameWindow::mayClose() {
   area()->closeAllSubWindows();
   for (QMdiSubWindow* sub : area()->subWindowList())
-    if (sub->isVisible()) return false;
+    if (sub->isVisible()) {
+      // A list stays while a form it called is open: the form comes forward, to be finished or cancelled.
+      if (QWidget* form = QApplication::activeModalWidget()) {
+        form->raise();
+        form->activateWindow();
+      }
+      return false;
+    }
   return true;
 }
 

@@ -81,3 +81,33 @@ TEST_F(FrameKeysTest, AltFOpensTheFileMenuFromTheSongListOnEveryTab) {
   }
   songs->reject();
 }
+
+// File > Exit while a list's form is open leaves the list under its form and brings the form forward, to be
+// finished or cancelled; the frame then closes as asked.
+TEST_F(FrameKeysTest, ExitWhileAListsFormIsOpenBringsTheFormForwardAndKeepsTheList) {
+  rt::test::press(frame.window(), Qt::Key_A, Qt::ControlModifier);
+  QPointer<tvp::BrowseWindow> albums;
+  ASSERT_TRUE(rt::test::waitUntil([&] {
+    for (QWidget* w : QApplication::allWidgets())
+      if (w->objectName() == QLatin1String("BrowseAlbums") && w->isVisible()) albums = qobject_cast<tvp::BrowseWindow*>(w);
+    return albums != nullptr;
+  }));
+  QMenu* file = menu("&File");
+  ASSERT_TRUE(file);
+  bool checked = false;
+  rt::test::onNextModal(
+      [&](QDialog* form) {
+        rt::test::chooseMenu(frame.window(), {QStringLiteral("File"), QStringLiteral("Exit")});
+        ASSERT_TRUE(rt::test::waitUntil([&] { return QApplication::activeWindow() == form; }))
+            << "the form comes forward";
+        EXPECT_TRUE(albums && albums->isVisible()) << "the list stays under its form";
+        EXPECT_TRUE(frame.window()->isVisible());
+        checked = true;
+        rt::test::press(form, Qt::Key_Escape);
+      },
+      QStringLiteral("UpdateAlbum"));
+  rt::test::clickOn(albums->findChild<QWidget*>(QStringLiteral("Insert")));
+  ASSERT_TRUE(rt::test::waitUntil([&] { return checked; }));
+  ASSERT_TRUE(rt::test::waitUntil([&] { return albums && albums->isEnabled(); }));
+  albums->reject();
+}

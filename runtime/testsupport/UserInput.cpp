@@ -126,7 +126,8 @@ QWidget* keyWindow(QWidget* from) {
     giveUp();
     return nullptr;
   }
-  if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window && !modal->isAncestorOf(window)) {
+  if (QWidget* modal = QApplication::activeModalWidget();
+      modal && modal != window && !modal->isAncestorOf(window) && holds(modal, window)) {
     ADD_FAILURE() << describe(window) << " is blocked by the modal window " << describe(modal);
     giveUp();
     return nullptr;

@@ -55,6 +55,18 @@ class RaiseWith : public QObject {
   QPointer<QWidget> window_;
 };
 
+// A window waiting for one it called stays open until that one has closed: the form works on its records
+// and returns to it. Disabled, it takes no click on its own close box; this refuses the rest, such as the
+// close box a maximised list has in the frame's menu bar.
+class RefuseClose : public QObject {
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Close) return false;
+    event->ignore();
+    return true;
+  }
+};
+
 }  // namespace
 
 Window::Window(const QString& procedure, QWidget* parent)
@@ -218,6 +230,7 @@ int Window::run(Invocation how) {
   if (!opener) opener = QApplication::activeWindow();
   setWindowModality(holdCaller ? Qt::WindowModal : Qt::ApplicationModal);
   std::vector<QPointer<QWidget>> held;
+  RefuseClose refuseClose;
   std::optional<KeysReturn> keysBack;
   if (holdCaller) {
     const QWidget* focus = QApplication::focusWidget();
@@ -231,6 +244,7 @@ int Window::run(Invocation how) {
         if (caller->isAncestorOf(focus) || (!keysBack && sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub))
           keysBack.emplace(caller);
         outer->setEnabled(false);
+        outer->installEventFilter(&refuseClose);
         held.emplace_back(outer);
       }
     if (!held.empty()) opener = held.front();
@@ -256,7 +270,10 @@ int Window::run(Invocation how) {
   show();
   if (isVisible()) exec();
   for (const QPointer<QWidget>& w : held)
-    if (w) w->setEnabled(true);
+    if (w) {
+      w->removeEventFilter(&refuseClose);
+      w->setEnabled(true);
+    }
   // The keys go back to the list that called, not to the one the frame picked meanwhile.
   if (keysBack) keysBack->giveBack();
   return response() ? response() : int(ResponseCancelled);

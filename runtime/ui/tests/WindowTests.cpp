@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
@@ -350,6 +352,47 @@ TEST(Window, CalledModalToACallerInTheFrameItLeavesTheOtherListsUsableAndReturns
   songs->removeEventFilter(&counter);
   rt::Window::setFrameArea(nullptr);
   area.closeAllSubWindows();
+}
+
+// A list waiting for its form stays open whatever asks it to close meanwhile: maximised, its close box sits
+// in the frame's menu bar, enabled, and a click on it would take the list away from under its form, leaving
+// the form with no window to return to and none in the Window menu.
+TEST(Window, AListWaitingForItsFormIsNotClosedByTheCloseBoxInTheFramesMenuBar) {
+  QMainWindow frame;
+  frame.menuBar()->addMenu(QStringLiteral("&File"));
+  auto* area = new QMdiArea(&frame);
+  frame.setCentralWidget(area);
+  frame.resize(900, 700);
+  frame.show();
+  rt::Window::setFrameArea(area);
+  const std::shared_ptr<rt::Thread> listThread = rt::Thread::create();
+  QPointer<rt::Window> list = startOn(*listThread, QStringLiteral("List"));
+  auto* listFrame = qobject_cast<QMdiSubWindow*>(rt::outerWindow(list));
+  listFrame->showMaximized();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  bool checked = false;
+  rt::test::onNextModal(
+      [&](QDialog* form) {
+        QWidget* controls = frame.menuBar()->cornerWidget(Qt::TopRightCorner);
+        ASSERT_TRUE(controls && controls->isVisible()) << "the maximised list's boxes are in the menu bar";
+        // The close box is the last of the three.
+        QTest::mouseClick(controls, Qt::LeftButton, {}, QPoint(controls->width() - 6, controls->height() / 2));
+        QTest::qWait(50);
+        EXPECT_TRUE(list && list->isVisible()) << "the list waits for its form";
+        EXPECT_TRUE(form->isVisible());
+        checked = true;
+        form->reject();
+      },
+      QStringLiteral("Form"));
+  callOn(*listThread, QStringLiteral("Form"));
+  EXPECT_TRUE(checked);
+  ASSERT_TRUE(list);
+  // Once its form has closed, the same box closes it.
+  QWidget* controls = frame.menuBar()->cornerWidget(Qt::TopRightCorner);
+  ASSERT_TRUE(controls);
+  QTest::mouseClick(controls, Qt::LeftButton, {}, QPoint(controls->width() - 6, controls->height() / 2));
+  EXPECT_TRUE(rt::test::waitUntil([&] { return !list; }));
+  rt::Window::setFrameArea(nullptr);
 }
 
 // Disabled while its form is open, the caller loses its focus control; when the form closes the keys go
