@@ -24,7 +24,7 @@
 #include "bench/support/PdfRuns.h"
 #include "bench/support/RawPlan.h"
 #include "bench/raw/RawProgress.h"
-#include "bench/support/RawSongs.h"
+#include "bench/raw/RawDb.h"
 #include "bench/support/SongGenerator.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"

@@ -13,7 +13,7 @@
 
 #include "bench/support/PdfRuns.h"
 #include "bench/support/RawPlan.h"
-#include "bench/support/RawSongs.h"
+#include "bench/raw/RawDb.h"
 #include "bench/support/ViewCatalogue.h"
 #include "designer/Bandlay.h"
 #include "designer/LayoutRecords.h"
