@@ -1,6 +1,6 @@
 // The CD binder and flap pages of a range of file numbers printed to a PDF file, as a user prints them from
 // the preview to a PDF printer, on generated catalogues of 1k, 10k and 100k songs: every album whose file
-// number lies from "1" to "2" as text (36, 340 and 6,300 albums), one to a page in the order of the file
+// number lies from "1" to "2" as text (34, 319 and 6,338 albums), one to a page in the order of the file
 // numbers, each with its heading sized and coloured for the album and its songs in the order of side and
 // track. Each runs whole: the albums read along the file-number key and each album's songs along theirs, the
 // progress window, the bands placed on pages into the page queue, the preview opened and its Print chosen,
