@@ -2,9 +2,12 @@
 // (a) a page of 30 songs read forward from a random position of TUN:SongsByArtist, (b) 30 reads by
 // TUN:KeyID, (c) 100k adds in one transaction, (d) every song read along TUN:SongsByArtist from the start, as a
 // report or an export reads them. Both sides turn every column into a QString or an integer, as a record read
-// has to, and both connections read with the store's own settings (rt::useReadSettings, the long read's
-// rt::useLongReadSettings for (d), and rt::useWriteSettings for the transaction). Peak memory is reported with
-// each result.
+// has to. The raw side (bench/raw/RawStore) is SQLite and Qt alone, on a connection with the store's settings
+// written out (no page map for short reads, the page map of a long read for (d), the larger page cache of a
+// writing transaction for (c)), and generates the same songs as plain Qt values (bench/raw/RawSongs). The
+// catalogues, and the empty songs file the adds go into, are made through the store before anything is timed;
+// both sides then work on the same files.
+// Each run checks the rows read or added. Peak memory is reported with each result.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -14,7 +17,7 @@
 #include <sqlite3.h>
 #include <vector>
 
-#include "bench/support/RawSongs.h"
+#include "bench/raw/RawStore.h"
 #include "bench/support/SongGenerator.h"
 #include "foundation/Tables.h"
 #include "runtime/store/Connection.h"
@@ -28,31 +31,6 @@ constexpr int kProbes = 1024;
 using Tun = tvp::TunavistRecord;
 
 quint32 next(quint32& seed) { return seed = seed * 1664525u + 1013904223u; }
-
-// The raw side: one connection on the same file, with the store's read settings.
-using Raw = bench::RawDb;
-
-struct RawRow {
-  std::array<QString, 40> text;
-  std::array<qint64, 40> number;
-};
-
-void readRow(sqlite3_stmt* s, RawRow& row) {
-  const auto& fields = Tun::layout().fields();
-  row.number[0] = sqlite3_column_int64(s, 0);
-  row.number[1] = sqlite3_column_int64(s, 1);
-  for (size_t i = 0; i < fields.size(); ++i) {
-    const int c = int(i) + 2;
-    if (fields[i].isText())
-      row.text[i] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
-    else
-      row.number[i] = sqlite3_column_int64(s, c);
-  }
-}
-
-QString columns() { return tvp::Tunavist.selectList({}); }
-
-using bench::bindText;
 
 std::vector<Tun> probes(int rows) {
   std::vector<Tun> out(kProbes);
@@ -80,21 +58,23 @@ void PageBySongsByArtist_Store(benchmark::State& st) {
 
 void PageBySongsByArtist_Raw(benchmark::State& st) {
   const int rows = int(st.range(0));
-  Raw raw(bench::useCatalogue(rows) + "/tvpdata.tps");
-  sqlite3_stmt* page = raw.prepare("SELECT " + columns() +
-                                   " FROM records WHERE (_f_Artist, _f_Title, _f_Mix) >= (?, ?, ?)"
-                                   " ORDER BY _f_Artist, _f_Title, _f_Mix, _id LIMIT 30");
+  bench::RawSongReads raw(bench::useCatalogue(rows) + "/tvpdata.tps");
+  // The same starting songs as the store's side, their key values in capitals as the keys hold them.
   std::vector<std::array<QString, 3>> at;
-  for (const Tun& t : probes(rows)) at.push_back({rt::fold(t.Artist), rt::fold(t.Title), rt::fold(t.Mix)});
-  RawRow row;
+  quint32 seed = 99;
+  bench::RawSongValues song;
+  for (int k = 0; k < kProbes; ++k) {
+    bench::makeRawSong(rows, int(next(seed) % quint32(rows)), song);
+    at.push_back({song.artist.toUpper(), song.title.toUpper(), song.mix.toUpper()});
+  }
   size_t i = 0;
+  int read = 30;
   for (auto _ : st) {
     const auto& k = at[i++ % at.size()];
-    for (int p = 0; p < 3; ++p) bindText(page, p + 1, k[size_t(p)]);
-    while (sqlite3_step(page) == SQLITE_ROW) readRow(page, row);
-    sqlite3_reset(page);
-    benchmark::DoNotOptimize(row.number[0]);
+    read = qMin(read, raw.pageByArtist(k[0], k[1], k[2]));
+    benchmark::DoNotOptimize(raw.row().number[0]);
   }
+  if (read == 0) st.SkipWithError("a page read no song");
   st.counters["peak_MiB"] = bench::peakMemoryMiB();
 }
 
@@ -116,15 +96,11 @@ void EverySongBySongsByArtist_Store(benchmark::State& st) {
 
 void EverySongBySongsByArtist_Raw(benchmark::State& st) {
   const int rows = int(st.range(0));
-  Raw raw(bench::useCatalogue(rows) + "/tvpdata.tps");
-  raw.readLong();
-  sqlite3_stmt* every = raw.prepare("SELECT " + columns() + " FROM records ORDER BY _f_Artist, _f_Title, _f_Mix, _id");
-  RawRow row;
+  bench::RawSongReads raw(bench::useCatalogue(rows) + "/tvpdata.tps");
   int read = 0;
   for (auto _ : st) {
-    for (read = 0; sqlite3_step(every) == SQLITE_ROW; ++read) readRow(every, row);
-    sqlite3_reset(every);
-    benchmark::DoNotOptimize(row.number[0]);
+    read = raw.everyByArtist();
+    benchmark::DoNotOptimize(raw.row().number[0]);
   }
   if (read != rows) st.SkipWithError("not every song was read");
   st.counters["peak_MiB"] = bench::peakMemoryMiB();
@@ -148,17 +124,15 @@ void ThirtyReadsByKeyID_Store(benchmark::State& st) {
 
 void ThirtyReadsByKeyID_Raw(benchmark::State& st) {
   const int rows = int(st.range(0));
-  Raw raw(bench::useCatalogue(rows) + "/tvpdata.tps");
-  sqlite3_stmt* get = raw.prepare("SELECT " + columns() + " FROM records WHERE ID = ? AND ID <> 0");
-  RawRow row;
+  bench::RawSongReads raw(bench::useCatalogue(rows) + "/tvpdata.tps");
   quint32 seed = 5;
+  int found = 0, asked = 0;
   for (auto _ : st)
-    for (int k = 0; k < 30; ++k) {
-      sqlite3_bind_int64(get, 1, qint64(next(seed) % quint32(rows)) + 1);
-      if (sqlite3_step(get) == SQLITE_ROW) readRow(get, row);
-      sqlite3_reset(get);
-      benchmark::DoNotOptimize(row.text[1]);
+    for (int k = 0; k < 30; ++k, ++asked) {
+      found += raw.byId(qint64(next(seed) % quint32(rows)) + 1);
+      benchmark::DoNotOptimize(raw.row().text[3]);
     }
+  if (found != asked) st.SkipWithError("a song was not found");
   st.counters["peak_MiB"] = bench::peakMemoryMiB();
 }
 
@@ -194,22 +168,16 @@ void HundredThousandAddsInOneTransaction_Store(benchmark::State& st) {
 }
 
 void HundredThousandAddsInOneTransaction_Raw(benchmark::State& st) {
-  Tun s;
   for (auto _ : st) {
     st.PauseTiming();
-    auto raw = std::make_unique<Raw>(freshSongsFile());
+    auto raw = std::make_unique<bench::RawDb>(freshSongsFile());
     auto insert = std::make_unique<bench::RawSongInsert>(*raw);
     st.ResumeTiming();
-    sqlite3_exec(raw->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    bench::writeSettings(raw->db, QStringLiteral("main"));
-    for (int i = 0; i < kAdds; ++i) {
-      bench::makeSong(kAdds, i, s);
-      insert->add(s);
-    }
-    sqlite3_exec(raw->db, "COMMIT", nullptr, nullptr, nullptr);
+    const int added = bench::addRawSongs(*raw, *insert, kAdds, 0, kAdds);
     st.PauseTiming();
     insert.reset();
     raw.reset();
+    if (added != kAdds) st.SkipWithError("not every song was added");
     st.ResumeTiming();
   }
   st.counters["peak_MiB"] = bench::peakMemoryMiB();

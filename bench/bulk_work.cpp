@@ -25,7 +25,7 @@
 #include "bench/raw/RawImport.h"
 #include "bench/raw/RawJobs.h"
 #include "bench/support/Answers.h"
-#include "bench/support/RawSongs.h"
+#include "bench/raw/RawStore.h"
 #include "bench/support/SongGenerator.h"
 #include "bench/support/ViewCatalogue.h"
 #include "catalogue/CreateArtistDatabase.h"
@@ -393,19 +393,12 @@ void ThousandAddsInto_Store(benchmark::State& st) {
 void ThousandAddsInto_Raw(benchmark::State& st) {
   std::unique_ptr<bench::RawDb> db;
   std::unique_ptr<bench::RawSongInsert> insert;
-  Tun s;
   thousandAdds(st, [&](int rows) {
     if (!db) {
       db = std::make_unique<bench::RawDb>(rt::Paths::dataFile("tvpdata.tps"));
       insert = std::make_unique<bench::RawSongInsert>(*db);
-      db->writeLarge();
     }
-    db->exec("BEGIN IMMEDIATE");
-    for (int i = 0; i < kAdds; ++i) {
-      bench::makeSong(rows + kAdds, rows + i, s);
-      insert->add(s);
-    }
-    db->exec("COMMIT");
+    bench::addRawSongs(*db, *insert, rows + kAdds, rows, kAdds);
   });
 }
 

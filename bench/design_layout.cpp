@@ -1,14 +1,16 @@
 // Laying a stored design of 200 controls into a report: the library's print-time calls (type and design
 // lookup, the design's records read in key order, every control created and configured in its band)
-// beside the same report built by hand from the same rows read with raw SQLite statements. Both sides
-// open the files each run, check each table's stored layout as an open does, read the same rows, decode
-// the same records and create the same controls.
+// beside the same report built by hand from the same rows with SQLite and Qt alone (bench/raw/RawDesignLayout):
+// its controls as plain Qt values. Both sides open the files each run, check each table's stored layout as an
+// open does, read the same rows, decode the same records and create the same controls; the design's files
+// are written through the designer's tables before anything is timed. Each run checks the controls made and
+// the field names taken, the hand-made side against what the library made.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
-#include "bench/support/RawSongs.h"
+#include "bench/raw/RawDesignLayout.h"
 #include "designer/Bandlay.h"
 #include "designer/DesignerTables.h"
 #include "designer/LayoutRecords.h"
@@ -93,94 +95,50 @@ struct Bands {
   }
 };
 
+// The library's layout of the design: the controls it made and the characters of the field names it bound.
+std::pair<int, qint64> libraryLayout() {
+  Bands b;
+  qint32 counter = 0;
+  QString name;
+  qint64 bound = 0;
+  bandlay::RDREPORTSTART(QStringLiteral("Songs"), QStringLiteral("Bench"));
+  bandlay::RDREADTOREPORT(b.report, bandlay::ReadSettings, 0, nullptr, counter, name);
+  const std::tuple<bandlay::ReadPart, int, Band*> calls[] = {{bandlay::ReadPageHeader, 0, b.header},
+                                                             {bandlay::ReadPageFooter, 0, b.footer},
+                                                             {bandlay::ReadDetail, 2, b.group},
+                                                             {bandlay::ReadDetail, 1, b.detail},
+                                                             {bandlay::ReadDetail, 3, b.groupFooter}};
+  for (auto [what, detail, band] : calls)
+    while (bandlay::RDREADTOREPORT(b.report, what, detail, band, counter, name) == 1) bound += name.size();
+  bandlay::RDREPORTEND();
+  return {counter - 100, bound};
+}
+
 void BM_LibraryLayout(benchmark::State& state) {
   catalogue();
+  std::pair<int, qint64> made;
   for (auto _ : state) {
-    Bands b;
-    qint32 counter = 0;
-    QString name;
-    int bound = 0;
-    bandlay::RDREPORTSTART(QStringLiteral("Songs"), QStringLiteral("Bench"));
-    bandlay::RDREADTOREPORT(b.report, bandlay::ReadSettings, 0, nullptr, counter, name);
-    const std::tuple<bandlay::ReadPart, int, Band*> calls[] = {{bandlay::ReadPageHeader, 0, b.header},
-                                                 {bandlay::ReadPageFooter, 0, b.footer},
-                                                 {bandlay::ReadDetail, 2, b.group},
-                                                 {bandlay::ReadDetail, 1, b.detail},
-                                                 {bandlay::ReadDetail, 3, b.groupFooter}};
-    for (auto [what, detail, band] : calls)
-      while (bandlay::RDREADTOREPORT(b.report, what, detail, band, counter, name) == 1) bound += int(name.size());
-    bandlay::RDREPORTEND();
-    benchmark::DoNotOptimize(bound);
-    if (counter != 300) state.SkipWithError("not every control was created");
+    made = libraryLayout();
+    benchmark::DoNotOptimize(made);
   }
+  if (made.first != 4 * kControlsPerBand) state.SkipWithError("not every control was created");
 }
 BENCHMARK(BM_LibraryLayout)->Unit(benchmark::kMicrosecond);
 
-// The reference: the same rows through raw statements, the same records decoded, the same controls made.
-void checkLayout(bench::RawDb& db, const char* table) {
-  sqlite3_stmt* s = db.prepare(QStringLiteral("SELECT version, layout FROM _tables WHERE name = ?"));
-  bench::bindText(s, 1, QString::fromLatin1(table));
-  if (sqlite3_step(s) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_bytes(s, 1));
-}
-
 void BM_ByHand(benchmark::State& state) {
-  Catalogue& c = catalogue();
+  const QString dir = catalogue().dir.path();
+  bench::RawLayout layout;
   for (auto _ : state) {
-    Bands b;
-    qint32 counter = 100;
-    int bound = 0;
-    bench::RawDb types(c.dir.filePath("rptdes1.tps"));
-    bench::RawDb layouts(c.dir.filePath("r_layout.tps"));
-    checkLayout(types, "LTypes");
-    checkLayout(layouts, "Layouts");
-    checkLayout(layouts, "Contents");
-    sqlite3_stmt* t = types.prepare(QStringLiteral("SELECT TypeNumber FROM LTypes WHERE _f_TypeName = ?"));
-    bench::bindText(t, 1, rt::fold(QStringLiteral("Songs")));
-    const qint64 type = sqlite3_step(t) == SQLITE_ROW ? sqlite3_column_int64(t, 0) : 0;
-    sqlite3_stmt* d = layouts.prepare(QStringLiteral("SELECT DesignNumber FROM Layouts WHERE TypeNumber = ? AND _f_DesignName = ?"));
-    sqlite3_bind_int64(d, 1, type);
-    bench::bindText(d, 2, rt::fold(QStringLiteral("Bench")));
-    const qint64 design = sqlite3_step(d) == SQLITE_ROW ? sqlite3_column_int64(d, 0) : 0;
-    sqlite3_stmt* r = layouts.prepare(QStringLiteral(
-        "SELECT RecordType, BCType, TheData FROM Contents WHERE DesignNumber = ? ORDER BY DesignNumber, _f_RecordType, BCType, _id"));
-    sqlite3_bind_int64(r, 1, design);
-    std::vector<std::pair<int, QByteArray>> controls;
-    while (sqlite3_step(r) == SQLITE_ROW) {
-      const QString data = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(r, 2)), sqlite3_column_bytes(r, 2));
-      const char kind = char(sqlite3_column_text(r, 0)[0]);
-      if (kind == 'A') {
-        const bandlay::LayoutReportRecord a = bandlay::decodeReport(bandlay::fromTheData(data));
-        b.report.detailArea = {a.detailX, a.detailY, a.detailWidth, a.detailHeight};
-        b.report.font = ReportFont(QStringLiteral("Arial"), 10, true);
-      } else if (kind == 'C') {
-        controls.emplace_back(sqlite3_column_int(r, 1), bandlay::fromTheData(data));
-      }
+    layout = bench::RawLayout();
+    if (!bench::readRawLayout(dir, QStringLiteral("Songs"), QStringLiteral("Bench"), layout)) {
+      state.SkipWithError("the design was not found");
+      return;
     }
-    Band* bySlot[] = {nullptr, nullptr, b.header, b.footer, b.detail, b.group, b.groupFooter};
-    for (auto& [kind, bytes] : controls) {
-      const bandlay::LayoutControlRecord rec = bandlay::decodeControl(bytes);
-      Control ctl;
-      ctl.kind = kind == bandlay::KindImage ? Control::Kind::Image
-                 : kind == bandlay::KindBox || kind == bandlay::KindGroup ? Control::Kind::Box
-                 : kind == bandlay::KindLine ? Control::Kind::Line
-                 : kind == bandlay::KindCheckbox ? Control::Kind::Check
-                                                 : Control::Kind::Text;
-      ctl.number = ++counter;
-      ctl.rect = {rec.x, rec.y, rec.width, rec.height};
-      QString picture = rec.text;
-      const int comma = int(picture.indexOf(QLatin1Char(',')));
-      if (comma >= 0) picture[comma] = QChar(96);
-      ctl.picture = picture;
-      ReportFont f = b.report.font;
-      if (rec.fontSize != 0) f.size = rec.fontSize;
-      ctl.font = f;
-      bySlot[rec.slot]->add(std::move(ctl));
-      if (kind == bandlay::KindField || kind == bandlay::KindCheckbox || kind == bandlay::KindTextField ||
-          (kind == bandlay::KindImage && rt::isBlank(rec.text)))
-        bound += int(rt::fold(rec.fieldName).size());
-    }
-    benchmark::DoNotOptimize(bound);
+    benchmark::DoNotOptimize(layout.bound);
   }
+  const std::pair<int, qint64> library = libraryLayout();
+  if (layout.controls != library.first || layout.bound != library.second)
+    state.SkipWithError("the controls made by hand are not those the library made");
 }
 BENCHMARK(BM_ByHand)->Unit(benchmark::kMicrosecond);
 

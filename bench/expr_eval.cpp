@@ -1,20 +1,18 @@
 // In-process evaluation of filter texts over 1M songs held in memory, one song at a time in the bound
 // buffers as a view would load them; "per_row" is the time per song. Beside each, the same test
-// written by hand in C++, for the cost of the evaluator itself.
+// written by hand with Qt alone (bench/raw/RawFilters), for the cost of the evaluator itself. Each evaluator
+// run checks that it took the songs the hand-written test takes.
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <vector>
 
+#include "bench/raw/RawFilters.h"
 #include "runtime/expr/Expression.h"
-#include "runtime/values/Text.h"
 
 namespace {
 
-struct Song {
-  QString artist, media;
-  qint64 albumId, side;
-};
+using Song = bench::FilterSong;
 
 const std::vector<Song>& songs() {
   static const std::vector<Song> all = [] {
@@ -43,6 +41,8 @@ struct Buffers {
   QString rangeMedia = QStringLiteral("cd                  ");
   qint64 rangeAlbum = 4242, side = 1;
   rt::Bindings names;
+
+  bench::FilterValues values() const { return {rangeMedia, rangeAlbum, side}; }
 
   Buffers() {
     names.bind(QStringLiteral("TUN:Artist"), [this] { return rt::Value(row->artist); });
@@ -85,25 +85,21 @@ void Evaluator(benchmark::State& state) {
       taken += filter.value().test();
     }
   }
+  if (taken != bench::countTaken(int(state.range(0)), all, b.values()))
+    state.SkipWithError("the filter took other songs than the hand-written test");
   report(state, all.size(), taken);
 }
 BENCHMARK(Evaluator)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void HandWritten(benchmark::State& state) {
   const auto& all = songs();
-  Buffers b;
-  const QString cd = QStringLiteral("CD"), the = QStringLiteral("THE");
+  const Buffers b;
+  const bench::FilterValues values = b.values();
   state.SetLabel(kFilters[state.range(0)]);
   std::size_t taken = 0;
   for (auto _ : state) {
-    taken = 0;
-    for (const Song& s : all) {
-      switch (state.range(0)) {
-        case 0: taken += rt::fold(s.media) == cd; break;
-        case 1: taken += rt::compareFolded(s.media, b.rangeMedia) == 0 && rt::fold(s.artist).startsWith(the); break;
-        default: taken += s.albumId == b.rangeAlbum && s.side == b.side; break;
-      }
-    }
+    taken = bench::countTaken(int(state.range(0)), all, values);
+    benchmark::DoNotOptimize(taken);
   }
   report(state, all.size(), taken);
 }

@@ -24,7 +24,7 @@
 #include "bench/support/PdfRuns.h"
 #include "bench/support/RawPlan.h"
 #include "bench/raw/RawProgress.h"
-#include "bench/support/RawSongs.h"
+#include "bench/raw/RawDb.h"
 #include "bench/support/SongGenerator.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
@@ -208,7 +208,7 @@ void rawLabels(benchmark::State& st, bool window) {
   qint64 n = 0;
   // As the label's print does from the user's command: the files opened, the statement prepared and the
   // label laid out in the run.
-  bench::timePdfRuns(st, 1, [&] {
+  bench::timeRawPdfRuns(st, 1, [&](QPrinter& printer) {
     bench::RawDb db(dir + QStringLiteral("/tvplabel.tps"));
     db.attach(dir + QStringLiteral("/tvpfont.tps"), QStringLiteral("fon"));
     sqlite3_stmt* label = db.prepare(sql);
@@ -235,7 +235,7 @@ void rawLabels(benchmark::State& st, bool window) {
       return true;
     };
     auto draw = [&] {
-      page.emplace(rt::report::printer(), plan);
+      page.emplace(printer, plan);
       page->flow(plan.bands[detail], [&](int i) {
         return QVariant(bench::textColumn(label, textOf[i]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
       });
@@ -244,7 +244,7 @@ void rawLabels(benchmark::State& st, bool window) {
       bench::runInProgressWindow(QStringLiteral("Printing Report"), read, draw);
     else if (read())
       draw();
-    return page && page->finish() > 0 ? 1 : 0;
+    return page ? page->finish() : 0;
   });
   perLabel(st);
 }

@@ -13,7 +13,7 @@
 
 #include "bench/support/PdfRuns.h"
 #include "bench/support/RawPlan.h"
-#include "bench/support/RawSongs.h"
+#include "bench/raw/RawDb.h"
 #include "bench/support/ViewCatalogue.h"
 #include "designer/Bandlay.h"
 #include "designer/LayoutRecords.h"
@@ -153,7 +153,7 @@ void SongsByTitle_Raw(benchmark::State& st) {
   if (!bench::rawPlanOf(st, design, plan)) return;
   // As the report does from the user's command: the files opened, the statement prepared and the pages laid
   // out in the run.
-  bench::timePdfRuns(st, expected, [&] {
+  bench::timeRawPdfRuns(st, expected, [&](QPrinter& printer) {
     bench::RawDb db(dir + QStringLiteral("/tvpdata.tps"));
     const std::pair<const char*, const char*> files[] = {{"alb", "/tvpalbum.tps"}, {"cat", "/TVPCAT.tps"}};
     for (const auto& [schema, file] : files) db.attach(dir + QLatin1String(file), QLatin1String(schema));
@@ -167,7 +167,7 @@ void SongsByTitle_Raw(benchmark::State& st) {
       st.SkipWithError(sqlite3_errmsg(db.db));
       return 0;
     }
-    return bench::drawRawPages(rt::report::printer(), rows, plan) > 0 ? 1 : 0;
+    return bench::drawRawPages(printer, rows, plan);
   });
   bench::timePer(st, "per_page", double(expected));
 }

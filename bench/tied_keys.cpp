@@ -3,8 +3,10 @@
 // the same order: the key's value, then the row. The same design read along the primary key (design and
 // sequence number) is the pair to compare with: a read along a key should cost the same whether its values
 // tie or not. Designs of a few controls lie before and after the big one, so the reads stop where its key
-// value ends. Both sides read every row's columns into QStrings and integers, through connections with the
-// store's read settings (rt::useReadSettings); each run checks the number of rows read.
+// value ends. Both sides read every row's columns into QStrings and integers; the raw side
+// (bench/raw/RawDesignRows) with SQLite and Qt alone, through a connection with the store's long-read settings
+// written out as pragmas. The layout file is written through the designer's tables before anything is timed;
+// both sides read that file. Each run checks the number of rows read.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -12,7 +14,7 @@
 #include <memory>
 #include <sqlite3.h>
 
-#include "bench/support/RawSongs.h"
+#include "bench/raw/RawDesignRows.h"
 #include "designer/Bandlay.h"
 #include "designer/DesignerTables.h"
 #include "designer/LayoutRecords.h"
@@ -87,28 +89,14 @@ void readAlong(benchmark::State& st, int key, const ContentsRecord& from, bool (
   check(st, read);
 }
 
-// The same rows through one statement, each column read as a record read has to.
-void readRaw(benchmark::State& st, const char* where, const char* order) {
-  bench::RawDb db(layouts(int(st.range(0))).file());
-  db.readLong();
-  sqlite3_stmt* s = db.prepare(QStringLiteral("SELECT ") + Contents.selectList({}) + QStringLiteral(" FROM Contents WHERE ") +
-                               QLatin1String(where) + QStringLiteral(" ORDER BY ") + QLatin1String(order));
+// The same rows through one statement.
+void readRaw(benchmark::State& st, int (*along)(bench::RawDesignRows&)) {
+  bench::RawDesignRows rows(layouts(int(st.range(0))).file());
   int read = 0;
-  QString type, data;
-  qint64 numbers = 0;
   for (auto _ : st) {
-    sqlite3_bind_int64(s, 1, kDesign);
-    read = 0;
-    while (sqlite3_step(s) == SQLITE_ROW) {
-      ++read;
-      numbers += sqlite3_column_int64(s, 0) + sqlite3_column_int64(s, 1) + sqlite3_column_int64(s, 2) +
-                 sqlite3_column_int64(s, 3) + sqlite3_column_int64(s, 5);
-      type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 4)), sqlite3_column_bytes(s, 4));
-      data = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 6)), sqlite3_column_bytes(s, 6));
-    }
-    sqlite3_reset(s);
-    benchmark::DoNotOptimize(numbers);
-    benchmark::DoNotOptimize(data);
+    read = along(rows);
+    benchmark::DoNotOptimize(rows.numbers());
+    benchmark::DoNotOptimize(rows.data());
   }
   check(st, read);
 }
@@ -124,10 +112,7 @@ void OneKeyValue_Store(benchmark::State& st) {
 }
 
 void OneKeyValue_Raw(benchmark::State& st) {
-  // The key is (DesignNumber, RecordType, BCType) without empty entries; its ties go in row order.
-  const QByteArray where = "DesignNumber = ?1 AND _f_RecordType = 'C' AND BCType = " + QByteArray::number(kKind) +
-                           " AND (DesignNumber <> 0 OR _f_RecordType <> '' OR BCType <> 0)";
-  readRaw(st, where.constData(), "DesignNumber, _f_RecordType, BCType, _id");
+  readRaw(st, [](bench::RawDesignRows& rows) { return rows.ofKind(kDesign, QStringLiteral("C"), kKind); });
 }
 
 void InSequence_Store(benchmark::State& st) {
@@ -136,7 +121,9 @@ void InSequence_Store(benchmark::State& st) {
   readAlong(st, ContentsRecord::DesignNumberSeq, from, [](const ContentsRecord& r) { return r.DesignNumber == kDesign; });
 }
 
-void InSequence_Raw(benchmark::State& st) { readRaw(st, "DesignNumber = ?1", "DesignNumber, SequenceNumber"); }
+void InSequence_Raw(benchmark::State& st) {
+  readRaw(st, [](bench::RawDesignRows& rows) { return rows.inSequence(kDesign); });
+}
 
 void sizes(benchmark::internal::Benchmark* b) {
   for (int n : {10000, 100000}) b->Arg(n);

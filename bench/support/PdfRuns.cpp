@@ -82,22 +82,15 @@ class SavingWithoutPrinter {
 
 }  // namespace
 
-void timePdfRuns(benchmark::State& st, int expected, const std::function<int()>& print, PdfOutput output) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("report.pdf"));
-  QPrinter& printer = rt::report::printer();
-  const bool saved = output == PdfOutput::SavedWithoutPrinter;
-  printer.setOutputFormat(saved ? QPrinter::NativeFormat : QPrinter::PdfFormat);
-  if (saved && rt::report::printerAvailable(printer)) {
-    st.SkipWithError("a printer is installed: the path without one cannot be measured here");
-    return;
-  }
-  std::optional<SavingWithoutPrinter> answers;
-  if (saved) answers.emplace(path);
+namespace {
+
+// The runs onto `printer`, its output file set before each when `named`.
+void runs(benchmark::State& st, int expected, QPrinter& printer, bool named, const QString& path,
+          const std::function<int()>& print) {
   for (auto _ : st) {
     st.PauseTiming();
     QFile::remove(path);
-    if (!saved) printer.setOutputFileName(path);
+    if (named) printer.setOutputFileName(path);
     st.ResumeTiming();
     const int status = print();
     st.PauseTiming();
@@ -116,6 +109,31 @@ void timePdfRuns(benchmark::State& st, int expected, const std::function<int()>&
     QFile::remove(keep);
     QFile::copy(path, keep);
   }
+}
+
+}  // namespace
+
+void timePdfRuns(benchmark::State& st, int expected, const std::function<int()>& print, PdfOutput output) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("report.pdf"));
+  QPrinter& printer = rt::report::printer();
+  const bool saved = output == PdfOutput::SavedWithoutPrinter;
+  printer.setOutputFormat(saved ? QPrinter::NativeFormat : QPrinter::PdfFormat);
+  if (saved && rt::report::printerAvailable(printer)) {
+    st.SkipWithError("a printer is installed: the path without one cannot be measured here");
+    return;
+  }
+  std::optional<SavingWithoutPrinter> answers;
+  if (saved) answers.emplace(path);
+  runs(st, expected, printer, !saved, path, print);
+}
+
+void timeRawPdfRuns(benchmark::State& st, int expected, const std::function<int(QPrinter&)>& print) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("report.pdf"));
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  runs(st, expected, printer, true, path, [&] { return print(printer) > 0 ? 1 : 0; });
 }
 
 void timePer(benchmark::State& st, const char* name, double units) {

@@ -1,5 +1,6 @@
 #pragma once
 // Timing a report printed straight to a PDF file, as a user prints to a PDF printer.
+#include <QPrinter>
 #include <QString>
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -18,6 +19,10 @@ enum class PdfOutput { Printer, SavedWithoutPrinter };
 // last file is kept there, to compare what the two sides drew.
 void timePdfRuns(benchmark::State& st, int expected, const std::function<int()>& print,
                  PdfOutput output = PdfOutput::Printer);
+
+// The same for a raw reference, on a PDF printer of its own at the program's printer's resolution: `print`
+// draws onto it and answers the pages drawn (0 when it failed).
+void timeRawPdfRuns(benchmark::State& st, int expected, const std::function<int(QPrinter&)>& print);
 
 // Sets the counter `name` to the time each of `units` (songs, pages) took in an iteration.
 void timePer(benchmark::State& st, const char* name, double units);

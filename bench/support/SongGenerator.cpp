@@ -4,44 +4,31 @@
 #include <QFile>
 #include <sys/resource.h>
 
+#include "bench/raw/RawSongs.h"
 #include "foundation/Tables.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/values/Paths.h"
 
 namespace bench {
-namespace {
-const char* kWords[] = {"love", "Night", "DANCE", "heart", "Blue", "river", "Fire", "dream", "Summer", "rain",
-                        "Star",  "road",  "Gold",  "time",  "Wild", "moon",  "Home", "light", "angel",  "Sky"};
-
-QString words(quint32 seed, int n) {
-  QStringList out;
-  for (int k = 0; k < n; ++k) {
-    seed = seed * 1103515245u + 12345u;
-    out << QString::fromLatin1(kWords[(seed >> 16) % 20]);
-  }
-  return out.join(QLatin1Char(' '));
-}
-}  // namespace
-
 void makeSong(int rows, int i, tvp::TunavistRecord& s) {
-  const quint32 h = quint32(i) * 2654435761u;
-  const int artist = int(h % quint32(qMax(1, rows / 10)));
+  RawSongValues v;
+  makeRawSong(rows, i, v);
   s.clear();
-  s.Artist = words(quint32(artist) + 7, 2) + QStringLiteral(" %1").arg(artist);
-  s.Title = words(h, 3);
-  s.Mix = (h & 7) == 0 ? QStringLiteral("Extended Mix") : QString();
-  s.Album = words(quint32(artist) * 31 + quint32(i % 3), 2);
-  s.Media = (h & 1) ? QStringLiteral("CD") : QStringLiteral("LP");
-  s.FileNumber = QString::number(artist % 5000);
-  s.ReleaseDate = 1960 + int(h % 60);
-  s.CategoryID = int(h % 40) + 1;
-  s.TrackNumber = quint8(i % 14 + 1);
-  s.Side = 1;
-  s.Time = int(h % 60000) + 1;
-  s.BeatsPerMinute = int(h % 180);
-  s.ID = i + 1;
-  s.AlbumID = artist * 3 + i % 3 + 1;
-  s.Notes = words(h ^ 0x5555u, 8);
+  s.Artist = v.artist;
+  s.Title = v.title;
+  s.Mix = v.mix;
+  s.Album = v.album;
+  s.Media = v.media;
+  s.FileNumber = v.fileNumber;
+  s.ReleaseDate = qint32(v.releaseDate);
+  s.CategoryID = qint32(v.categoryId);
+  s.TrackNumber = quint8(v.trackNumber);
+  s.Side = quint8(v.side);
+  s.Time = qint32(v.time);
+  s.BeatsPerMinute = qint32(v.beatsPerMinute);
+  s.ID = qint32(v.id);
+  s.AlbumID = qint32(v.albumId);
+  s.Notes = v.notes;
 }
 
 QString useCatalogue(int rows) {

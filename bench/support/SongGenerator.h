@@ -12,7 +12,7 @@ namespace bench {
 // Directory of the catalogue of that size (generated there on first use); the store's data directory is
 // set to it.
 QString useCatalogue(int rows);
-// Song i of a generated catalogue (0 <= i < rows): deterministic, ID i + 1, artists shared by ~10 songs.
+// Song i of a generated catalogue (0 <= i < rows) as a record: the values of bench::makeRawSong.
 void makeSong(int rows, int i, tvp::TunavistRecord& song);
 // Peak resident memory of this process in MiB.
 double peakMemoryMiB();
