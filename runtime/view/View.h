@@ -121,6 +121,9 @@ class View {
   bool get(const ViewPosition& p);
   // Number of rows that pass the filter; -1 on error.
   qint64 records();
+  // True while open in an order no index serves: the rows that pass the filter are sorted once, at the
+  // first read, and again after a change, and pages are read from that ordering.
+  bool sortsRows() const;
   // Rows fetched by one read (a list's page); 0 returns to the default: a few rows, growing while reading
   // on, and large batches while the main table is in quick-scan mode.
   void readAhead(int rows) { readAhead_ = rows; }

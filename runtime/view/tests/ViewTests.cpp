@@ -362,7 +362,7 @@ TEST_F(SongView, OrderNoKeyServesFollowsChangesAndVariables) {
 }
 
 // An order that an index serves, whole or in its leading terms, is read along that index page by page;
-// only an order no index serves is sorted once into a temporary table of the view's read connection.
+// only an order no index serves is sorted, once, and its pages read from that ordering.
 TEST_F(SongView, OnlyAnOrderNoIndexServesIsSortedOnce) {
   const struct {
     const char* order;
@@ -381,11 +381,7 @@ TEST_F(SongView, OnlyAnOrderNoIndexServesIsSortedOnce) {
     v->setOrder(q(c.order));
     ASSERT_TRUE(v->open()) << c.order;
     EXPECT_EQ(readFrom(*v, [&] { v->setStart(); }, true, 20).count(QLatin1Char(',')), 6) << c.order;
-    auto query = rt::QueryPool::acquire({&vSongs(), &vAlbums(), &vCategories()});
-    ASSERT_TRUE(query);
-    rt::Statement temp(query->connection(), q("SELECT count(*) FROM temp.sqlite_master WHERE type = 'table'"));
-    ASSERT_TRUE(temp.step());
-    EXPECT_EQ(temp.integer(0), c.sorted ? 1 : 0) << c.order;
+    EXPECT_EQ(v->sortsRows(), c.sorted) << c.order;
   }
 }
 
