@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 #include "runtime/store/Connection.h"
 #include "runtime/view/Collations.h"
@@ -52,10 +54,12 @@ bool SortedOrder::current(const std::vector<Value>& inputs) {
   return versions(now) && now == versions_;
 }
 
-bool SortedOrder::refill(const std::vector<Value>& inputs, Statement& fill) {
+bool SortedOrder::refill(const std::vector<Value>& inputs, Statement& fill, qint64 expected) {
   filled_ = false;
   values_.assign(columns_.size(), Values());
-  order_.clear();
+  order_ = {};
+  // Room the rows do not take up is never touched, so it costs the process no memory.
+  for (Values& v : values_) v.ints.reserve(size_t(qMax<qint64>(expected, 0)));
   // The versions are read before the rows: a commit in between shows as a change at the next read.
   if (!fill.ok() || !versions(versions_)) return false;
   sqlite3_stmt* st = fill.get();
@@ -99,6 +103,7 @@ bool SortedOrder::refill(const std::vector<Value>& inputs, Statement& fill) {
 void SortedOrder::sort() {
   const qint64 rows = values_.empty() ? 0 : qint64(values_[0].numbers ? values_[0].ints.size() : values_[0].cells.size());
   const bool numbers = std::all_of(values_.begin(), values_.end(), [](const Values& v) { return v.numbers; });
+  if (numbers && sortLeadingNumber()) return;
   switch (numbers ? values_.size() : 0) {
     case 1: return sortNumbers<1>();
     case 2: return sortNumbers<2>();
@@ -109,6 +114,43 @@ void SortedOrder::sort() {
   order_.resize(size_t(rows));
   for (qint64 r = 0; r < rows; ++r) order_[size_t(r)] = quint32(r);
   std::sort(order_.begin(), order_.end(), [this](quint32 a, quint32 b) { return compareRows(a, b) < 0; });
+}
+
+// The commonest order no key serves is a number and the main row, and the rows come from the table in the
+// order of their row: then the rows are in order once they are sorted stably by the number, and the number
+// (within a span of 2^32) and where the row came are sorted together as one 64-bit value, by its 16-bit
+// digits from the lowest, passing over the digits every value shares.
+bool SortedOrder::sortLeadingNumber() {
+  if (values_.size() != 2 || columns_[1].descending) return false;
+  const std::vector<qint64>& lead = values_[0].ints;
+  const std::vector<qint64>& rows = values_[1].ints;
+  const size_t n = lead.size();
+  if (n >= (size_t(1) << 32) || !std::is_sorted(rows.begin(), rows.end()) ||
+      std::adjacent_find(rows.begin(), rows.end()) != rows.end())
+    return false;
+  const bool down = columns_[0].descending;
+  auto key = [down](qint64 x) { return down ? ~x : x; };
+  qint64 low = std::numeric_limits<qint64>::max(), high = std::numeric_limits<qint64>::min();
+  for (qint64 x : lead) {
+    low = qMin(low, key(x));
+    high = qMax(high, key(x));
+  }
+  if (n > 0 && quint64(high) - quint64(low) >= (quint64(1) << 32)) return false;
+  std::vector<quint64> a(n), b(n);
+  for (size_t r = 0; r < n; ++r) a[r] = (quint64(key(lead[r]) - low) << 32) | r;
+  std::vector<size_t> count(1 << 16);
+  for (int shift = 0; shift < 64; shift += 16) {
+    std::fill(count.begin(), count.end(), 0);
+    for (quint64 x : a) ++count[(x >> shift) & 0xFFFF];
+    if (n == 0 || count[(a[0] >> shift) & 0xFFFF] == n) continue;
+    size_t at = 0;
+    for (size_t& c : count) at += std::exchange(c, at);
+    for (quint64 x : a) b[count[(x >> shift) & 0xFFFF]++] = x;
+    a.swap(b);
+  }
+  order_.resize(n);
+  for (size_t i = 0; i < n; ++i) order_[i] = quint32(a[i]);
+  return true;
 }
 
 template <int K>

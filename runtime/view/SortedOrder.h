@@ -44,7 +44,8 @@ class SortedOrder {
   // Empties it and reads every row of `fill`, a statement with its parameters bound whose result columns
   // are the components; false (the error set) when the statement fails, and it is then filled again at the
   // next read.
-  bool refill(const std::vector<Value>& inputs, Statement& fill);
+  // `expected` is about how many rows it gives (room is made for them beforehand).
+  bool refill(const std::vector<Value>& inputs, Statement& fill, qint64 expected = 0);
 
   qint64 size() const { return qint64(order_.size()); }
   bool within(qint64 i) const { return i >= 0 && i < size(); }
@@ -71,6 +72,7 @@ class SortedOrder {
   using Collate = int (*)(void*, int, const void*, int, const void*);
   bool versions(std::vector<qint64>& out);
   void sort();
+  bool sortLeadingNumber();
   template <int K>
   void sortNumbers();
   int compareCells(int c, const Cell& a, const Cell& b) const;

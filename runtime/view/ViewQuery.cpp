@@ -633,9 +633,15 @@ bool ViewQuery::refreshSorted() {
   if (sorted_->current(inputs)) return true;
   // One pass over the table: read through the connection's small page cache, which costs less than first
   // touching every page through the page map and leaves the process's memory as it was.
+  qint64 expected = 0;
+  {
+    // The main table's last row: as many rows as it has, give or take those deleted.
+    Statement last(query_->connection(), QStringLiteral("SELECT max(_id) FROM ") + tables_[0].sqlName);
+    if (last.ok() && last.step()) expected = last.integer(0);
+  }
   Statement st(query_->connection(), fill_.text);
   if (st.ok()) bind(st.get(), fill_.params, nullptr, 0);
-  return sorted_->refill(inputs, st);
+  return sorted_->refill(inputs, st, expected);
 }
 
 // A row of the ordering gone since it was sorted (deleted by another station between two statements) is
