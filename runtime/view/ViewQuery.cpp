@@ -644,8 +644,7 @@ bool ViewQuery::refreshSorted() {
   return sorted_->refill(inputs, st, expected);
 }
 
-// A row of the ordering gone since it was sorted (deleted by another station between two statements) is
-// passed over; its change makes the next read sort again.
+// A row of the ordering that is gone (deleted by this process while the page was read) is passed over.
 bool ViewQuery::runSorted(Shape shape, const std::vector<Value>& anchor, bool up, int limit,
                           const std::function<bool(sqlite3_stmt*)>& onRow) {
   const SortedOrder& s = *sorted_;
@@ -717,7 +716,16 @@ bool ViewQuery::runOnce(const Anchor& from, bool up, int limit, const std::funct
       shape = FromEnd;
     }
   }
-  if (sorted_) return refreshSorted() && runSorted(shape, from.values, up, limit, onRow);
+  if (sorted_) {
+    // The check, the sorting and the page in one read transaction: the page's rows are read a statement
+    // each, and outside a transaction each statement would take and give back the files' locks and read
+    // their headers again.
+    Connection& c = query_->connection();
+    const bool own = sqlite3_get_autocommit(c.handle()) && c.exec(QStringLiteral("BEGIN"));
+    const bool ok = refreshSorted() && runSorted(shape, from.values, up, limit, onRow);
+    if (own && !c.exec(QStringLiteral("COMMIT"))) c.exec(QStringLiteral("ROLLBACK"));
+    return ok;
+  }
   if (binary_) return runBinary(shape, from, up, limit, onRow);
   if (readsTies(shape)) return runTies(shape, from.values, up, limit, onRow);
   return runIn(Collated, shape, from.values, up, limit, onRow);
