@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <limits>
+#include <new>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 #include <utility>
 
 #include "runtime/store/Connection.h"
@@ -30,6 +33,37 @@ int bytes(const QByteArray& a, const QByteArray& b) {
 }
 
 }  // namespace
+
+#ifdef __linux__
+namespace {
+// Blocks from this size on are mapped on their own, in whole huge pages.
+constexpr size_t kHugePage = size_t(2) << 20;
+bool mappedAlone(size_t bytes) { return bytes >= 2 * kHugePage; }
+size_t mappedSize(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+}  // namespace
+#endif
+
+void* allocateLarge(size_t bytes) {
+#ifdef __linux__
+  if (mappedAlone(bytes)) {
+    void* p = mmap(nullptr, mappedSize(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    madvise(p, mappedSize(bytes), MADV_HUGEPAGE);
+    return p;
+  }
+#endif
+  return ::operator new(bytes);
+}
+
+void freeLarge(void* p, size_t bytes) {
+#ifdef __linux__
+  if (mappedAlone(bytes)) {
+    munmap(p, mappedSize(bytes));
+    return;
+  }
+#endif
+  ::operator delete(p);
+}
 
 SortedOrder::SortedOrder(Connection& c, const std::vector<Column>& columns, QStringList schemas)
     : conn_(c), columns_(columns), schemas_(std::move(schemas)) {
@@ -117,46 +151,70 @@ void SortedOrder::sort() {
 }
 
 // The commonest order no key serves is a number and the main row, and the rows come from the table in the
-// order of their row: then the rows are in order once they are sorted stably by the number, and the number
-// (within a span of 2^32) and where the row came are sorted together as one 64-bit value, by its 16-bit
-// digits from the lowest, passing over the digits every value shares.
+// order of their row: then the rows are in order once they are sorted stably by the number. Numbers within
+// a span of 2^32 are so sorted by counting.
 bool SortedOrder::sortLeadingNumber() {
   if (values_.size() != 2 || columns_[1].descending) return false;
-  const std::vector<qint64>& lead = values_[0].ints;
-  const std::vector<qint64>& rows = values_[1].ints;
+  const LargeVector<qint64>& lead = values_[0].ints;
+  const LargeVector<qint64>& rows = values_[1].ints;
   const size_t n = lead.size();
-  if (n >= (size_t(1) << 32) || !std::is_sorted(rows.begin(), rows.end()) ||
-      std::adjacent_find(rows.begin(), rows.end()) != rows.end())
-    return false;
+  if (n == 0 || n >= (size_t(1) << 32)) return false;
+  for (size_t r = 1; r < n; ++r)
+    if (rows[r] <= rows[r - 1]) return false;
   const bool down = columns_[0].descending;
   auto key = [down](qint64 x) { return down ? ~x : x; };
-  qint64 low = std::numeric_limits<qint64>::max(), high = std::numeric_limits<qint64>::min();
+  qint64 low = key(lead[0]), high = low;
   for (qint64 x : lead) {
     low = qMin(low, key(x));
     high = qMax(high, key(x));
   }
-  if (n > 0 && quint64(high) - quint64(low) >= (quint64(1) << 32)) return false;
-  std::vector<quint64> a(n), b(n);
-  for (size_t r = 0; r < n; ++r) a[r] = (quint64(key(lead[r]) - low) << 32) | r;
-  std::vector<size_t> count(1 << 16);
-  for (int shift = 0; shift < 64; shift += 16) {
-    std::fill(count.begin(), count.end(), 0);
-    for (quint64 x : a) ++count[(x >> shift) & 0xFFFF];
-    if (n == 0 || count[(a[0] >> shift) & 0xFFFF] == n) continue;
+  const quint64 span = quint64(high) - quint64(low);
+  if (span >= (quint64(1) << 32)) return false;
+  order_.resize(n);
+  auto digit = [&](size_t r) { return quint32(quint64(key(lead[r])) - quint64(low)); };
+  if (span < (1u << 16)) {
+    // Numbers such as times and sizes: one counting pass, the rows placed straight into their order.
+    std::vector<quint32> count(size_t(span) + 1);
+    for (size_t r = 0; r < n; ++r) ++count[digit(r)];
+    quint32 at = 0;
+    for (quint32& c : count) at += std::exchange(c, at);
+    for (size_t r = 0; r < n; ++r) order_[count[digit(r)]++] = quint32(r);
+    return true;
+  }
+  // Wider numbers a byte at a time from the lowest, the rows' places carried along.
+  LargeVector<quint32> keys(n), keys2(n), places(n), places2(n);
+  for (size_t r = 0; r < n; ++r) keys[r] = digit(r);
+  int passes = 2;
+  while (passes < 4 && (span >> (8 * passes)) != 0) ++passes;
+  // A pass by one byte: keys in, the places of the rows in (their order in the table when null), and the
+  // places out, with the keys when another pass follows.
+  auto pass = [n](int shift, const quint32* in, const quint32* placesIn, quint32* out, quint32* placesOut) {
+    size_t count[256] = {};
+    for (size_t i = 0; i < n; ++i) ++count[(in[i] >> shift) & 0xFF];
     size_t at = 0;
     for (size_t& c : count) at += std::exchange(c, at);
-    for (quint64 x : a) b[count[(x >> shift) & 0xFFFF]++] = x;
-    a.swap(b);
+    for (size_t i = 0; i < n; ++i) {
+      const size_t to = count[(in[i] >> shift) & 0xFF]++;
+      if (out) out[to] = in[i];
+      placesOut[to] = placesIn ? placesIn[i] : quint32(i);
+    }
+  };
+  const quint32* placesIn = nullptr;
+  for (int p = 0; p < passes; ++p) {
+    const bool last = p == passes - 1;
+    pass(8 * p, keys.data(), placesIn, last ? nullptr : keys2.data(), last ? order_.data() : places.data());
+    if (last) break;
+    keys.swap(keys2);
+    places.swap(places2);
+    placesIn = places2.data();
   }
-  order_.resize(n);
-  for (size_t i = 0; i < n; ++i) order_[i] = quint32(a[i]);
   return true;
 }
 
 template <int K>
 void SortedOrder::sortNumbers() {
   const size_t rows = values_[0].ints.size();
-  std::vector<std::array<qint64, K + 1>> keys(rows);
+  LargeVector<std::array<qint64, K + 1>> keys(rows);
   for (size_t r = 0; r < rows; ++r) {
     for (int c = 0; c < K; ++c) {
       const qint64 x = values_[size_t(c)].ints[r];

@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 #include "runtime/values/Value.h"
@@ -25,6 +26,30 @@ namespace rt {
 
 class Connection;
 class Statement;
+
+// Room for the many values of a sorted ordering: large blocks in huge pages where the system has them, for
+// first touching a block a page of the usual size at a time costs a good part of the sorting.
+void* allocateLarge(size_t bytes);
+void freeLarge(void* p, size_t bytes);
+template <class T>
+struct LargeAllocator {
+  using value_type = T;
+  LargeAllocator() = default;
+  template <class U>
+  LargeAllocator(const LargeAllocator<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(allocateLarge(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) { freeLarge(p, n * sizeof(T)); }
+  // Values made room for are written before they are read: they are not cleared first.
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    if constexpr (sizeof...(A) == 0) ::new (static_cast<void*>(p)) U;
+    else ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+  template <class U>
+  bool operator==(const LargeAllocator<U>&) const { return true; }
+};
+template <class T>
+using LargeVector = std::vector<T, LargeAllocator<T>>;
 
 class SortedOrder {
  public:
@@ -66,7 +91,7 @@ class SortedOrder {
   };
   struct Values {
     bool numbers = true;
-    std::vector<qint64> ints;
+    LargeVector<qint64> ints;
     std::vector<Cell> cells;
   };
   using Collate = int (*)(void*, int, const void*, int, const void*);
@@ -90,7 +115,7 @@ class SortedOrder {
   std::vector<Value> inputs_;
   std::vector<qint64> versions_;
   std::vector<Values> values_;   // by component, in the rows' stored order
-  std::vector<quint32> order_;   // the stored rows in the order
+  LargeVector<quint32> order_;   // the stored rows in the order
 };
 
 }  // namespace rt

@@ -93,6 +93,25 @@ class Tracing : public NameScope {
 
 const char* relation(bool up, bool strict) { return up ? (strict ? " > " : " >= ") : (strict ? " < " : " <= "); }
 
+// The sorted ordering of the view closed last, kept for a view opened again on the same connection in the
+// same order (a list closed and opened again): it is used as it is when nothing it was filled from changed.
+struct KeptOrder {
+  std::weak_ptr<Query> query;
+  QString fill;
+  std::vector<SortedOrder::Column> columns;
+  std::unique_ptr<SortedOrder> order;
+};
+KeptOrder& kept() {
+  static KeptOrder k;
+  return k;
+}
+
+bool sameColumns(const std::vector<SortedOrder::Column>& a, const std::vector<SortedOrder::Column>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SortedOrder::Column& x, const SortedOrder::Column& y) {
+    return x.collation == y.collation && x.descending == y.descending;
+  });
+}
+
 }  // namespace
 
 void ViewQuery::Sql::add(const QString& sql, const std::vector<Reader>& reads) {
@@ -127,7 +146,10 @@ void ViewQuery::addTable(Table& t, Record& buffer, int key, const QStringList& o
 }
 
 void ViewQuery::release() {
-  sorted_.reset();
+  if (sorted_) {
+    KeptOrder& k = kept();
+    k = {query_, fill_.text, sortedColumns(), std::move(sorted_)};
+  }
   conjuncts_.clear();
   residual_.clear();
   tested_.clear();
@@ -149,16 +171,27 @@ bool ViewQuery::build(int key, const QString& order, const QString& filter, View
   findFixedFields();
   buildStatements();
   if (!byKey_ && sortsEveryRow()) {
-    std::vector<SortedOrder::Column> columns;
-    for (const Component& c : comps_) columns.push_back({c.collation, c.descending});
-    QStringList schemas;
-    for (int i = 0; i < tableCount(); ++i) schemas << Query::schema(i);
-    sorted_ = std::make_unique<SortedOrder>(query_->connection(), columns, schemas);
+    const std::vector<SortedOrder::Column> columns = sortedColumns();
     fill_ = chosenRows(Collated, FromEnd, true, false, false);
+    KeptOrder& k = kept();
+    if (k.order && k.query.lock() == query_ && k.fill == fill_.text && sameColumns(k.columns, columns)) {
+      sorted_ = std::move(k.order);
+    } else {
+      QStringList schemas;
+      for (int i = 0; i < tableCount(); ++i) schemas << Query::schema(i);
+      sorted_ = std::make_unique<SortedOrder>(query_->connection(), columns, schemas);
+    }
+    k = {};
   }
   tag_ = qHash(QString::number(key_) + QLatin1Char('|') + (byKey_ ? QString() : order) + QLatin1Char('|') +
                QString::number(comps_.size()));
   return true;
+}
+
+std::vector<SortedOrder::Column> ViewQuery::sortedColumns() const {
+  std::vector<SortedOrder::Column> columns;
+  for (const Component& c : comps_) columns.push_back({c.collation, c.descending});
+  return columns;
 }
 
 // ------------------------------------------------------------------------------------------- connection

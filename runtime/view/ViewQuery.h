@@ -145,6 +145,7 @@ class ViewQuery {
   void buildStatements();
   // True when SQLite, reading a batch in the order, has to sort every row that passes the filter.
   bool sortsEveryRow();
+  std::vector<SortedOrder::Column> sortedColumns() const;
   // Sorts the rows into sorted_ unless it holds them as they now are.
   bool refreshSorted();
   // The batch's rows chosen and ordered by their components alone: what sortsEveryRow asks about; unordered
