@@ -8,8 +8,7 @@
 // pass over the table and sorting them here costs a fraction of what SQLite's own sorting and the filling
 // of a temporary table would. It is filled at the first read and filled again when what it was filled from
 // changed: a file of the view (a commit by this process or by another station, as the connection's data
-// versions tell), or an input the caller names (the values of the variables the filter and order read,
-// the tables' write generations).
+// versions tell), or an input the caller names (the values of the variables the filter and order read).
 //
 //   rt::SortedOrder sorted(conn, {{"rt_folded", false}, {{}, true}, {{}, false}}, {"t0", "t1"});
 //   if (!sorted.current(inputs) && !sorted.refill(inputs, fillStatement)) ...

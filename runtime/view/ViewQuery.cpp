@@ -135,7 +135,8 @@ void ViewQuery::Sql::limit() {
 }
 
 ViewQuery::ViewQuery() = default;
-ViewQuery::~ViewQuery() = default;
+// A view's sorted ordering is kept when the view goes, as when it closes.
+ViewQuery::~ViewQuery() { release(); }
 
 void ViewQuery::addTable(Table& t, Record& buffer, int key, const QStringList& on) {
   Q_ASSERT_X(&buffer.layout() == &t.layout(), "View", "a buffer of another layout");
@@ -657,12 +658,13 @@ bool ViewQuery::sortsEveryRow() {
   return false;
 }
 
-// The rows are sorted again when a file of the view changed, this process wrote to one of its tables, or
-// a variable the filter or the order reads has another value.
+// The rows are sorted again when a file of the view changed or a variable the filter or the order reads has
+// another value. This process writes through the tables' own connections, so its commits show in the data
+// versions of the view's connection as another station's do; the tables' opening and closing, which a
+// list closed and opened again goes through, changes neither.
 bool ViewQuery::refreshSorted() {
   std::vector<Value> inputs;
   for (const Param& p : fill_.params) inputs.push_back(p.read());
-  for (int i = 0; i < tableCount(); ++i) inputs.push_back(Value(qint64(table(i).generation())));
   if (sorted_->current(inputs)) return true;
   // One pass over the table: read through the connection's small page cache, which costs less than first
   // touching every page through the page map and leaves the process's memory as it was.
