@@ -1,12 +1,12 @@
-// Song lists printed straight to a PDF file, as a user prints them to a PDF printer, on generated
-// catalogues of 1k, 10k and 100k songs: the list by artist (standard, two lines per song with its category,
-// and its brief twin, one line per song), the list by beats per minute (standard, every song with a BPM
-// above 0, read along the BPM key with its category) and the list of one chosen category (standard, the
-// songs of that category through the view's filter on the category's id). Each runs whole with the
-// criteria as they stand: the view over the songs, the skip rules, the progress window, the bands placed
-// on pages and the pages written. The figures to watch are the time per song (per_song) and per page
-// (per_page), which should stay flat as the catalogue grows. Each run checks its result: the report
-// completed, and the PDF holds as many pages as the songs it lists fill at the report's rows per page.
+// Song lists printed straight to a PDF file, as a user prints them to a PDF printer, on generated catalogues of 1k, 10k
+// and 100k songs (the list of one category saved and its reference also 1M): the list by artist (standard, two lines
+// per song with its category, and its brief twin, one line per song), the list by beats per minute (standard, every
+// song with a BPM above 0, read along the BPM key with its category) and the list of one chosen category (standard, the
+// songs of that category through the view's filter on the category's id). Each runs whole with the criteria as they
+// stand: the view over the songs, the skip rules, the progress window, the bands placed on pages and the pages written.
+// The figures to watch are the time per song (per_song) and per page (per_page), which should stay flat as the
+// catalogue grows. Each run checks its result: the report completed, and the PDF holds as many pages as the songs it
+// lists fill at the report's rows per page.
 //
 // Each has a raw reference (_Raw) on the same files in the same run: one SQL statement reads the same songs
 // in the same order along the same key, with the same join, skip rules and BPM or category test, only the
@@ -192,5 +192,5 @@ BENCHMARK(Standard_SongsByBPM)->Apply(sizes);
 BENCHMARK(Standard_SongsByBPM_Saved)->Apply(sizes);
 BENCHMARK(Standard_SongsByBPM_Raw)->Apply(sizes);
 BENCHMARK(Standard_SongsOfOneCategory)->Apply(sizes);
-BENCHMARK(Standard_SongsOfOneCategory_Saved)->Apply(sizes);
-BENCHMARK(Standard_SongsOfOneCategory_Raw)->Apply(sizes);
+BENCHMARK(Standard_SongsOfOneCategory_Saved)->Apply(sizes)->Arg(1000000);
+BENCHMARK(Standard_SongsOfOneCategory_Raw)->Apply(sizes)->Arg(1000000);

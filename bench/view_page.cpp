@@ -12,8 +12,9 @@
 //   ByTitleKey   ordered by TUN:SongsByTitle, unfiltered: the keyed page a column order is held to;
 //   ByTitleText  ordered by the order text UPPER(TUN:Title), as a list ordered by a column header;
 //   ByTimeText   ordered by the order text -TUN:Time, a field no key leads with: the view's first page sorts
-//                the songs once into a temporary ordering (first_page_ms), its pages timed read from it;
-//                the raw side asks SQLite for each page with its ORDER BY and LIMIT.
+//                the songs once into an ordering (first_page_ms, the first in the process: a view opened
+//                again in the same order finds the ordering kept), its pages timed read from it; the raw
+//                side asks SQLite for each page with its ORDER BY and LIMIT.
 // The raw side is SQLite alone (bench/raw), one statement with its WHERE, ORDER BY and LIMIT 30 a page.
 // Both sides turn every column of the three records into a QString or an integer, and read with the
 // settings of the program's short reads (no page map, SQLite's default page cache). Before
@@ -22,6 +23,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "bench/raw/RawSongPage.h"
@@ -164,7 +167,10 @@ bool firstPagesAgree(benchmark::State& st, const Case& c, Side& side) {
   QElapsedTimer first;
   first.start();
   side.page(0);
-  st.counters["first_page_ms"] = double(first.nsecsElapsed()) / 1e6;
+  // The benchmark runs its function more than once: the first page of the process is the one reported.
+  static std::map<std::pair<const Case*, int64_t>, double> firstOfProcess;  // for each side: by case and size
+  const double ms = firstOfProcess.try_emplace({&c, st.range(0)}, double(first.nsecsElapsed()) / 1e6).first->second;
+  st.counters["first_page_ms"] = ms;
   Counterpart other(c, int(st.range(0)));
   for (size_t k = 0; k < 8; ++k) {
     std::vector<qint64> a, b;

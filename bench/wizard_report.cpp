@@ -1,13 +1,13 @@
-// The reports whose columns the user lays out in the report wizard, printed straight to a PDF file as a
-// user prints them to a PDF printer, on generated catalogues of 1k, 10k and 100k songs: the songs (in the
-// order of artist, title and mix, without the songs the skip rules leave out), the albums (in the order of
-// album and artist) and the entries of one of the catalogue's playlists (in their places, each joined to
-// its song, numbered as it prints and marked with last week's place and the direction it moved). Each runs
-// whole: the wizard's window opens on the choice of columns kept for the report and is accepted, the query
-// question (songs, albums) and the preview question (playlist) are answered No, the view reads, the wizard
-// lays the columns out, and the bands are placed on pages and written. The figures to watch are the time per
-// row (per_row) and per page (per_page), which should stay flat as the catalogue grows. Each run checks its
-// result: the report completed and the PDF holds as many pages as its rows fill.
+// The reports whose columns the user lays out in the report wizard, printed straight to a PDF file as a user prints
+// them to a PDF printer, on generated catalogues of 1k, 10k and 100k songs (saved, and the references, also 1M): the
+// songs (in the order of artist, title and mix, without the songs the skip rules leave out), the albums (in the order
+// of album and artist) and the entries of one of the catalogue's playlists (in their places, each joined to its song,
+// numbered as it prints and marked with last week's place and the direction it moved). Each runs whole: the wizard's
+// window opens on the choice of columns kept for the report and is accepted, the query question (songs, albums) and the
+// preview question (playlist) are answered No, the view reads, the wizard lays the columns out, and the bands are
+// placed on pages and written. The figures to watch are the time per row (per_row) and per page (per_page), which
+// should stay flat as the catalogue grows. Each run checks its result: the report completed and the PDF holds as many
+// pages as its rows fill.
 //
 // Each has a raw reference (_Raw) on the same files in the same run: one SQL statement reads the same rows
 // in the same order along the same key, with the same join and skip rules, only the columns printed (the
@@ -303,14 +303,20 @@ void sizes(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 }
 
+// The saved report and its reference also at 1M songs.
+void withLarge(benchmark::internal::Benchmark* b) {
+  sizes(b);
+  b->Arg(1000000);
+}
+
 }  // namespace
 
 BENCHMARK(WizardSongs)->Apply(sizes);
-BENCHMARK(WizardSongs_Saved)->Apply(sizes);
-BENCHMARK(WizardSongs_Raw)->Apply(sizes);
+BENCHMARK(WizardSongs_Saved)->Apply(withLarge);
+BENCHMARK(WizardSongs_Raw)->Apply(withLarge);
 BENCHMARK(WizardAlbums)->Apply(sizes);
-BENCHMARK(WizardAlbums_Saved)->Apply(sizes);
-BENCHMARK(WizardAlbums_Raw)->Apply(sizes);
+BENCHMARK(WizardAlbums_Saved)->Apply(withLarge);
+BENCHMARK(WizardAlbums_Raw)->Apply(withLarge);
 BENCHMARK(WizardPlaylist)->Apply(sizes);
-BENCHMARK(WizardPlaylist_Saved)->Apply(sizes);
-BENCHMARK(WizardPlaylist_Raw)->Apply(sizes);
+BENCHMARK(WizardPlaylist_Saved)->Apply(withLarge);
+BENCHMARK(WizardPlaylist_Raw)->Apply(withLarge);

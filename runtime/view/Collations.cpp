@@ -60,4 +60,10 @@ bool registerCollations(sqlite3* db) {
          sqlite3_create_collation_v2(db, kFoldedCollation, SQLITE_UTF8, nullptr, &folded, nullptr) == SQLITE_OK;
 }
 
+CollationFunction collationFunction(const QString& name) {
+  if (name == QLatin1String(kExactCollation)) return &exact;
+  if (name == QLatin1String(kFoldedCollation)) return &folded;
+  return nullptr;
+}
+
 }  // namespace rt

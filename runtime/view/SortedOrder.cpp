@@ -1,28 +1,76 @@
 #include "runtime/view/SortedOrder.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+#include <utility>
+
 #include "runtime/store/Connection.h"
+#include "runtime/view/Collations.h"
 
 namespace rt {
+namespace {
+
+// SQLite's order of the fundamental types: NULL, numbers, texts, blobs.
+int typeRank(int type) {
+  switch (type) {
+    case SQLITE_NULL: return 0;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: return 1;
+    case SQLITE_TEXT: return 2;
+    default: return 3;
+  }
+}
+
+int bytes(const QByteArray& a, const QByteArray& b) {
+  const int c = std::memcmp(a.constData(), b.constData(), size_t(qMin(a.size(), b.size())));
+  if (c != 0) return c < 0 ? -1 : 1;
+  return (a.size() > b.size()) - (a.size() < b.size());
+}
+
+}  // namespace
+
+#ifdef __linux__
+namespace {
+// Blocks from this size on are mapped on their own, in whole huge pages.
+constexpr size_t kHugePage = size_t(2) << 20;
+bool mappedAlone(size_t bytes) { return bytes >= 2 * kHugePage; }
+size_t mappedSize(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+}  // namespace
+#endif
+
+void* allocateLarge(size_t bytes) {
+#ifdef __linux__
+  if (mappedAlone(bytes)) {
+    void* p = mmap(nullptr, mappedSize(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    madvise(p, mappedSize(bytes), MADV_HUGEPAGE);
+    return p;
+  }
+#endif
+  return ::operator new(bytes);
+}
+
+void freeLarge(void* p, size_t bytes) {
+#ifdef __linux__
+  if (mappedAlone(bytes)) {
+    munmap(p, mappedSize(bytes));
+    return;
+  }
+#endif
+  ::operator delete(p);
+}
 
 SortedOrder::SortedOrder(Connection& c, const std::vector<Column>& columns, QStringList schemas)
-    : conn_(c), schemas_(std::move(schemas)) {
-  // Tables of views closed meanwhile are dropped, so a number only has to be unique within the process.
-  static quint64 made = 0;
-  name_ = QStringLiteral("temp.\"rt_sorted_%1\"").arg(++made);
-  QStringList defined, key;
-  for (size_t i = 0; i < columns.size(); ++i) {
-    const QString c = QStringLiteral("c%1").arg(i);
-    defined << (columns[i].collation.isEmpty() ? c : c + QStringLiteral(" COLLATE ") + columns[i].collation);
-    key << (columns[i].descending ? c + QStringLiteral(" DESC") : c);
-  }
-  ok_ = conn_.exec(QStringLiteral("CREATE TABLE ") + name_ + QStringLiteral(" (") + defined.join(QStringLiteral(", ")) +
-                   QStringLiteral(", PRIMARY KEY (") + key.join(QStringLiteral(", ")) +
-                   QStringLiteral(")) WITHOUT ROWID"));
+    : conn_(c), columns_(columns), schemas_(std::move(schemas)) {
+  for (const Column& col : columns_) collations_.push_back(collationFunction(col.collation));
 }
 
-SortedOrder::~SortedOrder() {
-  if (ok_) conn_.exec(QStringLiteral("DROP TABLE IF EXISTS ") + name_);
-}
+SortedOrder::~SortedOrder() = default;
 
 bool SortedOrder::versions(std::vector<qint64>& out) {
   out.clear();
@@ -40,13 +88,230 @@ bool SortedOrder::current(const std::vector<Value>& inputs) {
   return versions(now) && now == versions_;
 }
 
-bool SortedOrder::refill(const std::vector<Value>& inputs, const std::function<bool()>& fill) {
+bool SortedOrder::refill(const std::vector<Value>& inputs, Statement& fill, qint64 expected) {
   filled_ = false;
+  values_.assign(columns_.size(), Values());
+  order_ = {};
+  // Room the rows do not take up is never touched, so it costs the process no memory.
+  for (Values& v : values_) v.ints.reserve(size_t(qMax<qint64>(expected, 0)));
   // The versions are read before the rows: a commit in between shows as a change at the next read.
-  if (!versions(versions_) || !conn_.exec(QStringLiteral("DELETE FROM ") + name_) || !fill()) return false;
+  if (!fill.ok() || !versions(versions_)) return false;
+  sqlite3_stmt* st = fill.get();
+  const int n = int(columns_.size());
+  while (fill.step()) {
+    for (int c = 0; c < n; ++c) {
+      Values& v = values_[size_t(c)];
+      const int type = sqlite3_column_type(st, c);
+      if (v.numbers && type == SQLITE_INTEGER) {
+        v.ints.push_back(sqlite3_column_int64(st, c));
+        continue;
+      }
+      if (v.numbers) {
+        v.numbers = false;
+        v.cells.reserve(v.ints.capacity());
+        for (qint64 i : v.ints) v.cells.push_back({SQLITE_INTEGER, i, 0, {}});
+        v.ints = {};
+      }
+      Cell cell{type, 0, 0, {}};
+      if (type == SQLITE_INTEGER) cell.i = sqlite3_column_int64(st, c);
+      else if (type == SQLITE_FLOAT) cell.d = sqlite3_column_double(st, c);
+      else if (type != SQLITE_NULL) {
+        const void* p = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(st, c)) : sqlite3_column_blob(st, c);
+        cell.t = QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(st, c));
+      }
+      v.cells.push_back(std::move(cell));
+    }
+  }
+  if (!fill.done()) {
+    values_.assign(columns_.size(), Values());
+    return false;
+  }
+  sort();
   inputs_ = inputs;
   filled_ = true;
   return true;
+}
+
+// Rows of whole numbers only, as most orders no key serves are (a number and the row), are sorted as
+// arrays of their values, a descending component's values inverted; others by comparing the rows.
+void SortedOrder::sort() {
+  const qint64 rows = values_.empty() ? 0 : qint64(values_[0].numbers ? values_[0].ints.size() : values_[0].cells.size());
+  const bool numbers = std::all_of(values_.begin(), values_.end(), [](const Values& v) { return v.numbers; });
+  if (numbers && sortLeadingNumber()) return;
+  switch (numbers ? values_.size() : 0) {
+    case 1: return sortNumbers<1>();
+    case 2: return sortNumbers<2>();
+    case 3: return sortNumbers<3>();
+    case 4: return sortNumbers<4>();
+    default: break;
+  }
+  order_.resize(size_t(rows));
+  for (qint64 r = 0; r < rows; ++r) order_[size_t(r)] = quint32(r);
+  std::sort(order_.begin(), order_.end(), [this](quint32 a, quint32 b) { return compareRows(a, b) < 0; });
+}
+
+// The commonest order no key serves is a number and the main row, and the rows come from the table in the
+// order of their row: then the rows are in order once they are sorted stably by the number. Numbers within
+// a span of 2^32 are so sorted by counting.
+bool SortedOrder::sortLeadingNumber() {
+  if (values_.size() != 2 || columns_[1].descending) return false;
+  const LargeVector<qint64>& lead = values_[0].ints;
+  const LargeVector<qint64>& rows = values_[1].ints;
+  const size_t n = lead.size();
+  if (n == 0 || n >= (size_t(1) << 32)) return false;
+  for (size_t r = 1; r < n; ++r)
+    if (rows[r] <= rows[r - 1]) return false;
+  const bool down = columns_[0].descending;
+  auto key = [down](qint64 x) { return down ? ~x : x; };
+  qint64 low = key(lead[0]), high = low;
+  for (qint64 x : lead) {
+    low = qMin(low, key(x));
+    high = qMax(high, key(x));
+  }
+  const quint64 span = quint64(high) - quint64(low);
+  if (span >= (quint64(1) << 32)) return false;
+  order_.resize(n);
+  auto digit = [&](size_t r) { return quint32(quint64(key(lead[r])) - quint64(low)); };
+  if (span < (1u << 16)) {
+    // Numbers such as times and sizes: one counting pass, the rows placed straight into their order.
+    std::vector<quint32> count(size_t(span) + 1);
+    for (size_t r = 0; r < n; ++r) ++count[digit(r)];
+    quint32 at = 0;
+    for (quint32& c : count) at += std::exchange(c, at);
+    for (size_t r = 0; r < n; ++r) order_[count[digit(r)]++] = quint32(r);
+    return true;
+  }
+  // Wider numbers a byte at a time from the lowest, the rows' places carried along.
+  LargeVector<quint32> keys(n), keys2(n), places(n), places2(n);
+  for (size_t r = 0; r < n; ++r) keys[r] = digit(r);
+  int passes = 2;
+  while (passes < 4 && (span >> (8 * passes)) != 0) ++passes;
+  // A pass by one byte: keys in, the places of the rows in (their order in the table when null), and the
+  // places out, with the keys when another pass follows.
+  auto pass = [n](int shift, const quint32* in, const quint32* placesIn, quint32* out, quint32* placesOut) {
+    size_t count[256] = {};
+    for (size_t i = 0; i < n; ++i) ++count[(in[i] >> shift) & 0xFF];
+    size_t at = 0;
+    for (size_t& c : count) at += std::exchange(c, at);
+    for (size_t i = 0; i < n; ++i) {
+      const size_t to = count[(in[i] >> shift) & 0xFF]++;
+      if (out) out[to] = in[i];
+      placesOut[to] = placesIn ? placesIn[i] : quint32(i);
+    }
+  };
+  const quint32* placesIn = nullptr;
+  for (int p = 0; p < passes; ++p) {
+    const bool last = p == passes - 1;
+    pass(8 * p, keys.data(), placesIn, last ? nullptr : keys2.data(), last ? order_.data() : places.data());
+    if (last) break;
+    keys.swap(keys2);
+    places.swap(places2);
+    placesIn = places2.data();
+  }
+  return true;
+}
+
+template <int K>
+void SortedOrder::sortNumbers() {
+  const size_t rows = values_[0].ints.size();
+  LargeVector<std::array<qint64, K + 1>> keys(rows);
+  for (size_t r = 0; r < rows; ++r) {
+    for (int c = 0; c < K; ++c) {
+      const qint64 x = values_[size_t(c)].ints[r];
+      keys[r][size_t(c)] = columns_[size_t(c)].descending ? ~x : x;
+    }
+    keys[r][K] = qint64(r);
+  }
+  std::sort(keys.begin(), keys.end());
+  order_.resize(rows);
+  for (size_t r = 0; r < rows; ++r) order_[r] = quint32(keys[r][K]);
+}
+
+SortedOrder::Cell SortedOrder::cellOf(int c, quint32 row) const {
+  const Values& v = values_[size_t(c)];
+  return v.numbers ? Cell{SQLITE_INTEGER, v.ints[row], 0, {}} : v.cells[row];
+}
+
+int SortedOrder::compareCells(int c, const Cell& a, const Cell& b) const {
+  const int ra = typeRank(a.type), rb = typeRank(b.type);
+  if (ra != rb) return ra < rb ? -1 : 1;
+  switch (ra) {
+    case 1:
+      if (a.type == SQLITE_INTEGER && b.type == SQLITE_INTEGER) return (a.i > b.i) - (a.i < b.i);
+      else {
+        const double x = a.type == SQLITE_INTEGER ? double(a.i) : a.d, y = b.type == SQLITE_INTEGER ? double(b.i) : b.d;
+        return (x > y) - (x < y);
+      }
+    case 2:
+      if (Collate f = collations_[size_t(c)]) {
+        const int r = f(nullptr, int(a.t.size()), a.t.constData(), int(b.t.size()), b.t.constData());
+        return (r > 0) - (r < 0);
+      }
+      return bytes(a.t, b.t);
+    case 3: return bytes(a.t, b.t);
+    default: return 0;
+  }
+}
+
+int SortedOrder::compareRows(quint32 a, quint32 b) const {
+  for (size_t c = 0; c < columns_.size(); ++c) {
+    const Values& v = values_[c];
+    int r;
+    if (v.numbers) {
+      const qint64 x = v.ints[a], y = v.ints[b];
+      r = (x > y) - (x < y);
+    } else {
+      r = compareCells(int(c), v.cells[a], v.cells[b]);
+    }
+    if (r != 0) return columns_[c].descending ? -r : r;
+  }
+  return 0;
+}
+
+int SortedOrder::compareToAnchor(quint32 a, const std::vector<Cell>& anchor, int n) const {
+  for (int c = 0; c < n; ++c) {
+    const Values& v = values_[size_t(c)];
+    int r;
+    if (v.numbers && anchor[size_t(c)].type == SQLITE_INTEGER) {
+      const qint64 x = v.ints[a], y = anchor[size_t(c)].i;
+      r = (x > y) - (x < y);
+    } else {
+      r = compareCells(c, cellOf(c, a), anchor[size_t(c)]);
+    }
+    if (r != 0) return columns_[size_t(c)].descending ? -r : r;
+  }
+  return 0;
+}
+
+qint64 SortedOrder::seek(const std::vector<Value>& anchor, int n, bool up, bool strict) const {
+  std::vector<Cell> cells;
+  for (int c = 0; c < n; ++c) {
+    const Value& v = anchor[size_t(c)];
+    if (v.isText()) cells.push_back({SQLITE_TEXT, 0, 0, v.toText().toUtf8()});
+    else if (v.isReal()) cells.push_back({SQLITE_FLOAT, 0, v.toReal(), {}});
+    else cells.push_back({SQLITE_INTEGER, v.toInt(), 0, {}});
+  }
+  // The rows before the anchor (or at it, when those count as before) are a prefix of the order.
+  const bool atIsBefore = up ? strict : !strict;
+  const auto end = std::partition_point(order_.begin(), order_.end(), [&](quint32 row) {
+    const int r = compareToAnchor(row, cells, n);
+    return r < 0 || (r == 0 && atIsBefore);
+  });
+  const qint64 before = qint64(end - order_.begin());
+  return up ? before : before - 1;
+}
+
+Value SortedOrder::value(qint64 i, int c) const {
+  const quint32 row = order_[size_t(i)];
+  const Values& v = values_[size_t(c)];
+  if (v.numbers) return Value(v.ints[row]);
+  const Cell& cell = v.cells[row];
+  switch (cell.type) {
+    case SQLITE_INTEGER: return Value(cell.i);
+    case SQLITE_FLOAT: return Value(cell.d);
+    case SQLITE_NULL: return Value();
+    default: return Value(QString::fromUtf8(cell.t));
+  }
 }
 
 }  // namespace rt

@@ -1,20 +1,22 @@
 #pragma once
-// A view's rows in an order no index serves, sorted once into a temporary table of its read connection,
-// so that pages are read from an index there as they are along a key. Without it SQLite sorts every row
-// that passes the filter again for each page.
+// A view's rows in an order no index serves, sorted once in memory, so that pages are read from it as
+// they are along a key. Without it SQLite sorts every row that passes the filter again for each page.
 //
-// The table holds each row's order components, with the collations of the order's text terms, its key
-// in the view's order. It is filled at the first read and filled again when what it was filled from
+// It holds each row's order components (the order's terms, then the main row and the one-to-many joins'
+// keys and rows), sorted as SQLite would sort them in a table whose columns carry the order's collations
+// and directions; a page is then read row by row from the rows it names. Reading the components in one
+// pass over the table and sorting them here costs a fraction of what SQLite's own sorting and the filling
+// of a temporary table would. It is filled at the first read and filled again when what it was filled from
 // changed: a file of the view (a commit by this process or by another station, as the connection's data
-// versions tell), or an input the caller names (the values of the variables the filter and order read,
-// the tables' write generations).
+// versions tell), or an input the caller names (the values of the variables the filter and order read).
 //
 //   rt::SortedOrder sorted(conn, {{"rt_folded", false}, {{}, true}, {{}, false}}, {"t0", "t1"});
-//   if (!sorted.current(inputs) && !sorted.refill(inputs, [&] { return insertRows(sorted.name()); })) ...
-//   "SELECT ... FROM " + sorted.name() + " AS k CROSS JOIN ... ORDER BY k.c0, k.c1 DESC, k.c2"
+//   if (!sorted.current(inputs) && !sorted.refill(inputs, fillStatement)) ...
+//   for (qint64 i = sorted.seek(anchor, n, up, strict); sorted.within(i); i += up ? 1 : -1) sorted.value(i, 2) ...
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <functional>
+#include <utility>
 #include <vector>
 
 #include "runtime/values/Value.h"
@@ -22,40 +24,97 @@
 namespace rt {
 
 class Connection;
+class Statement;
+
+// Room for the many values of a sorted ordering: large blocks in huge pages where the system has them, for
+// first touching a block a page of the usual size at a time costs a good part of the sorting.
+void* allocateLarge(size_t bytes);
+void freeLarge(void* p, size_t bytes);
+template <class T>
+struct LargeAllocator {
+  using value_type = T;
+  LargeAllocator() = default;
+  template <class U>
+  LargeAllocator(const LargeAllocator<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(allocateLarge(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) { freeLarge(p, n * sizeof(T)); }
+  // Values made room for are written before they are read: they are not cleared first.
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    if constexpr (sizeof...(A) == 0) ::new (static_cast<void*>(p)) U;
+    else ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+  template <class U>
+  bool operator==(const LargeAllocator<U>&) const { return true; }
+};
+template <class T>
+using LargeVector = std::vector<T, LargeAllocator<T>>;
 
 class SortedOrder {
  public:
-  // The table's columns c0, c1 ... in key order: a collation for a text term ("" for none) and the direction.
+  // The components in order: a collation for a text term ("" for none) and the direction.
   struct Column {
     QString collation;
     bool descending = false;
   };
-  // Creates the table on the connection (empty); ok() is false, with the error set, when SQLite refuses.
-  // `schemas` are the attached files whose changes empty it.
+  // `schemas` are the attached files whose changes make it fill again.
   SortedOrder(Connection& c, const std::vector<Column>& columns, QStringList schemas);
   ~SortedOrder();
   SortedOrder(const SortedOrder&) = delete;
   SortedOrder& operator=(const SortedOrder&) = delete;
 
-  bool ok() const { return ok_; }
-  // The table's qualified, quoted name.
-  const QString& name() const { return name_; }
-  // True when the table holds the rows filled from these inputs over the files as they now stand.
+  // True when it holds the rows filled from these inputs over the files as they now stand.
   bool current(const std::vector<Value>& inputs);
-  // Empties the table and runs `fill`, which inserts the rows; false (the error set) when a statement
-  // fails, and the table is then filled again at the next read.
-  bool refill(const std::vector<Value>& inputs, const std::function<bool()>& fill);
+  // Empties it and reads every row of `fill`, a statement with its parameters bound whose result columns
+  // are the components; false (the error set) when the statement fails, and it is then filled again at the
+  // next read.
+  // `expected` is about how many rows it gives (room is made for them beforehand).
+  bool refill(const std::vector<Value>& inputs, Statement& fill, qint64 expected = 0);
+
+  qint64 size() const { return qint64(order_.size()); }
+  bool within(qint64 i) const { return i >= 0 && i < size(); }
+  // Where a read in the order (up) or against it starts from the anchor's first n components: the first row
+  // at or after them (strictly after with `strict`) reading up, the last at or before them reading down;
+  // outside 0..size()-1 when there is none.
+  qint64 seek(const std::vector<Value>& anchor, int n, bool up, bool strict) const;
+  // The component c of the i-th row in the order.
+  Value value(qint64 i, int c) const;
 
  private:
+  // A component's values: whole numbers while every value is one, otherwise each value with its type.
+  struct Cell {
+    int type = 0;  // SQLite's fundamental type
+    qint64 i = 0;
+    double d = 0;
+    QByteArray t;  // UTF-8
+  };
+  struct Values {
+    bool numbers = true;
+    LargeVector<qint64> ints;
+    std::vector<Cell> cells;
+  };
+  using Collate = int (*)(void*, int, const void*, int, const void*);
   bool versions(std::vector<qint64>& out);
+  void sort();
+  bool sortLeadingNumber();
+  template <int K>
+  void sortNumbers();
+  int compareCells(int c, const Cell& a, const Cell& b) const;
+  // The rows a and b (indexes of stored rows) in the order's sense: negative when a comes first.
+  int compareRows(quint32 a, quint32 b) const;
+  // The stored row a against the anchor's first n components, in the order's sense.
+  int compareToAnchor(quint32 a, const std::vector<Cell>& anchor, int n) const;
+  Cell cellOf(int c, quint32 row) const;
 
   Connection& conn_;
-  QString name_;
+  std::vector<Column> columns_;
+  std::vector<Collate> collations_;
   QStringList schemas_;
-  bool ok_ = false;
   bool filled_ = false;
   std::vector<Value> inputs_;
   std::vector<qint64> versions_;
+  std::vector<Values> values_;   // by component, in the rows' stored order
+  LargeVector<quint32> order_;   // the stored rows in the order
 };
 
 }  // namespace rt

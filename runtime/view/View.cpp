@@ -216,6 +216,8 @@ bool View::get(const ViewPosition& p) {
   return d_->query.get(p.rows());
 }
 
+bool View::sortsRows() const { return open_ && d_->query.sortsRows(); }
+
 qint64 View::records() {
   clearError();
   if (!open_) {

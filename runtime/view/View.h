@@ -39,9 +39,10 @@
 // leading with the order's column serves a page as a key does, for as long as the texts met order the
 // same that way (texts with characters from U+D000 on, and UPPER() of a field no key holds, go through
 // collations ordering as the evaluator does). Without such an index the rows that pass the filter are
-// sorted once, at the first read, into a temporary ordering that pages are then read from as along a
+// sorted once, at the first read, into an ordering in memory that pages are then read from as along a
 // key; it is sorted again when a file of the view changed (by this process or another station) or a
-// variable the filter or the order reads has another value. While the main table is in quick-scan mode
+// variable the filter or the order reads has another value, and the ordering of the view closed last is
+// kept for a view opened again in the same order. While the main table is in quick-scan mode
 // ("QUICKSCAN=on") reads fetch larger batches.
 #include <QString>
 #include <QStringList>
@@ -121,6 +122,9 @@ class View {
   bool get(const ViewPosition& p);
   // Number of rows that pass the filter; -1 on error.
   qint64 records();
+  // True while open in an order no index serves: the rows that pass the filter are sorted once, at the
+  // first read, and again after a change, and pages are read from that ordering.
+  bool sortsRows() const;
   // Rows fetched by one read (a list's page); 0 returns to the default: a few rows, growing while reading
   // on, and large batches while the main table is in quick-scan mode.
   void readAhead(int rows) { readAhead_ = rows; }

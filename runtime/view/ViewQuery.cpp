@@ -93,6 +93,25 @@ class Tracing : public NameScope {
 
 const char* relation(bool up, bool strict) { return up ? (strict ? " > " : " >= ") : (strict ? " < " : " <= "); }
 
+// The sorted ordering of the view closed last, kept for a view opened again on the same connection in the
+// same order (a list closed and opened again): it is used as it is when nothing it was filled from changed.
+struct KeptOrder {
+  std::weak_ptr<Query> query;
+  QString fill;
+  std::vector<SortedOrder::Column> columns;
+  std::unique_ptr<SortedOrder> order;
+};
+KeptOrder& kept() {
+  static KeptOrder k;
+  return k;
+}
+
+bool sameColumns(const std::vector<SortedOrder::Column>& a, const std::vector<SortedOrder::Column>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SortedOrder::Column& x, const SortedOrder::Column& y) {
+    return x.collation == y.collation && x.descending == y.descending;
+  });
+}
+
 }  // namespace
 
 void ViewQuery::Sql::add(const QString& sql, const std::vector<Reader>& reads) {
@@ -116,7 +135,8 @@ void ViewQuery::Sql::limit() {
 }
 
 ViewQuery::ViewQuery() = default;
-ViewQuery::~ViewQuery() = default;
+// A view's sorted ordering is kept when the view goes, as when it closes.
+ViewQuery::~ViewQuery() { release(); }
 
 void ViewQuery::addTable(Table& t, Record& buffer, int key, const QStringList& on) {
   Q_ASSERT_X(&buffer.layout() == &t.layout(), "View", "a buffer of another layout");
@@ -127,7 +147,10 @@ void ViewQuery::addTable(Table& t, Record& buffer, int key, const QStringList& o
 }
 
 void ViewQuery::release() {
-  sorted_.reset();
+  if (sorted_) {
+    KeptOrder& k = kept();
+    k = {query_, fill_.text, sortedColumns(), std::move(sorted_)};
+  }
   conjuncts_.clear();
   residual_.clear();
   tested_.clear();
@@ -149,23 +172,27 @@ bool ViewQuery::build(int key, const QString& order, const QString& filter, View
   findFixedFields();
   buildStatements();
   if (!byKey_ && sortsEveryRow()) {
-    std::vector<SortedOrder::Column> columns;
-    for (const Component& c : comps_) columns.push_back({c.collation, c.descending});
-    QStringList schemas;
-    for (int i = 0; i < tableCount(); ++i) schemas << Query::schema(i);
-    sorted_ = std::make_unique<SortedOrder>(query_->connection(), columns, schemas);
-    if (!sorted_->ok()) {
-      error = ViewError{ViewError::Source::Table, 0, errorCode(), storeErrorText()};
-      release();
-      return false;
+    const std::vector<SortedOrder::Column> columns = sortedColumns();
+    fill_ = chosenRows(Collated, FromEnd, true, false, false);
+    KeptOrder& k = kept();
+    if (k.order && k.query.lock() == query_ && k.fill == fill_.text && sameColumns(k.columns, columns)) {
+      sorted_ = std::move(k.order);
+    } else {
+      QStringList schemas;
+      for (int i = 0; i < tableCount(); ++i) schemas << Query::schema(i);
+      sorted_ = std::make_unique<SortedOrder>(query_->connection(), columns, schemas);
     }
-    fill_ = {};
-    fill_ << QStringLiteral("INSERT OR IGNORE INTO ") << sorted_->name() << QLatin1Char(' ');
-    fill_.add(chosenRows(Collated, FromEnd, true, false));
+    k = {};
   }
   tag_ = qHash(QString::number(key_) + QLatin1Char('|') + (byKey_ ? QString() : order) + QLatin1Char('|') +
                QString::number(comps_.size()));
   return true;
+}
+
+std::vector<SortedOrder::Column> ViewQuery::sortedColumns() const {
+  std::vector<SortedOrder::Column> columns;
+  for (const Component& c : comps_) columns.push_back({c.collation, c.descending});
+  return columns;
 }
 
 // ------------------------------------------------------------------------------------------- connection
@@ -381,7 +408,6 @@ bool ViewQuery::translateOrder(int key, const QString& order, ViewError& error) 
   for (size_t i = 0; i < comps_.size(); ++i) {
     Component& c = comps_[i];
     if (c.kind != Component::Term || byKey_) c.binary = c.sql;
-    c.sorted = QStringLiteral("k.c%1").arg(i);
   }
   return true;
 }
@@ -454,8 +480,7 @@ void ViewQuery::buildStatements() {
 
 // ------------------------------------------------------------------------------------------ statements
 
-// Rows past the anchor in its first n components. Collated, a component at a time; Binary and Sorted,
-// in runs of components read the same way, each run a row value, and the first run also bounding the
+// Rows past the anchor in its first n components. Collated, a component at a time; Binary, in runs of components read the same way, each run a row value, and the first run also bounding the
 // read on its own, so that SQLite seeks in an index that leads with it.
 void ViewQuery::lexicographic(Sql& q, Mode mode, int n, bool strict, bool up) const {
   std::vector<int> runs;  // where each run starts, then n
@@ -471,7 +496,7 @@ void ViewQuery::lexicographic(Sql& q, Mode mode, int n, bool strict, bool up) co
       if (anchor)
         q.anchorValue(i);
       else
-        q.add(comps_[size_t(i)].in(mode), comps_[size_t(i)].paramsIn(mode));
+        q.add(comps_[size_t(i)].in(mode), comps_[size_t(i)].params);
     }
     if (e - b > 1) q << QLatin1Char(')');
   };
@@ -563,7 +588,7 @@ void ViewQuery::orderBy(Sql& q, Mode mode, bool up) const {
   q << QStringLiteral(" ORDER BY ");
   for (size_t i = 0; i < comps_.size(); ++i) {
     if (i > 0) q << QStringLiteral(", ");
-    q.add(comps_[i].in(mode), comps_[i].paramsIn(mode));
+    q.add(comps_[i].in(mode), comps_[i].params);
     if (comps_[i].descending == up) q << QStringLiteral(" DESC");
   }
 }
@@ -574,19 +599,12 @@ const ViewQuery::Sql& ViewQuery::statement(Mode mode, Shape shape, bool up) {
   built_[mode][shape][up] = true;
   q = {};
   q << QStringLiteral("SELECT ") << select_;
-  if (byKey_ || mode == Sorted) {
-    if (byKey_) {
-      const bool ties = shape == TiesFromRow || shape == TiesPastRow;
-      // SQLite would rather walk the rows that share the key values in row order from the first of them.
-      if (ties && fromKey_.isEmpty()) fromKey_ = fromClause(std::vector<bool>(tables_.size(), true), true);
-      q << QStringLiteral(" FROM ") << (ties ? fromKey_ : from_);
-      q.add(base_);
-    } else {
-      // The sorted ordering's key leads: SQLite walks it from the anchor and reads each row whole.
-      q << QStringLiteral(" FROM ") << sorted_->name() << QStringLiteral(" AS k CROSS JOIN ") << from_
-        << QStringLiteral(" WHERE 1");
-      linkRows(q);
-    }
+  if (byKey_) {
+    const bool ties = shape == TiesFromRow || shape == TiesPastRow;
+    // SQLite would rather walk the rows that share the key values in row order from the first of them.
+    if (ties && fromKey_.isEmpty()) fromKey_ = fromClause(std::vector<bool>(tables_.size(), true), true);
+    q << QStringLiteral(" FROM ") << (ties ? fromKey_ : from_);
+    q.add(base_);
     keyset(q, mode, shape, up);
     orderBy(q, mode, up);
     q << QStringLiteral(" LIMIT ");
@@ -606,18 +624,18 @@ const ViewQuery::Sql& ViewQuery::statement(Mode mode, Shape shape, bool up) {
   return q;
 }
 
-ViewQuery::Sql ViewQuery::chosenRows(Mode mode, Shape shape, bool up, bool limited) const {
+ViewQuery::Sql ViewQuery::chosenRows(Mode mode, Shape shape, bool up, bool limited, bool ordered) const {
   Sql q;
   q << QStringLiteral("SELECT ");
   for (size_t i = 0; i < comps_.size(); ++i) {
     if (i > 0) q << QStringLiteral(", ");
-    q.add(comps_[i].in(mode), comps_[i].paramsIn(mode));
+    q.add(comps_[i].in(mode), comps_[i].params);
     q << QStringLiteral(" AS c") << QString::number(i);
   }
   q << QStringLiteral(" FROM ") << chosen_;
   q.add(base_);
   keyset(q, mode, shape, up);
-  orderBy(q, mode, up);
+  if (ordered) orderBy(q, mode, up);
   if (limited) {
     q << QStringLiteral(" LIMIT ");
     q.limit();
@@ -640,22 +658,57 @@ bool ViewQuery::sortsEveryRow() {
   return false;
 }
 
-// The rows are sorted again when a file of the view changed, this process wrote to one of its tables, or
-// a variable the filter or the order reads has another value.
+// The rows are sorted again when a file of the view changed or a variable the filter or the order reads has
+// another value. This process writes through the tables' own connections, so its commits show in the data
+// versions of the view's connection as another station's do; the tables' opening and closing, which a
+// list closed and opened again goes through, changes neither.
 bool ViewQuery::refreshSorted() {
   std::vector<Value> inputs;
   for (const Param& p : fill_.params) inputs.push_back(p.read());
-  for (int i = 0; i < tableCount(); ++i) inputs.push_back(Value(qint64(table(i).generation())));
   if (sorted_->current(inputs)) return true;
-  Connection::LongRead everyRow;
-  everyRow.begin(query_->connection());
-  return sorted_->refill(inputs, [&] {
-    Statement st(query_->connection(), fill_.text);
-    if (!st.ok()) return false;
-    bind(st.get(), fill_.params, nullptr, 0);
-    st.step();
-    return st.done();
-  });
+  // One pass over the table: read through the connection's small page cache, which costs less than first
+  // touching every page through the page map and leaves the process's memory as it was.
+  qint64 expected = 0;
+  {
+    // The main table's last row: as many rows as it has, give or take those deleted.
+    Statement last(query_->connection(), QStringLiteral("SELECT max(_id) FROM ") + tables_[0].sqlName);
+    if (last.ok() && last.step()) expected = last.integer(0);
+  }
+  Statement st(query_->connection(), fill_.text);
+  if (st.ok()) bind(st.get(), fill_.params, nullptr, 0);
+  return sorted_->refill(inputs, st, expected);
+}
+
+// A row of the ordering that is gone (deleted by this process while the page was read) is passed over.
+bool ViewQuery::runSorted(Shape shape, const std::vector<Value>& anchor, bool up, int limit,
+                          const std::function<bool(sqlite3_stmt*)>& onRow) {
+  const SortedOrder& s = *sorted_;
+  const int all = int(comps_.size());
+  qint64 i = 0;
+  switch (shape) {
+    case FromValues: i = s.seek(anchor, orderTerms_, up, false); break;
+    case FromRow: i = s.seek(anchor, all, up, false); break;
+    case PastRow: i = s.seek(anchor, all, up, true); break;
+    default: i = up ? 0 : s.size() - 1; break;
+  }
+  std::vector<int> rowComps;
+  for (int c = 0; c < all; ++c)
+    if (comps_[size_t(c)].kind == Component::MainRow || comps_[size_t(c)].kind == Component::JoinRow) rowComps.push_back(c);
+  Statement st(query_->connection(), byRow_.text);
+  if (!st.ok()) return false;
+  std::vector<Value> rows(rowComps.size());
+  for (int handed = 0; handed < limit && s.within(i); i += up ? 1 : -1) {
+    for (size_t r = 0; r < rowComps.size(); ++r) rows[r] = s.value(i, rowComps[r]);
+    sqlite3_reset(st.get());
+    bind(st.get(), byRow_.params, &rows, 0);
+    if (!st.step()) {
+      if (!st.done()) return false;
+      continue;
+    }
+    ++handed;
+    if (!onRow(st.get())) return true;
+  }
+  return true;
 }
 
 void ViewQuery::bind(sqlite3_stmt* st, const std::vector<Param>& params, const std::vector<Value>* values, int limit) const {
@@ -698,7 +751,16 @@ bool ViewQuery::runOnce(const Anchor& from, bool up, int limit, const std::funct
       shape = FromEnd;
     }
   }
-  if (sorted_) return refreshSorted() && runIn(Sorted, shape, from.values, up, limit, onRow);
+  if (sorted_) {
+    // The check, the sorting and the page in one read transaction: the page's rows are read a statement
+    // each, and outside a transaction each statement would take and give back the files' locks and read
+    // their headers again.
+    Connection& c = query_->connection();
+    const bool own = sqlite3_get_autocommit(c.handle()) && c.exec(QStringLiteral("BEGIN"));
+    const bool ok = refreshSorted() && runSorted(shape, from.values, up, limit, onRow);
+    if (own && !c.exec(QStringLiteral("COMMIT"))) c.exec(QStringLiteral("ROLLBACK"));
+    return ok;
+  }
   if (binary_) return runBinary(shape, from, up, limit, onRow);
   if (readsTies(shape)) return runTies(shape, from.values, up, limit, onRow);
   return runIn(Collated, shape, from.values, up, limit, onRow);

@@ -55,6 +55,7 @@ class ViewQuery {
   quint32 tag() const { return tag_; }
   int components() const { return int(comps_.size()); }
   bool filtersInProcess() const { return !residual_.empty(); }
+  bool sortsRows() const { return sorted_ != nullptr; }
 
   // The order's values of the records in the buffers.
   std::vector<Value> orderValues();
@@ -92,9 +93,8 @@ class ViewQuery {
   };
   // How a statement orders texts: by the evaluator's collations, or in SQLite's own byte order, which
   // lets an index serve the order and agrees with the collations while no text of the order has
-  // characters at or above U+D800 (see SqlOrderTerm), or by the columns of the sorted ordering, which
-  // carry the collations.
-  enum Mode { Collated, Binary, Sorted, Modes };
+  // characters at or above U+D800 (see SqlOrderTerm).
+  enum Mode { Collated, Binary, Modes };
   struct Component {
     enum Kind { Term, MainRow, JoinKey, JoinRow };
     Kind kind = Term;
@@ -105,9 +105,7 @@ class ViewQuery {
     QString binary;       // sql in Binary mode
     bool text = false;    // a text term, whose values decide whether Binary mode holds
     QString collation;    // of a text term
-    QString sorted;       // its column in the sorted ordering
-    const QString& in(Mode m) const { return m == Binary ? binary : (m == Sorted ? sorted : sql); }
-    std::vector<Reader> paramsIn(Mode m) const { return m == Sorted ? std::vector<Reader>() : params; }
+    const QString& in(Mode m) const { return m == Binary ? binary : sql; }
   };
   struct Param {
     enum Kind { Read, AnchorValue, Limit };
@@ -147,11 +145,15 @@ class ViewQuery {
   void buildStatements();
   // True when SQLite, reading a batch in the order, has to sort every row that passes the filter.
   bool sortsEveryRow();
+  std::vector<SortedOrder::Column> sortedColumns() const;
   // Sorts the rows into sorted_ unless it holds them as they now are.
   bool refreshSorted();
-  // The batch's rows chosen and ordered by their components alone: what sortsEveryRow asks about and
-  // what fills the sorted ordering.
-  Sql chosenRows(Mode mode, Shape shape, bool up, bool limited) const;
+  // The batch's rows chosen and ordered by their components alone: what sortsEveryRow asks about; unordered
+  // and unlimited, what fills the sorted ordering.
+  Sql chosenRows(Mode mode, Shape shape, bool up, bool limited, bool ordered = true) const;
+  // Reads from the sorted ordering, each row by its main row and its joins' rows.
+  bool runSorted(Shape shape, const std::vector<Value>& anchor, bool up, int limit,
+                 const std::function<bool(sqlite3_stmt*)>& onRow);
   // " AND " the main row and each one-to-many join's row equal to the columns of the row source k.
   void linkRows(Sql& q) const;
   // SQL of a field of the view (never NULL), and of its folded key column when it has one. Unindexed
@@ -203,7 +205,7 @@ class ViewQuery {
   Sql shapes_[Modes][Shapes][2];
   bool built_[Modes][Shapes][2] = {};
   quint32 tag_ = 0;
-  std::unique_ptr<SortedOrder> sorted_;  // after query_: its table lives on that connection
+  std::unique_ptr<SortedOrder> sorted_;  // after query_: it reads that connection's data versions
 };
 
 }  // namespace rt

@@ -361,8 +361,43 @@ TEST_F(SongView, OrderNoKeyServesFollowsChangesAndVariables) {
   station.close();
 }
 
+// A list closed and opened again in the same order finds the ordering it sorted before: it is used only
+// while nothing it was sorted from changed, and another order or direction is sorted afresh.
+TEST_F(SongView, ASortedOrderOpenedAgainFollowsWhatChangedMeanwhile) {
+  rt::Table station(q("Tunavist"), q("TUN"), q("tvpdata"), 1, VSong::layout());
+  ASSERT_TRUE(station.open());
+  auto setTime = [](rt::Table& t, int id, int time) {
+    VSong r(t);
+    r.ID = id;
+    ASSERT_TRUE(t.get(r, VSong::KeyID));
+    r.Time = time;
+    ASSERT_TRUE(t.put(r));
+  };
+  auto v = songView();
+  auto reopened = [&](const char* order) {
+    v->close();
+    v->setOrder(q(order));
+    EXPECT_TRUE(v->open());
+    return readFrom(*v, [&] { v->setStart(); }, true, 20);
+  };
+  EXPECT_EQ(reopened("-TUN:Time"), q("2,1,7,4,3,6,5"));
+  EXPECT_EQ(reopened("-TUN:Time"), q("2,1,7,4,3,6,5"));
+  setTime(station, 6, 500);
+  EXPECT_EQ(reopened("-TUN:Time"), q("6,2,1,7,4,3,5"));
+  setTime(vSongs(), 4, 100000);
+  EXPECT_EQ(reopened("-TUN:Time"), q("4,6,2,1,7,3,5"));
+  EXPECT_EQ(reopened("TUN:Time"), q("5,3,1,7,2,6,4"));
+  // a second view open beside it sorts on its own, and both page from their own ordering
+  auto other = songView();
+  other->setOrder(q("TUN:Time"));
+  ASSERT_TRUE(other->open());
+  EXPECT_EQ(readFrom(*other, [&] { other->setEnd(); }, false, 3), q("4,6,2"));
+  EXPECT_EQ(readFrom(*v, [&] { v->setEnd(); }, false, 3), q("4,6,2"));
+  station.close();
+}
+
 // An order that an index serves, whole or in its leading terms, is read along that index page by page;
-// only an order no index serves is sorted once into a temporary table of the view's read connection.
+// only an order no index serves is sorted, once, and its pages read from that ordering.
 TEST_F(SongView, OnlyAnOrderNoIndexServesIsSortedOnce) {
   const struct {
     const char* order;
@@ -381,11 +416,7 @@ TEST_F(SongView, OnlyAnOrderNoIndexServesIsSortedOnce) {
     v->setOrder(q(c.order));
     ASSERT_TRUE(v->open()) << c.order;
     EXPECT_EQ(readFrom(*v, [&] { v->setStart(); }, true, 20).count(QLatin1Char(',')), 6) << c.order;
-    auto query = rt::QueryPool::acquire({&vSongs(), &vAlbums(), &vCategories()});
-    ASSERT_TRUE(query);
-    rt::Statement temp(query->connection(), q("SELECT count(*) FROM temp.sqlite_master WHERE type = 'table'"));
-    ASSERT_TRUE(temp.step());
-    EXPECT_EQ(temp.integer(0), c.sorted ? 1 : 0) << c.order;
+    EXPECT_EQ(v->sortsRows(), c.sorted) << c.order;
   }
 }
 
@@ -741,4 +772,69 @@ TEST_F(ViewTest, AViewReadingOnOrSortingReadsThroughThePageMapMeanwhile) {
   ASSERT_TRUE(byTime->next());
   EXPECT_EQ(tun.Time, 701);
   EXPECT_FALSE(mapped());
+}
+
+// Songs sorted by a time no key holds, read a page at a time as a list reads them (each page from the
+// position of the last row of the one before) to the end and back to the start, and each page found again
+// from its first row: every row comes once in the order of the times, ties in the order the songs were
+// added. Times within a narrow span and times spread wide (tracks 1 and 2) are sorted in different ways, as
+// are a time alone and a time with another number.
+TEST_F(ViewTest, PagesOfASortedOrderToTheEndAndBack) {
+  constexpr int kSongs = 400, kPage = 30;
+  auto time = [](int i) { return i % 2 == 0 ? i * 37 % 50 : (i % 7 == 1 ? -5 : i * 7919 % 100000 * 1000); };
+  std::vector<VSong> songs;
+  for (int i = 0; i < kSongs; ++i) {
+    songs.push_back(song(q("Artist"), q("Title %1").arg(i), q("CD"), 0, 0, time(i)));
+    songs.back().TrackNumber = i % 2 == 0 ? 1 : 2;
+  }
+  ASSERT_TRUE(rt::beginTransaction({&vSongs()}));
+  addSongs(songs);
+  ASSERT_TRUE(rt::commitTransaction());
+  const struct {
+    const char* order;
+    bool descending;
+  } orders[] = {{"TUN:Time", false}, {"-TUN:Time", true}, {"-TUN:Time,TUN:TrackNumber", true}};
+  for (int track : {1, 2}) {
+    for (const auto& o : orders) {
+      const std::string what = std::string(o.order) + ", track " + std::to_string(track);
+      std::vector<int> expected;
+      for (int i = 0; i < kSongs; ++i)
+        if (songs[size_t(i)].TrackNumber == track) expected.push_back(i + 1);
+      std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+        return o.descending ? time(a - 1) > time(b - 1) : time(a - 1) < time(b - 1);
+      });
+      auto v = songView();
+      v->setOrder(q(o.order));
+      v->setFilter(q("TUN:TrackNumber = %1").arg(track));
+      v->readAhead(kPage);
+      ASSERT_TRUE(v->open()) << what;
+      ASSERT_TRUE(v->sortsRows()) << what;
+      std::vector<rt::ViewPosition> pageStarts;
+      for (bool forward : {true, false}) {
+        std::vector<int> read;
+        forward ? v->setStart() : v->setEnd();
+        for (bool more = true; more;) {
+          for (int n = 0; n < kPage && (more = forward ? v->next() : v->previous()); ++n) {
+            if (n == 0 && forward) pageStarts.push_back(v->position());
+            read.push_back(int(tun.ID));
+          }
+          if (more) {
+            // the next page starts from the position of the last row shown, as after a scroll
+            ASSERT_TRUE(v->setAt(v->position())) << what;
+            ASSERT_TRUE(forward ? v->next() : v->previous()) << what;
+            ASSERT_EQ(int(tun.ID), read.back()) << what;
+          }
+        }
+        if (!forward) std::reverse(read.begin(), read.end());
+        EXPECT_EQ(read, expected) << what << (forward ? ", forward" : ", backward");
+      }
+      for (size_t p = 0; p < pageStarts.size(); ++p) {
+        for (bool forward : {true, false}) {
+          ASSERT_TRUE(v->setAt(pageStarts[p])) << what;
+          ASSERT_TRUE(forward ? v->next() : v->previous()) << what;
+          EXPECT_EQ(int(tun.ID), expected[p * kPage]) << what << ", page " << p << (forward ? "" : " backward");
+        }
+      }
+    }
+  }
 }
