@@ -114,7 +114,7 @@ void drawSongs(benchmark::State& st, const tvp::ListReportMember& member, const 
   if (!bench::rawPlanOf(st, design, plan)) return;
   // As the report does from the user's command: the files opened, the statement prepared and the pages laid
   // out in the run.
-  bench::timePdfRuns(st, expected, [&] {
+  bench::timeRawPdfRuns(st, expected, [&](QPrinter& printer) {
     bench::RawDb db(dir + QStringLiteral("/tvpdata.tps"));
     if (category) db.attach(dir + QStringLiteral("/TVPCAT.tps"), QStringLiteral("cat"));
     db.readLong();
@@ -124,7 +124,7 @@ void drawSongs(benchmark::State& st, const tvp::ListReportMember& member, const 
       return 0;
     }
     sqlite3_bind_int64(songs, 1, 1);
-    return bench::drawRawPages(rt::report::printer(), songs, plan) > 0 ? 1 : 0;
+    return bench::drawRawPages(printer, songs, plan) > 0 ? 1 : 0;
   });
   bench::timePer(st, "per_song", double(rows));
   bench::timePer(st, "per_page", double(expected));

@@ -223,7 +223,7 @@ void drawReport(benchmark::State& st, const WizardCase& w, const char* main, con
   if (!bench::rawPlanOf(st, design, plan)) return;
   // As the report does from the user's command: the files opened, the statement prepared and the pages laid
   // out in the run.
-  bench::timePdfRuns(st, expected, [&] {
+  bench::timeRawPdfRuns(st, expected, [&](QPrinter& printer) {
     bench::RawDb db(dir + QLatin1Char('/') + QLatin1String(main));
     db.attach(dir + QStringLiteral("/tvpdata.tps"), QStringLiteral("tun"));
     db.readLong();
@@ -234,7 +234,7 @@ void drawReport(benchmark::State& st, const WizardCase& w, const char* main, con
     }
     sqlite3_bind_int64(rows, 1, 1);
     if (start) start();
-    bench::RawPages pages(rt::report::printer(), plan);
+    bench::RawPages pages(printer, plan);
     while (sqlite3_step(rows) == SQLITE_ROW)
       if (!pages.flow(plan.bands[size_t(plan.detail)], [&](int i) { return row(rows, i); })) break;
     return pages.finish() > 0 ? 1 : 0;
