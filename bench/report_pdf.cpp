@@ -17,7 +17,7 @@
 
 #include "bench/support/PdfRuns.h"
 #include "bench/support/RawPlan.h"
-#include "bench/support/RawSongs.h"
+#include "bench/raw/RawSongs.h"
 #include "bench/support/SongGenerator.h"
 #include "bench/support/ViewCatalogue.h"
 #include "foundation/Settings.h"
