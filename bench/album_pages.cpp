@@ -106,8 +106,8 @@ void sizes(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(BinderPages)->Apply(sizes);
-BENCHMARK(BinderPages_Saved)->Apply(sizes);
-BENCHMARK(BinderPages_Raw)->Apply(sizes);
+BENCHMARK(BinderPages_Saved)->Apply(sizes)->Arg(1000000);
+BENCHMARK(BinderPages_Raw)->Apply(sizes)->Arg(1000000);
 BENCHMARK(FlapPages)->Apply(sizes);
-BENCHMARK(FlapPages_Saved)->Apply(sizes);
-BENCHMARK(FlapPages_Raw)->Apply(sizes);
+BENCHMARK(FlapPages_Saved)->Apply(sizes)->Arg(1000000);
+BENCHMARK(FlapPages_Raw)->Apply(sizes)->Arg(1000000);

@@ -180,5 +180,5 @@ void sizes(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(SongsByTitle_Layout)->Apply(sizes);
-BENCHMARK(SongsByTitle_Layout_Saved)->Apply(sizes);
-BENCHMARK(SongsByTitle_Raw)->Apply(sizes);
+BENCHMARK(SongsByTitle_Layout_Saved)->Apply(sizes)->Arg(1000000);
+BENCHMARK(SongsByTitle_Raw)->Apply(sizes)->Arg(1000000);

@@ -182,15 +182,15 @@ void sizes(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(Standard_SongsByArtist)->Apply(sizes);
-BENCHMARK(Standard_SongsByArtist_Raw)->Apply(sizes);
+BENCHMARK(Standard_SongsByArtist_Raw)->Apply(sizes)->Arg(1000000);
 // At 1M songs: the user's way stays within its memory as the pages are not held.
 BENCHMARK(Standard_SongsByArtist_Saved)->Apply(sizes)->Arg(1000000);
 BENCHMARK(Brief_SongsByArtist)->Apply(sizes);
-BENCHMARK(Brief_SongsByArtist_Saved)->Apply(sizes);
-BENCHMARK(Brief_SongsByArtist_Raw)->Apply(sizes);
+BENCHMARK(Brief_SongsByArtist_Saved)->Apply(sizes)->Arg(1000000);
+BENCHMARK(Brief_SongsByArtist_Raw)->Apply(sizes)->Arg(1000000);
 BENCHMARK(Standard_SongsByBPM)->Apply(sizes);
-BENCHMARK(Standard_SongsByBPM_Saved)->Apply(sizes);
-BENCHMARK(Standard_SongsByBPM_Raw)->Apply(sizes);
+BENCHMARK(Standard_SongsByBPM_Saved)->Apply(sizes)->Arg(1000000);
+BENCHMARK(Standard_SongsByBPM_Raw)->Apply(sizes)->Arg(1000000);
 BENCHMARK(Standard_SongsOfOneCategory)->Apply(sizes);
 BENCHMARK(Standard_SongsOfOneCategory_Saved)->Apply(sizes)->Arg(1000000);
 BENCHMARK(Standard_SongsOfOneCategory_Raw)->Apply(sizes)->Arg(1000000);
