@@ -30,6 +30,18 @@ struct FrameKeysTest : frametest::FrameTest {
     FrameTest::TearDown();
   }
 
+  // The list the frame's Ctrl+key opens, once it shows; null when it does not come.
+  tvp::BrowseWindow* openList(Qt::Key key, const char* name) {
+    rt::test::press(frame.window(), key, Qt::ControlModifier);
+    tvp::BrowseWindow* list = nullptr;
+    rt::test::waitUntil([&] {
+      for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == QLatin1String(name) && w->isVisible()) list = qobject_cast<tvp::BrowseWindow*>(w);
+      return list != nullptr;
+    });
+    return list;
+  }
+
   QMenu* menu(const char* title) const {
     for (QAction* a : frame.window()->menuBar()->actions())
       if (a->text() == QLatin1String(title)) return a->menu();
@@ -44,13 +56,8 @@ struct FrameKeysTest : frametest::FrameTest {
 // Alt+F opens the File menu from the song list on every one of its tabs, with the keys on its rows (where a
 // typed letter goes to the locator): none of its own controls claims F.
 TEST_F(FrameKeysTest, AltFOpensTheFileMenuFromTheSongListOnEveryTab) {
-  rt::test::press(frame.window(), Qt::Key_S, Qt::ControlModifier);
-  QPointer<tvp::BrowseWindow> songs;
-  ASSERT_TRUE(rt::test::waitUntil([&] {
-    for (QWidget* w : QApplication::allWidgets())
-      if (w->objectName() == QLatin1String("BrowseSongs") && w->isVisible()) songs = qobject_cast<tvp::BrowseWindow*>(w);
-    return songs != nullptr;
-  }));
+  QPointer<tvp::BrowseWindow> songs = openList(Qt::Key_S, "BrowseSongs");
+  ASSERT_TRUE(songs);
   QMenu* file = menu("&File");
   ASSERT_TRUE(file);
   int opened = 0;
@@ -85,13 +92,8 @@ TEST_F(FrameKeysTest, AltFOpensTheFileMenuFromTheSongListOnEveryTab) {
 // File > Exit while a list's form is open leaves the list under its form and brings the form forward, to be
 // finished or cancelled; the frame then closes as asked.
 TEST_F(FrameKeysTest, ExitWhileAListsFormIsOpenBringsTheFormForwardAndKeepsTheList) {
-  rt::test::press(frame.window(), Qt::Key_A, Qt::ControlModifier);
-  QPointer<tvp::BrowseWindow> albums;
-  ASSERT_TRUE(rt::test::waitUntil([&] {
-    for (QWidget* w : QApplication::allWidgets())
-      if (w->objectName() == QLatin1String("BrowseAlbums") && w->isVisible()) albums = qobject_cast<tvp::BrowseWindow*>(w);
-    return albums != nullptr;
-  }));
+  QPointer<tvp::BrowseWindow> albums = openList(Qt::Key_A, "BrowseAlbums");
+  ASSERT_TRUE(albums);
   QMenu* file = menu("&File");
   ASSERT_TRUE(file);
   bool checked = false;

@@ -37,6 +37,15 @@ class SongView : public ViewTest {
     row = [this] { return QString::number(tun.ID); };
   }
 
+  // Gives song `id` another time through the table, of this station or another.
+  static void setTime(rt::Table& t, int id, int time) {
+    VSong r(t);
+    r.ID = id;
+    ASSERT_TRUE(t.get(r, VSong::KeyID));
+    r.Time = time;
+    ASSERT_TRUE(t.put(r));
+  }
+
   // Places the view, then reads up to n rows one way: their IDs.
   QString readFrom(View& v, const std::function<void()>& place, bool forward, int n) {
     place();
@@ -339,13 +348,6 @@ TEST_F(SongView, OrderNoKeyServesFollowsChangesAndVariables) {
   const rt::ViewPosition at7 = v->position();
   EXPECT_EQ(readFrom(*v, [&] { ASSERT_TRUE(v->setAt(at7)); }, true, 3), q("7,4,3"));
 
-  auto setTime = [](rt::Table& t, int id, int time) {
-    VSong r(t);
-    r.ID = id;
-    ASSERT_TRUE(t.get(r, VSong::KeyID));
-    r.Time = time;
-    ASSERT_TRUE(t.put(r));
-  };
   setTime(station, 6, 500);
   EXPECT_EQ(all(*v, true), q("6,1,7,4,3"));
   EXPECT_EQ(readFrom(*v, [&] { ASSERT_TRUE(v->setAt(at7)); }, true, 3), q("7,4,3"));
@@ -366,13 +368,6 @@ TEST_F(SongView, OrderNoKeyServesFollowsChangesAndVariables) {
 TEST_F(SongView, ASortedOrderOpenedAgainFollowsWhatChangedMeanwhile) {
   rt::Table station(q("Tunavist"), q("TUN"), q("tvpdata"), 1, VSong::layout());
   ASSERT_TRUE(station.open());
-  auto setTime = [](rt::Table& t, int id, int time) {
-    VSong r(t);
-    r.ID = id;
-    ASSERT_TRUE(t.get(r, VSong::KeyID));
-    r.Time = time;
-    ASSERT_TRUE(t.put(r));
-  };
   auto v = songView();
   auto reopened = [&](const char* order) {
     v->close();
