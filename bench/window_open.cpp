@@ -8,6 +8,8 @@
 //   explorer    the Explorer song list (Songs on the toolbar, Explorer interface), in the order it last had
 //   time-order  a click on its Time heading, which puts it in the order of the song times
 //   reopened    the Explorer song list opened again after it was closed in that order
+//   artist-order .. rating-order
+//               in it, a click on each of its other headings, one after the other
 //
 // Each window is closed before the next step. Every step is a fresh sight for the program's own state, but
 // one process runs them all, as one user session does; run the whole program afresh for each measurement:
@@ -29,6 +31,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
+#include <utility>
 
 #include "apps/tvpi/Procedures.h"
 #include "foundation/FrameWindow.h"
@@ -123,7 +126,7 @@ void closeList() {
   settle();
 }
 
-bool clickHeading(const QString& caption) {
+bool clickHeading(const QString& caption, const char* step) {
   rt::Window* w = shownList();
   QTableView* table = w ? w->findChild<QTableView*>() : nullptr;
   if (!table) return stop("no list to click"), false;
@@ -139,7 +142,7 @@ bool clickHeading(const QString& caption) {
   clock.start();
   QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
   settle();
-  report("time-order", clock.elapsed());
+  report(step, clock.elapsed());
   return true;
 }
 
@@ -151,9 +154,14 @@ void drive() {
   closeList();
   tvp::AppSettings.Interface = QStringLiteral("Explorer");
   if (!openSongs("explorer")) return;
-  if (!clickHeading(QStringLiteral("Time"))) return;
+  if (!clickHeading(QStringLiteral("Time"), "time-order")) return;
   closeList();
   if (!openSongs("reopened")) return;
+  for (const char* caption : {"Artist", "Title", "Album", "Media", "File Number", "Category", "Release Date", "BPM",
+                              "User Defined Key Field", "Last Played", "Style", "Trk", "Side/Disc", "Rating"}) {
+    const QByteArray step = QByteArray(caption).toLower().replace(' ', '-').replace('/', '-') + "-order";
+    if (!clickHeading(QString::fromLatin1(caption), step.constData())) return;
+  }
   closeList();
 }
 

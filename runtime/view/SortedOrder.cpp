@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <string_view>
+#include <unordered_map>
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
@@ -88,6 +91,66 @@ bool SortedOrder::current(const std::vector<Value>& inputs) {
   return versions(now) && now == versions_;
 }
 
+// The distinct values of a component as its rows are read: each value is stored once, and each row gets
+// its place among them.
+class SortedOrder::Distinct {
+ public:
+  explicit Distinct(Values& v) : v_(v) {}
+
+  // The whole numbers read so far become places too.
+  void takeNumbers() {
+    v_.numbers = false;
+    for (qint64& x : v_.ints) x = integer(x);
+  }
+
+  qint64 place(sqlite3_stmt* st, int c) {
+    const int type = sqlite3_column_type(st, c);
+    switch (type) {
+      case SQLITE_INTEGER: return integer(sqlite3_column_int64(st, c));
+      case SQLITE_FLOAT: {
+        const double d = sqlite3_column_double(st, c);
+        qint64 bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        return find(reals_, bits, [&] { return Cell{type, 0, d, {}}; });
+      }
+      case SQLITE_NULL:
+        if (null_ < 0) null_ = add(Cell{type, 0, 0, {}});
+        return null_;
+      default: {
+        const void* p = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(st, c)) : sqlite3_column_blob(st, c);
+        const std::string_view bytes(p ? static_cast<const char*>(p) : "", size_t(sqlite3_column_bytes(st, c)));
+        auto& seen = type == SQLITE_TEXT ? texts_ : blobs_;
+        if (const auto it = seen.find(bytes); it != seen.end()) return it->second;
+        const qint64 at = add(Cell{type, 0, 0, QByteArray(bytes.data(), qsizetype(bytes.size()))});
+        // The stored copy's bytes stay where they are when the cells move.
+        const QByteArray& kept = v_.cells.back().t;
+        seen.emplace(std::string_view(kept.constData(), size_t(kept.size())), at);
+        return at;
+      }
+    }
+  }
+
+ private:
+  qint64 integer(qint64 i) {
+    return find(ints_, i, [&] { return Cell{SQLITE_INTEGER, i, 0, {}}; });
+  }
+  template <class Map, class Make>
+  qint64 find(Map& seen, qint64 key, Make make) {
+    const auto [it, added] = seen.try_emplace(key, qint64(v_.cells.size()));
+    if (added) v_.cells.push_back(make());
+    return it->second;
+  }
+  qint64 add(Cell c) {
+    v_.cells.push_back(std::move(c));
+    return qint64(v_.cells.size()) - 1;
+  }
+
+  Values& v_;
+  std::unordered_map<qint64, qint64> ints_, reals_;
+  std::unordered_map<std::string_view, qint64> texts_, blobs_;
+  qint64 null_ = -1;
+};
+
 bool SortedOrder::refill(const std::vector<Value>& inputs, Statement& fill, qint64 expected) {
   filled_ = false;
   values_.assign(columns_.size(), Values());
@@ -98,28 +161,19 @@ bool SortedOrder::refill(const std::vector<Value>& inputs, Statement& fill, qint
   if (!fill.ok() || !versions(versions_)) return false;
   sqlite3_stmt* st = fill.get();
   const int n = int(columns_.size());
+  std::vector<std::unique_ptr<Distinct>> distinct(columns_.size());
   while (fill.step()) {
     for (int c = 0; c < n; ++c) {
       Values& v = values_[size_t(c)];
-      const int type = sqlite3_column_type(st, c);
-      if (v.numbers && type == SQLITE_INTEGER) {
-        v.ints.push_back(sqlite3_column_int64(st, c));
-        continue;
-      }
       if (v.numbers) {
-        v.numbers = false;
-        v.cells.reserve(v.ints.capacity());
-        for (qint64 i : v.ints) v.cells.push_back({SQLITE_INTEGER, i, 0, {}});
-        v.ints = {};
+        if (sqlite3_column_type(st, c) == SQLITE_INTEGER) {
+          v.ints.push_back(sqlite3_column_int64(st, c));
+          continue;
+        }
+        distinct[size_t(c)] = std::make_unique<Distinct>(v);
+        distinct[size_t(c)]->takeNumbers();
       }
-      Cell cell{type, 0, 0, {}};
-      if (type == SQLITE_INTEGER) cell.i = sqlite3_column_int64(st, c);
-      else if (type == SQLITE_FLOAT) cell.d = sqlite3_column_double(st, c);
-      else if (type != SQLITE_NULL) {
-        const void* p = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(st, c)) : sqlite3_column_blob(st, c);
-        cell.t = QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(st, c));
-      }
-      v.cells.push_back(std::move(cell));
+      v.ints.push_back(distinct[size_t(c)]->place(st, c));
     }
   }
   if (!fill.done()) {
@@ -132,41 +186,68 @@ bool SortedOrder::refill(const std::vector<Value>& inputs, Statement& fill, qint
   return true;
 }
 
-// Rows of whole numbers only, as most orders no key serves are (a number and the row), are sorted as
-// arrays of their values, a descending component's values inverted; others by comparing the rows.
+// Every component is sorted by whole numbers: its own, or the ranks of its distinct values. Rows of a
+// number and the row, as most orders no key serves are, are sorted by counting; up to four components as
+// arrays of their keys, a descending component's keys inverted; more by comparing the rows' keys.
 void SortedOrder::sort() {
-  const qint64 rows = values_.empty() ? 0 : qint64(values_[0].numbers ? values_[0].ints.size() : values_[0].cells.size());
-  const bool numbers = std::all_of(values_.begin(), values_.end(), [](const Values& v) { return v.numbers; });
-  if (numbers && sortLeadingNumber()) return;
-  switch (numbers ? values_.size() : 0) {
-    case 1: return sortNumbers<1>();
-    case 2: return sortNumbers<2>();
-    case 3: return sortNumbers<3>();
-    case 4: return sortNumbers<4>();
+  const size_t rows = values_.empty() ? 0 : values_[0].ints.size();
+  const size_t n = values_.size();
+  std::vector<LargeVector<qint64>> ranked(n);
+  std::vector<const qint64*> keys(n);
+  for (size_t c = 0; c < n; ++c) {
+    if (!values_[c].numbers) ranked[c] = sortKeys(int(c));
+    keys[c] = values_[c].numbers ? values_[c].ints.data() : ranked[c].data();
+  }
+  if (n == 2 && sortLeadingNumber(keys[0], keys[1], rows)) return;
+  switch (n) {
+    case 1: return sortNumbers<1>(keys, rows);
+    case 2: return sortNumbers<2>(keys, rows);
+    case 3: return sortNumbers<3>(keys, rows);
+    case 4: return sortNumbers<4>(keys, rows);
     default: break;
   }
-  order_.resize(size_t(rows));
-  for (qint64 r = 0; r < rows; ++r) order_[size_t(r)] = quint32(r);
-  std::sort(order_.begin(), order_.end(), [this](quint32 a, quint32 b) { return compareRows(a, b) < 0; });
+  order_.resize(rows);
+  for (size_t r = 0; r < rows; ++r) order_[r] = quint32(r);
+  std::sort(order_.begin(), order_.end(), [&](quint32 a, quint32 b) {
+    for (size_t c = 0; c < n; ++c) {
+      const qint64 x = keys[c][a], y = keys[c][b];
+      if (x != y) return (x < y) != columns_[c].descending;
+    }
+    return false;
+  });
+}
+
+LargeVector<qint64> SortedOrder::sortKeys(int c) const {
+  const Values& v = values_[size_t(c)];
+  std::vector<quint32> byValue(v.cells.size());
+  for (size_t k = 0; k < byValue.size(); ++k) byValue[k] = quint32(k);
+  std::sort(byValue.begin(), byValue.end(),
+            [&](quint32 a, quint32 b) { return compareCells(c, v.cells[a], v.cells[b]) < 0; });
+  std::vector<qint64> rank(v.cells.size());
+  qint64 r = 0;
+  for (size_t k = 0; k < byValue.size(); ++k) {
+    if (k > 0 && compareCells(c, v.cells[byValue[k - 1]], v.cells[byValue[k]]) != 0) ++r;
+    rank[byValue[k]] = r;
+  }
+  LargeVector<qint64> keys(v.ints.size());
+  for (size_t row = 0; row < keys.size(); ++row) keys[row] = rank[size_t(v.ints[row])];
+  return keys;
 }
 
 // The commonest order no key serves is a number and the main row, and the rows come from the table in the
 // order of their row: then the rows are in order once they are sorted stably by the number. Numbers within
 // a span of 2^32 are so sorted by counting.
-bool SortedOrder::sortLeadingNumber() {
-  if (values_.size() != 2 || columns_[1].descending) return false;
-  const LargeVector<qint64>& lead = values_[0].ints;
-  const LargeVector<qint64>& rows = values_[1].ints;
-  const size_t n = lead.size();
+bool SortedOrder::sortLeadingNumber(const qint64* lead, const qint64* rows, size_t n) {
+  if (columns_[1].descending) return false;
   if (n == 0 || n >= (size_t(1) << 32)) return false;
   for (size_t r = 1; r < n; ++r)
     if (rows[r] <= rows[r - 1]) return false;
   const bool down = columns_[0].descending;
   auto key = [down](qint64 x) { return down ? ~x : x; };
   qint64 low = key(lead[0]), high = low;
-  for (qint64 x : lead) {
-    low = qMin(low, key(x));
-    high = qMax(high, key(x));
+  for (size_t r = 0; r < n; ++r) {
+    low = qMin(low, key(lead[r]));
+    high = qMax(high, key(lead[r]));
   }
   const quint64 span = quint64(high) - quint64(low);
   if (span >= (quint64(1) << 32)) return false;
@@ -212,24 +293,25 @@ bool SortedOrder::sortLeadingNumber() {
 }
 
 template <int K>
-void SortedOrder::sortNumbers() {
-  const size_t rows = values_[0].ints.size();
-  LargeVector<std::array<qint64, K + 1>> keys(rows);
+void SortedOrder::sortNumbers(const std::vector<const qint64*>& keys, size_t rows) {
+  LargeVector<std::array<qint64, K + 1>> rowKeys(rows);
   for (size_t r = 0; r < rows; ++r) {
     for (int c = 0; c < K; ++c) {
-      const qint64 x = values_[size_t(c)].ints[r];
-      keys[r][size_t(c)] = columns_[size_t(c)].descending ? ~x : x;
+      const qint64 x = keys[size_t(c)][r];
+      rowKeys[r][size_t(c)] = columns_[size_t(c)].descending ? ~x : x;
     }
-    keys[r][K] = qint64(r);
+    rowKeys[r][K] = qint64(r);
   }
-  std::sort(keys.begin(), keys.end());
+  std::sort(rowKeys.begin(), rowKeys.end());
   order_.resize(rows);
-  for (size_t r = 0; r < rows; ++r) order_[r] = quint32(keys[r][K]);
+  for (size_t r = 0; r < rows; ++r) order_[r] = quint32(rowKeys[r][K]);
 }
 
-SortedOrder::Cell SortedOrder::cellOf(int c, quint32 row) const {
+const SortedOrder::Cell& SortedOrder::cellOf(int c, quint32 row, Cell& number) const {
   const Values& v = values_[size_t(c)];
-  return v.numbers ? Cell{SQLITE_INTEGER, v.ints[row], 0, {}} : v.cells[row];
+  if (!v.numbers) return v.cells[size_t(v.ints[row])];
+  number = Cell{SQLITE_INTEGER, v.ints[row], 0, {}};
+  return number;
 }
 
 int SortedOrder::compareCells(int c, const Cell& a, const Cell& b) const {
@@ -253,21 +335,6 @@ int SortedOrder::compareCells(int c, const Cell& a, const Cell& b) const {
   }
 }
 
-int SortedOrder::compareRows(quint32 a, quint32 b) const {
-  for (size_t c = 0; c < columns_.size(); ++c) {
-    const Values& v = values_[c];
-    int r;
-    if (v.numbers) {
-      const qint64 x = v.ints[a], y = v.ints[b];
-      r = (x > y) - (x < y);
-    } else {
-      r = compareCells(int(c), v.cells[a], v.cells[b]);
-    }
-    if (r != 0) return columns_[c].descending ? -r : r;
-  }
-  return 0;
-}
-
 int SortedOrder::compareToAnchor(quint32 a, const std::vector<Cell>& anchor, int n) const {
   for (int c = 0; c < n; ++c) {
     const Values& v = values_[size_t(c)];
@@ -276,7 +343,8 @@ int SortedOrder::compareToAnchor(quint32 a, const std::vector<Cell>& anchor, int
       const qint64 x = v.ints[a], y = anchor[size_t(c)].i;
       r = (x > y) - (x < y);
     } else {
-      r = compareCells(c, cellOf(c, a), anchor[size_t(c)]);
+      Cell number;
+      r = compareCells(c, cellOf(c, a, number), anchor[size_t(c)]);
     }
     if (r != 0) return columns_[size_t(c)].descending ? -r : r;
   }
@@ -305,7 +373,7 @@ Value SortedOrder::value(qint64 i, int c) const {
   const quint32 row = order_[size_t(i)];
   const Values& v = values_[size_t(c)];
   if (v.numbers) return Value(v.ints[row]);
-  const Cell& cell = v.cells[row];
+  const Cell& cell = v.cells[size_t(v.ints[row])];
   switch (cell.type) {
     case SQLITE_INTEGER: return Value(cell.i);
     case SQLITE_FLOAT: return Value(cell.d);

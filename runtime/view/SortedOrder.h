@@ -81,7 +81,9 @@ class SortedOrder {
   Value value(qint64 i, int c) const;
 
  private:
-  // A component's values: whole numbers while every value is one, otherwise each value with its type.
+  // A component's values: whole numbers while every value is one; after that each row holds the place of its
+  // value among the component's distinct values, which are few in most columns (a category, a style, a
+  // medium) and are sorted once each.
   struct Cell {
     int type = 0;  // SQLite's fundamental type
     qint64 i = 0;
@@ -90,21 +92,23 @@ class SortedOrder {
   };
   struct Values {
     bool numbers = true;
-    LargeVector<qint64> ints;
-    std::vector<Cell> cells;
+    LargeVector<qint64> ints;  // the values, or the places of the rows' values in `cells`
+    std::vector<Cell> cells;   // the distinct values, once a value is not a whole number
   };
+  class Distinct;
   using Collate = int (*)(void*, int, const void*, int, const void*);
   bool versions(std::vector<qint64>& out);
   void sort();
-  bool sortLeadingNumber();
+  // The sort key of each row in a component of distinct values: the rank of its value among them, values
+  // that compare equal alike.
+  LargeVector<qint64> sortKeys(int c) const;
+  bool sortLeadingNumber(const qint64* lead, const qint64* rows, size_t n);
   template <int K>
-  void sortNumbers();
+  void sortNumbers(const std::vector<const qint64*>& keys, size_t rows);
   int compareCells(int c, const Cell& a, const Cell& b) const;
-  // The rows a and b (indexes of stored rows) in the order's sense: negative when a comes first.
-  int compareRows(quint32 a, quint32 b) const;
   // The stored row a against the anchor's first n components, in the order's sense.
   int compareToAnchor(quint32 a, const std::vector<Cell>& anchor, int n) const;
-  Cell cellOf(int c, quint32 row) const;
+  const Cell& cellOf(int c, quint32 row, Cell& number) const;
 
   Connection& conn_;
   std::vector<Column> columns_;
