@@ -18,14 +18,6 @@ namespace bandlay {
 
 namespace {
 
-QPushButton* button(rt::Window* w, const char* key, const char* text, const char* tipKey, const char* tip,
-                    const char* name) {
-  auto* b = new QPushButton(DesignerTextOr(key, text), w);
-  b->setToolTip(DesignerTextOr(tipKey, tip));
-  b->setObjectName(QString::fromLatin1(name));
-  return b;
-}
-
 void fill(QListWidget* list, const std::vector<NamedNumber>& rows, qint32 current) {
   const QSignalBlocker block(list);
   list->clear();
@@ -56,9 +48,9 @@ class SelectReportWindow : public rt::Window {
     locator_->setObjectName(QStringLiteral("Locator"));
     locator_->setMaxLength(32);
     place(locator_, 6, 130, 134, 12);
-    auto* select = button(this, "TextButtonSelect", "Select", "TipButtonSelect", "Select record", "Select");
-    auto* close = button(this, "TextButtonClose", "Close", "TipButtonClose", "Close", "Close");
-    auto* help = button(this, "TextButtonHelp", "Help", "TipButtonHelp", "Help", "Help");
+    auto* select = DesignerButton(this, "TextButtonSelect", "Select", "TipButtonSelect", "Select record", "Select");
+    auto* close = DesignerButton(this, "TextButtonClose", "Close", "TipButtonClose", "Close", "Close");
+    auto* help = DesignerButton(this, "TextButtonHelp", "Help", "TipButtonHelp", "Help", "Help");
     place(select, 146, 16, 48, 14), place(close, 146, 34, 48, 14), place(help, 146, 52, 48, 14);
     select->setDefault(true);
     fill(list_, ReportTypesByName(), 0);
@@ -150,9 +142,9 @@ class SaveOpenWindow : public rt::Window {
     defaultName_ = new QLabel(this);
     defaultName_->setObjectName(QStringLiteral("DefaultName"));
     place(defaultName_, 90, 139, 100, 10);
-    auto* ok = button(this, "TextButtonOk", "OK", "TipButtonOk", "Accept", "OK");
-    auto* cancel = button(this, "TextButtonCancel", "Cancel", "TipButtonCancel", "Cancel", "Cancel");
-    auto* help = button(this, "TextButtonHelp", "Help", "TipButtonHelp", "Help", "Help");
+    auto* ok = DesignerButton(this, "TextButtonOk", "OK", "TipButtonOk", "Accept", "OK");
+    auto* cancel = DesignerButton(this, "TextButtonCancel", "Cancel", "TipButtonCancel", "Cancel", "Cancel");
+    auto* help = DesignerButton(this, "TextButtonHelp", "Help", "TipButtonHelp", "Help", "Help");
     place(ok, 130, 154, 48, 14), place(cancel, 182, 154, 48, 14), place(help, 234, 154, 48, 14);
     ok->setDefault(true);
 

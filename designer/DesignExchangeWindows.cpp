@@ -22,14 +22,6 @@ namespace bandlay {
 
 namespace {
 
-QPushButton* button(rt::Window* w, const char* key, const char* text, const char* tipKey, const char* tip,
-                    const char* name) {
-  auto* b = new QPushButton(DesignerTextOr(key, text), w);
-  b->setToolTip(DesignerTextOr(tipKey, tip));
-  b->setObjectName(QString::fromLatin1(name));
-  return b;
-}
-
 QListWidget* list(rt::Window* w, const char* name) {
   auto* l = new QListWidget(w);
   l->setObjectName(QString::fromLatin1(name));
@@ -112,12 +104,12 @@ class ExportWindow : public rt::Window {
     name_->setObjectName(QStringLiteral("DesignName"));
     name_->setEnabled(false);
     place(name_, 70, 138, 212, 12);
-    auto* tag = button(this, "TextButtonTagUntag", "Tag/Untag", "TipButtonTagUntag", "Tag/Untag", "TagUntag");
-    auto* untagAll = button(this, "TextButtonUntagAll", "Untag all", "TipButtonUntagAll", "Untag all", "UntagAll");
-    newFile_ = button(this, "TextButtonNewFile", "New file", "TipButtonNewFile", "New file", "NewFile");
-    append_ = button(this, "TextButtonAppend", "Append", "TipButtonAppend", "Append", "Append");
-    auto* close = button(this, "TextButtonClose", "Close", "TipButtonClose", "Close", "Close");
-    auto* help = button(this, "TextButtonHelp", "Help", "TipButtonHelp", "Help", "Help");
+    auto* tag = DesignerButton(this, "TextButtonTagUntag", "Tag/Untag", "TipButtonTagUntag", "Tag/Untag", "TagUntag");
+    auto* untagAll = DesignerButton(this, "TextButtonUntagAll", "Untag all", "TipButtonUntagAll", "Untag all", "UntagAll");
+    newFile_ = DesignerButton(this, "TextButtonNewFile", "New file", "TipButtonNewFile", "New file", "NewFile");
+    append_ = DesignerButton(this, "TextButtonAppend", "Append", "TipButtonAppend", "Append", "Append");
+    auto* close = DesignerButton(this, "TextButtonClose", "Close", "TipButtonClose", "Close", "Close");
+    auto* help = DesignerButton(this, "TextButtonHelp", "Help", "TipButtonHelp", "Help", "Help");
     place(tag, 6, 154, 50, 14), place(untagAll, 60, 154, 50, 14), place(newFile_, 120, 154, 50, 14);
     place(append_, 174, 154, 50, 14);
     place(close, 178, 188, 50, 14), place(help, 232, 188, 50, 14);
@@ -230,9 +222,9 @@ class ImportWindow : public rt::Window {
     name_->setObjectName(QStringLiteral("NewDesignName"));
     name_->setMaxLength(32);
     place(name_, 80, 138, 202, 12);
-    auto* import = button(this, "TextButtonImport", "Import", "TipButtonImport", "Import", "Import");
-    auto* close = button(this, "TextButtonClose", "Close", "TipButtonClose", "Close", "Close");
-    auto* help = button(this, "TextButtonHelp", "Help", "TipButtonHelp", "Help", "Help");
+    auto* import = DesignerButton(this, "TextButtonImport", "Import", "TipButtonImport", "Import", "Import");
+    auto* close = DesignerButton(this, "TextButtonClose", "Close", "TipButtonClose", "Close", "Close");
+    auto* help = DesignerButton(this, "TextButtonHelp", "Help", "TipButtonHelp", "Help", "Help");
     place(import, 6, 154, 50, 14), place(close, 178, 188, 50, 14), place(help, 232, 188, 50, 14);
 
     fill(p_.types, ReportTypesByNumber(), 0);

@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QHash>
+#include <QPushButton>
 #include <algorithm>
 
 #include "runtime/ini/IniFile.h"
@@ -447,6 +448,14 @@ const QString& DesignerText(const QString& key, int occurrence) {
 QString DesignerTextOr(const char* key, const char* text) {
   const QString& t = DesignerText(QString::fromLatin1(key));
   return t.isNull() ? QString::fromUtf8(text) : t;
+}
+
+QPushButton* DesignerButton(QWidget* parent, const char* key, const char* text, const char* tipKey, const char* tip,
+                            const char* name) {
+  auto* b = new QPushButton(DesignerTextOr(key, text), parent);
+  b->setToolTip(DesignerTextOr(tipKey, tip));
+  b->setObjectName(QString::fromLatin1(name));
+  return b;
 }
 
 int DesignerTextCount() { return int(std::size(TextTable)); }

@@ -13,6 +13,9 @@
 #include <QString>
 #include <vector>
 
+class QPushButton;
+class QWidget;
+
 namespace bandlay {
 
 struct TranslationEntry {
@@ -33,6 +36,10 @@ void LoadTranslations();
 const QString& DesignerText(const QString& key, int occurrence = 0);
 // The designer text of a key, or the given text where the key names none.
 QString DesignerTextOr(const char* key, const char* text);
+// A push button on `parent` named `name`, its caption and tip the designer texts of `key` and `tipKey` (or
+// the given texts where those keys name none).
+QPushButton* DesignerButton(QWidget* parent, const char* key, const char* text, const char* tipKey, const char* tip,
+                            const char* name);
 // The number of designer texts (one per row of the text table).
 int DesignerTextCount();
 

@@ -81,12 +81,8 @@ class PictureEditorWindow : public rt::Window {
     example_->setReadOnly(true);
     place(example_, 60, 140, 186, 12);
 
-    auto* ok = new QPushButton(DesignerTextOr("TextButtonOk", "OK"), this);
-    ok->setToolTip(DesignerTextOr("TipButtonOk", "Accept"));
-    ok->setObjectName(QStringLiteral("OK"));
-    auto* cancel = new QPushButton(DesignerTextOr("TextButtonCancel", "Cancel"), this);
-    cancel->setToolTip(DesignerTextOr("TipButtonCancel", "Cancel"));
-    cancel->setObjectName(QStringLiteral("Cancel"));
+    auto* ok = DesignerButton(this, "TextButtonOk", "OK", "TipButtonOk", "Accept", "OK");
+    auto* cancel = DesignerButton(this, "TextButtonCancel", "Cancel", "TipButtonCancel", "Cancel", "Cancel");
     auto* help = new QPushButton(QStringLiteral("Help"), this);
     help->setObjectName(QStringLiteral("Help"));
     place(ok, 90, 160, 48, 14), place(cancel, 144, 160, 48, 14), place(help, 198, 160, 48, 14);
