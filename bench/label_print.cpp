@@ -1,5 +1,5 @@
 // CD labels printed one after another to a PDF file, as a user prints them from the label list to a PDF
-// printer, from generated label tables of 1k, 10k and 100k labels: each label with its title, spine, the
+// printer, from generated label tables of 1k, 10k, 100k and 1M labels: each label with its title, spine, the
 // track list of its back cover and the text of its front cover, most of them in favourite fonts of their
 // own and with their own justifications. Each print is a whole label run: the preview question (answered
 // No), the progress window, the label read again by its number through the view, the layout declared with
@@ -262,6 +262,6 @@ void sizes(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(CDLabel)->Apply(sizes);
-BENCHMARK(CDLabel_Saved)->Apply(sizes);
-BENCHMARK(CDLabel_Raw)->Apply(sizes);
+BENCHMARK(CDLabel_Saved)->Apply(sizes)->Arg(1000000);
+BENCHMARK(CDLabel_Raw)->Apply(sizes)->Arg(1000000);
 BENCHMARK(CDLabel_RawNoWindow)->Apply(sizes);
