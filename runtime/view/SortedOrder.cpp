@@ -234,41 +234,62 @@ LargeVector<qint64> SortedOrder::sortKeys(int c) const {
   return keys;
 }
 
-// The commonest order no key serves is a number and the main row, and the rows come from the table in the
-// order of their row: then the rows are in order once they are sorted stably by the number. Numbers within
-// a span of 2^32 are so sorted by counting.
+// The commonest order no key serves is a number and the main row: the rows are in order once they are
+// sorted stably by the number, taken in the order of their row. They come from the table in that order,
+// or from an index in its own, and are then put in the order of their row first by where each row's number
+// falls between the lowest and the highest. Numbers within a span of 2^32 are so sorted by counting.
 bool SortedOrder::sortLeadingNumber(const qint64* lead, const qint64* rows, size_t n) {
   if (columns_[1].descending) return false;
   if (n == 0 || n >= (size_t(1) << 32)) return false;
-  for (size_t r = 1; r < n; ++r)
-    if (rows[r] <= rows[r - 1]) return false;
+  // The stored rows in the order of their row, unless they came so.
+  LargeVector<quint32> byRow;
+  size_t r = 1;
+  while (r < n && rows[r] > rows[r - 1]) ++r;
+  if (r < n) {
+    const auto [lowest, highest] = std::minmax_element(rows, rows + n);
+    const quint64 rowSpan = quint64(*highest) - quint64(*lowest);
+    if (rowSpan >= quint64(n) * 4) return false;
+    LargeVector<quint32> slot(size_t(rowSpan) + 1, UINT32_MAX);
+    for (size_t k = 0; k < n; ++k) {
+      quint32& s = slot[size_t(quint64(rows[k]) - quint64(*lowest))];
+      if (s != UINT32_MAX) return false;
+      s = quint32(k);
+    }
+    byRow.reserve(n);
+    for (quint32 s : slot)
+      if (s != UINT32_MAX) byRow.push_back(s);
+  }
+  auto stored = [&](size_t k) { return byRow.empty() ? quint32(k) : byRow[k]; };
   const bool down = columns_[0].descending;
   auto key = [down](qint64 x) { return down ? ~x : x; };
   qint64 low = key(lead[0]), high = low;
-  for (size_t r = 0; r < n; ++r) {
-    low = qMin(low, key(lead[r]));
-    high = qMax(high, key(lead[r]));
+  for (size_t k = 0; k < n; ++k) {
+    low = qMin(low, key(lead[k]));
+    high = qMax(high, key(lead[k]));
   }
   const quint64 span = quint64(high) - quint64(low);
   if (span >= (quint64(1) << 32)) return false;
   order_.resize(n);
-  auto digit = [&](size_t r) { return quint32(quint64(key(lead[r])) - quint64(low)); };
+  auto digit = [&](size_t row) { return quint32(quint64(key(lead[row])) - quint64(low)); };
   if (span < (1u << 16)) {
     // Numbers such as times and sizes: one counting pass, the rows placed straight into their order.
     std::vector<quint32> count(size_t(span) + 1);
-    for (size_t r = 0; r < n; ++r) ++count[digit(r)];
+    for (size_t k = 0; k < n; ++k) ++count[digit(k)];
     quint32 at = 0;
     for (quint32& c : count) at += std::exchange(c, at);
-    for (size_t r = 0; r < n; ++r) order_[count[digit(r)]++] = quint32(r);
+    for (size_t k = 0; k < n; ++k) {
+      const quint32 row = stored(k);
+      order_[count[digit(row)]++] = row;
+    }
     return true;
   }
   // Wider numbers a byte at a time from the lowest, the rows' places carried along.
   LargeVector<quint32> keys(n), keys2(n), places(n), places2(n);
-  for (size_t r = 0; r < n; ++r) keys[r] = digit(r);
+  for (size_t k = 0; k < n; ++k) keys[k] = digit(stored(k));
   int passes = 2;
   while (passes < 4 && (span >> (8 * passes)) != 0) ++passes;
-  // A pass by one byte: keys in, the places of the rows in (their order in the table when null), and the
-  // places out, with the keys when another pass follows.
+  // A pass by one byte: keys in, the places of the rows in, and the places out, with the keys when another
+  // pass follows.
   auto pass = [n](int shift, const quint32* in, const quint32* placesIn, quint32* out, quint32* placesOut) {
     size_t count[256] = {};
     for (size_t i = 0; i < n; ++i) ++count[(in[i] >> shift) & 0xFF];
@@ -277,17 +298,16 @@ bool SortedOrder::sortLeadingNumber(const qint64* lead, const qint64* rows, size
     for (size_t i = 0; i < n; ++i) {
       const size_t to = count[(in[i] >> shift) & 0xFF]++;
       if (out) out[to] = in[i];
-      placesOut[to] = placesIn ? placesIn[i] : quint32(i);
+      placesOut[to] = placesIn[i];
     }
   };
-  const quint32* placesIn = nullptr;
+  for (size_t k = 0; k < n; ++k) places2[k] = stored(k);
   for (int p = 0; p < passes; ++p) {
     const bool last = p == passes - 1;
-    pass(8 * p, keys.data(), placesIn, last ? nullptr : keys2.data(), last ? order_.data() : places.data());
+    pass(8 * p, keys.data(), places2.data(), last ? nullptr : keys2.data(), last ? order_.data() : places.data());
     if (last) break;
     keys.swap(keys2);
     places.swap(places2);
-    placesIn = places2.data();
   }
   return true;
 }

@@ -14,10 +14,11 @@ using rt::Connection;
 using rt::SortedOrder;
 using rt::Statement;
 
-// Rows whose first column begins as whole numbers and then holds everything else a column can: texts that
-// tie in case, in trailing blanks or wholly, accents, characters beyond U+FFFF, nulls, reals equal to a
-// whole number, blobs. SQLite's own ORDER BY over the same rows, with the same collations, is what a sorted
-// ordering must give, ties and all.
+// Rows whose first column begins as whole numbers and then holds everything
+// else a column can: texts that tie in case, in trailing blanks or wholly,
+// accents, characters beyond U+FFFF, nulls, reals equal to a whole number,
+// blobs. SQLite's own ORDER BY over the same rows, with the same collations, is
+// what a sorted ordering must give, ties and all.
 class SortedOrderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -27,13 +28,32 @@ class SortedOrderTest : public ::testing::Test {
     ASSERT_TRUE(rt::registerCollations(conn->handle()));
     ASSERT_TRUE(conn->exec(QStringLiteral("CREATE TABLE t(v, n INTEGER, w TEXT)")));
     const char* rows[] = {
-        "7, 1, 'b'",         "-3, 2, 'a'",      "7, 0, 'B'",        "'abc', 5, 'x'",     "'ABC', 5, 'X'",
-        "'abc  ', 4, 'x'",   "NULL, 1, NULL",   "2.0, 3, 'c'",      "2, 3, 'C'",         "1.5, 9, ''",
-        "'Zoë', 2, 'é'",     "'zoe', 2, 'É'",   "'\xF0\x9F\x8E\xB5', 1, 'q'", "'\xEF\xBC\xA1', 1, 'q'",
-        "x'00ff', 0, 'z'",   "x'00', 0, 'z'",   "NULL, 0, ' '",     "'', 8, ''",         "' ', 8, ' '",
-        "'abc', 5, 'x'",     "7, 1, 'b'",
+        "7, 1, 'b'",
+        "-3, 2, 'a'",
+        "7, 0, 'B'",
+        "'abc', 5, 'x'",
+        "'ABC', 5, 'X'",
+        "'abc  ', 4, 'x'",
+        "NULL, 1, NULL",
+        "2.0, 3, 'c'",
+        "2, 3, 'C'",
+        "1.5, 9, ''",
+        "'Zoë', 2, 'é'",
+        "'zoe', 2, 'É'",
+        "'\xF0\x9F\x8E\xB5', 1, 'q'",
+        "'\xEF\xBC\xA1', 1, 'q'",
+        "x'00ff', 0, 'z'",
+        "x'00', 0, 'z'",
+        "NULL, 0, ' '",
+        "'', 8, ''",
+        "' ', 8, ' '",
+        "'abc', 5, 'x'",
+        "7, 1, 'b'",
+        "'wide', 3000000, 'r'",
+        "'wide', -70000, 'r'",
     };
-    for (const char* r : rows) ASSERT_TRUE(conn->exec(QStringLiteral("INSERT INTO t VALUES (%1)").arg(QString::fromUtf8(r))));
+    for (const char* r : rows)
+      ASSERT_TRUE(conn->exec(QStringLiteral("INSERT INTO t VALUES (%1)").arg(QString::fromUtf8(r))));
   }
 
   // The rows' ids in SQLite's order.
@@ -55,6 +75,8 @@ TEST_F(SortedOrderTest, SortsEveryKindOfValueAsSQLiteOrdersIt) {
     bool descending;
   };
   const std::vector<std::vector<Term>> orders = {
+      {{"n", "", false}},
+      {{"n", "", true}},
       {{"v", "", false}},
       {{"v", "rt_exact", false}},
       {{"v", "rt_folded", false}},
@@ -67,38 +89,46 @@ TEST_F(SortedOrderTest, SortsEveryKindOfValueAsSQLiteOrdersIt) {
     std::vector<SortedOrder::Column> columns;
     QString select, orderBy;
     for (const Term& t : terms) {
-      const QString collated = QString::fromLatin1(t.sql) +
-                               (*t.collation ? QStringLiteral(" COLLATE ") + QString::fromLatin1(t.collation) : QString());
+      const QString collated =
+          QString::fromLatin1(t.sql) +
+          (*t.collation ? QStringLiteral(" COLLATE ") + QString::fromLatin1(t.collation) : QString());
       select += collated + QStringLiteral(", ");
       orderBy += collated + (t.descending ? QStringLiteral(" DESC, ") : QStringLiteral(", "));
       columns.push_back({QString::fromLatin1(t.collation), t.descending});
     }
     columns.push_back({{}, false});
-    const std::string what = orderBy.toStdString();
-    SortedOrder sorted(*conn, columns, {QStringLiteral("main")});
-    Statement fill(*conn, QStringLiteral("SELECT ") + select + QStringLiteral("rowid FROM t ORDER BY rowid"));
-    ASSERT_TRUE(sorted.refill({}, fill)) << what;
-    const std::vector<qint64> expected = sqliteOrder(orderBy + QStringLiteral("rowid"));
-    ASSERT_EQ(sorted.size(), qint64(expected.size())) << what;
-    const int rowColumn = int(terms.size());
-    std::vector<qint64> got;
-    for (qint64 i = 0; i < sorted.size(); ++i) got.push_back(sorted.value(i, rowColumn).toInt());
-    EXPECT_EQ(got, expected) << what;
+    // The rows come as a table gives them, or as an index does.
+    for (const char* rowsBy : {"rowid", "w, rowid DESC"}) {
+      const std::string what = orderBy.toStdString() + " from rows by " + rowsBy;
+      SortedOrder sorted(*conn, columns, {QStringLiteral("main")});
+      Statement fill(*conn, QStringLiteral("SELECT ") + select + QStringLiteral("rowid FROM t ORDER BY ") +
+                                QString::fromLatin1(rowsBy));
+      ASSERT_TRUE(sorted.refill({}, fill)) << what;
+      const std::vector<qint64> expected = sqliteOrder(orderBy + QStringLiteral("rowid"));
+      ASSERT_EQ(sorted.size(), qint64(expected.size())) << what;
+      const int rowColumn = int(terms.size());
+      std::vector<qint64> got;
+      for (qint64 i = 0; i < sorted.size(); ++i) got.push_back(sorted.value(i, rowColumn).toInt());
+      EXPECT_EQ(got, expected) << what;
 
-    // each row keeps its own value, whatever it ties with, and a read from the values of a row of text
-    // starts at the first of its ties (the last reading down)
-    for (qint64 i = 0; i < sorted.size(); ++i) {
-      Statement st(*conn, QStringLiteral("SELECT typeof(%1), %1 FROM t WHERE rowid = ?").arg(QString::fromLatin1(terms[0].sql)));
-      sqlite3_bind_int64(st.get(), 1, expected[size_t(i)]);
-      ASSERT_TRUE(st.step());
-      if (st.text(0) != QLatin1String("text")) continue;
-      const std::vector<rt::Value> anchor{sorted.value(i, 0)};
-      EXPECT_EQ(anchor[0], rt::Value(st.text(1))) << what << " at " << i;
-      const qint64 first = sorted.seek(anchor, 1, true, false), last = sorted.seek(anchor, 1, false, false);
-      ASSERT_TRUE(sorted.within(first) && sorted.within(last)) << what;
-      EXPECT_LE(first, i) << what;
-      EXPECT_GE(last, i) << what;
-      EXPECT_EQ(sorted.seek(anchor, 1, true, true), last + 1) << what;
+      // each row keeps its own value, whatever it ties with, and a read from
+      // the values of a row of text starts at the first of its ties (the last
+      // reading down)
+      for (qint64 i = 0; i < sorted.size(); ++i) {
+        Statement st(
+            *conn,
+            QStringLiteral("SELECT typeof(%1), %1 FROM t WHERE rowid = ?").arg(QString::fromLatin1(terms[0].sql)));
+        sqlite3_bind_int64(st.get(), 1, expected[size_t(i)]);
+        ASSERT_TRUE(st.step());
+        if (st.text(0) != QLatin1String("text")) continue;
+        const std::vector<rt::Value> anchor{sorted.value(i, 0)};
+        EXPECT_EQ(anchor[0], rt::Value(st.text(1))) << what << " at " << i;
+        const qint64 first = sorted.seek(anchor, 1, true, false), last = sorted.seek(anchor, 1, false, false);
+        ASSERT_TRUE(sorted.within(first) && sorted.within(last)) << what;
+        EXPECT_LE(first, i) << what;
+        EXPECT_GE(last, i) << what;
+        EXPECT_EQ(sorted.seek(anchor, 1, true, true), last + 1) << what;
+      }
     }
   }
 }
