@@ -151,7 +151,7 @@ class SortedOrder::Distinct {
   qint64 null_ = -1;
 };
 
-bool SortedOrder::refill(const std::vector<Value>& inputs, Statement& fill, qint64 expected) {
+bool SortedOrder::refill(const std::vector<Value>& inputs, Statement& fill, qint64 expected, Statement* lookup) {
   filled_ = false;
   values_.assign(columns_.size(), Values());
   order_ = {};
@@ -176,13 +176,43 @@ bool SortedOrder::refill(const std::vector<Value>& inputs, Statement& fill, qint
       v.ints.push_back(distinct[size_t(c)]->place(st, c));
     }
   }
-  if (!fill.done()) {
+  bool done = fill.done();
+  for (int c = 0; c < n && done; ++c)
+    if (columns_[size_t(c)].lookedUp) done = lookup && lookUp(c, *lookup);
+  if (!done) {
     values_.assign(columns_.size(), Values());
     return false;
   }
   sort();
   inputs_ = inputs;
   filled_ = true;
+  return true;
+}
+
+bool SortedOrder::lookUp(int c, Statement& lookup) {
+  Values& v = values_[size_t(c)];
+  if (v.numbers) Distinct(v).takeNumbers();
+  Values found;
+  found.numbers = false;
+  Distinct values(found);
+  std::vector<qint64> place(v.cells.size());
+  sqlite3_stmt* st = lookup.get();
+  if (!lookup.ok()) return false;
+  for (size_t k = 0; k < v.cells.size(); ++k) {
+    const Cell& key = v.cells[k];
+    sqlite3_reset(st);
+    switch (key.type) {
+      case SQLITE_INTEGER: sqlite3_bind_int64(st, 1, key.i); break;
+      case SQLITE_FLOAT: sqlite3_bind_double(st, 1, key.d); break;
+      case SQLITE_TEXT: sqlite3_bind_text(st, 1, key.t.constData(), int(key.t.size()), SQLITE_TRANSIENT); break;
+      case SQLITE_BLOB: sqlite3_bind_blob(st, 1, key.t.constData(), int(key.t.size()), SQLITE_TRANSIENT); break;
+      default: sqlite3_bind_null(st, 1); break;
+    }
+    if (!lookup.step()) return false;
+    place[k] = values.place(st, 0);
+  }
+  for (qint64& x : v.ints) x = place[size_t(x)];
+  v.cells = std::move(found.cells);
   return true;
 }
 

@@ -56,6 +56,8 @@ class SortedOrder {
   struct Column {
     QString collation;
     bool descending = false;
+    // The fill gives a value the component's value is looked up by (only the first component may be so).
+    bool lookedUp = false;
   };
   // `schemas` are the attached files whose changes make it fill again.
   SortedOrder(Connection& c, const std::vector<Column>& columns, QStringList schemas);
@@ -69,7 +71,8 @@ class SortedOrder {
   // are the components; false (the error set) when the statement fails, and it is then filled again at the
   // next read.
   // `expected` is about how many rows it gives (room is made for them beforehand).
-  bool refill(const std::vector<Value>& inputs, Statement& fill, qint64 expected = 0);
+  // With a first component looked up, `lookup` gives its value for the value the fill gave, bound to ?1.
+  bool refill(const std::vector<Value>& inputs, Statement& fill, qint64 expected = 0, Statement* lookup = nullptr);
 
   qint64 size() const { return qint64(order_.size()); }
   bool within(qint64 i) const { return i >= 0 && i < size(); }
@@ -102,6 +105,8 @@ class SortedOrder {
   // The sort key of each row in a component of distinct values: the rank of its value among them, values
   // that compare equal alike.
   LargeVector<qint64> sortKeys(int c) const;
+  // Puts the looked-up values of component c in place of the values it was filled with.
+  bool lookUp(int c, Statement& lookup);
   bool sortLeadingNumber(const qint64* lead, const qint64* rows, size_t n);
   template <int K>
   void sortNumbers(const std::vector<const qint64*>& keys, size_t rows);

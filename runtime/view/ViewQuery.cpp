@@ -151,6 +151,7 @@ void ViewQuery::release() {
     KeptOrder& k = kept();
     k = {query_, fill_.text, sortedColumns(), std::move(sorted_)};
   }
+  lookup_ = {};
   conjuncts_.clear();
   residual_.clear();
   tested_.clear();
@@ -172,8 +173,9 @@ bool ViewQuery::build(int key, const QString& order, const QString& filter, View
   findFixedFields();
   buildStatements();
   if (!byKey_ && sortsEveryRow()) {
-    const std::vector<SortedOrder::Column> columns = sortedColumns();
     fill_ = chosenRows(Collated, FromEnd, true, false, false);
+    lookUpJoinedTerm();
+    const std::vector<SortedOrder::Column> columns = sortedColumns();
     KeptOrder& k = kept();
     if (k.order && k.query.lock() == query_ && k.fill == fill_.text && sameColumns(k.columns, columns)) {
       sorted_ = std::move(k.order);
@@ -192,7 +194,38 @@ bool ViewQuery::build(int key, const QString& order, const QString& filter, View
 std::vector<SortedOrder::Column> ViewQuery::sortedColumns() const {
   std::vector<SortedOrder::Column> columns;
   for (const Component& c : comps_) columns.push_back({c.collation, c.descending});
+  if (!lookup_.text.isEmpty()) columns[0].lookedUp = true;
   return columns;
+}
+
+// The order "CAT:Category" of songs joined to their category: the fill reads each song's CategoryID, and
+// the category's text is read for each of the few CategoryIDs met.
+void ViewQuery::lookUpJoinedTerm() {
+  lookup_ = {};
+  if (orderTerms_ != 1 || comps_.size() != 2 || !comps_[0].params.empty() || ordered_[0]) return;
+  size_t joined = 0;
+  for (size_t i = 1; i < tables_.size(); ++i) {
+    if (!ordered_[i]) continue;
+    if (joined) return;
+    joined = i;
+  }
+  if (!joined) return;
+  const Source& s = tables_[joined];
+  if (!s.unique || s.onFields.size() != 1 || s.onFields[0].slot != 0) return;
+  for (const Conjunct& c : conjuncts_)
+    if (c.tables[joined]) return;
+  for (const Source& other : tables_)
+    for (const RecordNames::Field& f : other.onFields)
+      if (size_t(f.slot) == joined) return;
+  const KeyDef& k = s.table->layout().keys()[size_t(s.key)];
+  lookup_ << QStringLiteral("SELECT ") << comps_[0].sql << QStringLiteral(" FROM (SELECT 1) LEFT JOIN ") << s.sqlName
+          << QStringLiteral(" AS ") << quoted(s.alias) << QStringLiteral(" ON ")
+          << column(s.alias, s.table->keyColumn(k.parts[0])) << QStringLiteral(" = ?1");
+  if (k.noEmpty()) lookup_ << QStringLiteral(" AND ") << notEmpty(int(joined), s.key);
+  fill_ = {};
+  fill_ << QStringLiteral("SELECT ") << joinValue(s, 0) << QStringLiteral(" AS c0, ") << comps_[1].sql
+        << QStringLiteral(" AS c1 FROM ") << fromClause(neededTables(true, joined));
+  fill_.add(base_);
 }
 
 // ------------------------------------------------------------------------------------------- connection
@@ -276,21 +309,35 @@ QString ViewQuery::fromClause(const std::vector<bool>& joins, bool keyIndex) con
     const Source& s = tables_[i];
     const KeyDef& k = s.table->layout().keys()[size_t(s.key)];
     QStringList on;
-    for (size_t p = 0; p < s.onFields.size(); ++p) {
-      const int part = k.parts[p];
-      const RecordNames::Field src = s.onFields[p];
-      QString value = fieldSql(src.slot, src.field, false);
-      if (s.table->layout().fields()[size_t(part)].isText()) {
-        const QString folded = foldedSql(src.slot, src.field, false);
-        value = folded.isEmpty() ? QStringLiteral("rt_fold(") + value + QLatin1Char(')') : folded;
-      }
-      on << column(s.alias, s.table->keyColumn(part)) + QStringLiteral(" = ") + value;
-    }
+    for (size_t p = 0; p < s.onFields.size(); ++p)
+      on << column(s.alias, s.table->keyColumn(k.parts[p])) + QStringLiteral(" = ") + joinValue(s, p);
     if (k.noEmpty()) on << notEmpty(int(i), s.key);
     f += QStringLiteral(" LEFT JOIN ") + s.sqlName + QStringLiteral(" AS ") + quoted(s.alias) + QStringLiteral(" ON ") +
          on.join(QStringLiteral(" AND "));
   }
   return f;
+}
+
+QString ViewQuery::joinValue(const Source& s, size_t p) const {
+  const int part = s.table->layout().keys()[size_t(s.key)].parts[p];
+  const RecordNames::Field src = s.onFields[p];
+  const QString value = fieldSql(src.slot, src.field, false);
+  if (!s.table->layout().fields()[size_t(part)].isText()) return value;
+  const QString folded = foldedSql(src.slot, src.field, false);
+  return folded.isEmpty() ? QStringLiteral("rt_fold(") + value + QLatin1Char(')') : folded;
+}
+
+std::vector<bool> ViewQuery::neededTables(bool ordered, size_t except) const {
+  std::vector<bool> needed(tables_.size(), false);
+  for (size_t i = 1; i < tables_.size(); ++i) {
+    needed[i] = !tables_[i].unique || (ordered && ordered_[i]);
+    for (const Conjunct& c : conjuncts_) needed[i] = needed[i] || c.tables[i];
+  }
+  if (except > 0) needed[except] = false;
+  for (size_t i = tables_.size(); i-- > 1;)
+    if (needed[i])
+      for (const RecordNames::Field& f : tables_[i].onFields) needed[size_t(f.slot)] = true;
+  return needed;
 }
 
 // ------------------------------------------------------------------------------------- filter and order
@@ -449,22 +496,10 @@ void ViewQuery::buildStatements() {
   base_ = {};
   where(base_, true);
 
-  std::vector<bool> needed(tables_.size(), false);
-  for (size_t i = 1; i < tables_.size(); ++i) {
-    needed[i] = !tables_[i].unique;
-    for (const Conjunct& c : conjuncts_) needed[i] = needed[i] || c.tables[i];
-  }
-  for (size_t i = tables_.size(); i-- > 1;)
-    if (needed[i])
-      for (const RecordNames::Field& f : tables_[i].onFields) needed[size_t(f.slot)] = true;
   count_ = {};
-  count_ << QStringLiteral("SELECT count(*) FROM ") << fromClause(needed);
+  count_ << QStringLiteral("SELECT count(*) FROM ") << fromClause(neededTables(false));
   where(count_, false);
-  for (size_t i = 1; i < tables_.size(); ++i) needed[i] = needed[i] || ordered_[i];
-  for (size_t i = tables_.size(); i-- > 1;)
-    if (needed[i])
-      for (const RecordNames::Field& f : tables_[i].onFields) needed[size_t(f.slot)] = true;
-  chosen_ = fromClause(needed);
+  chosen_ = fromClause(neededTables(true));
 
   byRow_ = {};
   byRow_ << QStringLiteral("SELECT ") << select_ << QStringLiteral(" FROM ") << from_ << QStringLiteral(" WHERE ")
@@ -676,7 +711,9 @@ bool ViewQuery::refreshSorted() {
   }
   Statement st(query_->connection(), fill_.text);
   if (st.ok()) bind(st.get(), fill_.params, nullptr, 0);
-  return sorted_->refill(inputs, st, expected);
+  if (lookup_.text.isEmpty()) return sorted_->refill(inputs, st, expected);
+  Statement lookup(query_->connection(), lookup_.text);
+  return sorted_->refill(inputs, st, expected, &lookup);
 }
 
 // A row of the ordering that is gone (deleted by this process while the page was read) is passed over.

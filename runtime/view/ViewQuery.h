@@ -164,6 +164,14 @@ class ViewQuery {
   QString notEmpty(int slot, int key) const;
   // The tables after FROM: the main table and the joined ones marked.
   QString fromClause(const std::vector<bool>& joins, bool keyIndex = false) const;
+  // The tables a read needs: those the filter reads, the one-to-many joins, those the order reads with
+  // `ordered`, and those their joins are made through; never `except`.
+  std::vector<bool> neededTables(bool ordered, size_t except = 0) const;
+  // The value of the main record a joined table's key part p is joined on.
+  QString joinValue(const Source& s, size_t p) const;
+  // A sorted order of one term read from one to-one joined table is filled with the value the table is
+  // joined on, and the term looked up once for each value met (lookup_): the join is not made per row.
+  void lookUpJoinedTerm();
   void orderBy(Sql& q, Mode mode, bool up) const;
   void keyset(Sql& q, Mode mode, Shape shape, bool up) const;
   void lexicographic(Sql& q, Mode mode, int n, bool strict, bool up) const;
@@ -201,7 +209,7 @@ class ViewQuery {
   QString chosen_;             // the tables the filter and the order text read
   std::vector<bool> ordered_;  // which tables the order text reads
   int width_ = 0;  // columns of the records in a row; Binary statements add the components' values after them
-  Sql base_, count_, byRow_, fill_;
+  Sql base_, count_, byRow_, fill_, lookup_;
   Sql shapes_[Modes][Shapes][2];
   bool built_[Modes][Shapes][2] = {};
   quint32 tag_ = 0;

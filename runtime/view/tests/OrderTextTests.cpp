@@ -117,6 +117,10 @@ TEST_F(OrderText, ReadsAsTheOrderGivesInProcess) {
       {"UPPER(TUN:Title)", "UPPER(TUN:Media) = 'CD'"},
       {"-TUN:Artist,UPPER(TUN:Title)", "LEN(TUN:Title) > 1"},  // tested in process
       {"-TUN:Time,UPPER(TUN:Title)", "UPPER(ALB:Artist) = 'ABBA'"},
+      // one term of a joined album: looked up per album, not joined per song, unless the filter reads it
+      {"UPPER(ALB:Artist)", ""},
+      {"-ALB:Album", "UPPER(TUN:Media) = 'CD'"},
+      {"ALB:Artist", "ALB:AlbumID <> 11"},
       {"UPPER(ALB:Artist),-TUN:Time", "", true},
       {"TUN:Title", "ALB:AlbumID <> 11", true},
   };

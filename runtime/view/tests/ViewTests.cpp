@@ -391,6 +391,28 @@ TEST_F(SongView, ASortedOrderOpenedAgainFollowsWhatChangedMeanwhile) {
   station.close();
 }
 
+// An order by the joined category's text is read from each song's category, looked up once per category:
+// a category renamed at another station puts its songs in their new place when the list is opened again.
+TEST_F(SongView, AnOrderOfTheJoinedCategoryFollowsARenamedCategory) {
+  rt::Table station(q("Categories"), q("CAT"), q("TVPCAT"), 1, VCategory::layout());
+  ASSERT_TRUE(station.open());
+  auto v = songView();
+  v->setOrder(q("CAT:Category"));
+  ASSERT_TRUE(v->open());
+  EXPECT_TRUE(v->sortsRows());
+  EXPECT_EQ(readFrom(*v, [&] { v->setStart(); }, true, 20), q("5,6,1,3,7,2,4"));
+  VCategory c(station);
+  c.CategoryID = 2;
+  ASSERT_TRUE(station.get(c, VCategory::KeyCategoryID));
+  c.Category = q("Ska");
+  ASSERT_TRUE(station.put(c));
+  v->close();
+  ASSERT_TRUE(v->open());
+  EXPECT_EQ(readFrom(*v, [&] { v->setStart(); }, true, 20), q("5,6,2,4,1,3,7"));
+  EXPECT_EQ(readFrom(*v, [&] { v->setEnd(); }, false, 2), q("7,3"));
+  station.close();
+}
+
 // An order that an index serves, whole or in its leading terms, is read along that index page by page;
 // only an order no index serves is sorted, once, and its pages read from that ordering.
 TEST_F(SongView, OnlyAnOrderNoIndexServesIsSortedOnce) {
