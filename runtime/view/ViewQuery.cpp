@@ -97,7 +97,7 @@ const char* relation(bool up, bool strict) { return up ? (strict ? " > " : " >= 
 // same order (a list closed and opened again): it is used as it is when nothing it was filled from changed.
 struct KeptOrder {
   std::weak_ptr<Query> query;
-  QString fill;
+  QString filledFrom;  // ViewQuery::filledFrom()
   std::vector<SortedOrder::Column> columns;
   std::unique_ptr<SortedOrder> order;
 };
@@ -149,7 +149,7 @@ void ViewQuery::addTable(Table& t, Record& buffer, int key, const QStringList& o
 void ViewQuery::release() {
   if (sorted_) {
     KeptOrder& k = kept();
-    k = {query_, fill_.text, sortedColumns(), std::move(sorted_)};
+    k = {query_, filledFrom(), sortedColumns(), std::move(sorted_)};
   }
   lookup_ = {};
   conjuncts_.clear();
@@ -177,7 +177,7 @@ bool ViewQuery::build(int key, const QString& order, const QString& filter, View
     lookUpJoinedTerm();
     const std::vector<SortedOrder::Column> columns = sortedColumns();
     KeptOrder& k = kept();
-    if (k.order && k.query.lock() == query_ && k.fill == fill_.text && sameColumns(k.columns, columns)) {
+    if (k.order && k.query.lock() == query_ && k.filledFrom == filledFrom() && sameColumns(k.columns, columns)) {
       sorted_ = std::move(k.order);
     } else {
       QStringList schemas;
@@ -190,6 +190,8 @@ bool ViewQuery::build(int key, const QString& order, const QString& filter, View
                QString::number(comps_.size()));
   return true;
 }
+
+QString ViewQuery::filledFrom() const { return fill_.text + QLatin1Char('\n') + lookup_.text; }
 
 std::vector<SortedOrder::Column> ViewQuery::sortedColumns() const {
   std::vector<SortedOrder::Column> columns;

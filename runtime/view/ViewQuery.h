@@ -172,6 +172,9 @@ class ViewQuery {
   // A sorted order of one term read from one to-one joined table is filled with the value the table is
   // joined on, and the term looked up once for each value met (lookup_): the join is not made per row.
   void lookUpJoinedTerm();
+  // What a sorted ordering is filled from (the fill and the look-up): an ordering kept from another view is
+  // used again only when this is the same.
+  QString filledFrom() const;
   void orderBy(Sql& q, Mode mode, bool up) const;
   void keyset(Sql& q, Mode mode, Shape shape, bool up) const;
   void lexicographic(Sql& q, Mode mode, int n, bool strict, bool up) const;

@@ -413,6 +413,25 @@ TEST_F(SongView, AnOrderOfTheJoinedCategoryFollowsARenamedCategory) {
   station.close();
 }
 
+// Orders by two texts of the joined album are filled alike, from each song's AlbumID: a list closed in one
+// and opened in the other is sorted afresh, not read from the ordering kept for the first.
+TEST_F(SongView, AListReopenedInAnotherOrderOfTheSameJoinedTableIsSortedAfresh) {
+  addAlbum(12, q("Zappa"), q("Apostrophe"));
+  addSongs({song(q("Zappa"), q("Cosmik Debris"), q("LP"), 12, 0, 250)});  // 8
+  auto v = songView();
+  const auto reopened = [&](const char* order) {
+    v->close();
+    v->setOrder(q(order));
+    EXPECT_TRUE(v->open()) << order;
+    EXPECT_TRUE(v->sortsRows()) << order;
+    return readFrom(*v, [&] { v->setStart(); }, true, 20);
+  };
+  // albums: 10 ABBA / Arrival, 11 Queen / Jazz, 12 Zappa / Apostrophe; songs 4 and 5 have none
+  EXPECT_EQ(reopened("ALB:Artist"), q("4,5,1,3,7,2,6,8"));
+  EXPECT_EQ(reopened("ALB:Album"), q("4,5,8,1,3,7,2,6"));
+  EXPECT_EQ(reopened("ALB:Artist"), q("4,5,1,3,7,2,6,8"));
+}
+
 // An order that an index serves, whole or in its leading terms, is read along that index page by page;
 // only an order no index serves is sorted, once, and its pages read from that ordering.
 TEST_F(SongView, OnlyAnOrderNoIndexServesIsSortedOnce) {
