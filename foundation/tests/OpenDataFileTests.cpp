@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "foundation/LineFiles.h"
 #include "foundation/OpenDataFile.h"
+#include "foundation/Settings.h"
 #include "foundation/Tables.h"
+#include "foundation/WriteEventLog.h"
 #include "foundation/tests/OpenCases.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Transaction.h"
+#include "runtime/testsupport/FullDisk.h"
 #include "runtime/testsupport/PageDamage.h"
 #include "runtime/testsupport/Sandbox.h"
-#include "runtime/view/View.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
+#include "runtime/values/Paths.h"
+#include "runtime/view/View.h"
 
 namespace {
 
@@ -163,6 +169,104 @@ TEST(OpenDataFile, AMissingEventLogIsCreated) {
   const QByteArray log = box.readFile("TVPEvent.LOG");
   EXPECT_EQ(log.size(), 102 + 2);
   EXPECT_TRUE(log.startsWith("DEC 14,2026 10:00     Start"));
+}
+
+QStringList messageCaptions(const rt::test::ScriptedPrompts& prompts) {
+  QStringList captions;
+  for (const auto& s : prompts.shown())
+    if (s.kind == "message") captions << s.caption;
+  return captions;
+}
+
+// Every table's file whose creation the disk refused: the program ends with the creation error, leaving
+// nothing that the next open would take for a damaged file, and once there is room the next open makes
+// the file, whichever program opens it. The event log made on the full disk takes its lines then too.
+TEST(OpenDataFile, EveryFileWhoseCreationTheDiskRefusedIsMadeByTheNextOpenOnceThereIsRoom) {
+  rt::test::Sandbox box;
+  tvp::RegisterTables();
+  rt::test::FullDisk disk(box.path("disk"));
+  SCOPED_TRACE(disk.what().toStdString());
+  rt::Paths::setDataDir(disk.path());
+  const QString importAlbums = tvp::ImportAlbums.fileName(), importSongs = tvp::ImportSongs.fileName();
+  tvp::SetImportAlbumsName(disk.path() + "/other-tvpalbum.tps");
+  tvp::SetImportSongsName(disk.path() + "/other-tvpdata.tps");
+  using tvp::Conversion;
+  const struct {
+    const char* program;
+    tvp::OpenRules rules;
+  } programs[] = {{"main program", {}},
+                  {"report program", {rt::SharedAccess, Conversion::ByOpen}},
+                  {"designer", {rt::SharedAccess, Conversion::Never}}};
+  for (const auto& [program, rules] : programs) {
+    SCOPED_TRACE(program);
+    for (rt::Table* t : tvp::AllTables()) {
+      SCOPED_TRACE(t->label().toStdString());
+      disk.fill();
+      {
+        rt::test::ScriptedPrompts prompts;
+        prompts.answer(rt::ButtonOk);
+        EXPECT_THROW(tvp::OpenDataFile(*t, rules), rt::Halted);
+        EXPECT_EQ(messageCaptions(prompts), QStringList{"File Creation Error"});
+      }
+      disk.room();
+      EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{}) << "nothing stays";
+      rt::test::ScriptedPrompts quiet;
+      tvp::OpenDataFile(*t, rules);
+      EXPECT_TRUE(t->isOpen());
+      EXPECT_EQ(t->records(), 0);
+      t->close();
+      QFile::remove(t->physicalName());
+    }
+  }
+  tvp::SetImportAlbumsName(importAlbums);
+  tvp::SetImportSongsName(importSongs);
+
+  rt::test::ScriptedPrompts quiet;
+  tvp::AppSettings.UseLog = 1;
+  disk.fill();
+  tvp::WriteEventLog("Refused", "no room");
+  disk.room();
+  tvp::WriteEventLog("Written", "room");
+  tvp::EventLog().close();
+  tvp::AppSettings.UseLog = 0;
+  QFile log(disk.path() + "/TVPEvent.LOG");
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QByteArray lines = log.readAll();
+  ASSERT_GE(lines.size(), 102 + 2);
+  EXPECT_EQ(lines.size() % (102 + 2), 0) << "whole lines";
+  EXPECT_EQ(lines.right(102 + 2).mid(22, 30).trimmed(), "Written");
+  EXPECT_TRUE(quiet.shown().empty());
+}
+
+// A file the program did not make is never made afresh in its place: an empty one, a damaged one, and one
+// with the start of a data file and no more are reported as they were, and left as they are.
+TEST(OpenDataFile, AnEmptyOrDamagedFileOfSomeoneElseIsReportedAndLeftAsItIs) {
+  tvp::RegisterTables();
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {{"empty", QByteArray()},
+               {"damaged", QByteArray(5000, 'x')},
+               {"a data file's start only", QByteArray("SQLite format 3\0", 16) + QByteArray(84, '\0')}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt::test::Sandbox box;
+    box.writeFile("tvpplist.tps", c.bytes);
+    rt::test::ScriptedPrompts prompts;
+    prompts.answer(rt::ButtonOk);
+    try {
+      tvp::OpenDataFile(tvp::PlaylistMaster);
+      ADD_FAILURE() << "the file was taken";
+    } catch (const rt::Halted& h) {
+      EXPECT_EQ(h.text, "Disk Error");
+    }
+    EXPECT_EQ(messageCaptions(prompts), QStringList{"File Access Error"});
+    ASSERT_FALSE(prompts.shown().empty());
+    EXPECT_TRUE(prompts.shown()[0].text.startsWith("File (" + box.path("tvpplist.tps") + ") could not be opened."))
+        << prompts.shown()[0].text.toStdString();
+    EXPECT_EQ(box.readFile("tvpplist.tps"), c.bytes);
+    EXPECT_FALSE(tvp::PlaylistMaster.isOpen());
+  }
 }
 
 }  // namespace

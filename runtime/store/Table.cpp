@@ -1,10 +1,18 @@
 #include "runtime/store/Table.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QSet>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "runtime/store/Sealer.h"
 #include "runtime/store/Transaction.h"
@@ -388,15 +396,65 @@ void Table::close() {
 bool Table::create() {
   clearError();
   if (injected(Op::Create)) return false;
-  auto c = Connection::open(physicalName(), Connection::Mode::Create);
-  if (!c) return false;
-  WriteTransaction write(*c);
+  // A link to a file that is missing has the file made where it points.
+  const QFileInfo named(physicalName());
+  const QString path = named.isSymLink() && !named.exists() ? named.symLinkTarget() : physicalName();
+  // Another station may make the file between the look and the move: it is then added to.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (QFileInfo::exists(path)) {
+      auto c = Connection::open(path, Connection::Mode::ReadWrite);
+      return c && createIn(*c);
+    }
+    bool taken = false;
+    if (createFile(path, taken)) return true;
+    if (!taken) return false;
+  }
+  return false;
+}
+
+// A new file is made whole under a name of its own beside the file and only then takes its name, so that a
+// creation that fails (a full disk) or is cut short leaves no empty or partly made file that every later
+// open would refuse, and no station ever opens a file still being made.
+bool Table::createFile(const QString& path, bool& taken) {
+  const QString made = path + QStringLiteral(".new-") + QString::number(QRandomGenerator::system()->generate64(), 36);
+  const QByteArray from = QFile::encodeName(made), to = QFile::encodeName(path);
+  const auto removeMade = [&] {
+    ::unlink(from.constData());
+    ::unlink(QFile::encodeName(made + QStringLiteral("-journal")).constData());
+  };
+  {
+    auto c = Connection::open(made, Connection::Mode::Create);
+    if (!c || !createIn(*c)) {
+      StoreError failed = lastError();
+      failed.file = path;
+      c.reset();
+      removeMade();
+      setError(failed);
+      return false;
+    }
+  }
+  // Never over a file another station has made meanwhile; where the file system cannot refuse a rename
+  // over a name taken, a second link to the file made does.
+  int moved = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+  if (moved != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
+    moved = ::link(from.constData(), to.constData());
+    if (moved == 0) ::unlink(from.constData());
+  }
+  if (moved == 0) return true;
+  const int why = errno;
+  removeMade();
+  taken = why == EEXIST;
+  return failDriver(QString::number(why), QString::fromLocal8Bit(std::strerror(why)), path);
+}
+
+bool Table::createIn(Connection& c) {
+  WriteTransaction write(c);
   if (!write.begun()) return false;
-  if (!c->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS _tables(name TEXT PRIMARY KEY, version INTEGER NOT NULL, "
+  if (!c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS _tables(name TEXT PRIMARY KEY, version INTEGER NOT NULL, "
                               "layout TEXT NOT NULL, salt BLOB, \"check\" BLOB, row_count INTEGER)")))
     return false;
   {
-    Statement st(*c, QStringLiteral("SELECT count(*) FROM _tables WHERE name = ?"));
+    Statement st(c, QStringLiteral("SELECT count(*) FROM _tables WHERE name = ?"));
     if (!st.ok()) return false;
     st.bind(1, sqlTable_);
     if (!st.step()) return false;
@@ -406,9 +464,9 @@ bool Table::create() {
       return true;
     }
   }
-  if (!c->exec(schemaSql(sqlTable_))) return false;
+  if (!c.exec(schemaSql(sqlTable_))) return false;
   for (const QString& s : indexSql(sqlTable_, sqlTable_))
-    if (!c->exec(s)) return false;
+    if (!c.exec(s)) return false;
   QByteArray salt, check;
   if (encrypted()) {
     salt = Sealer::newSalt();
@@ -417,14 +475,14 @@ bool Table::create() {
     check = s->seal(checkText());
   }
   {
-    Statement st(*c, QStringLiteral("INSERT INTO _tables(name, version, layout, salt, \"check\") VALUES(?, ?, ?, ?, ?)"));
+    Statement st(c, QStringLiteral("INSERT INTO _tables(name, version, layout, salt, \"check\") VALUES(?, ?, ?, ?, ?)"));
     if (!st.ok()) return false;
     st.bind(1, sqlTable_).bind(2, qint64(version_)).bind(3, layout_.signature());
     if (encrypted()) st.bind(4, salt).bind(5, check);
     st.step();
     if (!st.done()) return false;
   }
-  if (!keepCount(*c)) return false;
+  if (!keepCount(c)) return false;
   return write.commit();
 }
 

@@ -216,6 +216,10 @@ class Table {
   QString schemaSql(const QString& table) const;
   std::vector<QString> indexSql(const QString& table, const QString& schema) const;
   QString emptyTest(const KeyDef& k, const QString& prefix) const;
+  // Makes the file whole beside its name, then gives it the name; `taken` when another station gave it first.
+  bool createFile(const QString& path, bool& taken);
+  // Adds the table to the file of c, in one transaction.
+  bool createIn(Connection& c);
   bool checkStored(Connection& c);
   bool keyEdgesRead(Connection& c);
   // Gives the file the triggers keeping the number of records in its table list, and counts them there;

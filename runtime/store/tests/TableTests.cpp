@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -7,13 +8,18 @@
 #include <functional>
 #include <stdexcept>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "runtime/store/Connection.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/store/WriteTransaction.h"
 #include "runtime/store/tests/StoreFixture.h"
 #include "runtime/testsupport/FileSizeLimit.h"
+#include "runtime/testsupport/FullDisk.h"
 #include "runtime/testsupport/Sandbox.h"
+#include "runtime/values/Paths.h"
 #include "runtime/values/UnknownName.h"
 
 namespace {
@@ -597,6 +603,94 @@ TEST_F(Store, DriverCommandsAreAccepted) {
   ASSERT_TRUE(songs().rebuildKeys());  // with FULLBUILD the file is rebuilt as well
   ASSERT_TRUE(songs().open());
   EXPECT_EQ(songs().records(), 1);
+}
+
+// A file whose creation the disk refuses is not left behind empty or half made, where every later open
+// would take it for a damaged file: once there is room it is made whole. A file holding another table that
+// is refused the new one keeps what it held.
+TEST(StoreCreate, AFileTheDiskHasNoRoomForIsNotLeftBehindAndIsMadeOnceThereIsRoom) {
+  rt::test::Sandbox box;
+  rt::test::FullDisk disk(box.path("disk"));
+  SCOPED_TRACE(disk.what().toStdString());
+  rt::Paths::setDataDir(disk.path());
+  rt::Table first("First", "SNG", "pair\\!first", 2, SongRec::layout());
+  rt::Table second("Second", "SNG", "pair\\!second", 2, SongRec::layout());
+  ASSERT_TRUE(first.create());
+  ASSERT_TRUE(first.open());
+  SongRec kept(first);
+  kept.ID = 1;
+  kept.Title = "Kept";
+  ASSERT_TRUE(first.add(kept));
+  first.close();
+  const auto files = [&] { return QDir(disk.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).join(' ').toStdString(); };
+  const std::string before = files();
+
+  disk.fill();
+  for (rt::Table* t : {&songs(), &second}) {
+    SCOPED_TRACE(t->label().toStdString());
+    EXPECT_FALSE(t->create());
+    EXPECT_EQ(rt::errorCode(), rt::err::FileSystem);
+    EXPECT_TRUE(rt::lastError().driverMessage.endsWith(disk.refusal())) << rt::lastError().driverMessage.toStdString();
+    EXPECT_EQ(rt::lastError().file, t->physicalName());
+  }
+  disk.room();
+  EXPECT_EQ(files(), before) << "nothing of the refused creations stays";
+  ASSERT_TRUE(first.open());
+  ASSERT_TRUE(first.get(kept, SongRec::KeyID));
+  EXPECT_EQ(kept.Title, "Kept");
+  first.close();
+
+  for (rt::Table* t : {&songs(), &second}) {
+    SCOPED_TRACE(t->label().toStdString());
+    ASSERT_TRUE(t->create()) << rt::errorMessage().toStdString();
+    ASSERT_TRUE(t->open()) << rt::errorMessage().toStdString();
+    SongRec r(*t);
+    r.ID = 2;
+    r.Title = "Added";
+    EXPECT_TRUE(t->add(r));
+    EXPECT_EQ(t->records(), 1);
+    t->close();
+  }
+}
+
+// Stations creating at once the same missing file, with one table or each with a table of its own: each
+// creation succeeds, and the file holds every table once.
+TEST(StoreCreate, StationsCreatingOneFileAtOnceAllSucceedAndEachTableIsThereOnce) {
+  for (const bool ownTables : {false, true}) {
+    SCOPED_TRACE(ownTables ? "a table each" : "one table");
+    rt::test::Sandbox box;
+    constexpr int kStations = 6;
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> stations;
+    for (int i = 0; i < kStations; ++i) {
+      const pid_t child = ::fork();
+      if (child == 0) {
+        ::close(go[1]);
+        char word;
+        if (::read(go[0], &word, 1) < 0) ::_exit(2);
+        rt::Table t(QStringLiteral("T%1").arg(i), "SNG", ownTables ? QStringLiteral("shared\\!t%1").arg(i) : "shared", 2,
+                    SongRec::layout());
+        ::_exit(t.create() && t.open() ? 0 : 1);
+      }
+      stations.push_back(child);
+    }
+    ::close(go[0]);
+    // One word for all: every station starts on its closed pipe.
+    ::close(go[1]);
+    for (pid_t child : stations) {
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a station's creation failed";
+    }
+    EXPECT_EQ(QDir(box.dataDir()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString(), "shared.tps");
+    auto c = rt::Connection::open(box.path("shared.tps"), rt::Connection::Mode::ReadOnly);
+    ASSERT_TRUE(c);
+    rt::Statement st(*c, QStringLiteral("SELECT count(*), count(DISTINCT name) FROM _tables"));
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.integer(0), ownTables ? kStations : 1);
+    EXPECT_EQ(st.integer(1), st.integer(0));
+  }
 }
 
 }  // namespace
