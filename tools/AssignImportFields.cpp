@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QHash>
 #include <QHeaderView>
-#include <QLockFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -130,18 +129,18 @@ namespace {
 // The mark an import leaves in the songs file while it runs, committed with each batch of its songs: a run
 // that never ended (the program was killed) is found by it at the next start, or by the next import, and
 // taken back whole. One import runs at a time over the songs file, at whichever station: the run going on
-// holds the lock file beside the songs. The lock names its process and host, and its holder keeps a lock of
-// the system on it that the holder's end lets go however it ends; a lock whose holder is gone is taken
-// over (one of a process no longer there at once, any other once the system's lock shows it free).
+// holds the lock file beside the songs, which the next import takes over once its holder is gone, whichever
+// station and account made it.
 const QString ImportMark = QStringLiteral("unfinished import");
 
 QString runningLock() { return Tunavist.physicalName() + QStringLiteral(".import"); }
 
 // Takes the lock of a run, or says why the run cannot begin.
-bool takeRunningLock(QLockFile& lock) {
-  if (lock.tryLock(0)) return true;
+bool takeRunningLock(rt::StationLock& lock) {
+  const rt::StationLock::Outcome taken = lock.take();
+  if (taken == rt::StationLock::Outcome::Taken) return true;
   rt::messageBox(QStringLiteral("Import File"),
-                 lock.error() == QLockFile::LockFailedError
+                 taken == rt::StationLock::Outcome::Held
                      ? QStringLiteral("Another import of songs is going on, at this station or another. Only one "
                                       "import can run at a time: import this file when that one has ended.")
                      : QStringLiteral("The import cannot begin: %1 cannot be created.")
@@ -226,7 +225,7 @@ SongImport::SongImport(CsvImport& in, const ImportAssignment& assignment, qint64
       messages_(QStringLiteral("Import File"), rt::Icon::Exclamation) {
   UseTable(Categories);
   UseTable(Tunavist);
-  running_ = std::make_unique<QLockFile>(runningLock());
+  running_ = std::make_unique<rt::StationLock>(runningLock());
   // An import killed before it ended left its mark: its songs go before this one's come.
   refused_ = !takeRunningLock(*running_);
   if (refused_)
@@ -487,7 +486,7 @@ int SongImport::end() {
   if (!ended_) {
     ended_ = true;
     if (!unmark()) addFailed();
-    if (!refused_) running_->unlock();
+    running_->release();
     ReleaseTable(Tunavist);
     ReleaseTable(Categories);
   }
@@ -561,8 +560,8 @@ bool UndoMarkedImport() {
 
 bool UndoUnfinishedImport() {
   // An import going on at another station holds the lock: its mark is no unfinished import's.
-  QLockFile running(runningLock());
-  return running.tryLock(0) && UndoMarkedImport();
+  rt::StationLock running(runningLock());
+  return running.take() == rt::StationLock::Outcome::Taken && UndoMarkedImport();
 }
 
 int RunImport(CsvImport& in, const ImportAssignment& assignment, qint64 fileSize) {

@@ -10,13 +10,13 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/devices/StationLock.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/ui/Progress.h"
 #include "runtime/ui/RepeatedMessages.h"
 #include "runtime/ui/Window.h"
 
 class QCheckBox;
-class QLockFile;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -123,7 +123,7 @@ class SongImport {
   qint64 size_;
   rt::TickedJob* job_ = nullptr;
   rt::WriteBatch batch_;
-  std::unique_ptr<QLockFile> running_;
+  std::unique_ptr<rt::StationLock> running_;
   std::vector<std::vector<Target>> targetsOf_;  // by field of the file
   rt::RepeatedMessages messages_;
   qint32 nextId_ = 1;

@@ -20,6 +20,7 @@
 #include "runtime/store/Connection.h"
 #include "runtime/testsupport/FileSizeLimit.h"
 #include "runtime/testsupport/Modal.h"
+#include "runtime/testsupport/OtherAccount.h"
 #include "runtime/ui/Progress.h"
 #include "runtime/values/Date.h"
 #include "runtime/values/Paths.h"
@@ -862,6 +863,61 @@ TEST_F(Exchange, ASecondImportWhileOneRunsIsRefusedAndTheLockOfAKilledOneIsTaken
   EXPECT_EQ(titles, QStringList({"Kept", "B1", "B2"}));
   EXPECT_EQ(categories().size(), 0u);
   EXPECT_FALSE(tvp::UndoUnfinishedImport()) << "the import that ran to its end left no mark";
+}
+
+// Stations sharing a folder run as different accounts. The lock a killed import of another account left
+// (that account's file, 0644) is taken over all the same: the next start takes the killed import's songs
+// back and an import runs. A directory in the lock's place is no import going on: the lock cannot be made.
+TEST_F(Exchange, TheLockOfAKilledImportOfAnotherAccountIsTakenOverAndADirectoryInItsPlaceIsNoImport) {
+  box.writeFile("big.csv", bigImportFile(20000));
+  box.writeFile("small.csv", "\"B1\"\r\n\"B2\"\r\n");
+  addSong([](TunavistRecord& s) {
+    s.ID = 1;
+    s.Title = "Kept";
+  });
+  tvp::test::closeAllTables();
+  int up[2];
+  ASSERT_EQ(pipe(up), 0);
+  const pid_t a = importInChild(box.path("big.csv"), [&](qint64 done) {
+    if (done < 3000) return;
+    const char ready = tvp::Tunavist.records() > 1 ? 'r' : 'x';
+    if (write(up[1], &ready, 1) != 1) _exit(0);
+    for (;;) pause();
+  });
+  close(up[1]);
+  char ready = 0;
+  ASSERT_EQ(read(up[0], &ready, 1), 1);
+  close(up[0]);
+  EXPECT_EQ(ready, 'r');
+  kill(a, SIGKILL);
+  int status = 0;
+  waitpid(a, &status, 0);
+  const QString lock = box.path("tvpdata.tps.import");
+  ASSERT_TRUE(QFileInfo(lock).isFile());
+  SCOPED_TRACE(rt::test::giveToAnotherAccount(lock).toStdString());
+  rt::test::WithoutOverride plain;
+
+  SetUp();
+  const qint64 left = tvp::Tunavist.records() - 1;
+  ASSERT_GT(left, 0);
+  prompts.answer(rt::ButtonOk);
+  EXPECT_TRUE(tvp::UndoUnfinishedImport());
+  ASSERT_EQ(prompts.shown().size(), 1u);
+  EXPECT_TRUE(prompts.shown()[0].text.contains(QStringLiteral(" %1 song(s)").arg(left))) << prompts.shown()[0].text.toStdString();
+  EXPECT_EQ(tvp::Tunavist.records(), 1);
+  EXPECT_FALSE(QFileInfo::exists(lock)) << "the lock is let go with the start's undo";
+  EXPECT_EQ(import(box.path("small.csv"), inOrder({"TUN:Title"})), rt::ResponseCompleted);
+  EXPECT_EQ(tvp::Tunavist.records(), 3);
+
+  ASSERT_TRUE(QDir().mkdir(lock));
+  prompts.answer(rt::ButtonOk);
+  EXPECT_EQ(import(box.path("small.csv"), inOrder({"TUN:Title"}), false), rt::ResponseCancelled);
+  EXPECT_EQ(prompts.shown().back().caption, "Import File");
+  EXPECT_EQ(prompts.shown().back().text,
+            "The import cannot begin: " + QDir::toNativeSeparators(lock) + " cannot be created.");
+  EXPECT_FALSE(tvp::UndoUnfinishedImport());
+  EXPECT_EQ(tvp::Tunavist.records(), 3);
+  EXPECT_TRUE(QFileInfo(lock).isDir()) << "what stands in the lock's place stays";
 }
 
 // A file of that many songs, each with a long note, the title naming its line.

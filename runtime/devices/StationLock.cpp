@@ -1,0 +1,146 @@
+#include "runtime/devices/StationLock.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QSysInfo>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace rt {
+namespace {
+
+// The process, its program and the host, one a line, as Qt's lock files name their holder.
+QByteArray holderText() {
+  const QString program = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).fileName();
+  return QByteArray::number(qint64(::getpid())) + '\n' + program.toUtf8() + '\n' +
+         QSysInfo::machineHostName().toUtf8() + '\n';
+}
+
+struct Holder {
+  qint64 pid = 0;
+  QString host;
+};
+
+// Empty until the holder has written its name.
+std::optional<Holder> holderOf(int fd) {
+  char text[1024];
+  ssize_t n;
+  while ((n = ::read(fd, text, sizeof text)) < 0 && errno == EINTR) {
+  }
+  if (n <= 0) return std::nullopt;
+  const QList<QByteArray> lines = QByteArray(text, n).split('\n');
+  if (lines.size() < 3) return std::nullopt;
+  bool number = false;
+  const qint64 pid = lines[0].toLongLong(&number);
+  if (!number || pid <= 0) return std::nullopt;
+  return Holder{pid, QString::fromUtf8(lines[2])};
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+}  // namespace
+
+StationLock::StationLock(QString path) : path_(std::move(path)) {}
+
+StationLock::~StationLock() { release(); }
+
+StationLock::Outcome StationLock::take() {
+  if (held()) return Outcome::Taken;
+  // A lock removed as abandoned may be taken by another station first; then that one holds it.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (make()) return Outcome::Taken;
+    if (errno != EEXIST) return Outcome::CannotMake;
+    switch (clearAbandoned()) {
+      case Found::Live: return Outcome::Held;
+      case Found::Foreign: return Outcome::CannotMake;
+      case Found::Gone:
+      case Found::Vanished: break;
+    }
+  }
+  return Outcome::Held;
+}
+
+bool StationLock::make() {
+  const QByteArray name = QFile::encodeName(path_);
+  const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  // A station looking whether the lock is abandoned holds the system's lock for a moment; it finds the
+  // file without a holder's name and leaves it.
+  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  // Every account reads who holds it, whatever this one's file mode mask.
+  ::fchmod(fd, 0644);
+  const QByteArray text = holderText();
+  if (::write(fd, text.constData(), size_t(text.size())) != text.size()) {
+    const int why = errno == 0 ? ENOSPC : errno;
+    ::unlink(name.constData());
+    ::close(fd);
+    errno = why;
+    return false;
+  }
+  fd_ = fd;
+  return true;
+}
+
+StationLock::Found StationLock::clearAbandoned() {
+  const QByteArray name = QFile::encodeName(path_);
+  const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? Found::Vanished : Found::Foreign;
+  struct stat file {};
+  if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) {
+    ::close(fd);
+    return Found::Foreign;
+  }
+  int locked;
+  while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (locked != 0 && errno == EWOULDBLOCK) {
+    ::close(fd);
+    return Found::Live;
+  }
+  const bool systemLocks = locked == 0;
+  const std::optional<Holder> holder = holderOf(fd);
+  const bool here = holder && (holder->host.isEmpty() || holder->host == QSysInfo::machineHostName());
+  const qint64 age = qint64(std::time(nullptr)) - qint64(file.st_mtime);
+  bool gone;
+  if (!systemLocks)
+    // A file system without the system's locks: only a process of this host can be seen to be gone.
+    gone = here && ::kill(pid_t(holder->pid), 0) != 0 && errno == ESRCH;
+  else
+    // Every holder at this host keeps the system's lock from before it writes its name; a lock without a
+    // name is one being made, or one whose maker ended before it could write.
+    gone = here || std::abs(age) > kStaleSecondsElsewhere;
+  Found found = Found::Live;
+  struct stat now {};
+  if (!gone)
+    found = Found::Live;
+  else if (::lstat(name.constData(), &now) != 0 || !sameFile(now, file))
+    found = Found::Vanished;
+  else
+    found = ::unlink(name.constData()) == 0 ? Found::Gone : Found::Foreign;
+  ::close(fd);
+  return found;
+}
+
+void StationLock::release() {
+  if (fd_ < 0) return;
+  // Removed while still held, so that no station takes a newer lock for this one.
+  const QByteArray name = QFile::encodeName(path_);
+  struct stat mine {}, there {};
+  if (::fstat(fd_, &mine) == 0 && ::lstat(name.constData(), &there) == 0 && sameFile(mine, there))
+    ::unlink(name.constData());
+  ::close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace rt

@@ -1,0 +1,51 @@
+#pragma once
+// A lock file that one process at a time holds, at whichever station of a shared folder and under
+// whichever account. The holder keeps a lock of the system on the file for as long as it holds it, so
+// the system lets go of it however the holder ends; the file names the holder's process and host, as
+// Qt's lock files do.
+//
+// A lock whose holder is gone is taken over, whoever made it and whatever its mode: the stations of a
+// folder run as different users, and the lock of a killed process of another account must not stand in
+// the way for good. Its holder is gone when the system's lock on it is free and it was made at this host,
+// or, when made at another host, once it is older than a lock of a live holder can look (where the file
+// system shares the system's locks between hosts, a live holder there keeps it held).
+//
+//   rt::StationLock lock(songs + ".import");
+//   if (lock.take() != rt::StationLock::Outcome::Taken) ... refuse
+//   ...                                // released when the object ends, or by release()
+#include <QString>
+
+namespace rt {
+
+class StationLock {
+ public:
+  enum class Outcome {
+    Taken,
+    Held,        // by a live holder, here or at another station
+    CannotMake,  // something else stands in its place, or the folder refuses the file
+  };
+
+  explicit StationLock(QString path);
+  ~StationLock();
+  StationLock(const StationLock&) = delete;
+  StationLock& operator=(const StationLock&) = delete;
+
+  Outcome take();
+  void release();
+  bool held() const { return fd_ >= 0; }
+  const QString& path() const { return path_; }
+
+  // How old a lock made at another host must be before a free one counts as its holder's leaving.
+  static constexpr int kStaleSecondsElsewhere = 30;
+
+ private:
+  enum class Found { Gone, Live, Foreign, Vanished };
+  bool make();
+  // Looks at the lock in the way; removes it when its holder is gone.
+  Found clearAbandoned();
+
+  QString path_;
+  int fd_ = -1;
+};
+
+}  // namespace rt

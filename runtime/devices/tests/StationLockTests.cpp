@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <csignal>
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include "runtime/devices/StationLock.h"
+#include "runtime/testsupport/OtherAccount.h"
+#include "runtime/testsupport/Sandbox.h"
+
+namespace {
+
+using Outcome = rt::StationLock::Outcome;
+
+// A process of its own holding the lock until it is killed; returns once it holds it.
+pid_t holderProcess(const QString& path) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(ready[0]);
+    rt::StationLock lock(path);
+    const char said = lock.take() == Outcome::Taken ? 't' : 'n';
+    if (::write(ready[1], &said, 1) != 1) ::_exit(1);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char said = 0;
+  EXPECT_EQ(::read(ready[0], &said, 1), 1);
+  ::close(ready[0]);
+  EXPECT_EQ(said, 't') << "the holder could not take the lock";
+  return child;
+}
+
+void killProcess(pid_t child) {
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes, int secondsAgo) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+  f.close();
+  const time_t then = std::time(nullptr) - secondsAgo;
+  const utimbuf times{then, then};
+  ::utime(QFile::encodeName(path).constData(), &times);
+}
+
+QByteArray contents(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+constexpr int kLongAgo = 3600;
+
+// Whoever made a lock and whatever its mode, it is taken over once its holder is gone, and never while a
+// holder lives: at this host the system's lock on it shows that, for another host's lock also its age
+// (a file system that shares the system's locks between hosts shows a live holder there as here). The
+// taker acts as a plain account would, the lock being another account's where the test can make it so.
+TEST(StationLock, ALockIsTakenOverOnceItsHolderIsGoneWhoeverMadeItAndNeverWhileItLives) {
+  enum class Made { KilledHere, LiveHere, ThisProcess, Elsewhere, ElsewhereHeldThere, WithoutName };
+  const struct {
+    const char* name;
+    Made made;
+    int age;
+    Outcome outcome;
+  } cases[] = {
+      {"a killed holder's, here", Made::KilledHere, 0, Outcome::Taken},
+      {"a live holder's, here", Made::LiveHere, 0, Outcome::Held},
+      {"this process's own", Made::ThisProcess, 0, Outcome::Held},
+      {"made at another host a moment ago", Made::Elsewhere, 0, Outcome::Held},
+      {"made at another host long ago and free", Made::Elsewhere, kLongAgo, Outcome::Taken},
+      {"made at another host long ago and held there", Made::ElsewhereHeldThere, kLongAgo, Outcome::Held},
+      {"one being made, not named yet", Made::WithoutName, 0, Outcome::Held},
+      {"one its maker left unnamed long ago", Made::WithoutName, kLongAgo, Outcome::Taken},
+  };
+  const mode_t mask = ::umask(077);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt::test::Sandbox box;
+    const QString path = box.path("songs.tps.import");
+    pid_t holder = -1;
+    rt::StationLock mine(path);
+    int heldThere = -1;
+    switch (c.made) {
+      case Made::KilledHere:
+        killProcess(holderProcess(path));
+        break;
+      case Made::LiveHere:
+        holder = holderProcess(path);
+        break;
+      case Made::ThisProcess:
+        ASSERT_EQ(mine.take(), Outcome::Taken);
+        break;
+      case Made::Elsewhere:
+      case Made::ElsewhereHeldThere:
+        writeFile(path, "4242\ntvpi\nstation-elsewhere.example\n", c.age);
+        break;
+      case Made::WithoutName:
+        writeFile(path, QByteArray(), c.age);
+        break;
+    }
+    if (c.made == Made::ElsewhereHeldThere) {
+      heldThere = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+      ASSERT_EQ(::flock(heldThere, LOCK_EX | LOCK_NB), 0);
+    }
+    const QString whose = c.made == Made::ThisProcess ? QStringLiteral("this process's") : rt::test::giveToAnotherAccount(path);
+    SCOPED_TRACE(whose.toStdString());
+    const QByteArray before = contents(path);
+    {
+      rt::test::WithoutOverride plain;
+      rt::StationLock lock(path);
+      EXPECT_EQ(lock.take(), c.outcome);
+      if (c.outcome == Outcome::Taken) {
+        EXPECT_TRUE(contents(path).startsWith(QByteArray::number(qint64(::getpid())) + "\n"));
+        EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+                  QFile::ReadOther | QFile::ReadGroup)
+            << "every account reads who holds it";
+        lock.release();
+        EXPECT_FALSE(QFileInfo::exists(path)) << "the lock is let go";
+      } else {
+        EXPECT_EQ(contents(path), before) << "a held lock stays as it was";
+      }
+    }
+    if (holder > 0) killProcess(holder);
+    if (heldThere >= 0) ::close(heldThere);
+  }
+  ::umask(mask);
+}
+
+// Something else in the lock's place is no lock and stays as it is; the lock then cannot be made, as in a
+// folder that takes no new files, or when the abandoned lock may not be removed from a folder where only
+// a file's owner may remove it.
+TEST(StationLock, WhatStandsInTheLocksPlaceOrAFolderThatRefusesItMeansTheLockCannotBeMade) {
+  enum class Place { Directory, Link, DanglingLink, ReadOnlyFolder, OwnersOnlyFolder };
+  const struct {
+    const char* name;
+    Place place;
+  } cases[] = {
+      {"a directory", Place::Directory},
+      {"a link to a file elsewhere", Place::Link},
+      {"a link to nothing", Place::DanglingLink},
+      {"a folder that takes no new files", Place::ReadOnlyFolder},
+      {"an abandoned lock of another account in a folder only owners remove from", Place::OwnersOnlyFolder},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt::test::Sandbox box;
+    const QString folder = box.path("shared");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + "/songs.tps.import", elsewhere = box.path("other.txt");
+    writeFile(elsewhere, "kept", 0);
+    const QByteArray dir = QFile::encodeName(folder);
+    switch (c.place) {
+      case Place::Directory:
+        ASSERT_TRUE(QDir().mkdir(path));
+        break;
+      case Place::Link:
+        ASSERT_TRUE(QFile::link(elsewhere, path));
+        break;
+      case Place::DanglingLink:
+        ASSERT_TRUE(QFile::link(box.path("nothing"), path));
+        break;
+      case Place::ReadOnlyFolder:
+        ::chmod(dir.constData(), 0555);
+        break;
+      case Place::OwnersOnlyFolder:
+        // Without another account's file this process may remove its own lock there.
+        if (!rt::test::filesCanBeGivenAway()) continue;
+        killProcess(holderProcess(path));
+        rt::test::giveToAnotherAccount(path);
+        rt::test::giveToAnotherAccount(folder);
+        ::chmod(dir.constData(), 01777);
+        break;
+    }
+    {
+      rt::test::WithoutOverride plain;
+      rt::StationLock lock(path);
+      EXPECT_EQ(lock.take(), Outcome::CannotMake);
+      EXPECT_FALSE(lock.held());
+    }
+    ::chmod(dir.constData(), 0755);
+    if (::chown(dir.constData(), ::geteuid(), ::getegid()) != 0) ADD_FAILURE() << "the folder stays another account's";
+    EXPECT_EQ(QFileInfo(path).isDir(), c.place == Place::Directory);
+    EXPECT_EQ(QFileInfo(path).isSymLink(), c.place == Place::Link || c.place == Place::DanglingLink);
+    EXPECT_EQ(contents(elsewhere), "kept");
+    EXPECT_FALSE(QFileInfo::exists(box.path("nothing")));
+  }
+}
+
+}  // namespace
