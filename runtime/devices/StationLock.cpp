@@ -19,6 +19,9 @@
 namespace rt {
 namespace {
 
+// How old a lock made at another host must be before a free one counts as its holder's leaving.
+constexpr qint64 kStaleSecondsElsewhere = 30;
+
 // The process, its program and the host, one a line, as Qt's lock files name their holder.
 QByteArray holderText() {
   const QString program = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).fileName();
@@ -94,6 +97,9 @@ bool StationLock::make() {
 
 StationLock::Found StationLock::clearAbandoned() {
   const QByteArray name = QFile::encodeName(path_);
+  struct stat placed {};
+  if (::lstat(name.constData(), &placed) != 0) return errno == ENOENT ? Found::Vanished : Found::Foreign;
+  if (!S_ISREG(placed.st_mode)) return Found::Foreign;
   const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? Found::Vanished : Found::Foreign;
   struct stat file {};
@@ -120,14 +126,14 @@ StationLock::Found StationLock::clearAbandoned() {
     // Every holder at this host keeps the system's lock from before it writes its name; a lock without a
     // name is one being made, or one whose maker ended before it could write.
     gone = here || std::abs(age) > kStaleSecondsElsewhere;
+  // Removed while held, and only when it is still the file looked at: a station that took it over first
+  // has put a lock of its own there.
   Found found = Found::Live;
   struct stat now {};
-  if (!gone)
-    found = Found::Live;
-  else if (::lstat(name.constData(), &now) != 0 || !sameFile(now, file))
-    found = Found::Vanished;
-  else
-    found = ::unlink(name.constData()) == 0 ? Found::Gone : Found::Foreign;
+  if (gone)
+    found = ::lstat(name.constData(), &now) != 0 || !sameFile(now, file) ? Found::Vanished
+            : ::unlink(name.constData()) == 0                            ? Found::Gone
+                                                                         : Found::Foreign;
   ::close(fd);
   return found;
 }

@@ -35,9 +35,6 @@ class StationLock {
   bool held() const { return fd_ >= 0; }
   const QString& path() const { return path_; }
 
-  // How old a lock made at another host must be before a free one counts as its holder's leaving.
-  static constexpr int kStaleSecondsElsewhere = 30;
-
  private:
   enum class Found { Gone, Live, Foreign, Vanished };
   bool make();

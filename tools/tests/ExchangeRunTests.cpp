@@ -812,20 +812,20 @@ TEST_F(Exchange, TheUndoOfAKilledImportKeepsWhatAnotherStationAddedBetweenItsBat
   EXPECT_EQ(names, expected);
 }
 
-// Station A imports a big file and stops in the middle of it with a batch committed; station B (this
-// process) starts an import meanwhile and is refused, and its start finds no unfinished import either.
-// Then A is killed: the next import takes A's lock over, takes A's songs back first and imports its own.
-TEST_F(Exchange, ASecondImportWhileOneRunsIsRefusedAndTheLockOfAKilledOneIsTakenOver) {
-  box.writeFile("big.csv", bigImportFile(20000));
-  box.writeFile("small.csv", "\"B1\"\r\n\"B2\"\r\n");
-  addSong([](TunavistRecord& s) {
+// Station A beside the one song there is: a second process importing a big file (big.csv) that stops in
+// the middle of its run with a batch committed and waits there; station B has a small file (small.csv).
+// The tables of this process are closed; returns A.
+pid_t importStoppedHalfway(Exchange& t) {
+  t.box.writeFile("big.csv", bigImportFile(20000));
+  t.box.writeFile("small.csv", "\"B1\"\r\n\"B2\"\r\n");
+  t.addSong([](TunavistRecord& s) {
     s.ID = 1;
     s.Title = "Kept";
   });
   tvp::test::closeAllTables();
   int up[2];
-  ASSERT_EQ(pipe(up), 0);
-  const pid_t a = importInChild(box.path("big.csv"), [&](qint64 done) {
+  if (pipe(up) != 0) return -1;
+  const pid_t a = importInChild(t.box.path("big.csv"), [&](qint64 done) {
     if (done < 3000) return;
     // Reading the songs commits the batch with its mark; then A waits in the middle of its run.
     const char ready = tvp::Tunavist.records() > 1 ? 'r' : 'x';
@@ -834,9 +834,18 @@ TEST_F(Exchange, ASecondImportWhileOneRunsIsRefusedAndTheLockOfAKilledOneIsTaken
   });
   close(up[1]);
   char ready = 0;
-  ASSERT_EQ(read(up[0], &ready, 1), 1);
+  EXPECT_EQ(read(up[0], &ready, 1), 1);
   close(up[0]);
   EXPECT_EQ(ready, 'r');
+  return a;
+}
+
+// Station A imports a big file and stops in the middle of it with a batch committed; station B (this
+// process) starts an import meanwhile and is refused, and its start finds no unfinished import either.
+// Then A is killed: the next import takes A's lock over, takes A's songs back first and imports its own.
+TEST_F(Exchange, ASecondImportWhileOneRunsIsRefusedAndTheLockOfAKilledOneIsTakenOver) {
+  const pid_t a = importStoppedHalfway(*this);
+  ASSERT_GT(a, 0);
 
   SetUp();
   const qint64 whileRunning = tvp::Tunavist.records();
@@ -869,26 +878,8 @@ TEST_F(Exchange, ASecondImportWhileOneRunsIsRefusedAndTheLockOfAKilledOneIsTaken
 // (that account's file, 0644) is taken over all the same: the next start takes the killed import's songs
 // back and an import runs. A directory in the lock's place is no import going on: the lock cannot be made.
 TEST_F(Exchange, TheLockOfAKilledImportOfAnotherAccountIsTakenOverAndADirectoryInItsPlaceIsNoImport) {
-  box.writeFile("big.csv", bigImportFile(20000));
-  box.writeFile("small.csv", "\"B1\"\r\n\"B2\"\r\n");
-  addSong([](TunavistRecord& s) {
-    s.ID = 1;
-    s.Title = "Kept";
-  });
-  tvp::test::closeAllTables();
-  int up[2];
-  ASSERT_EQ(pipe(up), 0);
-  const pid_t a = importInChild(box.path("big.csv"), [&](qint64 done) {
-    if (done < 3000) return;
-    const char ready = tvp::Tunavist.records() > 1 ? 'r' : 'x';
-    if (write(up[1], &ready, 1) != 1) _exit(0);
-    for (;;) pause();
-  });
-  close(up[1]);
-  char ready = 0;
-  ASSERT_EQ(read(up[0], &ready, 1), 1);
-  close(up[0]);
-  EXPECT_EQ(ready, 'r');
+  const pid_t a = importStoppedHalfway(*this);
+  ASSERT_GT(a, 0);
   kill(a, SIGKILL);
   int status = 0;
   waitpid(a, &status, 0);
