@@ -34,15 +34,15 @@ class Finish {
 
   bool run() {
     const QString cdIdentity = ALB().CDIdentifier.text();
-    rt::WriteTransaction write({&AddWizard, &Tunavist, &Album});
-    if (!write.begun()) {
+    write_.emplace(std::vector<rt::Table*>{&AddWizard, &Tunavist, &Album});
+    if (!write_->begun()) {
       RISaveError();
       StandardWarning(Warning::TransactionFramingError, Operation::Update, Tunavist.label());
       return false;
     }
     AlbumOutcome album;
     if (!writeAlbum(cdIdentity, album) || !writeSongs(album.albumId)) return false;
-    if (!write.commit()) return failed(QStringLiteral("Error!"), QStringLiteral("Error adding from Wizard:  "));
+    if (!write_->commit()) return failed(QStringLiteral("Error!"), QStringLiteral("Error adding from Wizard:  "));
     readFormRecordBack();
     if (!album.warning.isEmpty()) rt::messageBox(QStringLiteral("Warning"), album.warning);
     return true;
@@ -54,7 +54,7 @@ class Finish {
   // Nothing of the transaction stays; the buffers are as they were when OK was pressed.
   bool failed(const QString& caption, const QString& text) {
     const QString error = rt::errorMessage();
-    rt::rollbackTransaction();
+    write_->rollback();
     TUN() = form_;
     rt::messageBox(caption, text + error + kNothingStored);
     return false;
@@ -163,6 +163,7 @@ class Finish {
 
   bool compilation_;
   const TunavistRecord form_;
+  std::optional<rt::WriteTransaction> write_;
 };
 
 }  // namespace

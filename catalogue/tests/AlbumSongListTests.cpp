@@ -318,8 +318,11 @@ TEST_F(AlbumSongListTest, ADroppedSongOfAnotherAlbumIsCopiedUnderTheNextNumber) 
 TEST_F(AlbumSongListTest, AFailedRenumberingCommitIsToldAsAFailedChange) {
   rt::test::ScriptedPrompts prompts;
   prompts.answer(rt::ButtonOk);
+  rt::WriteTransaction write({&Tunavist});
+  ASSERT_TRUE(write.begun());
   rt::fail(rt::err::Locked);
-  EXPECT_FALSE(SongPutFailed());
+  EXPECT_FALSE(SongPutFailed(write));
+  EXPECT_FALSE(rt::inTransaction()) << "ended through its handle before the user is told";
   ASSERT_EQ(prompts.shown().size(), 1u);
   EXPECT_EQ(prompts.shown()[0].caption, "Process PUT Error");
   EXPECT_TRUE(prompts.shown()[0].text.startsWith("An error was experienced when making changes to the Tunavist file."));

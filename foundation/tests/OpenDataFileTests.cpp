@@ -5,7 +5,7 @@
 #include "foundation/Tables.h"
 #include "foundation/tests/OpenCases.h"
 #include "runtime/store/Cursor.h"
-#include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/testsupport/PageDamage.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/view/View.h"
@@ -105,15 +105,18 @@ TEST(OpenDataFile, DamagedKeysAreOfferedForRebuildAtOpenOrByTheReadThatMeetsThem
     rt::test::Sandbox box;
     rt::test::ScriptedPrompts prompts;
     tvp::OpenDataFile(tvp::Tunavist);
-    ASSERT_TRUE(rt::beginTransaction({&tvp::Tunavist}));
-    for (int i = 1; i <= kSongs; ++i) {
-      tvp::TunavistRecord s;
-      s.ID = i;
-      s.Artist = QStringLiteral("Artist %1").arg(i, 5, 10, QLatin1Char('0'));
-      s.Title = QStringLiteral("Title %1").arg(i);
-      ASSERT_TRUE(tvp::Tunavist.add(s));
+    {
+      rt::WriteTransaction write({&tvp::Tunavist});
+      ASSERT_TRUE(write.begun());
+      for (int i = 1; i <= kSongs; ++i) {
+        tvp::TunavistRecord s;
+        s.ID = i;
+        s.Artist = QStringLiteral("Artist %1").arg(i, 5, 10, QLatin1Char('0'));
+        s.Title = QStringLiteral("Title %1").arg(i);
+        ASSERT_TRUE(tvp::Tunavist.add(s));
+      }
+      ASSERT_TRUE(write.commit());
     }
-    ASSERT_TRUE(rt::commitTransaction());
     tvp::Tunavist.close();
     ASSERT_GT(rt::test::damagePages(box.path("tvpdata.tps"), "records_SongsByArtist", c.pages), 0);
 

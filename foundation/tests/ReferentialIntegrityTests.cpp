@@ -13,7 +13,7 @@
 #include "foundation/tests/CatalogueBuilder.h"
 #include "foundation/tests/QtPrinting.h"
 #include "runtime/store/Cursor.h"
-#include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/testsupport/StepClock.h"
 #include "runtime/testsupport/TableValues.h"
@@ -365,9 +365,9 @@ TEST_F(Integrity, AnOperationThatCannotBeginWithinTwoSecondsChangesNothing) {
   if (station == 0) {
     OtherStation mine;
     char c = 1;
-    const bool ok = rt::beginTransaction({&mine.playlists, &mine.entries}) && write(ready[1], &c, 1) == 1 &&
-                    read(release[0], &c, 1) == 1;
-    rt::rollbackTransaction();
+    rt::WriteTransaction held({&mine.playlists, &mine.entries});
+    const bool ok = held.begun() && write(ready[1], &c, 1) == 1 && read(release[0], &c, 1) == 1;
+    held.rollback();
     _exit(ok ? 0 : 1);
   }
   char c = 0;

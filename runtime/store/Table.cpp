@@ -375,7 +375,7 @@ void Table::releaseReads() {
 void Table::close() {
   releaseReads();
   TransactionState::settlePaused();
-  if (TransactionState::routeFor(this)) rollbackTransaction();
+  TransactionState::abandon(*this);
   TransactionState::closing(*this);
   read_.reset();
   conn_.reset();

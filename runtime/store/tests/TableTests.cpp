@@ -381,7 +381,8 @@ TEST_F(Store, RunsOfEqualKeysReadInRowOrderAcrossBatches) {
 // Reading on from a record inside a long run of one key value seeks to it instead of passing the run's
 // records before it: the statements the read runs take a number of steps that does not grow with them.
 TEST_F(Store, ReadingOnInsideALongRunOfOneKeyValueSeeksToTheRecord) {
-  ASSERT_TRUE(rt::beginTransaction({&songs()}));
+  rt::WriteTransaction write({&songs()});
+  ASSERT_TRUE(write.begun());
   for (int id = 1; id <= 5000; ++id) {
     SongRec r = song("same", QStringLiteral("t%1").arg(id), id, 7);
     ASSERT_TRUE(songs().add(r));
@@ -406,13 +407,13 @@ TEST_F(Store, ReadingOnInsideALongRunOfOneKeyValueSeeksToTheRecord) {
     EXPECT_EQ(read.ID, up ? 4059 : 3941);
     EXPECT_LT(steps() - before, 3000) << up;
   }
-  rt::rollbackTransaction();
 }
 
 // A cursor reads through the page map from its first largest batch until it is placed again; a page read
 // at a time and a record got by its key read copies.
 TEST_F(Store, ACursorReadingOnReadsThroughThePageMapUntilPlacedAgain) {
-  ASSERT_TRUE(rt::beginTransaction({&songs()}));
+  rt::WriteTransaction write({&songs()});
+  ASSERT_TRUE(write.begun());
   for (int id = 1; id <= 300; ++id) {
     SongRec r = song(QStringLiteral("a%1").arg(id), QStringLiteral("t%1").arg(id), id);
     ASSERT_TRUE(songs().add(r));
@@ -446,7 +447,6 @@ TEST_F(Store, ACursorReadingOnReadsThroughThePageMapUntilPlacedAgain) {
     EXPECT_TRUE(mapped());
   }
   EXPECT_FALSE(mapped());
-  rt::rollbackTransaction();
 }
 
 // A new record is numbered the highest number + 1: the highest counts every record, also one too damaged
@@ -556,13 +556,13 @@ TEST_F(Store, AWriteTheSystemRefusesIsToldInTheSystemsWords) {
   bool written = true;
   {
     rt::test::FileSizeLimit limit(QFileInfo(box.path("songs.tps")).size());
-    ASSERT_TRUE(rt::beginTransaction({&songs()}));
+    rt::WriteTransaction write({&songs()});
+    ASSERT_TRUE(write.begun());
     for (int i = 1; written && i <= 2000; ++i) {
       SongRec r = song("A", QStringLiteral("T%1").arg(i), i);
       written = songs().add(r);
     }
-    written = written && rt::commitTransaction();
-    rt::rollbackTransaction();
+    written = written && write.commit();
   }
   EXPECT_FALSE(written);
   EXPECT_EQ(rt::errorCode(), rt::err::FileSystem);
