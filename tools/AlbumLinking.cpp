@@ -117,10 +117,14 @@ class LinkIntegrity : public ProgressProcess {
   }
 
  private:
+  // The numbers given rise through the run; one taken meanwhile moves the run on past the highest.
   bool giveId(TunavistRecord& song) {
     if (song.ID == 0) {
-      song.ID = ++nextFree_;
-      while (Tunavist.duplicate(song, TunavistRecord::KeyID)) song.ID = ++nextFree_;
+      song.ID = nextFree_ + 1;
+      if (Tunavist.freeNumber(song, TunavistRecord::KeyID))
+        nextFree_ = song.ID;
+      else
+        song.ID = 0;
     }
     return true;
   }

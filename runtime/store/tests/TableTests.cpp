@@ -488,6 +488,55 @@ TEST_F(Store, TheHighestNumberCountsEveryRecordWhateverItHolds) {
   EXPECT_FALSE(highest);
 }
 
+// A new record keeps the number it asks for while no record holds it, and otherwise takes one above the
+// highest, counted as highest() counts: never a number another record holds, whatever the run of numbers
+// after the one asked for.
+TEST_F(Store, ANewRecordKeepsAFreeNumberAndOtherwiseTakesOneAboveTheHighest) {
+  struct Case {
+    const char* what;
+    std::vector<int> ids;
+    int wanted;
+    const char* change;  // on another connection, after the records were added
+    qint64 given;
+  };
+  std::vector<Case> cases = {
+      {"an empty table, no number asked for", {}, 0, nullptr, 1},
+      {"a free number between others", {1, 2, 5}, 3, nullptr, 3},
+      {"a free number above the highest", {1, 2, 5}, 40, nullptr, 40},
+      {"a taken number", {1, 2, 5}, 2, nullptr, 6},
+      {"the highest, damaged", {1, 2, 5}, 5, "UPDATE records SET Notes = x'00ff' WHERE ID = 5", 6},
+      {"a number another station took meanwhile", {1, 2}, 9, "INSERT INTO records(ID, Title, _f_Title) VALUES(9, 'x', 'X')", 10},
+  };
+  // A long run of taken numbers after the one asked for is passed over at once.
+  Case run{"a taken number before a long run of taken ones", {}, 3, nullptr, 20003};
+  for (int id = 3; id <= 20002; ++id) run.ids.push_back(id);
+  cases.push_back(run);
+  auto other = rt::Connection::open(box.path("songs.tps"), rt::Connection::Mode::ReadWrite);
+  ASSERT_TRUE(other);
+  int title = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(other->exec(QStringLiteral("DELETE FROM records")));
+    {
+      rt::WriteTransaction write({&songs()});
+      for (int id : c.ids) {
+        SongRec r = song("A", QString::number(++title), id);
+        ASSERT_TRUE(songs().add(r));
+      }
+      ASSERT_TRUE(write.commit());
+    }
+    if (c.change) ASSERT_TRUE(other->exec(QString::fromLatin1(c.change)));
+    SongRec next = song("B", QString::number(++title), c.wanted);
+    ASSERT_TRUE(songs().freeNumber(next, SongRec::KeyID)) << rt::errorMessage().toStdString();
+    EXPECT_EQ(next.ID, c.given);
+    EXPECT_TRUE(songs().add(next)) << rt::errorMessage().toStdString();
+  }
+  songs().close();
+  SongRec r = song("C", "c", 0);
+  EXPECT_FALSE(songs().freeNumber(r, SongRec::KeyID));
+  EXPECT_EQ(rt::errorCode(), rt::err::NotOpen);
+}
+
 // A scoped write transaction keeps what it committed, and nothing of a scope left any other way (a return, an
 // exception), with the error that led out still there afterwards.
 TEST_F(Store, AScopedWriteTransactionKeepsOnlyWhatItCommitted) {
