@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <iostream>
 #include <stdexcept>
 
 #include "runtime/store/Connection.h"
@@ -13,7 +14,9 @@
 #include "runtime/store/WriteTransaction.h"
 #include "runtime/store/tests/StoreFixture.h"
 #include "runtime/testsupport/FileSizeLimit.h"
+#include "runtime/testsupport/FullDisk.h"
 #include "runtime/testsupport/Sandbox.h"
+#include "runtime/values/Paths.h"
 #include "runtime/values/UnknownName.h"
 
 namespace {
@@ -620,6 +623,52 @@ TEST_F(Store, AWriteTheSystemRefusesIsToldInTheSystemsWords) {
   EXPECT_EQ(songs().records(), 0);
   add({song("A", "T1", 1), song("B", "T2", 2)});
   EXPECT_EQ(titles(SongRec::KeyID), QStringList({"T1", "T2"}));
+}
+
+// A write the disk refuses makes SQLite roll the whole transaction back by itself. The transaction stays
+// its owner's to end: nothing written after that goes to the file on its own once there is room again,
+// and the commit says what the system said instead of "no transaction is active".
+TEST_F(Store, ATransactionARefusedWriteEndedWritesNothingMoreAndItsCommitSaysWhy) {
+  for (const auto kind : {rt::test::FullDisk::FileSizeLimit, rt::test::FullDisk::SmallFileSystem}) {
+    rt::test::FullDisk disk(kind, box.path(QStringLiteral("disk%1").arg(kind)));
+    SCOPED_TRACE(disk.name());
+    if (!disk.ready()) {
+      std::cout << "[  SKIPPED ] " << disk.name() << ": " << disk.refused().toStdString() << "\n";
+      continue;
+    }
+    songs().close();
+    rt::Paths::setDataDir(disk.directory());
+    ASSERT_TRUE(songs().create());
+    ASSERT_TRUE(songs().open());
+    add({song("A", "Kept", 1)});
+
+    rt::WriteTransaction write({&songs()});
+    ASSERT_TRUE(write.begun());
+    disk.fill();
+    bool written = true;
+    for (int i = 2; written && i <= 5000; ++i) {
+      SongRec r = song("A", QStringLiteral("T%1").arg(i), i);
+      written = songs().add(r);
+    }
+    ASSERT_FALSE(written);
+    const rt::StoreError refused = rt::lastError();
+    EXPECT_TRUE(refused.driverMessage.endsWith(QStringLiteral(": ") + disk.systemText())) << refused.driverMessage.toStdString();
+
+    disk.makeRoom();
+    SongRec after = song("A", "After", 9999);
+    EXPECT_FALSE(songs().add(after)) << "no write of the transaction goes to the file on its own";
+    EXPECT_EQ(rt::lastError().driverMessage.toStdString(), refused.driverMessage.toStdString());
+    EXPECT_FALSE(write.commit());
+    EXPECT_EQ(rt::lastError().driverMessage.toStdString(), refused.driverMessage.toStdString());
+    EXPECT_FALSE(rt::inTransaction());
+
+    EXPECT_EQ(titles(SongRec::KeyID), QStringList({"Kept"}));
+    add({song("B", "Later", 2)});
+    EXPECT_EQ(titles(SongRec::KeyID), QStringList({"Kept", "Later"}));
+    songs().close();
+    rt::Paths::setDataDir(box.dataDir());
+    ASSERT_TRUE(songs().open());
+  }
 }
 
 TEST_F(Store, ExclusiveOpenLocksOutOtherStations) {
