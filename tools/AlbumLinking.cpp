@@ -71,9 +71,10 @@ class AlbumsFromSongs : public ProgressProcess {
     album.Media = song.Media;
     album.ReleaseDate = song.ReleaseDate;
     album.CategoryID = song.CategoryID;
+    // A write that ended the batch has been told by the run, which stops.
     if (!Album.add(album)) {
-      settle();
-      rt::messageBox(QStringLiteral("Error"), QStringLiteral("Error adding album %1 - %2 (%3).")
+      if (settle())
+        rt::messageBox(QStringLiteral("Error"), QStringLiteral("Error adding album %1 - %2 (%3).")
                                                   .arg(album.Artist.text(), album.Album.text())
                                                   .arg(id));
       return 0;

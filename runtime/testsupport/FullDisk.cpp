@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -40,25 +42,32 @@ FullDisk::~FullDisk() {
   if (mounted_) ::umount2(QFile::encodeName(directory_).constData(), MNT_DETACH);
 }
 
-void FullDisk::fill() {
+void FullDisk::fill(qint64 room) {
   if (kind_ == FileSizeLimit) {
     if (limited_) return;
     limited_ = true;
     signalBefore() = std::signal(SIGXFSZ, SIG_IGN);
     ::getrlimit(RLIMIT_FSIZE, &before());
-    rlimit none = before();
-    none.rlim_cur = 0;
-    ::setrlimit(RLIMIT_FSIZE, &none);
+    rlimit limit = before();
+    limit.rlim_cur = 0;
+    if (room > 0) {
+      qint64 largest = 0;
+      for (const QFileInfo& f : QDir(directory_).entryInfoList(QDir::Files)) largest = std::max(largest, f.size());
+      limit.rlim_cur = rlim_t(largest + room);
+    }
+    ::setrlimit(RLIMIT_FSIZE, &limit);
     return;
   }
   QFile f(filler(directory_));
-  if (!f.open(QIODevice::Append)) return;
+  if (!f.open(QIODevice::Append | QIODevice::Unbuffered)) return;
   const QByteArray block(64 * 1024, '\0');
-  while (f.write(block) == block.size() && f.flush()) {
+  while (f.write(block) == block.size()) {
   }
   for (int size = 4096; size > 0; size /= 2)
-    while (f.write(block.constData(), size) == size && f.flush()) {
+    while (f.write(block.constData(), size) == size) {
     }
+  f.close();
+  if (room > 0) f.resize(std::max<qint64>(0, f.size() - room));
 }
 
 void FullDisk::makeRoom() {

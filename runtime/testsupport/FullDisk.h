@@ -34,7 +34,9 @@ class FullDisk {
   const QString& refused() const { return refused_; }
   const QString& directory() const { return directory_; }
 
-  void fill();
+  // Leaves no room, or about `room` bytes: free on the file system, or past the largest file of the
+  // directory under the limit.
+  void fill(qint64 room = 0);
   void makeRoom();
   // What the system says of a write the disk refuses.
   QString systemText() const;

@@ -359,7 +359,8 @@ TEST_F(Housekeeping, AWriteRefusedByAnotherStationStopsTheJobAfterTheWarning) {
   other->exec(QStringLiteral("ROLLBACK"));
   ASSERT_EQ(prompts.shown().size(), 1u);
   EXPECT_EQ(prompts.shown()[0].caption, "Process PUT Error");
-  EXPECT_TRUE(prompts.shown()[0].text.contains("Process:ViewPut")) << prompts.shown()[0].text.toStdString();
+  EXPECT_TRUE(prompts.shown()[0].text.contains("changes to the " + tvp::Tunavist.physicalName() + " file"))
+      << prompts.shown()[0].text.toStdString();
   EXPECT_EQ(run.ticks, 1);
   EXPECT_EQ(run.response, rt::ResponseCompleted);
   for (const TunavistRecord& s : songs()) EXPECT_NE(s.ReleaseDate, 1990);
