@@ -11,6 +11,7 @@
 #include "runtime/values/Paths.h"
 #include "tools/AlbumLinking.h"
 #include "tools/AlbumTransfer.h"
+#include "tools/AssignImportFields.h"
 #include "tools/Housekeeping.h"
 #include "tools/tests/JobTesting.h"
 
@@ -178,6 +179,34 @@ TEST_P(OnAFullDisk, AnExportToAFullTargetNamesTheTargetAndTheAlbumsItKept) {
   }
   tvp::SetImportAlbumsName(QString());
   tvp::SetImportSongsName(QString());
+}
+
+// An import killed before it ended left its mark and its songs. A start on a full disk cannot take them out:
+// it says so, and why, instead of leaving them to a later start in silence.
+TEST_P(OnAFullDisk, AStartThatCannotTakeAKilledImportBackSaysSoAndWhy) {
+  tvp::test::addSong({.id = 1, .title = "Kept"});
+  for (qint32 id = 2; id <= 4; ++id) tvp::test::addSong({.id = id, .title = "Imported"});
+  // The mark as the killed import left it: the songs 2 to 4, no category, the file it read.
+  ASSERT_TRUE(tvp::Tunavist.setNote("unfinished import", "2-4\t\t/home/user/songs.csv"));
+
+  rt::test::ScriptedPrompts prompts;
+  prompts.answer(rt::ButtonOk);
+  disk().fill();
+  EXPECT_FALSE(tvp::UndoUnfinishedImport());
+  disk().makeRoom();
+  ASSERT_EQ(prompts.shown().size(), 1u);
+  const QString text = prompts.shown()[0].text;
+  EXPECT_EQ(prompts.shown()[0].caption, "Import File");
+  EXPECT_TRUE(text.startsWith("The import of /home/user/songs.csv was interrupted before it ended, and the songs it "
+                              "had added could not be taken out again: "))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(disk().systemText())) << text.toStdString();
+  EXPECT_TRUE(text.endsWith("changes made to them meanwhile go with them.")) << text.toStdString();
+  EXPECT_EQ(tvp::Tunavist.records(), 4);
+
+  prompts.answer(rt::ButtonOk);
+  EXPECT_TRUE(tvp::UndoUnfinishedImport());
+  EXPECT_EQ(tvp::Tunavist.records(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Disks, OnAFullDisk, ::testing::Values(FullDisk::FileSizeLimit, FullDisk::SmallFileSystem),
