@@ -64,6 +64,10 @@ struct Integrity : ::testing::Test {
     RegisterTables();
     for (rt::Table* t : mine) UseTable(*t);
     other = std::make_unique<OtherStation>();
+    // A warning only tells: the operation's transaction has ended, through its handle, before it shows.
+    prompts.whileShown([](const rt::test::ScriptedPrompts::Shown& s) {
+      EXPECT_FALSE(rt::inTransaction()) << s.caption.toStdString() << " shown in a transaction";
+    });
   }
   void TearDown() override {
     other.reset();

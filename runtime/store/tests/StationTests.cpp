@@ -239,6 +239,21 @@ TEST_F(Stations, TransactionIsAllOrNoneAcrossFilesAndRollbackIsIdempotent) {
   EXPECT_EQ(notes().records(), 1);
 }
 
+// A table closing under a transaction takes the transaction back; its handle's commit then says so
+// instead of counting what was taken back as committed.
+TEST_F(Stations, TheCommitOfATransactionATableClosingEndedFailsNamingTheFile) {
+  rt::WriteTransaction write({&songs(), &notes()});
+  ASSERT_TRUE(write.begun());
+  SongRec s = songNumber(1);
+  ASSERT_TRUE(songs().add(s));
+  notes().close();
+  EXPECT_FALSE(rt::inTransaction());
+  EXPECT_FALSE(write.commit());
+  EXPECT_EQ(rt::errorCode(), rt::err::NotOpen);
+  EXPECT_EQ(rt::lastError().file, notes().physicalName());
+  EXPECT_EQ(other.records(), 0);
+}
+
 TEST_F(Stations, TransactionsOverTwoTablesOfOneFileEachWriteTheirOwnTable) {
   rt::Table first("First", "NOT", "multi\\!first", 1, NoteRec::layout());
   rt::Table second("Second", "NOT", "multi\\!second", 1, NoteRec::layout());
