@@ -517,7 +517,7 @@ bool CategoryInUse(qint32 id) {
 void tellNotUndone(const Mark& mark, const QString& why) {
   rt::messageBox(QStringLiteral("Import File"),
                  QStringLiteral("The import of %1 was interrupted before it ended, and the songs it had added could "
-                                "not be taken out again: %2\rThey stay until a later start of the program can take "
+                                "not be taken out again: %2.\rThey stay until a later start of the program can take "
                                 "them out; changes made to them meanwhile go with them.")
                      .arg(mark.file, why),
                  rt::Icon::Exclamation);
