@@ -454,64 +454,30 @@ TEST_F(Store, ACursorReadingOnReadsThroughThePageMapUntilPlacedAgain) {
 
 // A new record is numbered the highest number + 1: the highest counts every record, also one too damaged
 // to be read (which a reading cursor passes over), one just added by another station, and none stored as
-// anything but a number.
+// anything but a number. A record that asks for a number keeps it while no record holds it, and otherwise
+// takes the highest + 1, whatever the run of taken numbers after the one asked for.
 TEST_F(Store, TheHighestNumberCountsEveryRecordWhateverItHolds) {
   struct Case {
     const char* what;
     std::vector<int> ids;
     const char* change;  // on another connection, after the records were added
     std::optional<qint64> highest;
-  };
-  const Case cases[] = {
-      {"an empty table", {}, nullptr, std::nullopt},
-      {"the highest damaged", {1, 2, 5}, "UPDATE records SET Notes = x'00ff' WHERE ID = 5", 5},
-      {"the first damaged", {1, 2, 5}, "UPDATE records SET Notes = x'00ff' WHERE ID = 1", 5},
-      {"the only record damaged", {7}, "UPDATE records SET Notes = x'00ff' WHERE ID = 7", 7},
-      {"the highest number stored as text", {1, 2, 5}, "UPDATE records SET ID = 'many' WHERE ID = 5", 2},
-      {"a record added by another station", {1, 2}, "INSERT INTO records(ID, Title, _f_Title) VALUES(9, 'x', 'X')", 9},
-  };
-  auto other = rt::Connection::open(box.path("songs.tps"), rt::Connection::Mode::ReadWrite);
-  ASSERT_TRUE(other);
-  int title = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ASSERT_TRUE(other->exec(QStringLiteral("DELETE FROM records")));
-    for (int id : c.ids) add({song("A", QString::number(++title), id)});
-    if (c.change) ASSERT_TRUE(other->exec(QString::fromLatin1(c.change)));
-    std::optional<qint64> highest;
-    ASSERT_TRUE(songs().highest(SongRec::KeyID, highest)) << rt::errorMessage().toStdString();
-    EXPECT_EQ(highest, c.highest);
-    SongRec next = song("B", QString::number(++title), int(highest.value_or(0) + 1));
-    EXPECT_TRUE(songs().add(next)) << rt::errorMessage().toStdString();
-  }
-  songs().close();
-  std::optional<qint64> highest{1};
-  EXPECT_FALSE(songs().highest(SongRec::KeyID, highest));
-  EXPECT_EQ(rt::errorCode(), rt::err::NotOpen);
-  EXPECT_FALSE(highest);
-}
-
-// A new record keeps the number it asks for while no record holds it, and otherwise takes one above the
-// highest, counted as highest() counts: never a number another record holds, whatever the run of numbers
-// after the one asked for.
-TEST_F(Store, ANewRecordKeepsAFreeNumberAndOtherwiseTakesOneAboveTheHighest) {
-  struct Case {
-    const char* what;
-    std::vector<int> ids;
-    int wanted;
-    const char* change;  // on another connection, after the records were added
+    int wanted;  // the number a new record asks for (0: none)
     qint64 given;
   };
   std::vector<Case> cases = {
-      {"an empty table, no number asked for", {}, 0, nullptr, 1},
-      {"a free number between others", {1, 2, 5}, 3, nullptr, 3},
-      {"a free number above the highest", {1, 2, 5}, 40, nullptr, 40},
-      {"a taken number", {1, 2, 5}, 2, nullptr, 6},
-      {"the highest, damaged", {1, 2, 5}, 5, "UPDATE records SET Notes = x'00ff' WHERE ID = 5", 6},
-      {"a number another station took meanwhile", {1, 2}, 9, "INSERT INTO records(ID, Title, _f_Title) VALUES(9, 'x', 'X')", 10},
+      {"an empty table", {}, nullptr, std::nullopt, 0, 1},
+      {"the highest damaged", {1, 2, 5}, "UPDATE records SET Notes = x'00ff' WHERE ID = 5", 5, 5, 6},
+      {"the first damaged", {1, 2, 5}, "UPDATE records SET Notes = x'00ff' WHERE ID = 1", 5, 0, 6},
+      {"the only record damaged", {7}, "UPDATE records SET Notes = x'00ff' WHERE ID = 7", 7, 0, 8},
+      {"the highest number stored as text", {1, 2, 5}, "UPDATE records SET ID = 'many' WHERE ID = 5", 2, 0, 3},
+      {"a record added by another station", {1, 2}, "INSERT INTO records(ID, Title, _f_Title) VALUES(9, 'x', 'X')", 9, 9,
+       10},
+      {"a free number asked for between others", {1, 2, 5}, nullptr, 5, 3, 3},
+      {"a free number asked for above the highest", {1, 2, 5}, nullptr, 5, 40, 40},
+      {"a taken number asked for", {1, 2, 5}, nullptr, 5, 2, 6},
   };
-  // A long run of taken numbers after the one asked for is passed over at once.
-  Case run{"a taken number before a long run of taken ones", {}, 3, nullptr, 20003};
+  Case run{"a taken number asked for before a long run of taken ones", {}, nullptr, 20002, 3, 20003};
   for (int id = 3; id <= 20002; ++id) run.ids.push_back(id);
   cases.push_back(run);
   auto other = rt::Connection::open(box.path("songs.tps"), rt::Connection::Mode::ReadWrite);
@@ -522,20 +488,24 @@ TEST_F(Store, ANewRecordKeepsAFreeNumberAndOtherwiseTakesOneAboveTheHighest) {
     ASSERT_TRUE(other->exec(QStringLiteral("DELETE FROM records")));
     {
       rt::WriteTransaction write({&songs()});
-      for (int id : c.ids) {
-        SongRec r = song("A", QString::number(++title), id);
-        ASSERT_TRUE(songs().add(r));
-      }
+      for (int id : c.ids) add({song("A", QString::number(++title), id)});
       ASSERT_TRUE(write.commit());
     }
     if (c.change) ASSERT_TRUE(other->exec(QString::fromLatin1(c.change)));
+    std::optional<qint64> highest;
+    ASSERT_TRUE(songs().highest(SongRec::KeyID, highest)) << rt::errorMessage().toStdString();
+    EXPECT_EQ(highest, c.highest);
     SongRec next = song("B", QString::number(++title), c.wanted);
     ASSERT_TRUE(songs().freeNumber(next, SongRec::KeyID)) << rt::errorMessage().toStdString();
     EXPECT_EQ(next.ID, c.given);
     EXPECT_TRUE(songs().add(next)) << rt::errorMessage().toStdString();
   }
   songs().close();
-  SongRec r = song("C", "c", 0);
+  std::optional<qint64> highest{1};
+  EXPECT_FALSE(songs().highest(SongRec::KeyID, highest));
+  EXPECT_EQ(rt::errorCode(), rt::err::NotOpen);
+  EXPECT_FALSE(highest);
+  SongRec r = song("C", "c", 3);
   EXPECT_FALSE(songs().freeNumber(r, SongRec::KeyID));
   EXPECT_EQ(rt::errorCode(), rt::err::NotOpen);
 }
