@@ -22,7 +22,7 @@
 #include "foundation/Tables.h"
 #include "runtime/store/Connection.h"
 #include "runtime/store/Cursor.h"
-#include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/values/Paths.h"
 
 namespace {
@@ -154,12 +154,13 @@ void HundredThousandAddsInOneTransaction_Store(benchmark::State& st) {
     freshSongsFile();
     tvp::Tunavist.open();
     st.ResumeTiming();
-    if (!rt::beginTransaction({&tvp::Tunavist})) st.SkipWithError(rt::errorMessage().toUtf8().constData());
+    rt::WriteTransaction write({&tvp::Tunavist});
+    if (!write.begun()) st.SkipWithError(rt::errorMessage().toUtf8().constData());
     for (int i = 0; i < kAdds; ++i) {
       bench::makeSong(kAdds, i, s);
       tvp::Tunavist.add(s);
     }
-    rt::commitTransaction();
+    write.commit();
     st.PauseTiming();
     tvp::Tunavist.close();
     st.ResumeTiming();

@@ -22,7 +22,7 @@
 #include "catalogue/FileNumberRange.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"
-#include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/values/Paths.h"
 #include "tools/AlbumTransfer.h"
 
@@ -58,7 +58,7 @@ QString madeCatalogue(bool filled) {
   tvp::Album.open();
   tvp::Tunavist.open();
   if (filled) {
-    rt::beginTransaction({&tvp::Album, &tvp::Tunavist});
+    rt::WriteTransaction write({&tvp::Album, &tvp::Tunavist});
     tvp::AlbumRecord a;
     tvp::TunavistRecord s;
     for (int i = 0; i < kAlbums; ++i) {
@@ -90,7 +90,7 @@ QString madeCatalogue(bool filled) {
         tvp::Tunavist.add(s);
       }
     }
-    rt::commitTransaction();
+    write.commit();
   }
   closeAll();
   QFile(dir + "/done").open(QIODevice::WriteOnly);

@@ -32,7 +32,7 @@
 #include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"
 #include "runtime/devices/ProgramHeap.h"
-#include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/values/Date.h"
 #include "runtime/values/Paths.h"
 #include "tools/AssignImportFields.h"
@@ -380,12 +380,12 @@ void ThousandAddsInto_Store(benchmark::State& st) {
   Tun s;
   thousandAdds(st, [&](int rows) {
     if (!tvp::Tunavist.isOpen()) tvp::Tunavist.open();
-    rt::beginTransaction({&tvp::Tunavist});
+    rt::WriteTransaction write({&tvp::Tunavist});
     for (int i = 0; i < kAdds; ++i) {
       bench::makeSong(rows + kAdds, rows + i, s);
       tvp::Tunavist.add(s);
     }
-    rt::commitTransaction();
+    write.commit();
   });
   tvp::Tunavist.close();
 }

@@ -34,7 +34,7 @@
 #include "runtime/report/PageRenderer.h"
 #include "runtime/report/ReportFont.h"
 #include "runtime/store/Connection.h"
-#include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/values/Paths.h"
 #include "runtime/values/Text.h"
@@ -81,7 +81,7 @@ QString useLabels(int labels) {
   }
   tvp::LabelsRecord l;
   for (int i = 0; i < labels; i += 20000) {
-    rt::beginTransaction({&tvp::Labels});
+    rt::WriteTransaction write({&tvp::Labels});
     for (int k = i + 1; k <= qMin(labels, i + 20000); ++k) {
       l.clear();
       l.LabelID = k;
@@ -104,7 +104,7 @@ QString useLabels(int labels) {
                        QStringLiteral("\r\n\r\n") + words(k + 2, 12);
       tvp::Labels.add(l);
     }
-    rt::commitTransaction();
+    write.commit();
   }
   for (rt::Table* t : {&tvp::Labels, &tvp::Fonts}) t->close();
   QFile done(made);

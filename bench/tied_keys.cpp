@@ -19,7 +19,7 @@
 #include "designer/DesignerTables.h"
 #include "designer/LayoutRecords.h"
 #include "runtime/store/Cursor.h"
-#include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/values/Paths.h"
 
 namespace {
@@ -41,7 +41,7 @@ struct Layouts {
     for (qint32 design : {1, 3, kDesign}) {
       const int n = design == kDesign ? controls : 20;
       for (int i = 0; i < n; i += 50000) {
-        rt::beginTransaction({&Contents});
+        rt::WriteTransaction write({&Contents});
         for (int k = i; k < qMin(n, i + 50000); ++k) {
           r.clear();
           r.DesignNumber = design;
@@ -51,7 +51,7 @@ struct Layouts {
           r.TheData = QStringLiteral("x=%1 y=%2 w=900 h=150 field=TUN:Field%3").arg(k * 10).arg(k % 300).arg(k % 50);
           Contents.add(r);
         }
-        rt::commitTransaction();
+        write.commit();
       }
     }
     bandlay::ReleaseDesignerTable(Contents);

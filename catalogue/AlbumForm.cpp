@@ -233,12 +233,12 @@ void AlbumForm::assignOne() {
   const qint32 id = TUN().ID;
   if (rt::ResponseCode() != rt::ResponseCompleted || id == 0) return;
   const qint32 album = ALB().AlbumID;
-  StoreSongsTogether([id, album] {
+  StoreSongsTogether([id, album](rt::WriteTransaction& write) {
     TunavistRecord song;
     song.ID = id;
     if (!Tunavist.get(song, TunavistRecord::KeyID)) return false;
     song.AlbumID = album;
-    return Tunavist.put(song) || SongPutFailed();
+    return Tunavist.put(song) || SongPutFailed(write);
   });
 }
 
@@ -251,7 +251,7 @@ void AlbumForm::assignByFileNumber() {
   QString readError;
   size_t assigned = 0;
   bool scanned = false;
-  const bool stored = StoreSongsTogether([&] {
+  const bool stored = StoreSongsTogether([&](rt::WriteTransaction& write) {
     scanned = true;
     TunavistRecord song;
     song.Media = alb.Media;
@@ -277,7 +277,7 @@ void AlbumForm::assignByFileNumber() {
     assigned = found.size();
     for (TunavistRecord& s : found) {
       s.AlbumID = alb.AlbumID;
-      if (!Tunavist.put(s)) return SongPutFailed();
+      if (!Tunavist.put(s)) return SongPutFailed(write);
     }
     return !found.empty();
   });

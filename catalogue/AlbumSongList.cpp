@@ -38,19 +38,20 @@ const QString kWizardFormat = QStringLiteral(
 
 }  // namespace
 
-bool SongPutFailed() {
+bool SongPutFailed(rt::WriteTransaction& write) {
+  write.rollback();
   RISaveError();
   StandardWarning(Warning::ProcessError, Operation::Put, Tunavist.label());
   return false;
 }
 
-bool StoreSongsTogether(const std::function<bool()>& writes) { return StoreTogether(Tunavist, writes); }
+bool StoreSongsTogether(const Writes& writes) { return StoreTogether(Tunavist, writes); }
 
 namespace {
 
 // A renumbering write failed: nothing of it is kept, and the song that could not be written is named.
-bool swapFailed(const TunavistRecord& song, const QString& section) {
-  return RecordSwapFailed(QStringLiteral("Tunavist, TUN:KeyAlbumID"),
+bool swapFailed(rt::WriteTransaction& write, const TunavistRecord& song, const QString& section) {
+  return RecordSwapFailed(write, QStringLiteral("Tunavist, TUN:KeyAlbumID"),
                           {{QStringLiteral("TUN:AlbumID"), song.AlbumID},
                            {QStringLiteral("TUN:Side"), song.Side},
                            {QStringLiteral("TUN:TrackNumber"), song.TrackNumber}},
@@ -275,11 +276,11 @@ void AlbumSongList::RecordSwap(Move mode, int stopTrack) {
   const qint32 id = moving.ID;
   // The side is read under the transaction's lock, so another station's change to one of its songs cannot
   // fall between the read and the write.
-  const bool moved = StoreSongsTogether([&] {
+  const bool moved = StoreSongsTogether([&](rt::WriteTransaction& write) {
     TunavistRecord song;
     if (!readSong(song, id)) return false;
     std::vector<TunavistRecord> side;
-    if (!sideOf(side, song.AlbumID, song.Side)) return swapFailed(song, QStringLiteral("Test Range"));
+    if (!sideOf(side, song.AlbumID, song.Side)) return swapFailed(write, song, QStringLiteral("Test Range"));
     size_t at = 0;
     while (at < side.size() && side[at].ID != song.ID) ++at;
     if (at == side.size()) return false;
@@ -301,7 +302,7 @@ void AlbumSongList::RecordSwap(Move mode, int stopTrack) {
     for (const auto& [j, track] : tracks) {
       TunavistRecord& s = side[j];
       s.TrackNumber = track;
-      if (!Tunavist.put(s)) return swapFailed(s, j == at ? QStringLiteral("Final Put") : QStringLiteral("Put Swap"));
+      if (!Tunavist.put(s)) return swapFailed(write, s, j == at ? QStringLiteral("Final Put") : QStringLiteral("Put Swap"));
     }
     return true;
   });
@@ -310,14 +311,14 @@ void AlbumSongList::RecordSwap(Move mode, int stopTrack) {
 
 // The songs after a deleted one on its side close up behind it.
 void AlbumSongList::Renumber(qint32 album, quint8 side, quint8 fromTrack) {
-  StoreSongsTogether([&] {
+  StoreSongsTogether([&](rt::WriteTransaction& write) {
     std::vector<TunavistRecord> after;
-    if (!sideOf(after, album, side, fromTrack)) return swapFailed(TUN(), QStringLiteral("Put Upd Seq"));
+    if (!sideOf(after, album, side, fromTrack)) return swapFailed(write, TUN(), QStringLiteral("Put Upd Seq"));
     quint8 track = fromTrack;
     for (TunavistRecord& s : after) {
       if (s.TrackNumber != track) {
         s.TrackNumber = track;
-        if (!Tunavist.put(s)) return swapFailed(s, QStringLiteral("Put Upd Seq"));
+        if (!Tunavist.put(s)) return swapFailed(write, s, QStringLiteral("Put Upd Seq"));
       }
       ++track;
     }
@@ -330,14 +331,14 @@ void AlbumSongList::Renumber(qint32 album, quint8 side, quint8 fromTrack) {
 void AlbumSongList::SwapArtistTitles() {
   WaitCursor wait;
   const std::vector<qint32> ids = AlbumSongIds(ALB().AlbumID, GLOSide());
-  StoreSongsTogether([&] {
+  StoreSongsTogether([&](rt::WriteTransaction& write) {
     TunavistRecord s;
     for (const qint32 id : ids) {
       if (!readSong(s, id)) continue;
       const QString artist = s.Artist;
       s.Artist = s.Title.text();
       s.Title = artist;
-      if (!Tunavist.put(s)) return SongPutFailed();
+      if (!Tunavist.put(s)) return SongPutFailed(write);
     }
     return true;
   });
@@ -364,13 +365,13 @@ void AlbumSongList::ReplaceText() {
   };
   WaitCursor wait;
   const std::vector<qint32> ids = AlbumSongIds(ALB().AlbumID, GLOSide());
-  StoreSongsTogether([&] {
+  StoreSongsTogether([&](rt::WriteTransaction& write) {
     TunavistRecord s;
     for (const qint32 id : ids) {
       if (!readSong(s, id)) continue;
       const TunavistRecord before = s;
       replace(s);
-      if (!s.sameData(before) && !Tunavist.put(s)) return SongPutFailed();
+      if (!s.sameData(before) && !Tunavist.put(s)) return SongPutFailed(write);
     }
     return true;
   });

@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "catalogue/RecordSwap.h"
 #include "foundation/PageLoadedBrowse.h"
 #include "runtime/expr/Bindings.h"
 
@@ -79,10 +80,11 @@ class AlbumSongList : public QObject {
 std::vector<qint32> AlbumSongIds(qint32 album, quint8 fromSide);
 
 // Runs the writes of one command on the songs table as one transaction: all are stored or none. `writes`
-// tells the user about a write of its own that failed and gives false; a transaction that cannot begin
-// or end is told here.
-bool StoreSongsTogether(const std::function<bool()>& writes);
-// Inside those writes: a song could not be written; tells the user, gives false (nothing is kept).
-bool SongPutFailed();
+// is given the transaction and tells the user about a write of its own that failed and gives false; a
+// transaction that cannot begin or end is told here.
+bool StoreSongsTogether(const Writes& writes);
+// Inside those writes: a song could not be written; ends the transaction, tells the user, gives false
+// (nothing is kept).
+bool SongPutFailed(rt::WriteTransaction& write);
 
 }  // namespace tvp

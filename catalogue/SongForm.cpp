@@ -272,10 +272,7 @@ bool SongForm::storeTogether(AlbumRecord* newAlbum) {
     StandardWarning(Warning::TransactionFramingError, Operation::Update, Tunavist.label());
     return false;
   }
-  if (newAlbum && !addAlbum(*newAlbum)) {
-    write.rollback();
-    return false;
-  }
+  if (newAlbum && !addAlbum(write, *newAlbum)) return false;
   addArtist();
   const quint8 track = tun.TrackNumber;
   if (!followAlbum()) {
@@ -302,10 +299,11 @@ bool SongForm::storeTogether(AlbumRecord* newAlbum) {
 
 // The song is linked to the album only once it was added; a song whose album could not be added stays
 // unlinked.
-bool SongForm::addAlbum(AlbumRecord& album) {
+bool SongForm::addAlbum(rt::WriteTransaction& write, AlbumRecord& album) {
   TunavistRecord& tun = TUN();
   qint32 id = 0;
   if (!lastAlbumID(id)) {
+    write.rollback();
     RISaveError();
     StandardWarning(Warning::RecordRetrievalError, Album.label());
     return false;

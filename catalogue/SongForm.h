@@ -20,6 +20,7 @@
 #include "catalogue/FormChoices.h"
 #include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"
+#include "runtime/store/WriteTransaction.h"
 
 namespace tvp {
 
@@ -68,7 +69,7 @@ class SongForm : public CatalogueForm {
   bool findAlbum(AlbumRecord& album, bool& add);
   bool followAlbum();
   bool storeTogether(AlbumRecord* newAlbum);
-  bool addAlbum(AlbumRecord& album);
+  bool addAlbum(rt::WriteTransaction& write, AlbumRecord& album);
   void addArtist();
 
   TableUse tables_;

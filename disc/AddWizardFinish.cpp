@@ -19,7 +19,6 @@ namespace tvp {
 
 namespace {
 
-constexpr int kIdentifierTries = 10000;
 const QString kNothingStored = QStringLiteral("\nNothing of the album was stored; its tracks are kept in the wizard.");
 
 // What the album step decided: the songs' album, and a warning to show once the writes are over.
@@ -34,15 +33,15 @@ class Finish {
 
   bool run() {
     const QString cdIdentity = ALB().CDIdentifier.text();
-    rt::WriteTransaction write({&AddWizard, &Tunavist, &Album});
-    if (!write.begun()) {
+    write_.emplace(std::vector<rt::Table*>{&AddWizard, &Tunavist, &Album});
+    if (!write_->begun()) {
       RISaveError();
       StandardWarning(Warning::TransactionFramingError, Operation::Update, Tunavist.label());
       return false;
     }
     AlbumOutcome album;
     if (!writeAlbum(cdIdentity, album) || !writeSongs(album.albumId)) return false;
-    if (!write.commit()) return failed(QStringLiteral("Error!"), QStringLiteral("Error adding from Wizard:  "));
+    if (!write_->commit()) return failed(QStringLiteral("Error!"), QStringLiteral("Error adding from Wizard:  "));
     readFormRecordBack();
     if (!album.warning.isEmpty()) rt::messageBox(QStringLiteral("Warning"), album.warning);
     return true;
@@ -54,7 +53,7 @@ class Finish {
   // Nothing of the transaction stays; the buffers are as they were when OK was pressed.
   bool failed(const QString& caption, const QString& text) {
     const QString error = rt::errorMessage();
-    rt::rollbackTransaction();
+    write_->rollback();
     TUN() = form_;
     rt::messageBox(caption, text + error + kNothingStored);
     return false;
@@ -75,13 +74,10 @@ class Finish {
       }
       return true;
     }
-    std::optional<qint64> highest;
-    if (!Album.highest(AlbumRecord::KeyAlbumID, highest))
-      return failed(QStringLiteral("Error"), QStringLiteral("Error adding album information:\n"));
-    const qint32 id = qint32(highest.value_or(0) + 1);
     alb.clear();
+    if (!Album.freeNumber(alb, AlbumRecord::KeyAlbumID))
+      return failed(QStringLiteral("Error"), QStringLiteral("Error adding album information:\n"));
     alb.CDIdentifier = cdIdentity;
-    alb.AlbumID = id;
     alb.Notes = form_.Notes.text();
     alb.FileNumber = form_.FileNumber.text();
     alb.Artist = albumArtist();
@@ -89,7 +85,6 @@ class Finish {
     alb.Media = form_.Media.text();
     alb.ReleaseDate = form_.ReleaseDate;
     alb.CategoryID = form_.CategoryID;
-    while (Album.duplicate(alb, AlbumRecord::KeyAlbumID)) alb.AlbumID = alb.AlbumID + 1;
     if (Album.duplicate(alb, AlbumRecord::KeyCDIdentifier)) alb.CDIdentifier = QString();
     if (Album.duplicate(alb, AlbumRecord::KeyAlbum)) alb.Album = rt::clip(alb.Album) + QStringLiteral(" (Copy)");
     // No album is written, and the songs are filed under none: the number the album would have had is
@@ -141,17 +136,9 @@ class Finish {
     return true;
   }
 
-  // A taken number moves on from the number of songs, where a free one is likely to be.
+  // A taken number moves on past the highest.
   bool addSong(TunavistRecord& song) {
-    if (Tunavist.duplicate(song, TunavistRecord::KeyID)) {
-      const qint64 count = Tunavist.records();
-      if (song.ID < count) song.ID = qint32(count);
-      for (int tries = 0; tries < kIdentifierTries; ++tries) {
-        song.ID = song.ID + 1;
-        if (!Tunavist.duplicate(song, TunavistRecord::KeyID)) break;
-      }
-    }
-    if (Tunavist.add(song)) return true;
+    if (Tunavist.freeNumber(song, TunavistRecord::KeyID) && Tunavist.add(song)) return true;
     return failed(QStringLiteral("Error!"), QStringLiteral("Error adding to music database from Wizard:  "));
   }
 
@@ -163,6 +150,7 @@ class Finish {
 
   bool compilation_;
   const TunavistRecord form_;
+  std::optional<rt::WriteTransaction> write_;
 };
 
 }  // namespace

@@ -48,9 +48,9 @@ bool instanceTracks(std::vector<AddWizardRecord>& rows) {
 }
 
 // A move's write failed: nothing of the move is kept.
-bool swapFailed(const AddWizardRecord& row, const QString& section) {
+bool swapFailed(rt::WriteTransaction& write, const AddWizardRecord& row, const QString& section) {
   const QString error = rt::errorMessage();
-  rt::rollbackTransaction();
+  write.rollback();
   const QChar cr = QLatin1Char('\n');
   rt::messageBox(QStringLiteral("Error!"),
                  QStringLiteral("Record swap error: ") + cr + error + cr + QStringLiteral("AddWizard, AW:KeyInstance") + cr +
@@ -172,7 +172,7 @@ void AddWizardTracks::MoveTrack(Move move) {
   }
   std::vector<AddWizardRecord> rows;
   if (!instanceTracks(rows)) {
-    swapFailed(AW(), QStringLiteral("Test Range"));
+    swapFailed(write, AW(), QStringLiteral("Test Range"));
     return;
   }
   size_t at = 0;
@@ -185,7 +185,7 @@ void AddWizardTracks::MoveTrack(Move move) {
   qint64 freed = moving.Track;
   moving.Track = rows.back().Track + 1;
   if (!AddWizard.put(moving)) {
-    swapFailed(moving, QStringLiteral("Put Swap Out"));
+    swapFailed(write, moving, QStringLiteral("Put Swap Out"));
     return;
   }
   for (size_t j = at; backward ? j > 0 : j + 1 < rows.size();) {
@@ -193,7 +193,7 @@ void AddWizardTracks::MoveTrack(Move move) {
     const qint64 next = rows[j].Track;
     rows[j].Track = freed;
     if (!AddWizard.put(rows[j])) {
-      swapFailed(rows[j], QStringLiteral("Put Swap"));
+      swapFailed(write, rows[j], QStringLiteral("Put Swap"));
       return;
     }
     freed = next;
@@ -201,11 +201,11 @@ void AddWizardTracks::MoveTrack(Move move) {
   }
   moving.Track = freed;
   if (!AddWizard.put(moving)) {
-    swapFailed(moving, QStringLiteral("Final Put"));
+    swapFailed(write, moving, QStringLiteral("Final Put"));
     return;
   }
   if (!write.commit()) {
-    swapFailed(moving, QStringLiteral("Final Put"));
+    swapFailed(write, moving, QStringLiteral("Final Put"));
     return;
   }
   AW() = moving;

@@ -1,7 +1,6 @@
 #include "disc/AlbumSongs.h"
 
 #include "foundation/StandardWarning.h"
-#include "runtime/store/Transaction.h"
 #include "runtime/store/WriteTransaction.h"
 
 namespace tvp {
@@ -48,8 +47,8 @@ bool WriteBatch(rt::Table& table, const std::function<bool()>& writes) {
     return false;
   }
   if (writes() && write.commit()) return true;
-  RISaveError();
   write.rollback();
+  RISaveError();
   StandardWarning(Warning::ProcessError, Operation::Put, table.label());
   return false;
 }

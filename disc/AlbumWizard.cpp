@@ -220,7 +220,7 @@ void AlbumWizardForm::ApplyAlbumToSongs() {
   const AlbumRecord& alb = ALB();
   const bool various = alb.Artist.text().contains(QLatin1String("VARIOUS"), Qt::CaseInsensitive);
   const std::vector<qint32> ids = AlbumSongIds(alb.AlbumID, GLOSide());
-  StoreSongsTogether([&] {
+  StoreSongsTogether([&](rt::WriteTransaction& write) {
     TunavistRecord s;
     for (const qint32 id : ids) {
       s.clear();
@@ -231,7 +231,7 @@ void AlbumWizardForm::ApplyAlbumToSongs() {
       s.CategoryID = qint32(alb.CategoryID);
       s.ReleaseDate = alb.ReleaseDate;
       if (!various) s.Artist = alb.Artist.text();
-      if (!Tunavist.put(s)) return SongPutFailed();
+      if (!Tunavist.put(s)) return SongPutFailed(write);
     }
     return true;
   });
@@ -268,10 +268,10 @@ bool AlbumWizardForm::GiveUp() {
     StandardWarning(Warning::TransactionFramingError, Operation::Delete, Album.label());
     return false;
   }
-  // The error is kept and the transaction rolled back before the user is told.
+  // The transaction is rolled back and the error kept before the user is told.
   auto failed = [&write](rt::Table& table) {
-    RISaveError();
     write.rollback();
+    RISaveError();
     StandardWarning(Warning::DeleteOperationError, table.label());
     return false;
   };

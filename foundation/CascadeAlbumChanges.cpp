@@ -25,9 +25,11 @@ int askKind() {
                               3);
 }
 
-bool readFailed() {
+// The transaction is ended through its handle, the error kept, before the user is told.
+bool failed(rt::WriteTransaction& write, Warning warning) {
+  write.rollback();
   RISaveError();
-  StandardWarning(Warning::RecordRetrievalError, Tunavist.label());
+  StandardWarning(warning, Tunavist.label());
   return false;
 }
 
@@ -36,18 +38,18 @@ bool readFailed() {
 // another station's change cannot slip in between read and write, and each write raises the song's
 // version so that a form holding the song on another station notices the change. `last` is left on the
 // last song the scan read.
-bool copyIntoSongs(const AlbumRecord& album, int kind, TunavistRecord& last) {
+bool copyIntoSongs(rt::WriteTransaction& write, const AlbumRecord& album, int kind, TunavistRecord& last) {
   rt::Cursor scan(Tunavist, TunavistRecord::KeyAlbumID);
   last.clear();
   last.AlbumID = album.AlbumID;
   scan.set(last);
   std::vector<rt::Position> songs;
   while (scan.next(last) && last.AlbumID == album.AlbumID) songs.push_back(last.position());
-  if (rt::errorCode() != 0 && rt::errorCode() != rt::err::NoRecord) return readFailed();
+  if (rt::errorCode() != 0 && rt::errorCode() != rt::err::NoRecord) return failed(write, Warning::RecordRetrievalError);
 
   TunavistRecord song;
   for (const rt::Position& p : songs) {
-    if (!Tunavist.get(song, p)) return readFailed();
+    if (!Tunavist.get(song, p)) return failed(write, Warning::RecordRetrievalError);
     if (kind == SingleArtist) {
       song.Artist = album.Artist;
       song.ReleaseDate = album.ReleaseDate;
@@ -55,11 +57,7 @@ bool copyIntoSongs(const AlbumRecord& album, int kind, TunavistRecord& last) {
     song.Album = album.Album;
     song.Media = album.Media;
     song.FileNumber = album.FileNumber;
-    if (!Tunavist.put(song)) {
-      RISaveError();
-      StandardWarning(Warning::UpdateOperationError, Tunavist.label());
-      return false;
-    }
+    if (!Tunavist.put(song)) return failed(write, Warning::UpdateOperationError);
   }
   return true;
 }
@@ -79,7 +77,7 @@ void CascadeAlbumChanges() {
     return;
   }
   TunavistRecord last;
-  if (!copyIntoSongs(album, kind, last)) return;
+  if (!copyIntoSongs(write, album, kind, last)) return;
   if (!write.commit()) {
     RISaveError();
     StandardWarning(Warning::UpdateOperationError, Tunavist.label());

@@ -99,15 +99,23 @@ std::vector<rt::Table*> transactionTables(rt::Table& main, const std::vector<rt:
   return tables;
 }
 
-bool readFailed(const rt::Table& t) {
+// Every failure inside an operation's transaction ends it through its handle, the error kept for the
+// warning, before the user is told.
+bool failed(rt::WriteTransaction& write, Warning warning, const QString& text) {
+  write.rollback();
   RISaveError();
-  StandardWarning(Warning::RecordRetrievalError, t.label());
+  StandardWarning(warning, text);
   return false;
+}
+
+bool readFailed(rt::WriteTransaction& write, const rt::Table& t) {
+  return failed(write, Warning::RecordRetrievalError, t.label());
 }
 
 // The positions of the child records that name the value (only the first when firstOnly is set), read
 // in the child's key from the value on; false when a read failed (reported, rolled back).
-bool findChildren(const Relation& r, const rt::Value& value, bool firstOnly, std::vector<rt::Position>& found) {
+bool findChildren(rt::WriteTransaction& write, const Relation& r, const rt::Value& value, bool firstOnly,
+                  std::vector<rt::Position>& found) {
   if (!links(value)) return true;
   rt::Table& child = *r.child;
   const int field = child.field(QString::fromLatin1(r.childField));
@@ -120,64 +128,54 @@ bool findChildren(const Relation& r, const rt::Value& value, bool firstOnly, std
     found.push_back(rec->position());
     if (firstOnly) return true;
   }
-  return rt::errorCode() == rt::err::NoRecord || readFailed(child);
+  return rt::errorCode() == rt::err::NoRecord || readFailed(write, child);
 }
 
 // Refuses (false, after rolling back and showing the warning naming the child) while a child names the
 // value.
-bool restrict(const Relation& r, const rt::Value& value, Warning warning) {
+bool restrict(rt::WriteTransaction& write, const Relation& r, const rt::Value& value, Warning warning) {
   std::vector<rt::Position> found;
-  if (!findChildren(r, value, true, found)) return false;
+  if (!findChildren(write, r, value, true, found)) return false;
   if (found.empty()) return true;
   rt::clearError();
-  RISaveError();
-  StandardWarning(warning, r.child->label());
-  return false;
+  return failed(write, warning, r.child->label());
 }
 
-bool deleteDependents(rt::Table& t, const rt::Record& rec);
+bool deleteDependents(rt::WriteTransaction& write, rt::Table& t, const rt::Record& rec);
 
-bool deleteChildren(const Relation& r, const rt::Value& value) {
+bool deleteChildren(rt::WriteTransaction& write, const Relation& r, const rt::Value& value) {
   std::vector<rt::Position> found;
-  if (!findChildren(r, value, false, found)) return false;
+  if (!findChildren(write, r, value, false, found)) return false;
   rt::Table& child = *r.child;
   const std::unique_ptr<rt::Record> rec = child.layout().make(child);
   for (const rt::Position& p : found) {
-    if (!child.get(*rec, p)) return readFailed(child);
-    if (!deleteDependents(child, *rec)) return false;
-    if (!child.remove(*rec)) {
-      RISaveError();
-      StandardWarning(Warning::DeleteOperationError, child.label());
-      return false;
-    }
+    if (!child.get(*rec, p)) return readFailed(write, child);
+    if (!deleteDependents(write, child, *rec)) return false;
+    if (!child.remove(*rec)) return failed(write, Warning::DeleteOperationError, child.label());
   }
   return true;
 }
 
-bool deleteDependents(rt::Table& t, const rt::Record& rec) {
+bool deleteDependents(rt::WriteTransaction& write, rt::Table& t, const rt::Record& rec) {
   for (const Relation* r : relationsOf(t, &Relation::onDelete)) {
     const rt::Value value = rec.get(t.field(QString::fromLatin1(r->parentField)));
-    if (!(r->onDelete == Rule::Restrict ? restrict(*r, value, Warning::IntegrityDeleteRestricted)
-                                        : deleteChildren(*r, value)))
+    if (!(r->onDelete == Rule::Restrict ? restrict(write, *r, value, Warning::IntegrityDeleteRestricted)
+                                        : deleteChildren(write, *r, value)))
       return false;
   }
   return true;
 }
 
-bool carryKey(const Relation& r, const rt::Value& from, const rt::Value& to) {
+bool carryKey(rt::WriteTransaction& write, const Relation& r, const rt::Value& from, const rt::Value& to) {
   std::vector<rt::Position> found;
-  if (!findChildren(r, from, false, found)) return false;
+  if (!findChildren(write, r, from, false, found)) return false;
   rt::Table& child = *r.child;
   const int field = child.field(QString::fromLatin1(r.childField));
   const std::unique_ptr<rt::Record> rec = child.layout().make(child);
   for (const rt::Position& p : found) {
-    if (!child.get(*rec, p)) return readFailed(child);
+    if (!child.get(*rec, p)) return readFailed(write, child);
     rec->set(field, to);
-    if (!child.put(*rec)) {
-      RISaveError();
-      StandardWarning(Warning::UpdateOperationError, child.label());
-      return false;
-    }
+    if (!child.put(*rec)) return failed(write, Warning::UpdateOperationError, child.label());
   }
   return true;
 }
@@ -229,6 +227,7 @@ int RIUpdate(RIKeySnapshot& s, bool showChanges) {
   s.position_ = rec.position();
   const std::unique_ptr<rt::Record> before = rec.clone();
   if (!t.put(rec)) {
+    transaction.rollback();
     RISaveError();
     const int code = SavedError().code;
     if ((code == rt::err::ChangedByOther || code == rt::err::RecordNotFound || code == rt::err::NoRecord) &&
@@ -251,7 +250,9 @@ int RIUpdate(RIKeySnapshot& s, bool showChanges) {
     const rt::Value written = rec.get(field);
     for (const Relation* r : rules) {
       const bool refused = r->onKeyChange == Rule::Restrict;
-      if (refused ? restrict(*r, s.key_, Warning::IntegrityUpdateRestricted) : carryKey(*r, s.key_, written)) continue;
+      if (refused ? restrict(transaction, *r, s.key_, Warning::IntegrityUpdateRestricted)
+                  : carryKey(transaction, *r, s.key_, written))
+        continue;
       // The buffer is as it was read again (the write is undone); a refused key goes back to its old value.
       rec.assign(*before);
       rec.set(field, refused ? s.key_ : written);
@@ -280,14 +281,13 @@ int RIDelete(rt::Table& t) {
     return RIFailed;
   }
   if (!t.get(rec, position)) {
-    readFailed(t);
+    readFailed(transaction, t);
     return RIFailed;
   }
   const std::unique_ptr<rt::Record> stored = rec.clone();
-  if (!deleteDependents(t, rec)) return RIFailed;
+  if (!deleteDependents(transaction, t, rec)) return RIFailed;
   if (!t.remove(rec) || !transaction.commit()) {
-    RISaveError();
-    StandardWarning(Warning::DeleteOperationError, t.label());
+    failed(transaction, Warning::DeleteOperationError, t.label());
     rec.assign(*stored);
     return RIFailed;
   }

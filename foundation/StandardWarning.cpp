@@ -1,7 +1,6 @@
 #include "foundation/StandardWarning.h"
 
 #include "runtime/store/Error.h"
-#include "runtime/store/Transaction.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/ui/Thread.h"
 #include "runtime/values/Text.h"
@@ -176,7 +175,6 @@ void RISaveError() {
   s.message = e.message;
   s.driverCode = int(rt::numberFromText(e.driverCode));
   s.driverMessage = e.driverMessage;
-  rt::rollbackTransaction();
 }
 
 int StandardWarning(Warning id, const QString& text1, const QString& text2) {

@@ -3,7 +3,8 @@
 //
 //   if (tvp::StandardWarning(tvp::Warning::ConfirmDelete) == rt::ButtonOk) ...
 //   tvp::StandardWarning(tvp::Warning::DuplicateKeyError, "ALB:KeyAlbum");      // names the duplicated key
-//   tvp::RISaveError();                                       // after a failed write in a transaction
+//   write.rollback();                                         // a failed write: its transaction is ended
+//   tvp::RISaveError();                                       // by its handle, then the error kept
 //   tvp::StandardWarning(tvp::Warning::UpdateOperationError, "Tunavist");
 //
 // Messages about a failed operation include the error text: the error RISaveError kept on this logical
@@ -67,7 +68,8 @@ struct SavedErrorInfo {
 };
 SavedErrorInfo& SavedError();
 
-// Keeps the store's current error for the next warning, then rolls back the transaction in progress.
+// Keeps the store's current error for the next warning. It ends no transaction: the caller ends its own
+// through its handle (rt::WriteTransaction::rollback keeps the error), before the warning shows.
 void RISaveError();
 
 // Shows message id with up to two texts and returns the button pressed (rt::Button); ids outside 1..38

@@ -71,9 +71,10 @@ class AlbumsFromSongs : public ProgressProcess {
     album.Media = song.Media;
     album.ReleaseDate = song.ReleaseDate;
     album.CategoryID = song.CategoryID;
+    // A write that ended the batch has been told by the run, which stops.
     if (!Album.add(album)) {
-      settle();
-      rt::messageBox(QStringLiteral("Error"), QStringLiteral("Error adding album %1 - %2 (%3).")
+      if (settle())
+        rt::messageBox(QStringLiteral("Error"), QStringLiteral("Error adding album %1 - %2 (%3).")
                                                   .arg(album.Artist.text(), album.Album.text())
                                                   .arg(id));
       return 0;
@@ -117,10 +118,14 @@ class LinkIntegrity : public ProgressProcess {
   }
 
  private:
+  // The numbers given rise through the run; one taken meanwhile moves the run on past the highest.
   bool giveId(TunavistRecord& song) {
     if (song.ID == 0) {
-      song.ID = ++nextFree_;
-      while (Tunavist.duplicate(song, TunavistRecord::KeyID)) song.ID = ++nextFree_;
+      song.ID = nextFree_ + 1;
+      if (Tunavist.freeNumber(song, TunavistRecord::KeyID))
+        nextFree_ = song.ID;
+      else
+        song.ID = 0;
     }
     return true;
   }

@@ -1,5 +1,6 @@
 #include "tools/AlbumTransfer.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 
@@ -132,29 +133,67 @@ class Transfer : public ProgressProcess {
     return false;
   }
 
-  // After the window has closed: what came up during the run, each kind once.
-  void ended() override { messages_.show(); }
+  // What the run did before each transaction of the target began is in the target.
+  void batchBegun() override { kept_ = copied_; }
+
+  // A commit the target refused takes back the albums of its slice; the run stops.
+  void tellWriteFailed() override {
+    commitFailed_ = true;
+    if (!stopped_) stopped_ = Stop{QString(), 0, rt::lastError(), QString()};
+  }
+
+  // After the window has closed: what came up during the run, each kind once, and what stopped it.
+  void ended() override {
+    if (stopped_) messages_.add(QStringLiteral("stopped"), stopText(), stopped_->item);
+    messages_.show();
+  }
 
  private:
+  struct Stop {
+    QString what;  // "album" or "song"; empty for a commit
+    qint32 id;
+    rt::StoreError error;
+    QString item;
+  };
+
   // A duplicate is the target refusing this one album, and the run goes on; any other error ends the run.
   bool failed(const QString& what, qint32 id) {
     const rt::StoreError e = rt::lastError();
     const bool undone = undo();
     const bool refused = e.code == rt::err::DuplicateKey && undone;
     if (refused && export_) return false;
-    QString text = QStringLiteral("Error adding %1, database record #%2:\r%3.").arg(what).arg(id).arg(writeError(e));
-    QString kind = what + QLatin1Char(' ') + e.key;
-    if (refused) {
-      if (what != QLatin1String("album")) text += QStringLiteral("\rThe album was not imported.");
-    } else {
-      text += QStringLiteral("\r\rThe transfer was stopped. This album was not copied; the %1 album(s) copied before "
-                             "it were kept.")
-                  .arg(copied_);
-      kind = QStringLiteral("stopped");
+    const QString item = QStringLiteral("#%1 %2 - %3").arg(id).arg(album_.Artist.text(), album_.Album.text());
+    if (!refused) {
+      stopped_ = Stop{what, id, e, item};
       stop();
+      return false;
     }
-    messages_.add(kind, text, QStringLiteral("#%1 %2 - %3").arg(id).arg(album_.Artist.text(), album_.Album.text()));
+    QString text = QStringLiteral("Error adding %1, database record #%2:\r%3.").arg(what).arg(id).arg(writeError(e));
+    if (what != QLatin1String("album")) text += QStringLiteral("\rThe album was not imported.");
+    messages_.add(what + QLatin1Char(' ') + e.key, text, item);
     return false;
+  }
+
+  // Names the target's file, and the albums in the target once the run has ended: those of a slice whose
+  // commit failed are not.
+  QString stopText() const {
+    const int kept = commitFailed_ ? kept_ : copied_;
+    const Stop& s = *stopped_;
+    QString file = s.error.file;
+    if (!s.what.isEmpty()) file = (s.what == QLatin1String("album") ? targetAlbums_ : targetSongs_).physicalName();
+    if (file.isEmpty()) file = targetAlbums_.physicalName();
+    file = QDir::toNativeSeparators(file);
+    if (s.what.isEmpty())
+      return QStringLiteral("The copied albums could not be stored in %1:\r%2.\r\rThe transfer was stopped; the %3 "
+                            "album(s) copied before were kept.")
+          .arg(file, writeError(s.error))
+          .arg(kept);
+    return QStringLiteral("Error adding %1, database record #%2 to %3:\r%4.\r\rThe transfer was stopped. This album "
+                          "was not copied; the %5 album(s) copied before it were kept.")
+        .arg(s.what)
+        .arg(s.id)
+        .arg(file, writeError(s.error))
+        .arg(kept);
   }
 
   // Takes back the album in hand and the songs of it added so far; false when that failed too.
@@ -180,6 +219,9 @@ class Transfer : public ProgressProcess {
   qint32 nextAlbum_ = 0;
   qint32 nextSong_ = 0;
   int copied_ = 0;
+  int kept_ = 0;  // copied and committed
+  bool commitFailed_ = false;
+  std::optional<Stop> stopped_;
 };
 
 }  // namespace

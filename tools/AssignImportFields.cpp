@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
@@ -510,6 +511,29 @@ bool CategoryInUse(qint32 id) {
   return albums.next(album) && album.CategoryID == id;
 }
 
+// The songs of an interrupted import stay until a start can take them out: the user hears why, and that
+// what is done to them meanwhile goes with them.
+void tellNotUndone(const Mark& mark, const QString& why) {
+  rt::messageBox(QStringLiteral("Import File"),
+                 QStringLiteral("The import of %1 was interrupted before it ended, and the songs it had added could "
+                                "not be taken out again: %2.\rThey stay until a later start of the program can take "
+                                "them out; changes made to them meanwhile go with them.")
+                     .arg(mark.file, why),
+                 rt::Icon::Exclamation);
+}
+
+// What the system says of a file that cannot be made there (a full disk, a folder without the right to
+// write in it).
+QString whyNotMade(const QString& path) {
+  QFile probe(path);
+  if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) return probe.errorString();
+  const bool written = probe.write("0") == 1;
+  const QString why = probe.errorString();
+  probe.close();
+  QFile::remove(path);
+  return written ? QStringLiteral("it is in use") : why;
+}
+
 // Takes back the import the mark names, for the holder of the lock.
 bool UndoMarkedImport() {
   UseTable(Album);
@@ -540,16 +564,16 @@ bool UndoMarkedImport() {
     batch.record();
     Tunavist.setNote(ImportMark, QString());
     undone = batch.settle();
-    rt::messageBox(QStringLiteral("Import File"),
-                   undone ? QStringLiteral("The import of %1 was interrupted before it ended. The %2 song(s) it had "
-                                           "added have been taken out again, so that nothing of it stays half done; "
-                                           "import the file again to add its songs.")
-                                .arg(mark.file)
-                                .arg(songs)
-                          : QStringLiteral("The import of %1 was interrupted before it ended, and the songs it had "
-                                           "added could not be taken out again: %2")
-                                .arg(mark.file, errorLine()),
-                   rt::Icon::Exclamation);
+    if (undone)
+      rt::messageBox(QStringLiteral("Import File"),
+                     QStringLiteral("The import of %1 was interrupted before it ended. The %2 song(s) it had added "
+                                    "have been taken out again, so that nothing of it stays half done; import the "
+                                    "file again to add its songs.")
+                         .arg(mark.file)
+                         .arg(songs),
+                     rt::Icon::Exclamation);
+    else
+      tellNotUndone(mark, errorLine());
   }
   ReleaseTable(Tunavist);
   ReleaseTable(Categories);
@@ -561,7 +585,17 @@ bool UndoMarkedImport() {
 bool UndoUnfinishedImport() {
   // An import going on at another station holds the lock: its mark is no unfinished import's.
   rt::StationLock running(runningLock());
-  return running.take() == rt::StationLock::Outcome::Taken && UndoMarkedImport();
+  const rt::StationLock::Outcome taken = running.take();
+  if (taken == rt::StationLock::Outcome::Taken) return UndoMarkedImport();
+  if (taken == rt::StationLock::Outcome::Held) return false;
+  // Without the lock nothing is taken out; a mark found is told, with why.
+  UseTable(Tunavist);
+  const Mark mark = Mark::read(Tunavist.note(ImportMark));
+  ReleaseTable(Tunavist);
+  if (mark.any())
+    tellNotUndone(mark, QStringLiteral("%1 cannot be created: %2")
+                            .arg(QDir::toNativeSeparators(runningLock()), whyNotMade(runningLock())));
+  return false;
 }
 
 int RunImport(CsvImport& in, const ImportAssignment& assignment, qint64 fileSize) {

@@ -120,23 +120,19 @@ bool PlaylistDraw::passes(const GenerateChoice& choice, qint32 category) const {
   return isRecent == recent;
 }
 
-// The next number after the highest, moved on while it or its description is taken.
+// The next number after the highest; every number above it is free, so a description another playlist
+// has already moves the number on.
 bool PlaylistDraw::addPlaylist() {
   PlaylistMasterRecord& pld = PLD();
   pld.clear();
-  std::optional<qint64> highest;
-  PlaylistMaster.highest(PlaylistMasterRecord::KeyPlaylistID, highest);
-  qint32 id = qint32(highest.value_or(0) + 1);
-  for (;; ++id) {
-    pld.clear();
-    pld.PlaylistID = id;
-    pld.PlaylistDescription = QStringLiteral("Play List #") + QString::number(id);
+  if (PlaylistMaster.freeNumber(pld, PlaylistMasterRecord::KeyPlaylistID)) {
+    for (;; pld.PlaylistID = pld.PlaylistID + 1) {
+      pld.PlaylistDescription = QStringLiteral("Play List #") + QString::number(pld.PlaylistID);
+      if (!PlaylistMaster.duplicate(pld, PlaylistMasterRecord::KeyPlaylistDescription)) break;
+    }
     pld.LastEditDate = today_;
-    if (!PlaylistMaster.duplicate(pld, PlaylistMasterRecord::KeyPlaylistID) &&
-        !PlaylistMaster.duplicate(pld, PlaylistMasterRecord::KeyPlaylistDescription))
-      break;
+    if (PlaylistMaster.add(pld)) return true;
   }
-  if (PlaylistMaster.add(pld)) return true;
   addFailed(QStringLiteral("Play List Master"));
   return false;
 }

@@ -17,8 +17,9 @@ class RuleProcess : public ProgressProcess {
 
  protected:
   bool step(rt::Record&) override { return rule_(); }
+  // A follow-on job would meet what stopped this one.
   void ended() override {
-    if (after_) after_();
+    if (after_ && !failed()) after_();
   }
 
  private:

@@ -17,8 +17,8 @@ constexpr int kAddTries = 3;
 constexpr int kNotesWidth = 40;
 const QString kMarker = QStringLiteral("LW:");
 
-bool placeFailed(const PlaylistDetailsRecord& entry, const QString& section) {
-  return RecordSwapFailed(QStringLiteral("PlaylistDetails, PLA:KeyPlaylistID"),
+bool placeFailed(rt::WriteTransaction& write, const PlaylistDetailsRecord& entry, const QString& section) {
+  return RecordSwapFailed(write, QStringLiteral("PlaylistDetails, PLA:KeyPlaylistID"),
                           {{QStringLiteral("PLA:PlaylistID"), entry.PlaylistID},
                            {QStringLiteral("PLA:PlaylistSeq"), entry.PlaylistSeq}},
                           section);
@@ -74,12 +74,12 @@ qint64 MoveEntry(qint32 playlist, qint64 place, EntryMove move, qint64 after) {
   qint64 landed = 0;
   const bool moved = StoreTogether(
       PlaylistDetails,
-      [&] {
+      [&](rt::WriteTransaction& write) {
         std::vector<PlaylistDetailsRecord> entries;
         PlaylistDetailsRecord at;
         at.PlaylistID = playlist;
         at.PlaylistSeq = place;
-        if (!ReadEntries(playlist, entries)) return placeFailed(at, QStringLiteral("Test Range"));
+        if (!ReadEntries(playlist, entries)) return placeFailed(write, at, QStringLiteral("Test Range"));
         size_t i = 0;
         while (i < entries.size() && entries[i].PlaylistSeq != place) ++i;
         if (i == entries.size()) return false;
@@ -97,16 +97,16 @@ qint64 MoveEntry(qint32 playlist, qint64 place, EntryMove move, qint64 after) {
         PlaylistDetailsRecord& moving = entries[i];
         qint64 free = moving.PlaylistSeq;
         moving.PlaylistSeq = entries.back().PlaylistSeq + 1;
-        if (!PlaylistDetails.put(moving)) return placeFailed(moving, QStringLiteral("Put Swap Out"));
+        if (!PlaylistDetails.put(moving)) return placeFailed(write, moving, QStringLiteral("Put Swap Out"));
         for (const size_t j : passed) {
           PlaylistDetailsRecord& e = entries[j];
           const qint64 next = e.PlaylistSeq;
           e.PlaylistSeq = free;
-          if (!PlaylistDetails.put(e)) return placeFailed(e, QStringLiteral("Put Swap"));
+          if (!PlaylistDetails.put(e)) return placeFailed(write, e, QStringLiteral("Put Swap"));
           free = next;
         }
         moving.PlaylistSeq = free;
-        if (!PlaylistDetails.put(moving)) return placeFailed(moving, QStringLiteral("Final Put"));
+        if (!PlaylistDetails.put(moving)) return placeFailed(write, moving, QStringLiteral("Final Put"));
         landed = free;
         return true;
       },
@@ -119,13 +119,13 @@ qint64 MoveEntry(qint32 playlist, qint64 place, EntryMove move, qint64 after) {
 bool ClosePlaces(qint32 playlist, qint64 from, qint64 count) {
   return StoreTogether(
       PlaylistDetails,
-      [&] {
+      [&](rt::WriteTransaction& write) {
         std::vector<PlaylistDetailsRecord> entries;
         if (!ReadEntries(playlist, entries)) {
           PlaylistDetailsRecord at;
           at.PlaylistID = playlist;
           at.PlaylistSeq = from;
-          return placeFailed(at, QStringLiteral("Put Upd Seq"));
+          return placeFailed(write, at, QStringLiteral("Put Upd Seq"));
         }
         qint64 place = from;
         for (PlaylistDetailsRecord& e : entries) {
@@ -133,7 +133,7 @@ bool ClosePlaces(qint32 playlist, qint64 from, qint64 count) {
           if (place - from >= count) break;
           if (e.PlaylistSeq != place) {
             e.PlaylistSeq = place;
-            if (!PlaylistDetails.put(e)) return placeFailed(e, QStringLiteral("Put Upd Seq"));
+            if (!PlaylistDetails.put(e)) return placeFailed(write, e, QStringLiteral("Put Upd Seq"));
           }
           ++place;
         }

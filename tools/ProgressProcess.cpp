@@ -1,5 +1,7 @@
 #include "tools/ProgressProcess.h"
 
+#include <QDir>
+
 #include "foundation/OpenDataFile.h"
 #include "foundation/StandardWarning.h"
 #include "foundation/Tables.h"
@@ -22,7 +24,9 @@ ProgressProcess::ProgressProcess(Settings settings) : s_(std::move(settings)), r
     total_ = s_.assumedTotal > 0 ? s_.assumedTotal : records;
   }
   scan_.emplace(std::vector<rt::Table*>{s_.table});
-  if (!s_.streamed.empty()) batch_.emplace(s_.streamed);
+  if (s_.streamed.empty()) return;
+  batch_.emplace(s_.streamed);
+  batch_->inEachTransaction([this] { batchBegun(); }, {});
 }
 
 ProgressProcess::~ProgressProcess() { end(); }
@@ -159,8 +163,14 @@ bool ProgressProcess::settle() {
 // The write-back failed (the error set), or the commit of records written back: the run ends after the
 // warning. A commit that failed has taken its batch of records back.
 void ProgressProcess::writeFailed() {
-  StandardWarning(Warning::ProcessError, Operation::Put, QStringLiteral("Process:ViewPut"));
-  stop_ = true;
+  failed_ = stop_ = true;
+  tellWriteFailed();
+}
+
+void ProgressProcess::tellWriteFailed() {
+  QString file = rt::lastError().file;
+  if (file.isEmpty()) file = (s_.streamed.empty() ? s_.table : s_.streamed.front())->physicalName();
+  StandardWarning(Warning::ProcessError, Operation::Put, QDir::toNativeSeparators(file));
 }
 
 void ProgressProcess::end() {

@@ -17,7 +17,8 @@
 //   tvp::ProgressProcess::run(std::make_unique<SideFix>(), how);
 //
 // A job leaves ResponseCode 1 when it read its last record (or stopped after a failed write) and 2 when
-// it was cancelled or had nothing to read.
+// it was cancelled or had nothing to read. A failed write, or a failed commit, is told once (by default
+// standard warning 31 naming the file written and the system's error) and ends the run.
 #include <QString>
 #include <memory>
 #include <optional>
@@ -90,6 +91,8 @@ class ProgressProcess {
   qint64 total() const { return total_; }
   int recordsPerTick() const { return perTick_; }
   int response() const { return response_; }
+  // True when the run ended on a failed write.
+  bool failed() const { return failed_; }
 
  protected:
   // When the window opens, before the first record is read.
@@ -98,6 +101,10 @@ class ProgressProcess {
   virtual bool step(rt::Record& record) = 0;
   // After the window has closed, before the tables are released.
   virtual void ended() {}
+  // Each transaction of the streamed tables has begun: what the run wrote before it is committed.
+  virtual void batchBegun() {}
+  // Tells the user of the failed write or commit that ends the run (the error set).
+  virtual void tellWriteFailed();
 
   // Writes out the batch so far; a step calls it before a message waits for the user. False when the
   // commit failed, which was told (standard warning 31) and ends the run.
@@ -127,6 +134,7 @@ class ProgressProcess {
   std::optional<rt::ReadAhead> scan_;
   bool opened_ = false;
   bool stop_ = false;
+  bool failed_ = false;
   bool ended_ = false;
   int response_ = rt::ResponseCancelled;
 };

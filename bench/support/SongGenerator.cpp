@@ -6,7 +6,7 @@
 
 #include "bench/raw/RawSongs.h"
 #include "foundation/Tables.h"
-#include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/values/Paths.h"
 
 namespace bench {
@@ -44,12 +44,12 @@ QString useCatalogue(int rows) {
   tvp::Tunavist.open();
   tvp::TunavistRecord s;
   for (int i = 0; i < rows; i += 50000) {
-    rt::beginTransaction({&tvp::Tunavist});
+    rt::WriteTransaction write({&tvp::Tunavist});
     for (int k = i; k < qMin(rows, i + 50000); ++k) {
       makeSong(rows, k, s);
       tvp::Tunavist.add(s);
     }
-    rt::commitTransaction();
+    write.commit();
   }
   tvp::Tunavist.close();
   QFile::rename(partial + QStringLiteral("/tvpdata.tps"), dir + QStringLiteral("/tvpdata.tps"));

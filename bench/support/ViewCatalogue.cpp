@@ -5,7 +5,7 @@
 
 #include "bench/support/SongGenerator.h"
 #include "foundation/Tables.h"
-#include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/values/Paths.h"
 
 namespace bench {
@@ -32,18 +32,18 @@ QString useViewCatalogue(int rows) {
   tvp::TunavistRecord s;
   int albums = 0;
   for (int i = 0; i < rows; i += 50000) {
-    rt::beginTransaction({&tvp::Tunavist});
+    rt::WriteTransaction write({&tvp::Tunavist});
     for (int k = i; k < qMin(rows, i + 50000); ++k) {
       makeSong(rows, k, s);
       s.Media = mediumOf(k);
       albums = qMax(albums, int(s.AlbumID));
       tvp::Tunavist.add(s);
     }
-    rt::commitTransaction();
+    write.commit();
   }
   tvp::AlbumRecord a;
   for (int id = 1; id <= albums; id += 50000) {
-    rt::beginTransaction({&tvp::Album});
+    rt::WriteTransaction write({&tvp::Album});
     for (int k = id; k < qMin(albums + 1, id + 50000); ++k) {
       if (k % 20 == 0) continue;
       a.clear();
@@ -54,7 +54,7 @@ QString useViewCatalogue(int rows) {
       a.CategoryID = k % 40 + 1;
       tvp::Album.add(a);
     }
-    rt::commitTransaction();
+    write.commit();
   }
   tvp::CategoriesRecord c;
   for (int k = 1; k <= 35; ++k) {
@@ -72,7 +72,7 @@ QString useViewCatalogue(int rows) {
   }
   tvp::PlaylistDetailsRecord e;
   for (int i = 0; i < rows; i += 50000) {
-    rt::beginTransaction({&tvp::PlaylistDetails});
+    rt::WriteTransaction write({&tvp::PlaylistDetails});
     for (int k = i; k < qMin(rows, i + 50000); ++k) {
       e.clear();
       e.PlaylistID = k % kPlaylists + 1;
@@ -81,7 +81,7 @@ QString useViewCatalogue(int rows) {
       if (k % 3 == 0) e.PlaylistNotes = QStringLiteral("LW:%1").arg((k / kPlaylists + k % 25) % 99 + 1, 2);
       tvp::PlaylistDetails.add(e);
     }
-    rt::commitTransaction();
+    write.commit();
   }
   for (rt::Table* t : tables) t->close();
   QFile done(made);

@@ -8,6 +8,7 @@
 #include "catalogue/SongFields.h"
 #include "catalogue/tests/AlbumSongsFixture.h"
 #include "foundation/CallerContext.h"
+#include "foundation/tests/FileFaults.h"
 #include "runtime/store/Error.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
@@ -124,6 +125,27 @@ TEST_F(AlbumSongListTest, MovesRenumberOnlyTheSongsOfOneSide) {
     EXPECT_EQ(layout(kOtherAlbum), QStringList({"1/1:31"})) << c.name;
     songs.reset();
   }
+}
+
+// A move one of whose writes is refused keeps nothing of it: its transaction is ended through its handle
+// before the message names the song and the step.
+TEST_F(AlbumSongListTest, AMoveThatCannotWriteASongKeepsNothingOfItAndNamesTheSong) {
+  fill();
+  protectRecords(Tunavist.physicalName(), "UPDATE", "old.ID = 13");
+  prompts.whileShown([](const rt::test::ScriptedPrompts::Shown&) { EXPECT_FALSE(rt::inTransaction()); });
+  prompts.answer(rt::ButtonOk);
+  auto songs = open();
+  selectSong(songs->list(), 15);
+  songs->list().press(QStringLiteral("MoveTop"));
+  ASSERT_EQ(prompts.shown().size(), 1u);
+  EXPECT_EQ(prompts.shown()[0].caption, "Error!");
+  const QString text = prompts.shown()[0].text;
+  EXPECT_TRUE(text.startsWith("Record swap error: \n")) << text.toStdString();
+  EXPECT_TRUE(text.endsWith("\nTunavist, TUN:KeyAlbumID\nKey Field TUN:AlbumID = 7\nKey Field TUN:Side = 1\n"
+                            "Key Field TUN:TrackNumber = 4\nSection = Put Swap\n"))
+      << text.toStdString();
+  EXPECT_EQ(layout(), kStart);
+  unprotectRecords(Tunavist.physicalName());
 }
 
 TEST_F(AlbumSongListTest, ASongWithoutTrackEndsTheChainOfAMoveToTheTop) {
@@ -318,8 +340,11 @@ TEST_F(AlbumSongListTest, ADroppedSongOfAnotherAlbumIsCopiedUnderTheNextNumber) 
 TEST_F(AlbumSongListTest, AFailedRenumberingCommitIsToldAsAFailedChange) {
   rt::test::ScriptedPrompts prompts;
   prompts.answer(rt::ButtonOk);
+  prompts.whileShown([](const rt::test::ScriptedPrompts::Shown&) { EXPECT_FALSE(rt::inTransaction()); });
+  rt::WriteTransaction write({&Tunavist});
+  ASSERT_TRUE(write.begun());
   rt::fail(rt::err::Locked);
-  EXPECT_FALSE(SongPutFailed());
+  EXPECT_FALSE(SongPutFailed(write));
   ASSERT_EQ(prompts.shown().size(), 1u);
   EXPECT_EQ(prompts.shown()[0].caption, "Process PUT Error");
   EXPECT_TRUE(prompts.shown()[0].text.startsWith("An error was experienced when making changes to the Tunavist file."));

@@ -7,7 +7,7 @@
 #include "foundation/Tables.h"
 #include "foundation/tests/CatalogueBuilder.h"
 #include "runtime/store/Cursor.h"
-#include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
@@ -35,9 +35,10 @@ struct CreateArtistDatabase : ::testing::Test {
   }
   // Songs of `artists` distinct artists, in one transaction.
   static void addSongs(int n, int artists) {
-    ASSERT_TRUE(rt::beginTransaction({&tvp::Tunavist}));
+    rt::WriteTransaction write({&tvp::Tunavist});
+    ASSERT_TRUE(write.begun());
     for (int i = 0; i < n; ++i) addSong(QStringLiteral("Artist %1").arg(i % artists, 5, 10, QLatin1Char('0')), QString::number(i), i);
-    ASSERT_TRUE(rt::commitTransaction());
+    ASSERT_TRUE(write.commit());
   }
   static QStringList artists() {
     QStringList out;

@@ -30,7 +30,7 @@
 #include "foundation/Settings.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/store/Connection.h"
-#include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/ListFormat.h"
@@ -660,13 +660,16 @@ TEST_F(SongListTest, ADamagedRecordIsLeftOutNamedOnceAndTheListAndTheArtistBuild
       {"an album's release date of 9e18", Album, "ReleaseDate = 9000000000000000000", 0},
   };
   constexpr qint32 kSongs = 2000;
-  ASSERT_TRUE(rt::beginTransaction({&Tunavist}));
-  for (qint32 id = 1; id <= kSongs; ++id)
-    addSong(id, [id](TunavistRecord& s) {
-      s.Artist = QStringLiteral("Artist %1").arg(id / 10, 3, 10, QLatin1Char('0'));
-      s.AlbumID = id > 1490 && id <= 1510 ? 1 : 0;
-    });
-  ASSERT_TRUE(rt::commitTransaction());
+  {
+    rt::WriteTransaction write({&Tunavist});
+    ASSERT_TRUE(write.begun());
+    for (qint32 id = 1; id <= kSongs; ++id)
+      addSong(id, [id](TunavistRecord& s) {
+        s.Artist = QStringLiteral("Artist %1").arg(id / 10, 3, 10, QLatin1Char('0'));
+        s.AlbumID = id > 1490 && id <= 1510 ? 1 : 0;
+      });
+    ASSERT_TRUE(write.commit());
+  }
   addAlbum(1, QStringLiteral("Artist 150"), QStringLiteral("Album of 150"));
   std::set<qint64> left;
   for (const Case& c : cases) {

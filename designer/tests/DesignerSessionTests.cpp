@@ -26,7 +26,7 @@
 #include "designer/DesignerTables.h"
 #include "designer/tests/DesignerBuilder.h"
 #include "designer/ReportDesignerWindow.h"
-#include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/testsupport/Deadline.h"
 #include "runtime/testsupport/FailAfter.h"
 #include "runtime/testsupport/Modal.h"
@@ -184,18 +184,22 @@ TEST_F(Session, AFailedSaveKeepsTheStoredDesignAndTheChanges) {
   const QPoint header = inBand(2);
   session.PlaceTool(1, header.x(), header.y());
   // The layout file is busy with another transaction while we save.
-  ASSERT_TRUE(rt::beginTransaction({&R_Types}));
-  prompts.answer(rt::ButtonOk);
-  EXPECT_FALSE(session.Save());
-  rt::rollbackTransaction();
+  {
+    rt::WriteTransaction busy({&R_Types});
+    ASSERT_TRUE(busy.begun());
+    prompts.answer(rt::ButtonOk);
+    EXPECT_FALSE(session.Save());
+  }
   EXPECT_TRUE(session.designer()->IsChanged());
   EXPECT_EQ(stored(7), before);
   EXPECT_EQ(prompts.shown().back().caption, QStringLiteral("Layout not saved"));
   // The close question's Yes saves; while the save fails the window stays open.
   prompts.answer(rt::ButtonYes).answer(rt::ButtonOk);
-  ASSERT_TRUE(rt::beginTransaction({&R_Types}));
-  EXPECT_FALSE(session.MayClose());
-  rt::rollbackTransaction();
+  {
+    rt::WriteTransaction busy({&R_Types});
+    ASSERT_TRUE(busy.begun());
+    EXPECT_FALSE(session.MayClose());
+  }
   EXPECT_EQ(stored(7), before);
   EXPECT_TRUE(prompts.done());
 }

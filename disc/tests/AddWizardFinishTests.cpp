@@ -4,6 +4,7 @@
 
 #include "disc/AddWizardFinish.h"
 #include "disc/tests/AddWizardFixture.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/ui/Prompts.h"
 
 namespace {
@@ -80,6 +81,25 @@ TEST_F(AddWizardFinish, WritesTheAlbumAndOneSongPerRowOfItsOwnInstanceInTrackOrd
   EXPECT_EQ(alb.TotalTime, 0);
   EXPECT_TRUE(alb.XCCD.isBlank());
   EXPECT_EQ(tvp::TUN().Album.text(), "Album") << "the form record is back in the buffer";
+  EXPECT_TRUE(prompts.shown().empty());
+}
+
+// The numbers after the form record's are taken far beyond the number of songs: the songs take the
+// numbers after the highest, however long the run of taken ones.
+TEST_F(AddWizardFinish, SongsWhoseNumbersAreTakenTakeTheNumbersAfterTheHighest) {
+  {
+    rt::WriteTransaction write({&tvp::Tunavist});
+    ASSERT_TRUE(write.begun());
+    for (int id = 10001; id <= 20001; ++id) addSong(id, 0, 1, 1, QStringLiteral("Old %1").arg(id));
+    ASSERT_TRUE(write.commit());
+  }
+  addRow(kInstance, 1, 1, "A");
+  addRow(kInstance, 1, 2, "B");
+  formRecord("Artist", "Album", 10001);
+
+  ASSERT_TRUE(tvp::FinishAddWizard(AddWizardKind::SingleArtist));
+
+  EXPECT_EQ(songTexts().mid(10001), QStringList({"20002: 1/1 A by Artist [0 ]", "20003: 1/2 B by Artist [0 ]"}));
   EXPECT_TRUE(prompts.shown().empty());
 }
 

@@ -15,6 +15,7 @@
 #include "foundation/tests/QtPrinting.h"
 #include "runtime/devices/ScriptedCdDrive.h"
 #include "runtime/store/Cursor.h"
+#include "runtime/store/Transaction.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
 
@@ -55,6 +56,10 @@ struct DiscFixture : ::testing::Test {
     tvp::GLOSide() = 1;
     tvp::ThreadInstance() = 0;
     tvp::AppSettings = tvp::Settings{};
+    // A failed write's transaction is ended through its handle before the user is told.
+    prompts.whileShown([](const rt::test::ScriptedPrompts::Shown& s) {
+      EXPECT_FALSE(rt::inTransaction()) << s.caption.toStdString() << " shown in a transaction";
+    });
   }
   void TearDown() override {
     for (rt::Table* t : tvp::AllTables()) {
@@ -62,6 +67,10 @@ struct DiscFixture : ::testing::Test {
       if (t != &tvp::Configuration) tvp::FileUseCount(*t) = 0;
     }
     tvp::AppSettings = tvp::Settings{};
+    // A failed write's transaction is ended through its handle before the user is told.
+    prompts.whileShown([](const rt::test::ScriptedPrompts::Shown& s) {
+      EXPECT_FALSE(rt::inTransaction()) << s.caption.toStdString() << " shown in a transaction";
+    });
   }
 
   static void addSong(qint32 id, qint32 album, quint8 side, quint8 track, const QString& title,

@@ -9,7 +9,7 @@
 #include "foundation/WriteEventLog.h"
 #include "foundation/tests/OpenCases.h"
 #include "runtime/store/Cursor.h"
-#include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/testsupport/FullDisk.h"
 #include "runtime/testsupport/PageDamage.h"
 #include "runtime/testsupport/Sandbox.h"
@@ -111,15 +111,18 @@ TEST(OpenDataFile, DamagedKeysAreOfferedForRebuildAtOpenOrByTheReadThatMeetsThem
     rt::test::Sandbox box;
     rt::test::ScriptedPrompts prompts;
     tvp::OpenDataFile(tvp::Tunavist);
-    ASSERT_TRUE(rt::beginTransaction({&tvp::Tunavist}));
-    for (int i = 1; i <= kSongs; ++i) {
-      tvp::TunavistRecord s;
-      s.ID = i;
-      s.Artist = QStringLiteral("Artist %1").arg(i, 5, 10, QLatin1Char('0'));
-      s.Title = QStringLiteral("Title %1").arg(i);
-      ASSERT_TRUE(tvp::Tunavist.add(s));
+    {
+      rt::WriteTransaction write({&tvp::Tunavist});
+      ASSERT_TRUE(write.begun());
+      for (int i = 1; i <= kSongs; ++i) {
+        tvp::TunavistRecord s;
+        s.ID = i;
+        s.Artist = QStringLiteral("Artist %1").arg(i, 5, 10, QLatin1Char('0'));
+        s.Title = QStringLiteral("Title %1").arg(i);
+        ASSERT_TRUE(tvp::Tunavist.add(s));
+      }
+      ASSERT_TRUE(write.commit());
     }
-    ASSERT_TRUE(rt::commitTransaction());
     tvp::Tunavist.close();
     ASSERT_GT(rt::test::damagePages(box.path("tvpdata.tps"), "records_SongsByArtist", c.pages), 0);
 
@@ -184,58 +187,58 @@ QStringList messageCaptions(const rt::test::ScriptedPrompts& prompts) {
 TEST(OpenDataFile, EveryFileWhoseCreationTheDiskRefusedIsMadeByTheNextOpenOnceThereIsRoom) {
   rt::test::Sandbox box;
   tvp::RegisterTables();
-  rt::test::FullDisk disk(box.path("disk"));
-  SCOPED_TRACE(disk.what().toStdString());
-  rt::Paths::setDataDir(disk.path());
-  const QString importAlbums = tvp::ImportAlbums.fileName(), importSongs = tvp::ImportSongs.fileName();
-  tvp::SetImportAlbumsName(disk.path() + "/other-tvpalbum.tps");
-  tvp::SetImportSongsName(disk.path() + "/other-tvpdata.tps");
-  using tvp::Conversion;
-  const struct {
-    const char* program;
-    tvp::OpenRules rules;
-  } programs[] = {{"main program", {}},
-                  {"report program", {rt::SharedAccess, Conversion::ByOpen}},
-                  {"designer", {rt::SharedAccess, Conversion::Never}}};
-  for (const auto& [program, rules] : programs) {
-    SCOPED_TRACE(program);
-    for (rt::Table* t : tvp::AllTables()) {
-      SCOPED_TRACE(t->label().toStdString());
-      disk.fill();
-      {
-        rt::test::ScriptedPrompts prompts;
-        prompts.answer(rt::ButtonOk);
-        EXPECT_THROW(tvp::OpenDataFile(*t, rules), rt::Halted);
-        EXPECT_EQ(messageCaptions(prompts), QStringList{"File Creation Error"});
+  rt::test::FullDisk::eachKind(box.path("disk"), [&](rt::test::FullDisk& disk) {
+    rt::Paths::setDataDir(disk.directory());
+    const QString importAlbums = tvp::ImportAlbums.fileName(), importSongs = tvp::ImportSongs.fileName();
+    tvp::SetImportAlbumsName(disk.directory() + "/other-tvpalbum.tps");
+    tvp::SetImportSongsName(disk.directory() + "/other-tvpdata.tps");
+    using tvp::Conversion;
+    const struct {
+      const char* program;
+      tvp::OpenRules rules;
+    } programs[] = {{"main program", {}},
+                    {"report program", {rt::SharedAccess, Conversion::ByOpen}},
+                    {"designer", {rt::SharedAccess, Conversion::Never}}};
+    for (const auto& [program, rules] : programs) {
+      SCOPED_TRACE(program);
+      for (rt::Table* t : tvp::AllTables()) {
+        SCOPED_TRACE(t->label().toStdString());
+        disk.fill();
+        {
+          rt::test::ScriptedPrompts prompts;
+          prompts.answer(rt::ButtonOk);
+          EXPECT_THROW(tvp::OpenDataFile(*t, rules), rt::Halted);
+          EXPECT_EQ(messageCaptions(prompts), QStringList{"File Creation Error"});
+        }
+        disk.makeRoom();
+        EXPECT_EQ(QDir(disk.directory()).entryList(QDir::Files | QDir::Hidden), QStringList{}) << "nothing stays";
+        rt::test::ScriptedPrompts quiet;
+        tvp::OpenDataFile(*t, rules);
+        EXPECT_TRUE(t->isOpen());
+        EXPECT_EQ(t->records(), 0);
+        t->close();
+        QFile::remove(t->physicalName());
       }
-      disk.room();
-      EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{}) << "nothing stays";
-      rt::test::ScriptedPrompts quiet;
-      tvp::OpenDataFile(*t, rules);
-      EXPECT_TRUE(t->isOpen());
-      EXPECT_EQ(t->records(), 0);
-      t->close();
-      QFile::remove(t->physicalName());
     }
-  }
-  tvp::SetImportAlbumsName(importAlbums);
-  tvp::SetImportSongsName(importSongs);
+    tvp::SetImportAlbumsName(importAlbums);
+    tvp::SetImportSongsName(importSongs);
 
-  rt::test::ScriptedPrompts quiet;
-  tvp::AppSettings.UseLog = 1;
-  disk.fill();
-  tvp::WriteEventLog("Refused", "no room");
-  disk.room();
-  tvp::WriteEventLog("Written", "room");
-  tvp::EventLog().close();
-  tvp::AppSettings.UseLog = 0;
-  QFile log(disk.path() + "/TVPEvent.LOG");
-  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-  const QByteArray lines = log.readAll();
-  ASSERT_GE(lines.size(), 102 + 2);
-  EXPECT_EQ(lines.size() % (102 + 2), 0) << "whole lines";
-  EXPECT_EQ(lines.right(102 + 2).mid(22, 30).trimmed(), "Written");
-  EXPECT_TRUE(quiet.shown().empty());
+    rt::test::ScriptedPrompts quiet;
+    tvp::AppSettings.UseLog = 1;
+    disk.fill();
+    tvp::WriteEventLog("Refused", "no room");
+    disk.makeRoom();
+    tvp::WriteEventLog("Written", "room");
+    tvp::EventLog().close();
+    tvp::AppSettings.UseLog = 0;
+    QFile log(disk.directory() + "/TVPEvent.LOG");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray lines = log.readAll();
+    ASSERT_GE(lines.size(), 102 + 2);
+    EXPECT_EQ(lines.size() % (102 + 2), 0) << "whole lines";
+    EXPECT_EQ(lines.right(102 + 2).mid(22, 30).trimmed(), "Written");
+    EXPECT_TRUE(quiet.shown().empty());
+  });
 }
 
 // A file the program did not make is never made afresh in its place: an empty one, a damaged one, and one

@@ -13,7 +13,7 @@
 #include "foundation/tests/CatalogueBuilder.h"
 #include "foundation/tests/QtPrinting.h"
 #include "runtime/store/Cursor.h"
-#include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/testsupport/StepClock.h"
 #include "runtime/testsupport/TableValues.h"
@@ -64,6 +64,10 @@ struct Integrity : ::testing::Test {
     RegisterTables();
     for (rt::Table* t : mine) UseTable(*t);
     other = std::make_unique<OtherStation>();
+    // A warning only tells: the operation's transaction has ended, through its handle, before it shows.
+    prompts.whileShown([](const rt::test::ScriptedPrompts::Shown& s) {
+      EXPECT_FALSE(rt::inTransaction()) << s.caption.toStdString() << " shown in a transaction";
+    });
   }
   void TearDown() override {
     other.reset();
@@ -365,9 +369,9 @@ TEST_F(Integrity, AnOperationThatCannotBeginWithinTwoSecondsChangesNothing) {
   if (station == 0) {
     OtherStation mine;
     char c = 1;
-    const bool ok = rt::beginTransaction({&mine.playlists, &mine.entries}) && write(ready[1], &c, 1) == 1 &&
-                    read(release[0], &c, 1) == 1;
-    rt::rollbackTransaction();
+    rt::WriteTransaction held({&mine.playlists, &mine.entries});
+    const bool ok = held.begun() && write(ready[1], &c, 1) == 1 && read(release[0], &c, 1) == 1;
+    held.rollback();
     _exit(ok ? 0 : 1);
   }
   char c = 0;

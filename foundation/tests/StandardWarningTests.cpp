@@ -2,8 +2,13 @@
 
 #include <functional>
 
+#include "foundation/OpenDataFile.h"
 #include "foundation/StandardWarning.h"
+#include "foundation/Tables.h"
+#include "foundation/tests/CatalogueBuilder.h"
 #include "runtime/store/Error.h"
+#include "runtime/store/WriteTransaction.h"
+#include "runtime/testsupport/Sandbox.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
 #include "runtime/ui/Thread.h"
 
@@ -127,6 +132,28 @@ TEST(StandardWarning, ASavedErrorIsShownOnceThenTheCurrentOne) {
   const QString error = text.mid(text.indexOf("Error: ") + 7).chopped(1);
   EXPECT_EQ(error.size(), 150);
   EXPECT_EQ(error, QString(150, 'm'));
+}
+
+// A warning only tells. Keeping the error for it ends no transaction: not another window's, which waits
+// for its user in the middle of its writes while this one's read fails, and whose writes go on in it.
+TEST(StandardWarning, KeepingTheErrorForAWarningEndsNoTransaction) {
+  rt::test::Sandbox box;
+  tvp::RegisterTables();
+  tvp::UseTable(tvp::Tunavist);
+  {
+    rt::WriteTransaction other({&tvp::Tunavist});
+    ASSERT_TRUE(other.begun());
+    tvp::test::addSong({.id = 1, .title = "Before"});
+    rt::fail(rt::err::RecordNotFound);
+    tvp::RISaveError();
+    EXPECT_EQ(show(35, "Album").text,
+              "Error: (Record Not Found (35)) attempting to access a record from the Album file.  Returning to previous window.");
+    EXPECT_TRUE(rt::inTransaction());
+    tvp::test::addSong({.id = 2, .title = "After"});
+    other.rollback();
+  }
+  EXPECT_EQ(tvp::Tunavist.records(), 0) << "the other window's writes went neither in nor out on their own";
+  tvp::ReleaseTable(tvp::Tunavist);
 }
 
 TEST(StandardWarning, SavedErrorBelongsToTheLogicalThreadThatSavedIt) {

@@ -14,7 +14,7 @@
 #include "foundation/OpenDataFile.h"
 #include "foundation/Tables.h"
 #include "runtime/store/Cursor.h"
-#include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/testsupport/StepClock.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
@@ -47,7 +47,6 @@ struct Stations : ::testing::Test {
     tvp::UseTable(tvp::Album);
   }
   void TearDown() override {
-    rt::rollbackTransaction();
     tvp::ReleaseTable(tvp::Tunavist);
     tvp::ReleaseTable(tvp::Album);
   }
@@ -84,20 +83,21 @@ TEST_F(Stations, ATransactionThatCannotBeginWithinTwoSecondsFails) {
   ASSERT_EQ(pipe(ready), 0);
   ASSERT_EQ(pipe(release), 0);
   const pid_t other = station([&](rt::Table& songs, rt::Table& albums) {
-    if (!rt::beginTransaction({&albums, &songs})) return false;
+    rt::WriteTransaction held({&albums, &songs});
+    if (!held.begun()) return false;
     tvp::AlbumRecord a(albums);
     a.AlbumID = 9;
     if (!albums.add(a)) return false;
     char c = 1;
     if (write(ready[1], &c, 1) != 1 || read(release[0], &c, 1) != 1) return false;
-    return rt::commitTransaction();
+    return held.commit();
   });
   char c = 0;
   ASSERT_EQ(read(ready[0], &c, 1), 1);
 
   {
     rt::test::StepClock clock;
-    EXPECT_FALSE(rt::beginTransaction({&tvp::Album, &tvp::Tunavist}));
+    EXPECT_FALSE(rt::WriteTransaction({&tvp::Album, &tvp::Tunavist}).begun());
     EXPECT_EQ(rt::errorCode(), rt::err::Locked);
     EXPECT_EQ(clock.now(), 2000) << "it waits two seconds for the other station, and not longer";
     EXPECT_GT(clock.sleeps(), 5) << "trying again while it waits";
@@ -106,8 +106,7 @@ TEST_F(Stations, ATransactionThatCannotBeginWithinTwoSecondsFails) {
 
   ASSERT_EQ(write(release[1], &c, 1), 1);
   ASSERT_EQ(exitOf(other), 0);
-  ASSERT_TRUE(rt::beginTransaction({&tvp::Album, &tvp::Tunavist}));
-  rt::rollbackTransaction();
+  ASSERT_TRUE(rt::WriteTransaction({&tvp::Album, &tvp::Tunavist}).begun());
   EXPECT_EQ(tvp::Album.records(), 1);
   for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
 }
@@ -122,7 +121,8 @@ bool writeForever(rt::Table& songs, rt::Table& albums, int committed) {
   c.setEnd();
   int n = c.previous(last) ? last.AlbumID + 1 : 1;
   for (;; ++n) {
-    if (!rt::beginTransaction({&albums, &songs})) continue;
+    rt::WriteTransaction transaction({&albums, &songs});
+    if (!transaction.begun()) continue;
     tvp::AlbumRecord a(albums);
     a.AlbumID = n;
     a.Album = QString::number(n);
@@ -143,8 +143,8 @@ bool writeForever(rt::Table& songs, rt::Table& albums, int committed) {
       s.Title = QStringLiteral("renamed");
       ok = songs.put(s);
     }
-    if (ok && !rt::commitTransaction()) return false;
-    if (!ok) rt::rollbackTransaction();
+    if (ok && !transaction.commit()) return false;
+    if (!ok) transaction.rollback();
     const char c = 1;
     if (ok && write(committed, &c, 1) < 0 && errno != EAGAIN) return false;
   }

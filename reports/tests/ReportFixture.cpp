@@ -12,7 +12,7 @@
 #include "foundation/tests/CatalogueBuilder.h"
 #include "reports/ReportCriteria.h"
 #include "runtime/report/PrintPreview.h"
-#include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/values/Date.h"
@@ -68,13 +68,16 @@ void ReportFixture::addSong(const Song& s, qint32 releaseDate) {
 }
 
 void ReportFixture::addSongs(int n) {
-  ASSERT_TRUE(rt::beginTransaction({&Tunavist}));
-  for (int i = 1; i <= n; ++i) {
-    const QByteArray artist = QStringLiteral("Artist %1").arg(i, 3, 10, QLatin1Char('0')).toUtf8();
-    const QByteArray title = QStringLiteral("Title %1").arg(i, 3, 10, QLatin1Char('0')).toUtf8();
-    addSong({artist.constData(), title.constData()});
+  {
+    rt::WriteTransaction write({&Tunavist});
+    ASSERT_TRUE(write.begun());
+    for (int i = 1; i <= n; ++i) {
+      const QByteArray artist = QStringLiteral("Artist %1").arg(i, 3, 10, QLatin1Char('0')).toUtf8();
+      const QByteArray title = QStringLiteral("Title %1").arg(i, 3, 10, QLatin1Char('0')).toUtf8();
+      addSong({artist.constData(), title.constData()});
+    }
+    ASSERT_TRUE(write.commit());
   }
-  ASSERT_TRUE(rt::commitTransaction());
 }
 
 void ReportFixture::acceptCriteria(std::function<void(QWidget*)> change) {

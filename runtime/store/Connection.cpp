@@ -149,10 +149,28 @@ int Connection::onBusy(void* p, int count) {
 
 void Connection::setDeadline(int ms) { deadline_ = WaitClock::current().now() + ms; }
 
-bool Connection::failWith(int rc) { return mapError(rc, db_, path_); }
+bool Connection::failWith(int rc) {
+  mapError(rc, db_, path_);
+  if (writing_ && !lost_ && sqlite3_get_autocommit(db_)) lost_ = lastError();
+  return false;
+}
+
+void Connection::beginWrite() {
+  writing_ = true;
+  lost_.reset();
+}
+
+void Connection::endWrite() {
+  writing_ = false;
+  lost_.reset();
+}
 
 sqlite3_stmt* Connection::prepare(const QString& sql, bool& own, bool clear) {
   own = false;
+  if (lost_) {
+    setError(*lost_);
+    return nullptr;
+  }
   sqlite3_stmt* cached = nullptr;
   auto quick = byAddress_.constFind(&sql);
   if (quick != byAddress_.constEnd() && quick->sql.constData() == sql.constData()) {
@@ -198,6 +216,10 @@ void Connection::giveBack(sqlite3_stmt* st, bool own) {
 }
 
 bool Connection::exec(const QString& sql) {
+  if (lost_) {
+    setError(*lost_);
+    return false;
+  }
   char* msg = nullptr;
   const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &msg);
   sqlite3_free(msg);

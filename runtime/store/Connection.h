@@ -10,7 +10,10 @@
 #include <QSet>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
+
+#include "runtime/store/Error.h"
 
 namespace rt {
 
@@ -63,6 +66,14 @@ class Connection {
   // Sets the current error from a SQLite result code (and this connection's message) and returns false.
   bool failWith(int rc);
 
+  // A write transaction of WriteTransaction's runs on the connection from beginWrite() to endWrite(). A
+  // failure SQLite answers by rolling the whole transaction back (a full disk, an I/O error) leaves the
+  // connection outside any transaction: lost() then holds that failure's error, and until endWrite() every
+  // statement fails with it, so that nothing meant for the transaction is written on its own.
+  void beginWrite();
+  void endWrite();
+  const std::optional<StoreError>& lost() const { return lost_; }
+
   // A long read on a connection: from begin() to end() (or its own end) the connection reads its files
   // through the page map (useLongReadSettings), for as long as one of its long reads runs. Either may outlive
   // the other.
@@ -100,6 +111,8 @@ class Connection {
   qint64 deadline_ = -1;
   qint64 busySince_ = 0;
   int longReads_ = 0;
+  bool writing_ = false;
+  std::optional<StoreError> lost_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -383,7 +383,7 @@ void Table::releaseReads() {
 void Table::close() {
   releaseReads();
   TransactionState::settlePaused();
-  if (TransactionState::routeFor(this)) rollbackTransaction();
+  TransactionState::abandon(*this);
   TransactionState::closing(*this);
   read_.reset();
   conn_.reset();
@@ -950,6 +950,19 @@ bool Table::highest(int key, std::optional<qint64>& value, const Record* within,
     return true;
   }
   return st.done();
+}
+
+bool Table::freeNumber(Record& r, int key) {
+  clearError();
+  if (!conn_) return failHere(err::NotOpen);
+  const std::vector<int>& parts = layout_.keys()[size_t(key)].parts;
+  const int number = parts.back();
+  if (r.get(number).toInt() > 0 && !duplicate(r, key)) return errorCode() == err::None;
+  if (errorCode() != err::None) return false;
+  std::optional<qint64> top;
+  if (!highest(key, top, &r, int(parts.size()) - 1)) return false;
+  r.set(number, Value(top.value_or(0) + 1));
+  return true;
 }
 
 bool Table::add(Record& r) {

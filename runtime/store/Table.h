@@ -142,6 +142,13 @@ class Table {
   //   std::optional<qint64> top;
   //   if (songs.highest(TunavistRecord::KeyID, top)) id = top.value_or(0) + 1;
   bool highest(int key, std::optional<qint64>& value, const Record* within = nullptr, int leading = 0);
+  // Numbers a new record under a unique key whose last part is a number: r keeps the number it holds there
+  // when that is above zero and no other record holds r's values of the key, else it takes one above the
+  // highest number among the records that share the key's other parts with r (as highest() reads it), so
+  // that no number is ever tried twice. False (the error set) when the file could not be read.
+  //   song.ID = wanted;
+  //   if (songs.freeNumber(song, TunavistRecord::KeyID) && songs.add(song)) ...
+  bool freeNumber(Record& r, int key);
 
   // --- readers with their own SQL
   // Attaches this table's file to c under the schema name and returns the qualified SQL table.

@@ -26,6 +26,7 @@ std::vector<Session>& idle() {
 constexpr size_t MaxIdleSessions = 4;
 
 struct Running {
+  const WriteTransaction* owner;
   Session session;
   std::vector<std::pair<const Table*, Table::Route>> routes;
   std::unique_ptr<WriteTransaction> write;  // on the session's connection
@@ -139,8 +140,8 @@ bool TransactionState::settlePaused() {
   return true;
 }
 
-bool beginTransaction(const std::vector<Table*>& tables, int waitMs) {
-  TransactionState::settlePaused();
+bool TransactionState::begin(const WriteTransaction& owner, const std::vector<Table*>& tables, int waitMs) {
+  settlePaused();
   clearError();
   if (running()) return fail(err::TransactionActive);
   if (tables.empty() || int(tables.size()) > MaxTransactionTables) return fail(err::InvalidFile);
@@ -159,6 +160,7 @@ bool beginTransaction(const std::vector<Table*>& tables, int waitMs) {
   }
   conn.setWait(10000);
   auto run = std::make_unique<Running>();
+  run->owner = &owner;
   run->write = std::move(write);
   for (size_t i = 0; i < tables.size(); ++i) run->routes.push_back({tables[i], Table::Route{&conn, s.tables[i]}});
   run->session = std::move(s);
@@ -167,21 +169,28 @@ bool beginTransaction(const std::vector<Table*>& tables, int waitMs) {
   return true;
 }
 
-bool commitTransaction() {
-  TransactionState::settlePaused();
-  clearError();
+bool TransactionState::commit(const WriteTransaction& owner) {
   Running* r = running();
-  if (!r) return true;
+  if (!r || r->owner != &owner) return false;
+  clearError();
   const bool committed = r->write->commit();
   finish(true);
   return committed;
 }
 
-void rollbackTransaction() {
-  // Whoever rolls back now began nothing of the paused batch's, which is kept.
-  TransactionState::settlePaused();
+void TransactionState::rollback(const WriteTransaction& owner) {
   Running* r = running();
-  if (!r) return;
+  if (!r || r->owner != &owner) return;
+  r->write->rollback();
+  finish(true);
+}
+
+void TransactionState::abandon(const Table& t) {
+  Running* r = running();
+  if (!r || !routeFor(&t)) return;
+  auto* owner = const_cast<WriteTransaction*>(r->owner);
+  owner->open_ = false;
+  owner->ended_ = StoreError{err::NotOpen, errorText(err::NotOpen), {}, {}, t.physicalName(), {}};
   r->write->rollback();
   finish(true);
 }
@@ -190,6 +199,8 @@ bool inTransaction() {
   TransactionState::settlePaused();
   return running() != nullptr;
 }
+
+WriteBatch::WriteBatch(std::vector<Table*> tables) : tables_(std::move(tables)) {}
 
 WriteBatch::~WriteBatch() { settle(); }
 
@@ -210,7 +221,9 @@ bool WriteBatch::record() {
     going_ = true;
     records_ = 0;
     clock_.start();
-    open_ = beginTransaction(tables_);
+    write_ = std::make_unique<WriteTransaction>(tables_);
+    open_ = write_->begun();
+    if (!open_) write_.reset();
     if (open_ && begun_) begun_();
   }
   ++records_;
@@ -237,11 +250,12 @@ bool WriteBatch::settle() {
 }
 
 bool WriteBatch::commit() {
+  const std::unique_ptr<WriteTransaction> write = std::move(write_);
   if (closing_ && !closing_()) {
-    rollbackTransaction();
+    write->rollback();
     return false;
   }
-  return commitTransaction();
+  return write->commit();
 }
 
 }  // namespace rt

@@ -1,18 +1,17 @@
 #pragma once
-// Transactions over named tables, atomic across their files.
-//
-//   if (!rt::beginTransaction({&albums, &songs}))   // waits at most 2 s for other stations, then error 32
-//     ...;
-//   ... add, put, remove on those tables ...
-//   rt::commitTransaction();                        // or rt::rollbackTransaction(), which may come twice
+// Transactions over named tables, atomic across their files, each owned by the handle that began it
+// (rt::WriteTransaction, WriteTransaction.h): only that handle commits or rolls it back.
 //
 // The files of the named tables (at most 10, each open) are attached to one connection in rollback-journal
 // mode, so after a crash or a kill at any moment either all or none of a transaction's changes are in the
 // files. That connection is kept, with its prepared statements, for the next transaction over the same
 // files until a table on one of them closes. While it runs, every operation on those tables goes through it; other tables are written at once.
-// One transaction at a time per process (56 for a second begin).
+// One transaction at a time per process (56 for a second begin). A transaction that SQLite ended by
+// itself (a full disk, an I/O error) stays its owner's to end: until then every operation on its tables
+// fails with the error that ended it, and its commit gives that error.
 #include <QElapsedTimer>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -23,11 +22,9 @@ namespace rt {
 inline constexpr int TransactionWaitMs = 2000;
 inline constexpr int MaxTransactionTables = 10;
 
-bool beginTransaction(const std::vector<Table*>& tables, int waitMs = TransactionWaitMs);
-bool commitTransaction();
-// Rolls back the transaction in progress; does nothing when there is none.
-void rollbackTransaction();
-// True while a transaction is open. Here, as in the three above, a paused batch (below) is committed first.
+class WriteTransaction;
+
+// True while a transaction is open. A paused batch (below) is committed first.
 bool inTransaction();
 
 // A job's writes grouped into transactions of many records: one commit, with its syncs, serves up to
@@ -47,7 +44,7 @@ class WriteBatch {
   static constexpr int MaxRecords = 50000;
   static constexpr int MaxMs = 1000;
 
-  explicit WriteBatch(std::vector<Table*> tables) : tables_(std::move(tables)) {}
+  explicit WriteBatch(std::vector<Table*> tables);
   ~WriteBatch();
   WriteBatch(const WriteBatch&) = delete;
   WriteBatch& operator=(const WriteBatch&) = delete;
@@ -84,6 +81,7 @@ class WriteBatch {
   bool commit();
 
   std::vector<Table*> tables_;
+  std::unique_ptr<WriteTransaction> write_;  // the batch's transaction while it is open
   std::function<void()> begun_;
   std::function<bool()> closing_;
   bool going_ = false;  // a batch has begun, with or without its transaction
@@ -103,6 +101,18 @@ class TransactionState {
   // Something other than the job of a paused batch reaches the store: the batch is committed first (the
   // current error kept). True when there was one.
   static bool settlePaused();
+
+ private:
+  friend class Table;
+  friend class WriteTransaction;
+  // The transaction of `owner`, over the tables.
+  static bool begin(const WriteTransaction& owner, const std::vector<Table*>& tables, int waitMs);
+  // Commit or roll back the transaction of `owner`; nothing when it is not the one running.
+  static bool commit(const WriteTransaction& owner);
+  static void rollback(const WriteTransaction& owner);
+  // A table of the running transaction is closing: the transaction is rolled back, and its owner's commit
+  // fails naming the table's file.
+  static void abandon(const Table& t);
 };
 
 }  // namespace rt

@@ -5,14 +5,27 @@
 namespace rt {
 
 WriteTransaction::WriteTransaction(const std::vector<Table*>& tables, int waitMs)
-    : open_(beginTransaction(tables, waitMs)) {}
+    : open_(TransactionState::begin(*this, tables, waitMs)) {}
 
-WriteTransaction::WriteTransaction(Connection& c) : conn_(&c), open_(c.exec(QStringLiteral("BEGIN IMMEDIATE"))) {}
+WriteTransaction::WriteTransaction(Connection& c) : conn_(&c), open_(c.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+  if (open_) c.beginWrite();
+}
 
 bool WriteTransaction::commit() {
-  if (!std::exchange(open_, false)) return false;
-  if (!conn_) return commitTransaction();
-  if (conn_->exec(QStringLiteral("COMMIT"))) return true;
+  if (!std::exchange(open_, false)) {
+    if (ended_.code != err::None) setError(ended_);
+    return false;
+  }
+  if (!conn_) return TransactionState::commit(*this);
+  if (const std::optional<StoreError> lost = conn_->lost()) {
+    conn_->endWrite();
+    setError(*lost);
+    return false;
+  }
+  if (conn_->exec(QStringLiteral("COMMIT"))) {
+    conn_->endWrite();
+    return true;
+  }
   open_ = true;
   rollback();
   return false;
@@ -20,9 +33,11 @@ bool WriteTransaction::commit() {
 
 void WriteTransaction::rollback() {
   if (!std::exchange(open_, false)) return;
-  if (!conn_) return rollbackTransaction();
+  if (!conn_) return TransactionState::rollback(*this);
   const StoreError e = lastError();
-  conn_->exec(QStringLiteral("ROLLBACK"));
+  // SQLite has ended a transaction it lost by itself.
+  if (!sqlite3_get_autocommit(conn_->handle())) conn_->exec(QStringLiteral("ROLLBACK"));
+  conn_->endWrite();
   setError(e);
 }
 

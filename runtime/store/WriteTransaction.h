@@ -1,6 +1,7 @@
 #pragma once
 // A write transaction for the extent of a scope: begun when it is made, committed by commit(), and rolled
 // back on every other way out of the scope (an early return, an exception), the error that led there kept.
+// The handle is the only way to end its transaction.
 //
 //   rt::WriteTransaction write({&albums, &songs});       // over tables, atomic across their files
 //   if (!write.begun()) return false;                    // the error set (32 after the wait, ...)
@@ -24,14 +25,18 @@ class WriteTransaction {
   WriteTransaction& operator=(const WriteTransaction&) = delete;
 
   bool begun() const { return open_; }
-  // False (the error set) when the commit failed; the transaction is rolled back then.
+  // False (the error set) when the commit failed, or when the transaction had ended before: SQLite ended
+  // it (its error), or a table of it closed. It is rolled back then.
   bool commit();
-  // Ends the transaction without its changes now; nothing when it has ended.
+  // Ends the transaction without its changes now, keeping the current error; nothing when it has ended.
   void rollback();
 
  private:
+  friend class TransactionState;
+
   Connection* conn_ = nullptr;  // null: the tables' transaction
   bool open_ = false;
+  StoreError ended_;  // why the transaction ended before its commit, for the commit to tell
 };
 
 }  // namespace rt

@@ -1,72 +1,60 @@
 #pragma once
-// A directory on a disk that can be made full: a small file system of its own mounted there where this
-// process may mount one, filled to its last byte by fill(); where it may not, fill() sets the system's
-// limit on the size of this process's files (a write then fails with EFBIG as one fails with ENOSPC on a
-// full disk). room() gives the room back; the file system is unmounted when the object ends.
+// A disk that takes no more bytes, in one of two ways: a small file system of its own mounted on a
+// directory for the test and filled to its last byte (where the test may mount one), or, standing in for
+// it anywhere, a limit on the size of this process's files that refuses every write (the system then
+// says EFBIG instead of ENOSPC). What it refuses, and what the system says, are the same for the program:
+// a write that fails part way.
 //
-//   rt::test::FullDisk disk(box.path("disk"));
-//   rt::Paths::setDataDir(disk.path());
-//   disk.fill();  ... a write fails ...  disk.room();
-#include <QDir>
-#include <QFile>
+//   rt::test::FullDisk::eachKind(box.path("disk"), [&](rt::test::FullDisk& disk) {
+//     rt::Paths::setDataDir(disk.directory());   ... make the catalogue ...
+//     disk.fill();                                ... the writes fail with disk.systemText() ...
+//     disk.makeRoom();                            ... they go in again ...
+//   });
+//
+// The file system is unmounted (and the limit lifted) when the object ends.
 #include <QString>
-#include <cerrno>
-#include <cstring>
-#include <optional>
-
-#include <sys/mount.h>
-
-#include "runtime/testsupport/FileSizeLimit.h"
+#include <functional>
+#include <memory>
 
 namespace rt::test {
 
+class FileSizeLimit;
+
 class FullDisk {
  public:
-  explicit FullDisk(QString path, const char* size = "size=1m") : path_(std::move(path)) {
-    QDir().mkpath(path_);
-    mounted_ = ::mount("tmpfs", QFile::encodeName(path_).constData(), "tmpfs", MS_NOSUID | MS_NODEV, size) == 0;
-    if (!mounted_) refused_ = QString::fromLocal8Bit(std::strerror(errno));
-  }
-  ~FullDisk() {
-    room();
-    if (mounted_) ::umount2(QFile::encodeName(path_).constData(), MNT_DETACH);
-  }
+  enum Kind { SmallFileSystem, FileSizeLimit };
+  static constexpr qint64 kSize = 8 << 20;
+
+  // Runs `test` on a disk of each kind in turn, each in a directory of its own under `base`, with the kind
+  // in the test's trace; a kind that cannot be made here is passed over, saying why.
+  static void eachKind(const QString& base, const std::function<void(FullDisk&)>& test);
+
+  // Makes `directory` when missing; SmallFileSystem mounts on it.
+  FullDisk(Kind kind, const QString& directory);
+  ~FullDisk();
   FullDisk(const FullDisk&) = delete;
   FullDisk& operator=(const FullDisk&) = delete;
 
-  const QString& path() const { return path_; }
-  bool mounted() const { return mounted_; }
-  // What stands for the full disk, for a test's trace.
-  QString what() const {
-    return mounted_ ? QStringLiteral("a full file system")
-                    : QStringLiteral("a file size limit (no file system can be mounted here: %1)").arg(refused_);
-  }
-  // The system's text of a write refused for want of room.
-  QString refusal() const { return QString::fromLocal8Bit(std::strerror(mounted_ ? ENOSPC : EFBIG)); }
+  Kind kind() const { return kind_; }
+  const char* name() const { return kind_ == SmallFileSystem ? "a full file system" : "a file size limit"; }
+  bool ready() const { return refused_.isEmpty(); }
+  // Why the file system could not be mounted.
+  const QString& refused() const { return refused_; }
+  const QString& directory() const { return directory_; }
 
-  void fill() {
-    if (!mounted_) {
-      limit_.emplace(0);
-      return;
-    }
-    QFile f(fillName());
-    if (!f.open(QIODevice::WriteOnly)) return;
-    const QByteArray block(4096, '\0');
-    while (f.write(block) == block.size() && f.flush()) {
-    }
-  }
-  void room() {
-    limit_.reset();
-    QFile::remove(fillName());
-  }
+  // Leaves no room, or about `room` bytes: free on the file system, or past the largest file of the
+  // directory under the limit.
+  void fill(qint64 room = 0);
+  void makeRoom();
+  // What the system says of a write the disk refuses.
+  QString systemText() const;
 
  private:
-  QString fillName() const { return path_ + QStringLiteral("/.fill"); }
-
-  QString path_;
-  bool mounted_ = false;
+  Kind kind_;
+  QString directory_;
   QString refused_;
-  std::optional<FileSizeLimit> limit_;
+  bool mounted_ = false;
+  std::unique_ptr<rt::test::FileSizeLimit> limit_;
 };
 
 }  // namespace rt::test

@@ -21,9 +21,11 @@ struct ScriptedPrompts::Impl : Prompts {
   std::deque<Answer> answers;
   std::vector<Shown> shown;
   bool allowUnexpected = false;
+  std::function<void(const Shown&)> look;
 
   bool take(Answer::Kind kind, const Shown& s, Answer* out) {
     shown.push_back(s);
+    if (look) look(s);
     if (answers.empty() || answers.front().kind != kind) {
       if (!allowUnexpected)
         ADD_FAILURE() << "unexpected " << s.kind.toStdString() << " \"" << s.caption.toStdString() << "\": "
@@ -152,5 +154,7 @@ QStringList ScriptedPrompts::captions() const {
 
 bool ScriptedPrompts::done() const { return impl_->answers.empty(); }
 void ScriptedPrompts::allowUnexpected(bool allow) { impl_->allowUnexpected = allow; }
+
+void ScriptedPrompts::whileShown(std::function<void(const Shown&)> look) { impl_->look = std::move(look); }
 
 }  // namespace rt::test

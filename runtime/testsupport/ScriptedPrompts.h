@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,8 @@ class ScriptedPrompts {
   // Lets unexpected prompts pass quietly (answered with their default button); for tests that only
   // look at what was shown.
   void allowUnexpected(bool allow = true);
+  // Runs as each prompt shows, before it is answered: what holds while the user reads it.
+  void whileShown(std::function<void(const Shown&)> look);
 
   struct Impl;
 

@@ -4,7 +4,7 @@
 // spending that time, however loaded the machine is.
 //
 //   rt::test::StepClock clock;                        // the store's waits use it until it goes
-//   EXPECT_FALSE(rt::beginTransaction({&songs}, 300));
+//   EXPECT_FALSE(rt::WriteTransaction({&songs}, 300).begun());
 //   EXPECT_EQ(clock.now(), 300);
 #include "runtime/store/Connection.h"
 

@@ -367,7 +367,7 @@ TEST_F(Transfer, AFailingTargetUndoesTheAlbumInHandAndStopsKeepingTheAlbumsBefor
   EXPECT_EQ(done.response, rt::ResponseCompleted);
   ASSERT_EQ(prompts.shown().size(), 1u);
   const QString text = prompts.shown()[0].text;
-  EXPECT_TRUE(text.startsWith("Error adding song, database record #3:\r")) << text.toStdString();
+  EXPECT_TRUE(text.startsWith("Error adding song, database record #3 to " + other() + "/tvpdata.tps:\r")) << text.toStdString();
   EXPECT_TRUE(text.contains("disk full"));
   EXPECT_TRUE(text.endsWith("The transfer was stopped. This album was not copied; the 1 album(s) copied before it were kept."));
 

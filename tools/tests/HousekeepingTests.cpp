@@ -4,7 +4,7 @@
 #include <QTimer>
 
 #include "runtime/store/Connection.h"
-#include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/values/Date.h"
 #include "tools/AlbumLinking.h"
@@ -192,9 +192,12 @@ TEST_F(Housekeeping, EveryJobOnAnEmptyTableEndsAtOnceWithNothingRead) {
 TEST_F(Housekeeping, TheWindowRunsTheJobToItsEndOrUntilCancelKeepingWhatWasDone) {
   // Enough songs for the window to take their events more than once on the way.
   constexpr int count = 200000;
-  ASSERT_TRUE(rt::beginTransaction({&tvp::Tunavist}));
-  addSongs(count);
-  ASSERT_TRUE(rt::commitTransaction());
+  {
+    rt::WriteTransaction write({&tvp::Tunavist});
+    ASSERT_TRUE(write.begun());
+    addSongs(count);
+    ASSERT_TRUE(write.commit());
+  }
   tvp::FixSongSides();
   EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
   EXPECT_EQ(fixedThere(), count);
@@ -224,9 +227,12 @@ TEST_F(Housekeeping, TheWindowRunsTheJobToItsEndOrUntilCancelKeepingWhatWasDone)
 // The window runs a job in slices with its events handled in between; a commit may serve several slices,
 // but another station only ever sees whole slices, and the end (Cancel among others) commits them all.
 TEST_F(Housekeeping, SlicesAreCommittedWholeAndCancelKeepsEveryRecordBeforeIt) {
-  ASSERT_TRUE(rt::beginTransaction({&tvp::Tunavist}));
-  addSongs(100, [](TunavistRecord& s, int) { s.Side = 0; });
-  ASSERT_TRUE(rt::commitTransaction());
+  {
+    rt::WriteTransaction write({&tvp::Tunavist});
+    ASSERT_TRUE(write.begun());
+    addSongs(100, [](TunavistRecord& s, int) { s.Side = 0; });
+    ASSERT_TRUE(write.commit());
+  }
   auto process = tvp::SongSidesProcess();
   rt::TickedJob job;
   process->attach(job);
@@ -261,17 +267,20 @@ TEST_F(Housekeeping, WhatATimerWritesWhileAJobsBatchIsOpenGoesInAndTheJobGoesOn)
   const std::vector<Case> cases = {
       {"another window's OK in a transaction of its own",
        [] {
-         if (!rt::beginTransaction({&tvp::Album})) return false;
+         rt::WriteTransaction write({&tvp::Album});
+         if (!write.begun()) return false;
          tvp::test::addAlbum({.id = 9, .title = "Written meanwhile"});
-         return rt::commitTransaction();
+         return write.commit();
        },
        0},
       {"a form's save of a song the job has yet to reach", [&] { return retitle(90); }, 90},
       {"a form's save of a song the job has fixed", [&] { return retitle(1); }, 1},
-      {"a notice that rolls back what its own window had begun",
+      {"a window's Cancel that rolls back what it had begun",
        [] {
-         rt::rollbackTransaction();
-         return true;
+         rt::WriteTransaction write({&tvp::Album});
+         tvp::test::addAlbum({.id = 9, .title = "Rolled back"});
+         write.rollback();
+         return write.begun() == false && tvp::Album.records() == 0;
        },
        0},
   };
@@ -317,11 +326,12 @@ TEST_F(Housekeeping, AJobWaitsWhileAnotherWindowHoldsATransactionOpen) {
   ASSERT_TRUE(job.begin());
   ASSERT_TRUE(job.slice(0));
   const qint64 before = job.processed();
-  ASSERT_TRUE(rt::beginTransaction({&tvp::Album}));
+  rt::WriteTransaction write({&tvp::Album});
+  ASSERT_TRUE(write.begun());
   tvp::test::addAlbum({.id = 9, .title = "Rolled back"});
   EXPECT_TRUE(job.slice(0));
   EXPECT_EQ(job.processed(), before);
-  rt::rollbackTransaction();
+  write.rollback();
   while (job.slice(0)) {
   }
   process->end();
@@ -349,7 +359,8 @@ TEST_F(Housekeeping, AWriteRefusedByAnotherStationStopsTheJobAfterTheWarning) {
   other->exec(QStringLiteral("ROLLBACK"));
   ASSERT_EQ(prompts.shown().size(), 1u);
   EXPECT_EQ(prompts.shown()[0].caption, "Process PUT Error");
-  EXPECT_TRUE(prompts.shown()[0].text.contains("Process:ViewPut")) << prompts.shown()[0].text.toStdString();
+  EXPECT_TRUE(prompts.shown()[0].text.contains("changes to the " + tvp::Tunavist.physicalName() + " file"))
+      << prompts.shown()[0].text.toStdString();
   EXPECT_EQ(run.ticks, 1);
   EXPECT_EQ(run.response, rt::ResponseCompleted);
   for (const TunavistRecord& s : songs()) EXPECT_NE(s.ReleaseDate, 1990);

@@ -1,7 +1,7 @@
 #include <QLineEdit>
 
 #include "runtime/devices/Clipboard.h"
-#include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/testsupport/Modal.h"
 #include "tools/PutSongsOnClipboard.h"
 #include "tools/tests/JobTesting.h"
@@ -82,17 +82,20 @@ TEST_F(SongsOnClipboard, TheTextListsTheAlbumsSongsInSideAndTrackOrder) {
   EXPECT_EQ(tvp::SongListText(empty, false, &count), "Album:  Nobody - Silence");
   EXPECT_EQ(count, 0);
 
-  ASSERT_TRUE(rt::beginTransaction({&tvp::Tunavist}));
-  for (int i = 0; i < 150; ++i)
-    addSong([&](TunavistRecord& s) {
-      s.ID = 100 + i;
-      s.AlbumID = 2;
-      s.Side = 3;
-      s.TrackNumber = quint8(i);
-      s.Artist = QString(50, 'a');
-      s.Title = QString(50, 't');
-    });
-  rt::commitTransaction();
+  {
+    rt::WriteTransaction write({&tvp::Tunavist});
+    ASSERT_TRUE(write.begun());
+    for (int i = 0; i < 150; ++i)
+      addSong([&](TunavistRecord& s) {
+        s.ID = 100 + i;
+        s.AlbumID = 2;
+        s.Side = 3;
+        s.TrackNumber = quint8(i);
+        s.Artist = QString(50, 'a');
+        s.Title = QString(50, 't');
+      });
+    ASSERT_TRUE(write.commit());
+  }
   EXPECT_EQ(tvp::SongListText(mixed, true).size(), 16234);
 }
 

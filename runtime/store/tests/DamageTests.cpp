@@ -13,7 +13,7 @@
 
 #include "runtime/store/Cursor.h"
 #include "runtime/store/SuperJournal.h"
-#include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/store/tests/StoreFixture.h"
 #include "runtime/testsupport/Deadline.h"
 #include "runtime/testsupport/PageDamage.h"
@@ -33,14 +33,14 @@ class Damage : public ::testing::Test {
     });
   }
   void TearDown() override {
-    rt::rollbackTransaction();
     rt::Table::setKeyRepair({});
     songs().close();
   }
   static void fill() {
     ASSERT_TRUE(songs().create());
     ASSERT_TRUE(songs().open());
-    ASSERT_TRUE(rt::beginTransaction({&songs()}));
+    rt::WriteTransaction write({&songs()});
+    ASSERT_TRUE(write.begun());
     for (int i = 1; i <= kSongs; ++i) {
       SongRec r;
       r.ID = i;
@@ -49,7 +49,7 @@ class Damage : public ::testing::Test {
       r.Cat = i % 7 + 1;
       ASSERT_TRUE(songs().add(r));
     }
-    ASSERT_TRUE(rt::commitTransaction());
+    ASSERT_TRUE(write.commit());
     songs().close();
   }
   // Every song in the artist order, each once.

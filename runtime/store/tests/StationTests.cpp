@@ -15,7 +15,7 @@
 #include "runtime/store/Cursor.h"
 #include "runtime/store/Query.h"
 #include "runtime/store/RowPass.h"
-#include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/store/Upgrade.h"
 #include "runtime/store/tests/StoreFixture.h"
 #include "runtime/testsupport/Sandbox.h"
@@ -47,7 +47,6 @@ class Stations : public ::testing::Test {
     ASSERT_TRUE(other.open());
   }
   void TearDown() override {
-    rt::rollbackTransaction();
     for (rt::Table* t : {&songs(), &notes(), &secret(), &songsV1()}) t->close();
   }
   rt::test::Sandbox box;
@@ -159,8 +158,10 @@ TEST_F(Stations, APassWritesItsRecordsTogetherLosingNoOtherStationsChangeAndNami
       ASSERT_TRUE(songs().add(r));
     }
     SongRec r(songs());
+    std::optional<rt::WriteTransaction> write;
     if (c.inTransaction) {
-      ASSERT_TRUE(rt::beginTransaction({&songs()}));
+      write.emplace(std::vector<rt::Table*>{&songs()});
+      ASSERT_TRUE(write->begun());
       rt::RowPass first(songs(), rt::RowPass::StorageOrder, {songs().field("Side")});
       while (first.next(r)) {
         r.Side = 9;
@@ -188,7 +189,7 @@ TEST_F(Stations, APassWritesItsRecordsTogetherLosingNoOtherStationsChangeAndNami
       if (c.error) EXPECT_EQ(rt::errorCode(), c.error);
       if (c.error == rt::err::DuplicateKey) EXPECT_TRUE(rt::lastError().key.contains("ByTitle")) << rt::lastError().key.toStdString();
     }
-    if (c.inTransaction) ASSERT_TRUE(rt::commitTransaction());
+    if (c.inTransaction) ASSERT_TRUE(write->commit());
     QStringList after;
     rt::Cursor all(songs(), SongRec::KeyID);
     all.setStart();
@@ -204,7 +205,8 @@ TEST_F(Stations, APassWritesItsRecordsTogetherLosingNoOtherStationsChangeAndNami
 }
 
 TEST_F(Stations, TransactionIsAllOrNoneAcrossFilesAndRollbackIsIdempotent) {
-  ASSERT_TRUE(rt::beginTransaction({&songs(), &notes()}));
+  rt::WriteTransaction write({&songs(), &notes()});
+  ASSERT_TRUE(write.begun());
   EXPECT_TRUE(rt::inTransaction());
   SongRec s = songNumber(7);
   NoteRec n;
@@ -214,20 +216,42 @@ TEST_F(Stations, TransactionIsAllOrNoneAcrossFilesAndRollbackIsIdempotent) {
   SongRec seen;
   seen.ID = 7;
   EXPECT_TRUE(songs().get(seen, SongRec::KeyID));  // inside, the transaction sees its own writes
-  EXPECT_FALSE(rt::beginTransaction({&songs()}));
-  EXPECT_EQ(rt::errorCode(), rt::err::TransactionActive);
-  rt::rollbackTransaction();
-  rt::rollbackTransaction();
+  {
+    rt::WriteTransaction second({&songs()});
+    EXPECT_FALSE(second.begun());
+    EXPECT_EQ(rt::errorCode(), rt::err::TransactionActive);
+    EXPECT_FALSE(second.commit());
+    second.rollback();
+    EXPECT_TRUE(rt::inTransaction()) << "a handle that began nothing ends nothing";
+  }
+  write.rollback();
+  write.rollback();
   EXPECT_FALSE(rt::inTransaction());
   EXPECT_EQ(songs().records(), 0);
   EXPECT_EQ(notes().records(), 0);
 
-  ASSERT_TRUE(rt::beginTransaction({&songs(), &notes()}));
+  rt::WriteTransaction again({&songs(), &notes()});
+  ASSERT_TRUE(again.begun());
   ASSERT_TRUE(songs().add(s));
   ASSERT_TRUE(notes().add(n));
-  ASSERT_TRUE(rt::commitTransaction());
+  ASSERT_TRUE(again.commit());
   EXPECT_EQ(other.records(), 1);
   EXPECT_EQ(notes().records(), 1);
+}
+
+// A table closing under a transaction takes the transaction back; its handle's commit then says so
+// instead of counting what was taken back as committed.
+TEST_F(Stations, TheCommitOfATransactionATableClosingEndedFailsNamingTheFile) {
+  rt::WriteTransaction write({&songs(), &notes()});
+  ASSERT_TRUE(write.begun());
+  SongRec s = songNumber(1);
+  ASSERT_TRUE(songs().add(s));
+  notes().close();
+  EXPECT_FALSE(rt::inTransaction());
+  EXPECT_FALSE(write.commit());
+  EXPECT_EQ(rt::errorCode(), rt::err::NotOpen);
+  EXPECT_EQ(rt::lastError().file, notes().physicalName());
+  EXPECT_EQ(other.records(), 0);
 }
 
 TEST_F(Stations, TransactionsOverTwoTablesOfOneFileEachWriteTheirOwnTable) {
@@ -238,11 +262,12 @@ TEST_F(Stations, TransactionsOverTwoTablesOfOneFileEachWriteTheirOwnTable) {
     ASSERT_TRUE(t->open());
   }
   for (rt::Table* t : {&first, &second}) {
-    ASSERT_TRUE(rt::beginTransaction({t}));
+    rt::WriteTransaction write({t});
+    ASSERT_TRUE(write.begun());
     NoteRec n(*t);
     n.Key = t->label();
     ASSERT_TRUE(t->add(n)) << rt::errorMessage().toStdString();
-    ASSERT_TRUE(rt::commitTransaction());
+    ASSERT_TRUE(write.commit());
   }
   NoteRec r(second);
   r.Key = "First";
@@ -257,7 +282,7 @@ TEST_F(Stations, BeginGivesUpAfterTheWaitWhileAnotherStationHoldsATransaction) {
   ASSERT_TRUE(held->exec(QStringLiteral("BEGIN IMMEDIATE")));
   {
     rt::test::StepClock clock;
-    EXPECT_FALSE(rt::beginTransaction({&notes(), &songs()}, 300));
+    EXPECT_FALSE(rt::WriteTransaction({&notes(), &songs()}, 300).begun());
     EXPECT_EQ(rt::errorCode(), rt::err::Locked);
     EXPECT_EQ(clock.now(), 300) << "it waits its whole wait, and not longer";
     EXPECT_GT(clock.sleeps(), 5) << "trying again while it waits";
@@ -267,8 +292,7 @@ TEST_F(Stations, BeginGivesUpAfterTheWaitWhileAnotherStationHoldsATransaction) {
   EXPECT_TRUE(rt::Cursor(songs(), SongRec::KeyID).next(r) == false && rt::errorCode() == rt::err::NoRecord)
       << "reading stays possible while another station writes";
   ASSERT_TRUE(held->exec(QStringLiteral("ROLLBACK")));
-  EXPECT_TRUE(rt::beginTransaction({&notes(), &songs()}, 300));
-  rt::rollbackTransaction();
+  EXPECT_TRUE(rt::WriteTransaction({&notes(), &songs()}, 300).begun());
 }
 
 TEST_F(Stations, HeldReadsKeepTheFileLockedForWritersOnlyUntilReleased) {
@@ -298,27 +322,33 @@ TEST_F(Stations, HeldReadsKeepTheFileLockedForWritersOnlyUntilReleased) {
   songs().close();
   EXPECT_TRUE(canWrite());
   ASSERT_TRUE(songs().open());
-  ASSERT_TRUE(rt::beginTransaction({&songs(), &notes()}));
+  rt::WriteTransaction write({&songs(), &notes()});
+  ASSERT_TRUE(write.begun());
   EXPECT_FALSE(songs().holdReads());
   SongRec fourth = songNumber(4);
   EXPECT_TRUE(songs().add(fourth));
-  ASSERT_TRUE(rt::commitTransaction());
+  ASSERT_TRUE(write.commit());
   EXPECT_EQ(other.records(), 4);
 }
 
 TEST_F(Stations, EachTransactionSeesTheFilesAsTheyAreNow) {
-  ASSERT_TRUE(rt::beginTransaction({&songs(), &notes()}));
-  SongRec first = songNumber(1);
-  ASSERT_TRUE(songs().add(first));
-  ASSERT_TRUE(rt::commitTransaction());
-
+  {
+    rt::WriteTransaction write({&songs(), &notes()});
+    ASSERT_TRUE(write.begun());
+    SongRec first = songNumber(1);
+    ASSERT_TRUE(songs().add(first));
+    ASSERT_TRUE(write.commit());
+  }
   SongRec theirs = songNumber(2, other);
   ASSERT_TRUE(other.add(theirs));
-  ASSERT_TRUE(rt::beginTransaction({&songs(), &notes()}));
-  EXPECT_EQ(songs().records(), 2) << "another station's write between two transactions";
-  SongRec third = songNumber(3);
-  ASSERT_TRUE(songs().add(third));
-  ASSERT_TRUE(rt::commitTransaction());
+  {
+    rt::WriteTransaction write({&songs(), &notes()});
+    ASSERT_TRUE(write.begun());
+    EXPECT_EQ(songs().records(), 2) << "another station's write between two transactions";
+    SongRec third = songNumber(3);
+    ASSERT_TRUE(songs().add(third));
+    ASSERT_TRUE(write.commit());
+  }
   EXPECT_EQ(other.records(), 3);
 
   // A file replaced while no table had it open is the one the next transaction writes.
@@ -327,10 +357,11 @@ TEST_F(Stations, EachTransactionSeesTheFilesAsTheyAreNow) {
   ASSERT_TRUE(QFile::remove(box.path("songs.tps")));
   ASSERT_TRUE(songs().create());
   ASSERT_TRUE(songs().open());
-  ASSERT_TRUE(rt::beginTransaction({&songs(), &notes()}));
+  rt::WriteTransaction write({&songs(), &notes()});
+  ASSERT_TRUE(write.begun());
   SongRec fourth = songNumber(4);
   ASSERT_TRUE(songs().add(fourth));
-  ASSERT_TRUE(rt::commitTransaction());
+  ASSERT_TRUE(write.commit());
   ASSERT_TRUE(other.open());
   EXPECT_EQ(other.records(), 1);
 }
@@ -348,7 +379,8 @@ TEST_F(Stations, AKilledStationLeavesWholeTransactionsOnly) {
       rt::Table myNotes{"Notes", "NOT", "notes", 1, NoteRec::layout()};
       if (!mySongs.open() || !myNotes.open()) _exit(1);
       for (int id = int(before) + 1;; id += perTransaction) {
-        if (!rt::beginTransaction({&mySongs, &myNotes})) continue;
+        rt::WriteTransaction write({&mySongs, &myNotes});
+        if (!write.begun()) continue;
         for (int k = id; k < id + perTransaction; ++k) {
           SongRec s = songNumber(k, mySongs);
           NoteRec n(myNotes);
@@ -356,7 +388,7 @@ TEST_F(Stations, AKilledStationLeavesWholeTransactionsOnly) {
           mySongs.add(s);
           myNotes.add(n);
         }
-        rt::commitTransaction();
+        write.commit();
       }
     }
     QElapsedTimer clock;
@@ -559,13 +591,16 @@ TEST_F(Stations, TablesSharingAFileOtherThanTheFirstJoinOneTransaction) {
   rt::Table more("More", "MOR", "notes\\!More", 1, NoteRec::layout());
   ASSERT_TRUE(more.create());
   ASSERT_TRUE(more.open());
-  ASSERT_TRUE(rt::beginTransaction({&songs(), &notes(), &more}, 300)) << rt::errorMessage().toStdString();
-  NoteRec n, m(more);
-  n.Key = "n";
-  m.Key = "m";
-  ASSERT_TRUE(notes().add(n));
-  ASSERT_TRUE(more.add(m));
-  ASSERT_TRUE(rt::commitTransaction());
+  {
+    rt::WriteTransaction write({&songs(), &notes(), &more}, 300);
+    ASSERT_TRUE(write.begun()) << rt::errorMessage().toStdString();
+    NoteRec n, m(more);
+    n.Key = "n";
+    m.Key = "m";
+    ASSERT_TRUE(notes().add(n));
+    ASSERT_TRUE(more.add(m));
+    ASSERT_TRUE(write.commit());
+  }
   EXPECT_EQ(notes().records(), 1);
   EXPECT_EQ(more.records(), 1);
   more.close();
@@ -585,15 +620,19 @@ TEST_F(Stations, ACountIsMadeAnewAfterEveryWriteFromAnywhere) {
   ASSERT_TRUE(other.add(c));
   EXPECT_EQ(songs().records(), 3) << "another station's write";
   EXPECT_EQ(songs().records(SongRec::KeyID), 3);
-  ASSERT_TRUE(rt::beginTransaction({&songs()}));
   SongRec d = songNumber(4);
+  {
+    rt::WriteTransaction write({&songs()});
+    ASSERT_TRUE(write.begun());
+    ASSERT_TRUE(songs().add(d));
+    EXPECT_EQ(songs().records(), 4) << "inside a transaction, its own changes";
+    write.rollback();
+    EXPECT_EQ(songs().records(), 3) << "after its rollback";
+  }
+  rt::WriteTransaction write({&songs()});
+  ASSERT_TRUE(write.begun());
   ASSERT_TRUE(songs().add(d));
-  EXPECT_EQ(songs().records(), 4) << "inside a transaction, its own changes";
-  rt::rollbackTransaction();
-  EXPECT_EQ(songs().records(), 3) << "after its rollback";
-  ASSERT_TRUE(rt::beginTransaction({&songs()}));
-  ASSERT_TRUE(songs().add(d));
-  ASSERT_TRUE(rt::commitTransaction());
+  ASSERT_TRUE(write.commit());
   EXPECT_EQ(songs().records(), 4) << "after its commit";
   EXPECT_EQ(other.records(), 4);
 }
@@ -643,13 +682,14 @@ TEST_F(Stations, TheFileKeepsItsNumberOfRecordsForEveryWriter) {
   EXPECT_EQ(songs().records(), 6);
   EXPECT_EQ(sql(QStringLiteral("SELECT row_count FROM _tables WHERE name = '%1'").arg(songs().sqlTable())), 6);
 
-  ASSERT_TRUE(rt::beginTransaction({&songs()}));
+  rt::WriteTransaction write({&songs()});
+  ASSERT_TRUE(write.begun());
   SongRec f = songNumber(7);
   ASSERT_TRUE(songs().add(f));
   SongRec again = songNumber(5);
   EXPECT_FALSE(songs().add(again)) << "number 5 is taken";
   EXPECT_EQ(rt::errorCode(), rt::err::DuplicateKey);
-  ASSERT_TRUE(rt::commitTransaction());
+  ASSERT_TRUE(write.commit());
   EXPECT_EQ(songs().records(), 7) << "an add refused in a transaction that wrote before: none of it written or counted";
   EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM %1").arg(table)), 7);
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <iostream>
 #include <stdexcept>
 
 #include <sys/wait.h>
@@ -387,7 +388,8 @@ TEST_F(Store, RunsOfEqualKeysReadInRowOrderAcrossBatches) {
 // Reading on from a record inside a long run of one key value seeks to it instead of passing the run's
 // records before it: the statements the read runs take a number of steps that does not grow with them.
 TEST_F(Store, ReadingOnInsideALongRunOfOneKeyValueSeeksToTheRecord) {
-  ASSERT_TRUE(rt::beginTransaction({&songs()}));
+  rt::WriteTransaction write({&songs()});
+  ASSERT_TRUE(write.begun());
   for (int id = 1; id <= 5000; ++id) {
     SongRec r = song("same", QStringLiteral("t%1").arg(id), id, 7);
     ASSERT_TRUE(songs().add(r));
@@ -412,13 +414,13 @@ TEST_F(Store, ReadingOnInsideALongRunOfOneKeyValueSeeksToTheRecord) {
     EXPECT_EQ(read.ID, up ? 4059 : 3941);
     EXPECT_LT(steps() - before, 3000) << up;
   }
-  rt::rollbackTransaction();
 }
 
 // A cursor reads through the page map from its first largest batch until it is placed again; a page read
 // at a time and a record got by its key read copies.
 TEST_F(Store, ACursorReadingOnReadsThroughThePageMapUntilPlacedAgain) {
-  ASSERT_TRUE(rt::beginTransaction({&songs()}));
+  rt::WriteTransaction write({&songs()});
+  ASSERT_TRUE(write.begun());
   for (int id = 1; id <= 300; ++id) {
     SongRec r = song(QStringLiteral("a%1").arg(id), QStringLiteral("t%1").arg(id), id);
     ASSERT_TRUE(songs().add(r));
@@ -452,39 +454,54 @@ TEST_F(Store, ACursorReadingOnReadsThroughThePageMapUntilPlacedAgain) {
     EXPECT_TRUE(mapped());
   }
   EXPECT_FALSE(mapped());
-  rt::rollbackTransaction();
 }
 
 // A new record is numbered the highest number + 1: the highest counts every record, also one too damaged
 // to be read (which a reading cursor passes over), one just added by another station, and none stored as
-// anything but a number.
+// anything but a number. A record that asks for a number keeps it while no record holds it, and otherwise
+// takes the highest + 1, whatever the run of taken numbers after the one asked for.
 TEST_F(Store, TheHighestNumberCountsEveryRecordWhateverItHolds) {
   struct Case {
     const char* what;
     std::vector<int> ids;
     const char* change;  // on another connection, after the records were added
     std::optional<qint64> highest;
+    int wanted;  // the number a new record asks for (0: none)
+    qint64 given;
   };
-  const Case cases[] = {
-      {"an empty table", {}, nullptr, std::nullopt},
-      {"the highest damaged", {1, 2, 5}, "UPDATE records SET Notes = x'00ff' WHERE ID = 5", 5},
-      {"the first damaged", {1, 2, 5}, "UPDATE records SET Notes = x'00ff' WHERE ID = 1", 5},
-      {"the only record damaged", {7}, "UPDATE records SET Notes = x'00ff' WHERE ID = 7", 7},
-      {"the highest number stored as text", {1, 2, 5}, "UPDATE records SET ID = 'many' WHERE ID = 5", 2},
-      {"a record added by another station", {1, 2}, "INSERT INTO records(ID, Title, _f_Title) VALUES(9, 'x', 'X')", 9},
+  std::vector<Case> cases = {
+      {"an empty table", {}, nullptr, std::nullopt, 0, 1},
+      {"the highest damaged", {1, 2, 5}, "UPDATE records SET Notes = x'00ff' WHERE ID = 5", 5, 5, 6},
+      {"the first damaged", {1, 2, 5}, "UPDATE records SET Notes = x'00ff' WHERE ID = 1", 5, 0, 6},
+      {"the only record damaged", {7}, "UPDATE records SET Notes = x'00ff' WHERE ID = 7", 7, 0, 8},
+      {"the highest number stored as text", {1, 2, 5}, "UPDATE records SET ID = 'many' WHERE ID = 5", 2, 0, 3},
+      {"a record added by another station", {1, 2}, "INSERT INTO records(ID, Title, _f_Title) VALUES(9, 'x', 'X')", 9, 9,
+       10},
+      {"a free number asked for between others", {1, 2, 5}, nullptr, 5, 3, 3},
+      {"a free number asked for above the highest", {1, 2, 5}, nullptr, 5, 40, 40},
+      {"a taken number asked for", {1, 2, 5}, nullptr, 5, 2, 6},
   };
+  Case run{"a taken number asked for before a long run of taken ones", {}, nullptr, 20002, 3, 20003};
+  for (int id = 3; id <= 20002; ++id) run.ids.push_back(id);
+  cases.push_back(run);
   auto other = rt::Connection::open(box.path("songs.tps"), rt::Connection::Mode::ReadWrite);
   ASSERT_TRUE(other);
   int title = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(other->exec(QStringLiteral("DELETE FROM records")));
-    for (int id : c.ids) add({song("A", QString::number(++title), id)});
+    {
+      rt::WriteTransaction write({&songs()});
+      for (int id : c.ids) add({song("A", QString::number(++title), id)});
+      ASSERT_TRUE(write.commit());
+    }
     if (c.change) ASSERT_TRUE(other->exec(QString::fromLatin1(c.change)));
     std::optional<qint64> highest;
     ASSERT_TRUE(songs().highest(SongRec::KeyID, highest)) << rt::errorMessage().toStdString();
     EXPECT_EQ(highest, c.highest);
-    SongRec next = song("B", QString::number(++title), int(highest.value_or(0) + 1));
+    SongRec next = song("B", QString::number(++title), c.wanted);
+    ASSERT_TRUE(songs().freeNumber(next, SongRec::KeyID)) << rt::errorMessage().toStdString();
+    EXPECT_EQ(next.ID, c.given);
     EXPECT_TRUE(songs().add(next)) << rt::errorMessage().toStdString();
   }
   songs().close();
@@ -492,6 +509,9 @@ TEST_F(Store, TheHighestNumberCountsEveryRecordWhateverItHolds) {
   EXPECT_FALSE(songs().highest(SongRec::KeyID, highest));
   EXPECT_EQ(rt::errorCode(), rt::err::NotOpen);
   EXPECT_FALSE(highest);
+  SongRec r = song("C", "c", 3);
+  EXPECT_FALSE(songs().freeNumber(r, SongRec::KeyID));
+  EXPECT_EQ(rt::errorCode(), rt::err::NotOpen);
 }
 
 // A scoped write transaction keeps what it committed, and nothing of a scope left any other way (a return, an
@@ -562,13 +582,13 @@ TEST_F(Store, AWriteTheSystemRefusesIsToldInTheSystemsWords) {
   bool written = true;
   {
     rt::test::FileSizeLimit limit(QFileInfo(box.path("songs.tps")).size());
-    ASSERT_TRUE(rt::beginTransaction({&songs()}));
+    rt::WriteTransaction write({&songs()});
+    ASSERT_TRUE(write.begun());
     for (int i = 1; written && i <= 2000; ++i) {
       SongRec r = song("A", QStringLiteral("T%1").arg(i), i);
       written = songs().add(r);
     }
-    written = written && rt::commitTransaction();
-    rt::rollbackTransaction();
+    written = written && write.commit();
   }
   EXPECT_FALSE(written);
   EXPECT_EQ(rt::errorCode(), rt::err::FileSystem);
@@ -577,6 +597,46 @@ TEST_F(Store, AWriteTheSystemRefusesIsToldInTheSystemsWords) {
   EXPECT_EQ(songs().records(), 0);
   add({song("A", "T1", 1), song("B", "T2", 2)});
   EXPECT_EQ(titles(SongRec::KeyID), QStringList({"T1", "T2"}));
+}
+
+// A write the disk refuses makes SQLite roll the whole transaction back by itself. The transaction stays
+// its owner's to end: nothing written after that goes to the file on its own once there is room again,
+// and the commit says what the system said instead of "no transaction is active".
+TEST_F(Store, ATransactionARefusedWriteEndedWritesNothingMoreAndItsCommitSaysWhy) {
+  rt::test::FullDisk::eachKind(box.path("disk"), [&](rt::test::FullDisk& disk) {
+    songs().close();
+    rt::Paths::setDataDir(disk.directory());
+    ASSERT_TRUE(songs().create());
+    ASSERT_TRUE(songs().open());
+    add({song("A", "Kept", 1)});
+
+    rt::WriteTransaction write({&songs()});
+    ASSERT_TRUE(write.begun());
+    disk.fill();
+    bool written = true;
+    for (int i = 2; written && i <= 5000; ++i) {
+      SongRec r = song("A", QStringLiteral("T%1").arg(i), i);
+      written = songs().add(r);
+    }
+    ASSERT_FALSE(written);
+    const rt::StoreError refused = rt::lastError();
+    EXPECT_TRUE(refused.driverMessage.endsWith(QStringLiteral(": ") + disk.systemText())) << refused.driverMessage.toStdString();
+
+    disk.makeRoom();
+    SongRec after = song("A", "After", 9999);
+    EXPECT_FALSE(songs().add(after)) << "no write of the transaction goes to the file on its own";
+    EXPECT_EQ(rt::lastError().driverMessage.toStdString(), refused.driverMessage.toStdString());
+    EXPECT_FALSE(write.commit());
+    EXPECT_EQ(rt::lastError().driverMessage.toStdString(), refused.driverMessage.toStdString());
+    EXPECT_FALSE(rt::inTransaction());
+
+    EXPECT_EQ(titles(SongRec::KeyID), QStringList({"Kept"}));
+    add({song("B", "Later", 2)});
+    EXPECT_EQ(titles(SongRec::KeyID), QStringList({"Kept", "Later"}));
+    songs().close();
+    rt::Paths::setDataDir(box.dataDir());
+    ASSERT_TRUE(songs().open());
+  });
 }
 
 TEST_F(Store, ExclusiveOpenLocksOutOtherStations) {
@@ -610,47 +670,47 @@ TEST_F(Store, DriverCommandsAreAccepted) {
 // is refused the new one keeps what it held.
 TEST(StoreCreate, AFileTheDiskHasNoRoomForIsNotLeftBehindAndIsMadeOnceThereIsRoom) {
   rt::test::Sandbox box;
-  rt::test::FullDisk disk(box.path("disk"));
-  SCOPED_TRACE(disk.what().toStdString());
-  rt::Paths::setDataDir(disk.path());
-  rt::Table first("First", "SNG", "pair\\!first", 2, SongRec::layout());
-  rt::Table second("Second", "SNG", "pair\\!second", 2, SongRec::layout());
-  ASSERT_TRUE(first.create());
-  ASSERT_TRUE(first.open());
-  SongRec kept(first);
-  kept.ID = 1;
-  kept.Title = "Kept";
-  ASSERT_TRUE(first.add(kept));
-  first.close();
-  const auto files = [&] { return QDir(disk.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).join(' ').toStdString(); };
-  const std::string before = files();
+  rt::test::FullDisk::eachKind(box.path("disk"), [&](rt::test::FullDisk& disk) {
+    rt::Paths::setDataDir(disk.directory());
+    rt::Table first("First", "SNG", "pair\\!first", 2, SongRec::layout());
+    rt::Table second("Second", "SNG", "pair\\!second", 2, SongRec::layout());
+    ASSERT_TRUE(first.create());
+    ASSERT_TRUE(first.open());
+    SongRec kept(first);
+    kept.ID = 1;
+    kept.Title = "Kept";
+    ASSERT_TRUE(first.add(kept));
+    first.close();
+    const auto files = [&] { return QDir(disk.directory()).entryList(QDir::Files | QDir::Hidden | QDir::System).join(' ').toStdString(); };
+    const std::string before = files();
 
-  disk.fill();
-  for (rt::Table* t : {&songs(), &second}) {
-    SCOPED_TRACE(t->label().toStdString());
-    EXPECT_FALSE(t->create());
-    EXPECT_EQ(rt::errorCode(), rt::err::FileSystem);
-    EXPECT_TRUE(rt::lastError().driverMessage.endsWith(disk.refusal())) << rt::lastError().driverMessage.toStdString();
-    EXPECT_EQ(rt::lastError().file, t->physicalName());
-  }
-  disk.room();
-  EXPECT_EQ(files(), before) << "nothing of the refused creations stays";
-  ASSERT_TRUE(first.open());
-  ASSERT_TRUE(first.get(kept, SongRec::KeyID));
-  EXPECT_EQ(kept.Title, "Kept");
-  first.close();
+    disk.fill();
+    for (rt::Table* t : {&songs(), &second}) {
+      SCOPED_TRACE(t->label().toStdString());
+      EXPECT_FALSE(t->create());
+      EXPECT_EQ(rt::errorCode(), rt::err::FileSystem);
+      EXPECT_TRUE(rt::lastError().driverMessage.endsWith(disk.systemText())) << rt::lastError().driverMessage.toStdString();
+      EXPECT_EQ(rt::lastError().file, t->physicalName());
+    }
+    disk.makeRoom();
+    EXPECT_EQ(files(), before) << "nothing of the refused creations stays";
+    ASSERT_TRUE(first.open());
+    ASSERT_TRUE(first.get(kept, SongRec::KeyID));
+    EXPECT_EQ(kept.Title, "Kept");
+    first.close();
 
-  for (rt::Table* t : {&songs(), &second}) {
-    SCOPED_TRACE(t->label().toStdString());
-    ASSERT_TRUE(t->create()) << rt::errorMessage().toStdString();
-    ASSERT_TRUE(t->open()) << rt::errorMessage().toStdString();
-    SongRec r(*t);
-    r.ID = 2;
-    r.Title = "Added";
-    EXPECT_TRUE(t->add(r));
-    EXPECT_EQ(t->records(), 1);
-    t->close();
-  }
+    for (rt::Table* t : {&songs(), &second}) {
+      SCOPED_TRACE(t->label().toStdString());
+      ASSERT_TRUE(t->create()) << rt::errorMessage().toStdString();
+      ASSERT_TRUE(t->open()) << rt::errorMessage().toStdString();
+      SongRec r(*t);
+      r.ID = 2;
+      r.Title = "Added";
+      EXPECT_TRUE(t->add(r));
+      EXPECT_EQ(t->records(), 1);
+      t->close();
+    }
+  });
 }
 
 // Stations creating at once the same missing file, with one table or each with a table of its own: each

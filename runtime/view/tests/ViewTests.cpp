@@ -4,7 +4,7 @@
 
 #include "runtime/store/Connection.h"
 #include "runtime/store/Query.h"
-#include "runtime/store/Transaction.h"
+#include "runtime/store/WriteTransaction.h"
 #include "runtime/testsupport/Deadline.h"
 #include "runtime/view/QueryPool.h"
 #include "runtime/view/tests/ViewFixture.h"
@@ -713,9 +713,12 @@ TEST_F(ViewTest, RunsOfEqualKeyValuesComeInRowOrderFromAnyRow) {
           songs.push_back(s);
           expected[album - 1][run] << QString::number(songs.size());
         }
-  ASSERT_TRUE(rt::beginTransaction({&vSongs()}));
-  addSongs(songs);
-  ASSERT_TRUE(rt::commitTransaction());
+  {
+    rt::WriteTransaction write({&vSongs()});
+    ASSERT_TRUE(write.begun());
+    addSongs(songs);
+    ASSERT_TRUE(write.commit());
+  }
   row = [this] { return QString::number(tun.ID); };
   for (const char* filter : {"", "TUN:AlbumID = 2"}) {
     SCOPED_TRACE(filter);
@@ -750,9 +753,12 @@ TEST_F(ViewTest, RunsOfEqualKeyValuesComeInRowOrderFromAnyRow) {
 TEST_F(ViewTest, APageInsideALongRunOfOneKeyValueSeeksToItsRow) {
   std::vector<VSong> songs;
   for (int i = 0; i < 5000; ++i) songs.push_back(song(q("Artist"), q("Title"), q("CD"), 1));
-  ASSERT_TRUE(rt::beginTransaction({&vSongs()}));
-  addSongs(songs);
-  ASSERT_TRUE(rt::commitTransaction());
+  {
+    rt::WriteTransaction write({&vSongs()});
+    ASSERT_TRUE(write.begun());
+    addSongs(songs);
+    ASSERT_TRUE(write.commit());
+  }
   auto v = songView(VSong::KeyAlbumID);
   v->readAhead(20);
   ASSERT_TRUE(v->open());
@@ -783,9 +789,12 @@ TEST_F(ViewTest, APageInsideALongRunOfOneKeyValueSeeksToItsRow) {
 TEST_F(ViewTest, AViewReadingOnOrSortingReadsThroughThePageMapMeanwhile) {
   std::vector<VSong> songs;
   for (int i = 0; i < 300; ++i) songs.push_back(song(q("Artist %1").arg(i), q("Title"), q("CD"), 0, 0, 1000 - i));
-  ASSERT_TRUE(rt::beginTransaction({&vSongs()}));
-  addSongs(songs);
-  ASSERT_TRUE(rt::commitTransaction());
+  {
+    rt::WriteTransaction write({&vSongs()});
+    ASSERT_TRUE(write.begun());
+    addSongs(songs);
+    ASSERT_TRUE(write.commit());
+  }
   auto v = songView();
   ASSERT_TRUE(v->open());
   auto pool = rt::QueryPool::acquire({&vSongs(), &vAlbums(), &vCategories()});
@@ -823,9 +832,12 @@ TEST_F(ViewTest, PagesOfASortedOrderToTheEndAndBack) {
     songs.push_back(song(q("Artist"), q("Title %1").arg(i), q("CD"), 0, 0, time(i)));
     songs.back().TrackNumber = i % 2 == 0 ? 1 : 2;
   }
-  ASSERT_TRUE(rt::beginTransaction({&vSongs()}));
-  addSongs(songs);
-  ASSERT_TRUE(rt::commitTransaction());
+  {
+    rt::WriteTransaction write({&vSongs()});
+    ASSERT_TRUE(write.begun());
+    addSongs(songs);
+    ASSERT_TRUE(write.commit());
+  }
   const struct {
     const char* order;
     bool descending;

@@ -1,0 +1,215 @@
+// The jobs that write many records, on a disk that takes no more: each says once which file it could not
+// write and what the system said, and leaves nothing half written. Every case runs on a small file system
+// filled up (where the test may mount one) and on a file size limit that refuses every write.
+#include <QDir>
+#include <QFile>
+#include <functional>
+
+#include "runtime/store/WriteTransaction.h"
+#include "runtime/testsupport/FullDisk.h"
+#include "runtime/ui/Progress.h"
+#include "runtime/values/Paths.h"
+#include "tools/AlbumLinking.h"
+#include "tools/AlbumTransfer.h"
+#include "tools/AssignImportFields.h"
+#include "tools/Housekeeping.h"
+#include "tools/tests/JobTesting.h"
+
+namespace {
+
+using rt::test::FullDisk;
+using tvp::AlbumRecord;
+using tvp::TunavistRecord;
+
+class OnAFullDisk : public tvp::test::CatalogueTest, public ::testing::WithParamInterface<FullDisk::Kind> {
+ protected:
+  // The catalogue lives on the disk.
+  void SetUp() override {
+    disk_.emplace(GetParam(), box.path("disk"));
+    if (!disk_->ready()) GTEST_SKIP() << disk_->refused().toStdString();
+    rt::Paths::setDataDir(disk_->directory());
+    CatalogueTest::SetUp();
+  }
+  void TearDown() override {
+    CatalogueTest::TearDown();
+    rt::Paths::setDataDir(box.dataDir());
+    disk_.reset();
+  }
+  FullDisk& disk() { return *disk_; }
+  static QString native(const QString& file) { return QDir::toNativeSeparators(file); }
+
+  // The one message of a job that could not write, naming the file and the system's error.
+  void expectPutError(const rt::test::ScriptedPrompts::Shown& shown, const QString& file) {
+    EXPECT_EQ(shown.caption, "Process PUT Error");
+    EXPECT_TRUE(shown.text.startsWith("An error was experienced when making changes to the " + native(file) +
+                                      " file.  Error: "))
+        << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.contains(disk().systemText())) << shown.text.toStdString();
+  }
+
+ private:
+  std::optional<FullDisk> disk_;
+};
+
+std::string kindName(const ::testing::TestParamInfo<FullDisk::Kind>& info) {
+  return info.param == FullDisk::SmallFileSystem ? "SmallFileSystem" : "FileSizeLimit";
+}
+
+// The songs of `albums` albums, two each, every field the jobs look at left for them to change.
+void addUnfixedSongs(int albums) {
+  for (int i = 0; i < 2 * albums; ++i)
+    tvp::test::addSong({.more = [i](TunavistRecord& s) {
+      s.ID = i + 1;
+      s.Artist = QStringLiteral("Artist %1").arg(i / 2);
+      s.Album = QStringLiteral("Album %1").arg(i / 2);
+      s.Title = QStringLiteral("Song %1").arg(i);
+      s.Side = 0;
+      s.FileNumber = QString::number(i / 2 + 1);
+    }});
+}
+
+TEST_P(OnAFullDisk, AHousekeepingJobNamesTheFileAndTheSystemsErrorOnceAndChangesNothing) {
+  struct Job {
+    const char* what;
+    std::function<void()> run;
+    rt::Table* written;
+    const char* question;  // asked before the job, answered Proceed
+  };
+  const Job jobs[] = {
+      {"Set All Side/Disc 0 to 1", [] { tvp::FixSongSides(); }, &tvp::Tunavist, nullptr},
+      {"the song file numbers, then the album ones", [] { tvp::FixSongFileNumbers(); }, &tvp::Tunavist, nullptr},
+      {"Create Album Database from Song Database", [] { tvp::CreateAlbumsFromSongs(); }, &tvp::Album, "Housekeeping"},
+  };
+  addUnfixedSongs(30);
+  tvp::test::addAlbum({.more = [](AlbumRecord& a) {
+    a.AlbumID = 100;
+    a.Album = "Kept as it was";
+    a.FileNumber = "9";
+  }});
+  const auto stored = [] {
+    QStringList out;
+    for (const TunavistRecord& s : songs())
+      out << QStringLiteral("%1 %2 %3 %4").arg(s.ID).arg(s.Side).arg(s.FileNumber.text()).arg(s.AlbumID);
+    for (const AlbumRecord& a : albums()) out << QStringLiteral("album %1 %2").arg(a.AlbumID).arg(a.FileNumber.text());
+    return out;
+  };
+  const QStringList before = stored();
+  for (const Job& job : jobs) {
+    SCOPED_TRACE(job.what);
+    rt::test::ScriptedPrompts prompts;
+    if (job.question) prompts.answer(1);
+    prompts.answer(rt::ButtonOk);
+    disk().fill();
+    job.run();
+    disk().makeRoom();
+    ASSERT_EQ(prompts.shown().size(), job.question ? 2u : 1u) << prompts.captions().join(", ").toStdString();
+    expectPutError(prompts.shown().back(), job.written->physicalName());
+    EXPECT_EQ(stored(), before) << "nothing of the job is written";
+  }
+
+  // With room again, the same job does its work and says nothing.
+  rt::test::ScriptedPrompts prompts;
+  tvp::FixSongSides();
+  EXPECT_TRUE(prompts.shown().empty());
+  for (const TunavistRecord& s : songs()) EXPECT_EQ(s.Side, 1);
+}
+
+// The albums of the range go to a second catalogue on the full disk: the first slice of 25 was stored
+// before the disk filled up, the rest not. Without room at all the first album of the next slice fails;
+// with room for what a slice changes of the files but not for what it adds, its commit does. The message
+// names the target's file and the albums the target holds.
+TEST_P(OnAFullDisk, AnExportToAFullTargetNamesTheTargetAndTheAlbumsItKept) {
+  rt::Paths::setDataDir(box.dataDir());
+  tvp::test::closeAllTables();
+  CatalogueTest::SetUp();
+  // A slice of 25 albums adds far more to the target (their songs' notes) than it changes there.
+  rt::WriteTransaction write({&tvp::Album, &tvp::Tunavist});
+  for (int i = 0; i < 80; ++i) {
+    tvp::test::addAlbum({.id = i + 1, .title = QStringLiteral("Album %1").arg(i),
+                         .fileNumber = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'))});
+    for (int k = 0; k < 4; ++k)
+      tvp::test::addSong({.id = 4 * i + k + 1, .albumId = i + 1, .side = 1, .track = quint8(k + 1),
+                          .more = [](TunavistRecord& s) { s.Notes = QString(2000, QLatin1Char('s')); }});
+  }
+  ASSERT_TRUE(write.commit());
+  const QString target = disk().directory();
+  tvp::SetImportAlbumsName(tvp::SecondCatalogueFile(target, "tvpalbum.tps"));
+  tvp::SetImportSongsName(tvp::SecondCatalogueFile(target, "tvpdata.tps"));
+  tvp::StartingFileNumber() = "01";
+  tvp::EndingFileNumber() = "99";
+  const QString file = native(target + "/tvpalbum.tps");
+  const struct {
+    const char* what;
+    qint64 room;
+    QString begins, ends;
+  } cases[] = {
+      {"no room", 0, "Error adding album, database record #26 to " + file + ":\r",
+       "The transfer was stopped. This album was not copied; the 25 album(s) copied before it were kept."},
+      {"room for what a slice changes, not for what it adds", 160 * 1024,
+       "The copied albums could not be stored in " + file + ":\r",
+       "The transfer was stopped; the 25 album(s) copied before were kept."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    rt::test::ScriptedPrompts prompts;
+    auto transfer = tvp::AlbumTransfer(tvp::TransferDirection::Export);
+    ASSERT_TRUE(transfer);
+    ASSERT_EQ(transfer->recordsPerTick(), 25);
+    rt::TickedJob job;
+    transfer->attach(job);
+    ASSERT_TRUE(job.begin());
+    ASSERT_TRUE(job.slice(0));
+    disk().fill(c.room);
+    while (job.slice(0)) {
+    }
+    prompts.answer(rt::ButtonOk);
+    transfer->end();
+    disk().makeRoom();
+    transfer.reset();
+
+    ASSERT_EQ(prompts.shown().size(), 1u) << prompts.captions().join(", ").toStdString();
+    const QString text = prompts.shown()[0].text;
+    EXPECT_TRUE(text.startsWith(c.begins)) << text.toStdString();
+    EXPECT_TRUE(text.contains(disk().systemText())) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(c.ends)) << text.toStdString();
+    ASSERT_TRUE(tvp::ImportAlbums.open());
+    EXPECT_EQ(tvp::ImportAlbums.records(), 25);
+    tvp::ImportAlbums.close();
+    for (const char* name : {"tvpalbum.tps", "tvpdata.tps"}) QFile::remove(target + "/" + name);
+  }
+  tvp::SetImportAlbumsName(QString());
+  tvp::SetImportSongsName(QString());
+}
+
+// An import killed before it ended left its mark and its songs. A start on a full disk cannot take them out:
+// it says so, and why, instead of leaving them to a later start in silence.
+TEST_P(OnAFullDisk, AStartThatCannotTakeAKilledImportBackSaysSoAndWhy) {
+  tvp::test::addSong({.id = 1, .title = "Kept"});
+  for (qint32 id = 2; id <= 4; ++id) tvp::test::addSong({.id = id, .title = "Imported"});
+  // The mark as the killed import left it: the songs 2 to 4, no category, the file it read.
+  ASSERT_TRUE(tvp::Tunavist.setNote("unfinished import", "2-4\t\t/home/user/songs.csv"));
+
+  rt::test::ScriptedPrompts prompts;
+  prompts.answer(rt::ButtonOk);
+  disk().fill();
+  EXPECT_FALSE(tvp::UndoUnfinishedImport());
+  disk().makeRoom();
+  ASSERT_EQ(prompts.shown().size(), 1u);
+  const QString text = prompts.shown()[0].text;
+  EXPECT_EQ(prompts.shown()[0].caption, "Import File");
+  EXPECT_TRUE(text.startsWith("The import of /home/user/songs.csv was interrupted before it ended, and the songs it "
+                              "had added could not be taken out again: "))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(disk().systemText())) << text.toStdString();
+  EXPECT_TRUE(text.endsWith("changes made to them meanwhile go with them.")) << text.toStdString();
+  EXPECT_EQ(tvp::Tunavist.records(), 4);
+
+  prompts.answer(rt::ButtonOk);
+  EXPECT_TRUE(tvp::UndoUnfinishedImport());
+  EXPECT_EQ(tvp::Tunavist.records(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, OnAFullDisk, ::testing::Values(FullDisk::FileSizeLimit, FullDisk::SmallFileSystem),
+                         kindName);
+
+}  // namespace
