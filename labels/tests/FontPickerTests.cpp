@@ -1,8 +1,12 @@
 // The favourite-font picker and the two font forms in their windows, headless, with scripted dialogs.
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFontDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include "labels/SelectFont.h"
 #include "labels/tests/LabelsFixture.h"
@@ -11,6 +15,7 @@
 #include "runtime/testsupport/UserInput.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/Procedure.h"
+#include "runtime/ui/QtPrompts.h"
 
 using namespace tvp;
 using namespace tvp::test;
@@ -118,6 +123,76 @@ TEST_F(FontPicker, CancellingTheFontDialogOrChoosingAStoredFontAddsNothing) {
   ASSERT_EQ(prompts.shown().size(), 3u);
   EXPECT_EQ(prompts.shown()[2].caption, "Duplicate Key Error");
   EXPECT_TRUE(prompts.shown()[2].text.contains("FON:KeyTypeFace"));
+}
+
+// The system's own font prompt in place of the scripted one while it lives; every other prompt stays
+// with the scripted prompts installed before it.
+class RealFontPrompt : public rt::Prompts {
+ public:
+  RealFontPrompt() = default;
+  static void install() {
+    auto mine = std::make_unique<RealFontPrompt>();
+    RealFontPrompt* p = mine.get();
+    p->rest_ = rt::installPrompts(std::move(mine));
+  }
+  static void uninstall() {
+    auto* p = static_cast<RealFontPrompt*>(&rt::prompts());
+    rt::installPrompts(std::move(p->rest_));
+  }
+  int message(const rt::Message& m) override { return rest_->message(m); }
+  int choose(const QString& c, const QString& t, rt::Icon i, const QStringList& b, int d) override {
+    return rest_->choose(c, t, i, b, d);
+  }
+  QString openFile(const rt::FileRequest& r) override { return rest_->openFile(r); }
+  QString saveFile(const rt::FileRequest& r) override { return rest_->saveFile(r); }
+  QString chooseDirectory(const QString& c, const QString& d) override { return rest_->chooseDirectory(c, d); }
+  bool chooseFont(QFont& f, QColor& c) override { return real_.chooseFont(f, c); }
+  bool chooseColour(QColor& c) override { return rest_->chooseColour(c); }
+  bool printerSetup(QPrinter& p) override { return rest_->printerSetup(p); }
+  [[noreturn]] void halt(const QString& t, int c) override {
+    rest_->halt(t, c);
+    std::abort();
+  }
+
+ private:
+  std::unique_ptr<rt::Prompts> rest_;
+  rt::QtPrompts real_;
+};
+
+// A new favourite font through the system's font prompt: OK on what it shows stores the face it shows (a
+// new font asks for no face); the same font added again is the duplicate the picker names.
+TEST_F(FontPicker, ANewFontStoresTheFaceThePromptShows) {
+  RealFontPrompt::install();
+  QString shown;
+  auto okOnWhatIsShown = [&shown](QDialog* d) {
+    shown = d->findChild<QFontDialog*>()->currentFont().family();
+    rt::test::clickOn(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+  };
+  qint64 id = 0;
+  pick(id, [&](QDialog* d) {
+    rt::test::onNextModal(okOnWhatIsShown);
+    rt::test::click(d, "Insert");
+    EXPECT_FALSE(shown.trimmed().isEmpty());
+    EXPECT_EQ(other->faces(), QStringList({shown}));
+    // The same again: the form stays open after the duplicate's message, and is cancelled then.
+    prompts.answer(rt::ButtonOk);
+    rt::test::onNextModal([&](QDialog* prompt) {
+      QWidget* form = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("UpdateFonts") && w->isVisible()) form = w;
+      ASSERT_TRUE(form);
+      okOnWhatIsShown(prompt);
+      QTimer::singleShot(0, form, [form] { rt::test::click(form, "Cancel"); });
+    });
+    rt::test::click(d, "Insert");
+    rt::test::click(d, "Close");
+  });
+  RealFontPrompt::uninstall();
+  EXPECT_EQ(other->faces(), QStringList({shown}));
+  ASSERT_EQ(prompts.shown().size(), 1u);
+  EXPECT_EQ(prompts.shown()[0].caption, "Duplicate Key Error");
+  EXPECT_TRUE(prompts.shown()[0].text.contains("FON:KeyTypeFace"));
+  EXPECT_EQ(rt::test::pendingModalActions(), 0);
 }
 
 TEST_F(FontPicker, FreeformTakesAnyTextAndAPickedColour) {
