@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTest>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -505,6 +506,44 @@ TEST_F(Session, OpenDesignStartsAtTheDesignThatIsOpen) {
   openPicking(QStringLiteral("TwoLineThou"));
   EXPECT_EQ(highlighted, "Wide");
   EXPECT_EQ(w.session().design().design, 3);
+  EXPECT_EQ(rt::test::pendingModalActions(), 0);
+}
+
+// Open Design names the design highlighted: a report type without designs names none, and Enter on it
+// says so without a name; back on a type with designs, Enter opens the one named.
+TEST_F(Session, OpenDesignNamesOnlyADesignOfTheTypeChosen) {
+  addDesign(3, 1, "S1");
+  ASSERT_TRUE(WriteDesignRecords(Contents, 3, MakeRun(DesignLayout{})));
+  addReportType(2, "Covers");
+  setSaveOpenDesignDialog(nullptr);
+  rt::test::ScriptedPrompts prompts;
+  prompts.answer(rt::ButtonOk);
+  ReportDesignerWindow w;
+  w.show();
+  rt::test::onNextModal(
+      [](QDialog* d) {
+        auto* types = d->findChild<QListWidget*>(QStringLiteral("ReportTypes"));
+        auto* name = d->findChild<QLineEdit*>(QStringLiteral("DesignName"));
+        auto chooseType = [types](const QString& type) {
+          const QList<QListWidgetItem*> found = types->findItems(type, Qt::MatchExactly);
+          ASSERT_EQ(found.size(), 1);
+          rt::test::clickOn(types->viewport(), types->visualItemRect(found[0]).center());
+        };
+        EXPECT_EQ(name->text().toStdString(), "S1");
+        chooseType(QStringLiteral("Covers"));
+        EXPECT_EQ(name->text().toStdString(), "") << "Covers has no design to name";
+        rt::test::press(d, Qt::Key_Return);
+        EXPECT_TRUE(d->isVisible());
+        chooseType(QStringLiteral("Songs"));
+        EXPECT_EQ(name->text().toStdString(), "S1");
+        rt::test::press(d, Qt::Key_Return);
+      },
+      QStringLiteral("SaveOpenDesignDialog"));
+  rt::test::trigger(&w, QStringLiteral("DesignerItemOpenLayout"));
+  ASSERT_EQ(prompts.shown().size(), 1u);
+  EXPECT_EQ(prompts.shown()[0].caption, QStringLiteral("Open Existing Design"));
+  EXPECT_EQ(prompts.shown()[0].text.toStdString(), "\nThis design does not exist.  Please select an existing design");
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Report Designer (Songs / S1)"));
   EXPECT_EQ(rt::test::pendingModalActions(), 0);
 }
 
