@@ -15,7 +15,6 @@
 #include "runtime/testsupport/UserInput.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/Procedure.h"
-#include "runtime/ui/QtPrompts.h"
 
 using namespace tvp;
 using namespace tvp::test;
@@ -125,44 +124,10 @@ TEST_F(FontPicker, CancellingTheFontDialogOrChoosingAStoredFontAddsNothing) {
   EXPECT_TRUE(prompts.shown()[2].text.contains("FON:KeyTypeFace"));
 }
 
-// The system's own font prompt in place of the scripted one while it lives; every other prompt stays
-// with the scripted prompts installed before it.
-class RealFontPrompt : public rt::Prompts {
- public:
-  RealFontPrompt() = default;
-  static void install() {
-    auto mine = std::make_unique<RealFontPrompt>();
-    RealFontPrompt* p = mine.get();
-    p->rest_ = rt::installPrompts(std::move(mine));
-  }
-  static void uninstall() {
-    auto* p = static_cast<RealFontPrompt*>(&rt::prompts());
-    rt::installPrompts(std::move(p->rest_));
-  }
-  int message(const rt::Message& m) override { return rest_->message(m); }
-  int choose(const QString& c, const QString& t, rt::Icon i, const QStringList& b, int d) override {
-    return rest_->choose(c, t, i, b, d);
-  }
-  QString openFile(const rt::FileRequest& r) override { return rest_->openFile(r); }
-  QString saveFile(const rt::FileRequest& r) override { return rest_->saveFile(r); }
-  QString chooseDirectory(const QString& c, const QString& d) override { return rest_->chooseDirectory(c, d); }
-  bool chooseFont(QFont& f, QColor& c) override { return real_.chooseFont(f, c); }
-  bool chooseColour(QColor& c) override { return rest_->chooseColour(c); }
-  bool printerSetup(QPrinter& p) override { return rest_->printerSetup(p); }
-  [[noreturn]] void halt(const QString& t, int c) override {
-    rest_->halt(t, c);
-    std::abort();
-  }
-
- private:
-  std::unique_ptr<rt::Prompts> rest_;
-  rt::QtPrompts real_;
-};
-
 // A new favourite font through the system's font prompt: OK on what it shows stores the face it shows (a
 // new font asks for no face); the same font added again is the duplicate the picker names.
 TEST_F(FontPicker, ANewFontStoresTheFaceThePromptShows) {
-  RealFontPrompt::install();
+  prompts.useSystemFontPrompt();
   QString shown;
   auto okOnWhatIsShown = [&shown](QDialog* d) {
     shown = d->findChild<QFontDialog*>()->currentFont().family();
@@ -187,11 +152,9 @@ TEST_F(FontPicker, ANewFontStoresTheFaceThePromptShows) {
     rt::test::click(d, "Insert");
     rt::test::click(d, "Close");
   });
-  RealFontPrompt::uninstall();
   EXPECT_EQ(other->faces(), QStringList({shown}));
-  ASSERT_EQ(prompts.shown().size(), 1u);
-  EXPECT_EQ(prompts.shown()[0].caption, "Duplicate Key Error");
-  EXPECT_TRUE(prompts.shown()[0].text.contains("FON:KeyTypeFace"));
+  EXPECT_EQ(prompts.captions(), QStringList({"Duplicate Key Error"}));
+  EXPECT_TRUE(prompts.shown().back().text.contains("FON:KeyTypeFace"));
   EXPECT_EQ(rt::test::pendingModalActions(), 0);
 }
 

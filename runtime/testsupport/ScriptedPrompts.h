@@ -52,6 +52,9 @@ class ScriptedPrompts {
   // Lets unexpected prompts pass quietly (answered with their default button); for tests that only
   // look at what was shown.
   void allowUnexpected(bool allow = true);
+  // Font prompts are the system's own dialog, which the test drives as the user does (onNextModal); they
+  // take no scripted answer.
+  void useSystemFontPrompt(bool use = true);
 
   struct Impl;
 
