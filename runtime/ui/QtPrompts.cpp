@@ -166,10 +166,13 @@ class EmbeddedFontDialog : public QFontDialog {
 bool QtPrompts::chooseFont(QFont& font, QColor& colour) {
   QDialog dialog(parentWindow());
   dialog.setWindowTitle(QStringLiteral("Choose Font"));
-  // The dialog finds the style to preselect by its name; a font given by weight and slant alone would
-  // open on whichever style comes first in a family whose regular style has another name ("Book").
+  // The dialog shows the family this system draws the font in (its own, or the one it substitutes for a
+  // family it lacks), and finds the style to preselect by its name; a font given by weight and slant alone
+  // would open on whichever style comes first in a family whose regular style has another name ("Book").
   QFont shown = font;
-  if (shown.styleName().isEmpty()) shown.setStyleName(QFontInfo(font).styleName());
+  const QFontInfo drawn(font);
+  shown.setFamily(drawn.family());
+  if (shown.styleName().isEmpty()) shown.setStyleName(drawn.styleName());
   auto* fonts = new EmbeddedFontDialog(shown, dialog);
   auto* colourButton = new QPushButton(QStringLiteral("&Colour..."), &dialog);
   QColor chosenColour = colour;
