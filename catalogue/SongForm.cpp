@@ -160,7 +160,7 @@ void SongForm::applyAlbumDefaults(const AlbumRecord& album) {
 bool SongForm::windowOpened() {
   SongFormResult().clear();
   if (artistFixed()) TUN().Artist = ALB().Artist;
-  opened_ = {TUN().AlbumID, TUN().Album.text(), TUN().TrackNumber};
+  opened_ = {TUN().AlbumID, TUN().Album.text(), TUN().TrackNumber, TUN().Time};
   followSoundFile();
   if (!loadCategories() || !loadMedia()) return false;
   emit redisplay();
@@ -178,6 +178,9 @@ void SongForm::showSongCategory() { categoryText_ = CategoryChoiceName(categorie
 // ------------------------------------------------------------------------------------------ checks
 
 bool SongForm::acceptTime() {
+  // A time over two hours is read as minutes and seconds typed as hours and minutes; a stored time the
+  // user left as it was (a long recording) is no typing, and OK keeps it.
+  if (validatingAll() && TUN().Time == opened_.time) return true;
   if (ReadTypedSongTime(TUN().Time)) emit redisplay();
   return true;
 }
@@ -280,7 +283,11 @@ bool SongForm::storeTogether(AlbumRecord* newAlbum) {
     if (newAlbum) tun.AlbumID = 0;
     return false;
   }
-  if (!Tunavist.put(tun)) {
+  // A song stored as it stands is not written again: another station's copy of it stays current.
+  TunavistRecord stored;
+  stored.ID = tun.ID;
+  const bool asStored = Tunavist.get(stored, TunavistRecord::KeyID) && stored.sameData(tun);
+  if (!asStored && !Tunavist.put(tun)) {
     tun.TrackNumber = track;
     // Nothing of this is kept; the form's own write of the song tells the user what went wrong.
     write.rollback();

@@ -77,11 +77,12 @@ class SongForm : public CatalogueForm {
   std::unique_ptr<rt::Record> entry_;
   std::vector<CategoryChoice> categories_;
   QString categoryText_;
-  // The song's album and track when the window opened.
+  // The song's album, track and time when the window opened.
   struct Opened {
     qint32 albumID = 0;
     QString album;
     quint8 track = 0;
+    qint32 time = 0;
   } opened_;
 };
 

@@ -76,19 +76,48 @@ qint16 FormatStyle(bool bold, bool italic, bool underline) {
   return styles[(bold ? 1 : 0) + (italic ? 2 : 0) + (underline ? 4 : 0)];
 }
 
+qint16 ToggledStyle(int shown, bool bold, bool italic, bool underline) {
+  constexpr int kWeight = 0xFFF, kStrikeOut = 16384;
+  int style = FormatStyle(bold, italic, underline);
+  const int weight = shown & kWeight;
+  const bool ownWeight = weight != 0 && weight != 400 && weight != 700;
+  if (ownWeight && bold == (weight >= 600)) style = (style & ~kWeight) | weight;
+  return qint16(style | (shown & kStrikeOut));
+}
+
+namespace {
+bool takesText(int kind) { return kind == KindImage || kind == KindString || kind == KindField; }
+}  // namespace
+
+ControlFormat FormatOf(const LayoutControl& c) {
+  ControlFormat f;
+  f.fontName = c.FONTNAME.left(40).trimmed().isEmpty() ? QStringLiteral("Arial") : c.FONTNAME.left(40);
+  f.fontSize = c.FONTSIZE ? c.FONTSIZE : qint16(10);
+  f.fontColour = c.FONTCOLOR;
+  f.fontStyle = c.FONTSTYLE ? c.FONTSTYLE : qint16(400);
+  const QChar j = c.JUSTIFICATION.isEmpty() ? QChar() : c.JUSTIFICATION.at(0).toUpper();
+  f.alignment = j == QLatin1Char('L') ? 1 : j == QLatin1Char('C') ? 2 : j == QLatin1Char('R') ? 3 : 0;
+  f.text = takesText(c.CONTROLTYPE) ? c.PICTURE.left(255) : QString();
+  return f;
+}
+
 bool ApplyFormat(LayoutDesigner& d, const ControlFormat& f) {
   if (!d.CURRENTCONTROL) return false;
   LayoutControl* c = d.control(d.CURRENTBAND, d.CURRENTCONTROL);
   if (!c) return false;
   d.SELECTEDCTRL = SelectControl;
   d.ShowSelection();
-  c->FONTNAME = f.fontName;
+  // What the window showed of the control and was not changed stays as the control holds it (a name or
+  // picture longer than the window shows, a picture written back as it reads); a font left to the
+  // report's takes the values shown for it.
+  const ControlFormat shown = FormatOf(*c);
+  if (f.fontName != shown.fontName || c->FONTNAME.trimmed().isEmpty()) c->FONTNAME = f.fontName;
   c->FONTSTYLE = f.fontStyle;
   c->FONTSIZE = f.fontSize;
   c->FONTCOLOR = f.fontColour;
   if (f.alignment >= 1 && f.alignment <= 3)
     c->JUSTIFICATION = QString(QLatin1Char("LCR"[f.alignment - 1]));
-  if (c->CONTROLTYPE == KindImage || c->CONTROLTYPE == KindString || c->CONTROLTYPE == KindField)
+  if (takesText(c->CONTROLTYPE) && f.text != shown.text)
     c->PICTURE = c->CONTROLTYPE == KindField ? LayoutControl::FieldPicture(f.text) : f.text;
   c->ApplyProperties();
   d.DESIGNCHANGED = 1;
@@ -220,24 +249,40 @@ ControlsAndFieldsWindow::ControlsAndFieldsWindow(QWidget* designerWindow)
   // Names that differ only at their end ("Additional information 1", "... 2") stay told apart.
   fields_->setTextElideMode(Qt::ElideMiddle);
 
+  // Each element changes its own part of the format; the rest stays as the control has it.
   connect(close_b_, &QToolButton::clicked, this, &QWidget::close);
   connect(roll_b_, &QToolButton::clicked, this, [this] { roll(); });
-  connect(fonts_, &QComboBox::activated, this, [this] { apply(); });
-  connect(sizes_, &QComboBox::activated, this, [this] { apply(); });
-  for (QToolButton* b : {bold_b_, italic_b_, underline_b_}) connect(b, &QToolButton::clicked, this, [this] { apply(); });
-  for (QToolButton* b : align_) connect(b, &QToolButton::clicked, this, [this] { apply(); });
+  connect(fonts_, &QComboBox::activated, this, [this] {
+    format_.fontName = fonts_->currentText().left(40);
+    apply();
+  });
+  connect(sizes_, &QComboBox::activated, this, [this] {
+    format_.fontSize = qint16(sizes_->currentData().toInt());
+    apply();
+  });
+  for (QToolButton* b : {bold_b_, italic_b_, underline_b_})
+    connect(b, &QToolButton::clicked, this, [this] {
+      bold_ = bold_b_->isChecked(), italic_ = italic_b_->isChecked(), underline_ = underline_b_->isChecked();
+      format_.fontStyle = ToggledStyle(format_.fontStyle, bold_, italic_, underline_);
+      apply();
+    });
+  for (int i = 0; i < 3; ++i)
+    connect(align_[i], &QToolButton::clicked, this, [this, i] {
+      format_.alignment = i + 1;
+      apply();
+    });
   connect(text_, &QLineEdit::editingFinished, this, [this] {
     if (!updating_ && text_->isModified()) apply();
   });
   connect(colour_b_, &QToolButton::clicked, this, [this] {
     QColor c = rt::report::colourFromCode(format_.fontColour);
-    if (rt::prompts().chooseColour(c)) format_.fontColour = qint32(rt::report::colourCode(c));
+    if (!rt::prompts().chooseColour(c)) return;
+    format_.fontColour = qint32(rt::report::colourCode(c));
     apply();
   });
   connect(more_, &QPushButton::clicked, this, [this] { editText(); });
 
   for (rt::Table* t : {&AllFields, &FonTypes, &R_Types}) UseDesignerTable(*t);
-  align_[0]->setChecked(true);
   const qint64 x = rt::Ini::getNumber(PositionSection, QStringLiteral("WindowXposition"), 1, PositionFile);
   const qint64 y = rt::Ini::getNumber(PositionSection, QStringLiteral("WindowYposition"), 1, PositionFile);
   rememberedHeight_ = unitsToPixels(MinHeight);
@@ -247,7 +292,7 @@ ControlsAndFieldsWindow::ControlsAndFieldsWindow(QWidget* designerWindow)
   remembered_ = pos();
   // The designer grows and moves with its paper: the window keeps off its menus wherever it goes.
   if (designer_) designer_->installEventFilter(this);
-  redisplay();
+  display(nullptr);
 }
 
 QPoint ControlsAndFieldsWindow::clearOfMenus(QPoint wanted) const {
@@ -316,59 +361,70 @@ void ControlsAndFieldsWindow::typeChanged(qint32 reportType) {
 }
 
 void ControlsAndFieldsWindow::controlSelected(LayoutDesigner& d) {
-  LayoutControl* c = d.control(d.CURRENTBAND, d.CURRENTCONTROL);
-  if (!c) return;
+  if (!d.control(d.CURRENTBAND, d.CURRENTCONTROL)) {
+    showSelection(&d);
+    return;
+  }
   d.ResetState(ResetCursor | ResetInsert | ResetTags | ResetDrag);
   d.SELECTEDCTRL = SelectControl;
   d.ShowSelection();
-  format_.fontName = c->FONTNAME.left(40).trimmed().isEmpty() ? QStringLiteral("Arial") : c->FONTNAME.left(40);
-  format_.fontSize = c->FONTSIZE ? c->FONTSIZE : qint16(10);
-  format_.fontColour = c->FONTCOLOR;
-  const int style = c->FONTSTYLE ? c->FONTSTYLE : 400;
-  bold_ = (style & 700) == 700;
-  italic_ = style & 4096;
-  underline_ = style & 8192;
-  const QChar j = c->JUSTIFICATION.isEmpty() ? QChar() : c->JUSTIFICATION.at(0).toUpper();
-  if (j == QLatin1Char('L')) format_.alignment = 1;
-  if (j == QLatin1Char('C')) format_.alignment = 2;
-  if (j == QLatin1Char('R')) format_.alignment = 3;
-  shownKind_ = c->CONTROLTYPE;
-  const bool editable = shownKind_ == KindImage || shownKind_ == KindString || shownKind_ == KindField;
-  format_.text = editable ? c->PICTURE.left(255) : QString();
-  redisplay();
+  showSelection(&d);
   if (designer_) designer_->activateWindow();
+}
+
+void ControlsAndFieldsWindow::showSelection(const LayoutDesigner* d) {
+  const LayoutControl* c = d && d->IsControlSelected() ? d->control(d->CURRENTBAND, d->CURRENTCONTROL) : nullptr;
+  shown_ = c ? Shown{d, d->CURRENTBAND, d->CURRENTCONTROL} : Shown{};
+  display(c);
+}
+
+void ControlsAndFieldsWindow::follow(const LayoutDesigner* d) {
+  const LayoutControl* c = d && d->IsControlSelected() ? d->control(d->CURRENTBAND, d->CURRENTCONTROL) : nullptr;
+  if ((c ? Shown{d, d->CURRENTBAND, d->CURRENTCONTROL} : Shown{}) != shown_) showSelection(d);
+}
+
+void ControlsAndFieldsWindow::display(const LayoutControl* c) {
+  format_ = c ? FormatOf(*c) : ControlFormat{QString(), 0, 0, 0, 0, QString()};
+  rt::report::ReportFont style;
+  style.setStyleCode(format_.fontStyle);
+  bold_ = c && style.bold, italic_ = c && style.italic, underline_ = c && style.underline;
+  shownKind_ = c ? c->CONTROLTYPE : 0;
+  redisplay();
 }
 
 void ControlsAndFieldsWindow::redisplay() {
   updating_ = true;
-  int font = fonts_->findText(format_.fontName, Qt::MatchFixedString);
+  const bool shown = shown_.control != 0;
+  int font = format_.fontName.isEmpty() ? -1 : fonts_->findText(format_.fontName, Qt::MatchFixedString);
   if (font < 0 && !format_.fontName.isEmpty()) {
     // A face the system lacks by that name (a design's "Arial") is listed as it is, in its place.
     font = 0;
     while (font < fonts_->count() && fonts_->itemText(font).compare(format_.fontName, Qt::CaseInsensitive) < 0) ++font;
     fonts_->insertItem(font, format_.fontName);
   }
-  if (font >= 0) fonts_->setCurrentIndex(font);
-  const int size = sizes_->findData(format_.fontSize ? format_.fontSize : 10);
-  if (size >= 0) sizes_->setCurrentIndex(size);
+  fonts_->setCurrentIndex(font);
+  sizes_->setCurrentIndex(shown ? sizes_->findData(format_.fontSize ? format_.fontSize : 10) : -1);
   bold_b_->setChecked(bold_), italic_b_->setChecked(italic_), underline_b_->setChecked(underline_);
-  align_[std::clamp(format_.alignment, 1, 3) - 1]->setChecked(true);
+  // No alignment of the three (none selected, or the control's own "default") checks none of them.
+  for (int i = 0; i < 3; ++i) {
+    align_[i]->setAutoExclusive(false);
+    align_[i]->setChecked(format_.alignment == i + 1);
+    align_[i]->setAutoExclusive(true);
+  }
   tools_[tool_]->setChecked(true);
-  const bool editable = shownKind_ == KindImage || shownKind_ == KindString || shownKind_ == KindField;
+  for (QWidget* w : std::initializer_list<QWidget*>{fonts_, sizes_, bold_b_, italic_b_, underline_b_, colour_b_,
+                                                    align_[0], align_[1], align_[2]})
+    w->setEnabled(shown);
+  const bool editable = shown && takesText(shownKind_);
   text_->setText(format_.text);
+  text_->setModified(false);
   text_->setEnabled(editable);
   more_->setEnabled(editable);
   updating_ = false;
 }
 
 void ControlsAndFieldsWindow::apply() {
-  if (updating_) return;
-  format_.fontName = fonts_->currentText().left(40);
-  format_.fontSize = qint16(sizes_->currentData().toInt());
-  bold_ = bold_b_->isChecked(), italic_ = italic_b_->isChecked(), underline_ = underline_b_->isChecked();
-  format_.fontStyle = FormatStyle(bold_, italic_, underline_);
-  for (int i = 0; i < 3; ++i)
-    if (align_[i]->isChecked()) format_.alignment = i + 1;
+  if (updating_ || !shown_.control) return;
   if (shownKind_ == KindField && !rt::Picture::withinLimits(text_->text())) {
     // A picture beyond what pictures allow is refused, and the picture shown stays the control's.
     QApplication::beep();

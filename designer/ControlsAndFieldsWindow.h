@@ -23,12 +23,17 @@ struct ControlFormat {
   qint32 fontColour = 0;
   qint16 fontSize = 0;
   qint16 fontStyle = 400;
-  int alignment = 1;  // 1 left, 2 centre, 3 right
+  int alignment = 1;  // 1 left, 2 centre, 3 right, 0 none of them (the control's own is kept)
   QString text;
 };
 
 // The style code of the three toggles.
 qint16 FormatStyle(bool bold, bool italic, bool underline);
+// The style a control of style `shown` gets from the three toggles: their code, keeping the control's own
+// weight while bold stays as it was, and its strike-out.
+qint16 ToggledStyle(int shown, bool bold, bool italic, bool underline);
+// The format the window shows for a control: its own values, the defaults where it has none.
+ControlFormat FormatOf(const LayoutControl& control);
 // A font family as the font list shows it: without the foundry a family of several foundries is tagged with.
 QString FaceName(const QString& family);
 // The designer's side of ApplyFormat: the selected control takes the format. False with none selected.
@@ -43,8 +48,12 @@ class ControlsAndFieldsWindow : public QWidget {
   static ControlsAndFieldsWindow* running();
   ~ControlsAndFieldsWindow() override;
 
-  // What the designer tells the window.
+  // What the designer tells the window. A control selected by a click is made current and shown; otherwise
+  // the window shows what is selected (a control's own format, or nothing when no control is), always or
+  // when it changed since it was shown.
   void controlSelected(LayoutDesigner& designer);
+  void showSelection(const LayoutDesigner* designer);
+  void follow(const LayoutDesigner* designer);
   void typeChanged(qint32 reportType);
   void bringForward();
   void placementDone();
@@ -54,6 +63,7 @@ class ControlsAndFieldsWindow : public QWidget {
   void setTool(int tool);
   const ControlFormat& format() const { return format_; }
   int shownKind() const { return shownKind_; }
+  bool showsControl() const { return shown_.control != 0; }
   bool expanded() const { return expanded_; }
   void roll();
 
@@ -72,6 +82,7 @@ class ControlsAndFieldsWindow : public QWidget {
  private:
   explicit ControlsAndFieldsWindow(QWidget* designerWindow);
   void fillFields();
+  void display(const LayoutControl* control);
   void redisplay();
   void apply();
   void editText();
@@ -83,6 +94,12 @@ class ControlsAndFieldsWindow : public QWidget {
 
   QPointer<QWidget> designer_;
   qint32 reportType_ = 0;
+  // The selection shown: the designer, the band and the control (0 for none).
+  struct Shown {
+    const LayoutDesigner* designer = nullptr;
+    qint32 band = 0, control = 0;
+    bool operator==(const Shown&) const = default;
+  } shown_;
   ControlFormat format_;
   bool bold_ = false, italic_ = false, underline_ = false;
   int shownKind_ = 0;

@@ -177,6 +177,9 @@ class SaveOpenWindow : public rt::Window {
     const qint32 design = numberOf(designs_);
     if (designs_->currentItem() && (!save_ || name_->text().isEmpty() || !name_->hasFocus()))
       name_->setText(designs_->currentItem()->text());
+    // Opening, the name is always the highlighted design's: a type without designs names none.
+    else if (!save_ && !designs_->currentItem())
+      name_->clear();
     const QSignalBlocker block(default_);
     default_->setChecked(design && DefaultDesign(type()) == design);
   }

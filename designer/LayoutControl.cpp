@@ -224,9 +224,10 @@ void LayoutControl::fromRecord(int kind, const LayoutControlRecord& r) {
   CONTROLTYPE = quint8(kind);
   CTRL->XPOS = r.x, CTRL->YPOS = r.y, CTRL->WIDTH = r.width, CTRL->HEIGHT = r.height;
   USERFIELDNAME = r.userFieldName.trimmed(), FIELDNAME = r.fieldName.trimmed();
+  // A blank justification is kept as stored: like 'D', it is none of the three.
   JUSTIFICATION = r.justification.trimmed().left(1);
-  if (JUSTIFICATION.isEmpty()) JUSTIFICATION = QStringLiteral("D");
-  if (kind == KindCheckbox && JUSTIFICATION == QLatin1String("D")) JUSTIFICATION = QStringLiteral("R");
+  if (kind == KindCheckbox && (JUSTIFICATION.isEmpty() || JUSTIFICATION == QLatin1String("D")))
+    JUSTIFICATION = QStringLiteral("R");
   // The record's blank padding is gone already; leading blanks and line breaks are the user's own.
   RESIZABLE = r.resizable, PICTURE = kind == KindField ? rt::Picture::clamped(r.text) : r.text;
   TRANSPARENT = r.transparent;

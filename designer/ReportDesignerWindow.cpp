@@ -294,6 +294,8 @@ void ReportDesignerWindow::updateCommands() {
     step_->setSingleStep(d->millimetres() ? 1 : 40);
     step_->setValue(d->GetStep());
   }
+  // However the selection changed (keys, a deleted control, another design), the controls window shows it.
+  if (ControlsAndFieldsWindow* w = ControlsAndFieldsWindow::running()) w->follow(d);
   status1_->setText(canvas_.status(StatusPosition));
   status2_->setText(canvas_.status(StatusSelection));
   view_->resize(view_->sizeHint());
@@ -364,11 +366,15 @@ void ReportDesignerWindow::startControlsWindow() {
     });
   }
   w->typeChanged(session_.design().type);
+  // Opened anew or for another design, it shows the control selected now, or nothing.
+  w->showSelection(session_.designer());
 }
 
 void ReportDesignerWindow::tellSelection(bool control) {
-  ControlsAndFieldsWindow* w = ControlsAndFieldsWindow::running();
-  if (w && control && session_.designer()) w->controlSelected(*session_.designer());
+  if (ControlsAndFieldsWindow* w = ControlsAndFieldsWindow::running()) {
+    if (control && session_.designer()) w->controlSelected(*session_.designer());
+    else w->showSelection(session_.designer());
+  }
   updateCommands();
 }
 

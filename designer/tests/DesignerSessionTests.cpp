@@ -10,14 +10,17 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTest>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolBar>
 #include <QTimer>
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <functional>
+#include <map>
 
 #include "designer/Bandlay.h"
 #include "designer/ControlsAndFieldsWindow.h"
@@ -26,6 +29,7 @@
 #include "designer/DesignerTables.h"
 #include "designer/tests/DesignerBuilder.h"
 #include "designer/ReportDesignerWindow.h"
+#include "runtime/report/ReportFont.h"
 #include "runtime/store/WriteTransaction.h"
 #include "runtime/testsupport/Deadline.h"
 #include "runtime/testsupport/FailAfter.h"
@@ -512,6 +516,44 @@ TEST_F(Session, OpenDesignStartsAtTheDesignThatIsOpen) {
   EXPECT_EQ(rt::test::pendingModalActions(), 0);
 }
 
+// Open Design names the design highlighted: a report type without designs names none, and Enter on it
+// says so without a name; back on a type with designs, Enter opens the one named.
+TEST_F(Session, OpenDesignNamesOnlyADesignOfTheTypeChosen) {
+  addDesign(3, 1, "S1");
+  ASSERT_TRUE(WriteDesignRecords(Contents, 3, MakeRun(DesignLayout{})));
+  addReportType(2, "Covers");
+  setSaveOpenDesignDialog(nullptr);
+  rt::test::ScriptedPrompts prompts;
+  prompts.answer(rt::ButtonOk);
+  ReportDesignerWindow w;
+  w.show();
+  rt::test::onNextModal(
+      [](QDialog* d) {
+        auto* types = d->findChild<QListWidget*>(QStringLiteral("ReportTypes"));
+        auto* name = d->findChild<QLineEdit*>(QStringLiteral("DesignName"));
+        auto chooseType = [types](const QString& type) {
+          const QList<QListWidgetItem*> found = types->findItems(type, Qt::MatchExactly);
+          ASSERT_EQ(found.size(), 1);
+          rt::test::clickOn(types->viewport(), types->visualItemRect(found[0]).center());
+        };
+        EXPECT_EQ(name->text().toStdString(), "S1");
+        chooseType(QStringLiteral("Covers"));
+        EXPECT_EQ(name->text().toStdString(), "") << "Covers has no design to name";
+        rt::test::press(d, Qt::Key_Return);
+        EXPECT_TRUE(d->isVisible());
+        chooseType(QStringLiteral("Songs"));
+        EXPECT_EQ(name->text().toStdString(), "S1");
+        rt::test::press(d, Qt::Key_Return);
+      },
+      QStringLiteral("SaveOpenDesignDialog"));
+  rt::test::trigger(&w, QStringLiteral("DesignerItemOpenLayout"));
+  ASSERT_EQ(prompts.shown().size(), 1u);
+  EXPECT_EQ(prompts.shown()[0].caption, QStringLiteral("Open Existing Design"));
+  EXPECT_EQ(prompts.shown()[0].text.toStdString(), "\nThis design does not exist.  Please select an existing design");
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Report Designer (Songs / S1)"));
+  EXPECT_EQ(rt::test::pendingModalActions(), 0);
+}
+
 // A design of a hundred thousand controls opens under a progress window while the screen keeps answering,
 // within a deadline and a memory cap.
 TEST_F(Session, AHundredThousandControlsOpenWhileTheWindowKeepsAnswering) {
@@ -614,6 +656,215 @@ TEST_F(Session, TheControlsWindowShowsTheFontThePropertiesGive) {
   }
   setControlPropertiesDialog(nullptr);
   w.session().designer()->DESIGNCHANGED = 0;
+}
+
+namespace {
+// A design of the Songs type whose controls hold formats of their own, at the edges the controls window
+// meets: a field with every value set; a text with italic and underline; a field aligned by default, with a
+// face this system lacks whose name is longer than the window's list shows, a size left to the report's
+// and a struck-out bold style; a text whose font is wholly the report's.
+constexpr qint32 kFormatsDesign = 9;
+const QString kLongFace = QStringLiteral("A Face This System Lacks, Named Beyond Forty Characters");
+DesignLayout formatsLayout() {
+  DesignLayout d = songsLayout();
+  auto add = [&d](int kind, int x, const char* text, const QString& face, qint16 style, qint16 size, qint32 colour,
+                  const char* justification) {
+    LayoutControlRecord c = kind == KindField ? fieldRecord(SlotFirstDetail, text) : LayoutControlRecord{};
+    c.slot = SlotFirstDetail, c.x = x, c.y = 40, c.width = 1600, c.height = 200, c.text = QString::fromLatin1(text);
+    c.fontName = face, c.fontStyle = style, c.fontSize = size, c.fontColour = colour;
+    c.justification = QString::fromLatin1(justification);
+    d.bands[0].controls.push_back({kind, c});
+  };
+  add(KindField, 100, "@s50", QStringLiteral("Arial"), 700, 10, 255, "R");
+  add(KindString, 1900, "ENDGROUP", QStringLiteral("DejaVu Serif"), 4096 + 8192, 14, 0, "C");
+  add(KindField, 3700, "@n-12`2", kLongFace, 700 + 16384, 0, 0, "D");
+  add(KindString, 5500, "Total", QString(), 0, 0, 0, "L");
+  return d;
+}
+// The stored control records of a design, in the order of their x.
+std::vector<LayoutControlRecord> storedControls(qint32 design) {
+  std::vector<LayoutControlRecord> out;
+  for (const LayoutRecord& r : ReadDesignRecords(Contents, design))
+    if (r.type == 'C') out.push_back(decodeControl(r.data));
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
+  return out;
+}
+}  // namespace
+
+// The controls window shows the format of the control selected, whenever it is shown: reopened from the
+// tool bar while a control is selected, after another control was selected while it was closed, and
+// nothing at all while no control is selected, a new design's included. Each of its elements then changes
+// the part of the format it stands for and nothing else of the control; where the control leaves its font
+// to the report's, the font values shown ("Arial", 10, 400) are stored with the change.
+TEST_F(Session, TheControlsWindowShowsTheSelectedControlsOwnFormatAndChangesOnlyWhatIsUsed) {
+  const DesignLayout design = formatsLayout();
+  addDesign(kFormatsDesign, 1, "Formats");
+  setSaveOpenDesignDialog([](bool, DesignChoice& c) {
+    c.type = 1, c.typeName = QStringLiteral("Songs"), c.design = kFormatsDesign, c.designName = QStringLiteral("Formats");
+    return true;
+  });
+  rt::test::ScriptedPrompts prompts;
+  ReportDesignerWindow w;
+  w.resize(1000, 700);
+  w.show();
+  auto open = [&] {
+    ASSERT_TRUE(WriteDesignRecords(Contents, kFormatsDesign, MakeRun(design)));
+    rt::test::trigger(&w, QStringLiteral("DesignerItemOpenLayout"));
+    ASSERT_EQ(w.session().design().design, kFormatsDesign);
+  };
+  // A click on the control that stands at x in the detail band.
+  auto select = [&w](int x) {
+    LayoutDesigner& d = *w.session().designer();
+    for (const auto& c : d.band(SlotFirstDetail)->BANDCONTROLS)
+      if (c->CTRL->XPOS == x) {
+        const ControlGeometry& g = *c->CTRL;
+        rt::test::clickOn(w.canvasView(), w.canvasView()->toWidget(g.WINXPOS + 50, g.WINYPOS + 50).toPoint());
+        ASSERT_TRUE(d.IsControlSelected());
+        ASSERT_EQ(d.selectedControl()->CTRL->XPOS, x);
+        return;
+      }
+    FAIL() << "no control at " << x;
+  };
+  auto controls = [] { return ControlsAndFieldsWindow::running(); };
+  auto closeAndReopen = [&] {
+    rt::test::click(controls(), QStringLiteral("Close"));
+    ASSERT_FALSE(controls());
+    rt::test::trigger(&w, QStringLiteral("ControlsAndFields"));
+    ASSERT_TRUE(controls());
+  };
+  struct Shown {
+    std::string face, size;
+    bool bold, italic, underline;
+    int alignment;  // 1..3, 0 none checked
+    std::string text;
+    bool editable;
+  };
+  auto shown = [&]() -> Shown {
+    ControlsAndFieldsWindow* c = controls();
+    Shown s{};
+    s.face = c->findChild<QComboBox*>(QStringLiteral("Fonts"))->currentText().toStdString();
+    s.size = c->findChild<QComboBox*>(QStringLiteral("Sizes"))->currentText().toStdString();
+    s.bold = c->findChild<QToolButton*>(QStringLiteral("Bold"))->isChecked();
+    s.italic = c->findChild<QToolButton*>(QStringLiteral("Italic"))->isChecked();
+    s.underline = c->findChild<QToolButton*>(QStringLiteral("Underline"))->isChecked();
+    for (int i = 1; i <= 3; ++i)
+      if (c->findChild<QToolButton*>(QStringLiteral("Align%1").arg(i))->isChecked()) s.alignment = i;
+    s.text = c->findChild<QLineEdit*>(QStringLiteral("Text"))->text().toStdString();
+    s.editable = c->findChild<QLineEdit*>(QStringLiteral("Text"))->isEnabled();
+    return s;
+  };
+  auto expectShown = [&](const Shown& e, const char* when) {
+    SCOPED_TRACE(when);
+    const Shown s = shown();
+    EXPECT_EQ(s.face, e.face);
+    EXPECT_EQ(s.size, e.size);
+    EXPECT_EQ(s.bold, e.bold);
+    EXPECT_EQ(s.italic, e.italic);
+    EXPECT_EQ(s.underline, e.underline);
+    EXPECT_EQ(s.alignment, e.alignment);
+    EXPECT_EQ(s.text, e.text);
+    EXPECT_EQ(s.editable, e.editable);
+    const bool any = !e.face.empty();
+    for (const char* element : {"Fonts", "Sizes", "Bold", "Italic", "Underline", "FontColour", "Align1"})
+      EXPECT_EQ(controls()->findChild<QWidget*>(QString::fromLatin1(element))->isEnabled(), any) << element;
+  };
+  const Shown nothing{"", "", false, false, false, 0, "", false};
+  const Shown field{"Arial", "10", true, false, false, 3, "@s50", true};
+  const Shown text{"DejaVu Serif", "14", false, true, true, 2, "ENDGROUP", true};
+
+  open();
+  expectShown(nothing, "a design opened, nothing selected");
+  select(100);
+  expectShown(field, "the field selected");
+  closeAndReopen();
+  expectShown(field, "reopened from the tool bar");
+  rt::test::click(controls(), QStringLiteral("Close"));
+  select(1900);
+  rt::test::trigger(&w, QStringLiteral("ControlsAndFields"));
+  expectShown(text, "another control selected while it was closed");
+  const Shown defaults{kLongFace.left(40).toStdString(), "10", true, false, false, 0, "@n-12`2", true};
+  const Shown reports{"Arial", "10", false, false, false, 1, "Total", true};
+  select(3700);
+  expectShown(defaults, "a default alignment, a face this system lacks and a size left to the report's");
+  select(5500);
+  expectShown(reports, "a font wholly the report's");
+  // Tab walks the selection on to the next control: the window follows it.
+  rt::test::press(&w, Qt::Key_Tab);
+  ASSERT_TRUE(w.session().designer()->IsControlSelected());
+  const std::map<int, const Shown*> byPlace = {{100, &field}, {1900, &text}, {3700, &defaults}, {5500, &reports}};
+  const int reached = w.session().designer()->selectedControl()->CTRL->XPOS;
+  ASSERT_NE(reached, 5500);
+  expectShown(*byPlace.at(reached), "the control Tab reached");
+  const ControlGeometry& paper = *w.session().designer()->PAPERCTRL;
+  rt::test::clickOn(w.canvasView(), w.canvasView()->toWidget(paper.WINXPOS + 20, paper.WINYPOS + 20).toPoint());
+  ASSERT_FALSE(w.session().designer()->IsControlSelected());
+  expectShown(nothing, "the paper selected");
+  select(100);
+  rt::test::trigger(&w, QStringLiteral("DesignerItemNewLayout"));
+  expectShown(nothing, "a new design");
+  closeAndReopen();
+  expectShown(nothing, "a new design, reopened");
+  w.session().designer()->DESIGNCHANGED = 0;
+
+  // Each element used on a control selected before the window was closed and reopened.
+  const QColor green(0, 128, 0);
+  const struct Case {
+    const char* what;
+    int control;  // its x
+    std::function<void(QWidget*)> use;
+    std::function<void(LayoutControlRecord&)> change;
+  } cases[] = {
+      {"Bold off", 100, [](QWidget* c) { rt::test::click(c, QStringLiteral("Bold")); },
+       [](LayoutControlRecord& r) { r.fontStyle = 400; }},
+      {"Italic on", 100, [](QWidget* c) { rt::test::click(c, QStringLiteral("Italic")); },
+       [](LayoutControlRecord& r) { r.fontStyle = 700 + 4096; }},
+      {"Underline off", 1900, [](QWidget* c) { rt::test::click(c, QStringLiteral("Underline")); },
+       [](LayoutControlRecord& r) { r.fontStyle = 4096; }},
+      {"a size", 100, [](QWidget* c) { rt::test::choose(c, QStringLiteral("Sizes"), QStringLiteral("14")); },
+       [](LayoutControlRecord& r) { r.fontSize = 14; }},
+      {"a face", 100, [](QWidget* c) { rt::test::choose(c, QStringLiteral("Fonts"), QStringLiteral("DejaVu Sans")); },
+       [](LayoutControlRecord& r) { r.fontName = QStringLiteral("DejaVu Sans"); }},
+      {"a colour", 100, [](QWidget* c) { rt::test::click(c, QStringLiteral("FontColour")); },
+       [&green](LayoutControlRecord& r) { r.fontColour = qint32(rt::report::colourCode(green)); }},
+      {"an alignment", 100, [](QWidget* c) { rt::test::click(c, QStringLiteral("Align2")); },
+       [](LayoutControlRecord& r) { r.justification = QStringLiteral("C"); }},
+      {"a picture", 100, [](QWidget* c) { rt::test::type(c, QStringLiteral("Text"), QStringLiteral("@s20")); },
+       [](LayoutControlRecord& r) { r.text = QStringLiteral("@s20"); }},
+      {"a text", 1900, [](QWidget* c) { rt::test::type(c, QStringLiteral("Text"), QStringLiteral("END")); },
+       [](LayoutControlRecord& r) { r.text = QStringLiteral("END"); }},
+      // The face, picture and default alignment stay whole; the size left to the report's takes the 10 shown.
+      {"Bold off where the font leaves values to the report", 3700,
+       [](QWidget* c) { rt::test::click(c, QStringLiteral("Bold")); },
+       [](LayoutControlRecord& r) { r.fontStyle = 400 + 16384, r.fontSize = 10; }},
+      // Wholly the report's font: the shown "Arial", 10 and 400 are stored with the italic.
+      {"Italic where the font is the report's", 5500, [](QWidget* c) { rt::test::click(c, QStringLiteral("Italic")); },
+       [](LayoutControlRecord& r) { r.fontName = QStringLiteral("Arial"), r.fontSize = 10, r.fontStyle = 4096; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    open();
+    const std::vector<LayoutControlRecord> before = storedControls(kFormatsDesign);
+    select(c.control);
+    closeAndReopen();
+    if (c.what == std::string("a colour")) prompts.answerColour(green);
+    c.use(controls());
+    rt::test::trigger(&w, QStringLiteral("DesignerItemSaveLayout"));
+    std::vector<LayoutControlRecord> expected = before;
+    for (LayoutControlRecord& r : expected)
+      if (r.x == c.control) c.change(r);
+    const std::vector<LayoutControlRecord> after = storedControls(kFormatsDesign);
+    ASSERT_EQ(after.size(), expected.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+      EXPECT_EQ(after[i].fontName.toStdString(), expected[i].fontName.toStdString()) << i;
+      EXPECT_EQ(after[i].fontStyle, expected[i].fontStyle) << i;
+      EXPECT_EQ(after[i].fontSize, expected[i].fontSize) << i;
+      EXPECT_EQ(after[i].fontColour, expected[i].fontColour) << i;
+      EXPECT_EQ(after[i].justification.toStdString(), expected[i].justification.toStdString()) << i;
+      EXPECT_EQ(after[i].text.toStdString(), expected[i].text.toStdString()) << i;
+      EXPECT_TRUE(after[i] == expected[i]) << i;
+    }
+  }
+  EXPECT_TRUE(prompts.done());
 }
 
 // The controls window opens on the screen and off the designer's menus and tools, and keeps off them when the

@@ -1,8 +1,12 @@
 // The favourite-font picker and the two font forms in their windows, headless, with scripted dialogs.
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFontDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include "labels/SelectFont.h"
 #include "labels/tests/LabelsFixture.h"
@@ -118,6 +122,40 @@ TEST_F(FontPicker, CancellingTheFontDialogOrChoosingAStoredFontAddsNothing) {
   ASSERT_EQ(prompts.shown().size(), 3u);
   EXPECT_EQ(prompts.shown()[2].caption, "Duplicate Key Error");
   EXPECT_TRUE(prompts.shown()[2].text.contains("FON:KeyTypeFace"));
+}
+
+// A new favourite font through the system's font prompt: OK on what it shows stores the face it shows (a
+// new font asks for no face); the same font added again is the duplicate the picker names.
+TEST_F(FontPicker, ANewFontStoresTheFaceThePromptShows) {
+  prompts.useSystemFontPrompt();
+  QString shown;
+  auto okOnWhatIsShown = [&shown](QDialog* d) {
+    shown = d->findChild<QFontDialog*>()->currentFont().family();
+    rt::test::clickOn(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+  };
+  qint64 id = 0;
+  pick(id, [&](QDialog* d) {
+    rt::test::onNextModal(okOnWhatIsShown);
+    rt::test::click(d, "Insert");
+    EXPECT_FALSE(shown.trimmed().isEmpty());
+    EXPECT_EQ(other->faces(), QStringList({shown}));
+    // The same again: the form stays open after the duplicate's message, and is cancelled then.
+    prompts.answer(rt::ButtonOk);
+    rt::test::onNextModal([&](QDialog* prompt) {
+      QWidget* form = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("UpdateFonts") && w->isVisible()) form = w;
+      ASSERT_TRUE(form);
+      okOnWhatIsShown(prompt);
+      QTimer::singleShot(0, form, [form] { rt::test::click(form, "Cancel"); });
+    });
+    rt::test::click(d, "Insert");
+    rt::test::click(d, "Close");
+  });
+  EXPECT_EQ(other->faces(), QStringList({shown}));
+  EXPECT_EQ(prompts.captions(), QStringList({"Duplicate Key Error"}));
+  EXPECT_TRUE(prompts.shown().back().text.contains("FON:KeyTypeFace"));
+  EXPECT_EQ(rt::test::pendingModalActions(), 0);
 }
 
 TEST_F(FontPicker, FreeformTakesAnyTextAndAPickedColour) {

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "runtime/ui/QtPrompts.h"
+
 namespace rt::test {
 
 namespace {
@@ -22,6 +24,7 @@ struct ScriptedPrompts::Impl : Prompts {
   std::vector<Shown> shown;
   bool allowUnexpected = false;
   std::function<void(const Shown&)> look;
+  bool systemFontPrompt = false;
 
   bool take(Answer::Kind kind, const Shown& s, Answer* out) {
     shown.push_back(s);
@@ -66,6 +69,7 @@ struct ScriptedPrompts::Impl : Prompts {
     return !answers.empty() && answers.front().kind == Answer::Accept && !answers.front().accept ? Answer::Accept : kind;
   }
   bool chooseFont(QFont& font, QColor& colour) override {
+    if (systemFontPrompt) return QtPrompts().chooseFont(font, colour);
     Answer a;
     const Answer::Kind kind = dialogAnswer(Answer::Font);
     if (!take(kind, {QStringLiteral("font"), {}, font.family(), 0, 0, Icon::None, {}}, &a) || kind == Answer::Accept)
@@ -154,6 +158,7 @@ QStringList ScriptedPrompts::captions() const {
 
 bool ScriptedPrompts::done() const { return impl_->answers.empty(); }
 void ScriptedPrompts::allowUnexpected(bool allow) { impl_->allowUnexpected = allow; }
+void ScriptedPrompts::useSystemFontPrompt(bool use) { impl_->systemFontPrompt = use; }
 
 void ScriptedPrompts::whileShown(std::function<void(const Shown&)> look) { impl_->look = std::move(look); }
 

@@ -55,6 +55,9 @@ class ScriptedPrompts {
   void allowUnexpected(bool allow = true);
   // Runs as each prompt shows, before it is answered: what holds while the user reads it.
   void whileShown(std::function<void(const Shown&)> look);
+  // Font prompts are the system's own dialog, which the test drives as the user does (onNextModal); they
+  // take no scripted answer.
+  void useSystemFontPrompt(bool use = true);
 
   struct Impl;
 

@@ -9,6 +9,7 @@
 #include <QFontInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -131,18 +132,48 @@ QString QtPrompts::chooseDirectory(const QString& caption, const QString& direct
   return QFileDialog::getExistingDirectory(parentWindow(), caption, startDir(directory));
 }
 
+namespace {
+
+// Qt's font dialog shown inside the prompt. On its own it closes itself on Enter and Escape (and on Enter
+// in its lists), which would leave the prompt empty of lists with OK still there; here every way it would
+// close answers the prompt instead, so Enter accepts and Escape cancels wherever the keys are.
+class EmbeddedFontDialog : public QFontDialog {
+ public:
+  EmbeddedFontDialog(const QFont& font, QDialog& prompt) : QFontDialog(font, &prompt), prompt_(prompt) {
+    setOptions(QFontDialog::NoButtons);
+    setWindowFlags(Qt::Widget);
+  }
+  void done(int result) override { prompt_.done(result); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    const bool plain = !e->modifiers() || (e->modifiers() == Qt::KeypadModifier && e->key() == Qt::Key_Enter);
+    if (plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+      prompt_.accept();
+      return;
+    }
+    QFontDialog::keyPressEvent(e);
+  }
+
+ private:
+  QDialog& prompt_;
+};
+
+}  // namespace
+
 // The font dialog of the platform chose the colour with the face, size and style; Qt's has no colour, so
 // a colour button sits beside it.
 bool QtPrompts::chooseFont(QFont& font, QColor& colour) {
   QDialog dialog(parentWindow());
   dialog.setWindowTitle(QStringLiteral("Choose Font"));
-  // The dialog finds the style to preselect by its name; a font given by weight and slant alone would
-  // open on whichever style comes first in a family whose regular style has another name ("Book").
+  // The dialog shows the family this system draws the font in (its own, or the one it substitutes for a
+  // family it lacks), and finds the style to preselect by its name; a font given by weight and slant alone
+  // would open on whichever style comes first in a family whose regular style has another name ("Book").
   QFont shown = font;
-  if (shown.styleName().isEmpty()) shown.setStyleName(QFontInfo(font).styleName());
-  auto* fonts = new QFontDialog(shown, &dialog);
-  fonts->setOptions(QFontDialog::NoButtons);
-  fonts->setWindowFlags(Qt::Widget);
+  const QFontInfo drawn(font);
+  shown.setFamily(drawn.family());
+  if (shown.styleName().isEmpty()) shown.setStyleName(drawn.styleName());
+  auto* fonts = new EmbeddedFontDialog(shown, dialog);
   auto* colourButton = new QPushButton(QStringLiteral("&Colour..."), &dialog);
   QColor chosenColour = colour;
   auto showColour = [&] {
@@ -157,6 +188,10 @@ bool QtPrompts::chooseFont(QFont& font, QColor& colour) {
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  // No button takes Enter by taking the focus: Enter is OK wherever the keys are.
+  for (QPushButton* b : {colourButton, buttons->button(QDialogButtonBox::Ok), buttons->button(QDialogButtonBox::Cancel)})
+    b->setAutoDefault(false);
+  buttons->button(QDialogButtonBox::Ok)->setDefault(true);
   auto* row = new QHBoxLayout;
   row->addWidget(colourButton);
   row->addStretch();
@@ -166,12 +201,13 @@ bool QtPrompts::chooseFont(QFont& font, QColor& colour) {
   column->addLayout(row);
   fonts->show();
   // A family this system lacks is shown as its substitute; unless the user picks another family, the
-  // family asked for is the one kept, so a design's "Arial" stays "Arial" on every installation.
+  // family asked for is the one kept, so a design's "Arial" stays "Arial" on every installation. No family
+  // asked for has nothing to keep: the family shown is the one given back.
+  const QString askedFamily = font.family();
   const QString shownFamily = fonts->currentFont().family();
   if (dialog.exec() != QDialog::Accepted) return false;
-  const QString askedFamily = font.family();
   font = fonts->currentFont();
-  if (font.family() == shownFamily) font.setFamily(askedFamily);
+  if (!askedFamily.trimmed().isEmpty() && font.family() == shownFamily) font.setFamily(askedFamily);
   colour = chosenColour;
   return true;
 }

@@ -391,6 +391,12 @@ QueryWizardWindow::QueryWizardWindow(QueryFieldsQueue& fields, const QString& qu
   connect(finishButton, &QPushButton::clicked, this, &QueryWizardWindow::finish);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+  // Enter ends the wizard on either page, as it does wherever the wizard opens: on the saved queries by
+  // running the highlighted one, on the current query by Finish (the frame makes that the default).
+  connect(&steps_, &WizardSteps::stepChanged, this, [this, selectQuery] {
+    if (steps_.step() == 1) selectQuery->setDefault(true);
+  });
+
   andButton->setEnabled(!fields.fields.empty());
   orButton->setEnabled(!fields.fields.empty());
   steps_.goTo(startAtSavedQueries && savedQueriesKept() ? 1 : 2);

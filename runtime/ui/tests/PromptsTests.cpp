@@ -9,12 +9,16 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <functional>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
+#include "runtime/testsupport/UserInput.h"
 #include "runtime/ui/QtPrompts.h"
 #include "runtime/ui/RepeatedMessages.h"
 #include "runtime/ui/Thread.h"
@@ -111,6 +115,70 @@ TEST(Prompts, TheFontDialogKeepsTheFamilyAskedForAndFileDialogsATypedDirectory) 
   });
   rt::prompts().saveFile({QStringLiteral("Export"), {}, QStringLiteral("All files|*.*"), elsewhere.filePath("designs.tps")});
   EXPECT_EQ(shownDirectory, QDir(elsewhere.path()).absolutePath());
+  rt::installPrompts(std::move(previous));
+}
+
+// The font prompt answers Enter with OK and Escape with Cancel wherever the keys are in it, the font
+// dialog's own entries and lists included, and never closes the lists alone. With no family asked for (a
+// new favourite font) the face given back is the one the prompt showed.
+TEST(Prompts, EnterAcceptsAndEscapeCancelsTheFontPromptWhereverTheKeysAre) {
+  auto previous = rt::installPrompts(std::make_unique<rt::QtPrompts>());
+  // The font dialog's entries and lists come in the order face, style, size.
+  struct Place {
+    const char* name;
+    std::function<QWidget*(QDialog*)> find;
+  };
+  auto entry = [](int i) {
+    return [i](QDialog* d) -> QWidget* { return d->findChild<QFontDialog*>()->findChildren<QLineEdit*>().value(i); };
+  };
+  auto list = [](int i) {
+    return [i](QDialog* d) -> QWidget* { return d->findChild<QFontDialog*>()->findChildren<QListView*>().value(i); };
+  };
+  auto button = [](const char* text) {
+    return [text](QDialog* d) -> QWidget* {
+      for (QPushButton* b : d->findChildren<QPushButton*>())
+        if (b->isVisible() && b->text() == QLatin1String(text)) return b;
+      return nullptr;
+    };
+  };
+  const Place places[] = {{"face entry", entry(0)}, {"face list", list(0)},  {"style entry", entry(1)},
+                          {"style list", list(1)},  {"size entry", entry(2)}, {"size list", list(2)},
+                          {"colour button", button("&Colour...")}};
+  const struct {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    bool accepted;
+  } keys[] = {{"Return", Qt::Key_Return, {}, true}, {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, true},
+              {"Escape", Qt::Key_Escape, {}, false}};
+  for (const Place& p : places) {
+    for (const auto& k : keys) {
+      SCOPED_TRACE(std::string(k.name) + " in the " + p.name);
+      QString shownFace;
+      bool closedByTheKey = false;
+      rt::test::onNextModal([&](QDialog* d) {
+        QWidget* at = p.find(d);
+        ASSERT_TRUE(at);
+        // Into a list where its highlighted row is (the click changes nothing), into the rest anywhere.
+        auto* view = qobject_cast<QListView*>(at);
+        if (view)
+          rt::test::clickOn(view->viewport(), view->visualRect(view->currentIndex()).center());
+        else
+          at->setFocus(Qt::MouseFocusReason);
+        shownFace = d->findChild<QFontDialog*>()->currentFont().family();
+        rt::test::press(d, k.key, k.modifiers);
+        closedByTheKey = !d->isVisible();
+        if (d->isVisible()) d->reject();
+      });
+      QFont font{QString()};
+      QColor colour(Qt::black);
+      EXPECT_EQ(rt::prompts().chooseFont(font, colour), k.accepted);
+      EXPECT_TRUE(closedByTheKey) << "the key answered the whole prompt";
+      EXPECT_FALSE(shownFace.isEmpty());
+      if (k.accepted) EXPECT_EQ(font.family(), shownFace);
+    }
+  }
+  EXPECT_EQ(rt::test::pendingModalActions(), 0);
   rt::installPrompts(std::move(previous));
 }
 

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <functional>
 
 #include "runtime/expr/Parser.h"
 #include "runtime/testsupport/Modal.h"
@@ -374,6 +375,44 @@ TEST(QueryWizard, FinishOffersToSaveAndTheSavedQueryRunsFromTheList) {
   ASSERT_TRUE(TC_QWIZARD(again, "SONGS", chosen, 1));
   EXPECT_EQ(chosen, "(TUN:Rating >= 4)");
   EXPECT_TRUE(prompts.done());
+  TCQW_FileName().clear();
+}
+
+// Enter ends the wizard on whichever page it opens, as it does in each program that runs it: on the saved
+// queries it runs the highlighted one, on the query being built it is Finish; and after going Back from
+// the query to the saved ones it is again the running of the highlighted query.
+TEST(QueryWizard, EnterEndsTheWizardOnEitherPage) {
+  test::Sandbox sandbox;
+  TCQW_FileName() = "tvpquery";
+  test::ScriptedPrompts prompts;
+  QueryDraft saved;
+  ASSERT_TRUE(saved.setManual("TUN:Rating > 2"));
+  ASSERT_TRUE(SavedQueries::save("SONGS", SavedQuery{"Well rated", saved}));
+  QueryFieldsQueue fields = loadedFields();
+  const struct {
+    const char* how;
+    int startAtSavedQueries;
+    std::function<void(QDialog*)> before;
+    const char* filter;
+  } cases[] = {
+      {"on the saved queries", 1, [](QDialog*) {}, "TUN:Rating > 2"},
+      {"on the query", 0, [](QDialog*) {}, "TUN:Artist = 'x'"},
+      {"back on the saved queries", 0, [](QDialog* w) { test::click(w, "Back"); }, "TUN:Rating > 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    QString filter = "TUN:Artist = 'x'";
+    test::onNextModal([&c](QDialog* w) {
+      c.before(w);
+      test::press(w, Qt::Key_Return);
+      EXPECT_FALSE(w->isVisible()) << "Enter ended the wizard";
+      if (w->isVisible()) w->reject();
+    });
+    EXPECT_TRUE(TC_QWIZARD(fields, "SONGS", filter, c.startAtSavedQueries));
+    EXPECT_EQ(filter.toStdString(), c.filter);
+  }
+  EXPECT_TRUE(prompts.done());
+  EXPECT_EQ(test::pendingModalActions(), 0);
   TCQW_FileName().clear();
 }
 
