@@ -4,13 +4,17 @@
 # machine weighs on every entry alike) and the medians are printed: the run's real time and the process's
 # peak resident memory. Every report benchmark prints its report once in its process; a benchmark that runs
 # more than one iteration there (the labels, printed one after another) reports the mean of its iterations.
+# Where a benchmark counts them (the PDF runs do), a second line gives the medians of where its time went:
+# processor time, time off a processor (waiting for one, or asleep), bytes written and the load average.
 #
 #   bench/fresh-runs.sh [-n 3] build/bench/bench_report_pdf:Standard_SongsByArtist/100000/ \
 #       build/bench/bench_report_pdf:Standard_SongsByArtist_Raw/100000/ ...
 set -euo pipefail
 rounds=3
 if [[ "${1:-}" == "-n" ]]; then rounds=$2; shift 2; fi
-declare -A times peaks
+declare -A times peaks spent
+# The counters of a run's time that a second line gives, when the benchmark has them.
+counters=(cpu_s off_cpu_s run_queue_s blocked_s MB_written load)
 for ((r = 1; r <= rounds; r++)); do
   for entry in "$@"; do
     program=${entry%%:*} name=${entry#*:}
@@ -21,6 +25,11 @@ for ((r = 1; r <= rounds; r++)); do
     seconds=$(echo "$line" | awk -F, '{ unit = $5; t = $3; gsub(/"/, "", unit);
       print t / (unit == "ns" ? 1e9 : unit == "us" ? 1e6 : unit == "ms" ? 1e3 : 1) }')
     times[$entry]+="$seconds "
+    header=$(head -1 "$out")
+    for c in "${counters[@]}"; do
+      column=$(echo "$header" | tr ',' '\n' | grep -nx "\"$c\"" | cut -d: -f1 || true)
+      [[ -n "$column" ]] && spent[$entry,$c]+="$(echo "$line" | cut -d, -f"$column") "
+    done
     peaks[$entry]+="$(($(cat "$out.rss") / 1024)) "
     rm -f "$out" "$out.rss"
   done
@@ -31,4 +40,9 @@ for entry in "$@"; do
   printf '%-70s %12s  %6d MiB  (runs: %s)\n' "$entry" \
     "$(echo "${times[$entry]}" | median | awk '{ if ($1 < 1) printf "%.2f ms", $1 * 1000; else printf "%.2f s", $1 }')" \
     "$(echo "${peaks[$entry]}" | median)" "${times[$entry]% }"
+  parts=
+  for c in "${counters[@]}"; do
+    [[ -n "${spent[$entry,$c]:-}" ]] && parts+="$(printf ' %s %s' "$c" "$(echo "${spent[$entry,$c]}" | median)")"
+  done
+  [[ -n "$parts" ]] && printf '%-70s %s\n' "" "${parts# }"
 done
