@@ -4,23 +4,53 @@
 # machine weighs on every entry alike) and the medians are printed: the run's real time and the process's
 # peak resident memory. Every report benchmark prints its report once in its process; a benchmark that runs
 # more than one iteration there (the labels, printed one after another) reports the mean of its iterations.
+# Where a benchmark counts them (the PDF runs do), a second line gives the medians of where its time went:
+# processor time, time off a processor (waiting for one, or asleep), bytes written and the load average.
 #
-#   bench/fresh-runs.sh [-n 3] build/bench/bench_report_pdf:Standard_SongsByArtist/100000/ \
+# With -t the entries of a round run together, each in its own process at the same time: on a machine whose
+# load comes and goes, a pair run side by side meets the same load, where runs one after another may not.
+#
+#   bench/fresh-runs.sh [-n 3] [-t] build/bench/bench_report_pdf:Standard_SongsByArtist/100000/ \
 #       build/bench/bench_report_pdf:Standard_SongsByArtist_Raw/100000/ ...
 set -euo pipefail
 rounds=3
-if [[ "${1:-}" == "-n" ]]; then rounds=$2; shift 2; fi
-declare -A times peaks
+together=
+while [[ "${1:-}" == -* ]]; do
+  case $1 in
+    -n) rounds=$2; shift 2 ;;
+    -t) together=1; shift ;;
+    *) echo "fresh-runs: unknown option $1" >&2; exit 2 ;;
+  esac
+done
+declare -A times peaks spent
+# The counters of a run's time that a second line gives, when the benchmark has them.
+counters=(cpu_s off_cpu_s run_queue_s blocked_s MB_written load)
+run() {
+  local program=${1%%:*} name=${1#*:}
+  /usr/bin/time -f '%M' -o "$2.rss" "$program" --benchmark_filter="^${name}" --benchmark_format=csv >"$2" 2>/dev/null
+}
 for ((r = 1; r <= rounds; r++)); do
+  outs=()
   for entry in "$@"; do
-    program=${entry%%:*} name=${entry#*:}
     out=$(mktemp)
-    /usr/bin/time -f '%M' -o "$out.rss" "$program" --benchmark_filter="^${name}" --benchmark_format=csv >"$out" 2>/dev/null
-    line=$(grep -E "^\"?${name}" "$out" | head -1)
+    outs+=("$out")
+    if [[ -n "$together" ]]; then run "$entry" "$out" & else run "$entry" "$out"; fi
+  done
+  wait
+  i=0
+  for entry in "$@"; do
+    name=${entry#*:} out=${outs[$i]}
+    i=$((i + 1))
+    line=$(grep -E "^\"?${name}" "$out" | head -1 || true)
     if [[ -z "$line" || "$line" == *error* ]]; then echo "$entry: no result" >&2; cat "$out" >&2; rm -f "$out" "$out.rss"; exit 1; fi
     seconds=$(echo "$line" | awk -F, '{ unit = $5; t = $3; gsub(/"/, "", unit);
       print t / (unit == "ns" ? 1e9 : unit == "us" ? 1e6 : unit == "ms" ? 1e3 : 1) }')
     times[$entry]+="$seconds "
+    header=$(head -1 "$out")
+    for c in "${counters[@]}"; do
+      column=$(echo "$header" | tr ',' '\n' | grep -nx "\"$c\"" | cut -d: -f1 || true)
+      [[ -n "$column" ]] && spent[$entry,$c]+="$(echo "$line" | cut -d, -f"$column") "
+    done
     peaks[$entry]+="$(($(cat "$out.rss") / 1024)) "
     rm -f "$out" "$out.rss"
   done
@@ -31,4 +61,9 @@ for entry in "$@"; do
   printf '%-70s %12s  %6d MiB  (runs: %s)\n' "$entry" \
     "$(echo "${times[$entry]}" | median | awk '{ if ($1 < 1) printf "%.2f ms", $1 * 1000; else printf "%.2f s", $1 }')" \
     "$(echo "${peaks[$entry]}" | median)" "${times[$entry]% }"
+  parts=
+  for c in "${counters[@]}"; do
+    [[ -n "${spent[$entry,$c]:-}" ]] && parts+="$(printf ' %s %s' "$c" "$(echo "${spent[$entry,$c]}" | median)")"
+  done
+  [[ -n "$parts" ]] && printf '%-70s %s\n' "" "${parts# }"
 done

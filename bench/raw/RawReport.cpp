@@ -111,10 +111,12 @@ void RawPages::cells(const RawBand& b, double x, double y, const std::function<Q
     const QRectF r = c.rect.translated(x, y);
     switch (c.kind) {
       case RawCell::Kind::Text:
-        text(c, r,
-             c.value && value ? c.format.write(value(i++))
-             : c.pageNumber   ? c.format.write(QVariant(qint64(pages_)))
-                              : c.text);
+        if (c.value && value)
+          text(c, r, c.format.write(value(i++)));
+        else if (c.pageNumber)
+          text(c, r, c.format.write(QVariant(qint64(pages_))));
+        else
+          text(c, r, c.text, true);
         break;
       case RawCell::Kind::Box:
         painter_.save();
@@ -135,11 +137,18 @@ void RawPages::cells(const RawBand& b, double x, double y, const std::function<Q
   }
 }
 
-void RawPages::text(const RawCell& c, QRectF r, const QString& s) {
+void RawPages::text(const RawCell& c, QRectF r, const QString& s, bool fixed) {
   QFont f = c.font;
   if (c.shrinks && !c.multiLine) {
-    const double wide = QFontMetricsF(f, &printer_).horizontalAdvance(s) * 1000.0 / dpi_;
-    if (wide > r.width()) f.setPointSizeF(f.pointSizeF() * r.width() / wide);
+    // A text that is the same on every page (a heading) is fitted once.
+    const auto known = fixed ? fitted_.find(&c) : fitted_.end();
+    if (known != fitted_.end()) {
+      f = known->second;
+    } else {
+      const double wide = QFontMetricsF(f, &printer_).horizontalAdvance(s) * 1000.0 / dpi_;
+      if (wide > r.width()) f.setPointSizeF(f.pointSizeF() * r.width() / wide);
+      if (fixed) fitted_.emplace(&c, f);
+    }
   }
   if (!font_ || *font_ != f) {
     font_ = f;

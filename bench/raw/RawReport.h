@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <sqlite3.h>
+#include <unordered_map>
 #include <vector>
 
 namespace bench {
@@ -89,7 +90,7 @@ class RawPages {
  private:
   bool newPage();
   void cells(const RawBand& band, double x, double y, const std::function<QVariant(int)>& value);
-  void text(const RawCell& c, QRectF box, const QString& s);
+  void text(const RawCell& c, QRectF box, const QString& s, bool fixed = false);
   QRectF device(const QRectF& mils) const;
 
   QPrinter& printer_;
@@ -101,6 +102,7 @@ class RawPages {
   bool failed_ = false;
   std::optional<QFont> font_;
   QColor colour_;
+  std::unordered_map<const RawCell*, QFont> fitted_;
 };
 
 // The metric-compatible faces this system has for the faces the designs name (Arial, Times New Roman,

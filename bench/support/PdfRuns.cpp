@@ -9,7 +9,11 @@
 #include "runtime/report/PrintOrSave.h"
 #include "runtime/ui/Prompts.h"
 
+#include <chrono>
+#include <fstream>
+#include <map>
 #include <optional>
+#include <sys/resource.h>
 
 namespace bench {
 
@@ -84,16 +88,82 @@ class SavingWithoutPrinter {
 
 namespace {
 
+// Where a print's time went, from the kernel's counts: the process's processor time (every thread), the main
+// thread's time on a processor and waiting for one, its switches, and what the process wrote.
+struct Spent {
+  double wall = 0, cpu = 0, mainCpu = 0, mainQueued = 0, load = 0;
+  long voluntary = 0, involuntary = 0;
+  double written = 0, writes = 0;
+
+  static Spent now() {
+    Spent s;
+    s.wall = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    s.cpu = double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    rusage t{};
+    getrusage(RUSAGE_THREAD, &t);
+    s.voluntary = t.ru_nvcsw;
+    s.involuntary = t.ru_nivcsw;
+    // On a processor and waiting on the run queue, in nanoseconds.
+    std::ifstream sched("/proc/thread-self/schedstat");
+    double on = 0, queued = 0;
+    if (sched >> on >> queued) {
+      s.mainCpu = on / 1e9;
+      s.mainQueued = queued / 1e9;
+    }
+    std::ifstream io("/proc/self/io");
+    for (std::string key; io >> key;) {
+      double v = 0;
+      io >> v;
+      if (key == "wchar:") s.written = v;
+      if (key == "syscw:") s.writes = v;
+    }
+    std::ifstream load("/proc/loadavg");
+    load >> s.load;
+    return s;
+  }
+};
+
+// The wait profile of the prints as counters, each the mean of the iterations: off_cpu_s is the main thread's
+// wall time off a processor, split into run_queue_s (ready, waiting for a processor) and blocked_s (asleep:
+// waiting on a file, a lock, a timer, another process).
+class WaitProfile {
+ public:
+  void add(const Spent& a, const Spent& b) {
+    const double wall = b.wall - a.wall, main = b.mainCpu - a.mainCpu, queued = b.mainQueued - a.mainQueued;
+    sums_["cpu_s"] += b.cpu - a.cpu;
+    sums_["off_cpu_s"] += wall - main;
+    sums_["run_queue_s"] += queued;
+    sums_["blocked_s"] += wall - main - queued;
+    sums_["sleeps"] += double(b.voluntary - a.voluntary);
+    sums_["preempted"] += double(b.involuntary - a.involuntary);
+    sums_["MB_written"] += (b.written - a.written) / 1e6;
+    sums_["write_calls"] += b.writes - a.writes;
+    sums_["load"] += (a.load + b.load) / 2;
+  }
+  void count(benchmark::State& st) const {
+    for (const auto& [name, sum] : sums_) st.counters[name] = benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
+  }
+
+ private:
+  std::map<std::string, double> sums_;
+};
+
 // The runs onto `printer`, its output file set before each when `named`.
 void runs(benchmark::State& st, int expected, QPrinter& printer, bool named, const QString& path,
           const std::function<int()>& print) {
+  WaitProfile spent;
   for (auto _ : st) {
     st.PauseTiming();
     QFile::remove(path);
     if (named) printer.setOutputFileName(path);
     st.ResumeTiming();
+    const Spent before = Spent::now();
     const int status = print();
+    const Spent after = Spent::now();
     st.PauseTiming();
+    spent.add(before, after);
     printer.setOutputFileName(QString());
     const int pages = pdfPages(path);
     st.counters["pages"] = pages;
@@ -105,6 +175,7 @@ void runs(benchmark::State& st, int expected, QPrinter& printer, bool named, con
     }
     st.ResumeTiming();
   }
+  spent.count(st);
   if (const QString keep = qEnvironmentVariable("TVP_BENCH_KEEP_PDF"); !keep.isEmpty()) {
     QFile::remove(keep);
     QFile::copy(path, keep);

@@ -16,7 +16,8 @@ enum class PdfOutput { Printer, SavedWithoutPrinter };
 
 // Times `print` once per iteration writing a fresh PDF file; the run stops with an error unless `print`
 // answers completed (1) and the file holds `expected` pages. With TVP_BENCH_KEEP_PDF set to a file name the
-// last file is kept there, to compare what the two sides drew.
+// last file is kept there, to compare what the two sides drew. Beside the time the run counts where it went
+// (processor time, time off a processor waiting for one or asleep) and what the process wrote, with the load.
 void timePdfRuns(benchmark::State& st, int expected, const std::function<int()>& print,
                  PdfOutput output = PdfOutput::Printer);
 

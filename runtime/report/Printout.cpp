@@ -181,6 +181,7 @@ void Printout::newPageCarrying(size_t carried) {
 void Printout::beginPage() {
   ++pageNumber_;
   Page page;
+  page.items.reserve(itemsPerPage_);
   page.number = pageNumber_;
   page.size = report_.paperSize();
   page.landscape = report_.landscape;
@@ -202,6 +203,7 @@ void Printout::endPage() {
 void Printout::closePage() {
   if (!page_) return;
   placeFixed(report_.pageFooterBand());
+  itemsPerPage_ = std::max(itemsPerPage_, page_->items.size());
   Page page = std::move(*page_);
   page_.reset();
   if (printer_)
@@ -222,10 +224,17 @@ void Printout::placeControls(const Band& band, Mils x, Mils y, const std::option
 }
 
 QString Printout::textOf(const Control& c) {
-  if (c.showsPageNumber) return formatPicture(Value(qint64(pageNumber_)), c.picture);
-  if (c.tally != Tally::None) return formatPicture(Value(totals_[&c]), c.picture);
-  if (c.source) return formatPicture(c.source(), c.picture);
+  if (c.showsPageNumber) return formatted(Value(qint64(pageNumber_)), c);
+  if (c.tally != Tally::None) return formatted(Value(totals_[&c]), c);
+  if (c.source) return formatted(c.source(), c);
   return c.text;
+}
+
+QString Printout::formatted(const Value& value, const Control& c) {
+  if (isBlank(c.picture)) return formatPicture(value, c.picture);
+  ReadPicture& read = pictures_[&c];
+  if (read.text != c.picture) read = {c.picture, Picture(c.picture)};
+  return read.picture.format(value);
 }
 
 void Printout::place(const Control& c, Mils x, Mils y, const std::optional<MilRect>& clip) {

@@ -19,6 +19,7 @@
 
 #include "runtime/report/Page.h"
 #include "runtime/report/Report.h"
+#include "runtime/values/Picture.h"
 
 class QPrinter;
 
@@ -72,6 +73,13 @@ class Printout {
   void placeControls(const Band& band, Mils x, Mils y, const std::optional<MilRect>& clip);
   void place(const Control& c, Mils x, Mils y, const std::optional<MilRect>& clip);
   QString textOf(const Control& c);
+  // The value written through the control's picture, which is read once for as long as the control keeps it.
+  QString formatted(const Value& value, const Control& c);
+  struct ReadPicture {
+    QString text;
+    Picture picture;
+  };
+  std::unordered_map<const Control*, ReadPicture> pictures_;
   // The band's height with its growing texts, which are noted in grown_ for their placing.
   Mils heightWithGrowth(const Band& band);
   std::map<const Control*, Mils> grown_;
@@ -87,6 +95,8 @@ class Printout {
   QPrinter* target_ = nullptr;
   QString spooled_;
   std::optional<Page> page_;
+  // The most items a page held so far: room made for them at once on the next page.
+  size_t itemsPerPage_ = 0;
   int pageNumber_ = 0;
   Mils cursor_;
   // The bands flowed onto the page so far: what they keep with them, where their items start and their top.

@@ -125,7 +125,9 @@ Mils lineHeight(const ReportFont& font) { return Mils(int(std::ceil(metricsOf(fo
 
 Mils ascent(const ReportFont& font) { return Mils(int(std::lround(metricsOf(font).ascent()))); }
 
-double fittingSize(const QString& text, const ReportFont& font, Mils width) {
+namespace {
+
+double fittingSizeAnew(const QString& text, const ReportFont& font, Mils width) {
   const Mils wide = textWidth(text, font);
   if (wide <= width || width <= Mils(0)) return font.size;
   // Widths grow with the size, so the proportional size is close; half points keep the sizes plain.
@@ -133,6 +135,22 @@ double fittingSize(const QString& text, const ReportFont& font, Mils width) {
   smaller.size = std::floor(font.size * width.value() / wide.value() * 2) / 2;
   while (smaller.size > 0.5 && textWidth(text, smaller) > width) smaller.size -= 0.5;
   return std::max(smaller.size, 0.5);
+}
+
+struct Fitted {
+  QString text;
+  ReportFont font;
+  Mils width;
+  bool operator==(const Fitted&) const = default;
+};
+
+}  // namespace
+
+// The headings that must read whole are fitted again on every page.
+double fittingSize(const QString& text, const ReportFont& font, Mils width) {
+  ReportFont measured = font;
+  measured.colour = QColor();
+  return Recent<Fitted, double>::get(Fitted{text, measured, width}, [&] { return fittingSizeAnew(text, font, width); });
 }
 
 namespace {

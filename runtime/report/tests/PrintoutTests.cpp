@@ -280,6 +280,23 @@ TEST(Printout, ValuesAreFormattedThroughTheirPicturesWhenTheBandPrints) {
             (QStringList{"fir", "", "@s3", "Page    1", "sec", "  1", "@s3", "Page    1"}));
 }
 
+// A picture changed while the report prints (a design edited, a date picture set after the first page) is the
+// one the next band is written through, for the control that has it only.
+TEST(Printout, APictureChangedWhileTheReportPrintsWritesTheNextBand) {
+  Report report;
+  Band& band = report.detail(100);
+  Control& changed = band.field({0, 0, 10, 10}, "@s3", [] { return Value(QStringLiteral("second")); });
+  band.field({0, 0, 10, 10}, "@s3", [] { return Value(QStringLiteral("other")); });
+  Printout out(report);
+  for (const char* picture : {"@s3", "@s5", "", "@s2", "@s3"}) {
+    changed.picture = QString::fromLatin1(picture);
+    out.print(band);
+  }
+  out.endPage();
+  EXPECT_EQ(out.pageQueue().page(0).texts(), (QStringList{"sec", "oth", "secon", "oth", "second", "oth", "se", "oth",
+                                                          "sec", "oth"}));
+}
+
 TEST(Printout, InvisibleControlsAndBandsPrintNothing) {
   Report report;
   Band& band = report.detail(100);
@@ -533,6 +550,35 @@ TEST(ReportFontMeasures, TextsLaidAgainLieAsTheyDidInTheirBoxes) {
   EXPECT_GT(first[0].lines.size(), first[4].lines.size()) << "a narrower box takes more lines";
   EXPECT_LT(first[2].lines.size(), first[0].lines.size()) << "a low box holds fewer lines";
   EXPECT_NE(first[0].lines, first[1].lines) << "bold words break elsewhere";
+}
+
+// Headings fitted to many boxes in turn, more than are kept fitted, and again in another order, take the size
+// they took the first time in each: by their own text, font and width, whatever the font's colour.
+TEST(ReportFontMeasures, TextsFittedAgainTakeTheSizeOfTheirOwnBox) {
+  struct Box {
+    QString text;
+    ReportFont font;
+    Mils width;
+  };
+  std::vector<Box> boxes;
+  for (const char* text : {"Release Date", "File Number", "Trk"})
+    for (int width : {2000, 500, 250, 120})
+      for (bool bold : {false, true}) boxes.push_back({QString::fromLatin1(text), ReportFont("Arial", 10, bold), Mils(width)});
+  std::vector<double> first;
+  for (const Box& b : boxes) first.push_back(fittingSize(b.text, b.font, b.width));
+  for (size_t i = boxes.size(); i-- > 0;) {
+    ReportFont coloured = boxes[i].font;
+    coloured.colour = Qt::blue;
+    EXPECT_EQ(fittingSize(boxes[i].text, boxes[i].font, boxes[i].width), first[i]) << i;
+    EXPECT_EQ(fittingSize(boxes[i].text, coloured, boxes[i].width), first[i]) << i;
+    ReportFont fitted = boxes[i].font;
+    fitted.size = first[i];
+    if (first[i] > 0.5) EXPECT_LE(textWidth(boxes[i].text, fitted), boxes[i].width) << i;
+  }
+  EXPECT_EQ(first[0], 10) << "a wide box keeps the size";
+  EXPECT_LT(first[2], first[0]) << "a narrow box sets the text smaller";
+  EXPECT_LT(first[4], first[2]) << "a narrower one smaller still";
+  EXPECT_LE(first[3], first[2]) << "bold is wider, so set no larger";
 }
 
 TEST(Mils, DistancesStopAtTheEndsOfTheirRange) {
