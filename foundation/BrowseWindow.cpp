@@ -304,11 +304,11 @@ void BrowseListView::widthsChanged() {
 }
 
 // The row under the pointer becomes the list's current row before anything acts on it, so that what the
-// commands read is the row the user sees highlighted.
+// commands read is the row the user sees highlighted; a click on the highlighted row chooses it as well.
 bool BrowseListView::selectAt(const QPoint& at) {
   const QModelIndex index = table_->indexAt(at);
   if (!index.isValid()) return false;
-  if (index.row() + 1 != list_.selected()) list_.select(index.row() + 1);
+  list_.select(index.row() + 1);
   return true;
 }
 

@@ -316,26 +316,37 @@ TEST_F(SongListTest, AListBehindAnotherTellsTheCountOfNowInItsTitle) {
   rt::test::waitUntil([&] { return !front && !behind; });
 }
 
-// Typed, a row clicked, typed again: the second search starts afresh instead of going on from the first.
+// Typed, a row clicked, typed again: the second search starts afresh instead of going on from the first,
+// whether the click chose another row or the row the first search found.
 TEST_F(SongListTest, ARowClickedStartsTheNextTypedSearchAfresh) {
-  const char* artists[] = {"Abba", "Beatles", "Cream"};
-  for (int i = 0; i < 3; ++i) addSong(i + 1, [&](TunavistRecord& s) { s.Artist = artists[i]; });
-  rt::test::onNextModal([](QDialog* d) {
-    auto* w = static_cast<BrowseWindow*>(d);
-    QTableView* t = w->table();
-    const auto selectedArtist = [t] { return t->model()->index(t->currentIndex().row(), 0).data().toString(); };
-    rt::test::clickOn(t->viewport(), t->visualRect(t->model()->index(0, 0)).center());
-    rt::test::typeKeys(w, "Cr");
-    EXPECT_EQ(selectedArtist(), "Cream");
-    rt::test::clickOn(t->viewport(), t->visualRect(t->model()->index(0, 0)).center());
-    EXPECT_EQ(selectedArtist(), "Abba");
-    rt::test::typeKeys(w, "Be");
-    EXPECT_EQ(w->list().locatorText(), "Be");
-    EXPECT_EQ(w->findChild<QLabel*>("Locator")->text(), "Be");
-    EXPECT_EQ(selectedArtist(), "Beatles");
-    d->reject();
-  });
-  rt::openWindow<BrowseWindow>(rt::Invocation::Called, BrowseSongsDefinition());
+  const char* artists[] = {"Abba", "Beatles", "Cream", "Dance", "Sky"};
+  for (int i = 0; i < 5; ++i) addSong(i + 1, [&](TunavistRecord& s) { s.Artist = artists[i]; });
+  struct Case {
+    const char* clicked;
+    int row;  // the row clicked, 0-based on the page the first search left
+  } const cases[] = {{"another row", 0}, {"the row found", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clicked);
+    rt::test::onNextModal([&](QDialog* d) {
+      auto* w = static_cast<BrowseWindow*>(d);
+      QTableView* t = w->table();
+      const auto selectedArtist = [t] { return t->model()->index(t->currentIndex().row(), 0).data().toString(); };
+      const auto clickRow = [t](int row) { rt::test::clickOn(t->viewport(), t->visualRect(t->model()->index(row, 0)).center()); };
+      clickRow(0);
+      rt::test::typeKeys(w, "Dan");
+      ASSERT_EQ(selectedArtist(), "Dance");
+      ASSERT_EQ(t->currentIndex().row(), 3);
+      clickRow(c.row);
+      EXPECT_EQ(w->list().locatorText(), "");
+      EXPECT_EQ(w->findChild<QLabel*>("Locator")->text(), "");
+      rt::test::typeKeys(w, "Sk");
+      EXPECT_EQ(w->list().locatorText(), "Sk");
+      EXPECT_EQ(w->findChild<QLabel*>("Locator")->text(), "Sk");
+      EXPECT_EQ(selectedArtist(), "Sky");
+      d->reject();
+    });
+    rt::openWindow<BrowseWindow>(rt::Invocation::Called, BrowseSongsDefinition());
+  }
 }
 
 TEST_F(SongListTest, ChartAndBpmTabsJumpByTheirNumericThumbTables) {
