@@ -1,5 +1,8 @@
 // The frame's menu keys while a real list of the catalogue is the active window in it.
 #include <QApplication>
+#include <QCloseEvent>
+#include <QWindow>
+#include <functional>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -89,27 +92,48 @@ TEST_F(FrameKeysTest, AltFOpensTheFileMenuFromTheSongListOnEveryTab) {
   songs->reject();
 }
 
-// File > Exit while a list's form is open leaves the list under its form and brings the form forward, to be
-// finished or cancelled; the frame then closes as asked.
-TEST_F(FrameKeysTest, ExitWhileAListsFormIsOpenBringsTheFormForwardAndKeepsTheList) {
-  QPointer<tvp::BrowseWindow> albums = openList(Qt::Key_A, "BrowseAlbums");
-  ASSERT_TRUE(albums);
-  QMenu* file = menu("&File");
-  ASSERT_TRUE(file);
-  bool checked = false;
-  rt::test::onNextModal(
-      [&](QDialog* form) {
-        rt::test::chooseMenu(frame.window(), {QStringLiteral("File"), QStringLiteral("Exit")});
-        ASSERT_TRUE(rt::test::waitUntil([&] { return QApplication::activeWindow() == form; }))
-            << "the form comes forward";
-        EXPECT_TRUE(albums && albums->isVisible()) << "the list stays under its form";
-        EXPECT_TRUE(frame.window()->isVisible());
-        checked = true;
-        rt::test::press(form, Qt::Key_Escape);
+// File > Exit, or the frame's close box, while a list's form is open: the form comes forward, to be finished
+// or cancelled, and every list stays: the list under the form and the others beside it.
+TEST_F(FrameKeysTest, ExitOrTheCloseBoxWhileAListsFormIsOpenBringsTheFormForwardAndKeepsEveryList) {
+  const std::function<void()> asks[] = {
+      [&] { rt::test::chooseMenu(frame.window(), {QStringLiteral("File"), QStringLiteral("Exit")}); },
+      // The window manager's close box: a close event on the frame's window.
+      [&] {
+        QCloseEvent close;
+        QApplication::sendEvent(frame.window()->windowHandle(), &close);
       },
-      QStringLiteral("UpdateAlbum"));
-  rt::test::clickOn(albums->findChild<QWidget*>(QStringLiteral("Insert")));
-  ASSERT_TRUE(rt::test::waitUntil([&] { return checked; }));
-  ASSERT_TRUE(rt::test::waitUntil([&] { return albums && albums->isEnabled(); }));
-  albums->reject();
+  };
+  for (const auto& ask : asks) {
+    QPointer<tvp::BrowseWindow> songs = openList(Qt::Key_S, "BrowseSongs");
+    rt::test::chooseMenu(frame.window(), {QStringLiteral("Browse"), QStringLiteral("Categories")});
+    QPointer<QWidget> categories;
+    ASSERT_TRUE(rt::test::waitUntil([&] {
+      for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == QLatin1String("BrowseCategories") && w->isVisible()) categories = w;
+      return categories != nullptr;
+    }));
+    QPointer<tvp::BrowseWindow> albums = openList(Qt::Key_A, "BrowseAlbums");
+    ASSERT_TRUE(songs && albums);
+    bool checked = false;
+    rt::test::onNextModal(
+        [&](QDialog* form) {
+          ask();
+          ASSERT_TRUE(rt::test::waitUntil([&] { return QApplication::activeWindow() == form; }))
+              << "the form comes forward";
+          QApplication::processEvents();
+          EXPECT_TRUE(albums && albums->isVisible()) << "the list stays under its form";
+          EXPECT_TRUE(songs && songs->isVisible()) << "the other lists stay";
+          EXPECT_TRUE(categories && categories->isVisible());
+          EXPECT_TRUE(frame.window()->isVisible());
+          checked = true;
+          rt::test::press(form, Qt::Key_Escape);
+        },
+        QStringLiteral("UpdateAlbum"));
+    rt::test::clickOn(albums->findChild<QWidget*>(QStringLiteral("Insert")));
+    ASSERT_TRUE(rt::test::waitUntil([&] { return checked; }));
+    ASSERT_TRUE(rt::test::waitUntil([&] { return albums && albums->isEnabled(); }));
+    for (QWidget* w : {static_cast<QWidget*>(albums), static_cast<QWidget*>(songs), static_cast<QWidget*>(categories)})
+      if (w) static_cast<QDialog*>(w)->reject();
+    ASSERT_TRUE(rt::test::waitUntil([&] { return !albums && !songs && !categories; }));
+  }
 }
