@@ -54,12 +54,18 @@ void RestoreWindowPosition(QWidget* window, const QString& section, const QStrin
     w->whenPlaced([w, section, iniName, keys] { RestoreWindowPosition(w, section, iniName, keys); });
     return;
   }
-  const qint64 x = Ini::getNumber(section, keys.x, 0, iniName);
-  if (x == 0) return;
   QWidget* w = outerWindow(window);
+  // Inside the frame places count from 1, so 0 means none was saved. A window of its own on the screen
+  // counts from the screen's corner, where 0 is a place like any other (its title bar or border lay off the
+  // screen's edge): its place is fitted onto the screen like any other.
+  const auto saved = [&](const QString& key, qint64 value) {
+    return value != 0 || (w->isWindow() && Ini::contains(section, key, iniName));
+  };
+  const qint64 x = Ini::getNumber(section, keys.x, 0, iniName);
+  if (!saved(keys.x, x)) return;
   if (!isMaximised(w)) {
     const qint64 y = Ini::getNumber(section, keys.y, 0, iniName);
-    if (y != 0) {
+    if (saved(keys.y, y)) {
       const qint64 left = x - origin(w).x(), top = y - origin(w).y();
       qint64 width = w->width(), height = w->height();
       if (isResizable(window)) {
