@@ -1,6 +1,7 @@
 #include "runtime/ui/WindowPosition.h"
 
 #include <QMdiSubWindow>
+#include <QSignalBlocker>
 #include <QWidget>
 
 #include "runtime/ini/IniFile.h"
@@ -32,10 +33,15 @@ QPoint origin(const QWidget* outer) { return qobject_cast<const QMdiSubWindow*>(
 
 void SaveWindowPosition(QWidget* window, const QString& section, const QString& iniName, const PositionKeys& keys) {
   QWidget* w = outerWindow(window);
-  const bool maximised = isMaximised(w);
+  const bool maximised = isMaximised(w) && !followsFrame(w);
   // A top-level window remembers its normal geometry while maximised; an MDI child returns to it at once.
   const QRect normalTopLevel = w->isWindow() && maximised ? w->normalGeometry() : QRect();
-  setMaximised(w, false);
+  {
+    // Taken out of the maximised state only to read its normal place: no one is told, as no one is to act
+    // on it (the frame's other windows keep their state).
+    const QSignalBlocker quiet(w);
+    setMaximised(w, false);
+  }
   if (w->windowState() & Qt::WindowMinimized) return;
   const QRect r = normalTopLevel.isValid() ? normalTopLevel : w->geometry();
   Ini::put(section, QStringLiteral("Maximize"), maximised ? QStringLiteral("Yes") : QStringLiteral("No"),
