@@ -297,20 +297,41 @@ TEST_F(SongListTest, TheTitleCountsEverySongAndTheTabsFollowTheSettings) {
 
 // Two song lists open; a song is added (here by another station) while the user works in the first: the
 // second, behind it and never clicked, tells the new count as soon as the user goes from window to window.
-TEST_F(SongListTest, AListBehindAnotherTellsTheCountOfNowInItsTitle) {
+// A list behind another shows what is stored now, its rows and the count in its title alike, once the user
+// goes to another window: after another station wrote, and after a form of the list in front stored its
+// record, but not while that form is open and its record not yet stored.
+TEST_F(SongListTest, AListBehindAnotherShowsTheRowsItsTitleCounts) {
   addSong(1);
   QPointer<BrowseWindow> front = new BrowseWindow(BrowseSongsDefinition());
   QPointer<BrowseWindow> behind = new BrowseWindow(BrowseSongsDefinition());
   behind->run(rt::Invocation::Started);
   front->run(rt::Invocation::Started);
   ASSERT_TRUE(rt::test::activate(front));
-  EXPECT_EQ(behind->windowTitle(), "Songs - 1 entries");
+  const auto shows = [&](int songs) {
+    EXPECT_EQ(behind->windowTitle(), QStringLiteral("Songs - %1 entries").arg(songs));
+    EXPECT_EQ(behind->table()->model()->rowCount(), songs) << "the rows the title counts";
+  };
+  shows(1);
+
   other->addSong(2, "CD", 0);
   QDialog elsewhere;
   elsewhere.show();
   ASSERT_TRUE(rt::test::activate(&elsewhere));
   ASSERT_TRUE(rt::test::activate(front));
-  EXPECT_EQ(behind->windowTitle(), "Songs - 2 entries");
+  shows(2);
+
+  bool checked = false;
+  rt::test::onNextModal([&](QDialog* d) {
+    ASSERT_TRUE(rt::test::activate(d));
+    shows(2);
+    type(d, "TUN:Title", "Song 3");
+    rt::test::click(d, "OK");
+    checked = true;
+  });
+  rt::test::click(front, "Insert");
+  ASSERT_TRUE(checked);
+  ASSERT_TRUE(rt::test::waitUntil([&] { return behind->table()->model()->rowCount() == 3; }));
+  shows(3);
   front->close();
   behind->close();
   rt::test::waitUntil([&] { return !front && !behind; });
