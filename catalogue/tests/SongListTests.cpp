@@ -23,6 +23,7 @@
 #include "catalogue/SelectFileNumber.h"
 #include "catalogue/SongFields.h"
 #include "catalogue/tests/FrameArea.h"
+#include "catalogue/tests/ListTyping.h"
 #include "catalogue/tests/SongFixture.h"
 #include "foundation/CallerContext.h"
 #include "foundation/FrameCommandTable.h"
@@ -736,6 +737,37 @@ TEST_F(SongListTest, ADamagedRecordIsLeftOutNamedOnceAndTheListAndTheArtistBuild
   CreateArtistDatabase();
   EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted) << "the build runs to the last song";
   EXPECT_EQ(Artists.records(), kSongs / 10 + 1);
+}
+
+// A list's title counts the records it can show from the start, also before any page has met the records
+// another program left damaged (here two in the middle of the list's order): going to the top and to the
+// bottom, and typing to where they would stand, leave it as it is.
+TEST_F(SongListTest, AListsTitleCountsWhatItCanShowBeforeItMeetsTheDamagedRecords) {
+  ASSERT_TRUE(rt::beginTransaction({&Tunavist}));
+  for (qint32 id = 1; id <= 104; ++id)
+    addSong(id, [id](TunavistRecord& s) {
+      s.Artist = QStringLiteral("Artist %1").arg(id == 1 ? 50 : id == 103 ? 60 : id, 3, 10, QLatin1Char('0'));
+    });
+  ASSERT_TRUE(rt::commitTransaction());
+  {
+    auto another = rt::Connection::open(Tunavist.physicalName(), rt::Connection::Mode::ReadWrite);
+    ASSERT_TRUE(another && another->exec(QStringLiteral("UPDATE records SET Time = 12.5 WHERE _id IN (1, 103)")));
+  }
+  auto list = open(BrowseSongsDefinition(), 0, 10);
+  EXPECT_EQ(list->titleText(), "Songs - 102 entries");
+  for (const List::Scroll end : {List::Bottom, List::Top}) {
+    list->scroll(end);
+    EXPECT_EQ(list->titleText(), "Songs - 102 entries") << end;
+  }
+  prompts.answer(rt::ButtonOk);
+  typeText(*list, "artist 05");
+  EXPECT_EQ(list->titleText(), "Songs - 102 entries") << "the locator met them";
+  ASSERT_TRUE(rt::test::waitUntil([&] { return prompts.done(); })) << "and they are named";
+  std::set<qint64> shown;
+  list->scroll(List::Top);
+  for (int page = 0; page < 12; ++page, list->scroll(List::PageDown))
+    for (const BrowseRow& r : list->rows()) shown.insert(r.values.at(kListID).toInt());
+  EXPECT_EQ(shown.size(), 102u) << "as many as the title counts";
 }
 
 // A list's title counts the records it can show: records another program left damaged, here the first and
