@@ -306,14 +306,16 @@ QString Table::damagedSql(const QString& prefix) const {
 // is not in the system's cache. So the file keeps the number beside the table's entry in its table list,
 // by two triggers that every writer of the file fires in the same transaction as its change.
 bool Table::keepCount(Connection& c) {
-  bool hasColumn = false;
-  {
+  // A file made before a column of the table list was kept gets it.
+  auto column = [&c](const QString& name) {
+    bool has = false;
     Statement st(c, QStringLiteral("PRAGMA table_info(_tables)"));
     if (!st.ok()) return false;
-    while (st.step()) hasColumn = hasColumn || st.text(1) == QLatin1String("row_count");
+    while (st.step()) has = has || st.text(1) == name;
     if (!st.done()) return false;
-  }
-  if (!hasColumn && !c.exec(QStringLiteral("ALTER TABLE _tables ADD COLUMN row_count INTEGER"))) return false;
+    return has || c.exec(QStringLiteral("ALTER TABLE _tables ADD COLUMN ") + name + QStringLiteral(" INTEGER"));
+  };
+  if (!column(QStringLiteral("row_count"))) return false;
   const QString table = quoted(sqlTable_), entry = QStringLiteral(" WHERE name = ") + literal(sqlTable_);
   auto trigger = [&](const QString& name, const QString& event, const QString& step) {
     return c.exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS ") + quoted(name) + QStringLiteral(" AFTER ") + event +
@@ -330,14 +332,7 @@ bool Table::keepCount(Connection& c) {
   // their number beside the count, by three triggers that any writer fires, so that a list's title counts
   // what the list can show without reading every record.
   if (encrypted()) return true;
-  bool hasDamaged = false;
-  {
-    Statement st(c, QStringLiteral("PRAGMA table_info(_tables)"));
-    if (!st.ok()) return false;
-    while (st.step()) hasDamaged = hasDamaged || st.text(1) == QLatin1String("damaged");
-    if (!st.done()) return false;
-  }
-  if (!hasDamaged && !c.exec(QStringLiteral("ALTER TABLE _tables ADD COLUMN damaged INTEGER"))) return false;
+  if (!column(QStringLiteral("damaged"))) return false;
   const QString added = damagedSql(QStringLiteral("NEW.")), removed = damagedSql(QStringLiteral("OLD."));
   const QString change[] = {QStringLiteral("+ 1"), QStringLiteral("- 1"),
                             QStringLiteral("+ (") + added + QStringLiteral(") - (") + removed + QLatin1Char(')')};
