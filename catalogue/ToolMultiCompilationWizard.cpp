@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 
 #include "catalogue/AlbumForm.h"
@@ -35,6 +34,8 @@ FormDefinition compilationDefinition() {
                 {QStringLiteral("ALB:Album"), QStringLiteral("ALB:Album"), QStringLiteral("@s50"), {}},
                 {QStringLiteral("ALB:FileNumber"), QStringLiteral("ALB:FileNumber"), QStringLiteral("@s20"), {}}};
   d.series = true;
+  // The artist stays "Various": the next title typed is the next album's.
+  d.startControl = QStringLiteral("ALB:Album");
   return d;
 }
 
@@ -140,7 +141,6 @@ void ToolMultiCompilationWizardWindow::showEvent(QShowEvent* event) {
   songs_->list().setVisibleRows(songView_->rowsShown());
   songs_->list().windowOpened();
   RefreshForm();
-  if (auto* album = findChild<QLineEdit*>(QStringLiteral("ALB:Album"))) album->setFocus(Qt::OtherFocusReason);
 }
 
 void ToolMultiCompilationWizardWindow::changeEvent(QEvent* event) {

@@ -304,11 +304,11 @@ void BrowseListView::widthsChanged() {
 }
 
 // The row under the pointer becomes the list's current row before anything acts on it, so that what the
-// commands read is the row the user sees highlighted.
+// commands read is the row the user sees highlighted; a click on the highlighted row chooses it as well.
 bool BrowseListView::selectAt(const QPoint& at) {
   const QModelIndex index = table_->indexAt(at);
   if (!index.isValid()) return false;
-  if (index.row() + 1 != list_.selected()) list_.select(index.row() + 1);
+  list_.select(index.row() + 1);
   return true;
 }
 
@@ -516,12 +516,19 @@ void BrowseWindow::setUp(PageLoadedBrowse* list) {
     table()->setFocus();
   });
   connect(list_, &PageLoadedBrowse::redisplay, this, &BrowseWindow::redisplay);
-  // A list behind another tells the count of now: its title is read again whenever the user goes to another
-  // window (a form that wrote closes, another list or program comes forward), not only when it is clicked.
+  // A list behind another shows what is stored now, its rows and the count in its title alike: whenever the
+  // user goes to another window (a form that wrote closes, another list or program comes forward), a list
+  // whose tables were written meanwhile reads its page again, not only when it is clicked. While a window
+  // waits for one it called, the lists stay as they are until it has closed: the form's record is not
+  // stored yet.
   connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
-    if (!opened_ || showing_) return;
+    if (!opened_ || showing_ || refreshWaiting_) return;
+    refreshWaiting_ = true;
     rt::Thread::Scope in(thread());
-    setWindowTitle(list_->titleText());
+    rt::whenNoModal(this, [this] {
+      refreshWaiting_ = false;
+      if (opened_ && !showing_) list_->windowActivated();
+    });
   });
   connect(list_, &PageLoadedBrowse::closeRequested, this, [this] {
     QMetaObject::invokeMethod(this, [this] { done(QDialog::Accepted); }, Qt::QueuedConnection);

@@ -143,6 +143,7 @@ class BrowseWindow : public rt::Window {
   int boldTab_ = -1;
   bool opened_ = false;
   bool showing_ = false;
+  bool refreshWaiting_ = false;  // a refresh waits for the modal windows to close
   QMdiSubWindow* sub_ = nullptr;  // the window inside the frame, when it is in one
 };
 

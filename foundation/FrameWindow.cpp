@@ -137,16 +137,16 @@ void TileWindows(QMdiArea* area) {
 }
 
 bool FrameWindow::mayClose() {
+  // While a window waits for one it called (a list for its form), nothing closes: the called one comes
+  // forward, to be finished or cancelled, and every list stays as it was.
+  if (QWidget* form = QApplication::activeModalWidget()) {
+    form->raise();
+    form->activateWindow();
+    return false;
+  }
   area()->closeAllSubWindows();
   for (QMdiSubWindow* sub : area()->subWindowList())
-    if (sub->isVisible()) {
-      // A list stays while a form it called is open: the form comes forward, to be finished or cancelled.
-      if (QWidget* form = QApplication::activeModalWidget()) {
-        form->raise();
-        form->activateWindow();
-      }
-      return false;
-    }
+    if (sub->isVisible()) return false;
   return true;
 }
 

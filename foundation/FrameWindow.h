@@ -44,7 +44,8 @@ class FrameWindow : public MdiFrameWindow {
   void bringBack(QMdiSubWindow* window);
 
  protected:
-  // Every open window is closed first; the frame stays while one of them does.
+  // Every open window is closed first; the frame stays while one of them does. While a window waits for one
+  // it called, none is closed and the called one comes forward.
   bool mayClose() override;
 
  private:

@@ -575,11 +575,11 @@ void PageLoadedBrowse::selectTab(int tab) {
 
 void PageLoadedBrowse::select(int row) {
   if (row < 1 || row > int(rows_.size())) return;
-  const bool another = row != selected_;
   selected_ = row;
-  runAction([this, another] {
-    // The text typed so far named the row the user has now left: what is typed next starts a new search.
-    if (another) clearLocator();
+  runAction([this] {
+    // The row chosen ends the search typed so far, the row that search found as much as any other: what is
+    // typed next starts a new one.
+    clearLocator();
     HandleNewSelection();
   });
 }

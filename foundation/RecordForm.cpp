@@ -309,8 +309,13 @@ void RecordForm::RecallField(const QString& control) {
     }
 }
 
+QString RecordForm::startControl() const {
+  if (!def_.startControl.isEmpty()) return def_.startControl;
+  return def_.controls.empty() ? QString() : def_.controls.front().name;
+}
+
 void RecordForm::focusFirst() {
-  if (!def_.controls.empty()) emit focusControl(def_.controls.front().name);
+  if (const QString name = startControl(); !name.isEmpty()) emit focusControl(name);
 }
 
 }  // namespace tvp

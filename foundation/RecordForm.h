@@ -72,7 +72,10 @@ struct FormDefinition {
   bool showChanges = true;   // a record changed by another station: warning 38 (else 15)
   bool keepLastSaved = true; // the record OK last saved, for the recall key
   int recallKey = 0;         // rt::key code of the recall key on every entry; 0 for none
-  std::vector<FormControl> controls;  // in tab order; the first gets the focus
+  std::vector<FormControl> controls;  // in tab order
+  // The control a record starts in: at the window's opening and for each next record of a series. Empty:
+  // the first control.
+  QString startControl;
   // An insert that is stored starts the next new record at once and the window stays open (a wizard that
   // enters records one after another). Closing answers completed when any was stored, with the last one
   // stored back in the buffer.
@@ -106,6 +109,8 @@ class RecordForm : public QObject {
   QString caption() const;
   // True while the OK pass runs each control's check.
   bool validatingAll() const { return validatingAll_; }
+  // The control a record starts in (FormDefinition::startControl); empty for a form without controls.
+  QString startControl() const;
 
   // Takes the integrity key snapshot and the copy of the record, then by request: an insert pre-adds a
   // numbered record (warning 25 after three failed tries; Cancel gives up), a delete asks warning 32 and
@@ -125,7 +130,8 @@ class RecordForm : public QObject {
  signals:
   // Show the record buffer's values again.
   void redisplay();
-  // Give the focus to a control: the one that refused in the OK pass, or the first after a warning.
+  // Give the focus to a control: the one that refused in the OK pass, or the start control after a warning
+  // and for the next record of a series.
   void focusControl(const QString& name);
   void closeRequested();
 

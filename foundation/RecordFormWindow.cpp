@@ -187,7 +187,7 @@ void RecordFormWindow::showEvent(QShowEvent* event) {
   rt::setReadingTabOrder(this);
   setWindowTitle(form_->caption());
   redisplay();
-  if (!form_->definition().controls.empty()) focus(form_->definition().controls.front().name);
+  if (const QString start = form_->startControl(); !start.isEmpty()) focus(start);
 }
 
 void RecordFormWindow::changeEvent(QEvent* event) {

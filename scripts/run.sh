@@ -8,8 +8,9 @@ cd "$(dirname "$0")/.."
 if [ -x build/bin/tvpi ]; then
   echo "Bringing the programs up to date with the source..."
 else
-  echo "First run: compiling the programs (tvpi, CDLookup, RD4TVP and the report designer library)."
-  echo "This takes several minutes; later runs only compile what changed."
+  echo "First run: compiling the programs (tvpi, CDLookup, RD4TVP and the report designer library), 373 steps."
+  echo "Measured once: 4 min 46 s at 3 steps at a time on an 8-core machine busy with other builds (load 6 to 11),"
+  echo "nothing cached. The counter at the start of each line shows how far it is; later runs compile only what changed."
 fi
 ./scripts/build.sh programs
 repo=$(pwd)

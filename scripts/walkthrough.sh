@@ -705,6 +705,130 @@ PY
 if command -v python3 >/dev/null; then focus_block; else note "no python3: the focus hand-back block is left out"; fi
 # ---------------------------------------------------------------------------------------------------------
 
+# ---------------------------------------------------------------------------------------------------------
+# The frame and its lists (each check noted, and photographed):
+# (a) a frame saved with its title bar above the screen's top comes back at its saved size, on the screen;
+# (b) the song list maximised, the album list opened from the menu shows maximised too, and the frame's title
+#     names the list in front;
+# (c) the frame's close box with the album form open closes no list and brings the form forward;
+# (d) songs added in the album form: the song list behind counts in its title what it lists;
+# (e) a click on the row the typed search found starts the next search afresh;
+# (f) the multi-compilation wizard: the title typed after each OK is the next album's, the artist "Various".
+frame_block() {
+  note "the frame and its lists: saved place, maximised lists, close box, rows and title, locator, compilations"
+  local frame_window
+  awk '/^\[/ { inside = ($0 == "[Main]") }
+       inside && /^XPosit=/ { $0 = "XPosit=0" } inside && /^YPosit=/ { $0 = "YPosit=0" }
+       inside && /^Width=/ { $0 = "Width=1200" } inside && /^Height=/ { $0 = "Height=900" } { print }' \
+    "$places_ini" >"$work/places.ini" && mv "$work/places.ini" "$places_ini"
+  sed -i '/^\[BrowseSongs\]/,/^\[/ s/^Maximize=.*/Maximize=Yes/; /^\[BrowseAlbums\]/,/^\[/ s/^Maximize=.*/Maximize=No/' "$places_ini"
+  sed -i 's/^SongTab=.*/SongTab=1/' "$settings"
+  start_program
+  frame_window=$(window "$frame")
+  sleep 1
+  local x y width height above
+  eval "$(xwininfo -id "$frame_window" | awk '/Absolute upper-left X/ { print "x=" $NF } /Absolute upper-left Y/ { print "y=" $NF }
+                                              /Width:/ { print "width=" $NF } /Height:/ { print "height=" $NF }')"
+  above=$(xprop -id "$frame_window" _NET_FRAME_EXTENTS | awk -F', ' '{ print $3 }')
+  note "(a) frame saved at 0,0 1200x900 came back at $x,$y ${width}x$height, its title bar from $((y - above)) down"
+  shot "frame-saved-above-the-screen"
+
+  focus "^Tunavist Pro"
+  keys ctrl+s
+  sleep 1.5
+  note "(b) the song list opened maximised: \"$(xdotool getwindowname "$frame_window")\""
+  keys ctrl+a
+  sleep 1.5
+  note "(b) the album list opened over it: \"$(xdotool getwindowname "$frame_window")\""
+  # The Window menu opened and closed by the mouse ("Window" on the menu bar, after the maximised list's icon),
+  # which leaves the keys in the list.
+  xdotool mousemove $((x + 214)) $((y + 8)) click 1
+  sleep 0.6
+  shot "window-menu-with-maximised-lists"
+  xdotool click 1
+  sleep 0.4
+
+  keys alt+a
+  focus '^Adding an Album Record$'
+  # The close box: the rightmost button of the frame's title bar.
+  local right=$((x + width + $(xprop -id "$frame_window" _NET_FRAME_EXTENTS | awk -F', ' '{ print $2 }')))
+  xdotool mousemove $((right - 11)) $((y - above / 2)) click 1
+  sleep 1
+  note "(c) after the frame's close box: \"$(active)\" active, the frame \"$(xdotool getwindowname "$frame_window")\""
+  shot "close-box-with-a-form-open"
+  focus '^Adding an Album Record$'
+  xdotool type --delay 40 "Walk Band"
+  keys Tab
+  answer_messages 'Album Record'
+  keys alt+l ctrl+a
+  typed "Walk Record"
+  keys ctrl+Tab
+  local title
+  for title in "Walk One" "Walk Two"; do
+    keys alt+a
+    focus '^Adding Information$'
+    keys alt+t
+    typed "$title"
+    keys alt+o
+    answer_messages 'Album Record'
+  done
+  shot "album-form-with-two-songs"
+  keys alt+o
+  answer_messages "^Tunavist Pro"
+  keys alt+w 1
+  sleep 1
+  local stored
+  stored=$(sqlite3 -readonly "$work/catalogue/tvpdata.tps" "SELECT count(*) FROM records")
+  note "(d) $stored songs stored; the song list in front: \"$(xdotool getwindowname "$frame_window")\""
+  shot "song-list-after-the-album-form"
+
+  # By Artist: the search for "mi" finds Miles Davis; a click on that row, then "ch" must find Chet Baker. The
+  # rows are looked for near the list's right edge, where no text crosses the highlight.
+  eval "$(xdotool getwindowgeometry --shell "$frame_window")"
+  local column=$((X + WIDTH - 40)) found again
+  typed "mi"
+  found=$(highlighted_rows "$column" "$Y" $((Y + HEIGHT)) | head -1)
+  shot "locator-mi"
+  if [ -n "$found" ]; then
+    xdotool mousemove "$column" $(((${found% *} + ${found#* }) / 2)) click 1
+    sleep 0.5
+    typed "ch"
+    again=$(highlighted_rows "$column" "$Y" $((Y + HEIGHT)) | head -1)
+    shot "locator-after-a-click-on-the-found-row"
+    [ "$again" != "$found" ] && note "(e) the next search started afresh (row at ${again% *})" ||
+      note "(e) THE NEXT SEARCH WENT ON FROM THE FIRST (row at ${again% *})"
+  else
+    note "(e) no highlighted row found"
+  fi
+
+  keys ctrl+shift+m
+  sleep 1.5
+  for title in "Walk Comp A" "Walk Comp B"; do
+    typed "$title"
+    keys alt+o
+    sleep 1
+    # With no printer the flap page asks to be saved as a PDF file: not here.
+    [ "$(active)" = "Print" ] && keys alt+n
+    sleep 0.5
+  done
+  shot "compilations-entered"
+  keys Escape
+  answer_messages "^Tunavist Pro"
+  note "(f) compilations stored: $(sqlite3 -readonly "$work/catalogue/tvpalbum.tps" \
+    "SELECT group_concat(Album || ' by ' || Artist, '; ') FROM records WHERE Album LIKE 'Walk Comp%'")"
+  # The restore box, the middle one of the three the maximised list puts at the menu bar's right end, takes
+  # every list out of the maximised state.
+  xdotool mousemove $((x + width - 32)) $((y + 8)) click 1
+  sleep 0.8
+  note "(b) after the restore box: \"$(xdotool getwindowname "$frame_window")\""
+  shot "lists-restored"
+  stop_program
+  maximize_of() { awk -v s="[$1]" '/^\[/ { inside = ($0 == s) } inside && /^Maximize=/ { print }' "$places_ini"; }
+  note "kept for the next opening: songs $(maximize_of BrowseSongs), albums $(maximize_of BrowseAlbums)"
+}
+frame_block
+# ---------------------------------------------------------------------------------------------------------
+
 note "Explorer style, from the largest frame a saved place can ask for"
 sed -i 's/^\[Settings\]$/[Settings]\nInterface=Explorer/' "$settings"
 awk '/^\[/ { inside = ($0 == "[Main]") }

@@ -350,3 +350,24 @@ TEST_F(BrowseAlbumsTest, TheFrameAndTheCallersReachTheAlbumListsByName) {
   EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
   EXPECT_EQ(ALB().Album, "A Night at the Opera");
 }
+
+// On the Album tab, a click on the album the typed text found ends that search: the next text typed is
+// looked for from its start.
+TEST_F(BrowseAlbumsTest, AClickOnTheAlbumTheLocatorFoundStartsTheNextSearchAfresh) {
+  addAlbumCatalogue();
+  rt::test::onNextModal([](QDialog* d) {
+    auto* w = static_cast<BrowseWindow*>(d);
+    QTableView* t = w->table();
+    const auto selected = [t] { return t->currentIndex().row(); };
+    rt::test::clickOn(t->viewport(), t->visualRect(t->model()->index(0, 0)).center());
+    rt::test::typeKeys(w, "hot");
+    ASSERT_EQ(selectedAlbum(w->list()), "Hot Rats");
+    rt::test::clickOn(t->viewport(), t->visualRect(t->model()->index(selected(), 0)).center());
+    EXPECT_EQ(w->list().locatorText(), "");
+    rt::test::typeKeys(w, "kind");
+    EXPECT_EQ(w->list().locatorText(), "kind");
+    EXPECT_EQ(selectedAlbum(w->list()), "Kind of Blue");
+    d->reject();
+  });
+  rt::openWindow<BrowseAlbumsWindow>(rt::Invocation::Called);
+}

@@ -98,6 +98,32 @@ TEST_F(CompilationWizardTest, EachOkStoresAndPrintsItsAlbumAndStartsTheNext) {
   EXPECT_EQ(ALB().Album.text(), "Hits B") << "the last album stored is back in the buffer";
 }
 
+// Albums entered by the keys alone: the title typed after each OK is the next album's, its artist stays
+// "Various", and a title typed on in one run after Alt+O lands there as well.
+TEST_F(CompilationWizardTest, TheTitleTypedAfterEachOkIsTheNextAlbumsAndTheArtistStaysVarious) {
+  rt::test::onNextModal([&](QDialog* d) {
+    // Alt+O clicks OK as a button shows a click: a moment later.
+    const auto ok = [d](qsizetype stored) {
+      rt::test::press(d, Qt::Key_O, Qt::AltModifier);
+      return rt::test::waitUntil([stored] { return printed.size() == stored; });
+    };
+    for (const char* title : {"Hits A", "Hits B"}) {
+      ASSERT_EQ(d->focusWidget(), d->findChild<QLineEdit*>("ALB:Album")) << title;
+      rt::test::typeKeys(d, QString::fromLatin1(title));
+      ASSERT_TRUE(ok(printed.size() + 1)) << title;
+    }
+    rt::test::typeKeys(d, "Hits C");
+    EXPECT_EQ(d->findChild<QLineEdit*>("ALB:Artist")->text(), "Various");
+    EXPECT_EQ(d->findChild<QLineEdit*>("ALB:Album")->text(), "Hits C");
+    ASSERT_TRUE(ok(3));
+    rt::test::click(d, "Cancel");
+  });
+  rt::Procedures::call("ToolMultiCompilationWizard");
+  EXPECT_EQ(printed, QStringList({"Hits A|-1|-1|Flap|0", "Hits B|-1|-1|Flap|0", "Hits C|-1|-1|Flap|0"}));
+  EXPECT_EQ(albums(), QStringList({"Abbey Road by Beatles", "Hits A by Various", "Hits B by Various",
+                                   "Hits C by Various", "Revolver by Beatles"}));
+}
+
 TEST_F(CompilationWizardTest, AStoreThatFailsIsReportedAndTheAlbumStaysOpenUnprinted) {
   rt::test::onNextModal([&](QDialog* d) {
     const qint32 id = ALB().AlbumID;

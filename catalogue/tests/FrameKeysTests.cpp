@@ -1,8 +1,13 @@
 // The frame's menu keys while a real list of the catalogue is the active window in it.
 #include <QApplication>
+#include <QCloseEvent>
+#include <QWindow>
+#include <functional>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QStyle>
 #include <QTabBar>
 #include <QTableView>
 #include <QToolButton>
@@ -12,6 +17,7 @@
 #include "foundation/FrameWindow.h"
 #include "foundation/Main.h"
 #include "foundation/tests/FrameTestSupport.h"
+#include "runtime/ini/IniFile.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/UserInput.h"
 
@@ -89,27 +95,122 @@ TEST_F(FrameKeysTest, AltFOpensTheFileMenuFromTheSongListOnEveryTab) {
   songs->reject();
 }
 
-// File > Exit while a list's form is open leaves the list under its form and brings the form forward, to be
-// finished or cancelled; the frame then closes as asked.
-TEST_F(FrameKeysTest, ExitWhileAListsFormIsOpenBringsTheFormForwardAndKeepsTheList) {
+// File > Exit, or the frame's close box, while a list's form is open: the form comes forward, to be finished
+// or cancelled, and every list stays: the list under the form and the others beside it.
+TEST_F(FrameKeysTest, ExitOrTheCloseBoxWhileAListsFormIsOpenBringsTheFormForwardAndKeepsEveryList) {
+  const std::function<void()> asks[] = {
+      [&] { rt::test::chooseMenu(frame.window(), {QStringLiteral("File"), QStringLiteral("Exit")}); },
+      // The window manager's close box: a close event on the frame's window.
+      [&] {
+        QCloseEvent close;
+        QApplication::sendEvent(frame.window()->windowHandle(), &close);
+      },
+  };
+  for (const auto& ask : asks) {
+    QPointer<tvp::BrowseWindow> songs = openList(Qt::Key_S, "BrowseSongs");
+    rt::test::chooseMenu(frame.window(), {QStringLiteral("Browse"), QStringLiteral("Categories")});
+    QPointer<QWidget> categories;
+    ASSERT_TRUE(rt::test::waitUntil([&] {
+      for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == QLatin1String("BrowseCategories") && w->isVisible()) categories = w;
+      return categories != nullptr;
+    }));
+    QPointer<tvp::BrowseWindow> albums = openList(Qt::Key_A, "BrowseAlbums");
+    ASSERT_TRUE(songs && albums);
+    bool checked = false;
+    rt::test::onNextModal(
+        [&](QDialog* form) {
+          ask();
+          ASSERT_TRUE(rt::test::waitUntil([&] { return QApplication::activeWindow() == form; }))
+              << "the form comes forward";
+          QApplication::processEvents();
+          EXPECT_TRUE(albums && albums->isVisible()) << "the list stays under its form";
+          EXPECT_TRUE(songs && songs->isVisible()) << "the other lists stay";
+          EXPECT_TRUE(categories && categories->isVisible());
+          EXPECT_TRUE(frame.window()->isVisible());
+          checked = true;
+          rt::test::press(form, Qt::Key_Escape);
+        },
+        QStringLiteral("UpdateAlbum"));
+    rt::test::clickOn(albums->findChild<QWidget*>(QStringLiteral("Insert")));
+    ASSERT_TRUE(rt::test::waitUntil([&] { return checked; }));
+    ASSERT_TRUE(rt::test::waitUntil([&] { return albums && albums->isEnabled(); }));
+    for (QWidget* w : {static_cast<QWidget*>(albums), static_cast<QWidget*>(songs), static_cast<QWidget*>(categories)})
+      if (w) static_cast<QDialog*>(w)->reject();
+    ASSERT_TRUE(rt::test::waitUntil([&] { return !albums && !songs && !categories; }));
+  }
+}
+
+// Lists opened or gone to while one is maximised show maximised as well, and the frame's title and the
+// Window menu's tick name the active one all along; each keeps its own state for its next opening, and
+// the restore box in the menu bar takes every list out of the maximised state.
+TEST_F(FrameKeysTest, AListOpenedWhileAnotherIsMaximisedShowsMaximisedAndTheFrameNamesTheActiveOne) {
+  tvp::FrameWindow* w = frame.window();
+  const auto listIn = [](const char* name) {
+    QPointer<tvp::BrowseWindow> list;
+    rt::test::waitUntil([&] {
+      for (QWidget* x : QApplication::allWidgets())
+        if (x->objectName() == QLatin1String(name) && x->isVisible()) list = qobject_cast<tvp::BrowseWindow*>(x);
+      return list != nullptr;
+    });
+    return list;
+  };
+  const auto subOf = [](QWidget* list) { return qobject_cast<QMdiSubWindow*>(rt::outerWindow(list)); };
+  const auto ticked = [&] {
+    QMenu* windows = menu("&Window");
+    windows->setProperty("rtOpenedByTest", true);  // looked at here, not chosen from
+    rt::test::press(w, Qt::Key_W, Qt::AltModifier);
+    rt::test::waitUntil([&] { return windows->isVisible(); });
+    QString entry;
+    for (QAction* a : windows->actions())
+      if (a->isCheckable() && a->isChecked()) entry = a->text();
+    windows->close();
+    rt::test::waitUntil([] { return !QApplication::activePopupWidget(); });
+    return entry;
+  };
+  const auto saved = [](const char* section) {
+    return rt::Ini::get(QString::fromLatin1(section), QStringLiteral("Maximize"), QString(), QStringLiteral(".\\POSITION.INI"));
+  };
+
+  QPointer<tvp::BrowseWindow> songs = openList(Qt::Key_S, "BrowseSongs");
+  ASSERT_TRUE(songs);
+  QMdiSubWindow* songsSub = subOf(songs);
+  rt::test::doubleClickOn(songsSub, QPoint(songsSub->width() / 2, songsSub->style()->pixelMetric(QStyle::PM_TitleBarHeight) / 2));
+  ASSERT_TRUE(rt::test::waitUntil([&] { return songsSub->isMaximized(); })) << "a double click on its title bar";
+  EXPECT_EQ(w->windowTitle(), "Tunavist Pro - [Songs - 3 entries]");
+
   QPointer<tvp::BrowseWindow> albums = openList(Qt::Key_A, "BrowseAlbums");
   ASSERT_TRUE(albums);
-  QMenu* file = menu("&File");
-  ASSERT_TRUE(file);
-  bool checked = false;
-  rt::test::onNextModal(
-      [&](QDialog* form) {
-        rt::test::chooseMenu(frame.window(), {QStringLiteral("File"), QStringLiteral("Exit")});
-        ASSERT_TRUE(rt::test::waitUntil([&] { return QApplication::activeWindow() == form; }))
-            << "the form comes forward";
-        EXPECT_TRUE(albums && albums->isVisible()) << "the list stays under its form";
-        EXPECT_TRUE(frame.window()->isVisible());
-        checked = true;
-        rt::test::press(form, Qt::Key_Escape);
-      },
-      QStringLiteral("UpdateAlbum"));
-  rt::test::clickOn(albums->findChild<QWidget*>(QStringLiteral("Insert")));
-  ASSERT_TRUE(rt::test::waitUntil([&] { return checked; }));
-  ASSERT_TRUE(rt::test::waitUntil([&] { return albums && albums->isEnabled(); }));
-  albums->reject();
+  EXPECT_TRUE(subOf(albums)->isMaximized());
+  EXPECT_EQ(w->windowTitle(), "Tunavist Pro - [Albums - 0 entries]");
+  EXPECT_EQ(ticked(), "&2 Albums - 0 entries");
+
+  rt::test::chooseMenu(w, {QStringLiteral("Browse"), QStringLiteral("Categories")});
+  QPointer<tvp::BrowseWindow> categories = listIn("BrowseCategories");
+  ASSERT_TRUE(categories);
+  EXPECT_TRUE(subOf(categories)->isMaximized());
+  EXPECT_EQ(w->windowTitle(), "Tunavist Pro - [Categories]");
+  EXPECT_EQ(ticked(), "&3 Categories");
+  rt::test::click(categories, QStringLiteral("Close"));
+  ASSERT_TRUE(rt::test::waitUntil([&] { return !categories; }));
+  EXPECT_EQ(w->windowTitle(), "Tunavist Pro - [Albums - 0 entries]") << "back to the list the user was in";
+  EXPECT_EQ(saved("BrowseCategories"), "No") << "it only followed the others";
+
+  rt::test::chooseMenu(w, {QStringLiteral("Window"), QStringLiteral("1 Songs - 3 entries")});
+  EXPECT_EQ(w->windowTitle(), "Tunavist Pro - [Songs - 3 entries]");
+  EXPECT_EQ(ticked(), "&1 Songs - 3 entries");
+  rt::test::click(songs, QStringLiteral("Close"));
+  ASSERT_TRUE(rt::test::waitUntil([&] { return !songs; }));
+  EXPECT_EQ(saved("BrowseSongs"), "Yes") << "maximised by the user";
+  EXPECT_EQ(w->windowTitle(), "Tunavist Pro - [Albums - 0 entries]");
+
+  // The restore box is the middle one of the three the maximised list puts in the menu bar.
+  QWidget* boxes = w->menuBar()->cornerWidget(Qt::TopRightCorner);
+  ASSERT_TRUE(boxes && boxes->isVisible());
+  rt::test::clickOn(boxes, QPoint(boxes->width() / 2, boxes->height() / 2));
+  ASSERT_TRUE(rt::test::waitUntil([&] { return !subOf(albums)->isMaximized(); }));
+  EXPECT_EQ(w->windowTitle(), "Tunavist Pro");
+  rt::test::click(albums, QStringLiteral("Close"));
+  ASSERT_TRUE(rt::test::waitUntil([&] { return !albums; }));
+  EXPECT_EQ(saved("BrowseAlbums"), "No");
 }

@@ -23,6 +23,7 @@
 #include "catalogue/SelectFileNumber.h"
 #include "catalogue/SongFields.h"
 #include "catalogue/tests/FrameArea.h"
+#include "catalogue/tests/ListTyping.h"
 #include "catalogue/tests/SongFixture.h"
 #include "foundation/CallerContext.h"
 #include "foundation/FrameCommandTable.h"
@@ -297,45 +298,77 @@ TEST_F(SongListTest, TheTitleCountsEverySongAndTheTabsFollowTheSettings) {
 
 // Two song lists open; a song is added (here by another station) while the user works in the first: the
 // second, behind it and never clicked, tells the new count as soon as the user goes from window to window.
-TEST_F(SongListTest, AListBehindAnotherTellsTheCountOfNowInItsTitle) {
+// A list behind another shows what is stored now, its rows and the count in its title alike, once the user
+// goes to another window: after another station wrote, and after a form of the list in front stored its
+// record, but not while that form is open and its record not yet stored.
+TEST_F(SongListTest, AListBehindAnotherShowsTheRowsItsTitleCounts) {
   addSong(1);
   QPointer<BrowseWindow> front = new BrowseWindow(BrowseSongsDefinition());
   QPointer<BrowseWindow> behind = new BrowseWindow(BrowseSongsDefinition());
   behind->run(rt::Invocation::Started);
   front->run(rt::Invocation::Started);
   ASSERT_TRUE(rt::test::activate(front));
-  EXPECT_EQ(behind->windowTitle(), "Songs - 1 entries");
+  const auto shows = [&](int songs) {
+    EXPECT_EQ(behind->windowTitle(), QStringLiteral("Songs - %1 entries").arg(songs));
+    EXPECT_EQ(behind->table()->model()->rowCount(), songs) << "the rows the title counts";
+  };
+  shows(1);
+
   other->addSong(2, "CD", 0);
   QDialog elsewhere;
   elsewhere.show();
   ASSERT_TRUE(rt::test::activate(&elsewhere));
   ASSERT_TRUE(rt::test::activate(front));
-  EXPECT_EQ(behind->windowTitle(), "Songs - 2 entries");
+  shows(2);
+
+  bool checked = false;
+  rt::test::onNextModal([&](QDialog* d) {
+    ASSERT_TRUE(rt::test::activate(d));
+    shows(2);
+    type(d, "TUN:Title", "Song 3");
+    rt::test::click(d, "OK");
+    checked = true;
+  });
+  rt::test::click(front, "Insert");
+  ASSERT_TRUE(checked);
+  ASSERT_TRUE(rt::test::waitUntil([&] { return behind->table()->model()->rowCount() == 3; }));
+  shows(3);
   front->close();
   behind->close();
   rt::test::waitUntil([&] { return !front && !behind; });
 }
 
-// Typed, a row clicked, typed again: the second search starts afresh instead of going on from the first.
+// Typed, a row clicked, typed again: the second search starts afresh instead of going on from the first,
+// whether the click chose another row or the row the first search found.
 TEST_F(SongListTest, ARowClickedStartsTheNextTypedSearchAfresh) {
-  const char* artists[] = {"Abba", "Beatles", "Cream"};
-  for (int i = 0; i < 3; ++i) addSong(i + 1, [&](TunavistRecord& s) { s.Artist = artists[i]; });
-  rt::test::onNextModal([](QDialog* d) {
-    auto* w = static_cast<BrowseWindow*>(d);
-    QTableView* t = w->table();
-    const auto selectedArtist = [t] { return t->model()->index(t->currentIndex().row(), 0).data().toString(); };
-    rt::test::clickOn(t->viewport(), t->visualRect(t->model()->index(0, 0)).center());
-    rt::test::typeKeys(w, "Cr");
-    EXPECT_EQ(selectedArtist(), "Cream");
-    rt::test::clickOn(t->viewport(), t->visualRect(t->model()->index(0, 0)).center());
-    EXPECT_EQ(selectedArtist(), "Abba");
-    rt::test::typeKeys(w, "Be");
-    EXPECT_EQ(w->list().locatorText(), "Be");
-    EXPECT_EQ(w->findChild<QLabel*>("Locator")->text(), "Be");
-    EXPECT_EQ(selectedArtist(), "Beatles");
-    d->reject();
-  });
-  rt::openWindow<BrowseWindow>(rt::Invocation::Called, BrowseSongsDefinition());
+  const char* artists[] = {"Abba", "Beatles", "Cream", "Dance", "Sky"};
+  for (int i = 0; i < 5; ++i) addSong(i + 1, [&](TunavistRecord& s) { s.Artist = artists[i]; });
+  struct Case {
+    const char* clicked;
+    int row;  // the row clicked, 0-based on the page the first search left
+  } const cases[] = {{"another row", 0}, {"the row found", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clicked);
+    rt::test::onNextModal([&](QDialog* d) {
+      auto* w = static_cast<BrowseWindow*>(d);
+      QTableView* t = w->table();
+      const auto selectedArtist = [t] { return t->model()->index(t->currentIndex().row(), 0).data().toString(); };
+      const auto clickRow = [t](int row) { rt::test::clickOn(t->viewport(), t->visualRect(t->model()->index(row, 0)).center()); };
+      clickRow(0);
+      rt::test::typeKeys(w, "Dan");
+      ASSERT_EQ(selectedArtist(), "Dance");
+      ASSERT_EQ(t->currentIndex().row(), 3);
+      clickRow(c.row);
+      EXPECT_EQ(w->list().locatorText(), "");
+      EXPECT_EQ(w->findChild<QLabel*>("Locator")->text(), "");
+      rt::test::typeKeys(w, "Sk");
+      EXPECT_EQ(w->list().locatorText(), "Sk");
+      EXPECT_EQ(w->findChild<QLabel*>("Locator")->text(), "Sk");
+      EXPECT_EQ(selectedArtist(), "Sky");
+      d->reject();
+    });
+    rt::openWindow<BrowseWindow>(rt::Invocation::Called, BrowseSongsDefinition());
+  }
 }
 
 TEST_F(SongListTest, ChartAndBpmTabsJumpByTheirNumericThumbTables) {
@@ -707,6 +740,40 @@ TEST_F(SongListTest, ADamagedRecordIsLeftOutNamedOnceAndTheListAndTheArtistBuild
   CreateArtistDatabase();
   EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted) << "the build runs to the last song";
   EXPECT_EQ(Artists.records(), kSongs / 10 + 1);
+}
+
+// A list's title counts the records it can show from the start, also before any page has met the records
+// another program left damaged (here two in the middle of the list's order): going to the top and to the
+// bottom, and typing to where they would stand, leave it as it is.
+TEST_F(SongListTest, AListsTitleCountsWhatItCanShowBeforeItMeetsTheDamagedRecords) {
+  {
+    rt::WriteTransaction write({&Tunavist});
+    ASSERT_TRUE(write.begun());
+    for (qint32 id = 1; id <= 104; ++id)
+      addSong(id, [id](TunavistRecord& s) {
+        s.Artist = QStringLiteral("Artist %1").arg(id == 1 ? 50 : id == 103 ? 60 : id, 3, 10, QLatin1Char('0'));
+      });
+    ASSERT_TRUE(write.commit());
+  }
+  {
+    auto another = rt::Connection::open(Tunavist.physicalName(), rt::Connection::Mode::ReadWrite);
+    ASSERT_TRUE(another && another->exec(QStringLiteral("UPDATE records SET Time = 12.5 WHERE _id IN (1, 103)")));
+  }
+  auto list = open(BrowseSongsDefinition(), 0, 10);
+  EXPECT_EQ(list->titleText(), "Songs - 102 entries");
+  for (const List::Scroll end : {List::Bottom, List::Top}) {
+    list->scroll(end);
+    EXPECT_EQ(list->titleText(), "Songs - 102 entries") << end;
+  }
+  prompts.answer(rt::ButtonOk);
+  typeText(*list, "artist 05");
+  EXPECT_EQ(list->titleText(), "Songs - 102 entries") << "the locator met them";
+  ASSERT_TRUE(rt::test::waitUntil([&] { return prompts.done(); })) << "and they are named";
+  std::set<qint64> shown;
+  list->scroll(List::Top);
+  for (int page = 0; page < 12; ++page, list->scroll(List::PageDown))
+    for (const BrowseRow& r : list->rows()) shown.insert(r.values.at(kListID).toInt());
+  EXPECT_EQ(shown.size(), 102u) << "as many as the title counts";
 }
 
 // A list's title counts the records it can show: records another program left damaged, here the first and

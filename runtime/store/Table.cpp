@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include <fcntl.h>
@@ -33,6 +34,27 @@ QString literal(const QString& text) {
 // The triggers keeping the number of records of a table (Table::keepCount).
 QString addedTrigger(const QString& table) { return table + QStringLiteral("_added"); }
 QString removedTrigger(const QString& table) { return table + QStringLiteral("_removed"); }
+// And those keeping the number of its records that do not fit their fields.
+const char* const kDamageEvents[] = {"INSERT", "DELETE", "UPDATE"};
+QString damageTrigger(const QString& table, const char* event) {
+  return table + QStringLiteral("_damaged_") + QString::fromLatin1(event).toLower();
+}
+
+// Whether a stored value v fits its field as a read takes it (the members' load, Record.h): nothing, a text
+// of at most the field's width in characters once its trailing blanks are gone, or a whole number within
+// the range of the field's type.
+QString fitsSql(const FieldDef& f, const QString& v) {
+  if (f.isText())
+    return QStringLiteral("(typeof(%1) = 'null' OR (typeof(%1) = 'text' AND length(rtrim(%1, ' ')) <= %2))").arg(v).arg(f.width);
+  qint64 low = std::numeric_limits<qint32>::min(), high = std::numeric_limits<qint32>::max();
+  switch (f.type) {
+    case FieldType::BYTE: low = 0, high = 255; break;
+    case FieldType::SHORT: low = std::numeric_limits<qint16>::min(), high = std::numeric_limits<qint16>::max(); break;
+    case FieldType::DECIMAL: return QStringLiteral("(typeof(%1) IN ('null', 'integer'))").arg(v);
+    default: break;
+  }
+  return QStringLiteral("(typeof(%1) = 'null' OR (typeof(%1) = 'integer' AND %1 BETWEEN %2 AND %3))").arg(v).arg(low).arg(high);
+}
 }  // namespace
 
 Table::Table(QString label, QString prefix, QString fileName, int version, const Layout& layout, int attributes)
@@ -271,21 +293,37 @@ bool Table::checkStored(Connection& c) {
   kept.bind(1, sqlTable_).bind(2, addedTrigger(sqlTable_)).bind(3, removedTrigger(sqlTable_));
   if (!kept.step()) return false;
   countKept_ = kept.integer(0) == 2;
+  Statement damage(c, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 AND name IN (?2, ?3, ?4)"));
+  if (!damage.ok()) return false;
+  damage.bind(1, sqlTable_);
+  for (int i = 0; i < 3; ++i) damage.bind(i + 2, damageTrigger(sqlTable_, kDamageEvents[i]));
+  if (!damage.step()) return false;
+  damageKept_ = !encrypted() && damage.integer(0) == 3;
   return true;
+}
+
+// Whether a record of the table (its values named by the prefix: "NEW.", "OLD." or none) does not fit its
+// fields: a read leaves it out (noteDamaged).
+QString Table::damagedSql(const QString& prefix) const {
+  QStringList fits;
+  for (const FieldDef& f : layout_.fields()) fits << fitsSql(f, prefix + quoted(f.column()));
+  return QStringLiteral("NOT (") + fits.join(QStringLiteral(" AND ")) + QLatin1Char(')');
 }
 
 // Counting a table's records reads a whole key, 50 MB at a million songs and most of a second when the file
 // is not in the system's cache. So the file keeps the number beside the table's entry in its table list,
 // by two triggers that every writer of the file fires in the same transaction as its change.
 bool Table::keepCount(Connection& c) {
-  bool hasColumn = false;
-  {
+  // A file made before a column of the table list was kept gets it.
+  auto column = [&c](const QString& name) {
+    bool has = false;
     Statement st(c, QStringLiteral("PRAGMA table_info(_tables)"));
     if (!st.ok()) return false;
-    while (st.step()) hasColumn = hasColumn || st.text(1) == QLatin1String("row_count");
+    while (st.step()) has = has || st.text(1) == name;
     if (!st.done()) return false;
-  }
-  if (!hasColumn && !c.exec(QStringLiteral("ALTER TABLE _tables ADD COLUMN row_count INTEGER"))) return false;
+    return has || c.exec(QStringLiteral("ALTER TABLE _tables ADD COLUMN ") + name + QStringLiteral(" INTEGER"));
+  };
+  if (!column(QStringLiteral("row_count"))) return false;
   const QString table = quoted(sqlTable_), entry = QStringLiteral(" WHERE name = ") + literal(sqlTable_);
   auto trigger = [&](const QString& name, const QString& event, const QString& step) {
     return c.exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS ") + quoted(name) + QStringLiteral(" AFTER ") + event +
@@ -294,13 +332,33 @@ bool Table::keepCount(Connection& c) {
   };
   Connection::LongRead every;
   every.begin(c);
-  return trigger(addedTrigger(sqlTable_), QStringLiteral("INSERT"), QStringLiteral("+ 1")) &&
-         trigger(removedTrigger(sqlTable_), QStringLiteral("DELETE"), QStringLiteral("- 1")) &&
-         c.exec(QStringLiteral("UPDATE _tables SET row_count = (SELECT count(*) FROM ") + table + QLatin1Char(')') + entry);
+  if (!trigger(addedTrigger(sqlTable_), QStringLiteral("INSERT"), QStringLiteral("+ 1")) ||
+      !trigger(removedTrigger(sqlTable_), QStringLiteral("DELETE"), QStringLiteral("- 1")) ||
+      !c.exec(QStringLiteral("UPDATE _tables SET row_count = (SELECT count(*) FROM ") + table + QLatin1Char(')') + entry))
+    return false;
+  // Records another program wrote that do not fit their fields are left out of every list: the file keeps
+  // their number beside the count, by three triggers that any writer fires, so that a list's title counts
+  // what the list can show without reading every record.
+  if (encrypted()) return true;
+  if (!column(QStringLiteral("damaged"))) return false;
+  const QString added = damagedSql(QStringLiteral("NEW.")), removed = damagedSql(QStringLiteral("OLD."));
+  const QString change[] = {QStringLiteral("+ 1"), QStringLiteral("- 1"),
+                            QStringLiteral("+ (") + added + QStringLiteral(") - (") + removed + QLatin1Char(')')};
+  const QString when[] = {added, removed, QLatin1Char('(') + added + QStringLiteral(") <> (") + removed + QLatin1Char(')')};
+  for (int i = 0; i < 3; ++i) {
+    const QString name = quoted(damageTrigger(sqlTable_, kDamageEvents[i]));
+    if (!c.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + name) ||
+        !c.exec(QStringLiteral("CREATE TRIGGER ") + name + QStringLiteral(" AFTER ") + QString::fromLatin1(kDamageEvents[i]) +
+                QStringLiteral(" ON ") + table + QStringLiteral(" WHEN ") + when[i] +
+                QStringLiteral(" BEGIN UPDATE _tables SET damaged = damaged ") + change[i] + entry + QStringLiteral("; END")))
+      return false;
+  }
+  return c.exec(QStringLiteral("UPDATE _tables SET damaged = (SELECT count(*) FROM ") + table + QStringLiteral(" WHERE ") +
+                damagedSql(QString()) + QLatin1Char(')') + entry);
 }
 
 void Table::startKeepingCount() {
-  if (countKept_ || !countToKeep_ || !sqlite3_get_autocommit(conn_->handle())) return;
+  if ((countKept_ && (damageKept_ || encrypted())) || !countToKeep_ || !sqlite3_get_autocommit(conn_->handle())) return;
   // Not under a read in progress on the connection, which a change of the file's structure could end.
   for (sqlite3_stmt* st = sqlite3_next_stmt(conn_->handle(), nullptr); st; st = sqlite3_next_stmt(conn_->handle(), st))
     if (sqlite3_stmt_busy(st)) return;
@@ -310,6 +368,7 @@ void Table::startKeepingCount() {
   {
     WriteTransaction write(*conn_);
     countKept_ = write.begun() && keepCount(*conn_) && write.commit();
+    damageKept_ = countKept_ && !encrypted();
   }
   conn_->setWait(5000);
   clearError();
@@ -389,7 +448,7 @@ void Table::close() {
   conn_.reset();
   sealer_.reset();
   watchNext_ = false;
-  countToKeep_ = countKept_ = false;
+  countToKeep_ = countKept_ = damageKept_ = false;
   touched();
 }
 
@@ -596,7 +655,19 @@ void Table::noteDamaged(qint64 row) const {
   if (damageNotice()) damageNotice()(*this, row);
 }
 
-qint64 Table::damagedRecords() const { return damagedRows(physicalName() + QLatin1Char('|') + sqlTable_).size(); }
+qint64 Table::damagedRecords() {
+  if (conn_) {
+    const Route r = route();
+    if (r.conn == conn_.get()) startKeepingCount();
+    if (damageKept_) {
+      // Inside a transaction the number includes its changes.
+      Statement st(*r.conn, sql(r.table).keptDamaged);
+      if (st.ok() && st.step() && sqlite3_column_type(st.get(), 0) != SQLITE_NULL) return st.integer(0);
+      clearError();
+    }
+  }
+  return damagedRows(physicalName() + QLatin1Char('|') + sqlTable_).size();
+}
 
 bool Table::repairKeysAfterDamage() {
   const StoreError e = lastError();
@@ -824,6 +895,8 @@ Table::Sql Table::buildSql(const QString& table) const {
   q.count = QStringLiteral("SELECT count(*) FROM ") + table;
   q.keptCount = QStringLiteral("SELECT row_count FROM ") + table.left(table.size() - quoted(sqlTable_).size()) +
                 QStringLiteral("_tables WHERE name = ") + literal(sqlTable_);
+  q.keptDamaged = q.keptCount;
+  q.keptDamaged.replace(QStringLiteral("SELECT row_count"), QStringLiteral("SELECT damaged"));
   for (size_t key = 0; key < layout_.keys().size(); ++key) {
     const KeyDef& k = layout_.keys()[key];
     QStringList eq, keyCols;

@@ -104,9 +104,9 @@ class Table {
   // out by the readers that go on past it (cursors, views). They note it here; the program hears of each
   // such record once in the life of the process, with the table and the record's row.
   void noteDamaged(qint64 row) const;
-  // How many of this table's records were noted so: what a count of records holds beyond what the readers
-  // can give.
-  qint64 damagedRecords() const;
+  // How many of this table's records do not fit their fields: what a count of records holds beyond what the
+  // readers can give. The file keeps the number (keepCount); where it does not yet, the number noted so far.
+  qint64 damagedRecords();
   static void setDamageNotice(std::function<void(const Table&, qint64 row)> notice);
   // Driver commands: "Recover=n" (the next open waits up to n seconds for a lock and rolls back an
   // interrupted write), "QUICKSCAN=on|off" (cursors read ahead in large batches), "FULLBUILD=on|off"
@@ -200,7 +200,7 @@ class Table {
   friend class TransactionState;
   // SQL of every operation for one schema-qualified table, built once.
   struct Sql {
-    QString insert, update, updateWatched, remove, removeWatched, byRow, count, keptCount;
+    QString insert, update, updateWatched, remove, removeWatched, byRow, count, keptCount, keptDamaged;
     // UPDATEs of some columns only, by the fields they write; made when first needed.
     mutable std::map<QByteArray, QString> partial;
     std::vector<QString> byKey, duplicate, countKey;
@@ -229,9 +229,10 @@ class Table {
   bool createIn(Connection& c);
   bool checkStored(Connection& c);
   bool keyEdgesRead(Connection& c);
-  // Gives the file the triggers keeping the number of records in its table list, and counts them there;
-  // inside a write transaction on c.
+  // Gives the file the triggers keeping the number of records in its table list, and the number of those
+  // that do not fit their fields, and counts them there; inside a write transaction on c.
   bool keepCount(Connection& c);
+  QString damagedSql(const QString& prefix) const;
   // Tries keepCount on the table's own connection, once an open, when it may write and no other station
   // holds the file: a file made before the count was kept gets it at its first count.
   void startKeepingCount();
@@ -275,6 +276,7 @@ class Table {
   bool watchNext_ = false;
   bool countToKeep_ = false;  // opened for writing, the count not yet tried to be kept (once an open)
   bool countKept_ = false;   // the file keeps the number of records (keepCount)
+  bool damageKept_ = false;  // and of the records that do not fit their fields
   bool quickScan_ = false;
   bool readsHeld_ = false;
   bool fullBuild_ = false;

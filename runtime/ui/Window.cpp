@@ -55,6 +55,64 @@ class RaiseWith : public QObject {
   QPointer<QWidget> window_;
 };
 
+const char* const kFollowsFrame = "rtFollowsFrame";
+const QString kMaximisedFollow = QStringLiteral("rtMaximisedFollow");
+
+// Inside the frame the maximised state goes with the user from window to window: a window gone to or opened
+// while another shows maximised shows maximised as well, so that the frame's title and the window buttons
+// in its menu bar are always the active window's; and the active window taken out of that state (not to an
+// icon) takes the others with it. A window that only follows keeps its own state for its next opening.
+class MaximisedFollow : public QObject {
+ public:
+  explicit MaximisedFollow(QMdiArea* area) : QObject(area), area_(area) {
+    setObjectName(kMaximisedFollow);
+    connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) { activated(sub); });
+  }
+
+ private:
+  bool othersMaximised(const QMdiSubWindow* sub) const {
+    const QList<QMdiSubWindow*> subs = area_->subWindowList();
+    return std::any_of(subs.begin(), subs.end(),
+                       [sub](const QMdiSubWindow* other) { return other != sub && other->isVisible() && other->isMaximized(); });
+  }
+
+  void activated(QMdiSubWindow* sub) {
+    // None is active while another program or a window of its own has the keys.
+    if (!sub) return;
+    if (!sub->property(kFollowsFrame).isValid()) {
+      sub->setProperty(kFollowsFrame, false);
+      connect(sub, &QMdiSubWindow::windowStateChanged, this,
+              [this, sub](Qt::WindowStates before, Qt::WindowStates now) { changed(sub, before, now); });
+    }
+    const QWidget* inside = sub->widget();
+    const bool fixedSize = inside && inside->minimumSize() == inside->maximumSize();
+    if (sub->isMaximized() || fixedSize || !othersMaximised(sub)) return;
+    following_ = true;
+    sub->setProperty(kFollowsFrame, true);
+    sub->showMaximized();
+    following_ = false;
+  }
+
+  void changed(QMdiSubWindow* sub, Qt::WindowStates before, Qt::WindowStates now) {
+    if (following_ || (before & Qt::WindowMaximized) == (now & Qt::WindowMaximized)) return;
+    sub->setProperty(kFollowsFrame, false);
+    if ((now & (Qt::WindowMaximized | Qt::WindowMinimized)) || sub != area_->currentSubWindow()) return;
+    following_ = true;
+    for (QMdiSubWindow* other : area_->subWindowList())
+      if (other != sub && other->isMaximized()) {
+        other->setProperty(kFollowsFrame, false);
+        other->showNormal();
+      }
+    // Shown again, the others would come in front of it.
+    area_->setActiveSubWindow(sub);
+    sub->raise();
+    following_ = false;
+  }
+
+  QMdiArea* area_;
+  bool following_ = false;
+};
+
 // A window waiting for one it called stays open until that one has closed: the form works on its records
 // and returns to it. Disabled, it takes no click on its own close box; this refuses the rest, such as the
 // close box a maximised list has in the frame's menu bar.
@@ -280,9 +338,19 @@ int Window::run(Invocation how) {
 }
 
 void Window::setFrameArea(QMdiArea* area) {
-  // Each window keeps its own maximised state: a maximised window does not maximise the next one.
-  if (area) area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+  if (area) {
+    // The frame's own turn-taking would take the maximised state from the window left: it stays its own.
+    area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    // A window that closes hands the front to the one the user was in before it, not to the oldest.
+    area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+    if (!area->findChild<QObject*>(kMaximisedFollow, Qt::FindDirectChildrenOnly)) new MaximisedFollow(area);
+  }
   frameArea() = area;
+}
+
+bool followsFrame(const QWidget* window) {
+  const QWidget* outer = window ? outerWindow(const_cast<QWidget*>(window)) : nullptr;
+  return outer && outer->property(kFollowsFrame).toBool();
 }
 
 void Window::showEvent(QShowEvent* event) {

@@ -99,6 +99,8 @@ class Window : public QDialog {
   bool isStarted() const { return started_; }
 
   // The frame's MDI area, where started windows open; none (the default) opens them as top-level windows.
+  // A window gone to or opened there while the window left is maximised shows maximised as well, and keeps
+  // its own state for its next opening.
   static void setFrameArea(QMdiArea* area);
 
   void done(int result) override;
@@ -194,6 +196,10 @@ class WindowFrames {
 
 // The widget that carries a window's position and state: its MDI subwindow, or the window itself.
 QWidget* outerWindow(QWidget* window);
+
+// True for a window in the frame that is maximised only because the window left for it was (see
+// Window::setFrameArea): its own state, the one it keeps, is not maximised.
+bool followsFrame(const QWidget* window);
 
 // The keys of a window that is disabled while a window or program it called runs. Disabling it takes the
 // focus from its control, and the frame or the window manager then gives the keys to whatever comes first

@@ -1,6 +1,7 @@
 #include "runtime/ui/WindowPosition.h"
 
 #include <QMdiSubWindow>
+#include <QSignalBlocker>
 #include <QWidget>
 
 #include "runtime/ini/IniFile.h"
@@ -32,10 +33,15 @@ QPoint origin(const QWidget* outer) { return qobject_cast<const QMdiSubWindow*>(
 
 void SaveWindowPosition(QWidget* window, const QString& section, const QString& iniName, const PositionKeys& keys) {
   QWidget* w = outerWindow(window);
-  const bool maximised = isMaximised(w);
+  const bool maximised = isMaximised(w) && !followsFrame(w);
   // A top-level window remembers its normal geometry while maximised; an MDI child returns to it at once.
   const QRect normalTopLevel = w->isWindow() && maximised ? w->normalGeometry() : QRect();
-  setMaximised(w, false);
+  {
+    // Taken out of the maximised state only to read its normal place: no one is told, as no one is to act
+    // on it (the frame's other windows keep their state).
+    const QSignalBlocker quiet(w);
+    setMaximised(w, false);
+  }
   if (w->windowState() & Qt::WindowMinimized) return;
   const QRect r = normalTopLevel.isValid() ? normalTopLevel : w->geometry();
   Ini::put(section, QStringLiteral("Maximize"), maximised ? QStringLiteral("Yes") : QStringLiteral("No"),
@@ -54,12 +60,18 @@ void RestoreWindowPosition(QWidget* window, const QString& section, const QStrin
     w->whenPlaced([w, section, iniName, keys] { RestoreWindowPosition(w, section, iniName, keys); });
     return;
   }
-  const qint64 x = Ini::getNumber(section, keys.x, 0, iniName);
-  if (x == 0) return;
   QWidget* w = outerWindow(window);
+  // Inside the frame places count from 1, so 0 means none was saved. A window of its own on the screen
+  // counts from the screen's corner, where 0 is a place like any other (its title bar or border lay off the
+  // screen's edge): its place is fitted onto the screen like any other.
+  const auto saved = [&](const QString& key, qint64 value) {
+    return value != 0 || (w->isWindow() && Ini::contains(section, key, iniName));
+  };
+  const qint64 x = Ini::getNumber(section, keys.x, 0, iniName);
+  if (!saved(keys.x, x)) return;
   if (!isMaximised(w)) {
     const qint64 y = Ini::getNumber(section, keys.y, 0, iniName);
-    if (y != 0) {
+    if (saved(keys.y, y)) {
       const qint64 left = x - origin(w).x(), top = y - origin(w).y();
       qint64 width = w->width(), height = w->height();
       if (isResizable(window)) {

@@ -21,10 +21,10 @@ struct PositionKeys {
 // nothing. Takes a maximised window out of that state first.
 void SaveWindowPosition(QWidget* window, const QString& section, const QString& iniName,
                         const PositionKeys& keys = {});
-// Applies a saved state: nothing when XPosit is missing or 0; otherwise the position (and, for a
-// resizable window, the size) when X, Y, width and height are all there and the window is not
-// maximised, kept on the screen (placeOnScreen), then the saved maximised state. A window not yet
-// placed in its frame takes it once it is.
+// Applies a saved state: nothing when XPosit is missing (or, inside the frame, 0); otherwise the position
+// (and, for a resizable window, the size) when X, Y, width and height are all there (a place of 0 inside
+// the frame counts as missing) and the window is not maximised, kept on the screen (placeOnScreen), then the
+// saved maximised state. A window not yet placed in its frame takes it once it is.
 void RestoreWindowPosition(QWidget* window, const QString& section, const QString& iniName,
                            const PositionKeys& keys = {});
 

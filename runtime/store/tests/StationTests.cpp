@@ -53,6 +53,19 @@ class Stations : public ::testing::Test {
   rt::Table other{"Songs", "SNG", "songs", 2, SongRec::layout()};
 };
 
+// Another program's SQL on the songs' file; the last row's first value (-1 for none).
+qint64 otherProgram(const QString& text) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(songs().physicalName().toUtf8().constData(), &db), SQLITE_OK);
+  qint64 answer = -1;
+  sqlite3_stmt* st = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, text.toUtf8().constData(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  while (sqlite3_step(st) == SQLITE_ROW) answer = sqlite3_column_int64(st, 0);
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return answer;
+}
+
 SongRec songNumber(int id, rt::Table& t = songs()) {
   SongRec r(t);
   r.ID = id;
@@ -645,18 +658,9 @@ TEST_F(Stations, TheFileKeepsItsNumberOfRecordsForEveryWriter) {
     ASSERT_TRUE(songs().add(r));
   }
   const QString table = rt::quoted(songs().sqlTable());
-  auto sql = [&](const QString& text) {
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open(songs().physicalName().toUtf8().constData(), &db), SQLITE_OK);
-    qint64 answer = -1;
-    sqlite3_stmt* st = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db, text.toUtf8().constData(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    while (sqlite3_step(st) == SQLITE_ROW) answer = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return answer;
-  };
-  const QString triggers = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'");
+  const auto sql = [](const QString& text) { return otherProgram(text); };
+  const QString triggers = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name IN ('%1_added', '%1_removed')")
+                               .arg(songs().sqlTable());
   EXPECT_EQ(sql(triggers), 2);
   sql(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table));
   sql(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table));
@@ -692,4 +696,65 @@ TEST_F(Stations, TheFileKeepsItsNumberOfRecordsForEveryWriter) {
   ASSERT_TRUE(write.commit());
   EXPECT_EQ(songs().records(), 7) << "an add refused in a transaction that wrote before: none of it written or counted";
   EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM %1").arg(table)), 7);
+}
+
+// The file keeps the number of its records that do not fit their fields, whichever program writes them:
+// it is what a count holds beyond what a read gives, before any read has met them. A file made before it did
+// is given the number at its first count where the station may write.
+TEST_F(Stations, TheFileKeepsItsNumberOfRecordsThatDoNotFitTheirFields) {
+  for (int id = 1; id <= 4; ++id) {
+    SongRec r = songNumber(id);
+    ASSERT_TRUE(songs().add(r));
+  }
+  const QString table = rt::quoted(songs().sqlTable());
+  // What the readers give: every record a cursor reads whole.
+  const auto readable = [] {
+    SongRec r(songs());
+    rt::Cursor c(songs(), SongRec::KeyID);
+    c.setStart();
+    qint64 n = 0;
+    while (c.next(r)) ++n;
+    return n;
+  };
+  struct Step {
+    const char* what;
+    const char* sql;
+    qint64 damaged;
+  } const steps[] = {
+      {"a title longer than its field", "UPDATE %1 SET Title = 'twenty-one characters' WHERE ID = 1", 1},
+      {"trailing blanks past the width fit", "UPDATE %1 SET Artist = 'Abba' || replace(hex(zeroblob(15)), '0', ' ') WHERE ID = 2", 1},
+      {"a side past a byte", "UPDATE %1 SET Side = 256 WHERE ID = 2", 2},
+      {"text in a number", "UPDATE %1 SET ID = 'x' WHERE ID = 3", 3},
+      {"a whole number stored as a REAL", "UPDATE %1 SET Cat = 1.5 WHERE ID = 4", 4},
+      {"a memo stored as bytes, on a damaged record", "UPDATE %1 SET Notes = x'41ff' WHERE ID = 4", 4},
+      {"a record put right", "UPDATE %1 SET Side = 1 WHERE ID = 2", 3},
+      {"a damaged record added", "INSERT INTO %1(ID, Side) VALUES(9, -1)", 4},
+      {"a damaged record removed", "DELETE FROM %1 WHERE ID = 9", 3},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    otherProgram(QString::fromLatin1(step.sql).arg(table));
+    EXPECT_EQ(songs().damagedRecords(), step.damaged);
+    EXPECT_EQ(readable(), songs().records() - step.damaged);
+  }
+
+  songs().close();
+  other.close();
+  for (const char* event : {"insert", "delete", "update"})
+    otherProgram(QStringLiteral("DROP TRIGGER %1").arg(rt::quoted(songs().sqlTable() + "_damaged_" + event)));
+  otherProgram(QStringLiteral("ALTER TABLE _tables DROP COLUMN damaged"));
+  ASSERT_TRUE(songs().open());
+  EXPECT_EQ(songs().damagedRecords(), 3) << "a file made before, at its first count";
+  otherProgram(QStringLiteral("UPDATE %1 SET Title = '1' WHERE ID = 1").arg(table));
+  EXPECT_EQ(songs().damagedRecords(), 2);
+
+  {
+    rt::WriteTransaction write({&songs()});
+    ASSERT_TRUE(write.begun());
+    SongRec fine = songNumber(10);
+    ASSERT_TRUE(songs().add(fine));
+    EXPECT_EQ(songs().damagedRecords(), 2) << "inside a transaction";
+    write.rollback();
+  }
+  EXPECT_EQ(readable(), songs().records() - 2);
 }

@@ -105,8 +105,6 @@ TEST(WindowPosition, MissingOrZeroValuesLeaveTheDesignedPlace) {
     bool maximised;
   } const cases[] = {
       {"first start, no section", false, "Yes", 0, 0, 0, 0, false, kDesign, false},
-      {"left edge 0 ignores even Maximize", true, "Yes", 0, 90, 300, 200, false, kDesign, false},
-      {"top edge 0 keeps the design but maximises", true, "Yes", 90, 0, 300, 200, false, kDesign, true},
       {"width 0 keeps the design", true, "No", 90, 80, 0, 200, false, kDesign, false},
       {"height 0 keeps the design", true, "No", 90, 80, 300, 0, false, kDesign, false},
       {"a fixed-size window only moves", true, "No", 90, 80, 500, 400, true, QRect(90, 80, 320, 200), false},
@@ -123,6 +121,61 @@ TEST(WindowPosition, MissingOrZeroValuesLeaveTheDesignedPlace) {
     if (!c.maximised) {
       EXPECT_EQ(w->geometry(), c.expected);
     }
+  }
+}
+
+// A saved place of 0: inside the frame, where places count from 1, no place was saved, and the window keeps
+// its design (a left edge of 0 even its normal state). A window of its own on the screen counts its place
+// from the screen's corner, where 0 is a place like any other (its title bar or border lay off the screen):
+// the saved size is kept and the place fitted onto the screen, and its saved state is taken.
+TEST(WindowPosition, ASavedPlaceOfZeroIsNoPlaceInsideTheFrameAndAFittedOneOnTheScreen) {
+  struct Case {
+    const char* what;
+    bool insideFrame;
+    QString maximize;
+    int x, y;
+    bool maximised;
+  } const cases[] = {
+      {"left edge 0 in the frame ignores even Maximize", true, "Yes", 0, 90, false},
+      {"top edge 0 in the frame keeps the design but maximises", true, "Yes", 90, 0, true},
+      {"left and top edge 0 in the frame", true, "No", 0, 0, false},
+      {"left edge 0 on the screen", false, "No", 0, 90, false},
+      {"top edge 0 on the screen", false, "No", 90, 0, false},
+      {"title bar above the screen's top left corner", false, "No", 0, 0, false},
+      {"left edge 0 on the screen, maximised", false, "Yes", 0, 90, true},
+  };
+  const QSize saved(420, 300);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rt::test::Sandbox sandbox;
+    write(QStringLiteral("Main"), c.maximize, c.x, c.y, saved.width(), saved.height());
+    QMdiArea area;
+    std::unique_ptr<rt::Window> top;
+    QWidget* outer;
+    rt::Window* w;
+    if (c.insideFrame) {
+      area.resize(700, 500);
+      area.show();
+      w = new rt::Window(QStringLiteral("Main"));
+      outer = area.addSubWindow(w);
+      outer->setGeometry(kDesign);
+      outer->show();
+    } else {
+      top = openWindow(QStringLiteral("Main"));
+      w = top.get();
+      outer = w;
+    }
+    rt::RestoreWindowPosition(w, QStringLiteral("Main"), kIni);
+    EXPECT_EQ(outer->isMaximized(), c.maximised);
+    if (c.maximised) continue;
+    if (c.insideFrame) {
+      EXPECT_EQ(outer->geometry(), kDesign);
+      continue;
+    }
+    EXPECT_EQ(outer->size(), saved) << "the saved size is kept";
+    EXPECT_EQ(outer->geometry(), rt::placeOnScreen(outer, c.x, c.y, saved.width(), saved.height()))
+        << "the place fitted onto the screen, with room for the window's frame";
+    EXPECT_TRUE(outer->screen()->availableGeometry().contains(outer->geometry()));
   }
 }
 

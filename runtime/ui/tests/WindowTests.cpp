@@ -18,6 +18,7 @@
 #include <QWindow>
 
 #include "runtime/devices/ScriptedDesktop.h"
+#include "runtime/ini/IniFile.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/testsupport/UserInput.h"
@@ -156,24 +157,48 @@ TEST(Window, StartedInTheFrameAreaItOpensAtItsDesignSizeAndThenTakesItsPlacement
   rt::Window::setFrameArea(nullptr);
 }
 
-TEST(Window, AMaximisedWindowInTheFrameAreaLeavesTheNextOneAsItWas) {
+// A window opened while another in the frame is maximised shows maximised as well; what it keeps for its
+// next opening is its own state, and a window too fixed in size to be maximised stays as it is.
+TEST(Window, AWindowOpenedWhileAnotherIsMaximisedShowsMaximisedAndKeepsItsOwnState) {
+  rt::test::Sandbox sandbox;
   QMdiArea area;
   area.resize(900, 700);
   area.show();
   rt::Window::setFrameArea(&area);
   auto* first = new rt::Window(QStringLiteral("XploreSongs"));
   first->setDesignSize(200, 120);
+  first->keepPosition();
   first->run(rt::Invocation::Started);
   rt::outerWindow(first)->showMaximized();
   auto* second = new rt::Window(QStringLiteral("BrowseSongs"));
   second->setDesignSize(200, 120);
+  second->keepPosition();
   second->run(rt::Invocation::Started);
   QCoreApplication::processEvents();
-  EXPECT_FALSE(rt::outerWindow(second)->isMaximized());
-  EXPECT_EQ(second->size(), second->designSize());
+  EXPECT_TRUE(rt::outerWindow(second)->isMaximized());
   EXPECT_TRUE(rt::outerWindow(first)->isMaximized());
+  auto* fixed = new rt::Window(QStringLiteral("CDBinderPages"));
+  fixed->setFixedDesignSize(150, 90);
+  fixed->run(rt::Invocation::Started);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(rt::outerWindow(fixed)->isMaximized());
+  EXPECT_EQ(fixed->size(), fixed->designSize());
+  fixed->reject();
+
+  QPointer<rt::Window> closing = second;
+  second->reject();
+  ASSERT_TRUE(rt::test::waitUntil([&] { return !closing; }));
+  const QString ini = QStringLiteral(".\\POSITION.INI");
+  EXPECT_EQ(rt::Ini::get(QStringLiteral("BrowseSongs"), QStringLiteral("Maximize"), QString(), ini), "No");
+  const qint64 width = rt::Ini::getNumber(QStringLiteral("BrowseSongs"), QStringLiteral("Width"), 0, ini);
+  EXPECT_GT(width, 0);
+  EXPECT_LT(width, area.viewport()->width()) << "its normal size, not the maximised one";
+  EXPECT_TRUE(rt::outerWindow(first)->isMaximized()) << "the one left keeps its state";
+  first->reject();
+  closing = first;
+  ASSERT_TRUE(rt::test::waitUntil([&] { return !closing; }));
+  EXPECT_EQ(rt::Ini::get(QStringLiteral("XploreSongs"), QStringLiteral("Maximize"), QString(), ini), "Yes");
   rt::Window::setFrameArea(nullptr);
-  area.closeAllSubWindows();
 }
 
 TEST(Window, ATitleLongerThanTheWindowWidensItAtPlacementAndAShortOneChangesNothing) {
