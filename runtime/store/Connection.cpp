@@ -151,7 +151,11 @@ void Connection::setDeadline(int ms) { deadline_ = WaitClock::current().now() + 
 
 bool Connection::failWith(int rc) {
   mapError(rc, db_, path_);
-  if (writing_ && !lost_ && sqlite3_get_autocommit(db_)) lost_ = lastError();
+  // A write the system refused ends the transaction for its owner, whether SQLite rolled all of it back
+  // or, where a trigger made it keep a statement journal, only the statement.
+  const int primary = rc & 0xff;
+  const bool refused = primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_NOMEM;
+  if (writing_ && !lost_ && (refused || sqlite3_get_autocommit(db_))) lost_ = lastError();
   return false;
 }
 

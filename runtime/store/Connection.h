@@ -67,9 +67,10 @@ class Connection {
   bool failWith(int rc);
 
   // A write transaction of WriteTransaction's runs on the connection from beginWrite() to endWrite(). A
-  // failure SQLite answers by rolling the whole transaction back (a full disk, an I/O error) leaves the
-  // connection outside any transaction: lost() then holds that failure's error, and until endWrite() every
-  // statement fails with it, so that nothing meant for the transaction is written on its own.
+  // write the system refuses (a full disk, an I/O error), or any failure SQLite answers by rolling the whole
+  // transaction back, ends it for its owner: lost() then holds that failure's error, and until endWrite()
+  // every statement fails with it, so that nothing meant for the transaction is written on its own and its
+  // commit fails; the owner's end rolls back what SQLite still holds of it.
   void beginWrite();
   void endWrite();
   const std::optional<StoreError>& lost() const { return lost_; }

@@ -18,8 +18,10 @@ bool WriteTransaction::commit() {
   }
   if (!conn_) return TransactionState::commit(*this);
   if (const std::optional<StoreError> lost = conn_->lost()) {
-    conn_->endWrite();
-    setError(*lost);
+    const StoreError why = *lost;
+    open_ = true;
+    rollback();
+    setError(why);
     return false;
   }
   if (conn_->exec(QStringLiteral("COMMIT"))) {
@@ -35,9 +37,9 @@ void WriteTransaction::rollback() {
   if (!std::exchange(open_, false)) return;
   if (!conn_) return TransactionState::rollback(*this);
   const StoreError e = lastError();
-  // SQLite has ended a transaction it lost by itself.
-  if (!sqlite3_get_autocommit(conn_->handle())) conn_->exec(QStringLiteral("ROLLBACK"));
   conn_->endWrite();
+  // SQLite may have ended a transaction it lost by itself.
+  if (!sqlite3_get_autocommit(conn_->handle())) conn_->exec(QStringLiteral("ROLLBACK"));
   setError(e);
 }
 
