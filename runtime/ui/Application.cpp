@@ -7,6 +7,7 @@
 #include "runtime/ui/Mnemonics.h"
 #include "runtime/ui/Thread.h"
 #include "runtime/ui/TypeAhead.h"
+#include "runtime/ui/Window.h"
 
 namespace rt {
 
@@ -25,6 +26,7 @@ bool unansweredHelpKey(const QEvent* event) {
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   noteKeyTime(event);
+  followModalWindows(receiver, event);
   if (routeWindowMnemonic(receiver, event)) return true;
   receiver = passUnmatchedMnemonic(receiver, event);
   if (!receiver) return true;

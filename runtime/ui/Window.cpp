@@ -227,7 +227,7 @@ int Window::run(Invocation how) {
   // Window-modal without a parent blocks no window of its own accord, yet counts as the active modal window.
   QWidget* opener = QApplication::activeModalWidget();
   const bool holdCaller = modalToCaller_ && !opener;
-  if (!opener) opener = QApplication::activeWindow();
+  if (!opener) opener = keysWindow();
   setWindowModality(holdCaller ? Qt::WindowModal : Qt::ApplicationModal);
   std::vector<QPointer<QWidget>> held;
   RefuseClose refuseClose;
@@ -540,6 +540,80 @@ QWidget* outerWindow(QWidget* window) {
 }
 
 KeysReturn::KeysReturn(QWidget* window) : window_(window), control_(window ? window->focusWidget() : nullptr) {}
+
+namespace {
+
+// A modal window open, and where the keys go back to when it closes.
+struct OpenModal {
+  QPointer<QWidget> modal;
+  std::optional<KeysReturn> back;
+};
+
+std::vector<OpenModal>& openModals() {
+  static std::vector<OpenModal> open;
+  return open;
+}
+
+// The keys given back by the modal window that closed last, until the window system activates a window.
+std::optional<KeysReturn>& givenBack() {
+  static std::optional<KeysReturn> back;
+  return back;
+}
+
+bool isModalWindow(const QObject* object) {
+  if (!object->isWidgetType()) return false;
+  const auto* w = static_cast<const QWidget*>(object);
+  return w->isWindow() && w->isModal() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip;
+}
+
+// The window of a control: the window inside the frame that holds it, or its top-level window.
+QWidget* holderOf(QWidget* control) {
+  for (QWidget* w = control; w && !w->isWindow(); w = w->parentWidget())
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()); sub && sub->widget() == w) return w;
+  return control ? control->window() : nullptr;
+}
+
+}  // namespace
+
+QWidget* keysWindow() {
+  QWidget* active = QApplication::activeWindow();
+  if (active && active->isVisible()) return active;
+  if (givenBack() && givenBack()->window()) return givenBack()->window()->window();
+  return nullptr;
+}
+
+// Minimising a window and bringing it back hides and shows it by the window system's doing: that is no
+// opening or closing.
+void followModalWindows(QObject* receiver, const QEvent* event) {
+  if (event->spontaneous()) return;
+  if (event->type() == QEvent::WindowActivate) {
+    if (receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow()) givenBack().reset();
+    return;
+  }
+  if ((event->type() != QEvent::Show && event->type() != QEvent::Hide) || !isModalWindow(receiver)) return;
+  auto* modal = static_cast<QWidget*>(receiver);
+  std::vector<OpenModal>& open = openModals();
+  std::erase_if(open, [](const OpenModal& o) { return !o.modal; });
+  const auto it = std::find_if(open.begin(), open.end(), [modal](const OpenModal& o) { return o.modal == modal; });
+  if (event->type() == QEvent::Show) {
+    if (it != open.end()) return;
+    std::optional<KeysReturn> back;
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible() && active != modal) {
+      QWidget* focus = QApplication::focusWidget();
+      back.emplace(holderOf(focus && active->isAncestorOf(focus) ? focus : active));
+    } else if (givenBack()) {
+      back = givenBack();
+    }
+    open.push_back({modal, back});
+    return;
+  }
+  if (it == open.end()) return;
+  const std::optional<KeysReturn> back = it->back;
+  open.erase(it);
+  if (!back) return;
+  givenBack() = back;
+  back->giveBack();
+}
 
 void KeysReturn::giveBack() const {
   if (!window_ || !window_->isVisible() || !window_->isEnabled()) return;

@@ -205,10 +205,22 @@ class KeysReturn {
  public:
   explicit KeysReturn(QWidget* window);
   void giveBack() const;
+  QWidget* window() const { return window_; }
 
  private:
   QPointer<QWidget> window_;
   QPointer<QWidget> control_;
 };
+
+// Every modal window (a form, a question, a file, font, colour or printer dialog, a progress window, a
+// preview) gives the keys back, as it closes, to the control that had them as it opened, or to the first
+// control that takes keys when that one went meanwhile. The window system may activate another window
+// when a window closes, or none, or activate the caller before the window returned: the keys are back
+// whichever it does. The application calls this for every event.
+void followModalWindows(QObject* receiver, const QEvent* event);
+
+// The window that has the keys: the active window, or while the window system has activated none since a
+// modal window closed, the one that window gave them back to. A window opened now belongs to it.
+QWidget* keysWindow();
 
 }  // namespace rt
