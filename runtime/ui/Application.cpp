@@ -11,7 +11,7 @@
 
 namespace rt {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) { watchWindowSystemKeys(); }
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "runtime/ui/QtPrompts.h"
 #include "runtime/ui/RepeatedMessages.h"
 #include "runtime/ui/Thread.h"
+#include "runtime/ui/TypeAhead.h"
 
 TEST(Prompts, ScriptAnswersInOrderAndRecordsWhatWasShown) {
   rt::test::ScriptedPrompts script;
@@ -153,7 +154,9 @@ struct Typist {
     }
   }
   void type(const QString& text, quint64 gap = 60) {
-    for (const QChar c : text) press(c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : Qt::Key_Space, c, gap);
+    for (const QChar c : text)
+      press(c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c == QLatin1Char('\r') ? Qt::Key_Return : Qt::Key_Space,
+            c, gap);
   }
 };
 
@@ -196,5 +199,90 @@ TEST(Prompts, AQuestionIsAnsweredOnlyByKeysTypedAfterItCameUp) {
   EXPECT_EQ(artist->text(), "Yon Trio");
   EXPECT_TRUE(album->text().isEmpty()) << qPrintable(album->text());
   EXPECT_FALSE(QApplication::activeModalWidget());
+  rt::installPrompts(std::move(previous));
+}
+
+namespace {
+
+// The window system's word of when a window shows, given by the test: a slow machine puts the question on
+// the screen a good while after the program asked for it.
+struct SlowScreen : rt::ShownClock {
+  SlowScreen() { rt::ShownClock::use(this); }
+  ~SlowScreen() override { rt::ShownClock::use(nullptr); }
+  void whenShown(QWidget*, std::function<void(quint64)> shown) override { pending = std::move(shown); }
+  void show(quint64 time) {
+    if (pending) std::exchange(pending, {})(time);
+  }
+  std::function<void(quint64)> pending;
+};
+
+}  // namespace
+
+// "Miles Davis", Tab and more keys, typed before the artist's question shows and delivered to it once it is
+// up (they waited in the window system's queue): at any speed, whichever key (the space and Enter for the
+// default Yes, "y" for Yes), none answers it, nor lands in the album; nor do the keys of a run of typing
+// that goes on past the moment it shows, including keys the window system gave to the form the question
+// blocks, which never reach a control. The first key after a pause, once it shows, answers it.
+TEST(Prompts, KeysTypedBeforeAQuestionShowsNeverAnswerIt) {
+  auto previous = rt::installPrompts(std::make_unique<rt::QtPrompts>());
+  const struct {
+    const char* what;
+    QString ahead;           // typed before the question shows, delivered to it once it is up
+    quint64 gap;             // between two of those keys
+    bool toTheBlockedForm;   // they went to the form (the window system reports them; they reach no control)
+    QString after;           // typed on after it shows, without a pause
+  } cases[] = {
+      {"fast, the space of \"Half Typed\"", QStringLiteral("Half Typed"), 30, false, {}},
+      {"slowly, ending with Enter", QStringLiteral("Half\r"), 900, false, {}},
+      {"slowly, ending with the letter of Yes", QStringLiteral("Half y"), 900, false, {}},
+      {"typing on past its showing", QStringLiteral("Half"), 30, false, QStringLiteral(" Typed")},
+      {"into the blocked form after a pause, then on past its showing", QStringLiteral("Half"), 30, true,
+       QStringLiteral(" Typed")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SlowScreen screen;
+    QWidget form;
+    auto* artist = new QLineEdit(&form);
+    auto* album = new QLineEdit(&form);
+    artist->move(10, 10);
+    album->move(10, 40);
+    form.resize(300, 100);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    int answer = 0;
+    QObject::connect(artist, &QLineEdit::editingFinished, &form, [&] {
+      if (answer) return;
+      answer = rt::messageBox("Artist not found", "Add it to the artist list?", rt::Icon::Question,
+                              rt::ButtonYes | rt::ButtonNo, rt::ButtonYes);
+    });
+    Typist typist;
+    artist->setFocus();
+    typist.type("Miles Davis", 30);
+    rt::test::onNextModal([&](QDialog* question) {
+      // A pause after Tab: the keys that follow start a run of their own before the question shows.
+      quint64 at = typist.time + 700;
+      for (const QChar key : c.ahead) {
+        if (c.toTheBlockedForm) {
+          rt::noteKeyTime(at);
+        } else {
+          typist.time = at - c.gap;
+          typist.type(QString(key), c.gap);
+        }
+        at += c.gap;
+      }
+      typist.time = at - c.gap;
+      screen.show(typist.time + 10);
+      typist.type(c.after, 30);
+      EXPECT_TRUE(question->isVisible()) << "the question still waits";
+      typist.press(Qt::Key_N, "n", 1500);
+    });
+    typist.press(Qt::Key_Tab, "\t", 30);
+    EXPECT_EQ(answer, rt::ButtonNo) << "answered by the key typed after a pause";
+    EXPECT_EQ(artist->text(), "Miles Davis");
+    EXPECT_TRUE(album->text().isEmpty()) << qPrintable(album->text());
+    EXPECT_FALSE(QApplication::activeModalWidget());
+  }
   rt::installPrompts(std::move(previous));
 }
