@@ -67,6 +67,29 @@ class RefuseClose : public QObject {
   }
 };
 
+// The keys given back by the modal window that closed last, until the window system activates a window.
+std::optional<KeysReturn>& givenBack() {
+  static std::optional<KeysReturn> back;
+  return back;
+}
+
+// The window of a control: the window inside the frame that holds it, or its top-level window.
+QWidget* holderOf(QWidget* control) {
+  for (QWidget* w = control; w && !w->isWindow(); w = w->parentWidget())
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()); sub && sub->widget() == w) return w;
+  return control ? control->window() : nullptr;
+}
+
+// Where the keys are now, as a window other than `opening` opens: in the active window's control, or while
+// the window system has activated none since a modal window closed, where that window gave them back.
+std::optional<KeysReturn> keysNow(const QWidget* opening) {
+  if (QWidget* active = QApplication::activeWindow(); active && active->isVisible() && active != opening) {
+    QWidget* focus = QApplication::focusWidget();
+    return KeysReturn(holderOf(focus && active->isAncestorOf(focus) ? focus : active));
+  }
+  return givenBack();
+}
+
 }  // namespace
 
 Window::Window(const QString& procedure, QWidget* parent)
@@ -206,6 +229,7 @@ void Window::showHelp() const { Help::show(helpTopic_); }
 int Window::run(Invocation how) {
   if (how == Invocation::Started) {
     started_ = true;
+    startedFrom_ = keysNow(this);
     setAttribute(Qt::WA_DeleteOnClose);
     if (QMdiArea* area = frameArea(); area && !topLevel_) {
       // The area would size a window by its layout, which most windows lack: they would open at their minimum.
@@ -299,13 +323,17 @@ void Window::keepPosition(const QString& section, const QString& iniName, const 
   };
 }
 
+// A started window that has the keys as it closes gives them back to where they were as it was started;
+// the frame would give them to whichever list comes first.
 void Window::done(int result) {
   if (savePosition_) std::exchange(savePosition_, {})();
   procedure_.end();
   thread_->detachWindow(this);
+  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  const bool hadKeys = isAncestorOf(QApplication::focusWidget()) || (sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub);
   QDialog::done(result);
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-    QMetaObject::invokeMethod(sub, &QWidget::close, Qt::QueuedConnection);
+  if (started_ && hadKeys && startedFrom_ && startedFrom_->window() != this) startedFrom_->giveBack();
+  if (sub) QMetaObject::invokeMethod(sub, &QWidget::close, Qt::QueuedConnection);
 }
 
 void Window::keyPressEvent(QKeyEvent* event) {
@@ -554,23 +582,10 @@ std::vector<OpenModal>& openModals() {
   return open;
 }
 
-// The keys given back by the modal window that closed last, until the window system activates a window.
-std::optional<KeysReturn>& givenBack() {
-  static std::optional<KeysReturn> back;
-  return back;
-}
-
 bool isModalWindow(const QObject* object) {
   if (!object->isWidgetType()) return false;
   const auto* w = static_cast<const QWidget*>(object);
   return w->isWindow() && w->isModal() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip;
-}
-
-// The window of a control: the window inside the frame that holds it, or its top-level window.
-QWidget* holderOf(QWidget* control) {
-  for (QWidget* w = control; w && !w->isWindow(); w = w->parentWidget())
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()); sub && sub->widget() == w) return w;
-  return control ? control->window() : nullptr;
 }
 
 }  // namespace
@@ -597,14 +612,7 @@ void followModalWindows(QObject* receiver, const QEvent* event) {
   const auto it = std::find_if(open.begin(), open.end(), [modal](const OpenModal& o) { return o.modal == modal; });
   if (event->type() == QEvent::Show) {
     if (it != open.end()) return;
-    std::optional<KeysReturn> back;
-    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible() && active != modal) {
-      QWidget* focus = QApplication::focusWidget();
-      back.emplace(holderOf(focus && active->isAncestorOf(focus) ? focus : active));
-    } else if (givenBack()) {
-      back = givenBack();
-    }
-    open.push_back({modal, back});
+    open.push_back({modal, keysNow(modal)});
     return;
   }
   if (it == open.end()) return;

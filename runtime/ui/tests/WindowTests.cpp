@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMdiArea>
@@ -20,6 +19,7 @@
 #include <QWindow>
 
 #include "runtime/devices/ScriptedDesktop.h"
+#include "runtime/testsupport/FrameWithLists.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/testsupport/UserInput.h"
@@ -475,41 +475,6 @@ TEST(Window, WhenItsFormClosesTheCallersOwnControlHasTheKeysWhicheverWindowWasAc
 
 namespace {
 
-// The frame: a File menu on its menu bar, and its area where the lists are started.
-struct Frame {
-  Frame() {
-    file = frame.menuBar()->addMenu(QStringLiteral("&File"));
-    exit = file->addAction(QStringLiteral("E&xit"));
-    area = new QMdiArea(&frame);
-    frame.setCentralWidget(area);
-    frame.resize(900, 700);
-    frame.show();
-    rt::Window::setFrameArea(area);
-  }
-  ~Frame() {
-    rt::Window::setFrameArea(nullptr);
-    area->closeAllSubWindows();
-  }
-  QMainWindow frame;
-  QMenu* file;
-  QAction* exit;
-  QMdiArea* area;
-};
-
-// Acts as each modal window shows and as it hides.
-struct Meddler : QObject {
-  Meddler() { qApp->installEventFilter(this); }
-  ~Meddler() override { qApp->removeEventFilter(this); }
-  bool eventFilter(QObject* object, QEvent* event) override {
-    const auto* w = object->isWidgetType() ? static_cast<QWidget*>(object) : nullptr;
-    if (!w || !w->isWindow() || !w->isModal()) return false;
-    if (event->type() == QEvent::Show && shown) shown();
-    if (event->type() == QEvent::Hide && hidden) hidden();
-    return false;
-  }
-  std::function<void()> shown, hidden;
-};
-
 // A window that runs to its end by itself.
 void runProgress(int records) {
   rt::ProgressWindow progress(QStringLiteral("Exporting"), QStringLiteral("Exporting Records"), QStringLiteral("Exporting"));
@@ -529,9 +494,10 @@ TEST(Window, WhicheverWayAModalWindowEndsTheKeysAreBackInTheControlThatHadThem) 
   rt::test::Sandbox sandbox;
   auto previous = rt::installPrompts(std::make_unique<rt::QtPrompts>());
   const QString saved = sandbox.path(QStringLiteral("out.csv"));
+  const rt::FileRequest request{QStringLiteral("Export File"), {}, QStringLiteral("Export Files|*.CSV"), {}};
   const struct Way {
     const char* what;
-    std::function<void()> open;    // on the list's thread, from its entry
+    std::function<void()> open;    // on the list's thread, from its locator
     std::function<void()> ending;  // queues what the user does in the modal windows
   } ways[] = {
       {"a question answered with a click",
@@ -539,19 +505,16 @@ TEST(Window, WhicheverWayAModalWindowEndsTheKeysAreBackInTheControlThatHadThem) 
        [] {
          rt::test::onNextModal([](QDialog* d) { rt::test::clickOn(static_cast<QMessageBox*>(d)->button(QMessageBox::Yes)); });
        }},
-      {"a save dialog given a name",
-       [] { rt::prompts().saveFile({QStringLiteral("Export File"), {}, QStringLiteral("Export Files|*.CSV"), {}}); },
-       [saved] { rt::test::onNextModal([saved](QDialog* d) { rt::test::type(d, "fileNameEdit", saved, rt::test::Leave::Enter); }); }},
-      {"a save dialog cancelled",
-       [] { rt::prompts().saveFile({QStringLiteral("Export File"), {}, QStringLiteral("Export Files|*.CSV"), {}}); },
+      {"a save dialog given a name", [&] { rt::prompts().saveFile(request); },
+       [&] { rt::test::onNextModal([&](QDialog* d) { rt::test::type(d, "fileNameEdit", saved, rt::test::Leave::Enter); }); }},
+      {"a save dialog cancelled", [&] { rt::prompts().saveFile(request); },
        [] { rt::test::onNextModal([](QDialog* d) { rt::test::press(d, Qt::Key_Escape); }); }},
       {"a progress window at its end", [] { runProgress(40); }, [] {}},
       {"a save dialog and the progress window after it",
-       [] {
-         if (!rt::prompts().saveFile({QStringLiteral("Export File"), {}, QStringLiteral("Export Files|*.CSV"), {}}).isEmpty())
-           runProgress(40);
+       [&] {
+         if (!rt::prompts().saveFile(request).isEmpty()) runProgress(40);
        },
-       [saved] { rt::test::onNextModal([saved](QDialog* d) { rt::test::type(d, "fileNameEdit", saved, rt::test::Leave::Enter); }); }},
+       [&] { rt::test::onNextModal([&](QDialog* d) { rt::test::type(d, "fileNameEdit", saved, rt::test::Leave::Enter); }); }},
       {"a form closed with Escape",
        [] {
          rt::Window form(QStringLiteral("Form"));
@@ -560,60 +523,36 @@ TEST(Window, WhicheverWayAModalWindowEndsTheKeysAreBackInTheControlThatHadThem) 
        },
        [] { rt::test::onNextModal([](QDialog* d) { rt::test::press(d, Qt::Key_Escape); }, QStringLiteral("Form")); }},
   };
-  enum class Meanwhile { Nothing, FrameActivatedBeforeItReturns, AnotherListActive };
-  const struct {
-    const char* what;
-    Meanwhile meanwhile;
-  } orders[] = {
-      {"the window system activates no window", Meanwhile::Nothing},
-      {"it activates the frame before the window returned", Meanwhile::FrameActivatedBeforeItReturns},
-      {"another list of the frame is the active one", Meanwhile::AnotherListActive},
-  };
   for (const Way& way : ways) {
-    for (const auto& order : orders) {
-      SCOPED_TRACE(std::string(way.what) + ", " + order.what);
-      Frame f;
-      const std::shared_ptr<rt::Thread> songsThread = rt::Thread::create();
-      const std::shared_ptr<rt::Thread> albumsThread = rt::Thread::create();
-      QPointer<rt::Window> albums = startOn(*albumsThread, QStringLiteral("Albums"));
-      QPointer<rt::Window> songs = startOn(*songsThread, QStringLiteral("Songs"));
-      auto* locator = new QLineEdit(songs);
-      locator->setObjectName(QStringLiteral("Locator"));
-      locator->setGeometry(5, 5, 120, 20);
-      locator->show();
-      auto* songsFrame = qobject_cast<QMdiSubWindow*>(rt::outerWindow(songs));
-      auto* albumsFrame = qobject_cast<QMdiSubWindow*>(rt::outerWindow(albums));
-      albumsFrame->move(0, 0);
-      songsFrame->move(300, 200);
-      QObject::connect(locator, &QLineEdit::returnPressed, songs, [&] { way.open(); });
-      // What the window system and the frame do meanwhile, to every modal window of the way.
-      Meddler meanwhile;
-      if (order.meanwhile == Meanwhile::AnotherListActive)
-        meanwhile.shown = [&] { QTimer::singleShot(0, f.area, [&] { f.area->setActiveSubWindow(albumsFrame); }); };
-      if (order.meanwhile == Meanwhile::FrameActivatedBeforeItReturns) meanwhile.hidden = [&] { rt::test::activate(&f.frame); };
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.frame));
-      rt::test::type(songs, "Locator", "Blue", rt::test::Leave::Stay);
+    for (const rt::test::Meanwhile meanwhile : rt::test::kEveryMeanwhile) {
+      SCOPED_TRACE(std::string(way.what) + ", " + rt::test::describe(meanwhile));
+      rt::test::FrameWithLists f(meanwhile);
       way.ending();
-      rt::test::press(songs, Qt::Key_Return);
-      EXPECT_EQ(rt::test::pendingModalActions(), 0);
-      EXPECT_FALSE(QApplication::activeModalWidget());
-      const bool active = rt::test::waitUntil([&] { return QApplication::activeWindow() == &f.frame; }, 2000);
-      EXPECT_TRUE(active) << "the frame is not active: its keys go nowhere";
-      EXPECT_EQ(f.area->activeSubWindow(), songsFrame);
-      EXPECT_EQ(QApplication::focusWidget(), locator);
-      if (active) {
-        rt::test::typeKeys(&f.frame, QStringLiteral(" Train"));
-        EXPECT_EQ(locator->text(), "Blue Train");
-        rt::test::onNextPopup(0);
-        rt::test::press(&f.frame, Qt::Key_F, Qt::AltModifier);
-        EXPECT_TRUE(rt::test::waitUntil([] { return rt::test::pendingModalActions() == 0; }, 2000))
-            << "Alt+F opens the frame's File menu";
-      }
-      rt::test::clearModalActions();
-      songs->reject();
-      albums->reject();
-      ASSERT_TRUE(rt::test::waitUntil([&] { return !songs && !albums; }));
+      f.enterInLocator(way.open);
+      f.expectKeysInLocator();
     }
   }
   rt::installPrompts(std::move(previous));
+}
+
+// A window started from a list (a list's button opens another list) and closed while it has the keys gives
+// them back to the control they were in as it was started, not to whichever list comes first in the frame.
+TEST(Window, AStartedWindowClosedWithTheKeysGivesThemBackToWhereTheyWereAsItWasStarted) {
+  rt::test::FrameWithLists f(rt::test::Meanwhile::NoWindowActivated);
+  std::shared_ptr<rt::Thread> thread = rt::Thread::create();
+  QPointer<rt::Window> started;
+  f.enterInLocator([&] {
+    rt::Thread::Scope in(*thread);
+    started = new rt::Window(QStringLiteral("Playlists"));
+    started->setDesignSize(120, 60);
+    auto* entry = new QLineEdit(started);
+    entry->setObjectName(QStringLiteral("Title"));
+    entry->setGeometry(5, 5, 80, 20);
+    started->run(rt::Invocation::Started);
+  });
+  ASSERT_TRUE(started);
+  rt::test::type(started, "Title", "Evening", rt::test::Leave::Stay);
+  rt::test::press(started, Qt::Key_Escape);
+  ASSERT_TRUE(rt::test::waitUntil([&] { return !started; }));
+  f.expectKeysInLocator();
 }
