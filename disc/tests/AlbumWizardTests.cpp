@@ -24,11 +24,9 @@
 #include "catalogue/Register.h"
 #include "disc/AlbumWizard.h"
 #include "disc/CDPlayer.h"
-#include "disc/FetchCDDBEntry.h"
 #include "disc/Register.h"
 #include "disc/tests/LookupFixture.h"
 #include "runtime/devices/Clipboard.h"
-#include "runtime/devices/ScriptedProcesses.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/UserInput.h"
 #include "runtime/ui/Procedure.h"
@@ -39,7 +37,6 @@
 namespace {
 
 using disctest::discOf;
-using disctest::putLookupKey;
 using tvp::ALB;
 using tvp::AlbumWizardForm;
 using tvp::AlbumWizardWindow;
@@ -563,17 +560,9 @@ TEST_F(WizardTest, AfterTheLookupTheKeysAreInTheFirstEntryOfTheStepItFilled) {
     ASSERT_TRUE(w);
     rt::outerWindow(w)->move(200, 100);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-    QWidget lookupWindow;
-    lookupWindow.resize(300, 200);
     rt::test::ScriptedProcesses programs;
-    programs.program("CDLookup", [&](const QStringList&) {
-      lookupWindow.show();
-      EXPECT_TRUE(rt::test::activate(&lookupWindow));
-      box.writeFile(tvp::kLookupLogFile, "DTITLE=Walk Artist / Walk Album\r\nTTITLE0=Morning\r\n");
-      putLookupKey("Debug", "Stage", "INI Written");
-      lookupWindow.hide();
+    lookupProgram(programs, "DTITLE=Walk Artist / Walk Album\r\nTTITLE0=Morning\r\n", [&] {
       if (c.activated == Activated::BeforeTheLookupReturns) EXPECT_TRUE(rt::test::activate(&frame));
-      return 0;
     });
     {
       rt::Thread::Scope in(*wizardThread);

@@ -40,17 +40,13 @@ struct FrameWithLists::Meddler : QObject {
   std::function<void()> shown, hidden;
 };
 
-namespace {
-
 rt::Window* startOn(rt::Thread& thread, const QString& name) {
   rt::Thread::Scope in(thread);
   auto* w = new rt::Window(name);
-  w->setDesignSize(120, 60);
+  w->setDesignSize(100, 60);
   w->run(rt::Invocation::Started);
   return w;
 }
-
-}  // namespace
 
 FrameWithLists::FrameWithLists(Meanwhile meanwhile)
     : frame_(std::make_unique<QMainWindow>()),

@@ -9,6 +9,7 @@
 //   f.enterInLocator([] { rt::Procedures::call("UpdateThing"); });   // Enter in the locator opens it
 //   f.expectKeysInLocator();
 #include <QPointer>
+#include <QString>
 #include <functional>
 #include <memory>
 
@@ -35,6 +36,9 @@ enum class Meanwhile {
 inline constexpr Meanwhile kEveryMeanwhile[] = {Meanwhile::NoWindowActivated, Meanwhile::FrameActivatedBeforeItReturns,
                                                 Meanwhile::AnotherListActive};
 const char* describe(Meanwhile meanwhile);
+
+// A window started in the frame on a logical thread, as the frame starts a list.
+rt::Window* startOn(rt::Thread& thread, const QString& name);
 
 class FrameWithLists {
  public:

@@ -160,6 +160,28 @@ struct Typist {
   }
 };
 
+// An artist entry whose leaving asks whether to add the artist (No brings the keys back to it), and the
+// album entry Tab leads to.
+struct ArtistForm {
+  ArtistForm() : artist(new QLineEdit(&form)), album(new QLineEdit(&form)) {
+    artist->move(10, 10);
+    album->move(10, 40);
+    form.resize(300, 100);
+    form.show();
+    form.activateWindow();
+    QObject::connect(artist, &QLineEdit::editingFinished, &form, [this] {
+      if (answer) return;
+      answer = rt::messageBox("Artist not found", "Add it to the list?", rt::Icon::Question,
+                              rt::ButtonYes | rt::ButtonNo, rt::ButtonYes);
+      if (answer == rt::ButtonNo) artist->setFocus();
+    });
+  }
+  QWidget form;
+  QLineEdit* artist;
+  QLineEdit* album;
+  int answer = 0;
+};
+
 }  // namespace
 
 // "Yon Trio", Tab, "Evening Tide" typed in one run while leaving the artist asks whether to add it: the
@@ -167,24 +189,10 @@ struct Typist {
 // presses after a pause answers it.
 TEST(Prompts, AQuestionIsAnsweredOnlyByKeysTypedAfterItCameUp) {
   auto previous = rt::installPrompts(std::make_unique<rt::QtPrompts>());
-  QWidget form;
-  auto* artist = new QLineEdit(&form);
-  auto* album = new QLineEdit(&form);
-  artist->move(10, 10);
-  album->move(10, 40);
-  form.resize(300, 100);
-  form.show();
-  form.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  int answer = 0;
-  QObject::connect(artist, &QLineEdit::editingFinished, &form, [&] {
-    if (answer) return;
-    answer = rt::messageBox("Artist not found", "Add it to the list?", rt::Icon::Question, rt::ButtonYes | rt::ButtonNo,
-                            rt::ButtonYes);
-    if (answer == rt::ButtonNo) artist->setFocus();
-  });
+  ArtistForm f;
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f.form));
   Typist typist;
-  artist->setFocus();
+  f.artist->setFocus();
   typist.type("Yon Trio");
   // What is typed on after Tab waited in the window system's queue while the question came up, and now
   // reaches the question.
@@ -195,9 +203,9 @@ TEST(Prompts, AQuestionIsAnsweredOnlyByKeysTypedAfterItCameUp) {
     typist.press(Qt::Key_Y, "y", 1500);
   });
   typist.press(Qt::Key_Tab, "\t", 60);
-  EXPECT_EQ(answer, rt::ButtonYes);
-  EXPECT_EQ(artist->text(), "Yon Trio");
-  EXPECT_TRUE(album->text().isEmpty()) << qPrintable(album->text());
+  EXPECT_EQ(f.answer, rt::ButtonYes);
+  EXPECT_EQ(f.artist->text(), "Yon Trio");
+  EXPECT_TRUE(f.album->text().isEmpty()) << qPrintable(f.album->text());
   EXPECT_FALSE(QApplication::activeModalWidget());
   rt::installPrompts(std::move(previous));
 }
@@ -242,23 +250,10 @@ TEST(Prompts, KeysTypedBeforeAQuestionShowsNeverAnswerIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     SlowScreen screen;
-    QWidget form;
-    auto* artist = new QLineEdit(&form);
-    auto* album = new QLineEdit(&form);
-    artist->move(10, 10);
-    album->move(10, 40);
-    form.resize(300, 100);
-    form.show();
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    int answer = 0;
-    QObject::connect(artist, &QLineEdit::editingFinished, &form, [&] {
-      if (answer) return;
-      answer = rt::messageBox("Artist not found", "Add it to the artist list?", rt::Icon::Question,
-                              rt::ButtonYes | rt::ButtonNo, rt::ButtonYes);
-    });
-    Typist typist;
-    artist->setFocus();
+    ArtistForm f;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.form));
+          Typist typist;
+    f.artist->setFocus();
     typist.type("Miles Davis", 30);
     rt::test::onNextModal([&](QDialog* question) {
       // A pause after Tab: the keys that follow start a run of their own before the question shows.
@@ -279,9 +274,9 @@ TEST(Prompts, KeysTypedBeforeAQuestionShowsNeverAnswerIt) {
       typist.press(Qt::Key_N, "n", 1500);
     });
     typist.press(Qt::Key_Tab, "\t", 30);
-    EXPECT_EQ(answer, rt::ButtonNo) << "answered by the key typed after a pause";
-    EXPECT_EQ(artist->text(), "Miles Davis");
-    EXPECT_TRUE(album->text().isEmpty()) << qPrintable(album->text());
+    EXPECT_EQ(f.answer, rt::ButtonNo) << "answered by the key typed after a pause";
+    EXPECT_EQ(f.artist->text(), "Miles Davis");
+    EXPECT_TRUE(f.album->text().isEmpty()) << qPrintable(f.album->text());
     EXPECT_FALSE(QApplication::activeModalWidget());
   }
   rt::installPrompts(std::move(previous));

@@ -259,14 +259,7 @@ TEST(Window, ALaidOutWindowIsNeverSmallerThanItsLayoutNeeds) {
 
 namespace {
 
-// A window started on a logical thread of its own, as the frame starts a list.
-rt::Window* startOn(rt::Thread& thread, const QString& name) {
-  rt::Thread::Scope in(thread);
-  auto* w = new rt::Window(name);
-  w->setDesignSize(100, 60);
-  w->run(rt::Invocation::Started);
-  return w;
-}
+using rt::test::startOn;
 
 // A window called modal to its caller on that thread; returns when it has closed.
 void callOn(rt::Thread& thread, const QString& name) {
