@@ -600,12 +600,13 @@ QWidget* keysWindow() {
 // Minimising a window and bringing it back hides and shows it by the window system's doing: that is no
 // opening or closing.
 void followModalWindows(QObject* receiver, const QEvent* event) {
-  if (event->spontaneous()) return;
   if (event->type() == QEvent::WindowActivate) {
     if (receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow()) givenBack().reset();
     return;
   }
-  if ((event->type() != QEvent::Show && event->type() != QEvent::Hide) || !isModalWindow(receiver)) return;
+  if ((event->type() != QEvent::Show && event->type() != QEvent::Hide) || event->spontaneous() ||
+      !isModalWindow(receiver))
+    return;
   auto* modal = static_cast<QWidget*>(receiver);
   std::vector<OpenModal>& open = openModals();
   std::erase_if(open, [](const OpenModal& o) { return !o.modal; });
