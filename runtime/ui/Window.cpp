@@ -331,8 +331,11 @@ void Window::done(int result) {
   thread_->detachWindow(this);
   auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
   const bool hadKeys = isAncestorOf(QApplication::focusWidget()) || (sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub);
+  // Closed while the user is in another program (no window of ours active, none just closed), the keys
+  // wait in the control for the user's return.
+  const bool userHere = QApplication::activeWindow() || givenBack();
   QDialog::done(result);
-  if (started_ && hadKeys && startedFrom_ && startedFrom_->window() != this) startedFrom_->giveBack();
+  if (started_ && hadKeys && startedFrom_ && startedFrom_->window() != this) startedFrom_->giveBack(userHere);
   if (sub) QMetaObject::invokeMethod(sub, &QWidget::close, Qt::QueuedConnection);
 }
 
@@ -624,7 +627,7 @@ void followModalWindows(QObject* receiver, const QEvent* event) {
   back->giveBack();
 }
 
-void KeysReturn::giveBack() const {
+void KeysReturn::giveBack(bool activate) const {
   if (!window_ || !window_->isVisible() || !window_->isEnabled()) return;
   QWidget* outer = outerWindow(window_);
   if (auto* sub = qobject_cast<QMdiSubWindow*>(outer); sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
@@ -640,6 +643,7 @@ void KeysReturn::giveBack() const {
   }
   // Set while its window is not active, the focus waits there for the window's activation.
   if (control) control->setFocus(Qt::ActiveWindowFocusReason);
+  if (!activate) return;
   outer->raise();
   window_->activateWindow();
 }

@@ -46,7 +46,8 @@ namespace rt {
 class KeysReturn {
  public:
   explicit KeysReturn(QWidget* window);
-  void giveBack() const;
+  // Without `activate`, the window is neither raised nor activated: the keys wait in its control.
+  void giveBack(bool activate = true) const;
   QWidget* window() const { return window_; }
 
  private:
