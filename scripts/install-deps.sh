@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential g++ cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libqt6opengl6-dev
-  qt6-qpa-plugins libgl-dev libxkbcommon-dev
+  qt6-qpa-plugins libgl-dev libxkbcommon-dev libxcb1-dev
   libsqlite3-dev sqlite3
   libcdio-dev libiso9660-dev
   libsodium-dev

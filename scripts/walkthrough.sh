@@ -829,6 +829,121 @@ frame_block() {
 frame_block
 # ---------------------------------------------------------------------------------------------------------
 
+# =========================================================================================================
+# Keys after a window ends, and keys typed ahead of a question.
+# (1) The song export from the Songs list (Albums opened before it): OK, the save dialog given a name, and
+#     once more cancelled, the second time with the window manager held while the windows close, as on a
+#     slow machine: the Songs list is in front again with the keys on its Export button, and Alt+F opens
+#     the frame's File menu.
+# (2) The CDDB wizard after the automatic lookup (when the focus block above has set up its server and
+#     disc): plain typing goes into the Artist entry of step 2, and the album stored says so.
+# (3) The album form: "Miles Davis", Tab and "Half Typed so far" at 30 ms a key, once at full speed and
+#     once with the window manager held from Tab until 0.6 s later, so that the artist's question shows
+#     while the typing goes on: no key answers it (no artist is added, the Album entry stays empty); "n"
+#     after a pause answers No.
+keys_block() {
+  note "keys after a window ends, and keys typed ahead of a question"
+  local wm=${pids[1]} artists="$work/catalogue/TVPARTST.tps"
+  start_program
+  focus "$frame"
+  sleep 1
+  keys ctrl+a
+  sleep 1
+  keys ctrl+s
+  sleep 1.5
+  local round
+  for round in saved cancelled-slow; do
+    keys alt+e
+    sleep 1
+    keys alt+o
+    focus '^Export File$'
+    if [ "$round" = saved ]; then
+      xdotool type --delay 40 "$work/songs-export.csv"
+      keys Return
+    else
+      kill -STOP "$wm"
+      xdotool key Escape
+      sleep 1
+      kill -CONT "$wm"
+    fi
+    sleep 1.5
+    note "export $round: active \"$(active)\"$([ -f "$work/songs-export.csv" ] && echo ", $(wc -l <"$work/songs-export.csv") lines written")"
+    shot "export-$round-songs-in-front"
+    keys alt+f
+    shot "export-$round-file-menu"
+    # The first Escape closes the menu, the second leaves the menu bar.
+    keys Escape Escape
+  done
+
+  if [ -s "$work/cddb.port" ] && [ -f "$work/catalogue/walkdisc.cue" ]; then
+    stop_program
+    sed -i 's/^\[Settings\]$/[Settings]\nCDDBAutomaticMode=1\nCDDevice=walkdisc.cue/' "$settings"
+    start_program
+    focus "$frame"
+    sleep 1
+    keys F3
+    sleep 1.5
+    keys alt+n
+    for _ in $(seq 50); do xdotool search --onlyvisible --name '^CD Lookup' >/dev/null 2>&1 && break; sleep 0.1; done
+    for _ in $(seq 150); do xdotool search --onlyvisible --name '^CD Lookup' >/dev/null 2>&1 || break; sleep 0.1; done
+    sleep 1
+    xdotool type --delay 40 "Typed After Lookup"
+    shot "lookup-plain-typing"
+    keys alt+n
+    sleep 0.6
+    keys alt+f
+    sleep 1
+    answer_messages 'CDDB Wizard|Tunavist Pro'
+    focus "$frame"
+    keys Escape
+    answer_messages "$frame"
+    note "albums stored after the lookup: $(sqlite3 -readonly "$work/catalogue/tvpalbum.tps" "SELECT group_concat(Artist || ' / ' || Album, '; ') FROM records")"
+    stop_program
+    sed -i '/^CDDBAutomaticMode=1$/d; /^CDDevice=walkdisc.cue$/d' "$settings"
+    start_program
+    focus "$frame"
+    sleep 1
+    keys ctrl+a
+    sleep 1.5
+  fi
+
+  local how
+  for how in full-speed window-manager-held; do
+    focus "$frame"
+    keys alt+a
+    focus '^Adding an Album Record$'
+    sqlite3 "$artists" "DELETE FROM records WHERE Artist = 'Miles Davis'" 2>/dev/null || true
+    xdotool type --delay 30 "Miles Davis"
+    if [ "$how" = full-speed ]; then
+      xdotool type --delay 30 $'\tHalf Typed so far'
+    else
+      kill -STOP "$wm"
+      xdotool key Tab
+      sleep 0.5
+      xdotool type --delay 30 "Half Typed so far" &
+      local typist=$!
+      sleep 0.1
+      kill -CONT "$wm"
+      wait "$typist"
+    fi
+    sleep 0.8
+    shot "question-typed-ahead-$how"
+    note "typed ahead ($how): \"$(active)\" in front, artists stored: \"$(sqlite3 -readonly "$artists" "SELECT group_concat(Artist) FROM records" 2>/dev/null)\""
+    if [ "$(active)" = "Artist not found" ]; then
+      sleep 0.6
+      xdotool key n
+      sleep 0.6
+      shot "question-answered-no-$how"
+      note "after n: \"$(active)\" in front"
+    fi
+    keys Escape
+    answer_messages "$frame"
+  done
+  stop_program
+}
+if command -v sqlite3 >/dev/null; then keys_block; else note "no sqlite3: the keys block is left out"; fi
+# =========================================================================================================
+
 note "Explorer style, from the largest frame a saved place can ask for"
 sed -i 's/^\[Settings\]$/[Settings]\nInterface=Explorer/' "$settings"
 awk '/^\[/ { inside = ($0 == "[Main]") }

@@ -9,7 +9,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -510,6 +512,77 @@ TEST_F(WizardTest, TheCDDBWizardStartedByThePlayerLooksTheDiscUpAtOnce) {
     EXPECT_EQ(tvp::Album.records(), 0);
     EXPECT_TRUE(songs().empty());
   }
+}
+
+// The lookup program takes the activation while it runs and closes by itself; the wizard, started in the
+// frame beside a list, then shows on step 2 the album data the lookup brought. The keys typed next go into
+// that step's Artist entry, not to Next, whichever way Next was pressed, whether the window system activates
+// the frame before the lookup returns, only after the step has changed, or not at all.
+TEST_F(WizardTest, AfterTheLookupTheKeysAreInTheFirstEntryOfTheStepItFilled) {
+  QMainWindow frame;
+  auto* area = new QMdiArea(&frame);
+  frame.setCentralWidget(area);
+  frame.resize(1000, 800);
+  frame.show();
+  rt::Window::setFrameArea(area);
+  cd.drive().insert(discOf(3));
+  enum class Activated { BeforeTheLookupReturns, AfterTheStepChanged, ByNoOne };
+  const struct {
+    const char* what;
+    Activated activated;
+    std::function<void(QWidget*)> next;
+  } cases[] = {
+      {"Next clicked, the frame activated before the lookup returned", Activated::BeforeTheLookupReturns,
+       [](QWidget* w) { rt::test::click(w, "Next"); }},
+      {"Alt+N, the frame activated after the step changed", Activated::AfterTheStepChanged,
+       [](QWidget* w) { rt::test::press(w, Qt::Key_N, Qt::AltModifier); }},
+      {"Enter, the frame activated by no one", Activated::ByNoOne, [](QWidget* w) { rt::test::press(w, Qt::Key_Return); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::shared_ptr<rt::Thread> listThread = rt::Thread::create();
+    const std::shared_ptr<rt::Thread> wizardThread = rt::Thread::create();
+    QPointer<rt::Window> list;
+    {
+      rt::Thread::Scope in(*listThread);
+      list = new rt::Window(QStringLiteral("Albums"));
+      list->setDesignSize(120, 60);
+      (new QLineEdit(list))->setGeometry(5, 5, 80, 20);
+      list->run(rt::Invocation::Started);
+    }
+    {
+      rt::Thread::Scope in(*wizardThread);
+      tvp::CDDBWizard(rt::Invocation::Started);
+    }
+    QPointer<AlbumWizardWindow> w;
+    for (QMdiSubWindow* sub : area->subWindowList())
+      if (auto* wizard = qobject_cast<AlbumWizardWindow*>(sub->widget())) w = wizard;
+    ASSERT_TRUE(w);
+    rt::outerWindow(w)->move(200, 100);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    rt::test::ScriptedProcesses programs;
+    lookupProgram(programs, "DTITLE=Walk Artist / Walk Album\r\nTTITLE0=Morning\r\n", [&] {
+      if (c.activated == Activated::BeforeTheLookupReturns) EXPECT_TRUE(rt::test::activate(&frame));
+    });
+    {
+      rt::Thread::Scope in(*wizardThread);
+      c.next(w);
+    }
+    ASSERT_TRUE(rt::test::waitUntil([&] { return w->wizard().step() == 2; }));
+    EXPECT_EQ(programs.starts().size(), 1u);
+    auto* artist = w->findChild<QLineEdit*>(QStringLiteral("ALB:Artist"));
+    EXPECT_EQ(artist->text(), "Walk Artist");
+    if (c.activated == Activated::AfterTheStepChanged) EXPECT_TRUE(rt::test::activate(&frame));
+    EXPECT_TRUE(rt::test::waitUntil([&] { return QApplication::activeWindow() == &frame; }, 2000));
+    EXPECT_EQ(QApplication::focusWidget(), artist);
+    EXPECT_EQ(area->activeSubWindow(), rt::outerWindow(w));
+    rt::test::typeKeys(&frame, QStringLiteral("Typed Artist"));
+    EXPECT_EQ(artist->text(), "Typed Artist") << "typing replaces the artist the lookup brought";
+    rt::test::click(w, "Cancel");
+    list->reject();
+    ASSERT_TRUE(rt::test::waitUntil([&] { return !list && !w; }));
+  }
+  rt::Window::setFrameArea(nullptr);
 }
 
 TEST_F(WizardTest, TheCDDBWizardNamesTheClashingKeyAndKeepsTheAlbumForTheNextDisc) {

@@ -273,17 +273,9 @@ TEST_F(FetchCDDBEntry, WhenTheLookupProgramClosesTheKeysAreBackWhereTheLookupWas
     }
     rt::outerWindow(wizard)->move(300, 250);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-    QWidget lookupWindow;
-    lookupWindow.resize(300, 200);
     rt::test::ScriptedProcesses programs;
-    programs.program("CDLookup", [&](const QStringList&) {
-      lookupWindow.show();
-      EXPECT_TRUE(rt::test::activate(&lookupWindow));
-      box.writeFile(tvp::kLookupLogFile, "DTITLE=Fresh / Entry\r\nTTITLE0=one\r\n");
-      putLookupKey("Debug", "Stage", "INI Written");
-      lookupWindow.hide();
+    lookupProgram(programs, "DTITLE=Fresh / Entry\r\nTTITLE0=one\r\n", [&] {
       if (frameFirst) EXPECT_TRUE(rt::test::activate(&frame));
-      return 0;
     });
     {
       rt::Thread::Scope in(*wizardThread);

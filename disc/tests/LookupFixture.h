@@ -2,12 +2,18 @@
 // What the tests of the disc lookup share: the real CDLookup, in automatic mode, against CDDB servers on
 // 127.0.0.1 that play a script; the lookup program keeps its own settings in the sandbox.
 #include <QByteArray>
+#include <QWidget>
+#include <functional>
+#include <memory>
 
+#include "disc/FetchCDDBEntry.h"
 #include "disc/ReadCompactDisc.h"
 #include "disc/tests/DiscFixture.h"
+#include "runtime/devices/ScriptedProcesses.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/testsupport/CddbScripts.h"
 #include "runtime/testsupport/LoopbackServer.h"
+#include "runtime/testsupport/UserInput.h"
 
 namespace disctest {
 
@@ -45,6 +51,23 @@ class LookupFixture : public DiscFixture {
         .on("sites", rt::test::kSitesReply);
   }
   void serve(const QByteArray& queryReply, const QByteArray& entry) { serve(server, queryReply, entry); }
+
+  // The lookup program as it behaves in automatic mode, without a server: its window takes the activation,
+  // it leaves the entry in its log and closes by itself; `closed` runs once its window has gone, before the
+  // program has ended.
+  void lookupProgram(rt::test::ScriptedProcesses& programs, const QByteArray& log, std::function<void()> closed = {}) {
+    auto window = std::make_shared<QWidget>();
+    window->resize(300, 200);
+    programs.program("CDLookup", [this, window, log, closed](const QStringList&) {
+      window->show();
+      EXPECT_TRUE(rt::test::activate(window.get()));
+      box.writeFile(tvp::kLookupLogFile, log);
+      putLookupKey("Debug", "Stage", "INI Written");
+      window->hide();
+      if (closed) closed();
+      return 0;
+    });
+  }
 
   rt::test::LoopbackServer server;
 

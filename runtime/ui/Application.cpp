@@ -7,10 +7,11 @@
 #include "runtime/ui/Mnemonics.h"
 #include "runtime/ui/Thread.h"
 #include "runtime/ui/TypeAhead.h"
+#include "runtime/ui/Window.h"
 
 namespace rt {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) { watchWindowSystemKeys(); }
 
 namespace {
 
@@ -25,6 +26,7 @@ bool unansweredHelpKey(const QEvent* event) {
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   noteKeyTime(event);
+  followModalWindows(receiver, event);
   if (routeWindowMnemonic(receiver, event)) return true;
   receiver = passUnmatchedMnemonic(receiver, event);
   if (!receiver) return true;

@@ -35,7 +35,7 @@ QMessageBox::Icon qtIcon(Icon icon) {
   return QMessageBox::NoIcon;
 }
 
-QWidget* parentWindow() { return QApplication::activeWindow(); }
+QWidget* parentWindow() { return keysWindow(); }
 
 QString startDir(const QString& dir) { return dir.isEmpty() ? Paths::dataDir() : Paths::dataFile(dir); }
 

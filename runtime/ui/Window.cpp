@@ -125,6 +125,29 @@ class RefuseClose : public QObject {
   }
 };
 
+// The keys given back by the modal window that closed last, until the window system activates a window.
+std::optional<KeysReturn>& givenBack() {
+  static std::optional<KeysReturn> back;
+  return back;
+}
+
+// The window of a control: the window inside the frame that holds it, or its top-level window.
+QWidget* holderOf(QWidget* control) {
+  for (QWidget* w = control; w && !w->isWindow(); w = w->parentWidget())
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()); sub && sub->widget() == w) return w;
+  return control ? control->window() : nullptr;
+}
+
+// Where the keys are now, as a window other than `opening` opens: in the active window's control, or while
+// the window system has activated none since a modal window closed, where that window gave them back.
+std::optional<KeysReturn> keysNow(const QWidget* opening) {
+  if (QWidget* active = QApplication::activeWindow(); active && active->isVisible() && active != opening) {
+    QWidget* focus = QApplication::focusWidget();
+    return KeysReturn(holderOf(focus && active->isAncestorOf(focus) ? focus : active));
+  }
+  return givenBack();
+}
+
 }  // namespace
 
 Window::Window(const QString& procedure, QWidget* parent)
@@ -264,6 +287,7 @@ void Window::showHelp() const { Help::show(helpTopic_); }
 int Window::run(Invocation how) {
   if (how == Invocation::Started) {
     started_ = true;
+    startedFrom_ = keysNow(this);
     setAttribute(Qt::WA_DeleteOnClose);
     if (QMdiArea* area = frameArea(); area && !topLevel_) {
       // The area would size a window by its layout, which most windows lack: they would open at their minimum.
@@ -285,7 +309,7 @@ int Window::run(Invocation how) {
   // Window-modal without a parent blocks no window of its own accord, yet counts as the active modal window.
   QWidget* opener = QApplication::activeModalWidget();
   const bool holdCaller = modalToCaller_ && !opener;
-  if (!opener) opener = QApplication::activeWindow();
+  if (!opener) opener = keysWindow();
   setWindowModality(holdCaller ? Qt::WindowModal : Qt::ApplicationModal);
   std::vector<QPointer<QWidget>> held;
   RefuseClose refuseClose;
@@ -367,13 +391,20 @@ void Window::keepPosition(const QString& section, const QString& iniName, const 
   };
 }
 
+// A started window that has the keys as it closes gives them back to where they were as it was started;
+// the frame would give them to whichever list comes first.
 void Window::done(int result) {
   if (savePosition_) std::exchange(savePosition_, {})();
   procedure_.end();
   thread_->detachWindow(this);
+  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  const bool hadKeys = isAncestorOf(QApplication::focusWidget()) || (sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub);
+  // Closed while the user is in another program (no window of ours active, none just closed), the keys
+  // wait in the control for the user's return.
+  const bool userHere = QApplication::activeWindow() || givenBack();
   QDialog::done(result);
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-    QMetaObject::invokeMethod(sub, &QWidget::close, Qt::QueuedConnection);
+  if (started_ && hadKeys && startedFrom_ && startedFrom_->window() != this) startedFrom_->giveBack(userHere);
+  if (sub) QMetaObject::invokeMethod(sub, &QWidget::close, Qt::QueuedConnection);
 }
 
 void Window::keyPressEvent(QKeyEvent* event) {
@@ -609,7 +640,62 @@ QWidget* outerWindow(QWidget* window) {
 
 KeysReturn::KeysReturn(QWidget* window) : window_(window), control_(window ? window->focusWidget() : nullptr) {}
 
-void KeysReturn::giveBack() const {
+namespace {
+
+// A modal window open, and where the keys go back to when it closes.
+struct OpenModal {
+  QPointer<QWidget> modal;
+  std::optional<KeysReturn> back;
+};
+
+std::vector<OpenModal>& openModals() {
+  static std::vector<OpenModal> open;
+  return open;
+}
+
+bool isModalWindow(const QObject* object) {
+  if (!object->isWidgetType()) return false;
+  const auto* w = static_cast<const QWidget*>(object);
+  return w->isWindow() && w->isModal() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip;
+}
+
+}  // namespace
+
+QWidget* keysWindow() {
+  QWidget* active = QApplication::activeWindow();
+  if (active && active->isVisible()) return active;
+  if (givenBack() && givenBack()->window()) return givenBack()->window()->window();
+  return nullptr;
+}
+
+// Minimising a window and bringing it back hides and shows it by the window system's doing: that is no
+// opening or closing.
+void followModalWindows(QObject* receiver, const QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) {
+    if (receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow()) givenBack().reset();
+    return;
+  }
+  if ((event->type() != QEvent::Show && event->type() != QEvent::Hide) || event->spontaneous() ||
+      !isModalWindow(receiver))
+    return;
+  auto* modal = static_cast<QWidget*>(receiver);
+  std::vector<OpenModal>& open = openModals();
+  std::erase_if(open, [](const OpenModal& o) { return !o.modal; });
+  const auto it = std::find_if(open.begin(), open.end(), [modal](const OpenModal& o) { return o.modal == modal; });
+  if (event->type() == QEvent::Show) {
+    if (it != open.end()) return;
+    open.push_back({modal, keysNow(modal)});
+    return;
+  }
+  if (it == open.end()) return;
+  const std::optional<KeysReturn> back = it->back;
+  open.erase(it);
+  if (!back) return;
+  givenBack() = back;
+  back->giveBack();
+}
+
+void KeysReturn::giveBack(bool activate) const {
   if (!window_ || !window_->isVisible() || !window_->isEnabled()) return;
   QWidget* outer = outerWindow(window_);
   if (auto* sub = qobject_cast<QMdiSubWindow*>(outer); sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
@@ -625,6 +711,7 @@ void KeysReturn::giveBack() const {
   }
   // Set while its window is not active, the focus waits there for the window's activation.
   if (control) control->setFocus(Qt::ActiveWindowFocusReason);
+  if (!activate) return;
   outer->raise();
   window_->activateWindow();
 }

@@ -25,6 +25,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "runtime/ui/DialogUnits.h"
@@ -35,6 +36,24 @@
 class QMdiArea;
 
 namespace rt {
+
+// The keys of a window while a window or program it called or started runs. Closing that one, or disabling
+// the window while it runs, takes the focus from its control, and the frame or the window manager then gives
+// the keys to whatever comes first (another list of the frame, the frame itself), or to nothing. Made as the
+// other one opens (before the window is disabled), this remembers the control; giveBack, once the window is
+// enabled again, puts the keys there, makes the window the frame's active list and asks for its window to be
+// activated, so the keys are there whichever comes first: the window manager's activation or this call.
+class KeysReturn {
+ public:
+  explicit KeysReturn(QWidget* window);
+  // Without `activate`, the window is neither raised nor activated: the keys wait in its control.
+  void giveBack(bool activate = true) const;
+  QWidget* window() const { return window_; }
+
+ private:
+  QPointer<QWidget> window_;
+  QPointer<QWidget> control_;
+};
 
 class Window : public QDialog {
   Q_OBJECT
@@ -94,7 +113,8 @@ class Window : public QDialog {
   void keepPosition(const QString& section = {}, const QString& iniName = {}, const PositionKeys& keys = {});
 
   // Opens the window as the invocation says. Called: modal, above the window it was opened from, returns
-  // the response when the window has closed. Started: shows the window and returns 0 at once (the window must have been made with new).
+  // the response when the window has closed. Started: shows the window and returns 0 at once (the window must have been made with new);
+  // closed with the keys, it gives them back to where they were as it was started.
   int run(Invocation how = Invocation::Called);
   bool isStarted() const { return started_; }
 
@@ -126,6 +146,7 @@ class Window : public QDialog {
   QSize designSize_;
   std::vector<std::function<void()>> whenPlaced_;
   std::function<void()> savePosition_;
+  std::optional<KeysReturn> startedFrom_;
   int lastControl_ = 0;
   bool topLevel_ = false;
   bool modalToCaller_ = false;
@@ -201,20 +222,15 @@ QWidget* outerWindow(QWidget* window);
 // Window::setFrameArea): its own state, the one it keeps, is not maximised.
 bool followsFrame(const QWidget* window);
 
-// The keys of a window that is disabled while a window or program it called runs. Disabling it takes the
-// focus from its control, and the frame or the window manager then gives the keys to whatever comes first
-// (another list of the frame, the frame itself) when the called one closes. Made before the window is
-// disabled, this remembers the control; giveBack, once it is enabled again, puts the keys there, makes
-// the window the frame's active list and asks for its window to be activated, so the keys are there
-// whichever comes first: the window manager's activation or this call.
-class KeysReturn {
- public:
-  explicit KeysReturn(QWidget* window);
-  void giveBack() const;
+// Every modal window (a form, a question, a file, font, colour or printer dialog, a progress window, a
+// preview) gives the keys back, as it closes, to the control that had them as it opened, or to the first
+// control that takes keys when that one went meanwhile. The window system may activate another window
+// when a window closes, or none, or activate the caller before the window returned: the keys are back
+// whichever it does. The application calls this for every event.
+void followModalWindows(QObject* receiver, const QEvent* event);
 
- private:
-  QPointer<QWidget> window_;
-  QPointer<QWidget> control_;
-};
+// The window that has the keys: the active window, or while the window system has activated none since a
+// modal window closed, the one that window gave them back to. A window opened now belongs to it.
+QWidget* keysWindow();
 
 }  // namespace rt

@@ -15,6 +15,8 @@
 // Finish is offered on the last step that can be reached (hidden, or disabled where the wizard shows it
 // throughout), and there it is the default button unless the step says otherwise; elsewhere Next is.
 // No button takes the default from the others by taking the focus: Enter presses the default button.
+// Back and Next put the keys into the first entry of the step they move to (Enter still presses the default
+// button from there).
 #include <QObject>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -62,6 +64,7 @@ class WizardFrame : public QObject {
 
  private:
   void move(bool forward);
+  void keysToPage();
 
   WizardSteps& steps_;
   QStackedWidget* sheet_;

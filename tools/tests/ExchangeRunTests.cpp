@@ -1,10 +1,13 @@
 #include <QCheckBox>
 #include <QDate>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QPointer>
 #include <QTreeWidget>
 #include <limits>
 #include <map>
@@ -19,8 +22,11 @@
 
 #include "runtime/store/Connection.h"
 #include "runtime/testsupport/FileSizeLimit.h"
+#include "runtime/testsupport/FrameWithLists.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/OtherAccount.h"
+#include "runtime/testsupport/UserInput.h"
+#include "runtime/ui/QtPrompts.h"
 #include "runtime/ui/Progress.h"
 #include "runtime/values/Date.h"
 #include "runtime/values/Paths.h"
@@ -303,6 +309,46 @@ TEST_F(Exchange, ChangedPicturesAndAHeaderlessFileComeBackThroughTheSamePictures
   EXPECT_EQ(back.Time, Time345);
   EXPECT_EQ(back.LastPlayed, 75000);
   EXPECT_EQ(back.ReleaseDate, 72000);
+}
+
+// The export window, started from a list in the frame: OK, the save dialog, the progress window, and the
+// window closes. The keys are then back in the list (typing goes into its locator, Alt+F opens the frame's
+// File menu), whether the save dialog was given a name or cancelled, and whether the window system activates
+// no window as those windows close or the frame before they have returned.
+TEST_F(Exchange, AfterTheExportWindowAndItsSaveDialogTheKeysAreBackInTheListItWasStartedFrom) {
+  for (int i = 0; i < 60; ++i) addSong([i](TunavistRecord& s) { s.Title = QStringLiteral("Song %1").arg(i); });
+  auto scripted = rt::installPrompts(std::make_unique<rt::QtPrompts>());
+  const QString path = box.path("songs.csv");
+  const struct {
+    const char* what;
+    std::function<void(QDialog*)> save;
+    int lines;
+  } ways[] = {
+      {"a name given", [&](QDialog* d) { rt::test::type(d, "fileNameEdit", path, rt::test::Leave::Enter); }, 61},
+      {"cancelled", [](QDialog* d) { rt::test::press(d, Qt::Key_Escape); }, 0},
+  };
+  for (const auto& way : ways) {
+    for (const rt::test::Meanwhile meanwhile :
+         {rt::test::Meanwhile::NoWindowActivated, rt::test::Meanwhile::FrameActivatedBeforeItReturns}) {
+      SCOPED_TRACE(std::string(way.what) + ", " + rt::test::describe(meanwhile));
+      QFile::remove(path);
+      rt::test::FrameWithLists f(meanwhile);
+      std::shared_ptr<rt::Thread> exporting;
+      f.enterInLocator([&] {
+        exporting = rt::Thread::create();
+        rt::Thread::Scope in(*exporting);
+        tvp::ChooseSongExportFields(rt::Invocation::Started);
+      });
+      QPointer<QWidget> window = f.area().findChild<QWidget*>(QStringLiteral("ChooseSongExportFields"));
+      ASSERT_TRUE(window);
+      rt::test::onNextModal(way.save);
+      rt::test::click(window, "OK");
+      ASSERT_TRUE(rt::test::waitUntil([&] { return !window; })) << "the export window closes";
+      EXPECT_EQ(QFileInfo::exists(path) ? int(lines(path).size()) : 0, way.lines);
+      f.expectKeysInLocator();
+    }
+  }
+  rt::installPrompts(std::move(scripted));
 }
 
 TEST_F(Exchange, AlbumsGoOutInTitleThenArtistOrderAndReadBack) {

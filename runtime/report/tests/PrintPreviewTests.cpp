@@ -13,8 +13,10 @@
 #include "runtime/report/Printout.h"
 #include <QDialog>
 
+#include "runtime/testsupport/FrameWithLists.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
+#include "runtime/testsupport/UserInput.h"
 
 using namespace rt::report;
 
@@ -100,4 +102,27 @@ TEST(PrintPreview, EmptyQueueShowsNothingAndCopiesAreKeptOnTheQueue) {
   EXPECT_EQ(empty.copies(), 3);
   HANDLECOPIES(empty, 0);
   EXPECT_EQ(empty.copies(), 1);
+}
+
+// The preview, closed by its Close button or by Escape, gives the keys back to the list it was opened from,
+// whatever the window system does as it closes.
+TEST(PrintPreview, ClosedTheKeysAreBackInTheListThatOpenedIt) {
+  rt::test::Sandbox sandbox;
+  PageQueue pages = threePages();
+  const struct {
+    const char* how;
+    std::function<void(QDialog*)> close;
+  } ways[] = {{"Close", [](QDialog* w) { trigger(w, "Close"); }},
+              {"Escape", [](QDialog* w) { rt::test::press(w, Qt::Key_Escape); }}};
+  for (const auto& way : ways) {
+    for (const rt::test::Meanwhile meanwhile : rt::test::kEveryMeanwhile) {
+      SCOPED_TRACE(std::string(way.how) + ", " + rt::test::describe(meanwhile));
+      rt::test::FrameWithLists f(meanwhile);
+      onNextModal(way.close);
+      int answer = -1;
+      f.enterInLocator([&] { answer = PRINTPREVIEW(pages, 100, "CPCSRPTS.INI"); });
+      EXPECT_EQ(answer, PreviewClosed);
+      f.expectKeysInLocator();
+    }
+  }
 }

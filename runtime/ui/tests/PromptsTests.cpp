@@ -22,6 +22,7 @@
 #include "runtime/ui/QtPrompts.h"
 #include "runtime/ui/RepeatedMessages.h"
 #include "runtime/ui/Thread.h"
+#include "runtime/ui/TypeAhead.h"
 
 TEST(Prompts, ScriptAnswersInOrderAndRecordsWhatWasShown) {
   rt::test::ScriptedPrompts script;
@@ -221,8 +222,32 @@ struct Typist {
     }
   }
   void type(const QString& text, quint64 gap = 60) {
-    for (const QChar c : text) press(c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : Qt::Key_Space, c, gap);
+    for (const QChar c : text)
+      press(c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c == QLatin1Char('\r') ? Qt::Key_Return : Qt::Key_Space,
+            c, gap);
   }
+};
+
+// An artist entry whose leaving asks whether to add the artist (No brings the keys back to it), and the
+// album entry Tab leads to.
+struct ArtistForm {
+  ArtistForm() : artist(new QLineEdit(&form)), album(new QLineEdit(&form)) {
+    artist->move(10, 10);
+    album->move(10, 40);
+    form.resize(300, 100);
+    form.show();
+    form.activateWindow();
+    QObject::connect(artist, &QLineEdit::editingFinished, &form, [this] {
+      if (answer) return;
+      answer = rt::messageBox("Artist not found", "Add it to the list?", rt::Icon::Question,
+                              rt::ButtonYes | rt::ButtonNo, rt::ButtonYes);
+      if (answer == rt::ButtonNo) artist->setFocus();
+    });
+  }
+  QWidget form;
+  QLineEdit* artist;
+  QLineEdit* album;
+  int answer = 0;
 };
 
 }  // namespace
@@ -232,24 +257,10 @@ struct Typist {
 // presses after a pause answers it.
 TEST(Prompts, AQuestionIsAnsweredOnlyByKeysTypedAfterItCameUp) {
   auto previous = rt::installPrompts(std::make_unique<rt::QtPrompts>());
-  QWidget form;
-  auto* artist = new QLineEdit(&form);
-  auto* album = new QLineEdit(&form);
-  artist->move(10, 10);
-  album->move(10, 40);
-  form.resize(300, 100);
-  form.show();
-  form.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  int answer = 0;
-  QObject::connect(artist, &QLineEdit::editingFinished, &form, [&] {
-    if (answer) return;
-    answer = rt::messageBox("Artist not found", "Add it to the list?", rt::Icon::Question, rt::ButtonYes | rt::ButtonNo,
-                            rt::ButtonYes);
-    if (answer == rt::ButtonNo) artist->setFocus();
-  });
+  ArtistForm f;
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f.form));
   Typist typist;
-  artist->setFocus();
+  f.artist->setFocus();
   typist.type("Yon Trio");
   // What is typed on after Tab waited in the window system's queue while the question came up, and now
   // reaches the question.
@@ -260,9 +271,81 @@ TEST(Prompts, AQuestionIsAnsweredOnlyByKeysTypedAfterItCameUp) {
     typist.press(Qt::Key_Y, "y", 1500);
   });
   typist.press(Qt::Key_Tab, "\t", 60);
-  EXPECT_EQ(answer, rt::ButtonYes);
-  EXPECT_EQ(artist->text(), "Yon Trio");
-  EXPECT_TRUE(album->text().isEmpty()) << qPrintable(album->text());
+  EXPECT_EQ(f.answer, rt::ButtonYes);
+  EXPECT_EQ(f.artist->text(), "Yon Trio");
+  EXPECT_TRUE(f.album->text().isEmpty()) << qPrintable(f.album->text());
   EXPECT_FALSE(QApplication::activeModalWidget());
+  rt::installPrompts(std::move(previous));
+}
+
+namespace {
+
+// The window system's word of when a window shows, given by the test: a slow machine puts the question on
+// the screen a good while after the program asked for it.
+struct SlowScreen : rt::ShownClock {
+  SlowScreen() { rt::ShownClock::use(this); }
+  ~SlowScreen() override { rt::ShownClock::use(nullptr); }
+  void whenShown(QWidget*, std::function<void(quint64)> shown) override { pending = std::move(shown); }
+  void show(quint64 time) {
+    if (pending) std::exchange(pending, {})(time);
+  }
+  std::function<void(quint64)> pending;
+};
+
+}  // namespace
+
+// "Miles Davis", Tab and more keys, typed before the artist's question shows and delivered to it once it is
+// up (they waited in the window system's queue): at any speed, whichever key (the space and Enter for the
+// default Yes, "y" for Yes), none answers it, nor lands in the album; nor do the keys of a run of typing
+// that goes on past the moment it shows, including keys the window system gave to the form the question
+// blocks, which never reach a control. The first key after a pause, once it shows, answers it.
+TEST(Prompts, KeysTypedBeforeAQuestionShowsNeverAnswerIt) {
+  auto previous = rt::installPrompts(std::make_unique<rt::QtPrompts>());
+  const struct {
+    const char* what;
+    QString ahead;           // typed before the question shows, delivered to it once it is up
+    quint64 gap;             // between two of those keys
+    bool toTheBlockedForm;   // they went to the form (the window system reports them; they reach no control)
+    QString after;           // typed on after it shows, without a pause
+  } cases[] = {
+      {"fast, the space of \"Half Typed\"", QStringLiteral("Half Typed"), 30, false, {}},
+      {"slowly, ending with Enter", QStringLiteral("Half\r"), 900, false, {}},
+      {"slowly, ending with the letter of Yes", QStringLiteral("Half y"), 900, false, {}},
+      {"typing on past its showing", QStringLiteral("Half"), 30, false, QStringLiteral(" Typed")},
+      {"into the blocked form after a pause, then on past its showing", QStringLiteral("Half"), 30, true,
+       QStringLiteral(" Typed")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SlowScreen screen;
+    ArtistForm f;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.form));
+          Typist typist;
+    f.artist->setFocus();
+    typist.type("Miles Davis", 30);
+    rt::test::onNextModal([&](QDialog* question) {
+      // A pause after Tab: the keys that follow start a run of their own before the question shows.
+      quint64 at = typist.time + 700;
+      for (const QChar key : c.ahead) {
+        if (c.toTheBlockedForm) {
+          rt::noteKeyTime(at);
+        } else {
+          typist.time = at - c.gap;
+          typist.type(QString(key), c.gap);
+        }
+        at += c.gap;
+      }
+      typist.time = at - c.gap;
+      screen.show(typist.time + 10);
+      typist.type(c.after, 30);
+      EXPECT_TRUE(question->isVisible()) << "the question still waits";
+      typist.press(Qt::Key_N, "n", 1500);
+    });
+    typist.press(Qt::Key_Tab, "\t", 30);
+    EXPECT_EQ(f.answer, rt::ButtonNo) << "answered by the key typed after a pause";
+    EXPECT_EQ(f.artist->text(), "Miles Davis");
+    EXPECT_TRUE(f.album->text().isEmpty()) << qPrintable(f.album->text());
+    EXPECT_FALSE(QApplication::activeModalWidget());
+  }
   rt::installPrompts(std::move(previous));
 }

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMdiArea>
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
@@ -19,12 +20,15 @@
 
 #include "runtime/devices/ScriptedDesktop.h"
 #include "runtime/ini/IniFile.h"
+#include "runtime/testsupport/FrameWithLists.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/testsupport/UserInput.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
 #include "runtime/ui/DialogUnits.h"
 #include "runtime/ui/Help.h"
+#include "runtime/ui/Progress.h"
+#include "runtime/ui/QtPrompts.h"
 #include "runtime/ui/Thread.h"
 #include "runtime/ui/Window.h"
 
@@ -280,14 +284,7 @@ TEST(Window, ALaidOutWindowIsNeverSmallerThanItsLayoutNeeds) {
 
 namespace {
 
-// A window started on a logical thread of its own, as the frame starts a list.
-rt::Window* startOn(rt::Thread& thread, const QString& name) {
-  rt::Thread::Scope in(thread);
-  auto* w = new rt::Window(name);
-  w->setDesignSize(100, 60);
-  w->run(rt::Invocation::Started);
-  return w;
-}
+using rt::test::startOn;
 
 // A window called modal to its caller on that thread; returns when it has closed.
 void callOn(rt::Thread& thread, const QString& name) {
@@ -492,4 +489,88 @@ TEST(Window, WhenItsFormClosesTheCallersOwnControlHasTheKeysWhicheverWindowWasAc
     ASSERT_TRUE(rt::test::waitUntil([&] { return !list && !albums; }));
   }
   rt::Window::setFrameArea(nullptr);
+}
+
+namespace {
+
+// A window that runs to its end by itself.
+void runProgress(int records) {
+  rt::ProgressWindow progress(QStringLiteral("Exporting"), QStringLiteral("Exporting Records"), QStringLiteral("Exporting"));
+  auto read = std::make_shared<int>(0);
+  progress.job().setup(records, 5, [read, records] { return ++*read <= records; }, [] {});
+  progress.run(rt::Invocation::Called);
+}
+
+}  // namespace
+
+// Every way a modal window ends gives the keys back to the control that had them as it opened, in the list
+// of the frame that opened it: whether the window system activates no window as it closes (the keys and the
+// frame's menu keys would go nowhere), activates the frame before the window has returned, or leaves another
+// list of the frame the active one; and also where a second window opens before the window system has
+// activated any (the save dialog, then the export's progress window).
+TEST(Window, WhicheverWayAModalWindowEndsTheKeysAreBackInTheControlThatHadThem) {
+  rt::test::Sandbox sandbox;
+  auto previous = rt::installPrompts(std::make_unique<rt::QtPrompts>());
+  const QString saved = sandbox.path(QStringLiteral("out.csv"));
+  const rt::FileRequest request{QStringLiteral("Export File"), {}, QStringLiteral("Export Files|*.CSV"), {}};
+  const struct Way {
+    const char* what;
+    std::function<void()> open;    // on the list's thread, from its locator
+    std::function<void()> ending;  // queues what the user does in the modal windows
+  } ways[] = {
+      {"a question answered with a click",
+       [] { rt::messageBox(QStringLiteral("Export"), QStringLiteral("Go on?"), rt::Icon::Question, rt::ButtonYes | rt::ButtonNo); },
+       [] {
+         rt::test::onNextModal([](QDialog* d) { rt::test::clickOn(static_cast<QMessageBox*>(d)->button(QMessageBox::Yes)); });
+       }},
+      {"a save dialog given a name", [&] { rt::prompts().saveFile(request); },
+       [&] { rt::test::onNextModal([&](QDialog* d) { rt::test::type(d, "fileNameEdit", saved, rt::test::Leave::Enter); }); }},
+      {"a save dialog cancelled", [&] { rt::prompts().saveFile(request); },
+       [] { rt::test::onNextModal([](QDialog* d) { rt::test::press(d, Qt::Key_Escape); }); }},
+      {"a progress window at its end", [] { runProgress(40); }, [] {}},
+      {"a save dialog and the progress window after it",
+       [&] {
+         if (!rt::prompts().saveFile(request).isEmpty()) runProgress(40);
+       },
+       [&] { rt::test::onNextModal([&](QDialog* d) { rt::test::type(d, "fileNameEdit", saved, rt::test::Leave::Enter); }); }},
+      {"a form closed with Escape",
+       [] {
+         rt::Window form(QStringLiteral("Form"));
+         form.setDesignSize(120, 60);
+         form.run(rt::Invocation::Called);
+       },
+       [] { rt::test::onNextModal([](QDialog* d) { rt::test::press(d, Qt::Key_Escape); }, QStringLiteral("Form")); }},
+  };
+  for (const Way& way : ways) {
+    for (const rt::test::Meanwhile meanwhile : rt::test::kEveryMeanwhile) {
+      SCOPED_TRACE(std::string(way.what) + ", " + rt::test::describe(meanwhile));
+      rt::test::FrameWithLists f(meanwhile);
+      way.ending();
+      f.enterInLocator(way.open);
+      f.expectKeysInLocator();
+    }
+  }
+  rt::installPrompts(std::move(previous));
+}
+
+// A window started from a list (a list's button opens another list) and closed while it has the keys gives
+// them back to the control they were in as it was started, not to whichever list comes first in the frame.
+TEST(Window, AStartedWindowClosedWithTheKeysGivesThemBackToWhereTheyWereAsItWasStarted) {
+  rt::test::FrameWithLists f(rt::test::Meanwhile::NoWindowActivated);
+  std::shared_ptr<rt::Thread> thread = rt::Thread::create();
+  QPointer<rt::Window> started;
+  f.enterInLocator([&] {
+    rt::Thread::Scope in(*thread);
+    started = new rt::Window(QStringLiteral("Playlists"));
+    started->setDesignSize(120, 60);
+    auto* entry = new QLineEdit(started);
+    entry->setObjectName(QStringLiteral("Title"));
+    entry->setGeometry(5, 5, 80, 20);
+    started->run(rt::Invocation::Started);
+  });
+  ASSERT_TRUE(started);
+  rt::test::type(started, "Title", "Evening", rt::test::Leave::Stay);
+  rt::test::press(started, Qt::Key_Escape);
+  ASSERT_TRUE(rt::test::waitUntil([&] { return !started; }));
+  f.expectKeysInLocator();
 }

@@ -151,7 +151,7 @@ TEST(WizardFrame, ARefusedCheckKeepsTheStepAndTheFocusWhereTheCheckPutIt) {
 }
 
 // Where Finish is offered, which button is the default, and where the focus goes from Next, walking from
-// the first step to the last.
+// the first step to the last; Enter in the last step's entry presses Finish where it is the default.
 TEST(WizardFrame, FinishIsOfferedOnTheLastStepAsTheWizardShowsIt) {
   using Finish = WizardFrame::FinishElsewhere;
   const struct {
@@ -175,10 +175,46 @@ TEST(WizardFrame, FinishIsOfferedOnTheLastStepAsTheWizardShowsIt) {
       EXPECT_EQ(w.buttons(), c.states.at(step - 1)) << c.what << ", step " << step;
       if (step < 4) rt::test::click(&w, "Next");
     }
-    EXPECT_EQ(QApplication::focusWidget(), w.frame->button(WizardFrame::Finish))
-        << c.what << ": Next, clicked onto the last step, hands the focus to Finish";
+    EXPECT_EQ(QApplication::focusWidget(), w.frame->sheet()->currentWidget()->findChild<QLineEdit*>())
+        << c.what << ": Next, clicked onto the last step, hands the keys to its entry";
     rt::test::press(&w, Qt::Key_Return);
     EXPECT_EQ(w.log.contains("finished"), c.enterFinishes) << c.what;
+  }
+}
+
+// Back and Next, however pressed, put the keys into the first entry of the step they move to, so that what
+// is typed next goes there and Enter still presses the default button; a step with nothing to type into
+// leaves them on the button.
+TEST(WizardFrame, BackAndNextPutTheKeysIntoTheFirstEntryOfTheStepTheyMoveTo) {
+  const struct {
+    const char* how;
+    std::function<void(Wizard&)> next;
+  } ways[] = {
+      {"click", [](Wizard& w) { rt::test::click(&w, "Next"); }},
+      {"Alt+N", [](Wizard& w) { w.pressAndWait(Qt::Key_N, Qt::AltModifier, 2); }},
+      {"Enter", [](Wizard& w) { rt::test::press(&w, Qt::Key_Return); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    Wizard w;
+    w.show();
+    auto entryOf = [&w](int step) { return w.frame->sheet()->widget(step - 1)->findChild<QLineEdit*>(); };
+    entryOf(3)->hide();
+    rt::test::type(&w, "Name", "Ann", rt::test::Leave::Stay);
+    way.next(w);
+    ASSERT_EQ(w.shownPage(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), entryOf(2));
+    rt::test::typeKeys(&w, QStringLiteral("typed"));
+    EXPECT_EQ(entryOf(2)->text(), "typed");
+    rt::test::click(&w, "Next");
+    ASSERT_EQ(w.shownPage(), 3);
+    EXPECT_EQ(QApplication::focusWidget(), w.frame->button(WizardFrame::Next)) << "nothing to type into on step 3";
+    w.pressAndWait(Qt::Key_B, Qt::AltModifier, 1);
+    ASSERT_EQ(w.shownPage(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), entryOf(2));
+    EXPECT_EQ(entryOf(2)->selectedText(), "typed") << "as Tab into it would, the text is selected";
+    rt::test::press(&w, Qt::Key_Return);
+    ASSERT_EQ(w.shownPage(), 3) << "Enter in the entry presses Next";
   }
 }
 
