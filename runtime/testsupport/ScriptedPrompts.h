@@ -28,6 +28,7 @@ class ScriptedPrompts {
     int defaultButton = 0;
     Icon icon = Icon::None;
     QStringList choices;
+    QString details;
   };
 
   ScriptedPrompts();
