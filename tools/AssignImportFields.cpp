@@ -383,7 +383,8 @@ void SongImport::take(const Target& target, int field) {
   }
   if (read || rt::isBlank(given)) return;
   const QString value = rt::clip(rt::cut(rt::trimmed(given), 40));
-  const QString stored = song.get(target.field).toText();
+  const bool aTime = target.name == QLatin1String("TUN:Time") && song.Time != 0;
+  const QString stored = aTime ? rt::formatPicture(rt::Value(song.Time), QStringLiteral("@T4")) : song.get(target.field).toText();
   messages_.add(QStringLiteral("unread"),
                 QStringLiteral("Line %1: %2 \"%3\" could not be read; %4 was stored, and the rest of the record was "
                                "imported.")
@@ -441,7 +442,8 @@ void SongImport::findCategory(const QString& text) {
 
 // Song times come as a time value, as h:mm:ss, or as minutes and seconds (3:45, 25:10); blank is no time.
 // A plain number below 24 is minutes, any other plain number a time value. False when the text is none of
-// these.
+// these, and for a number with a fraction, which could mean minutes and seconds or a part of a minute
+// (3.5): it is stored as the minutes rule reads it, and told.
 bool SongImport::time(const QString& text, const QString& picture) {
   static const QRegularExpression minutesAndSeconds(QStringLiteral("^([0-9]{1,5}):([0-5]?[0-9])$"));
   TunavistRecord& song = TUN();
@@ -461,7 +463,8 @@ bool SongImport::time(const QString& text, const QString& picture) {
   } else {
     const qint64 value = rt::Value(text).toInt();
     song.Time = qint32(value < 24 ? rt::deformatPicture(text, hms).toInt() / 60 + 1 : value);
-    read = readAsNumber(text, picture);
+    qint64 whole = 0;
+    read = readAsNumber(text, picture) && plainWholeNumber(text, whole);
   }
   // 0:00:00 is how a song without a time goes out.
   if (song.Time == 1) song.Time = 0;
