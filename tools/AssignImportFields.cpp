@@ -742,6 +742,19 @@ bool commaSeparated(const CsvImport& in) {
                  rt::Icon::Exclamation);
   return false;
 }
+
+// A file that is no text (the sheet chosen instead of the text saved from it, text of four bytes a
+// character) holds NUL characters in its first line: it is told so before anything is imported.
+bool readableText(const CsvImport& in) {
+  if (!in.line().contains(QChar(0))) return true;
+  rt::messageBox(QStringLiteral("Import File"),
+                 QStringLiteral("%1 is not a text file the import can read. Nothing was imported; save it as "
+                                "comma-separated text (in UTF-8, UTF-16 or the Windows character set) and import "
+                                "that file.")
+                     .arg(rt::clip(in.fileName())),
+                 rt::Icon::Exclamation);
+  return false;
+}
 }  // namespace
 
 void AssignImportFields(rt::Invocation how) {
@@ -750,7 +763,7 @@ void AssignImportFields(rt::Invocation how) {
   auto in = std::make_unique<CsvImport>();
   const qint64 size = in->ImportOpenFile(QString());
   ImportAssignment assignment;
-  if (size == 0 || !assignment.load(*in) || !commaSeparated(*in)) {
+  if (size == 0 || !assignment.load(*in) || !readableText(*in) || !commaSeparated(*in)) {
     in->ImportCloseFile();
     ReleaseTable(Tunavist);
     ReleaseTable(Categories);

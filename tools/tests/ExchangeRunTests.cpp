@@ -662,6 +662,22 @@ TEST_F(Exchange, AFileSeparatedByAnotherCharacterIsToldAndNothingIsImported) {
   EXPECT_TRUE(prompts.done());
 }
 
+// A file that is no text the import reads (the sheet chosen instead of the text saved from it, text of four
+// bytes a character) is told before anything is imported, and the window never opens.
+TEST_F(Exchange, AFileThatIsNoTextTheImportReadsIsToldAndNothingIsImported) {
+  for (const char* file : {"calc-sheet.ods", "utf32.csv"}) {
+    const QString path = QStringLiteral(TVP_TEST_DATA "/") + file;
+    prompts.answerFile(path).answer(rt::ButtonOk);
+    tvp::AssignImportFields(rt::Invocation::Called);
+    ASSERT_TRUE(prompts.done()) << file;
+    EXPECT_EQ(prompts.shown().back().caption, "Import File");
+    EXPECT_EQ(prompts.shown().back().text,
+              path + " is not a text file the import can read. Nothing was imported; save it as comma-separated "
+                     "text (in UTF-8, UTF-16 or the Windows character set) and import that file.");
+  }
+  EXPECT_EQ(tvp::Tunavist.records(), 0);
+}
+
 TEST_F(Exchange, ACancelledImportKeepsTheSongsAddedAndAsksNothing) {
   QByteArray file;
   for (int i = 1; i <= 60; ++i) file += QByteArray("\"Song ") + QByteArray::number(i) + "\"\r\n";
