@@ -98,9 +98,17 @@ ReportDesignerWindow::ReportDesignerWindow() : Window(QStringLiteral("ReportDesi
 }
 
 ReportDesignerWindow::~ReportDesignerWindow() {
+  if (theWindow() == this) theWindow() = nullptr;
+  // The canvas view draws this window's canvas and calls back into it. It goes first, told nothing more, so
+  // that what it meets on its way out (the pointer leaving it as it hides) reaches no window half gone.
+  view_->handler = nullptr;
+  view_->contextMenu = nullptr;
+  view_->fieldDropped = nullptr;
+  delete scroll_;
+  view_ = nullptr;
+  session_.changed = nullptr;
   canvas_.changed = nullptr;
   if (!released_) DesignerSession::ReleaseTables();
-  if (theWindow() == this) theWindow() = nullptr;
 }
 
 QAction* ReportDesignerWindow::addCommand(QMenu* menu, const char* key, const char* text, std::function<void()> run) {

@@ -383,7 +383,8 @@ void SongImport::take(const Target& target, int field) {
   }
   if (read || rt::isBlank(given)) return;
   const QString value = rt::clip(rt::cut(rt::trimmed(given), 40));
-  const QString stored = song.get(target.field).toText();
+  const bool aTime = target.name == QLatin1String("TUN:Time") && song.Time != 0;
+  const QString stored = aTime ? rt::formatPicture(rt::Value(song.Time), QStringLiteral("@T4")) : song.get(target.field).toText();
   messages_.add(QStringLiteral("unread"),
                 QStringLiteral("Line %1: %2 \"%3\" could not be read; %4 was stored, and the rest of the record was "
                                "imported.")
@@ -441,7 +442,8 @@ void SongImport::findCategory(const QString& text) {
 
 // Song times come as a time value, as h:mm:ss, or as minutes and seconds (3:45, 25:10); blank is no time.
 // A plain number below 24 is minutes, any other plain number a time value. False when the text is none of
-// these.
+// these, and for a number with a fraction, which could mean minutes and seconds or a part of a minute
+// (3.5): it is stored as the minutes rule reads it, and told.
 bool SongImport::time(const QString& text, const QString& picture) {
   static const QRegularExpression minutesAndSeconds(QStringLiteral("^([0-9]{1,5}):([0-5]?[0-9])$"));
   TunavistRecord& song = TUN();
@@ -461,7 +463,8 @@ bool SongImport::time(const QString& text, const QString& picture) {
   } else {
     const qint64 value = rt::Value(text).toInt();
     song.Time = qint32(value < 24 ? rt::deformatPicture(text, hms).toInt() / 60 + 1 : value);
-    read = readAsNumber(text, picture);
+    qint64 whole = 0;
+    read = readAsNumber(text, picture) && plainWholeNumber(text, whole);
   }
   // 0:00:00 is how a song without a time goes out.
   if (song.Time == 1) song.Time = 0;
@@ -772,6 +775,19 @@ bool commaSeparated(const CsvImport& in) {
                  rt::Icon::Exclamation);
   return false;
 }
+
+// A file that is no text (the sheet chosen instead of the text saved from it, text of four bytes a
+// character) holds NUL characters in its first line: it is told so before anything is imported.
+bool readableText(const CsvImport& in) {
+  if (!in.line().contains(QChar(0))) return true;
+  rt::messageBox(QStringLiteral("Import File"),
+                 QStringLiteral("%1 is not a text file the import can read. Nothing was imported; save it as "
+                                "comma-separated text (in UTF-8, UTF-16 or the Windows character set) and import "
+                                "that file.")
+                     .arg(rt::clip(in.fileName())),
+                 rt::Icon::Exclamation);
+  return false;
+}
 }  // namespace
 
 void AssignImportFields(rt::Invocation how) {
@@ -780,7 +796,7 @@ void AssignImportFields(rt::Invocation how) {
   auto in = std::make_unique<CsvImport>();
   const qint64 size = in->ImportOpenFile(QString());
   ImportAssignment assignment;
-  if (size == 0 || !assignment.load(*in) || !commaSeparated(*in)) {
+  if (size == 0 || !assignment.load(*in) || !readableText(*in) || !commaSeparated(*in)) {
     in->ImportCloseFile();
     ReleaseTable(Tunavist);
     ReleaseTable(Categories);

@@ -1,6 +1,5 @@
 #include "tools/CsvExchange.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 #include "runtime/store/Error.h"
@@ -186,17 +185,14 @@ qint64 CsvImport::ImportOpenFile(const QString& name) {
 }
 
 void CsvImport::ImportStartReading() {
-  // A byte order mark is no part of the first field.
-  QFile raw(file_.physicalName());
-  const bool mark = raw.open(QIODevice::ReadOnly) && raw.read(3) == "\xEF\xBB\xBF";
-  file_.setOffset(mark ? 3 : 0);
+  file_.setStart();
   nextLine_ = 1;
   line_.clear();
   position_ = -1;
 }
 
-// Follows the fields of a record over its bytes as ImportNextField will split them, to know whether a
-// line ends inside a quoted field. Quotes and commas are single bytes in UTF-8 and in code page 1252.
+// Follows the fields of a record over its characters as ImportNextField will split them, to know whether a
+// line ends inside a quoted field. Quotes and commas come as bytes of their own, whatever the file's text.
 void CsvImport::scan(QByteArrayView bytes) {
   for (const char c : bytes) {
     switch (scan_) {

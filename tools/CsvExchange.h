@@ -16,7 +16,7 @@
 // the quote that is not doubled and may hold line breaks, so a record can span several lines of the
 // file; every other field runs to the next ",". A quote that no later quote closes takes the rest of its
 // line only, and the next line is the next record. Lines may end in CR LF, LF or CR; a line that is no
-// UTF-8 is read as code page 1252.
+// UTF-8 is read as code page 1252, and a file written as UTF-16 is read as such (see rt::LineFile).
 //
 // Each run has its own file, line and field: two exchanges at once do not disturb each other.
 #include <QString>

@@ -867,6 +867,31 @@ TEST_F(Session, TheControlsWindowShowsTheSelectedControlsOwnFormatAndChangesOnly
   EXPECT_TRUE(prompts.done());
 }
 
+// The designer destroyed while the pointer rests on its canvas: the canvas, hidden on the way, tells the
+// window nothing more, and the window is no longer the one running from the moment it goes.
+TEST_F(Session, ADesignerGoingWithThePointerOnItsCanvasIsCalledByNothingAsItGoes) {
+  rt::test::ScriptedPrompts prompts;
+  auto* w = new ReportDesignerWindow;
+  ASSERT_TRUE(newDesign(*w));
+  DesignCanvasView* view = w->canvasView();
+  const QPoint detail = inBand(w->session(), 4);
+  rt::test::clickOn(view, view->toWidget(detail.x() + 20, detail.y()).toPoint());
+  ASSERT_TRUE(view->underMouse());
+  bool going = false;
+  int reached = 0;
+  const auto handler = view->handler;
+  view->handler = [&](const CanvasEvent& e) {
+    if (!going) return handler(e);
+    ++reached;
+    EXPECT_EQ(ReportDesignerWindow::running(), nullptr);
+    return 0;
+  };
+  w->session().designer()->DESIGNCHANGED = 0;
+  going = true;
+  delete w;
+  EXPECT_EQ(reached, 0);
+}
+
 // The controls window opens on the screen and off the designer's menus and tools, and keeps off them when the
 // designer grows to the left for a landscape paper.
 TEST_F(Session, TheControlsWindowKeepsOffTheDesignersMenus) {

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <cstdio>
-#include <sys/resource.h>
 #include <QFile>
 #include <QCoreApplication>
 #include <QProcess>
@@ -597,11 +596,12 @@ TEST_F(LayoutPrintTest, OnAShortPaperThePageFooterAndTheRecordsNeverShareSpace) 
 
 namespace {
 // The memory the process holds, in kilobytes.
-long residentKb() {
+// The memory the process has in use (VmRSS), or the most it has had (VmHWM), in kB.
+long residentKb(const QByteArray& field = "VmRSS:") {
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return 0;
   for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    if (line.startsWith(field)) return line.mid(field.size()).trimmed().split(' ').value(0).toLong();
   return 0;
 }
 }  // namespace
@@ -659,8 +659,10 @@ TEST_F(LayoutPrintTest, AHundredThousandControlsAreBoundAndLaidOutPageByPageInBo
 }
 
 // The same design previewed over three hundred songs, each on a page or more of a hundred thousand texts,
-// runs within a gigabyte: the test runs again in a process of its own (a fresh one, so that no thread the
-// tests before it started is missing there) whose address space is limited so.
+// runs within a gigabyte of memory at its peak. The test runs again in a process of its own (a fresh one,
+// so that no thread the tests before it started is missing there), which measures the most memory it has
+// had in use, as the machine gives it: what a sanitizer holds for itself beside the memory used (its
+// shadow) is part of it, and its stock of freed memory kept back from reuse (its quarantine) is left off.
 TEST_F(LayoutPrintTest, AHundredThousandControlsPreviewOverManyRecordsInBoundedMemory) {
   const QString self = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
                        QLatin1Char('.') + QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -668,12 +670,10 @@ TEST_F(LayoutPrintTest, AHundredThousandControlsPreviewOverManyRecordsInBoundedM
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TVP_BOUNDED_RUN"), QStringLiteral("1"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":quarantine_size_mb=0:thread_local_quarantine_size_kb=0"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.setChildProcessModifier([] {
-      const rlimit gigabyte{rlim_t(1) << 30, rlim_t(1) << 30};
-      ::setrlimit(RLIMIT_AS, &gigabyte);
-    });
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + self});
     ASSERT_TRUE(child.waitForFinished(600000)) << "still running after ten minutes";
     EXPECT_EQ(child.exitCode(), 0) << child.readAll().right(2000).toStdString();
@@ -693,6 +693,8 @@ TEST_F(LayoutPrintTest, AHundredThousandControlsPreviewOverManyRecordsInBoundedM
   storeDesign(number, hundredThousandControls());
   printDesign(number, QString(), true);
   EXPECT_GE(pageCount, 4 + kSongs) << "the catalogue's own four songs and these, a page or more each";
+  const long peak = residentKb("VmHWM:");
+  EXPECT_LE(peak, 1L << 20) << "at most " << peak << " kB in use";
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "runtime/report/Page.h"
 
+#include <QDir>
 #include <algorithm>
 
 namespace rt::report {
@@ -230,7 +231,7 @@ void PageQueue::take(Page&& page) {
   scratch_.resize(0);
   PageWriter(*this, scratch_).page(page);
   Stored stored;
-  if (held_ + scratch_.size() > HeldBytes && spill(stored, scratch_)) {
+  if (held_ + scratch_.size() > HeldBytes && spillError_.isEmpty() && spill(stored, scratch_)) {
     pages_.push_back(std::move(stored));
     return;
   }
@@ -242,12 +243,25 @@ void PageQueue::take(Page&& page) {
 
 bool PageQueue::spill(Stored& stored, const QByteArray& bytes) {
   if (!file_) {
-    auto file = std::make_shared<QTemporaryFile>();
-    if (!file->open()) return false;
+    // A TMPDIR that names no directory leaves no temporary directory, rather than the working one.
+    const QString dir = QDir::tempPath();
+    if (dir.isEmpty()) {
+      spillError_ = QStringLiteral("%1: no such directory").arg(qEnvironmentVariable("TMPDIR"));
+      return false;
+    }
+    auto file = std::make_shared<QTemporaryFile>(dir + QStringLiteral("/tvp-pages-XXXXXX"));
+    // Unbuffered: a write the disk does not take fails there and leaves nothing pending for later reads.
+    if (!static_cast<QFile&>(*file).open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+      spillError_ = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(dir), file->errorString());
+      return false;
+    }
     file_ = std::move(file);
   }
   const qint64 at = file_->size();
-  if (!file_->seek(at) || file_->write(bytes) != bytes.size()) return false;
+  if (!file_->seek(at) || file_->write(bytes) != bytes.size()) {
+    spillError_ = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file_->fileName()), file_->errorString());
+    return false;
+  }
   stored.at = at;
   stored.size = bytes.size();
   return true;
@@ -256,7 +270,7 @@ bool PageQueue::spill(Stored& stored, const QByteArray& bytes) {
 QByteArray PageQueue::bytesOf(const Stored& stored) const {
   if (stored.at < 0) return stored.bytes;
   QByteArray bytes;
-  if (file_ && file_->flush() && file_->seek(stored.at)) bytes = file_->read(stored.size);
+  if (file_ && file_->seek(stored.at)) bytes = file_->read(stored.size);
   return bytes;
 }
 
@@ -279,6 +293,7 @@ void PageQueue::clear() {
   pages_.clear();
   held_ = 0;
   file_.reset();
+  spillError_.clear();
   fonts_.clear();
   colours_.clear();
 }

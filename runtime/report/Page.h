@@ -96,7 +96,9 @@ class PageSink {
 // A long report keeps every page until its preview closes, so a page is held as the compact list of what it
 // draws, its fonts and colours kept once for the whole queue, and is made whole again when it is asked for.
 // Past HeldBytes of pages in memory the further pages go to a temporary file, so a report of large pages
-// takes no more memory however many pages it has; a page the file does not take stays in memory.
+// takes no more memory however many pages it has. Once the file does not take a page (the temporary
+// directory cannot be written or is full) that page and those after it stay in memory, and spillError()
+// says why.
 class PageQueue : public PageSink {
  public:
   void take(Page&& page) override;
@@ -112,6 +114,10 @@ class PageQueue : public PageSink {
   // Collated copies print the whole set again for each copy; otherwise each page is repeated in place.
   bool collate() const { return collate_; }
   void setCollate(bool collate) { collate_ = collate; }
+  // Why pages past HeldBytes are held in memory: the temporary file and the system's error; empty while
+  // the file takes them.
+  QString spillError() const { return spillError_; }
+  qint64 heldBytes() const { return held_; }
 
  static constexpr qint64 HeldBytes = 64LL << 20;
 
@@ -129,6 +135,7 @@ class PageQueue : public PageSink {
   std::vector<Stored> pages_;
   qint64 held_ = 0;
   std::shared_ptr<QTemporaryFile> file_;
+  QString spillError_;
   std::vector<ReportFont> fonts_;
   std::vector<QColor> colours_;
   QByteArray scratch_;

@@ -256,18 +256,25 @@ bool PdfFileSink::finish() {
     failed_ = !painter_.begin(&writer_);
   }
   ok_ = PaintedSink::finish();
+  QString reason;
   if (auto* replacing = qobject_cast<QSaveFile*>(file_.get())) {
     // A job that failed leaves the file it was to replace as it was.
-    if (ok_)
-      ok_ = replacing->commit();
-    else
-      replacing->cancelWriting();
+    if (replacing->error() != QFileDevice::NoError) reason = replacing->errorString();
+    if (!ok_) replacing->cancelWriting();
+    const bool committed = replacing->commit();
+    if (ok_ && !committed) {
+      ok_ = false;
+      if (reason.isEmpty()) reason = replacing->errorString();
+    }
   } else {
     ok_ = file_->flush() && ok_;
+    if (file_->error() != QFileDevice::NoError) reason = file_->errorString();
     file_->close();
     ok_ = ok_ && file_->error() == QFileDevice::NoError;
   }
-  if (!ok_) error_ = QStringLiteral("Cannot write %1").arg(file_->fileName());
+  if (!ok_)
+    error_ = reason.isEmpty() ? QStringLiteral("Cannot write %1").arg(file_->fileName())
+                              : QStringLiteral("Cannot write %1: %2").arg(file_->fileName(), reason);
   return ok_;
 }
 
@@ -275,8 +282,13 @@ void PdfFileSink::discard() {
   if (done_) return;
   done_ = true;
   PaintedSink::finish();
-  if (auto* replacing = qobject_cast<QSaveFile*>(file_.get())) replacing->cancelWriting();
-  file_->close();
+  // A file replacing another is given up by committing it cancelled: the other stays as it was.
+  if (auto* replacing = qobject_cast<QSaveFile*>(file_.get())) {
+    replacing->cancelWriting();
+    replacing->commit();
+  } else {
+    file_->close();
+  }
 }
 
 bool writePdf(const PageQueue& pages, const QString& path, QString* error) {

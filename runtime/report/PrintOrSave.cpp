@@ -81,11 +81,12 @@ void tellSavedPdf(const QString& path) {
              Icon::Information);
 }
 
-bool saveSpooledPdf(const QString& spooled, bool written) {
+bool saveSpooledPdf(const QString& spooled, bool written, const QString& error) {
   if (!written) {
     QFile::remove(spooled);
-    messageBox(kCaption, QStringLiteral("The pages could not be written to %1, so they cannot be saved.").arg(spooled),
-               Icon::Exclamation);
+    QString text = QStringLiteral("The pages could not be written to %1, so they cannot be saved.").arg(spooled);
+    if (!error.isEmpty()) text += QStringLiteral("\n\n") + error;
+    messageBox(kCaption, text, Icon::Exclamation);
     return false;
   }
   const QString path = askPdfFile();
@@ -101,6 +102,24 @@ bool saveSpooledPdf(const QString& spooled, bool written) {
   }
   tellSavedPdf(path);
   return true;
+}
+
+void tellSavingPdf(const QString& path, bool written, const QString& error) {
+  if (written)
+    tellSavedPdf(path);
+  else
+    messageBox(kCaption, error.isEmpty() ? QStringLiteral("Cannot write %1").arg(path) : error, Icon::Exclamation);
+}
+
+void tellHeldInMemory(const QString& error, qint64 heldBytes) {
+  messageBox(kCaption,
+             QStringLiteral("The pages of this report already take %1 MB, and no temporary file takes the pages that "
+                            "follow:\n\n%2\n\nThey are held in memory, which a long report may fill. To keep them "
+                            "out of memory, cancel the report, make room in the temporary directory (or name another "
+                            "in TMPDIR) and run it again.")
+                 .arg(heldBytes >> 20)
+                 .arg(error),
+             Icon::Exclamation);
 }
 
 bool printerAvailable(const QPrinter& printer) {

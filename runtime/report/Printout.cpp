@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 
 #include "runtime/report/PageRenderer.h"
@@ -17,9 +18,12 @@ namespace {
 
 QString keyText(const Value& v) { return clip(v.toText()); }
 
-// A file of its own in the temporary directory, left for the caller to fill and remove.
+// A file of its own in the temporary directory, left for the caller to fill and remove; none where the
+// directory cannot be written or has less room than a long report's pages may take.
 QString spoolFile() {
-  QTemporaryFile file(QDir::tempPath() + QStringLiteral("/tvp-print-XXXXXX.pdf"));
+  const QString dir = QDir::tempPath();  // empty where TMPDIR names no directory
+  if (dir.isEmpty() || QStorageInfo(dir).bytesAvailable() < PageQueue::HeldBytes) return QString();
+  QTemporaryFile file(dir + QStringLiteral("/tvp-print-XXXXXX.pdf"));
   file.setAutoRemove(false);
   return file.open() ? file.fileName() : QString();
 }
@@ -37,13 +41,19 @@ Printout::~Printout() {
 void Printout::printStraight(QPrinter& printer) {
   target_ = &printer;
   // With nowhere to print, the pages are written aside as they end, to be saved when the report closes,
-  // rather than all held until then.
+  // rather than all held until then. Where nothing can be written aside the user is asked at once where
+  // to save them, and they go there as they end; declined, they go nowhere.
   if (!printerAvailable(printer)) {
     spooled_ = spoolFile();
-    if (spooled_.isEmpty())
-      sendQueue_ = true;
-    else
+    if (!spooled_.isEmpty()) {
       printer_ = std::make_unique<PdfFileSink>(spooled_, PdfFileSink::Kind::Aside);
+      return;
+    }
+    saving_ = askPdfFile();
+    if (saving_.isEmpty())
+      declined_ = true;
+    else
+      printer_ = std::make_unique<PdfFileSink>(saving_);
     return;
   }
   // Straight output leaves the report's copies to the printer, which makes them itself.
@@ -206,10 +216,16 @@ void Printout::closePage() {
   itemsPerPage_ = std::max(itemsPerPage_, page_->items.size());
   Page page = std::move(*page_);
   page_.reset();
-  if (printer_)
+  if (declined_) return;
+  if (printer_) {
     printer_->take(std::move(page));
-  else
-    queue_.take(std::move(page));
+    return;
+  }
+  queue_.take(std::move(page));
+  if (!toldHeld_ && !queue_.spillError().isEmpty()) {
+    toldHeld_ = true;
+    tellHeldInMemory(queue_.spillError(), queue_.heldBytes());
+  }
 }
 
 void Printout::placeFixed(const Band* band) {
@@ -314,14 +330,21 @@ bool Printout::close() {
   if (closed_) return true;
   closed_ = true;
   endPage();
+  if (declined_) return false;
+  // A run that made no page leaves the file the user chose as it was.
+  if (!saving_.isEmpty() && printer_->pages() == 0) {
+    printer_->discard();
+    return true;
+  }
   bool ok = true;
   if (printer_) ok = printer_->finish();
   if (!spooled_.isEmpty()) {
     if (printer_->pages() > 0)
-      ok = saveSpooledPdf(spooled_, ok);
+      ok = saveSpooledPdf(spooled_, ok, static_cast<PdfFileSink&>(*printer_).error());
     else
       QFile::remove(spooled_);
   }
+  if (!saving_.isEmpty()) tellSavingPdf(saving_, ok, static_cast<PdfFileSink&>(*printer_).error());
   if (sendQueue_ && !queue_.isEmpty()) ok = printOrSaveAsPdf(queue_, target_ ? *target_ : printer()) && ok;
   return ok;
 }
@@ -329,7 +352,7 @@ bool Printout::close() {
 void Printout::drop() {
   queue_.clear();
   sendQueue_ = false;
-  if (printer_ && spooled_.isEmpty()) {
+  if (printer_ && spooled_.isEmpty() && saving_.isEmpty()) {
     close();
     return;
   }

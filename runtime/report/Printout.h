@@ -36,7 +36,8 @@ class Printout {
 
   // Pages go straight to the printer as they end instead of into the page queue; the printer is given the
   // report's copies and collation. With no printer to print on they go as they end into a PDF file kept
-  // aside, which close() offers to save.
+  // aside, which close() offers to save; where the temporary directory cannot take it, the user is asked
+  // for the file at once and they go into it.
   void printStraight(QPrinter& printer);
 
   // Places a band. A detail band first closes the groups whose key changed (their footers) and opens the
@@ -94,6 +95,9 @@ class Printout {
   std::unique_ptr<PaintedSink> printer_;
   QPrinter* target_ = nullptr;
   QString spooled_;
+  QString saving_;          // the PDF file the user chose before the pages were made
+  bool declined_ = false;   // the user would not save them: they go nowhere
+  bool toldHeld_ = false;
   std::optional<Page> page_;
   // The most items a page held so far: room made for them at once on the next page.
   size_t itemsPerPage_ = 0;

@@ -1,6 +1,8 @@
 #include "runtime/store/LineFile.h"
 
 #include <QFileInfo>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <algorithm>
 
 #include "runtime/store/Error.h"
@@ -42,6 +44,22 @@ bool LineFile::open(bool readOnly, qint64 maxBytes) {
   if (!RegularFile::open(*f, path, maxBytes, readOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite))
     return fail(info.isFile() && info.size() <= maxBytes ? err::AccessDenied : err::InvalidFile, path);
   file_ = std::move(f);
+  // The first bytes tell how the text is written: a byte-order mark, or the NUL beside an ASCII first
+  // character of UTF-16 without one.
+  const QByteArray head = file_->read(3);
+  const auto byte = [&head](qsizetype i) { return i < head.size() ? uchar(head[i]) : 0u; };
+  encoding_ = Encoding::Utf8;
+  start_ = 0;
+  if (head.startsWith("\xEF\xBB\xBF")) {
+    start_ = 3;
+  } else if (head.startsWith("\xFF\xFE") || (byte(0) && byte(0) < 0x80 && head.size() > 1 && !byte(1))) {
+    encoding_ = Encoding::Utf16LE;
+    start_ = head.startsWith("\xFF\xFE") ? 2 : 0;
+  } else if (head.startsWith("\xFE\xFF") || (head.size() > 1 && !byte(0) && byte(1) && byte(1) < 0x80)) {
+    encoding_ = Encoding::Utf16BE;
+    start_ = head.startsWith("\xFE\xFF") ? 2 : 0;
+  }
+  setStart();
   return true;
 }
 
@@ -64,7 +82,12 @@ bool LineFile::append(const QString& line) {
   if (!file_) return fail(err::NotOpen, physicalName());
   const qint64 at = file_->pos();
   file_->seek(file_->size());
-  const QByteArray bytes = cut(line, width_).toUtf8() + "\r\n";
+  const QString text = cut(line, width_) + QStringLiteral("\r\n");
+  QByteArray bytes;
+  if (encoding_ == Encoding::Utf8)
+    bytes = text.toUtf8();
+  else
+    bytes = QStringEncoder(encoding_ == Encoding::Utf16LE ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE).encode(text);
   const bool ok = file_->write(bytes) == bytes.size() && file_->flush();
   file_->seek(at);
   return ok || failFile(*file_, physicalName());
@@ -81,45 +104,94 @@ bool LineFile::nextWithEnd(QString& line, QString& ending) {
   clearError();
   if (!file_) return fail(err::NotOpen, physicalName());
   if (at_ >= block_.size() && !refill()) return fail(err::NoRecord, physicalName());
-  // A UTF-8 character takes at most four bytes.
-  line = cut(fileText(readLine(qint64(width_ + 1) * 4, ending)), width_ + 1);
+  // A character takes at most four bytes, in UTF-8 and in UTF-16.
+  line = cut(text(readLine(qint64(width_ + 1) * 4, ending)), width_ + 1);
   return true;
 }
 
+QString LineFile::text(QByteArrayView bytes) const {
+  switch (encoding_) {
+    case Encoding::Utf8: break;
+    case Encoding::Utf16LE: return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes);
+    case Encoding::Utf16BE: return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes);
+  }
+  return fileText(bytes);
+}
+
+// Reads on; the bytes not yet taken (a part of a UTF-16 character) stay before the bytes read.
 bool LineFile::refill() {
-  block_ = file_->read(qint64(64) * 1024);
+  const QByteArray more = file_->read(qint64(64) * 1024);
+  if (more.isEmpty()) return false;
+  block_ = at_ >= block_.size() ? more : block_.sliced(at_) + more;
   at_ = 0;
-  return !block_.isEmpty();
+  return true;
+}
+
+char16_t LineFile::unitAt(const char* at) const {
+  const auto b = [at](int i) { return char16_t(uchar(at[i])); };
+  switch (encoding_) {
+    case Encoding::Utf8: break;
+    case Encoding::Utf16LE: return char16_t(b(0) | b(1) << 8);
+    case Encoding::Utf16BE: return char16_t(b(0) << 8 | b(1));
+  }
+  return b(0);
+}
+
+// The first character in [from, to) that ends a line, or `to`.
+const char* LineFile::lineEnd(const char* from, const char* to) const {
+  const auto ends = [this](char16_t c) { return c == u'\n' || (crEnds_ && c == u'\r'); };
+  if (encoding_ == Encoding::Utf8) return std::find_if(from, to, [&ends](char c) { return ends(char16_t(c)); });
+  for (; from < to; from += 2)
+    if (ends(unitAt(from))) return from;
+  return to;
+}
+
+void LineFile::see(const char* from, qsizetype n) {
+  if (encoding_ == Encoding::Utf8) {
+    seen_(QByteArrayView(from, n));
+    return;
+  }
+  QByteArray ascii(n / 2, '\x80');
+  for (qsizetype i = 0; i < ascii.size(); ++i)
+    if (const char16_t c = unitAt(from + 2 * i); c < 0x80) ascii[i] = char(c);
+  seen_(ascii);
 }
 
 // Holds no more than the line's first `keep` bytes: the rest of a longer line is read past. Gives the bytes
 // kept (without the line's end) and the end as written.
 QByteArray LineFile::readLine(qint64 keep, QString& ending) {
+  const int u = unit();
   QByteArray kept;
   qint64 length = 0;
-  char last = 0;
+  char16_t last = 0;
   ending.clear();
   for (;;) {
-    if (at_ >= block_.size() && !refill()) return kept;
-    const char* from = block_.constData() + at_;
-    const char* to = block_.constData() + block_.size();
-    const char* end = std::find_if(from, to, [this](char c) { return c == '\n' || (crEnds_ && c == '\r'); });
-    const qsizetype n = end - from;
-    if (seen_) seen_(QByteArrayView(from, n));
-    kept.append(from, qMin<qsizetype>(n, qMax<qint64>(0, keep - kept.size())));
-    length += n;
-    if (n > 0) last = end[-1];
-    at_ += n;
-    if (end == to) continue;
-    ++at_;
-    if (*end == '\n') {
-      ending = last == '\r' ? QStringLiteral("\r\n") : QStringLiteral("\n");
-      if (last == '\r' && length == kept.size()) kept.chop(1);
+    if (block_.size() - at_ < u && !refill()) {
+      // A file cut inside its last character: that part is the line's too.
+      kept.append(block_.constData() + at_, block_.size() - at_);
+      at_ = block_.size();
       return kept;
     }
-    if (at_ >= block_.size()) refill();
-    if (at_ < block_.size() && block_.at(at_) == '\n') {
-      ++at_;
+    const char* from = block_.constData() + at_;
+    const char* to = from + (block_.size() - at_) / u * u;
+    const char* end = lineEnd(from, to);
+    const qsizetype n = end - from;
+    if (seen_) see(from, n);
+    kept.append(from, qMin<qsizetype>(n, qMax<qint64>(0, keep - kept.size())));
+    length += n;
+    if (n > 0) last = unitAt(end - u);
+    at_ += n;
+    if (end == to) continue;
+    const char16_t c = unitAt(end);
+    at_ += u;
+    if (c == u'\n') {
+      ending = last == u'\r' ? QStringLiteral("\r\n") : QStringLiteral("\n");
+      if (last == u'\r' && length == kept.size()) kept.chop(u);
+      return kept;
+    }
+    if (block_.size() - at_ < u) refill();
+    if (block_.size() - at_ >= u && unitAt(block_.constData() + at_) == u'\n') {
+      at_ += u;
       ending = QStringLiteral("\r\n");
     } else {
       ending = QStringLiteral("\r");
@@ -131,7 +203,7 @@ QByteArray LineFile::readLine(qint64 keep, QString& ending) {
 qint64 LineFile::offset() const { return file_ ? file_->pos() - (block_.size() - at_) : 0; }
 qint64 LineFile::size() const { return file_ ? file_->size() : 0; }
 
-void LineFile::setStart() { setOffset(0); }
+void LineFile::setStart() { setOffset(start_); }
 
 void LineFile::setOffset(qint64 at) {
   if (!file_) return;

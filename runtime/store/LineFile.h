@@ -2,8 +2,10 @@
 // Line files: one record a line, no keys. Lines are written UTF-8 with CR LF ends; reading accepts LF,
 // CR LF and a last line without an end (and CR alone where the reader asks for it), takes a line that is no
 // UTF-8 as code page 1252, and cuts a line longer than the record to the record's width (without holding
-// more of it). Only a regular file is opened or
-// created over: the names come from the user and from data.
+// more of it). A file another program wrote as UTF-16 (with a byte-order mark of either order, or without one
+// where its first character shows the order) is read and added to as UTF-16; a UTF-8 byte-order mark is no
+// part of the first line. Only a regular file is opened or created over: the names come from the user and
+// from data.
 #include <QByteArrayView>
 #include <QFile>
 #include <QString>
@@ -41,16 +43,23 @@ class LineFile {
   qint64 size() const;               // of the open file
   void setStart();                   // reading starts again at the first line
   void setOffset(qint64 at);         // reading goes on at a line that began at that offset
-  // Is given every byte of each line read (without its end), also the bytes past the width that are not
-  // kept: a reader that must know what the whole line held looks at them here.
+  // Is given every character of each line read (without its end), also those past the width that are not
+  // kept: a reader that must know what the whole line held looks at them here. They come as bytes in which
+  // an ASCII character is its own byte and no other character is one.
   void setLineBytes(std::function<void(QByteArrayView)> seen) { seen_ = std::move(seen); }
   // A CR alone ends a line too, as in files of programs that end lines so. Off, a CR inside a line is
   // part of it: a line of a server's reply cannot make a second line by it.
   void setCrEndsLine(bool on) { crEnds_ = on; }
 
  private:
+  enum class Encoding { Utf8, Utf16LE, Utf16BE };
   QByteArray readLine(qint64 keep, QString& ending);
   bool refill();
+  int unit() const { return encoding_ == Encoding::Utf8 ? 1 : 2; }
+  char16_t unitAt(const char* at) const;
+  const char* lineEnd(const char* from, const char* to) const;
+  void see(const char* from, qsizetype n);
+  QString text(QByteArrayView bytes) const;
 
   QString name_;
   int width_;
@@ -59,6 +68,8 @@ class LineFile {
   qsizetype at_ = 0;
   std::function<void(QByteArrayView)> seen_;
   bool crEnds_ = false;
+  Encoding encoding_ = Encoding::Utf8;
+  qint64 start_ = 0;  // of the first line, past a byte-order mark
 };
 
 }  // namespace rt

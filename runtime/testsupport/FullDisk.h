@@ -19,6 +19,7 @@
 namespace rt::test {
 
 class FileSizeLimit;
+struct SmallFileSystem;
 
 class FullDisk {
  public:
@@ -53,7 +54,7 @@ class FullDisk {
   Kind kind_;
   QString directory_;
   QString refused_;
-  bool mounted_ = false;
+  std::unique_ptr<rt::test::SmallFileSystem> mounted_;
   std::unique_ptr<rt::test::FileSizeLimit> limit_;
 };
 

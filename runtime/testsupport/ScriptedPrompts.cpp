@@ -42,7 +42,8 @@ struct ScriptedPrompts::Impl : Prompts {
 
   int message(const Message& m) override {
     Answer a;
-    if (take(Answer::Button, {QStringLiteral("message"), m.caption, m.text, m.buttons, m.defaultButton, m.icon, {}}, &a))
+    if (take(Answer::Button,
+             {QStringLiteral("message"), m.caption, m.text, m.buttons, m.defaultButton, m.icon, {}, m.details}, &a))
       return a.button;
     return allowUnexpected ? m.defaultButton : ((m.buttons & ButtonCancel) ? ButtonCancel : m.defaultButton);
   }

@@ -29,6 +29,7 @@ class ScriptedPrompts {
     int defaultButton = 0;
     Icon icon = Icon::None;
     QStringList choices;
+    QString details;
   };
 
   ScriptedPrompts();

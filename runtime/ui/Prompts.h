@@ -22,6 +22,7 @@ struct Message {
   Icon icon = Icon::None;
   int buttons = ButtonOk;        // a sum of Button values
   int defaultButton = ButtonOk;  // one Button value
+  QString details;               // shown on request in a text of its own that scrolls; lines end in "\n"
 };
 
 struct FileRequest {

@@ -94,6 +94,7 @@ int QtPrompts::message(const Message& m) {
     if (m.defaultButton == b.value) box.setDefaultButton(b.qt);
   }
   if (box.buttons().isEmpty()) box.addButton(QMessageBox::Ok);
+  if (!m.details.isEmpty()) box.setDetailedText(m.details);
   roomForCaption(box);
   const TypeAheadGuard typedAhead(&box);
   const int pressed = box.exec();

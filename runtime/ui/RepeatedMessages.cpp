@@ -9,10 +9,11 @@ RepeatedMessages::RepeatedMessages(QString caption, Icon icon) : caption_(std::m
 void RepeatedMessages::add(const QString& kind, const QString& text, const QString& item) {
   auto it = std::find_if(kinds_.begin(), kinds_.end(), [&](const Kind& k) { return k.kind == kind; });
   if (it == kinds_.end()) {
-    kinds_.push_back(Kind{kind, text, {}, 1});
+    kinds_.push_back(Kind{kind, text, {}, {}, 1});
     return;
   }
   if (it->more.size() < kNamesShown) it->more << item;
+  it->all += item.toUtf8() + '\n';
   ++it->count;
 }
 
@@ -20,12 +21,18 @@ void RepeatedMessages::show() {
   std::vector<Kind> kinds;
   kinds.swap(kinds_);
   for (const Kind& k : kinds) {
-    QString text = k.text;
+    Message m;
+    m.caption = caption_;
+    m.icon = icon_;
+    m.text = k.text;
     if (k.count > 1) {
-      text += QStringLiteral("\r\rThe same for %1 more:\r").arg(k.count - 1) + k.more.join(QLatin1Char('\r'));
-      if (k.count - 1 > k.more.size()) text += QStringLiteral("\r...");
+      m.text += QStringLiteral("\r\rThe same for %1 more:\r").arg(k.count - 1) + k.more.join(QLatin1Char('\r'));
+      if (k.count - 1 > k.more.size()) {
+        m.text += QStringLiteral("\r...");
+        m.details = QString::fromUtf8(k.all);
+      }
     }
-    messageBox(caption_, text, icon_);
+    prompts().message(m);
   }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The messages of one run over many items (files, controls, records) where one message may come for item
 // after item. Each is shown once, when the run ends, with how many more items it came for and the names
-// of the first few, while the run goes on meanwhile: thousands of damaged items end in a few boxes.
+// of the first few, while the run goes on meanwhile: thousands of damaged items end in a few boxes. The
+// box lists every item in its details, so that none is out of the user's reach.
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -26,7 +27,8 @@ class RepeatedMessages {
   struct Kind {
     QString kind;
     QString text;
-    QStringList more;  // the first few items after the first one
+    QStringList more;   // the first few items after the first one
+    QByteArray all;     // every item after the first one, in UTF-8, each ended by "\n"
     qsizetype count = 0;
   };
 

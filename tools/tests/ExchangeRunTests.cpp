@@ -27,6 +27,7 @@
 #include "runtime/testsupport/OtherAccount.h"
 #include "runtime/testsupport/UserInput.h"
 #include "runtime/ui/QtPrompts.h"
+#include "runtime/testsupport/SmallFileSystem.h"
 #include "runtime/ui/Progress.h"
 #include "runtime/values/Date.h"
 #include "runtime/values/Paths.h"
@@ -517,6 +518,9 @@ TEST_F(Exchange, FilesWrittenByOtherProgramsComeInRecordForRecord) {
       {"quote-all-lf.csv", bandRows, {}},
       {"cr-only.csv", bandRows, {}},
       {"bom.csv", bandRows, {}},
+      {"utf16-le.csv", bandRows, {}},
+      {"utf16-be.csv", bandRows, {}},
+      {"utf16-le-unmarked.csv", bandRows, {}},
       {"cp1252.csv", "Caf\u00e9 \u20ac \u2019 \u2013 \u201c \u201d \u2026|Cr\u00e8me|na\u00efve|1;Se\u00f1or|\u00dcn\u00efc\u00f6d\u00e9||2", {}},
       {"ragged.csv", "One|First|note|1;Two|Second||0;Three|Third|n|3", {}},
       {"long-field.csv", "One|First||1;Three|Third||3;Four|Fourth||4",
@@ -544,6 +548,42 @@ TEST_F(Exchange, FilesWrittenByOtherProgramsComeInRecordForRecord) {
     if (!c.message.isEmpty()) EXPECT_TRUE(shown[0].text.startsWith(c.message)) << shown[0].text.toStdString();
     EXPECT_EQ(shown.back().caption, "Import Complete");
   }
+}
+
+// A sheet LibreOffice Calc saved as "Unicode" text, chosen in the import: the window shows its fields as
+// the sheet holds them, Auto assigns each by its header, and the songs come in as the sheet's, the one time
+// the import cannot be sure of told at the end.
+TEST_F(Exchange, AUnicodeFileShowsInTheWindowAsWrittenAndAutoAssignsIt) {
+  tvp::registerToolsProcedures();
+  prompts.answerFile(QStringLiteral(TVP_TEST_DATA "/calc-unicode.csv")).answer(rt::ButtonOk).answer(rt::ButtonNo);
+  QStringList header, first, assigned;
+  rt::test::onNextModal([&](QDialog* d) {
+    auto* fields = d->findChild<QTreeWidget*>("ImportFields");
+    auto* targets = d->findChild<QTreeWidget*>("Targets");
+    for (int i = 0; i < fields->topLevelItemCount(); ++i) header << fields->topLevelItem(i)->text(2);
+    rt::test::click(d, "Auto");
+    for (int i = 0; i < targets->topLevelItemCount(); ++i)
+      if (!targets->topLevelItem(i)->text(2).isEmpty()) assigned << targets->topLevelItem(i)->text(0);
+    rt::test::click(d, "Next");
+    for (int i = 0; i < fields->topLevelItemCount(); ++i) first << fields->topLevelItem(i)->text(2);
+    rt::test::click(d, "OK");
+    if (!rt::test::waitUntil([d] { return !d->isVisible(); }, 2000)) d->reject();
+  });
+  tvp::AssignImportFields(rt::Invocation::Called);
+  EXPECT_EQ(header, QStringList({"TUN:Artist", "TUN:Title", "TUN:Album", "TUN:Time", "TUN:ReleaseDate",
+                                 "TUN:CategoryID", "TUN:TrackNumber"}));
+  EXPECT_EQ(assigned, QStringList({"TUN:Artist", "TUN:Title", "TUN:Album", "TUN:ReleaseDate", "TUN:CategoryID",
+                                   "TUN:TrackNumber", "TUN:Time"}));
+  EXPECT_EQ(first, QStringList({"Bj\u00f6rk", "J\u00f3ga", "Homogenic", "05:05:00 AM", "1997-09-22", "Pop", "3"}));
+  QStringList stored;
+  for (const TunavistRecord& s : all<TunavistRecord>(tvp::Tunavist, TunavistRecord::KeyID))
+    stored << s.Artist.text() + "/" + s.Title.text();
+  EXPECT_EQ(stored.size(), 7);
+  EXPECT_EQ(stored.value(0), "Bj\u00f6rk/J\u00f3ga");
+  EXPECT_EQ(stored.value(6), "Se\u00f1or Coconut/Smooth Operator");
+  EXPECT_TRUE(prompts.done());
+  ASSERT_GE(prompts.shown().size(), 2u);
+  EXPECT_TRUE(prompts.shown()[1].text.startsWith("Line 8: TUN:Time \"3.5\" could not be read"));
 }
 
 // A file of tab-separated fields is one field a line: Auto finds no name of a song field in it.
@@ -588,6 +628,19 @@ TEST_F(Exchange, DatesAndTimesAsOtherProgramsWriteThemAreReadAndWhatCannotBeRead
        "Line 3: TUN:ReleaseDate \"2001-02-30\" could not be read; 2001 was stored, and the rest of the record was "
        "imported.\r\rThe same for 4 more:\rLine 3: TUN:LastPlayed \"some day\", 0 stored\rLine 4: TUN:Time "
        "\"long\", 0 stored\rLine 5: TUN:TrackNumber \"seven\", 0 stored\rLine 6: TUN:TrackNumber \"12b\", 12 stored"},
+      // A sheet LibreOffice Calc saved as "Unicode" text (UTF-16 with its mark): song times it took for clock
+      // times, ISO dates, categories by name, and a time typed as 3.5, which the minutes rule reads as 3:05
+      // though it may mean three and a half minutes.
+      {"calc-unicode.csv",
+       {"Artist", "Album", "Time", "ReleaseDate", "TrackNumber"},
+       {"J\u00f3ga|Bj\u00f6rk|Homogenic|" + time(5, 5, 0) + "|" + day(1997, 9, 22) + "|3",
+        "So What|Miles Davis|Kind of Blue|" + time(9, 22, 0) + "|" + day(1959, 8, 17) + "|1",
+        "Eres|Caf\u00e9 Tacvba|Cuatro Caminos|" + time(4, 37, 0) + "|" + day(2003, 6, 3) + "|2",
+        "Hopp\u00edpolla|Sigur R\u00f3s|Takk...|" + time(4, 28, 0) + "|" + day(2005, 9, 12) + "|2",
+        "Ace of Spades|Mot\u00f6rhead|Ace of Spades|" + time(2, 49, 0) + "|" + day(1980, 11, 8) + "|1",
+        "Le temps de l'amour|Fran\u00e7oise Hardy|Fran\u00e7oise Hardy|" + time(2, 26, 0) + "|" + day(1962, 11, 1) + "|4",
+        "Smooth Operator|Se\u00f1or Coconut|Fiesta Songs|" + time(0, 3, 5) + "|" + day(2003, 1, 1) + "|5"},
+       "Line 8: TUN:Time \"3.5\" could not be read; 0:03:05 was stored, and the rest of the record was imported."},
       // Clock times a spreadsheet made of song times typed as 0:03:45.
       {"calc-cp1252.csv",
        {"Artist", "Time"},
@@ -654,6 +707,22 @@ TEST_F(Exchange, AFileSeparatedByAnotherCharacterIsToldAndNothingIsImported) {
     EXPECT_TRUE(opened) << file;
   }
   EXPECT_TRUE(prompts.done());
+}
+
+// A file that is no text the import reads (the sheet chosen instead of the text saved from it, text of four
+// bytes a character) is told before anything is imported, and the window never opens.
+TEST_F(Exchange, AFileThatIsNoTextTheImportReadsIsToldAndNothingIsImported) {
+  for (const char* file : {"calc-sheet.ods", "utf32.csv"}) {
+    const QString path = QStringLiteral(TVP_TEST_DATA "/") + file;
+    prompts.answerFile(path).answer(rt::ButtonOk);
+    tvp::AssignImportFields(rt::Invocation::Called);
+    ASSERT_TRUE(prompts.done()) << file;
+    EXPECT_EQ(prompts.shown().back().caption, "Import File");
+    EXPECT_EQ(prompts.shown().back().text,
+              path + " is not a text file the import can read. Nothing was imported; save it as comma-separated "
+                     "text (in UTF-8, UTF-16 or the Windows character set) and import that file.");
+  }
+  EXPECT_EQ(tvp::Tunavist.records(), 0);
 }
 
 TEST_F(Exchange, ACancelledImportKeepsTheSongsAddedAndAsksNothing) {
@@ -1041,25 +1110,10 @@ TEST_F(Exchange, AnImportThatCannotWriteSaysWhatTheSystemSaidAndKeepsTheSongsAdd
       [&] { limit->release(); }, QString::fromLocal8Bit(std::strerror(EFBIG)));
 }
 
-// A small file system of its own, mounted in the sandbox for the test and unmounted at its end.
-struct SmallFileSystem {
-  explicit SmallFileSystem(const QString& where) : path(where) {
-    QDir().mkpath(path);
-    if (::mount("tmpfs", path.toLocal8Bit().constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=2m") == 0)
-      mounted = true;
-    else
-      refused = QString::fromLocal8Bit(std::strerror(errno));
-  }
-  ~SmallFileSystem() {
-    tvp::test::closeAllTables();
-    if (mounted) ::umount2(path.toLocal8Bit().constData(), MNT_DETACH);
-  }
-  bool grow() {
-    return ::mount("tmpfs", path.toLocal8Bit().constData(), "tmpfs", MS_REMOUNT | MS_NOSUID | MS_NODEV, "size=64m") == 0;
-  }
-  QString path;
-  bool mounted = false;
-  QString refused;
+// A small file system of its own in the sandbox; the tables on it are closed before it goes.
+struct SmallFileSystem : rt::test::SmallFileSystem {
+  explicit SmallFileSystem(const QString& where) : rt::test::SmallFileSystem(where, "2m") {}
+  ~SmallFileSystem() { tvp::test::closeAllTables(); }
 };
 
 TEST_F(Exchange, AnImportOntoAFullDiskSaysSoAndTheCatalogueTakesSongsOnceThereIsRoom) {
@@ -1074,7 +1128,7 @@ TEST_F(Exchange, AnImportOntoAFullDiskSaysSoAndTheCatalogueTakesSongsOnceThereIs
     s.Title = "Kept";
   });
   // What the system says of a full disk.
-  importUntilFull(*this, box.path("big.csv"), [] {}, [&] { ASSERT_TRUE(small.grow()); },
+  importUntilFull(*this, box.path("big.csv"), [] {}, [&] { ASSERT_TRUE(small.grow("64m")); },
                   QString::fromLocal8Bit(std::strerror(ENOSPC)));
   rt::Paths::setDataDir(box.dataDir());
 }

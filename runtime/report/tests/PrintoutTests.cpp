@@ -3,10 +3,14 @@
 #include "runtime/report/PageRenderer.h"
 #include "runtime/report/Printout.h"
 #include "runtime/testsupport/Deadline.h"
+#include "runtime/testsupport/ScriptedPrompts.h"
+#include "runtime/testsupport/SmallFileSystem.h"
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <sys/stat.h>
 
 using namespace rt::report;
@@ -677,6 +681,54 @@ TEST(PageQueue, PagesPastWhatTheQueueHoldsWaitInAFile) {
         return queue.count() == 200;
       },
       PageQueue::HeldBytes + (96LL << 20)));
+}
+
+// A report kept for a preview past what the queue holds in memory, where no temporary file takes the pages
+// that follow (TMPDIR names no directory, or its disk is full): the user is told once, with the reason, and
+// every page comes back as it was made. Where the file takes them nothing is said.
+TEST(Printout, PagesNoTemporaryFileTakesAreHeldInMemoryAndTheUserIsToldOnce) {
+  QTemporaryDir dir;
+  rt::test::SmallFileSystem full(dir.filePath("full"), "1m");
+  full.fill();
+  Report report;
+  report.detailArea = {500, 500, 7500, 10000};
+  const QString text(1 << 20, QLatin1Char('a'));
+  int record = 0;
+  Band& band = report.detail(9000);
+  band.text({0, 0, 7000, 200}, text);
+  band.field({0, 300, 1000, 200}, "@n5", [&] { return Value(qint64(record)); });
+  const struct {
+    const char* name;
+    QString temporary;
+    QString reason;  // empty: nothing is said
+  } cases[] = {
+      {"TMPDIR names no directory", dir.filePath("gone"), dir.filePath("gone") + ": no such directory"},
+      {"the temporary directory takes them", dir.path(), {}},
+      {"a full temporary directory", full.path, QString::fromLocal8Bit(std::strerror(ENOSPC))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.temporary == full.path && !full.mounted) GTEST_SKIP() << "no file system can be mounted here: " << full.refused.toStdString();
+    rt::test::TemporaryDirectoryIs temporary(c.temporary);
+    rt::test::ScriptedPrompts script;
+    if (!c.reason.isEmpty()) script.answer(rt::ButtonOk);
+    Printout out(report);
+    for (record = 1; record <= 70; ++record) out.print(band);
+    out.endPage();
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(script.shown().size(), c.reason.isEmpty() ? 0u : 1u) << "told once";
+    if (!c.reason.isEmpty() && !script.shown().empty()) {
+      EXPECT_EQ(script.shown()[0].caption, "Print");
+      EXPECT_TRUE(script.shown()[0].text.contains(c.reason)) << script.shown()[0].text.toStdString();
+      EXPECT_TRUE(script.shown()[0].text.contains("held in memory"));
+    }
+    ASSERT_EQ(out.pageQueue().count(), 70);
+    for (int n : {1, 65, 70}) {
+      const QStringList texts = out.pageQueue().page(n - 1).texts();
+      EXPECT_TRUE(texts.size() == 2 && texts[0] == text && texts[1].trimmed() == QString::number(n)) << n;
+    }
+    out.drop();
+  }
 }
 
 // Where no file can be made (the temporary folder is gone, the disk is full), the pages stay in memory.

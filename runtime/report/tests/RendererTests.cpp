@@ -11,6 +11,7 @@
 #include "runtime/report/Printout.h"
 #include "runtime/testsupport/PdfText.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
+#include "runtime/testsupport/SmallFileSystem.h"
 
 using namespace rt::report;
 using rt::Value;
@@ -343,6 +344,64 @@ TEST(PrintOrSave, StraightPrintingWithNoPrinterWritesThePagesAsideToSaveThemWhen
       EXPECT_EQ(kept.readAll(), "older");
     }
     EXPECT_EQ(spooled(), before) << "nothing left behind";
+  }
+}
+
+// Where the temporary directory cannot take the pages printed with no printer (TMPDIR names no directory,
+// or its disk is full), the user is asked where to save them before the first page is made, and they go
+// there as they are made: nothing is held in memory or written aside. Declined, nothing is written;
+// dropped, or ending without a page, the file chosen stays as it was.
+TEST(PrintOrSave, WithNowhereToWriteAsideThePagesGoWhereTheUserChoseAsTheyAreMade) {
+  QTemporaryDir dir;
+  const QString target = dir.filePath("songs.pdf");
+  rt::test::SmallFileSystem full(dir.filePath("full"), "1m");
+  full.fill();
+  Nowhere nowhere;
+  enum class End { Saved, Declined, Dropped, NoPage };
+  const struct {
+    const char* name;
+    QString temporary;
+    End end;
+  } cases[] = {
+      {"TMPDIR names no directory", dir.filePath("gone"), End::Saved},
+      {"declined", dir.filePath("gone"), End::Declined},
+      {"dropped", dir.filePath("gone"), End::Dropped},
+      {"no page made", dir.filePath("gone"), End::NoPage},
+      {"a full temporary directory", full.path, End::Saved},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.temporary == full.path && !full.mounted) GTEST_SKIP() << "no file system can be mounted here: " << full.refused.toStdString();
+    {
+      QFile old(target);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write("older");
+    }
+    rt::test::TemporaryDirectoryIs temporary(c.temporary);
+    rt::test::ScriptedPrompts script;
+    script.answer(c.end == End::Declined ? rt::ButtonNo : rt::ButtonYes);
+    if (c.end != End::Declined) script.answerFile(target);
+    SongList list;
+    Printout out(list.report);
+    out.printStraight(nowhere);
+    EXPECT_TRUE(script.done()) << "asked before the first page is made";
+    if (c.end == End::Saved) script.answer(rt::ButtonOk);
+    list.print(out, c.end == End::NoPage ? 0 : 30);
+    EXPECT_EQ(out.pageQueue().count(), 0) << "nothing held in memory";
+    if (c.end == End::Dropped)
+      out.drop();
+    else
+      EXPECT_EQ(out.close(), c.end != End::Declined);
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(rt::test::pdfPages(target).size(), c.end == End::Saved ? 2 : 0);
+    if (c.end == End::Saved) EXPECT_TRUE(script.shown().back().text.endsWith(target)) << "the user is told where";
+    if (c.end != End::Saved) {
+      QFile kept(target);
+      ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+      EXPECT_EQ(kept.readAll(), "older");
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.pdf*"}, QDir::Files), QStringList{"songs.pdf"}) << "nothing left beside it";
+    if (full.mounted) EXPECT_EQ(QDir(full.path).entryList(QDir::Files), QStringList{"fill"}) << "nothing written aside";
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <sys/stat.h>
 
 #include "runtime/store/Error.h"
@@ -61,4 +62,70 @@ TEST(LineFile, OnlyRegularFilesAreOpenedAndALongLineIsNotHeldWhole) {
   }, kMemory));
   EXPECT_FALSE(QFileInfo(box.path("pipe.txt")).isFile());
   EXPECT_TRUE(QFileInfo(box.path("zero.txt")).isSymLink());
+}
+
+// Text files other programs write: UTF-16 of either byte order, with its byte-order mark or with only its
+// first character to tell the order, UTF-8 after a byte-order mark, and code page 1252. Each reads back as
+// the lines written, whatever ends them, a character outside the first plane and a line past the reader's
+// block included; reading starts again after the mark, and a line added goes in the file's own encoding.
+TEST(LineFile, TextOfOtherProgramsIsReadByItsByteOrderMarkAndAddedToInItsOwnEncoding) {
+  rt::test::Sandbox box;
+  const QString longLine = QString(40000, QChar(u'\u00e9'));  // 80,000 bytes in UTF-16: past one block
+  const QStringList written{"\"TUN:Artist\",\"TUN:Title\"", "Bj\u00f6rk,J\u00f3ga", "\U0001F3B5 note,x", longLine, "last"};
+  const QString text = written[0] + "\r\n" + written[1] + "\n" + written[2] + "\r" + written[3] + "\r\n" + written[4];
+  const auto utf16 = [](QStringConverter::Encoding e, const QString& s) { return QByteArray(QStringEncoder(e).encode(s)); };
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    QByteArray added;  // "added" as the file's encoding writes it
+  } cases[] = {
+      {"UTF-16 LE with its mark", "\xFF\xFE" + utf16(QStringConverter::Utf16LE, text), utf16(QStringConverter::Utf16LE, "added\r\n")},
+      {"UTF-16 BE with its mark", "\xFE\xFF" + utf16(QStringConverter::Utf16BE, text), utf16(QStringConverter::Utf16BE, "added\r\n")},
+      {"UTF-16 LE without a mark", utf16(QStringConverter::Utf16LE, text), utf16(QStringConverter::Utf16LE, "added\r\n")},
+      {"UTF-16 BE without a mark", utf16(QStringConverter::Utf16BE, text), utf16(QStringConverter::Utf16BE, "added\r\n")},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + text.toUtf8(), "added\r\n"},
+      {"UTF-8", text.toUtf8(), "added\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    box.writeFile("other.csv", c.bytes);
+    rt::LineFile f("other.csv", 50000);
+    f.setCrEndsLine(true);
+    QByteArray seen;
+    f.setLineBytes([&seen](QByteArrayView bytes) { seen += bytes.toByteArray(); });
+    ASSERT_TRUE(f.open());
+    QString line;
+    QStringList read;
+    while (f.next(line)) read << line;
+    EXPECT_EQ(read, written);
+    EXPECT_TRUE(seen.startsWith("\"TUN:Artist\",\"TUN:Title\"Bj")) << "ASCII characters come as their own bytes";
+    EXPECT_FALSE(seen.contains('\0'));
+    f.setStart();
+    ASSERT_TRUE(f.next(line));
+    EXPECT_EQ(line, written[0]) << "no mark before the first line";
+    ASSERT_TRUE(f.next(line));
+    const qint64 third = f.offset();
+    ASSERT_TRUE(f.next(line));
+    f.setOffset(third);
+    ASSERT_TRUE(f.next(line));
+    EXPECT_EQ(line, written[2]) << "a line found again at its offset";
+    ASSERT_TRUE(f.append("added"));
+    f.close();
+    EXPECT_EQ(box.readFile("other.csv"), c.bytes + c.added);
+  }
+
+  // Code page 1252 line by line, and a UTF-16 file cut inside its last character.
+  box.writeFile("cp1252.csv", "Caf\xE9 \x80\r\nplain\r\n");
+  box.writeFile("cut.csv", "\xFF\xFE" + utf16(QStringConverter::Utf16LE, "one\r\ntwo") + "x");
+  rt::LineFile cp("cp1252.csv", 80), cut("cut.csv", 80);
+  QString line;
+  ASSERT_TRUE(cp.open(true));
+  ASSERT_TRUE(cp.next(line));
+  EXPECT_EQ(line, QString::fromUtf8("Caf\u00e9 \u20ac"));
+  ASSERT_TRUE(cut.open(true));
+  ASSERT_TRUE(cut.next(line));
+  EXPECT_EQ(line, "one");
+  ASSERT_TRUE(cut.next(line));
+  EXPECT_TRUE(line.startsWith("two")) << line.toStdString();
+  EXPECT_FALSE(cut.next(line));
 }

@@ -10,13 +10,17 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextEdit>
 #include <functional>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "runtime/testsupport/Modal.h"
+#include "runtime/testsupport/UserInput.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
 #include "runtime/testsupport/UserInput.h"
 #include "runtime/ui/QtPrompts.h"
@@ -77,12 +81,46 @@ TEST(RepeatedMessages, EachKindIsShownOnceAtTheEndWithHowManyMoreAndTheirFirstNa
   messages.show();
   ASSERT_EQ(script.shown().size(), 3u) << "each once, and no more after";
   EXPECT_EQ(script.shown()[0].text, "Track 1 not found\r\rThe same for 4999 more:\rf2\rf3\rf4\rf5\rf6\r...");
+  const QStringList details = script.shown()[0].details.split('\n', Qt::SkipEmptyParts);
+  EXPECT_EQ(details.size(), 4999) << "every item past the first is in the details";
+  EXPECT_EQ(details.value(0), "f2");
+  EXPECT_EQ(details.value(4998), "f5000");
   EXPECT_EQ(script.shown()[1].text, "File a is locked");
   EXPECT_EQ(script.shown()[2].text, "Bad x\r\rThe same for 1 more:\ry");
+  EXPECT_TRUE(script.shown()[2].details.isEmpty()) << "no details where the text names them all";
   for (const auto& shown : script.shown()) {
     EXPECT_EQ(shown.caption, "Error");
     EXPECT_EQ(shown.icon, rt::Icon::Exclamation);
   }
+}
+
+// A box that names six of seventeen items and "..." holds every item past the first in details the user
+// opens in the box itself, a text that scrolls.
+TEST(RepeatedMessages, EveryItemIsInDetailsTheUserOpensInTheBox) {
+  auto previous = rt::installPrompts(std::make_unique<rt::QtPrompts>());
+  rt::RepeatedMessages messages("Import File", rt::Icon::Exclamation);
+  for (int i = 2; i <= 18; ++i)
+    messages.add("unread", QStringLiteral("Line %1: TUN:Time could not be read").arg(i), QStringLiteral("Line %1").arg(i));
+  QString shown, details;
+  bool scrolls = false;
+  rt::test::onNextModal([&](QDialog* d) {
+    shown = qobject_cast<QMessageBox*>(d)->text();
+    for (QPushButton* b : d->findChildren<QPushButton*>())
+      if (b->text().startsWith(QStringLiteral("Show Details"))) rt::test::clickOn(b);
+    QApplication::processEvents();
+    if (auto* text = d->findChild<QTextEdit*>(); text && text->isVisible()) {
+      details = text->toPlainText();
+      scrolls = text->verticalScrollBar()->maximum() > 0;
+    }
+    d->accept();
+  });
+  messages.show();
+  rt::installPrompts(std::move(previous));
+  EXPECT_TRUE(shown.contains(QStringLiteral("Line 7")) && !shown.contains(QStringLiteral("Line 8"))) << shown.toStdString();
+  QStringList all;
+  for (int i = 3; i <= 18; ++i) all << QStringLiteral("Line %1").arg(i);
+  EXPECT_EQ(details.split('\n', Qt::SkipEmptyParts), all);
+  EXPECT_TRUE(scrolls);
 }
 
 // The platform dialogs: a family this system only substitutes stays the family asked for unless another is

@@ -25,6 +25,15 @@ write("quote-all-lf.csv", [HEADER] + ROWS, dialect="excel", quoting=csv.QUOTE_AL
 # With CR line ends the module quotes no field that holds a LF unless told to quote them all.
 write("cr-only.csv", [HEADER] + ROWS, dialect="excel", quoting=csv.QUOTE_ALL, lineterminator="\r")
 write("bom.csv", [HEADER] + ROWS, encoding="utf-8-sig", dialect="excel")
+# UTF-16 as a spreadsheet's "Unicode" text is saved: with its byte-order mark, in either order, and once
+# without one.
+write("utf16-le.csv", [HEADER] + ROWS, encoding="utf-16", dialect="excel")
+with open("utf16-be.csv", "w", newline="", encoding="utf-16-be") as f:
+    f.write("\ufeff")
+    csv.writer(f, dialect="excel").writerows([HEADER] + ROWS)
+write("utf16-le-unmarked.csv", [HEADER] + ROWS, encoding="utf-16-le", dialect="excel")
+# Text of four bytes a character, which the import does not read.
+write("utf32.csv", [HEADER] + ROWS, encoding="utf-32", dialect="excel")
 write("cp1252.csv", [HEADER, ["Café € ’ – “ ” …", "Crème", "naïve", "1"], ["Señor", "Ünïcödé", "", "2"]],
       encoding="cp1252", dialect="excel")
 write("ragged.csv", [HEADER, ["One", "First", "note", "1", "extra"], ["Two", "Second"], ["Three", "Third", "n", "3"]],
@@ -54,6 +63,10 @@ CALC = [["TUN:Artist", "TUN:Title", "TUN:Time"], ["Café", "Señor", "12:03:45 A
         ["Noon", "Twelve", "12:00:00 PM"]]
 write("calc-cp1252.csv", CALC, encoding="cp1252", dialect="excel")
 write("calc-cp1252-semicolon.csv", CALC, encoding="cp1252", dialect="excel", delimiter=";")
+
+# calc-unicode.csv is no output of this script: LibreOffice Calc wrote it, saving a sheet as text with the
+# "Unicode" character set (UTF-16, little-endian, with its byte-order mark), from a sheet made of
+# calc-unicode-source.csv (saved also as the sheet calc-sheet.ods); it holds song times the sheet took for clock times and one typed as 3.5.
 
 # A quote that nothing closes cannot come out of the csv module: written by hand, as a careless program does.
 with open("unclosed.csv", "w", newline="", encoding="utf-8") as f:
