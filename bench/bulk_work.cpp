@@ -7,6 +7,8 @@
 //       into the program's own songs and categories files with the cache of a long batch (ImportCsv_Raw), with
 //       the bytes written beside the time; ImportCsv_Shell runs the sqlite3 shell's .import on the same file
 //       into a table with the same twelve indexes, when a sqlite3 program is on the path;
+//       ImportCsv_WithAStationSaving imports through the window while another process saves a song in the
+//       middle of it, as its song form does, and reports how long that save waited;
 //   (b) "Set All Side/Disc 0 to 1" and the song date conversion over 100k and 1M songs in their windows,
 //       and one UPDATE each;
 //   (c) the artist build at 100k and 1M songs in its window, and INSERT OR IGNORE ... SELECT in artist order;
@@ -17,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -25,6 +28,9 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "bench/raw/RawImport.h"
 #include "bench/raw/RawJobs.h"
@@ -219,18 +225,19 @@ void importInto(benchmark::State& st, const QString& name, const std::function<v
   reportWritten(st, written, dir);
 }
 
-void ImportCsv_Job(benchmark::State& st) {
-  importInto(st, "import-job", [](const QString& csv) {
-    tvp::CsvImport in;
-    const qint64 size = in.ImportOpenFile(csv);
-    tvp::ImportAssignment a;
-    a.load(in);
-    a.autoAssign();
-    bench::Answers no(rt::ButtonNo);
-    tvp::RunImport(in, a, size);
-    in.ImportCloseFile();
-  });
+// The import as a user runs it: the file opened, A&uto, OK, the progress window, the album question answered No.
+void importThroughTheWindow(const QString& csv) {
+  tvp::CsvImport in;
+  const qint64 size = in.ImportOpenFile(csv);
+  tvp::ImportAssignment a;
+  a.load(in);
+  a.autoAssign();
+  bench::Answers no(rt::ButtonNo);
+  tvp::RunImport(in, a, size);
+  in.ImportCloseFile();
 }
+
+void ImportCsv_Job(benchmark::State& st) { importInto(st, "import-job", importThroughTheWindow); }
 
 void ImportCsv_Raw(benchmark::State& st) {
   importInto(st, "import-raw", [](const QString& csv) {
@@ -239,6 +246,64 @@ void ImportCsv_Raw(benchmark::State& st) {
     db.attach(dir + "/TVPCAT.tps", "cat");
     bench::importRawCatalogue(db, csv);
   });
+}
+
+// The bytes this process has read so far (its read calls).
+qint64 bytesReadBy(pid_t process) {
+  QFile io(QStringLiteral("/proc/%1/io").arg(process));
+  if (!io.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : io.readAll().split('\n'))
+    if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
+  return -1;
+}
+
+// A second station saving a song, as its song form does, once the import going on in process `importer` has
+// read half of its file: a transaction over the songs, whose begin waits at most its 2 s, the first song read
+// and written back. Says through `report` how long the begin waited (ms) and whether the save got through.
+[[noreturn]] void saveInTheMiddle(pid_t importer, qint64 half, int report) {
+  const qint64 start = bytesReadBy(importer);
+  while (bytesReadBy(importer) >= 0 && bytesReadBy(importer) < start + half) usleep(2000);
+  rt::Table songs(QStringLiteral("Tunavist"), QStringLiteral("TUN"), QStringLiteral("tvpdata"), 8, Tun::layout());
+  qint64 said[2] = {-1, 0};
+  if (songs.open()) {
+    QElapsedTimer waited;
+    waited.start();
+    const bool began = rt::beginTransaction({&songs});
+    said[0] = waited.elapsed();
+    Tun song(songs);
+    song.ID = 1;
+    if (began && songs.get(song, Tun::KeyID)) {
+      song.Notes = QStringLiteral("Saved at another station");
+      said[1] = songs.put(song) && rt::commitTransaction();
+    }
+  }
+  _exit(write(report, said, sizeof said) == sizeof said ? 0 : 1);
+}
+
+// The import in its window while another station saves a song in the middle of it. The time is the import's;
+// the counters add how long the other station's save waited for the import to let it in, and whether it got
+// through.
+void ImportCsv_WithAStationSaving(benchmark::State& st) {
+  const qint64 half = QFileInfo(importFile(int(st.range(0)), int(st.range(1)))).size() / 2;
+  std::vector<double> waits;
+  int saved = 0;
+  importInto(st, "import-station", [&](const QString& csv) {
+    int report[2];
+    if (pipe(report) != 0) return;
+    const pid_t importer = getpid();
+    const pid_t station = fork();
+    if (station == 0) saveInTheMiddle(importer, half, report[1]);
+    close(report[1]);
+    importThroughTheWindow(csv);
+    qint64 said[2] = {-1, 0};
+    if (read(report[0], said, sizeof said) != sizeof said) kill(station, SIGKILL);
+    close(report[0]);
+    waitpid(station, nullptr, 0);
+    waits.push_back(double(said[0]));
+    saved += int(said[1]);
+  });
+  st.counters["wait_ms"] = waits.empty() ? -1 : *std::max_element(waits.begin(), waits.end());
+  st.counters["saved"] = saved;
 }
 
 // The shell's own import of the same file into a table of its own with the same keys (the shell's default page
@@ -487,6 +552,7 @@ void catalogueSizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(ImportCsv_Job)->Apply(importSizes);
 BENCHMARK(ImportCsv_Raw)->Apply(importSizes);
 BENCHMARK(ImportCsv_Shell)->Apply(importSizes);
+BENCHMARK(ImportCsv_WithAStationSaving)->Apply(importSizes);
 BENCHMARK(SetSidesTo1_Job)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(SetSidesTo1_Raw)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ConvertSongDates_Job)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
