@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <random>
@@ -204,6 +205,7 @@ void importInto(benchmark::State& st, const QString& name, const std::function<v
   const Expected want = expectedImport(songs);
   QString dir;
   Written written;
+  char wrong[200] = {};
   timed(
       st,
       [&] {
@@ -219,9 +221,12 @@ void importInto(benchmark::State& st, const QString& name, const std::function<v
       },
       [&] {
         closeAll();
-        return imported(dir, want);
+        if (imported(dir, want)) return true;
+        std::snprintf(wrong, sizeof wrong, "%s (%lld songs of %lld)", kNotImported,
+                      bench::RawDb(dir + "/tvpdata.tps").number("SELECT count(*) FROM records"), want.rows);
+        return false;
       },
-      kNotImported);
+      wrong);
   reportWritten(st, written, dir);
 }
 
