@@ -1,11 +1,14 @@
 // The catalogue's bulk jobs as a user runs them, in their progress windows, beside SQLite doing the same
 // work alone (bench/raw: no code of the program on that side), with the same pragmas (rollback journal, full
 // sync, the program's read, long-read and write settings written out as pragmas):
-//   (a) the program's own export of 100k songs (every one of its 31 fields, with a header line) imported
-//       through the import's window (header assignment, the album question answered No), and imported as the
-//       sqlite3 shell's .import does, in one transaction into a table with the same twelve indexes
-//       (ImportCsv100k_Raw); ImportCsv100k_Shell runs the shell itself on the same file and table, when a
-//       sqlite3 program is on the path;
+//   (a) the program's own export of 10k, 100k and 1M songs (every one of its 31 fields, with a header line), as it
+//       comes out (sorted by artist) and shuffled (a user's order), imported through the import's window
+//       (header assignment, the album question answered No), and imported by plain SQLite in one transaction
+//       into the program's own songs and categories files with the cache of a long batch (ImportCsv_Raw), with
+//       the bytes written beside the time; ImportCsv_Shell runs the sqlite3 shell's .import on the same file
+//       into a table with the same twelve indexes, when a sqlite3 program is on the path;
+//       ImportCsv_WithAStationSaving imports through the window while another process saves a song in the
+//       middle of it, as its song form does, and reports how long that save waited;
 //   (b) "Set All Side/Disc 0 to 1" and the song date conversion over 100k and 1M songs in their windows,
 //       and one UPDATE each;
 //   (c) the artist build at 100k and 1M songs in its window, and INSERT OR IGNORE ... SELECT in artist order;
@@ -16,11 +19,19 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <random>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "bench/raw/RawImport.h"
 #include "bench/raw/RawJobs.h"
@@ -43,7 +54,6 @@
 namespace {
 
 using Tun = tvp::TunavistRecord;
-constexpr int kSongs = 100000;
 const char* const kNotImported = "not every song was imported as it stands in the file";
 
 QString benchDir(const QString& name) {
@@ -82,15 +92,40 @@ void timed(benchmark::State& st, const std::function<void()>& prepare, const std
 
 // ------------------------------------------------------------------------------------------- (a) import
 
-// The program's export of the 100k songs of the report catalogue (with its categories), made once.
-QString importFile() {
-  const QString path = QDir::tempPath() + "/tvp-bench/songs-export-100000.csv";
-  if (QFile::exists(path)) return path;
-  bench::useViewCatalogue(kSongs);
-  tvp::RunExport(tvp::SongExport(), tvp::ExportFieldList(tvp::SongExport()).chosen(), true, path + ".partial");
-  closeAll();
-  QFile::rename(path + ".partial", path);
-  return path;
+// The orders of the file imported: the program's export as it comes out (sorted by artist, which keeps the new
+// entries of most keys together), and the same records shuffled, as a user's own file has them (sorted by no
+// key).
+enum FileOrder { ExportOrder = 0, UsersOrder = 1 };
+
+// The program's export of the songs of the report catalogue of that size (with its categories), made once, or
+// its records shuffled.
+QString importFile(int songs, int order) {
+  const QString dir = QDir::tempPath() + "/tvp-bench/";
+  const QString exported = dir + QStringLiteral("songs-export-%1.csv").arg(songs);
+  if (!QFile::exists(exported)) {
+    bench::useViewCatalogue(songs);
+    tvp::RunExport(tvp::SongExport(), tvp::ExportFieldList(tvp::SongExport()).chosen(), true, exported + ".partial");
+    closeAll();
+    QFile::rename(exported + ".partial", exported);
+  }
+  if (order == ExportOrder) return exported;
+  const QString shuffled = dir + QStringLiteral("songs-shuffled-%1.csv").arg(songs);
+  if (QFile::exists(shuffled)) return shuffled;
+  QFile in(exported);
+  in.open(QIODevice::ReadOnly);
+  QList<QByteArray> records = in.readAll().split('\n');
+  const QByteArray header = records.takeFirst();
+  if (!records.isEmpty() && records.back().isEmpty()) records.removeLast();
+  // The generated texts hold no line break, so each line is a record.
+  if (records.size() != songs) qFatal("the export of %d songs has %d lines after its header", songs, int(records.size()));
+  std::mt19937 random{quint32(songs)};
+  std::shuffle(records.begin(), records.end(), random);
+  QFile out(shuffled + ".partial");
+  out.open(QIODevice::WriteOnly);
+  out.write(header + '\n' + records.join('\n') + '\n');
+  out.close();
+  QFile::rename(shuffled + ".partial", shuffled);
+  return shuffled;
 }
 
 // What the file holds, to check an import by.
@@ -98,8 +133,8 @@ struct Expected {
   qint64 rows = 0, bpm = 0, categories = 0;
 };
 
-Expected expectedImport() {
-  const QString dir = bench::useViewCatalogue(kSongs);
+Expected expectedImport(int songs) {
+  const QString dir = bench::useViewCatalogue(songs);
   bench::RawDb db(dir + "/tvpdata.tps");
   db.attach(dir + "/TVPCAT.tps", "cat");
   Expected e;
@@ -118,7 +153,8 @@ bool imported(const QString& dir, const Expected& e) {
          db.number("SELECT sum(BeatsPerMinute) FROM records") == e.bpm &&
          db.number("SELECT count(*) FROM records AS s JOIN cat.records AS c ON c.CategoryID = s.CategoryID") ==
              e.categories &&
-         db.number("SELECT count(*) FROM records WHERE _f_Artist <> '' AND _f_Title <> ''") == e.rows;
+         db.number("SELECT count(*) FROM records WHERE _f_Artist <> '' AND _f_Title <> ''") == e.rows &&
+         db.number("SELECT count(DISTINCT ID) FROM records") == e.rows;
 }
 
 bool importedRaw(const QString& file, const Expected& e) {
@@ -127,63 +163,166 @@ bool importedRaw(const QString& file, const Expected& e) {
          db.number("SELECT count(*) FROM songs WHERE Category <> ''") == e.categories;
 }
 
-void ImportCsv100k_Job(benchmark::State& st) {
-  const QString csv = importFile();
-  const Expected want = expectedImport();
+// What this process has written: the bytes of its write calls (the journals' included) and those the system
+// sent on to the disk.
+struct Written {
+  qint64 calls = 0, disk = 0;
+  static Written now() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    io.open(QIODevice::ReadOnly);
+    Written w;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+      if (line.startsWith("wchar:")) w.calls = line.mid(6).trimmed().toLongLong();
+      if (line.startsWith("write_bytes:")) w.disk = line.mid(12).trimmed().toLongLong();
+    }
+    return w;
+  }
+  void add(const Written& from, const Written& to) {
+    calls += to.calls - from.calls;
+    disk += to.disk - from.disk;
+  }
+};
+
+// The bytes written by an import beside the size of the catalogue it made (songs and categories), and the
+// machine's load as the run ended.
+void reportWritten(benchmark::State& st, const Written& w, const QString& dir) {
+  const double runs = double(qMax<qint64>(1, st.iterations()));
+  const double file = double(QFileInfo(dir + "/tvpdata.tps").size() + QFileInfo(dir + "/TVPCAT.tps").size());
+  st.counters["written_MB"] = double(w.calls) / runs / 1e6;
+  st.counters["disk_MB"] = double(w.disk) / runs / 1e6;
+  st.counters["file_MB"] = file / 1e6;
+  st.counters["written_per_file"] = file > 0 ? double(w.calls) / runs / file : 0;
+  QFile loadavg(QStringLiteral("/proc/loadavg"));
+  loadavg.open(QIODevice::ReadOnly);
+  st.counters["load"] = loadavg.readAll().split(' ').value(0).toDouble();
+}
+
+// An import into an empty catalogue made by the program, timed from the start of the work to its end; the
+// catalogue is checked afterwards.
+void importInto(benchmark::State& st, const QString& name, const std::function<void(const QString& csv)>& work) {
+  const int songs = int(st.range(0));
+  const QString csv = importFile(songs, int(st.range(1)));
+  const Expected want = expectedImport(songs);
   QString dir;
+  Written written;
+  char wrong[200] = {};
   timed(
       st,
       [&] {
         closeAll();
-        dir = benchDir("import-job");
+        dir = benchDir(name);
         tvp::Tunavist.create();
         tvp::Categories.create();
       },
       [&] {
-        tvp::CsvImport in;
-        const qint64 size = in.ImportOpenFile(csv);
-        tvp::ImportAssignment a;
-        a.load(in);
-        a.autoAssign();
-        bench::Answers no(rt::ButtonNo);
-        tvp::RunImport(in, a, size);
-        in.ImportCloseFile();
+        const Written before = Written::now();
+        work(csv);
+        written.add(before, Written::now());
       },
       [&] {
         closeAll();
-        return imported(dir, want);
+        if (imported(dir, want)) return true;
+        std::snprintf(wrong, sizeof wrong, "%s (%lld songs of %lld)", kNotImported,
+                      bench::RawDb(dir + "/tvpdata.tps").number("SELECT count(*) FROM records"), want.rows);
+        return false;
       },
-      kNotImported);
+      wrong);
+  reportWritten(st, written, dir);
 }
 
-void ImportCsv100k_Raw(benchmark::State& st) {
-  const QString csv = importFile();
-  const Expected want = expectedImport();
-  QString file;
-  timed(
-      st,
-      [&] {
-        file = benchDir("import-raw") + "/songs.db";
-        bench::RawDb db(file);
-        bench::makeRawSongsTable(db);
-      },
-      [&] {
-        bench::RawDb db(file);
-        bench::importRawSongs(db, csv);
-      },
-      [&] { return importedRaw(file, want); }, kNotImported);
+// The import as a user runs it: the file opened, A&uto, OK, the progress window, the album question answered No.
+void importThroughTheWindow(const QString& csv) {
+  tvp::CsvImport in;
+  const qint64 size = in.ImportOpenFile(csv);
+  tvp::ImportAssignment a;
+  a.load(in);
+  a.autoAssign();
+  bench::Answers no(rt::ButtonNo);
+  tvp::RunImport(in, a, size);
+  in.ImportCloseFile();
 }
 
-// The shell's own import of the same file into the same table (the shell's default page cache; it leaves the
-// number column empty).
-void ImportCsv100k_Shell(benchmark::State& st) {
+void ImportCsv_Job(benchmark::State& st) { importInto(st, "import-job", importThroughTheWindow); }
+
+void ImportCsv_Raw(benchmark::State& st) {
+  importInto(st, "import-raw", [](const QString& csv) {
+    const QString dir = rt::Paths::dataDir();
+    bench::RawDb db(dir + "/tvpdata.tps");
+    db.attach(dir + "/TVPCAT.tps", "cat");
+    bench::importRawCatalogue(db, csv);
+  });
+}
+
+// The bytes this process has read so far (its read calls).
+qint64 bytesReadBy(pid_t process) {
+  QFile io(QStringLiteral("/proc/%1/io").arg(process));
+  if (!io.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : io.readAll().split('\n'))
+    if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
+  return -1;
+}
+
+// A second station saving a song, as its song form does, once the import going on in process `importer` has
+// read half of its file: a transaction over the songs, whose begin waits at most its 2 s, the first song read
+// and written back. Says through `report` how long the begin waited (ms) and whether the save got through.
+[[noreturn]] void saveInTheMiddle(pid_t importer, qint64 half, int report) {
+  const qint64 start = bytesReadBy(importer);
+  while (bytesReadBy(importer) >= 0 && bytesReadBy(importer) < start + half) usleep(2000);
+  rt::Table songs(QStringLiteral("Tunavist"), QStringLiteral("TUN"), QStringLiteral("tvpdata"), 8, Tun::layout());
+  qint64 said[2] = {-1, 0};
+  if (songs.open()) {
+    QElapsedTimer waited;
+    waited.start();
+    rt::WriteTransaction save({&songs});
+    const bool began = save.begun();
+    said[0] = waited.elapsed();
+    Tun song(songs);
+    song.ID = 1;
+    if (began && songs.get(song, Tun::KeyID)) {
+      song.Notes = QStringLiteral("Saved at another station");
+      said[1] = songs.put(song) && save.commit();
+    }
+  }
+  _exit(write(report, said, sizeof said) == sizeof said ? 0 : 1);
+}
+
+// The import in its window while another station saves a song in the middle of it. The time is the import's;
+// the counters add how long the other station's save waited for the import to let it in, and whether it got
+// through.
+void ImportCsv_WithAStationSaving(benchmark::State& st) {
+  const qint64 half = QFileInfo(importFile(int(st.range(0)), int(st.range(1)))).size() / 2;
+  std::vector<double> waits;
+  int saved = 0;
+  importInto(st, "import-station", [&](const QString& csv) {
+    int report[2];
+    if (pipe(report) != 0) return;
+    const pid_t importer = getpid();
+    const pid_t station = fork();
+    if (station == 0) saveInTheMiddle(importer, half, report[1]);
+    close(report[1]);
+    importThroughTheWindow(csv);
+    qint64 said[2] = {-1, 0};
+    if (read(report[0], said, sizeof said) != sizeof said) kill(station, SIGKILL);
+    close(report[0]);
+    waitpid(station, nullptr, 0);
+    waits.push_back(double(said[0]));
+    saved += int(said[1]);
+  });
+  st.counters["wait_ms"] = waits.empty() ? -1 : *std::max_element(waits.begin(), waits.end());
+  st.counters["saved"] = saved;
+}
+
+// The shell's own import of the same file into a table of its own with the same keys (the shell's default page
+// cache; it leaves the number column empty).
+void ImportCsv_Shell(benchmark::State& st) {
   const QString shell = QStandardPaths::findExecutable("sqlite3");
   if (shell.isEmpty()) {
     st.SkipWithError("no sqlite3 program on the path");
     return;
   }
-  const QString csv = importFile();
-  const Expected want = expectedImport();
+  const int songs = int(st.range(0));
+  const QString csv = importFile(songs, int(st.range(1)));
+  const Expected want = expectedImport(songs);
   QString file;
   timed(
       st,
@@ -196,6 +335,13 @@ void ImportCsv100k_Shell(benchmark::State& st) {
         QProcess::execute(shell, {file, "-cmd", ".import --csv --skip 1 '" + csv + "' songs", ".quit"});
       },
       [&] { return importedRaw(file, want); }, kNotImported);
+}
+
+// Each size in the export's order and in a user's.
+void importSizes(benchmark::internal::Benchmark* b) {
+  for (int n : {10000, 100000, 1000000})
+    for (int order : {ExportOrder, UsersOrder}) b->Args({n, order});
+  b->ArgNames({"songs", "users_order"})->Unit(benchmark::kMillisecond)->Iterations(1);
 }
 
 // ------------------------------------------------------------------------------------ (b) housekeeping
@@ -409,9 +555,10 @@ void catalogueSizes(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
-BENCHMARK(ImportCsv100k_Job)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(ImportCsv100k_Raw)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(ImportCsv100k_Shell)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ImportCsv_Job)->Apply(importSizes);
+BENCHMARK(ImportCsv_Raw)->Apply(importSizes);
+BENCHMARK(ImportCsv_Shell)->Apply(importSizes);
+BENCHMARK(ImportCsv_WithAStationSaving)->Apply(importSizes);
 BENCHMARK(SetSidesTo1_Job)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(SetSidesTo1_Raw)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ConvertSongDates_Job)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);

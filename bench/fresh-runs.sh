@@ -1,11 +1,11 @@
-#!/bin/bash
+#!/usr/bin/env bash
 # Runs benchmarks each alone in a process of its own, as a user's program runs a report once after it
 # starts: no heap or cache grown by earlier runs. The runs go round the list N times (interleaved, so a busy
 # machine weighs on every entry alike) and the medians are printed: the run's real time and the process's
-# peak resident memory. Every report benchmark prints its report once in its process; a benchmark that runs
-# more than one iteration there (the labels, printed one after another) reports the mean of its iterations.
-# Where a benchmark counts them (the PDF runs do), a second line gives the medians of where its time went:
-# processor time, time off a processor (waiting for one, or asleep), bytes written and the load average.
+# peak resident memory, the processor time of the timed work, and the medians of the counters a benchmark
+# reports (where a print's time went, the bytes an import wrote, the load as it ended).
+# Every report benchmark prints its report once in its process; a benchmark that runs more than one iteration
+# there (the labels, printed one after another) reports the mean of its iterations.
 #
 # With -t the entries of a round run together, each in its own process at the same time: on a machine whose
 # load comes and goes, a pair run side by side meets the same load, where runs one after another may not.
@@ -22,9 +22,9 @@ while [[ "${1:-}" == -* ]]; do
     *) echo "fresh-runs: unknown option $1" >&2; exit 2 ;;
   esac
 done
-declare -A times peaks spent
-# The counters of a run's time that a second line gives, when the benchmark has them.
-counters=(cpu_s off_cpu_s run_queue_s blocked_s MB_written load)
+declare -A times cpus peaks counters names
+seconds() { awk -F, -v col="$1" '{ unit = $5; t = $col; gsub(/"/, "", unit);
+  print t / (unit == "ns" ? 1e9 : unit == "us" ? 1e6 : unit == "ms" ? 1e3 : 1) }'; }
 run() {
   local program=${1%%:*} name=${1#*:}
   /usr/bin/time -f '%M' -o "$2.rss" "$program" --benchmark_filter="^${name}" --benchmark_format=csv >"$2" 2>/dev/null
@@ -42,14 +42,18 @@ for ((r = 1; r <= rounds; r++)); do
     name=${entry#*:} out=${outs[$i]}
     i=$((i + 1))
     line=$(grep -E "^\"?${name}" "$out" | head -1 || true)
-    if [[ -z "$line" || "$line" == *error* ]]; then echo "$entry: no result" >&2; cat "$out" >&2; rm -f "$out" "$out.rss"; exit 1; fi
-    seconds=$(echo "$line" | awk -F, '{ unit = $5; t = $3; gsub(/"/, "", unit);
-      print t / (unit == "ns" ? 1e9 : unit == "us" ? 1e6 : unit == "ms" ? 1e3 : 1) }')
-    times[$entry]+="$seconds "
-    header=$(head -1 "$out")
-    for c in "${counters[@]}"; do
-      column=$(echo "$header" | tr ',' '\n' | grep -nx "\"$c\"" | cut -d: -f1 || true)
-      [[ -n "$column" ]] && spent[$entry,$c]+="$(echo "$line" | cut -d, -f"$column") "
+    # A run whose result was wrong gives no figure (its line says so in its ninth column, and why).
+    if [[ -z "$line" || "$line" == *error* || "$(cut -d, -f9 <<<"$line")" == true ]]; then echo "$entry: no result" >&2; cat "$out" >&2; rm -f "$out" "$out.rss"; exit 1; fi
+    times[$entry]+="$(seconds 3 <<<"$line") "
+    cpus[$entry]+="$(seconds 4 <<<"$line") "
+    # Counters follow the ten columns every result has.
+    header=$(grep -E '^name,' "$out" | head -1)
+    IFS=, read -ra heads <<<"$header"
+    IFS=, read -ra values <<<"$line"
+    for ((c = 10; c < ${#heads[@]}; c++)); do
+      counter=${heads[c]//\"/}
+      [[ "${names[$entry]:-}" == *" $counter "* ]] || names[$entry]+=" $counter "
+      counters[$entry|$counter]+="${values[c]} "
     done
     peaks[$entry]+="$(($(cat "$out.rss") / 1024)) "
     rm -f "$out" "$out.rss"
@@ -61,9 +65,8 @@ for entry in "$@"; do
   printf '%-70s %12s  %6d MiB  (runs: %s)\n' "$entry" \
     "$(echo "${times[$entry]}" | median | awk '{ if ($1 < 1) printf "%.2f ms", $1 * 1000; else printf "%.2f s", $1 }')" \
     "$(echo "${peaks[$entry]}" | median)" "${times[$entry]% }"
-  parts=
-  for c in "${counters[@]}"; do
-    [[ -n "${spent[$entry,$c]:-}" ]] && parts+="$(printf ' %s %s' "$c" "$(echo "${spent[$entry,$c]}" | median)")"
+  printf '    cpu %s s  (runs: %s)\n' "$(echo "${cpus[$entry]}" | median)" "${cpus[$entry]% }"
+  for counter in ${names[$entry]:-}; do
+    printf '    %s %s  (runs: %s)\n' "$counter" "$(echo "${counters[$entry|$counter]}" | median)" "${counters[$entry|$counter]% }"
   done
-  [[ -n "$parts" ]] && printf '%-70s %s\n' "" "${parts# }"
 done

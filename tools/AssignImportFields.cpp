@@ -222,7 +222,7 @@ int isoDay(const QString& text) {
 }  // namespace
 
 SongImport::SongImport(CsvImport& in, const ImportAssignment& assignment, qint64 fileSize)
-    : in_(in), a_(assignment), size_(fileSize), batch_({&Categories, &Tunavist}),
+    : in_(in), a_(assignment), size_(fileSize), batch_({&Categories, &Tunavist}, rt::WriteBatch::Span::Long),
       messages_(QStringLiteral("Import File"), rt::Icon::Exclamation) {
   UseTable(Categories);
   UseTable(Tunavist);

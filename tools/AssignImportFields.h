@@ -76,7 +76,9 @@ class ImportAssignment {
 };
 
 // The import run as a ticked job: 25 records a tick, progress by the bytes of the file read, the songs
-// written in transactions of many records. Records the line cannot hold are left out and told at the
+// written in a long batch, committed when another station waits for the songs or the categories and at the
+// end: songs in an order none of the keys has would otherwise rewrite the pages of every key at each
+// commit. Records the line cannot hold are left out and told at the
 // end. Until the run ends the songs file carries a mark, committed with each batch of songs and naming
 // the songs and categories the run has added, by which a run that was killed is taken back at the next
 // start (UndoUnfinishedImport) or by the next import, and nothing another station added meanwhile. One

@@ -4,6 +4,7 @@ namespace bench {
 namespace {
 
 constexpr qint64 kLongReadMap = qint64(1) << 30;
+constexpr qint64 kLongWriteCacheKiB = qint64(1) << 20;
 
 void pageMap(sqlite3* db, const QString& schema, qint64 bytes) {
   const QByteArray sql = "PRAGMA \"" + schema.toUtf8() + "\".mmap_size=" + QByteArray::number(bytes);
@@ -55,6 +56,11 @@ void RawDb::readLong() {
 }
 
 void RawDb::writeLarge(const QString& schema) { writeSettings(db, schema); }
+
+void RawDb::writeLong(const QString& schema) {
+  const QByteArray sql = "PRAGMA \"" + schema.toUtf8() + "\".cache_size=-" + QByteArray::number(kLongWriteCacheKiB);
+  sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+}
 
 bool RawDb::exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A plain SQLite connection for the raw references, set up with the pragmas the program's connections use,
-// written out here: no page map for short reads, a 1 GiB page map while a long read runs, and a 64 MiB page
-// cache for a writing transaction. Nothing of the program is linked into the references.
+// written out here: no page map for short reads, a 1 GiB page map while a long read runs, a 64 MiB page
+// cache for a writing transaction and a 1 GiB one for a long batch's. Nothing of the program is linked into
+// the references.
 #include <QString>
 #include <sqlite3.h>
 #include <vector>
@@ -23,6 +24,8 @@ struct RawDb {
   void readLong();
   // The page cache of a large writing transaction on that file.
   void writeLarge(const QString& schema = QStringLiteral("main"));
+  // The page cache of a long batch's transaction (an import) on that file.
+  void writeLong(const QString& schema);
   // The first column of the first row of a query.
   qint64 number(const QString& sql);
 

@@ -1,8 +1,12 @@
 #include "RawImport.h"
 
+#include <QHash>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "RawSongs.h"
 
 namespace bench {
 
@@ -109,30 +113,125 @@ class CsvReader {
 
 }  // namespace
 
-qint64 importRawSongs(RawDb& db, const QString& csv) {
+namespace {
+
+bool wholeNumber(const std::string& text, qint64& value) {
+  if (text.empty() || text.size() > 18) return false;
+  size_t at = text[0] == '-' ? 1 : 0;
+  if (at == text.size()) return false;
+  qint64 v = 0;
+  for (; at < text.size(); ++at) {
+    if (text[at] < '0' || text[at] > '9') return false;
+    v = v * 10 + (text[at] - '0');
+  }
+  value = text[0] == '-' ? -v : v;
+  return true;
+}
+
+// "h:mm:ss" as a time value: hundredths of a second counted from 1, none (0) for 0:00:00. False for any other
+// text.
+bool timeValue(const std::string& text, qint64& value) {
+  int h = 0, m = 0, sec = 0;
+  char end = 0;
+  if (std::sscanf(text.c_str(), "%d:%d:%d%c", &h, &m, &sec, &end) != 3) return false;
+  value = (qint64(h) * 3600 + m * 60 + sec) * 100 + 1;
+  if (value == 1) value = 0;
+  return true;
+}
+
+}  // namespace
+
+qint64 importRawCatalogue(RawDb& db, const QString& csv) {
   std::FILE* in = std::fopen(csv.toLocal8Bit().constData(), "rb");
   if (!in) return -1;
-  const QStringList columns = rawSongColumns();
-  QStringList marks;
-  for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
-  sqlite3_stmt* insert =
-      db.prepare(QStringLiteral("INSERT INTO songs(") + columns.join(',') + QStringLiteral(") VALUES(") + marks.join(',') + ')');
-  const int fieldCount = int(columns.size()) - 1;
-  db.writeLarge();
-  db.exec("BEGIN");
   CsvReader reader(in);
   std::vector<std::string> fields;
-  reader.next(fields);  // the header
+  reader.next(fields);
+  const auto columnNamed = [](const QString& name) {
+    for (size_t c = 0; c < kSongColumns.size(); ++c)
+      if (name == QLatin1String(kSongColumns[c].name)) return int(c);
+    return -1;
+  };
+  // The column of kSongColumns each field of the file goes to (-1: none), and the field naming the category.
+  std::vector<int> target;
+  int byName = -1;
+  for (const std::string& f : fields) {
+    const QString name = QString::fromStdString(f).trimmed();
+    if (name == QLatin1String("CAT:Category")) byName = int(target.size());
+    target.push_back(name.startsWith(QLatin1String("TUN:")) ? columnNamed(name.mid(4)) : -1);
+  }
+  const int categoryColumn = columnNamed(QStringLiteral("CategoryID"));
+  const int idColumn = columnNamed(QStringLiteral("ID"));
+  // The category travels by its name where the file has it: its number is only the other catalogue's.
+  if (byName >= 0)
+    for (int& t : target)
+      if (t == categoryColumn) t = -1;
+  // Every column of the table is written, as the program writes a whole record; then the capitals.
+  QStringList columns, marks;
+  for (const RawColumn& c : kSongColumns) columns << QLatin1Char('"') + QLatin1String(c.name) + QLatin1Char('"');
+  std::vector<int> keyedOf;  // the column each capitals column copies
+  for (const char* k : kKeyedColumns) {
+    columns << QLatin1Char('"') + QLatin1String(k) + QLatin1Char('"');
+    keyedOf.push_back(columnNamed(QString::fromLatin1(k).mid(3)));
+  }
+  for (int i = 1; i <= columns.size(); ++i) marks << QStringLiteral("?%1").arg(i);
+  // The table keeps its count by a trigger, and a plain INSERT would also keep a statement journal for it.
+  sqlite3_stmt* insert = db.prepare(QStringLiteral("INSERT OR FAIL INTO records(") + columns.join(',') +
+                                    QStringLiteral(") VALUES(") + marks.join(',') + ')');
+  sqlite3_stmt* addCategory =
+      db.prepare(QStringLiteral("INSERT OR FAIL INTO cat.records(CategoryID, Category, _f_Category) VALUES(?, ?, ?)"));
+  db.writeLong(QStringLiteral("main"));
+  db.writeLong(QStringLiteral("cat"));
+  db.exec("BEGIN IMMEDIATE");
+  QHash<QString, qint64> categories;
+  qint64 lastCategory = 1;
+  for (sqlite3_stmt* known = db.prepare(QStringLiteral("SELECT CategoryID, Category FROM cat.records"));
+       sqlite3_step(known) == SQLITE_ROW;) {
+    categories.insert(textColumn(known, 1).toUpper(), sqlite3_column_int64(known, 0));
+    lastCategory = std::max(lastCategory, sqlite3_column_int64(known, 0));
+  }
+  qint64 id = std::max<qint64>(0, db.number(QStringLiteral("SELECT max(ID) FROM records")));
+  const int firstKeyed = int(kSongColumns.size()) + 1;
+  std::vector<QString> texts(kSongColumns.size());
   qint64 rows = 0;
   while (reader.next(fields)) {
-    for (int i = 0; i < fieldCount; ++i) {
-      if (size_t(i) < fields.size())
-        sqlite3_bind_text(insert, i + 1, fields[size_t(i)].data(), int(fields[size_t(i)].size()), SQLITE_STATIC);
+    for (size_t c = 0; c < kSongColumns.size(); ++c) {
+      texts[c].clear();
+      if (kSongColumns[c].text)
+        sqlite3_bind_text(insert, int(c) + 1, "", 0, SQLITE_STATIC);
       else
-        sqlite3_bind_null(insert, i + 1);
+        sqlite3_bind_int64(insert, int(c) + 1, 0);
     }
-    sqlite3_bind_int64(insert, fieldCount + 1, ++rows);
-    if (sqlite3_step(insert) != SQLITE_DONE) --rows;
+    for (size_t f = 0; f < fields.size() && f < target.size(); ++f) {
+      const std::string& v = fields[f];
+      if (int(f) == byName && !v.empty()) {
+        const QString name = QString::fromStdString(v);
+        auto it = categories.find(name.toUpper());
+        if (it == categories.end()) {
+          it = categories.insert(name.toUpper(), ++lastCategory);
+          sqlite3_bind_int64(addCategory, 1, *it);
+          bindText(addCategory, 2, name);
+          bindText(addCategory, 3, name.toUpper());
+          sqlite3_step(addCategory);
+          sqlite3_reset(addCategory);
+        }
+        sqlite3_bind_int64(insert, categoryColumn + 1, *it);
+      }
+      const int c = target[f];
+      if (c < 0) continue;
+      qint64 number = 0;
+      if (kSongColumns[size_t(c)].text) {
+        sqlite3_bind_text(insert, c + 1, v.data(), int(v.size()), SQLITE_STATIC);
+        texts[size_t(c)] = QString::fromStdString(v);
+      } else if (wholeNumber(v, number) || timeValue(v, number)) {
+        sqlite3_bind_int64(insert, c + 1, number);
+      } else if (!v.empty()) {
+        sqlite3_bind_text(insert, c + 1, v.data(), int(v.size()), SQLITE_STATIC);
+      }
+    }
+    for (size_t k = 0; k < keyedOf.size(); ++k) bindText(insert, firstKeyed + int(k), texts[size_t(keyedOf[k])].toUpper());
+    sqlite3_bind_int64(insert, idColumn + 1, ++id);
+    if (sqlite3_step(insert) == SQLITE_DONE) ++rows;
     sqlite3_reset(insert);
   }
   db.exec("COMMIT");

@@ -4,6 +4,9 @@
 
 namespace bench {
 
+const std::array<const char*, 7> kKeyedColumns = {"_f_Artist", "_f_Title", "_f_Mix", "_f_Album",
+                                                  "_f_Media", "_f_FileNumber", "_f_UserDefinedKeyField"};
+
 const std::array<RawColumn, 33> kSongColumns = {{
     {"Artist", true},
     {"Title", true},
@@ -62,11 +65,6 @@ QString words(quint32 seed, int n) {
   return out;
 }
 
-// The texts of the keys, held again in capitals in columns of their own for the key indexes.
-enum Keyed { Artist, Title, Mix, Album, Media, FileNumber, UserDefinedKeyField, KeyedCount };
-const char* const kKeyedColumns[KeyedCount] = {"_f_Artist", "_f_Title", "_f_Mix", "_f_Album",
-                                              "_f_Media", "_f_FileNumber", "_f_UserDefinedKeyField"};
-
 void bind(sqlite3_stmt* s, int p, const QString& v) {
   const QByteArray u = v.toUtf8();
   sqlite3_bind_text(s, p, u.constData(), int(u.size()), SQLITE_TRANSIENT);
@@ -120,8 +118,10 @@ bool RawSongInsert::add(const RawSongValues& s) {
       sqlite3_bind_int64(insert_, int(c) + 1, numbers[c]);
   }
   const int keyed = int(kSongColumns.size()) + 1;
-  for (int k = 0; k < UserDefinedKeyField; ++k) bind(insert_, keyed + k, texts[k]->toUpper());
-  bind(insert_, keyed + UserDefinedKeyField, empty);
+  // The keyed texts are the first six columns and the user's key, which the generator leaves empty.
+  const int userKey = int(kKeyedColumns.size()) - 1;
+  for (int k = 0; k < userKey; ++k) bind(insert_, keyed + k, texts[k]->toUpper());
+  bind(insert_, keyed + userKey, empty);
   const bool ok = sqlite3_step(insert_) == SQLITE_DONE;
   sqlite3_reset(insert_);
   return ok;

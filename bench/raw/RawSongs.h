@@ -18,6 +18,8 @@ struct RawColumn {
 
 // The song's fields and memos in the order of the table.
 extern const std::array<RawColumn, 33> kSongColumns;
+// The columns holding the texts of the keys again in capitals, for the key indexes: "_f_" and the text's column.
+extern const std::array<const char*, 7> kKeyedColumns;
 // "_id", "_version" and every column of kSongColumns, quoted and joined by commas, for a SELECT.
 QString songColumnList(const QString& alias = {});
 

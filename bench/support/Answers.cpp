@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QPointer>
+#include <cstdio>
 
 namespace bench {
 namespace {
@@ -11,8 +12,10 @@ namespace {
 class Answering : public rt::Prompts {
  public:
   Answering(int button, int& shown) : button_(button), shown_(shown) {}
-  int message(const rt::Message&) override {
+  int message(const rt::Message& m) override {
     ++shown_;
+    // What the user would have read, for a run that goes wrong.
+    std::fprintf(stderr, "answered \"%s\": %s\n", qPrintable(m.caption), qPrintable(m.text));
     return button_;
   }
   int choose(const QString&, const QString&, rt::Icon, const QStringList&, int) override { return 0; }

@@ -9,6 +9,7 @@
 #include "runtime/store/Error.h"
 #include "runtime/store/RegularFileVfs.h"
 #include "runtime/store/Transaction.h"
+#include "runtime/store/WaitNotice.h"
 #include "runtime/values/Text.h"
 
 namespace rt {
@@ -97,7 +98,7 @@ QString quoted(const QString& name) {
   return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-Connection::Connection(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {
+Connection::Connection(sqlite3* db, QString path) : db_(db), path_(std::move(path)), files_{path_} {
   sqlite3_busy_handler(db_, &Connection::onBusy, this);
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_create_function(db_, "rt_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, foldFunction, nullptr,
@@ -143,6 +144,8 @@ int Connection::onBusy(void* p, int count) {
   if (count == 0) self->busySince_ = now;
   const qint64 until = self->deadline_ >= 0 ? self->deadline_ : self->busySince_ + self->waitMs_;
   if (now >= until) return 0;
+  // A long batch holding the file lets a station in once it says that it waits.
+  const WaitNotice::Waiting waiting(self->files_);
   clock.sleep(int(qMin<qint64>(count < 5 ? 1 : 10, until - now)));
   return 1;
 }
@@ -236,6 +239,7 @@ bool Connection::attach(const QString& path, const QString& schema) {
   st.bind(1, path);
   st.step();
   if (!st.done()) return false;
+  files_ << path;
   useReadSettings(db_, schema);
   if (longReads_ > 0) useLongReadSettings(db_, true);
   return true;
@@ -257,11 +261,23 @@ void useLongReadSettings(sqlite3* db, bool on) {
     if (i != 1) setPageMap(db, QString::fromUtf8(schema), on ? kPageMapBytes : 0);
 }
 
+namespace {
+void setPageCache(sqlite3* db, const QString& schema, qint64 bytes) {
+  const QByteArray pragma = "PRAGMA " + quoted(schema).toUtf8() + ".cache_size=-" + QByteArray::number(bytes / 1024);
+  sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
+}
+constexpr qint64 kWriteCacheBytes = qint64(64) << 20;
+}  // namespace
+
 void useWriteSettings(sqlite3* db, const QString& schema) {
   // A large transaction keeps its changed pages in memory instead of spilling them into the files
   // before the commit.
-  const QByteArray pragma = "PRAGMA " + quoted(schema).toUtf8() + ".cache_size=-65536";
-  sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
+  setPageCache(db, schema, kWriteCacheBytes);
+}
+
+void useLongBatchSettings(sqlite3* db, bool on) {
+  for (int i = 0; const char* schema = sqlite3_db_name(db, i); ++i)
+    if (i != 1) setPageCache(db, QString::fromUtf8(schema), on ? kLongBatchCacheBytes : kWriteCacheBytes);
 }
 
 void Connection::LongRead::begin(Connection& c) {

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <sqlite3.h>
@@ -99,6 +100,7 @@ class Connection {
   static int onBusy(void* self, int count);
   sqlite3* db_;
   QString path_;
+  QStringList files_;  // its file and those attached to it
   QHash<QString, sqlite3_stmt*> statements_;
   // The same statements by the address of the text they were asked for with; a hit counts only while that
   // text still shares its data with the one the statement was made from (the table keeps its SQL texts).
@@ -185,5 +187,13 @@ void useReadSettings(sqlite3* db, const QString& schema);
 void useLongReadSettings(sqlite3* db, bool on);
 // What a transaction adds for each of its files.
 void useWriteSettings(sqlite3* db, const QString& schema);
+
+// The page cache of a long batch's transaction (WriteBatch::Span::Long), which keeps the pages it changed
+// until it commits: enough for the keys of the songs file of a million songs, whose pages an import in an
+// order no key has comes back to over and over. A cache takes its pages only as it uses them.
+constexpr qint64 kLongBatchCacheBytes = qint64(1) << 30;
+// That cache on every file of the connection; false returns to the write settings, giving back what is
+// beyond them once the pages are no longer changed.
+void useLongBatchSettings(sqlite3* db, bool on);
 
 }  // namespace rt

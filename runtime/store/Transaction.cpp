@@ -1,4 +1,5 @@
 #include "runtime/store/Transaction.h"
+#include "runtime/store/WaitNotice.h"
 #include "runtime/store/WriteTransaction.h"
 
 #include <QFileInfo>
@@ -30,6 +31,7 @@ struct Running {
   Session session;
   std::vector<std::pair<const Table*, Table::Route>> routes;
   std::unique_ptr<WriteTransaction> write;  // on the session's connection
+  bool longBatch = false;
 };
 
 Running*& running() {
@@ -108,6 +110,9 @@ void finish(bool touch) {
   if (!r) return;
   std::vector<Table*> touched;
   for (auto& [t, route] : r->routes) touched.push_back(const_cast<Table*>(t));
+  // With the transaction over its pages are no longer changed, and what the cache holds beyond the write
+  // settings goes.
+  if (r->longBatch && r->session.conn) useLongBatchSettings(r->session.conn->handle(), false);
   keepSession(std::move(r->session));
   delete r;
   if (touch)
@@ -138,6 +143,13 @@ bool TransactionState::settlePaused() {
   if (!b->settle()) b->failed_ = lastError();
   setError(e);
   return true;
+}
+
+void TransactionState::useLongBatch() {
+  Running* r = running();
+  if (!r || r->longBatch) return;
+  r->longBatch = true;
+  useLongBatchSettings(r->session.conn->handle(), true);
 }
 
 bool TransactionState::begin(const WriteTransaction& owner, const std::vector<Table*>& tables, int waitMs) {
@@ -200,7 +212,7 @@ bool inTransaction() {
   return running() != nullptr;
 }
 
-WriteBatch::WriteBatch(std::vector<Table*> tables) : tables_(std::move(tables)) {}
+WriteBatch::WriteBatch(std::vector<Table*> tables, Span span) : tables_(std::move(tables)), span_(span) {}
 
 WriteBatch::~WriteBatch() { settle(); }
 
@@ -224,6 +236,11 @@ bool WriteBatch::record() {
     write_ = std::make_unique<WriteTransaction>(tables_);
     open_ = write_->begun();
     if (!open_) write_.reset();
+    if (open_ && span_ == Span::Long) {
+      TransactionState::useLongBatch();
+      if (notices_.empty())
+        for (Table* t : tables_) notices_.push_back(std::make_unique<WaitNotice>(t->physicalName()));
+    }
     if (open_ && begun_) begun_();
   }
   ++records_;
@@ -231,12 +248,16 @@ bool WriteBatch::record() {
 }
 
 bool WriteBatch::pause() {
-  if (due() || failed_) return settle();
+  if (due() || failed_ || (open_ && waitedFor())) return settle();
   if (open_) paused() = this;
   return true;
 }
 
-bool WriteBatch::held() const { return !open_ && running() && !paused(); }
+bool WriteBatch::waitedFor() const {
+  return std::any_of(notices_.begin(), notices_.end(), [](const auto& n) { return n->someoneWaits(); });
+}
+
+bool WriteBatch::held() const { return !open_ && ((running() && !paused()) || waitedFor()); }
 
 bool WriteBatch::settle() {
   if (paused() == this) paused() = nullptr;

@@ -28,7 +28,13 @@ class WriteTransaction;
 bool inTransaction();
 
 // A job's writes grouped into transactions of many records: one commit, with its syncs, serves up to
-// MaxRecords records or MaxMs of work.
+// MaxRecords records or MaxMs of work (Span::Timed), or, for a long batch (Span::Long), every record until
+// another station waits for one of its files, or its end. A commit writes every page the transaction changed,
+// and records landing all over the keys (songs imported in a user's order) change pages of every key at each
+// turn: a long batch's cost then follows its records rather than its commits. Its transaction keeps the pages
+// it changed in a cache of their own (kLongBatchCacheBytes) and takes no lock from other stations' reads; a
+// station that waits for its files says so in their notices (WaitNotice.h), and the batch commits at its next
+// pause and lets that station in before it begins again.
 //
 //   rt::WriteBatch batch({&songs});
 //   for each record:  batch.record();  ... songs.put(r) ...
@@ -39,12 +45,15 @@ bool inTransaction();
 // this process reaches the store meanwhile (another window's OK, a timer, a list being drawn, another
 // job) has the batch committed first: it never meets a transaction going (56), nor waits for the batch's
 // lock, and its own writes go to the files at once. The job goes on with a new transaction.
+class WaitNotice;
+
 class WriteBatch {
  public:
   static constexpr int MaxRecords = 50000;
   static constexpr int MaxMs = 1000;
+  enum class Span { Timed, Long };
 
-  explicit WriteBatch(std::vector<Table*> tables);
+  explicit WriteBatch(std::vector<Table*> tables, Span span = Span::Timed);
   ~WriteBatch();
   WriteBatch(const WriteBatch&) = delete;
   WriteBatch& operator=(const WriteBatch&) = delete;
@@ -63,8 +72,8 @@ class WriteBatch {
   // here or while it was paused.
   bool settle();
   // Between two slices of a job whose window only paints and takes Cancel meanwhile: commits the batch
-  // once it has run MaxMs, so that a commit serves several slices while the window answers between them.
-  // False as settle() is.
+  // once it has run MaxMs (a long batch: once another station waits for its files), so that a commit serves
+  // several slices while the window answers between them. False as settle() is.
   bool pause();
   // True while the batch's transaction is open.
   bool open() const { return open_; }
@@ -72,16 +81,22 @@ class WriteBatch {
   bool failed() const { return failed_.has_value(); }
   // True while another transaction of this process is open and is no paused batch: a window waiting for
   // an answer in the middle of its writes. A record written now would go into that transaction; the job
-  // waits for its end instead.
+  // waits for its end instead. A long batch between its transactions also waits while another station
+  // waits for its files.
   bool held() const;
 
  private:
   friend class TransactionState;
-  bool due() const { return going_ && (records_ >= MaxRecords || clock_.elapsed() >= MaxMs); }
+  bool due() const {
+    return going_ && span_ == Span::Timed && (records_ >= MaxRecords || clock_.elapsed() >= MaxMs);
+  }
+  bool waitedFor() const;
   bool commit();
 
   std::vector<Table*> tables_;
   std::unique_ptr<WriteTransaction> write_;  // the batch's transaction while it is open
+  Span span_;
+  std::vector<std::unique_ptr<WaitNotice>> notices_;  // of a long batch's files, from its first transaction
   std::function<void()> begun_;
   std::function<bool()> closing_;
   bool going_ = false;  // a batch has begun, with or without its transaction
@@ -101,6 +116,8 @@ class TransactionState {
   // Something other than the job of a paused batch reaches the store: the batch is committed first (the
   // current error kept). True when there was one.
   static bool settlePaused();
+  // The running transaction is a long batch's: its files take the long batch's cache until it ends.
+  static void useLongBatch();
 
  private:
   friend class Table;

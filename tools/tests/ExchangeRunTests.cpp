@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -20,6 +21,7 @@
 #include <random>
 #include <csignal>
 
+#include "foundation/ReferentialIntegrity.h"
 #include "runtime/store/Connection.h"
 #include "runtime/testsupport/FileSizeLimit.h"
 #include "runtime/testsupport/FrameWithLists.h"
@@ -925,6 +927,60 @@ TEST_F(Exchange, TheUndoOfAKilledImportKeepsWhatAnotherStationAddedBetweenItsBat
   names.sort();
   expected.sort();
   EXPECT_EQ(names, expected);
+}
+
+// Station A imports 100,000 songs in slices as its window runs them; in the middle of it station B (this
+// process) saves a song in its form, and a category: both get through within the transaction's wait, with
+// nothing of theirs lost, and A's import goes on to its end with every song.
+TEST_F(Exchange, AnotherStationSavesItsFormsWhileAHundredThousandSongsAreImported) {
+  constexpr int Songs = 100000;
+  box.writeFile("big.csv", bigImportFile(Songs));
+  addSong([](TunavistRecord& s) {
+    s.ID = 1;
+    s.Title = "Kept";
+  });
+  tvp::test::closeAllTables();
+  int progress[2];
+  ASSERT_EQ(pipe(progress), 0);
+  const pid_t a = importInChild(box.path("big.csv"), [&](qint64 done) {
+    if (write(progress[1], &done, sizeof done) != sizeof done) _exit(0);
+  });
+  close(progress[1]);
+  const auto reaped = qScopeGuard([a] {
+    kill(a, SIGKILL);
+    waitpid(a, nullptr, 0);
+  });
+  qint64 done = 0;
+  while (done < Songs / 3 && read(progress[0], &done, sizeof done) == sizeof done) {
+  }
+  ASSERT_GE(done, Songs / 3) << "the import ended before the middle";
+
+  SetUp();
+  TunavistRecord& tun = tvp::TUN();
+  tun.ID = 1;
+  tvp::Tunavist.watch();
+  ASSERT_TRUE(tvp::Tunavist.get(tun, TunavistRecord::KeyID)) << "the songs read while the import writes";
+  tvp::RIKeySnapshot key = tvp::RISaveKeyTunavist();
+  tun.Title = "Saved at station B";
+  EXPECT_EQ(tvp::RIUpdateTunavist(key, true), tvp::RIDone) << rt::errorMessage().toStdString();
+  tvp::test::addCategory(500, QStringLiteral("Added at station B"));
+  EXPECT_TRUE(prompts.shown().empty()) << prompts.shown()[0].text.toStdString();
+  const qint64 seen = tvp::Tunavist.records();
+  EXPECT_GT(seen, 1) << "the import committed its songs before letting B in";
+  EXPECT_LT(seen, Songs + 1) << "B got in in the middle of the import";
+  tvp::test::closeAllTables();
+
+  while (read(progress[0], &done, sizeof done) == sizeof done) {
+  }
+  close(progress[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(a, &status, 0), a);
+  ASSERT_TRUE(WIFEXITED(status));
+  SetUp();
+  EXPECT_EQ(tvp::Tunavist.records(), Songs + 1);
+  EXPECT_EQ(song(1).Title, "Saved at station B");
+  EXPECT_EQ(categories().size(), 6u) << "the import's five and B's";
+  EXPECT_FALSE(tvp::UndoUnfinishedImport());
 }
 
 // Station A beside the one song there is: a second process importing a big file (big.csv) that stops in

@@ -4,9 +4,11 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QThread>
 #include <functional>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -416,6 +418,76 @@ TEST_F(Stations, AKilledStationLeavesWholeTransactionsOnly) {
     EXPECT_EQ(songsNow % perTransaction, 0) << "round " << round;
     EXPECT_EQ(notesNow, songsNow) << "round " << round;
   }
+}
+
+// A long batch stays one transaction across its pauses however long it runs, and the other stations read
+// what was there before it meanwhile. A station (another process) that waits to write says so in the file's
+// notice: the batch commits at its next pause and holds back until that station is in, whose write then gets
+// through within its wait, with the batch's songs before it there.
+TEST_F(Stations, ALongBatchCommitsOnlyWhenAnotherStationWaitsAndLetsItIn) {
+  const QString notice = songs().physicalName() + "-wait";
+  int up[2], down[2];
+  ASSERT_EQ(pipe(up), 0);
+  ASSERT_EQ(pipe(down), 0);
+  // The other station, started before this one's transaction: it begins its own when told to, with the wait
+  // of a transaction's begin on the real clock, and says how it went.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rt::Table mine{"Songs", "SNG", "songs", 2, SongRec::layout()};
+    char said = 0;
+    if (!mine.open() || read(down[0], &said, 1) != 1) _exit(1);
+    rt::WriteTransaction mineWrite({&mine});
+    SongRec s = songNumber(1000, mine);
+    const bool written = mineWrite.begun() && mine.add(s) && mineWrite.commit();
+    said = !written ? 'n' : mine.records() == 101 ? 'y' : 'p';
+    _exit(write(up[1], &said, 1) == 1 ? 0 : 1);
+  }
+  // Gone however the test ends.
+  const auto reaped = qScopeGuard([child] {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  });
+  {
+    rt::WriteBatch batch({&songs()}, rt::WriteBatch::Span::Long);
+    for (int id = 1; id <= 100; ++id) {
+      ASSERT_TRUE(batch.record());
+      SongRec s = songNumber(id);
+      ASSERT_TRUE(songs().add(s));
+    }
+    ASSERT_TRUE(batch.pause());
+    QThread::msleep(rt::WriteBatch::MaxMs + 100);
+    ASSERT_TRUE(batch.pause());
+    {
+      // A reader of its own (this process's tables would have the batch committed first).
+      auto reader = rt::Connection::open(songs().physicalName(), rt::Connection::Mode::ReadOnly);
+      rt::Statement count(*reader, QStringLiteral("SELECT count(*) FROM records"));
+      ASSERT_TRUE(count.step()) << "another station reads meanwhile";
+      EXPECT_EQ(count.integer(0), 0) << "nothing is committed by time";
+    }
+    EXPECT_TRUE(QFile::exists(notice));
+    EXPECT_FALSE(batch.held());
+
+    char said = 'w';
+    ASSERT_EQ(write(down[1], &said, 1), 1);
+    // The batch's job between its slices, until the other station has written.
+    ASSERT_EQ(fcntl(up[0], F_SETFL, O_NONBLOCK), 0);
+    for (int turn = 0; turn < 1000 && read(up[0], &said, 1) != 1; ++turn) {
+      QThread::msleep(10);
+      ASSERT_TRUE(batch.pause());
+    }
+    EXPECT_EQ(said, 'y') << "n: the write did not get through within its wait; p: the batch's songs were not there";
+    EXPECT_FALSE(batch.held()) << "no one waits any longer";
+    for (int id = 101; id <= 200; ++id) {
+      ASSERT_TRUE(batch.record());
+      SongRec s = songNumber(id);
+      ASSERT_TRUE(songs().add(s));
+    }
+    ASSERT_TRUE(batch.settle());
+  }
+  EXPECT_EQ(other.records(), 201);
+  EXPECT_FALSE(QFile::exists(notice)) << "the notice goes with the batch";
+  for (int fd : {up[0], up[1], down[0], down[1]}) close(fd);
 }
 
 TEST_F(Stations, OlderStructureIsConvertedByFieldNameKeepingPositions) {
