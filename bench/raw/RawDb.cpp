@@ -11,6 +11,9 @@ void pageMap(sqlite3* db, const QString& schema, qint64 bytes) {
   sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
 }
 
+// The statement journals of the program's connections stay in memory up to 4 MiB, set before SQLite starts.
+const bool statementJournalSet = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 4 << 20) == SQLITE_OK;
+
 }  // namespace
 
 void readSettings(sqlite3* db, const QString& schema) { pageMap(db, schema, 0); }
@@ -27,6 +30,7 @@ void writeSettings(sqlite3* db, const QString& schema) {
 }
 
 RawDb::RawDb(const QString& file) {
+  Q_UNUSED(statementJournalSet);
   sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   readSettings(db, QStringLiteral("main"));
 }

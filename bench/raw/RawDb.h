@@ -1,8 +1,8 @@
 #pragma once
 // A plain SQLite connection for the raw references, set up with the pragmas the program's connections use,
 // written out here: no page map for short reads, a 1 GiB page map while a long read runs, a 64 MiB page
-// cache for a writing transaction and a 1 GiB one for a long batch's. Nothing of the program is linked into
-// the references.
+// cache for a writing transaction and a 1 GiB one for a long batch's, and statement journals kept in memory up
+// to 4 MiB. Nothing of the program is linked into the references.
 #include <QString>
 #include <sqlite3.h>
 #include <vector>

@@ -11,6 +11,8 @@
 namespace rt {
 namespace {
 
+constexpr int kStatementJournalInMemory = 4 << 20;
+
 thread_local QString refused;
 thread_local int refusedWrite = 0;
 
@@ -64,6 +66,12 @@ int checkedOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, i
 // Everything but the open is the system's own (its methods find what they need in its app data, which the
 // copy shares).
 const bool registered = [] {
+  // Set before SQLite starts, which the look for the system's own file system below does. A statement
+  // inside a transaction that can fail halfway (an add or a change of a record: the damage count's triggers
+  // call functions) keeps the pages it changes aside, to be taken back alone. A record's fifteen or so pages
+  // stay in memory instead of being written to a temporary file at every add; only a statement that changes
+  // many records spills there.
+  sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, kStatementJournalInMemory);
   static sqlite3_vfs checked = *base();
   checked.zName = "rt-regular-files";
   checked.pNext = nullptr;
