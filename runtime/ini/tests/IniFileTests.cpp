@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <csignal>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,7 +12,9 @@
 
 #include "runtime/ini/IniFile.h"
 #include "runtime/testsupport/Deadline.h"
+#include "runtime/testsupport/OtherAccount.h"
 #include "runtime/testsupport/Sandbox.h"
+#include "runtime/values/StationLock.h"
 #include "runtime/values/Text.h"
 
 using rt::Ini;
@@ -118,6 +122,95 @@ TEST(Ini, TwoProcessesWritingInTurnLoseNeither) {
   for (int round = 0; round < 3; ++round) {
     EXPECT_EQ(Ini::get("Settings", QStringLiteral("Child%1").arg(round), "", kFile), "c");
     EXPECT_EQ(Ini::get("Settings", QStringLiteral("Parent%1").arg(round + 2), "", kFile), "p");
+  }
+}
+
+namespace {
+
+enum class Maker { EarlierVersion, ThisVersion };
+
+// A process of its own holding the INI file's lock until it is killed: as the program's earlier versions
+// held it, or as this one does. Returns once it holds it.
+pid_t lockHolder(const QString& lockPath, Maker maker) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(ready[0]);
+    QLockFile earlier(lockPath);
+    rt::StationLock current(lockPath);
+    const bool held = maker == Maker::EarlierVersion ? earlier.tryLock(0)
+                                                     : current.take() == rt::StationLock::Outcome::Taken;
+    const char said = held ? 't' : 'n';
+    if (::write(ready[1], &said, 1) != 1) ::_exit(1);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char said = 0;
+  EXPECT_EQ(::read(ready[0], &said, 1), 1);
+  ::close(ready[0]);
+  EXPECT_EQ(said, 't') << "the holder could not take the lock";
+  return child;
+}
+
+void killHolder(pid_t child) {
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+}
+
+}  // namespace
+
+// Stations sharing a folder run as different accounts: the lock a killed writer of another account left
+// (its mode 0644) is taken over, also where the folder lets only a file's owner remove it, write after
+// write; a live writer's lock, or something else in the lock's place, makes the write say it wrote nothing.
+TEST(Ini, AWriteTakesOverTheLockOfAWriterThatIsGoneWhoeverMadeItAndOtherwiseSaysItCouldNotWrite) {
+  enum class Left { KilledWriter, LiveWriter, Directory };
+  const struct {
+    const char* name;
+    Left left;
+    Maker maker;
+    bool ownersOnly;
+    bool written;
+  } cases[] = {
+      {"a killed writer's lock, made by an earlier version", Left::KilledWriter, Maker::EarlierVersion, false, true},
+      {"a killed writer's lock", Left::KilledWriter, Maker::ThisVersion, false, true},
+      {"a killed writer's lock in a folder only owners remove from", Left::KilledWriter, Maker::EarlierVersion, true,
+       true},
+      {"a live writer's lock, made by an earlier version", Left::LiveWriter, Maker::EarlierVersion, false, false},
+      {"a directory in the lock's place", Left::Directory, Maker::ThisVersion, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt::test::Sandbox box;
+    const QString folder = box.path("shared");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + "/POSITION.INI", lock = file + ".lck";
+    box.writeFile("shared/POSITION.INI", "[Main]\nXPosit=1\n");
+    pid_t live = -1;
+    switch (c.left) {
+      case Left::KilledWriter: killHolder(lockHolder(lock, c.maker)); break;
+      case Left::LiveWriter: live = lockHolder(lock, c.maker); break;
+      case Left::Directory: ASSERT_TRUE(QDir().mkdir(lock)); break;
+    }
+    const QString whose = c.left == Left::Directory ? QString() : rt::test::giveToAnotherAccount(lock);
+    SCOPED_TRACE(whose.toStdString());
+    const QByteArray dir = QFile::encodeName(folder);
+    if (c.ownersOnly) {
+      if (!rt::test::filesCanBeGivenAway()) continue;
+      rt::test::giveToAnotherAccount(folder);
+      ::chmod(dir.constData(), 01777);
+    }
+    {
+      rt::test::WithoutOverride plain;
+      EXPECT_EQ(Ini::put("Main", "XPosit", "2", file), c.written);
+      if (c.written) EXPECT_TRUE(Ini::put("Main", "YPosit", "3", file)) << "the next write takes the lock as well";
+    }
+    EXPECT_EQ(box.readFile("shared/POSITION.INI"),
+              c.written ? QByteArray("[Main]\nXPosit=2\nYPosit=3\n") : QByteArray("[Main]\nXPosit=1\n"));
+    EXPECT_EQ(QFileInfo(lock).isDir(), c.left == Left::Directory);
+    if (live > 0) killHolder(live);
+    ::chmod(dir.constData(), 0755);
+    if (::chown(dir.constData(), ::geteuid(), ::getegid()) != 0) ADD_FAILURE() << "the folder stays another account's";
   }
 }
 

@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <utime.h>
 
-#include "runtime/devices/StationLock.h"
+#include "runtime/values/StationLock.h"
 #include "runtime/testsupport/OtherAccount.h"
 #include "runtime/testsupport/Sandbox.h"
 
@@ -139,10 +139,9 @@ TEST(StationLock, ALockIsTakenOverOnceItsHolderIsGoneWhoeverMadeItAndNeverWhileI
 }
 
 // Something else in the lock's place is no lock and stays as it is; the lock then cannot be made, as in a
-// folder that takes no new files, or when the abandoned lock may not be removed from a folder where only
-// a file's owner may remove it.
+// folder that takes no new files.
 TEST(StationLock, WhatStandsInTheLocksPlaceOrAFolderThatRefusesItMeansTheLockCannotBeMade) {
-  enum class Place { Directory, Link, DanglingLink, ReadOnlyFolder, OwnersOnlyFolder };
+  enum class Place { Directory, Link, DanglingLink, ReadOnlyFolder };
   const struct {
     const char* name;
     Place place;
@@ -151,7 +150,6 @@ TEST(StationLock, WhatStandsInTheLocksPlaceOrAFolderThatRefusesItMeansTheLockCan
       {"a link to a file elsewhere", Place::Link},
       {"a link to nothing", Place::DanglingLink},
       {"a folder that takes no new files", Place::ReadOnlyFolder},
-      {"an abandoned lock of another account in a folder only owners remove from", Place::OwnersOnlyFolder},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,14 +172,6 @@ TEST(StationLock, WhatStandsInTheLocksPlaceOrAFolderThatRefusesItMeansTheLockCan
       case Place::ReadOnlyFolder:
         ::chmod(dir.constData(), 0555);
         break;
-      case Place::OwnersOnlyFolder:
-        // Without another account's file this process may remove its own lock there.
-        if (!rt::test::filesCanBeGivenAway()) continue;
-        killProcess(holderProcess(path));
-        rt::test::giveToAnotherAccount(path);
-        rt::test::giveToAnotherAccount(folder);
-        ::chmod(dir.constData(), 01777);
-        break;
     }
     {
       rt::test::WithoutOverride plain;
@@ -190,11 +180,53 @@ TEST(StationLock, WhatStandsInTheLocksPlaceOrAFolderThatRefusesItMeansTheLockCan
       EXPECT_FALSE(lock.held());
     }
     ::chmod(dir.constData(), 0755);
-    if (::chown(dir.constData(), ::geteuid(), ::getegid()) != 0) ADD_FAILURE() << "the folder stays another account's";
     EXPECT_EQ(QFileInfo(path).isDir(), c.place == Place::Directory);
     EXPECT_EQ(QFileInfo(path).isSymLink(), c.place == Place::Link || c.place == Place::DanglingLink);
     EXPECT_EQ(contents(elsewhere), "kept");
     EXPECT_FALSE(QFileInfo::exists(box.path("nothing")));
+  }
+}
+
+// A shared folder where only a file's owner may remove it: the abandoned lock of another account made at
+// this host is held where it stands, as a lock, and again after each release; another host's is not, as
+// a station there may not share this host's locks.
+TEST(StationLock, AnAbandonedLockTheFolderLetsOnlyItsOwnerRemoveIsHeldWhereItStands) {
+  if (!rt::test::filesCanBeGivenAway()) GTEST_SKIP() << "without another account's file this process may remove it";
+  const struct {
+    const char* name;
+    bool here;
+    Outcome outcome;
+  } cases[] = {
+      {"a killed holder's, here", true, Outcome::Taken},
+      {"made at another host long ago", false, Outcome::CannotMake},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt::test::Sandbox box;
+    const QString folder = box.path("shared");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + "/POSITION.INI.lck";
+    if (c.here)
+      killProcess(holderProcess(path));
+    else
+      writeFile(path, "4242\ntvpi\nstation-elsewhere.example\n", kLongAgo);
+    rt::test::giveToAnotherAccount(path);
+    rt::test::giveToAnotherAccount(folder);
+    const QByteArray dir = QFile::encodeName(folder);
+    ::chmod(dir.constData(), 01777);
+    const QByteArray before = contents(path);
+    {
+      rt::test::WithoutOverride plain;
+      for (int round = 0; round < 2; ++round) {
+        rt::StationLock lock(path), other(path);
+        EXPECT_EQ(lock.take(), c.outcome) << "round " << round;
+        EXPECT_EQ(other.take(), c.outcome == Outcome::Taken ? Outcome::Held : Outcome::CannotMake)
+            << "round " << round;
+      }
+    }
+    EXPECT_EQ(contents(path), before) << "the lock stays the other account's file";
+    ::chmod(dir.constData(), 0755);
+    if (::chown(dir.constData(), ::geteuid(), ::getegid()) != 0) ADD_FAILURE() << "the folder stays another account's";
   }
 }
 
