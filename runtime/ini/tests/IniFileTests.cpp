@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <csignal>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +11,7 @@
 
 #include "runtime/ini/IniFile.h"
 #include "runtime/testsupport/Deadline.h"
+#include "runtime/testsupport/HoldingProcess.h"
 #include "runtime/testsupport/OtherAccount.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/values/StationLock.h"
@@ -132,30 +132,12 @@ enum class Maker { EarlierVersion, ThisVersion };
 // A process of its own holding the INI file's lock until it is killed: as the program's earlier versions
 // held it, or as this one does. Returns once it holds it.
 pid_t lockHolder(const QString& lockPath, Maker maker) {
-  int ready[2];
-  if (::pipe(ready) != 0) return -1;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(ready[0]);
-    QLockFile earlier(lockPath);
-    rt::StationLock current(lockPath);
-    const bool held = maker == Maker::EarlierVersion ? earlier.tryLock(0)
-                                                     : current.take() == rt::StationLock::Outcome::Taken;
-    const char said = held ? 't' : 'n';
-    if (::write(ready[1], &said, 1) != 1) ::_exit(1);
-    for (;;) ::pause();
-  }
-  ::close(ready[1]);
-  char said = 0;
-  EXPECT_EQ(::read(ready[0], &said, 1), 1);
-  ::close(ready[0]);
-  EXPECT_EQ(said, 't') << "the holder could not take the lock";
-  return child;
-}
-
-void killHolder(pid_t child) {
-  ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
+  const pid_t holder = rt::test::holdingProcess([&] {
+    if (maker == Maker::EarlierVersion) return (new QLockFile(lockPath))->tryLock(0);
+    return (new rt::StationLock(lockPath))->take() == rt::StationLock::Outcome::Taken;
+  });
+  EXPECT_GT(holder, 0) << "the holder could not take the lock";
+  return holder;
 }
 
 }  // namespace
@@ -188,7 +170,7 @@ TEST(Ini, AWriteTakesOverTheLockOfAWriterThatIsGoneWhoeverMadeItAndOtherwiseSays
     box.writeFile("shared/POSITION.INI", "[Main]\nXPosit=1\n");
     pid_t live = -1;
     switch (c.left) {
-      case Left::KilledWriter: killHolder(lockHolder(lock, c.maker)); break;
+      case Left::KilledWriter: rt::test::killProcess(lockHolder(lock, c.maker)); break;
       case Left::LiveWriter: live = lockHolder(lock, c.maker); break;
       case Left::Directory: ASSERT_TRUE(QDir().mkdir(lock)); break;
     }
@@ -208,7 +190,7 @@ TEST(Ini, AWriteTakesOverTheLockOfAWriterThatIsGoneWhoeverMadeItAndOtherwiseSays
     EXPECT_EQ(box.readFile("shared/POSITION.INI"),
               c.written ? QByteArray("[Main]\nXPosit=2\nYPosit=3\n") : QByteArray("[Main]\nXPosit=1\n"));
     EXPECT_EQ(QFileInfo(lock).isDir(), c.left == Left::Directory);
-    if (live > 0) killHolder(live);
+    if (live > 0) rt::test::killProcess(live);
     ::chmod(dir.constData(), 0755);
     if (::chown(dir.constData(), ::geteuid(), ::getegid()) != 0) ADD_FAILURE() << "the folder stays another account's";
   }

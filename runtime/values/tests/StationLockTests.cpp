@@ -3,17 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <csignal>
 #include <ctime>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
 
 #include "runtime/values/StationLock.h"
+#include "runtime/testsupport/HoldingProcess.h"
 #include "runtime/testsupport/OtherAccount.h"
 #include "runtime/testsupport/Sandbox.h"
 
@@ -23,28 +22,12 @@ using Outcome = rt::StationLock::Outcome;
 
 // A process of its own holding the lock until it is killed; returns once it holds it.
 pid_t holderProcess(const QString& path) {
-  int ready[2];
-  if (::pipe(ready) != 0) return -1;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(ready[0]);
-    rt::StationLock lock(path);
-    const char said = lock.take() == Outcome::Taken ? 't' : 'n';
-    if (::write(ready[1], &said, 1) != 1) ::_exit(1);
-    for (;;) ::pause();
-  }
-  ::close(ready[1]);
-  char said = 0;
-  EXPECT_EQ(::read(ready[0], &said, 1), 1);
-  ::close(ready[0]);
-  EXPECT_EQ(said, 't') << "the holder could not take the lock";
-  return child;
+  const pid_t holder = rt::test::holdingProcess([&] { return (new rt::StationLock(path))->take() == Outcome::Taken; });
+  EXPECT_GT(holder, 0) << "the holder could not take the lock";
+  return holder;
 }
 
-void killProcess(pid_t child) {
-  ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
-}
+using rt::test::killProcess;
 
 void writeFile(const QString& path, const QByteArray& bytes, int secondsAgo) {
   QFile f(path);
