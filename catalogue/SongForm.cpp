@@ -1,5 +1,8 @@
 #include "catalogue/SongForm.h"
 
+#include <optional>
+#include <utility>
+
 #include "catalogue/FormChoices.h"
 #include "foundation/CallerContext.h"
 #include "foundation/Settings.h"
@@ -30,20 +33,24 @@ bool lastAlbumID(qint32& id) {
   return read;
 }
 
-}  // namespace
-
-// The last song on the album's side, found from above its highest possible track.
-bool NextAlbumTrack(qint32 album, quint8 side, quint8& track) {
+// The last song on the album's side, found from above its highest possible track; false (the error set)
+// when the songs could not be read.
+bool trackAfterLast(qint32 album, quint8 side, quint8& track) {
   TunavistRecord probe;
   probe.AlbumID = album;
   probe.Side = side;
   std::optional<qint64> highest;
-  if (!Tunavist.highest(TunavistRecord::KeyAlbumID, highest, &probe, 2)) {
-    StandardWarning(Warning::RecordRetrievalError, Tunavist.label());
-    return false;
-  }
+  if (!Tunavist.highest(TunavistRecord::KeyAlbumID, highest, &probe, 2)) return false;
   track = quint8(highest.value_or(0) + 1);
   return true;
+}
+
+}  // namespace
+
+bool NextAlbumTrack(qint32 album, quint8 side, quint8& track) {
+  if (trackAfterLast(album, side, track)) return true;
+  StandardWarning(Warning::RecordRetrievalError, Tunavist.label());
+  return false;
 }
 
 FormDefinition SongForm::songDefinition(SongForm* form) {
@@ -256,18 +263,19 @@ bool SongForm::findAlbum(AlbumRecord& album, bool& add) {
 }
 
 // A song filed under another album than it opened with becomes that album's next track, unless the user
-// chose its track number.
+// chose its track number. False (the error set) when the album's songs could not be read.
 bool SongForm::followAlbum() {
   TunavistRecord& tun = TUN();
   if (tun.AlbumID == opened_.albumID || tun.AlbumID == 0 || tun.TrackNumber != opened_.track) return true;
   quint8 track = 1;
-  if (!NextAlbumTrack(tun.AlbumID, tun.Side, track)) return false;
+  if (!trackAfterLast(tun.AlbumID, tun.Side, track)) return false;
   tun.TrackNumber = track;
   return true;
 }
 
 // The form's own save writes the song once more afterwards, with the same values, through the integrity
-// rules (which run a transaction of their own).
+// rules (which run a transaction of their own). Whatever is told is told once the transaction has ended
+// through its handle: a warning left open inside it would hold up every other station.
 bool SongForm::storeTogether(AlbumRecord* newAlbum) {
   TunavistRecord& tun = TUN();
   rt::WriteTransaction write({&Album, &Artists, &Tunavist});
@@ -275,11 +283,23 @@ bool SongForm::storeTogether(AlbumRecord* newAlbum) {
     StandardWarning(Warning::TransactionFramingError, Operation::Update, Tunavist.label());
     return false;
   }
-  if (newAlbum && !addAlbum(write, *newAlbum)) return false;
+  // An album that could not be added is told with the error of that moment, before what else is told.
+  std::optional<SavedErrorInfo> albumRefused;
+  const auto tellAlbumRefused = [&] {
+    if (!albumRefused) return;
+    const SavedErrorInfo next = std::exchange(SavedError(), *albumRefused);
+    albumRefused.reset();
+    StandardWarning(Warning::ProcessError, Operation::Put, Album.label());
+    SavedError() = next;
+  };
+  if (newAlbum && !addAlbum(write, *newAlbum, albumRefused)) return false;
   addArtist();
   const quint8 track = tun.TrackNumber;
   if (!followAlbum()) {
     write.rollback();
+    RISaveError();
+    tellAlbumRefused();
+    StandardWarning(Warning::RecordRetrievalError, Tunavist.label());
     if (newAlbum) tun.AlbumID = 0;
     return false;
   }
@@ -291,22 +311,25 @@ bool SongForm::storeTogether(AlbumRecord* newAlbum) {
     tun.TrackNumber = track;
     // Nothing of this is kept; the form's own write of the song tells the user what went wrong.
     write.rollback();
+    tellAlbumRefused();
     if (newAlbum) tun.AlbumID = 0;
     return true;
   }
   if (!write.commit()) {
     RISaveError();
+    tellAlbumRefused();
     StandardWarning(Warning::RecordInsertError);
     tun.TrackNumber = track;
     if (newAlbum) tun.AlbumID = 0;
     return false;
   }
+  tellAlbumRefused();
   return true;
 }
 
 // The song is linked to the album only once it was added; a song whose album could not be added stays
-// unlinked.
-bool SongForm::addAlbum(rt::WriteTransaction& write, AlbumRecord& album) {
+// unlinked, and the error that refused it is kept in `refused` for the end of the transaction.
+bool SongForm::addAlbum(rt::WriteTransaction& write, AlbumRecord& album, std::optional<SavedErrorInfo>& refused) {
   TunavistRecord& tun = TUN();
   qint32 id = 0;
   if (!lastAlbumID(id)) {
@@ -324,10 +347,12 @@ bool SongForm::addAlbum(rt::WriteTransaction& write, AlbumRecord& album) {
   album.Media = tun.Media;
   album.ReleaseDate = tun.ReleaseDate;
   album.CategoryID = tun.CategoryID;
-  if (Album.add(album))
+  if (Album.add(album)) {
     tun.AlbumID = album.AlbumID;
-  else
-    StandardWarning(Warning::ProcessError, Operation::Put, Album.label());
+  } else {
+    RISaveError();
+    refused = std::exchange(SavedError(), SavedErrorInfo{});
+  }
   return true;
 }
 

@@ -14,11 +14,13 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "catalogue/CatalogueForm.h"
 #include "catalogue/FormChoices.h"
 #include "foundation/OpenDataFile.h"
+#include "foundation/StandardWarning.h"
 #include "foundation/Tables.h"
 #include "runtime/store/WriteTransaction.h"
 
@@ -69,7 +71,7 @@ class SongForm : public CatalogueForm {
   bool findAlbum(AlbumRecord& album, bool& add);
   bool followAlbum();
   bool storeTogether(AlbumRecord* newAlbum);
-  bool addAlbum(rt::WriteTransaction& write, AlbumRecord& album);
+  bool addAlbum(rt::WriteTransaction& write, AlbumRecord& album, std::optional<SavedErrorInfo>& refused);
   void addArtist();
 
   TableUse tables_;

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/devices/StationLock.h"
+#include "runtime/values/StationLock.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/ui/Progress.h"
 #include "runtime/ui/RepeatedMessages.h"

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,9 +20,13 @@
 #include "catalogue/UpdateSong.h"
 #include "catalogue/tests/SongFixture.h"
 #include "foundation/CallerContext.h"
+#include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
+#include "foundation/tests/FileFaults.h"
 #include "runtime/devices/ScriptedDesktop.h"
+#include "runtime/store/Transaction.h"
 #include "runtime/testsupport/Modal.h"
+#include "runtime/testsupport/PageDamage.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/values/Date.h"
 #include "runtime/values/Picture.h"
@@ -412,6 +417,74 @@ TEST_F(SongFormTest, ASongThatCannotBeStoredTakesItsAlbumAndArtistWithIt) {
     EXPECT_EQ(count(Artists), 0);
     EXPECT_EQ(TUN().AlbumID, 0) << "the song names no album that was not stored";
     EXPECT_EQ(SongFormResult(), "");
+    form.close();
+  }
+}
+
+// What the song's own transaction (its new album, its artist and the song) cannot do is told once that
+// transaction has ended through its handle: an album that cannot be added leaves the song stored without
+// one; the album's next track that cannot be read stores nothing of it.
+TEST_F(SongFormTest, WhatTheSongsOwnTransactionCannotDoIsToldOnlyOnceItHasEnded) {
+  enum class Fault { AlbumRefused, TracksUnreadable };
+  const struct {
+    const char* name;
+    Fault fault;
+    const char* artist;
+    QString caption;
+    QString error;  // the error of the moment it was met, not of the transaction's end
+    bool stored;
+  } cases[] = {
+      {"the new album is refused", Fault::AlbumRefused, "Cream", "Process PUT Error", "record is protected", true},
+      {"the album's tracks cannot be read", Fault::TracksUnreadable, "Queen", "Record Retrieval Error",
+       "Invalid Data File", false},
+  };
+  AppSettings.AutoAddToAlbums = "Yes";
+  prompts.whileShown([](const rt::test::ScriptedPrompts::Shown& s) {
+    EXPECT_FALSE(rt::inTransaction()) << s.caption.toStdString() << " shown in a transaction";
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each case on connections of its own, none keeping pages of the files from the case before.
+    for (rt::Table* t : {&Album, &Artists, &Tunavist}) {
+      ReleaseTable(*t);
+      UseTable(*t);
+    }
+    TUN().clear();
+    ALB().clear();
+    SongForm form(rt::RequestInsert, false, TUN().clone());
+    ASSERT_TRUE(form.open() && form.windowOpened());
+    const qint32 id = TUN().ID;
+    TUN().Artist = c.artist;
+    TUN().Album = "Fresh";
+    QByteArray intact;
+    if (c.fault == Fault::AlbumRefused) {
+      protectRecords(Album.physicalName(), "INSERT", "1");
+    } else {
+      intact = sandbox.readFile(QFileInfo(Tunavist.physicalName()).fileName());
+      ASSERT_GT(rt::test::damagePages(Tunavist.physicalName(), "records_KeyAlbumID", rt::test::Pages::Root), 0);
+    }
+    const qsizetype shown = prompts.captions().size();
+    prompts.answer(rt::ButtonOk);
+    form.ok();
+    if (c.fault == Fault::AlbumRefused)
+      unprotectRecords(Album.physicalName());
+    else
+      sandbox.writeFile(QFileInfo(Tunavist.physicalName()).fileName(), intact);
+    EXPECT_EQ(prompts.captions().mid(shown), QStringList{c.caption});
+    if (prompts.shown().size() > size_t(shown)) {
+      const QString told = prompts.shown()[size_t(shown)].text;
+      EXPECT_TRUE(told.contains(c.error)) << told.toStdString();
+    }
+    EXPECT_EQ(count(Album), 0);
+    EXPECT_EQ(TUN().AlbumID, 0) << "the song names no album that was not stored";
+    EXPECT_EQ(other->artistNames().contains(c.artist), c.stored) << "the artist goes with the song";
+    if (c.stored) {
+      EXPECT_EQ(SongFormResult(), "OK");
+      EXPECT_EQ(song(id).Album, "Fresh");
+      EXPECT_EQ(song(id).AlbumID, 0);
+    } else {
+      EXPECT_EQ(SongFormResult(), "");
+    }
     form.close();
   }
 }

@@ -1,18 +1,21 @@
 #include "runtime/ini/IniFile.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QLockFile>
 #include <QMutex>
 #include <QSaveFile>
+#include <QThread>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
 #include "runtime/values/Paths.h"
 #include "runtime/values/RegularFile.h"
+#include "runtime/values/StationLock.h"
 #include "runtime/values/Text.h"
 #include "runtime/values/Value.h"
 
@@ -205,12 +208,25 @@ bool apply(std::vector<Line>& lines, const QString& section, const Change& c) {
   return true;
 }
 
+// Another process's write holds the lock for a moment; one whose holder is gone is taken over at once.
+bool takeForWriting(StationLock& lock) {
+  const QDeadlineTimer deadline(5000);
+  for (unsigned long pause = 5;; pause = std::min(pause * 2, 100UL)) {
+    switch (lock.take()) {
+      case StationLock::Outcome::Taken: return true;
+      case StationLock::Outcome::CannotMake: return false;
+      case StationLock::Outcome::Held: break;
+    }
+    if (deadline.hasExpired()) return false;
+    QThread::msleep(pause);
+  }
+}
+
 // Applies changes to the file under a lock, written once. A file that is not read is not written either.
 bool modify(const QString& path, const QString& section, const std::vector<Change>& changes) {
   QDir().mkpath(QFileInfo(path).absolutePath());
-  QLockFile lock(path + QStringLiteral(".lck"));
-  lock.setStaleLockTime(5000);
-  if (!lock.tryLock(5000)) return false;
+  StationLock lock(path + QStringLiteral(".lck"));
+  if (!takeForWriting(lock)) return false;
 
   std::optional<std::vector<Line>> lines = readLines(path);
   if (!lines) return false;

@@ -4,8 +4,9 @@
 // Section and key names compare without regard to case; a value is the rest of its line after "=",
 // blanks around it removed and nothing else interpreted (values hold "~#@()|;" freely, keys hold
 // "?", ":" and "-"). A missing key gives the caller's default. Every write goes to the file at once,
-// under a lock, re-reading the file first so that another process's writes are kept, and leaves every
-// other line (comments, order, unknown keys) as it was. A missing file is created on the first write;
+// under a lock beside it ("<file>.lck", taken over once its holder is gone, whichever account made it),
+// re-reading the file first so that another process's writes are kept, and leaves every other line
+// (comments, order, unknown keys) as it was. A write that cannot take the lock writes nothing and says so. A missing file is created on the first write;
 // an unreadable one reads as empty. Only a regular file of at most a few megabytes is read, line by line
 // and each line to its first 4096 characters; anything else (a pipe, a device, a runaway file) reads as
 // empty and is not written over.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,7 +11,10 @@
 
 #include "runtime/ini/IniFile.h"
 #include "runtime/testsupport/Deadline.h"
+#include "runtime/testsupport/HoldingProcess.h"
+#include "runtime/testsupport/OtherAccount.h"
 #include "runtime/testsupport/Sandbox.h"
+#include "runtime/values/StationLock.h"
 #include "runtime/values/Text.h"
 
 using rt::Ini;
@@ -118,6 +122,77 @@ TEST(Ini, TwoProcessesWritingInTurnLoseNeither) {
   for (int round = 0; round < 3; ++round) {
     EXPECT_EQ(Ini::get("Settings", QStringLiteral("Child%1").arg(round), "", kFile), "c");
     EXPECT_EQ(Ini::get("Settings", QStringLiteral("Parent%1").arg(round + 2), "", kFile), "p");
+  }
+}
+
+namespace {
+
+enum class Maker { EarlierVersion, ThisVersion };
+
+// A process of its own holding the INI file's lock until it is killed: as the program's earlier versions
+// held it, or as this one does. Returns once it holds it.
+pid_t lockHolder(const QString& lockPath, Maker maker) {
+  const pid_t holder = rt::test::holdingProcess([&] {
+    if (maker == Maker::EarlierVersion) return (new QLockFile(lockPath))->tryLock(0);
+    return (new rt::StationLock(lockPath))->take() == rt::StationLock::Outcome::Taken;
+  });
+  EXPECT_GT(holder, 0) << "the holder could not take the lock";
+  return holder;
+}
+
+}  // namespace
+
+// Stations sharing a folder run as different accounts: the lock a killed writer of another account left
+// (its mode 0644) is taken over, also where the folder lets only a file's owner remove it, write after
+// write; a live writer's lock, or something else in the lock's place, makes the write say it wrote nothing.
+TEST(Ini, AWriteTakesOverTheLockOfAWriterThatIsGoneWhoeverMadeItAndOtherwiseSaysItCouldNotWrite) {
+  enum class Left { KilledWriter, LiveWriter, Directory };
+  const struct {
+    const char* name;
+    Left left;
+    Maker maker;
+    bool ownersOnly;
+    bool written;
+  } cases[] = {
+      {"a killed writer's lock, made by an earlier version", Left::KilledWriter, Maker::EarlierVersion, false, true},
+      {"a killed writer's lock", Left::KilledWriter, Maker::ThisVersion, false, true},
+      {"a killed writer's lock in a folder only owners remove from", Left::KilledWriter, Maker::EarlierVersion, true,
+       true},
+      {"a live writer's lock, made by an earlier version", Left::LiveWriter, Maker::EarlierVersion, false, false},
+      {"a directory in the lock's place", Left::Directory, Maker::ThisVersion, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt::test::Sandbox box;
+    const QString folder = box.path("shared");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + "/POSITION.INI", lock = file + ".lck";
+    box.writeFile("shared/POSITION.INI", "[Main]\nXPosit=1\n");
+    pid_t live = -1;
+    switch (c.left) {
+      case Left::KilledWriter: rt::test::killProcess(lockHolder(lock, c.maker)); break;
+      case Left::LiveWriter: live = lockHolder(lock, c.maker); break;
+      case Left::Directory: ASSERT_TRUE(QDir().mkdir(lock)); break;
+    }
+    const QString whose = c.left == Left::Directory ? QString() : rt::test::giveToAnotherAccount(lock);
+    SCOPED_TRACE(whose.toStdString());
+    const QByteArray dir = QFile::encodeName(folder);
+    if (c.ownersOnly) {
+      if (!rt::test::filesCanBeGivenAway()) continue;
+      rt::test::giveToAnotherAccount(folder);
+      ::chmod(dir.constData(), 01777);
+    }
+    {
+      rt::test::WithoutOverride plain;
+      EXPECT_EQ(Ini::put("Main", "XPosit", "2", file), c.written);
+      if (c.written) EXPECT_TRUE(Ini::put("Main", "YPosit", "3", file)) << "the next write takes the lock as well";
+    }
+    EXPECT_EQ(box.readFile("shared/POSITION.INI"),
+              c.written ? QByteArray("[Main]\nXPosit=2\nYPosit=3\n") : QByteArray("[Main]\nXPosit=1\n"));
+    EXPECT_EQ(QFileInfo(lock).isDir(), c.left == Left::Directory);
+    if (live > 0) rt::test::killProcess(live);
+    ::chmod(dir.constData(), 0755);
+    if (::chown(dir.constData(), ::geteuid(), ::getegid()) != 0) ADD_FAILURE() << "the folder stays another account's";
   }
 }
 

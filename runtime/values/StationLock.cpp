@@ -1,4 +1,4 @@
-#include "runtime/devices/StationLock.h"
+#include "runtime/values/StationLock.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -65,6 +65,7 @@ StationLock::Outcome StationLock::take() {
     if (errno != EEXIST) return Outcome::CannotMake;
     switch (clearAbandoned()) {
       case Found::Live: return Outcome::Held;
+      case Found::HeldInPlace: return Outcome::Taken;
       case Found::Foreign: return Outcome::CannotMake;
       case Found::Gone:
       case Found::Vanished: break;
@@ -130,10 +131,20 @@ StationLock::Found StationLock::clearAbandoned() {
   // has put a lock of its own there.
   Found found = Found::Live;
   struct stat now {};
-  if (gone)
-    found = ::lstat(name.constData(), &now) != 0 || !sameFile(now, file) ? Found::Vanished
-            : ::unlink(name.constData()) == 0                            ? Found::Gone
-                                                                         : Found::Foreign;
+  if (gone) {
+    if (::lstat(name.constData(), &now) != 0 || !sameFile(now, file)) {
+      found = Found::Vanished;
+    } else if (::unlink(name.constData()) == 0) {
+      found = Found::Gone;
+    } else if ((errno == EPERM || errno == EACCES) && systemLocks && here) {
+      // A folder where only a file's owner may remove it: the abandoned lock is held where it stands, by
+      // the system's lock this station already has on it, which every station here looks at first.
+      fd_ = fd;
+      return Found::HeldInPlace;
+    } else {
+      found = Found::Foreign;
+    }
+  }
   ::close(fd);
   return found;
 }

@@ -8,7 +8,8 @@
 // folder run as different users, and the lock of a killed process of another account must not stand in
 // the way for good. Its holder is gone when the system's lock on it is free and it was made at this host,
 // or, when made at another host, once it is older than a lock of a live holder can look (where the file
-// system shares the system's locks between hosts, a live holder there keeps it held).
+// system shares the system's locks between hosts, a live holder there keeps it held). Where the folder lets
+// only a file's owner remove it, an abandoned lock made at this host is held where it stands.
 //
 //   rt::StationLock lock(songs + ".import");
 //   if (lock.take() != rt::StationLock::Outcome::Taken) ... refuse
@@ -36,9 +37,10 @@ class StationLock {
   const QString& path() const { return path_; }
 
  private:
-  enum class Found { Gone, Live, Foreign, Vanished };
+  enum class Found { Gone, HeldInPlace, Live, Foreign, Vanished };
   bool make();
-  // Looks at the lock in the way; removes it when its holder is gone.
+  // Looks at the lock in the way; removes it when its holder is gone, or holds it where it stands when it
+  // may not be removed.
   Found clearAbandoned();
 
   QString path_;

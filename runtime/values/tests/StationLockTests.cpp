@@ -3,17 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <csignal>
 #include <ctime>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
 
-#include "runtime/devices/StationLock.h"
+#include "runtime/values/StationLock.h"
+#include "runtime/testsupport/HoldingProcess.h"
 #include "runtime/testsupport/OtherAccount.h"
 #include "runtime/testsupport/Sandbox.h"
 
@@ -23,28 +22,12 @@ using Outcome = rt::StationLock::Outcome;
 
 // A process of its own holding the lock until it is killed; returns once it holds it.
 pid_t holderProcess(const QString& path) {
-  int ready[2];
-  if (::pipe(ready) != 0) return -1;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(ready[0]);
-    rt::StationLock lock(path);
-    const char said = lock.take() == Outcome::Taken ? 't' : 'n';
-    if (::write(ready[1], &said, 1) != 1) ::_exit(1);
-    for (;;) ::pause();
-  }
-  ::close(ready[1]);
-  char said = 0;
-  EXPECT_EQ(::read(ready[0], &said, 1), 1);
-  ::close(ready[0]);
-  EXPECT_EQ(said, 't') << "the holder could not take the lock";
-  return child;
+  const pid_t holder = rt::test::holdingProcess([&] { return (new rt::StationLock(path))->take() == Outcome::Taken; });
+  EXPECT_GT(holder, 0) << "the holder could not take the lock";
+  return holder;
 }
 
-void killProcess(pid_t child) {
-  ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
-}
+using rt::test::killProcess;
 
 void writeFile(const QString& path, const QByteArray& bytes, int secondsAgo) {
   QFile f(path);
@@ -139,10 +122,9 @@ TEST(StationLock, ALockIsTakenOverOnceItsHolderIsGoneWhoeverMadeItAndNeverWhileI
 }
 
 // Something else in the lock's place is no lock and stays as it is; the lock then cannot be made, as in a
-// folder that takes no new files, or when the abandoned lock may not be removed from a folder where only
-// a file's owner may remove it.
+// folder that takes no new files.
 TEST(StationLock, WhatStandsInTheLocksPlaceOrAFolderThatRefusesItMeansTheLockCannotBeMade) {
-  enum class Place { Directory, Link, DanglingLink, ReadOnlyFolder, OwnersOnlyFolder };
+  enum class Place { Directory, Link, DanglingLink, ReadOnlyFolder };
   const struct {
     const char* name;
     Place place;
@@ -151,7 +133,6 @@ TEST(StationLock, WhatStandsInTheLocksPlaceOrAFolderThatRefusesItMeansTheLockCan
       {"a link to a file elsewhere", Place::Link},
       {"a link to nothing", Place::DanglingLink},
       {"a folder that takes no new files", Place::ReadOnlyFolder},
-      {"an abandoned lock of another account in a folder only owners remove from", Place::OwnersOnlyFolder},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,14 +155,6 @@ TEST(StationLock, WhatStandsInTheLocksPlaceOrAFolderThatRefusesItMeansTheLockCan
       case Place::ReadOnlyFolder:
         ::chmod(dir.constData(), 0555);
         break;
-      case Place::OwnersOnlyFolder:
-        // Without another account's file this process may remove its own lock there.
-        if (!rt::test::filesCanBeGivenAway()) continue;
-        killProcess(holderProcess(path));
-        rt::test::giveToAnotherAccount(path);
-        rt::test::giveToAnotherAccount(folder);
-        ::chmod(dir.constData(), 01777);
-        break;
     }
     {
       rt::test::WithoutOverride plain;
@@ -190,11 +163,53 @@ TEST(StationLock, WhatStandsInTheLocksPlaceOrAFolderThatRefusesItMeansTheLockCan
       EXPECT_FALSE(lock.held());
     }
     ::chmod(dir.constData(), 0755);
-    if (::chown(dir.constData(), ::geteuid(), ::getegid()) != 0) ADD_FAILURE() << "the folder stays another account's";
     EXPECT_EQ(QFileInfo(path).isDir(), c.place == Place::Directory);
     EXPECT_EQ(QFileInfo(path).isSymLink(), c.place == Place::Link || c.place == Place::DanglingLink);
     EXPECT_EQ(contents(elsewhere), "kept");
     EXPECT_FALSE(QFileInfo::exists(box.path("nothing")));
+  }
+}
+
+// A shared folder where only a file's owner may remove it: the abandoned lock of another account made at
+// this host is held where it stands, as a lock, and again after each release; another host's is not, as
+// a station there may not share this host's locks.
+TEST(StationLock, AnAbandonedLockTheFolderLetsOnlyItsOwnerRemoveIsHeldWhereItStands) {
+  if (!rt::test::filesCanBeGivenAway()) GTEST_SKIP() << "without another account's file this process may remove it";
+  const struct {
+    const char* name;
+    bool here;
+    Outcome outcome;
+  } cases[] = {
+      {"a killed holder's, here", true, Outcome::Taken},
+      {"made at another host long ago", false, Outcome::CannotMake},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt::test::Sandbox box;
+    const QString folder = box.path("shared");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + "/POSITION.INI.lck";
+    if (c.here)
+      killProcess(holderProcess(path));
+    else
+      writeFile(path, "4242\ntvpi\nstation-elsewhere.example\n", kLongAgo);
+    rt::test::giveToAnotherAccount(path);
+    rt::test::giveToAnotherAccount(folder);
+    const QByteArray dir = QFile::encodeName(folder);
+    ::chmod(dir.constData(), 01777);
+    const QByteArray before = contents(path);
+    {
+      rt::test::WithoutOverride plain;
+      for (int round = 0; round < 2; ++round) {
+        rt::StationLock lock(path), other(path);
+        EXPECT_EQ(lock.take(), c.outcome) << "round " << round;
+        EXPECT_EQ(other.take(), c.outcome == Outcome::Taken ? Outcome::Held : Outcome::CannotMake)
+            << "round " << round;
+      }
+    }
+    EXPECT_EQ(contents(path), before) << "the lock stays the other account's file";
+    ::chmod(dir.constData(), 0755);
+    if (::chown(dir.constData(), ::geteuid(), ::getegid()) != 0) ADD_FAILURE() << "the folder stays another account's";
   }
 }
 
