@@ -785,6 +785,34 @@ pid_t importInChild(const QString& path, const std::function<void(qint64 done)>&
   _exit(0);
 }
 
+// An import in a second process (importInChild) that tells this one how many records it has read after each
+// slice.
+struct TellingImport {
+  pid_t pid = -1;
+  int progress = -1;
+  qint64 done = 0;
+  explicit TellingImport(const QString& path) {
+    int p[2];
+    if (pipe(p) != 0) return;
+    pid = importInChild(path, [w = p[1]](qint64 n) {
+      if (write(w, &n, sizeof n) != sizeof n) _exit(0);
+    });
+    close(p[1]);
+    progress = p[0];
+  }
+  ~TellingImport() {
+    if (progress >= 0) close(progress);
+  }
+  TellingImport(const TellingImport&) = delete;
+  TellingImport& operator=(const TellingImport&) = delete;
+  // Follows the import until it has read that many records, or to its end.
+  qint64 follow(qint64 records = std::numeric_limits<qint64>::max()) {
+    while (done < records && read(progress, &done, sizeof done) == sizeof done) {
+    }
+    return done;
+  }
+};
+
 // The import killed at a random point of its run and the program started again: what the killed run
 // had stored is taken back with a message (or it is all there when the run had ended), and importing the
 // file again brings every song in once.
@@ -801,19 +829,13 @@ TEST_F(Exchange, AnImportKilledAnywhereIsTakenBackAtTheNextStartAndComesInOnceWh
     const int killAt = std::uniform_int_distribution<int>(from, to)(random);
     SCOPED_TRACE(killAt);
     tvp::test::closeAllTables();
-    int progress[2];
-    ASSERT_EQ(pipe(progress), 0);
-    const pid_t child = importInChild(box.path("big.csv"), [&](qint64 done) {
-      if (write(progress[1], &done, sizeof done) != sizeof done) _exit(0);
-    });
-    close(progress[1]);
-    qint64 done = 0;
-    while (done < killAt && read(progress[0], &done, sizeof done) == sizeof done) {
+    {
+      TellingImport child(box.path("big.csv"));
+      ASSERT_GT(child.pid, 0);
+      child.follow(killAt);
+      kill(child.pid, SIGKILL);
+      waitpid(child.pid, nullptr, 0);
     }
-    kill(child, SIGKILL);
-    close(progress[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
 
     SetUp();
     const qint64 left = tvp::Tunavist.records() - 1;
@@ -940,20 +962,13 @@ TEST_F(Exchange, AnotherStationSavesItsFormsWhileAHundredThousandSongsAreImporte
     s.Title = "Kept";
   });
   tvp::test::closeAllTables();
-  int progress[2];
-  ASSERT_EQ(pipe(progress), 0);
-  const pid_t a = importInChild(box.path("big.csv"), [&](qint64 done) {
-    if (write(progress[1], &done, sizeof done) != sizeof done) _exit(0);
+  TellingImport a(box.path("big.csv"));
+  ASSERT_GT(a.pid, 0);
+  const auto reaped = qScopeGuard([&a] {
+    kill(a.pid, SIGKILL);
+    waitpid(a.pid, nullptr, 0);
   });
-  close(progress[1]);
-  const auto reaped = qScopeGuard([a] {
-    kill(a, SIGKILL);
-    waitpid(a, nullptr, 0);
-  });
-  qint64 done = 0;
-  while (done < Songs / 3 && read(progress[0], &done, sizeof done) == sizeof done) {
-  }
-  ASSERT_GE(done, Songs / 3) << "the import ended before the middle";
+  ASSERT_GE(a.follow(Songs / 3), Songs / 3) << "the import ended before the middle";
 
   SetUp();
   TunavistRecord& tun = tvp::TUN();
@@ -970,11 +985,9 @@ TEST_F(Exchange, AnotherStationSavesItsFormsWhileAHundredThousandSongsAreImporte
   EXPECT_LT(seen, Songs + 1) << "B got in in the middle of the import";
   tvp::test::closeAllTables();
 
-  while (read(progress[0], &done, sizeof done) == sizeof done) {
-  }
-  close(progress[0]);
+  a.follow();
   int status = 0;
-  ASSERT_EQ(waitpid(a, &status, 0), a);
+  ASSERT_EQ(waitpid(a.pid, &status, 0), a.pid);
   ASSERT_TRUE(WIFEXITED(status));
   SetUp();
   EXPECT_EQ(tvp::Tunavist.records(), Songs + 1);
