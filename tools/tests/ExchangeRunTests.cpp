@@ -58,6 +58,13 @@ struct Exchange : tvp::test::CatalogueTest {
   }
 
   static void addCategory(qint64 id, const QString& name) { tvp::test::addCategory(id, name); }
+  // The one song a catalogue has before an import, which the import leaves as it is.
+  static void addKeptSong() {
+    addSong([](TunavistRecord& s) {
+      s.ID = 1;
+      s.Title = "Kept";
+    });
+  }
   static std::vector<CategoriesRecord> categories() {
     return all<CategoriesRecord>(tvp::Categories, CategoriesRecord::KeyCategoryID);
   }
@@ -819,10 +826,7 @@ struct TellingImport {
 TEST_F(Exchange, AnImportKilledAnywhereIsTakenBackAtTheNextStartAndComesInOnceWhenRunAgain) {
   constexpr int Songs = 60000;
   box.writeFile("big.csv", bigImportFile(Songs));
-  addSong([](TunavistRecord& s) {
-    s.ID = 1;
-    s.Title = "Kept";
-  });
+  addKeptSong();
   std::mt19937 random(std::random_device{}());
   // Early in the run, late in it, and anywhere.
   for (const auto& [from, to] : {std::pair{1000, 20000}, std::pair{40000, 59000}, std::pair{1, Songs}}) {
@@ -857,10 +861,7 @@ TEST_F(Exchange, AnImportKilledAnywhereIsTakenBackAtTheNextStartAndComesInOnceWh
     QFile::remove(box.path("tvpdata.tps"));
     QFile::remove(box.path("TVPCAT.tps"));
     SetUp();
-    addSong([](TunavistRecord& s) {
-      s.ID = 1;
-      s.Title = "Kept";
-    });
+    addKeptSong();
   }
 }
 
@@ -870,10 +871,7 @@ TEST_F(Exchange, AnImportKilledAnywhereIsTakenBackAtTheNextStartAndComesInOnceWh
 // list refreshed meanwhile does.
 TEST_F(Exchange, TheUndoOfAKilledImportKeepsWhatAnotherStationAddedBetweenItsBatches) {
   box.writeFile("big.csv", bigImportFile(60000));
-  addSong([](TunavistRecord& s) {
-    s.ID = 1;
-    s.Title = "Kept";
-  });
+  addKeptSong();
   tvp::test::closeAllTables();
   int up[2], down[2];
   ASSERT_EQ(pipe(up), 0);
@@ -957,10 +955,7 @@ TEST_F(Exchange, TheUndoOfAKilledImportKeepsWhatAnotherStationAddedBetweenItsBat
 TEST_F(Exchange, AnotherStationSavesItsFormsWhileAHundredThousandSongsAreImported) {
   constexpr int Songs = 100000;
   box.writeFile("big.csv", bigImportFile(Songs));
-  addSong([](TunavistRecord& s) {
-    s.ID = 1;
-    s.Title = "Kept";
-  });
+  addKeptSong();
   tvp::test::closeAllTables();
   TellingImport a(box.path("big.csv"));
   ASSERT_GT(a.pid, 0);
@@ -1002,10 +997,7 @@ TEST_F(Exchange, AnotherStationSavesItsFormsWhileAHundredThousandSongsAreImporte
 pid_t importStoppedHalfway(Exchange& t) {
   t.box.writeFile("big.csv", bigImportFile(20000));
   t.box.writeFile("small.csv", "\"B1\"\r\n\"B2\"\r\n");
-  t.addSong([](TunavistRecord& s) {
-    s.ID = 1;
-    s.Title = "Kept";
-  });
+  t.addKeptSong();
   tvp::test::closeAllTables();
   int up[2];
   if (pipe(up) != 0) return -1;
@@ -1169,10 +1161,7 @@ void importUntilFull(Exchange& t, const QString& csv, const std::function<void()
 // failed write is told in the system's words.
 TEST_F(Exchange, AnImportThatCannotWriteSaysWhatTheSystemSaidAndKeepsTheSongsAddedBefore) {
   box.writeFile("big.csv", noisyImportFile(3000));
-  addSong([](TunavistRecord& s) {
-    s.ID = 1;
-    s.Title = "Kept";
-  });
+  addKeptSong();
   std::optional<rt::test::FileSizeLimit> limit;
   importUntilFull(
       *this, box.path("big.csv"), [&] { limit.emplace(QFileInfo(tvp::Tunavist.physicalName()).size()); },
@@ -1192,10 +1181,7 @@ TEST_F(Exchange, AnImportOntoAFullDiskSaysSoAndTheCatalogueTakesSongsOnceThereIs
   if (!small.mounted) GTEST_SKIP() << "no file system can be mounted here: " << small.refused.toStdString();
   rt::Paths::setDataDir(small.path);
   SetUp();
-  addSong([](TunavistRecord& s) {
-    s.ID = 1;
-    s.Title = "Kept";
-  });
+  addKeptSong();
   // What the system says of a full disk.
   importUntilFull(*this, box.path("big.csv"), [] {}, [&] { ASSERT_TRUE(small.grow("64m")); },
                   QString::fromLocal8Bit(std::strerror(ENOSPC)));
