@@ -10,6 +10,7 @@
 #include "runtime/ui/Prompts.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -62,7 +63,10 @@ class SavingAnswers : public rt::Prompts {
   bool chooseFont(QFont& f, QColor& c) override { return previous_->chooseFont(f, c); }
   bool chooseColour(QColor& c) override { return previous_->chooseColour(c); }
   bool printerSetup(QPrinter& p) override { return previous_->printerSetup(p); }
-  [[noreturn]] void halt(const QString& text, int code) override { previous_->halt(text, code); }
+  [[noreturn]] void halt(const QString& text, int code) override {
+    previous_->halt(text, code);
+    std::abort();  // a call through the base is not known not to return
+  }
   std::unique_ptr<rt::Prompts> restore() { return std::move(previous_); }
 
  private:

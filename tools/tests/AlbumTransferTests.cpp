@@ -263,8 +263,8 @@ TEST_F(Transfer, TheTargetIsWrittenInATransactionASliceAndIsFreeBetweenSlices) {
   EXPECT_GE(turns, 2) << "the event loop ran between the slices";
   EXPECT_EQ(refused, 0);
   for (sqlite3* db : stations) sqlite3_close(db);
-  for (size_t i = 0; i < files.size(); ++i)
-    EXPECT_LE(commitsTo(files[int(i)]) - before[i], 3u) << files[int(i)].toStdString() << ": 60 albums, 3 slices";
+  for (qsizetype i = 0; i < files.size(); ++i)
+    EXPECT_LE(commitsTo(files[i]) - before[size_t(i)], 3u) << files[i].toStdString() << ": 60 albums, 3 slices";
 }
 
 TEST_F(Transfer, ASecondExportOfTheRangeAddsNothingAndSaysNothing) {
