@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFile>
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
@@ -144,8 +143,8 @@ bool takeRunningLock(rt::StationLock& lock) {
                  taken == rt::StationLock::Outcome::Held
                      ? QStringLiteral("Another import of songs is going on, at this station or another. Only one "
                                       "import can run at a time: import this file when that one has ended.")
-                     : QStringLiteral("The import cannot begin: %1 cannot be created.")
-                           .arg(QDir::toNativeSeparators(runningLock())),
+                     : QStringLiteral("The import cannot begin: %1 cannot be created: %2.")
+                           .arg(QDir::toNativeSeparators(runningLock()), lock.whyNotMade()),
                  rt::Icon::Exclamation);
   return false;
 }
@@ -525,18 +524,6 @@ void tellNotUndone(const Mark& mark, const QString& why) {
                  rt::Icon::Exclamation);
 }
 
-// What the system says of a file that cannot be made there (a full disk, a folder without the right to
-// write in it).
-QString whyNotMade(const QString& path) {
-  QFile probe(path);
-  if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) return probe.errorString();
-  const bool written = probe.write("0") == 1;
-  const QString why = probe.errorString();
-  probe.close();
-  QFile::remove(path);
-  return written ? QStringLiteral("it is in use") : why;
-}
-
 // Takes back the import the mark names, for the holder of the lock.
 bool UndoMarkedImport() {
   UseTable(Album);
@@ -597,7 +584,7 @@ bool UndoUnfinishedImport() {
   ReleaseTable(Tunavist);
   if (mark.any())
     tellNotUndone(mark, QStringLiteral("%1 cannot be created: %2")
-                            .arg(QDir::toNativeSeparators(runningLock()), whyNotMade(runningLock())));
+                            .arg(QDir::toNativeSeparators(runningLock()), running.whyNotMade()));
   return false;
 }
 

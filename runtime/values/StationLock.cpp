@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <optional>
 
@@ -60,9 +61,13 @@ StationLock::~StationLock() { release(); }
 StationLock::Outcome StationLock::take() {
   if (held()) return Outcome::Taken;
   // A lock removed as abandoned may be taken by another station first; then that one holds it.
+  why_ = 0;
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (make()) return Outcome::Taken;
-    if (errno != EEXIST) return Outcome::CannotMake;
+    if (errno != EEXIST) {
+      why_ = errno;
+      return Outcome::CannotMake;
+    }
     switch (clearAbandoned()) {
       case Found::Live: return Outcome::Held;
       case Found::HeldInPlace: return Outcome::Taken;
@@ -99,14 +104,19 @@ bool StationLock::make() {
 StationLock::Found StationLock::clearAbandoned() {
   const QByteArray name = QFile::encodeName(path_);
   struct stat placed {};
-  if (::lstat(name.constData(), &placed) != 0) return errno == ENOENT ? Found::Vanished : Found::Foreign;
-  if (!S_ISREG(placed.st_mode)) return Found::Foreign;
+  // Something in the lock's place that is no lock file is told as the name being taken.
+  const auto foreign = [this](int why) {
+    why_ = why;
+    return Found::Foreign;
+  };
+  if (::lstat(name.constData(), &placed) != 0) return errno == ENOENT ? Found::Vanished : foreign(errno);
+  if (!S_ISREG(placed.st_mode)) return foreign(EEXIST);
   const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? Found::Vanished : Found::Foreign;
+  if (fd < 0) return errno == ENOENT ? Found::Vanished : foreign(errno == ELOOP ? EEXIST : errno);
   struct stat file {};
   if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) {
     ::close(fd);
-    return Found::Foreign;
+    return foreign(EEXIST);
   }
   int locked;
   while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
@@ -142,12 +152,14 @@ StationLock::Found StationLock::clearAbandoned() {
       fd_ = fd;
       return Found::HeldInPlace;
     } else {
-      found = Found::Foreign;
+      found = foreign(errno);
     }
   }
   ::close(fd);
   return found;
 }
+
+QString StationLock::whyNotMade() const { return QString::fromLocal8Bit(std::strerror(why_ ? why_ : EEXIST)); }
 
 void StationLock::release() {
   if (fd_ < 0) return;

@@ -32,6 +32,9 @@ class StationLock {
   StationLock& operator=(const StationLock&) = delete;
 
   Outcome take();
+  // After CannotMake: what the system said (a full disk, a folder without the right to write in it), or
+  // that something else stands in the lock's place.
+  QString whyNotMade() const;
   void release();
   bool held() const { return fd_ >= 0; }
   const QString& path() const { return path_; }
@@ -45,6 +48,7 @@ class StationLock {
 
   QString path_;
   int fd_ = -1;
+  int why_ = 0;  // the system's error of the last CannotMake
 };
 
 }  // namespace rt

@@ -1081,7 +1081,7 @@ TEST_F(Exchange, TheLockOfAKilledImportOfAnotherAccountIsTakenOverAndADirectoryI
   EXPECT_EQ(import(box.path("small.csv"), inOrder({"TUN:Title"}), false), rt::ResponseCancelled);
   EXPECT_EQ(prompts.shown().back().caption, "Import File");
   EXPECT_EQ(prompts.shown().back().text,
-            "The import cannot begin: " + QDir::toNativeSeparators(lock) + " cannot be created.");
+            "The import cannot begin: " + QDir::toNativeSeparators(lock) + " cannot be created: File exists.");
   EXPECT_FALSE(tvp::UndoUnfinishedImport());
   EXPECT_EQ(tvp::Tunavist.records(), 3);
   EXPECT_TRUE(QFileInfo(lock).isDir()) << "what stands in the lock's place stays";

@@ -128,11 +128,12 @@ TEST(StationLock, WhatStandsInTheLocksPlaceOrAFolderThatRefusesItMeansTheLockCan
   const struct {
     const char* name;
     Place place;
+    const char* why;  // as the system says it
   } cases[] = {
-      {"a directory", Place::Directory},
-      {"a link to a file elsewhere", Place::Link},
-      {"a link to nothing", Place::DanglingLink},
-      {"a folder that takes no new files", Place::ReadOnlyFolder},
+      {"a directory", Place::Directory, "File exists"},
+      {"a link to a file elsewhere", Place::Link, "File exists"},
+      {"a link to nothing", Place::DanglingLink, "File exists"},
+      {"a folder that takes no new files", Place::ReadOnlyFolder, "Permission denied"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -161,6 +162,7 @@ TEST(StationLock, WhatStandsInTheLocksPlaceOrAFolderThatRefusesItMeansTheLockCan
       rt::StationLock lock(path);
       EXPECT_EQ(lock.take(), Outcome::CannotMake);
       EXPECT_FALSE(lock.held());
+      EXPECT_EQ(lock.whyNotMade().toStdString(), c.why);
     }
     ::chmod(dir.constData(), 0755);
     EXPECT_EQ(QFileInfo(path).isDir(), c.place == Place::Directory);
