@@ -893,10 +893,14 @@ Table::Sql Table::buildSql(const QString& table) const {
   q.removeWatched = q.remove + QStringLiteral(" AND \"_version\" = ?2");
   q.byRow = select + QStringLiteral(" WHERE \"_id\" = ?");
   q.count = QStringLiteral("SELECT count(*) FROM ") + table;
-  q.keptCount = QStringLiteral("SELECT row_count FROM ") + table.left(table.size() - quoted(sqlTable_).size()) +
-                QStringLiteral("_tables WHERE name = ") + literal(sqlTable_);
-  q.keptDamaged = q.keptCount;
-  q.keptDamaged.replace(QStringLiteral("SELECT row_count"), QStringLiteral("SELECT damaged"));
+  // The numbers the file keeps beside the table's entry in its table list (keepCount).
+  const auto kept = [&](const char* column) {
+    return QStringLiteral("SELECT ") + QLatin1String(column) + QStringLiteral(" FROM ") +
+           table.left(table.size() - quoted(sqlTable_).size()) + QStringLiteral("_tables WHERE name = ") +
+           literal(sqlTable_);
+  };
+  q.keptCount = kept("row_count");
+  q.keptDamaged = kept("damaged");
   for (size_t key = 0; key < layout_.keys().size(); ++key) {
     const KeyDef& k = layout_.keys()[key];
     QStringList eq, keyCols;

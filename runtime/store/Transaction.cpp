@@ -27,7 +27,7 @@ std::vector<Session>& idle() {
 constexpr size_t MaxIdleSessions = 4;
 
 struct Running {
-  const WriteTransaction* owner;
+  WriteTransaction* owner;
   Session session;
   std::vector<std::pair<const Table*, Table::Route>> routes;
   std::unique_ptr<WriteTransaction> write;  // on the session's connection
@@ -152,7 +152,7 @@ void TransactionState::useLongBatch() {
   useLongBatchSettings(r->session.conn->handle(), true);
 }
 
-bool TransactionState::begin(const WriteTransaction& owner, const std::vector<Table*>& tables, int waitMs) {
+bool TransactionState::begin(WriteTransaction& owner, const std::vector<Table*>& tables, int waitMs) {
   settlePaused();
   clearError();
   if (running()) return fail(err::TransactionActive);
@@ -200,7 +200,7 @@ void TransactionState::rollback(const WriteTransaction& owner) {
 void TransactionState::abandon(const Table& t) {
   Running* r = running();
   if (!r || !routeFor(&t)) return;
-  auto* owner = const_cast<WriteTransaction*>(r->owner);
+  WriteTransaction* owner = r->owner;
   owner->open_ = false;
   owner->ended_ = StoreError{err::NotOpen, errorText(err::NotOpen), {}, {}, t.physicalName(), {}};
   r->write->rollback();

@@ -123,7 +123,7 @@ class TransactionState {
   friend class Table;
   friend class WriteTransaction;
   // The transaction of `owner`, over the tables.
-  static bool begin(const WriteTransaction& owner, const std::vector<Table*>& tables, int waitMs);
+  static bool begin(WriteTransaction& owner, const std::vector<Table*>& tables, int waitMs);
   // Commit or roll back the transaction of `owner`; nothing when it is not the one running.
   static bool commit(const WriteTransaction& owner);
   static void rollback(const WriteTransaction& owner);
