@@ -372,15 +372,22 @@ void ControlsAndFieldsWindow::controlSelected(LayoutDesigner& d) {
   if (designer_) designer_->activateWindow();
 }
 
+// The control selected in the designer, if any.
+const LayoutControl* ControlsAndFieldsWindow::selected(const LayoutDesigner* d) {
+  return d && d->IsControlSelected() ? d->control(d->CURRENTBAND, d->CURRENTCONTROL) : nullptr;
+}
+
+ControlsAndFieldsWindow::Shown ControlsAndFieldsWindow::selectionOf(const LayoutDesigner* d) {
+  return selected(d) ? Shown{d, d->CURRENTBAND, d->CURRENTCONTROL} : Shown{};
+}
+
 void ControlsAndFieldsWindow::showSelection(const LayoutDesigner* d) {
-  const LayoutControl* c = d && d->IsControlSelected() ? d->control(d->CURRENTBAND, d->CURRENTCONTROL) : nullptr;
-  shown_ = c ? Shown{d, d->CURRENTBAND, d->CURRENTCONTROL} : Shown{};
-  display(c);
+  shown_ = selectionOf(d);
+  display(selected(d));
 }
 
 void ControlsAndFieldsWindow::follow(const LayoutDesigner* d) {
-  const LayoutControl* c = d && d->IsControlSelected() ? d->control(d->CURRENTBAND, d->CURRENTCONTROL) : nullptr;
-  if ((c ? Shown{d, d->CURRENTBAND, d->CURRENTCONTROL} : Shown{}) != shown_) showSelection(d);
+  if (selectionOf(d) != shown_) showSelection(d);
 }
 
 void ControlsAndFieldsWindow::display(const LayoutControl* c) {

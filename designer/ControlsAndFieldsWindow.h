@@ -100,6 +100,8 @@ class ControlsAndFieldsWindow : public QWidget {
     qint32 band = 0, control = 0;
     bool operator==(const Shown&) const = default;
   } shown_;
+  static const LayoutControl* selected(const LayoutDesigner* designer);
+  static Shown selectionOf(const LayoutDesigner* designer);
   ControlFormat format_;
   bool bold_ = false, italic_ = false, underline_ = false;
   int shownKind_ = 0;
