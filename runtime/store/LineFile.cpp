@@ -1,9 +1,14 @@
 #include "runtime/store/LineFile.h"
 
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
 
 #include "runtime/store/Error.h"
 #include "runtime/values/Paths.h"
@@ -19,7 +24,7 @@ bool failFile(const QFile& f, const QString& path) {
 }  // namespace
 
 LineFile::LineFile(QString name, int width) : name_(std::move(name)), width_(width) {}
-LineFile::~LineFile() = default;
+LineFile::~LineFile() { close(); }
 
 QString LineFile::physicalName() const { return Paths::dataFile(name_); }
 
@@ -34,6 +39,38 @@ bool LineFile::create() {
   return true;
 }
 
+bool LineFile::createAside() {
+  clearError();
+  close();
+  const QFileInfo named(physicalName());
+  target_ = !named.isSymLink() ? named.absoluteFilePath() : named.exists() ? named.canonicalFilePath() : named.symLinkTarget();
+  const QFileInfo target(target_);
+  if (target.exists() && !target.isFile()) return fail(err::InvalidFile, target_);
+  if (target.exists() && !target.isWritable()) return fail(err::AccessDenied, target_);
+  const QString made = target_ + QStringLiteral(".new-") + QString::number(QRandomGenerator::system()->generate64(), 36);
+  auto f = std::make_unique<QFile>(made);
+  if (!f->open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered)) return failFile(*f, target_);
+  file_ = std::move(f);
+  aside_ = made;
+  encoding_ = Encoding::Utf8;
+  start_ = 0;
+  text_ = true;
+  return true;
+}
+
+bool LineFile::keep() {
+  clearError();
+  if (aside_.isEmpty()) return fail(err::NotOpen, physicalName());
+  file_.reset();
+  if (::rename(QFile::encodeName(aside_).constData(), QFile::encodeName(target_).constData()) == 0) {
+    aside_.clear();
+    return true;
+  }
+  const int why = errno;
+  close();
+  return failDriver(QString::number(why), QString::fromLocal8Bit(std::strerror(why)), target_);
+}
+
 bool LineFile::open(bool readOnly, qint64 maxBytes) {
   clearError();
   if (file_) return fail(err::AlreadyOpen, physicalName());
@@ -41,32 +78,73 @@ bool LineFile::open(bool readOnly, qint64 maxBytes) {
   const QString path = physicalName();
   const QFileInfo info(path);
   if (!info.exists()) return fail(err::NotFound, path);
-  if (!RegularFile::open(*f, path, maxBytes, readOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite))
+  // Unbuffered: reading takes blocks of its own, and a line that cannot be written is not kept to be
+  // written later.
+  if (!RegularFile::open(*f, path, maxBytes, (readOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite) | QIODevice::Unbuffered))
     return fail(info.isFile() && info.size() <= maxBytes ? err::AccessDenied : err::InvalidFile, path);
   file_ = std::move(f);
-  // The first bytes tell how the text is written: a byte-order mark, or the NUL beside an ASCII first
-  // character of UTF-16 without one.
-  const QByteArray head = file_->read(3);
-  const auto byte = [&head](qsizetype i) { return i < head.size() ? uchar(head[i]) : 0u; };
-  encoding_ = Encoding::Utf8;
-  start_ = 0;
-  if (head.startsWith("\xEF\xBB\xBF")) {
-    start_ = 3;
-  } else if (head.startsWith("\xFF\xFE") || (byte(0) && byte(0) < 0x80 && head.size() > 1 && !byte(1))) {
-    encoding_ = Encoding::Utf16LE;
-    start_ = head.startsWith("\xFF\xFE") ? 2 : 0;
-  } else if (head.startsWith("\xFE\xFF") || (head.size() > 1 && !byte(0) && byte(1) && byte(1) < 0x80)) {
-    encoding_ = Encoding::Utf16BE;
-    start_ = head.startsWith("\xFE\xFF") ? 2 : 0;
-  }
+  readHead();
   setStart();
   return true;
+}
+
+namespace {
+// What no text begins with: a zip (the documents and sheets of office programs are zips), the older binary
+// office files, PDF, and UTF-32 by its byte-order mark.
+bool knownNonText(QByteArrayView head) {
+  static const QByteArrayView signatures[] = {"PK\x03\x04", "PK\x05\x06", "PK\x07\x08",
+                                              "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", "%PDF-",
+                                              QByteArrayView("\xFF\xFE\0\0", 4), QByteArrayView("\0\0\xFE\xFF", 4)};
+  return std::any_of(std::begin(signatures), std::end(signatures), [&](QByteArrayView s) { return head.startsWith(s); });
+}
+}  // namespace
+
+// The first block tells how the text is written: by a byte-order mark, or, in UTF-16 without one, by the
+// zero bytes of its ASCII characters (commas, quotes, digits, line ends), which stand at odd places in
+// little-endian order and at even ones in big-endian, whatever the first character is. Text holds few
+// control characters; a block with many is no text.
+void LineFile::readHead() {
+  const QByteArray head = file_->read(HeadBytes);
+  encoding_ = Encoding::Utf8;
+  start_ = 0;
+  text_ = !knownNonText(head);
+  if (head.startsWith("\xEF\xBB\xBF")) {
+    start_ = 3;
+  } else if (head.startsWith("\xFF\xFE")) {
+    encoding_ = Encoding::Utf16LE;
+    start_ = 2;
+  } else if (head.startsWith("\xFE\xFF")) {
+    encoding_ = Encoding::Utf16BE;
+    start_ = 2;
+  } else {
+    qsizetype zeros[2] = {0, 0};
+    for (qsizetype i = 0; i + 1 < head.size(); i += 2)
+      for (int k = 0; k < 2; ++k) zeros[k] += head[i + k] == 0;
+    const qsizetype pairs = head.size() / 2;
+    // Zeros at one place in at least one unit of eight, and twice as many as at the other place (where
+    // characters whose low byte is zero put theirs).
+    for (int k = 0; k < 2; ++k)
+      if (zeros[k] > 0 && zeros[k] * 8 >= pairs && zeros[k] > 2 * zeros[1 - k])
+        encoding_ = k == 1 ? Encoding::Utf16LE : Encoding::Utf16BE;
+  }
+  // More than one unit in sixteen a control character other than a tab, a line end or a form feed.
+  const QByteArrayView body = QByteArrayView(head).sliced(start_);
+  const int u = unit();
+  qsizetype units = 0, controls = 0;
+  for (qsizetype i = 0; i + u <= body.size(); i += u, ++units) {
+    const char16_t c = unitAt(body.data() + i);
+    controls += c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r' && c != u'\f';
+  }
+  if (controls * 16 > units) text_ = false;
+  setStart();
 }
 
 void LineFile::close() {
   file_.reset();
   block_.clear();
   at_ = 0;
+  if (!aside_.isEmpty()) QFile::remove(aside_);
+  aside_.clear();
 }
 
 bool LineFile::remove() {
@@ -81,16 +159,26 @@ bool LineFile::append(const QString& line) {
   clearError();
   if (!file_) return fail(err::NotOpen, physicalName());
   const qint64 at = file_->pos();
-  file_->seek(file_->size());
+  const qint64 end = file_->size();
+  file_->seek(end);
   const QString text = cut(line, width_) + QStringLiteral("\r\n");
   QByteArray bytes;
   if (encoding_ == Encoding::Utf8)
     bytes = text.toUtf8();
   else
     bytes = QStringEncoder(encoding_ == Encoding::Utf16LE ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE).encode(text);
-  const bool ok = file_->write(bytes) == bytes.size() && file_->flush();
+  // A write cut short (the disk filled up) is tried on for the rest, which then fails with the reason.
+  qint64 written = 0;
+  for (qint64 n = 0; written < bytes.size(); written += n)
+    if ((n = file_->write(bytes.constData() + written, bytes.size() - written)) <= 0) break;
+  if (written == bytes.size()) {
+    file_->seek(at);
+    return true;
+  }
+  failFile(*file_, physicalName());
+  file_->resize(end);
   file_->seek(at);
-  return ok || failFile(*file_, physicalName());
+  return false;
 }
 
 bool LineFile::next(QString& line) {

@@ -3,7 +3,7 @@
 // CR LF and a last line without an end (and CR alone where the reader asks for it), takes a line that is no
 // UTF-8 as code page 1252, and cuts a line longer than the record to the record's width (without holding
 // more of it). A file another program wrote as UTF-16 (with a byte-order mark of either order, or without one
-// where its first character shows the order) is read and added to as UTF-16; a UTF-8 byte-order mark is no
+// where the zero bytes of its first block show the order) is read and added to as UTF-16; a UTF-8 byte-order mark is no
 // part of the first line. Only a regular file is opened or created over: the names come from the user and
 // from data.
 #include <QByteArrayView>
@@ -28,13 +28,24 @@ class LineFile {
   QString physicalName() const;
 
   bool create();   // an empty file (an existing one is emptied); leaves it closed; 36 when no regular file
+  // A file made whole before it takes the name: made empty under a name of its own beside the file (beside
+  // the file a link names) and opened; keep() then gives it the name, replacing a file there, and close()
+  // removes it. 36 when the name is that of no regular file, 5 when the file there may not be written.
+  bool createAside();
+  bool keep();
   // 2 when missing, 36 when no regular file (or one larger than maxBytes), 52 when already open.
   bool open(bool readOnly = false, qint64 maxBytes = RegularFile::AnySize);
   bool isOpen() const { return file_ != nullptr; }
+  // Whether the file opened looks like text by its first block: false for an archive (as office programs'
+  // documents and sheets are), an older binary office file, a PDF, UTF-32, or a block of many control
+  // characters.
+  bool isText() const { return text_; }
   void close();
   bool remove();   // deletes the file (closing it first)
 
-  bool append(const QString& line);  // adds one line at the end, cut to the width
+  // Adds one line at the end, cut to the width; a line not written whole (a full disk) leaves nothing of
+  // itself, so that the same line can be added again.
+  bool append(const QString& line);
   bool next(QString& line);          // the next line from the start; 33 at the end
   // The next line cut one character past the width (so a longer line shows as longer) and its end as
   // written: "\r\n", "\n", or empty for a last line without one; 33 at the end.
@@ -53,6 +64,8 @@ class LineFile {
 
  private:
   enum class Encoding { Utf8, Utf16LE, Utf16BE };
+  static constexpr qint64 HeadBytes = 4096;
+  void readHead();
   QByteArray readLine(qint64 keep, QString& ending);
   bool refill();
   int unit() const { return encoding_ == Encoding::Utf8 ? 1 : 2; }
@@ -70,6 +83,9 @@ class LineFile {
   bool crEnds_ = false;
   Encoding encoding_ = Encoding::Utf8;
   qint64 start_ = 0;  // of the first line, past a byte-order mark
+  QString aside_;     // the file being made by createAside(), until kept or closed
+  QString target_;    // the name it takes
+  bool text_ = true;
 };
 
 }  // namespace rt

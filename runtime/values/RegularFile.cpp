@@ -31,7 +31,8 @@ bool RegularFile::open(QFile& file, const QString& name, qint64 maxBytes, QIODev
   }
   // Back to waiting reads and writes, as the file's users expect of a regular file.
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return file.open(fd, writing ? QIODevice::ReadWrite : QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+  return file.open(fd, (writing ? QIODevice::ReadWrite : QIODevice::ReadOnly) | (mode & QIODevice::Unbuffered),
+                   QFileDevice::AutoCloseHandle);
 }
 
 std::optional<QByteArray> RegularFile::read(const QString& name, qint64 maxBytes) {

@@ -22,8 +22,8 @@ class RegularFile {
   // empty otherwise. For names handed to code that opens the file itself.
   static QString path(const QString& name, qint64 maxBytes = AnySize);
   // Opens the file on those terms (for reading, or reading and writing; writing with Truncate makes a file
-  // that is not there and empties one that is). The test is made on the file as opened, so a name swapped
-  // for a pipe after a check cannot stall the open.
+  // that is not there and empties one that is; Unbuffered is kept). The test is made on the file as opened,
+  // so a name swapped for a pipe after a check cannot stall the open.
   static bool open(QFile& file, const QString& name, qint64 maxBytes = AnySize,
                    QIODevice::OpenMode mode = QIODevice::ReadOnly);
   // The whole content, when the file can be opened on those terms.

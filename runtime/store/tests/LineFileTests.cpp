@@ -129,3 +129,57 @@ TEST(LineFile, TextOfOtherProgramsIsReadByItsByteOrderMarkAndAddedToInItsOwnEnco
   EXPECT_TRUE(line.startsWith("two")) << line.toStdString();
   EXPECT_FALSE(cut.next(line));
 }
+
+// The first block of a file tells how its text is written where no byte-order mark does, and whether it is
+// text at all: UTF-16 by the zero bytes of its ASCII characters, at odd places in little-endian order and at
+// even ones in big-endian, whatever the first character is (one whose low byte is zero among them); a NUL
+// or two in UTF-8 leaves it UTF-8 text; an archive (as office programs' documents are), an older office
+// file, a PDF, UTF-32 and a block of many control bytes are no text, whatever their first line holds.
+TEST(LineFile, TheFirstBlockTellsUnmarkedUtf16AndWhatIsNoText) {
+  rt::test::Sandbox box;
+  const auto utf16 = [](QStringConverter::Encoding e, const QString& s) { return QByteArray(QStringEncoder(e).encode(s)); };
+  const QString accented = "\u00c9mile \u00d8rkester,\u00d8nske,3\r\n\u00c5ngstr\u00f6m,\"\u00c6ble\",4\r\n";
+  const QString han = "\u4e00\u4e8c\u4e09,\"\u56db\u4e94\",6\r\n\u4e00,\u4e00\u4e00,7\r\n";
+  QByteArray binary;
+  for (int i = 0; i < 2048; ++i) binary += char((i * 37 + 11) % 256);
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    QString first;  // the first line read
+    bool text;
+  } cases[] = {
+      {"UTF-16 LE without a mark, an accented letter first", utf16(QStringConverter::Utf16LE, accented),
+       "\u00c9mile \u00d8rkester,\u00d8nske,3", true},
+      {"UTF-16 BE without a mark, an accented letter first", utf16(QStringConverter::Utf16BE, accented),
+       "\u00c9mile \u00d8rkester,\u00d8nske,3", true},
+      {"UTF-16 LE without a mark, characters with a zero low byte", utf16(QStringConverter::Utf16LE, han),
+       "\u4e00\u4e8c\u4e09,\"\u56db\u4e94\",6", true},
+      {"UTF-16 BE without a mark, characters with a zero low byte", utf16(QStringConverter::Utf16BE, han),
+       "\u4e00\u4e8c\u4e09,\"\u56db\u4e94\",6", true},
+      {"UTF-8 with a NUL inside a line", QByteArray("Bj\xC3\xB6rk,J\xC3\xB3ga,Homo") + '\0' + "genic\r\nSigur,Takk,1\r\n",
+       QString("Bj\u00f6rk,J\u00f3ga,Homo") + QChar(0) + "genic", true},
+      {"code page 1252 with tabs and a form feed", "Caf\xE9\t\x80\f,1\r\n", "Caf\u00e9\t\u20ac\f,1", true},
+      {"a zip whose first entry is stored", QByteArray("PK\x03\x04\x0A\0\0\0\0\0mimetype", 18) + "application/zip", {}, false},
+      {"a zip whose first entry is deflated", QByteArray("PK\x03\x04\x14\0\0\0\x08\0", 10) + binary, {}, false},
+      {"an empty zip", QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'), {}, false},
+      {"an older office file", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'), {}, false},
+      {"a PDF", "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\n", {}, false},
+      {"UTF-32 LE with its mark", "\xFF\xFE" + QByteArray(2, '\0') + QByteArray("a\0\0\0,\0\0\0b\0\0\0\r\0\0\0\n\0\0\0", 20), {}, false},
+      {"UTF-32 BE with its mark", QByteArray("\0\0\xFE\xFF\0\0\0a\0\0\0,\0\0\0b", 16), {}, false},
+      {"UTF-32 LE without a mark", QByteArray("a\0\0\0,\0\0\0b\0\0\0\r\0\0\0\n\0\0\0", 20), {}, false},
+      {"UTF-32 BE without a mark", QByteArray("\0\0\0a\0\0\0,\0\0\0b\0\0\0\r\0\0\0\n", 20), {}, false},
+      {"bytes of every value", binary, {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    box.writeFile("in.csv", c.bytes);
+    rt::LineFile f("in.csv", 200);
+    ASSERT_TRUE(f.open(true));
+    EXPECT_EQ(f.isText(), c.text);
+    QString line;
+    if (c.text) {
+      ASSERT_TRUE(f.next(line));
+      EXPECT_EQ(line, c.first);
+    }
+  }
+}
