@@ -297,6 +297,14 @@ bool SongImport::fetch() {
                   QStringLiteral("Line %1: a quoted field has no closing quote; it was read to the end of its line.")
                       .arg(in_.lineNumber()),
                   QStringLiteral("Line %1").arg(in_.lineNumber()));
+  // A NUL is no character a song's text can hold (nor one anybody typed): it is left out, and the characters
+  // around it are stored as the file gives them.
+  if (in_.heldNul())
+    messages_.add(QStringLiteral("nul"),
+                  QStringLiteral("Line %1 holds a NUL character (a zero byte), which no text of a song can hold; it was "
+                                 "left out, and the rest of the record was imported.")
+                      .arg(in_.lineNumber()),
+                  QStringLiteral("Line %1").arg(in_.lineNumber()));
   return true;
 }
 
@@ -764,9 +772,9 @@ bool commaSeparated(const CsvImport& in) {
 }
 
 // A file that is no text (the sheet chosen instead of the text saved from it, text of four bytes a
-// character) holds NUL characters in its first line: it is told so before anything is imported.
+// character) is told so before anything is imported, by what its first block holds.
 bool readableText(const CsvImport& in) {
-  if (!in.line().contains(QChar(0))) return true;
+  if (in.isText()) return true;
   rt::messageBox(QStringLiteral("Import File"),
                  QStringLiteral("%1 is not a text file the import can read. Nothing was imported; save it as "
                                 "comma-separated text (in UTF-8, UTF-16 or the Windows character set) and import "
@@ -783,7 +791,7 @@ void AssignImportFields(rt::Invocation how) {
   auto in = std::make_unique<CsvImport>();
   const qint64 size = in->ImportOpenFile(QString());
   ImportAssignment assignment;
-  if (size == 0 || !assignment.load(*in) || !readableText(*in) || !commaSeparated(*in)) {
+  if (size == 0 || !readableText(*in) || !assignment.load(*in) || !commaSeparated(*in)) {
     in->ImportCloseFile();
     ReleaseTable(Tunavist);
     ReleaseTable(Categories);

@@ -218,6 +218,7 @@ bool CsvImport::physical(QString& text, QString& ending) {
 qint64 CsvImport::ImportReadLine() {
   const qint64 before = file_.offset();
   fault_ = Fault::None;
+  nul_ = false;
   position_ = -1;
   line_.clear();
   lineNumber_ = nextLine_;
@@ -248,6 +249,8 @@ qint64 CsvImport::ImportReadLine() {
     fault_ = Fault::TooLong;
     line_.clear();
   }
+  nul_ = line_.contains(QChar(0));
+  if (nul_) line_.remove(QChar(0));
   position_ = 0;
   return file_.offset() - before;
 }

@@ -96,6 +96,11 @@ class CsvImport {
   // What was wrong with the record just read, and the file line it began on (from 1). A record too long
   // for the line holds no fields.
   Fault fault() const { return fault_; }
+  // Whether the record just read held NUL characters (zero bytes), which it no longer holds: no text of a
+  // song can hold one, and the characters around it are as the file gives them.
+  bool heldNul() const { return nul_; }
+  // Whether the file looks like text by its first block (rt::LineFile::isText).
+  bool isText() const { return file_.isText(); }
   int lineNumber() const { return lineNumber_; }
   qint64 bytesRead() const { return file_.offset(); }
 
@@ -109,6 +114,7 @@ class CsvImport {
   int position_ = -1;  // of the next field in line_; -1 when there is none
   bool converted_ = false;
   Fault fault_ = Fault::None;
+  bool nul_ = false;
   int lineNumber_ = 0;
   int nextLine_ = 1;
   enum class Scan { FieldStart, Plain, Quoted, QuoteSeen } scan_ = Scan::FieldStart;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QStringEncoder>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -719,9 +720,14 @@ TEST_F(Exchange, AFileSeparatedByAnotherCharacterIsToldAndNothingIsImported) {
 }
 
 // A file that is no text the import reads (the sheet chosen instead of the text saved from it, text of four
-// bytes a character) is told before anything is imported, and the window never opens.
+// bytes a character) is told before anything is imported, and the window never opens: zips of each kind (a
+// sheet LibreOffice saved, one whose first entry is stored, as office programs store their "mimetype", one
+// whose first entry is deflated, a workbook in the Office Open XML layout), an older office file, a PDF,
+// UTF-32 with and without its mark, and a compressed file told by its control bytes (see
+// tests/data/make_csv_fixtures.py).
 TEST_F(Exchange, AFileThatIsNoTextTheImportReadsIsToldAndNothingIsImported) {
-  for (const char* file : {"calc-sheet.ods", "utf32.csv"}) {
+  for (const char* file : {"calc-sheet.ods", "zip-stored-first.csv", "zip-deflated-first.csv", "sheet.xlsx",
+                           "old-office.xls", "document.pdf", "utf32.csv", "utf32-be-unmarked.csv", "excel.csv.gz"}) {
     const QString path = QStringLiteral(TVP_TEST_DATA "/") + file;
     prompts.answerFile(path).answer(rt::ButtonOk);
     tvp::AssignImportFields(rt::Invocation::Called);
@@ -732,6 +738,63 @@ TEST_F(Exchange, AFileThatIsNoTextTheImportReadsIsToldAndNothingIsImported) {
                      "text (in UTF-8, UTF-16 or the Windows character set) and import that file.");
   }
   EXPECT_EQ(tvp::Tunavist.records(), 0);
+}
+
+// UTF-16 without a byte-order mark whose first character is no ASCII one, in either order: the window opens
+// with the file's first record, and the songs come in as written.
+TEST_F(Exchange, UnmarkedUtf16ThatBeginsWithAnAccentedLetterIsRead) {
+  tvp::registerToolsProcedures();
+  for (const char* file : {"utf16-le-unmarked-accent.csv", "utf16-be-unmarked-accent.csv"}) {
+    SCOPED_TRACE(file);
+    const QString path = QStringLiteral(TVP_TEST_DATA "/") + file;
+    const qint32 first = qint32(tvp::Tunavist.records()) + 1;
+    prompts.answerFile(path).answer(rt::ButtonNo);
+    QStringList shown;
+    rt::test::onNextModal([&](QDialog* d) {
+      auto* fields = d->findChild<QTreeWidget*>("ImportFields");
+      auto* targets = d->findChild<QTreeWidget*>("Targets");
+      for (int i = 0; i < fields->topLevelItemCount(); ++i) shown << fields->topLevelItem(i)->text(2);
+      for (const auto& [target, field] : {std::pair{"TUN:Artist", 0}, {"TUN:Title", 1}, {"TUN:TrackNumber", 2}}) {
+        QTreeWidgetItem* row = targets->findItems(target, Qt::MatchExactly).value(0);
+        targets->scrollToItem(row);
+        rt::test::clickOn(targets->viewport(), targets->visualItemRect(row).center());
+        rt::test::clickOn(fields->viewport(), fields->visualItemRect(fields->topLevelItem(field)).center());
+        rt::test::click(d, "Assign");
+      }
+      rt::test::click(d, "OK");
+      if (!rt::test::waitUntil([d] { return !d->isVisible(); }, 2000)) d->reject();
+    });
+    tvp::AssignImportFields(rt::Invocation::Called);
+    EXPECT_EQ(shown, QStringList({"\u00c9mile \u00d8rkester", "\u00d8nske", "3"}));
+    QStringList stored;
+    for (const TunavistRecord& s : all<TunavistRecord>(tvp::Tunavist, TunavistRecord::KeyID))
+      if (s.ID >= first) stored << s.Artist.text() + "|" + s.Title.text() + "|" + QString::number(s.TrackNumber);
+    EXPECT_EQ(stored, QStringList({"\u00c9mile \u00d8rkester|\u00d8nske|3", "\u00c5ngstr\u00f6m|\u00c6ble, \"r\u00f8d\"|4"}));
+    EXPECT_TRUE(prompts.done());
+  }
+}
+
+// A NUL inside a line (a zero byte in UTF-8, a zero character in UTF-16) is left out of the text, which keeps
+// the characters around it; the line is named at the end, and the records after it come in.
+TEST_F(Exchange, ANulInsideALineIsLeftOutAndTheLineNamed) {
+  const QString utf16 = "TUN:Artist,TUN:Title,TUN:Album\r\nBj\u00f6rk,J\u00f3ga,Homo" + QString(QChar(0)) +
+                        "genic\r\nSigur R\u00f3s,Hopp\u00edpolla,Takk\r\n";
+  box.writeFile("nul-utf16.csv", "\xFF\xFE" + QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(utf16)));
+  for (const QString& path : {QStringLiteral(TVP_TEST_DATA "/nul.csv"), box.path("nul-utf16.csv")}) {
+    SCOPED_TRACE(path.toStdString());
+    const qint32 first = qint32(tvp::Tunavist.records()) + 1;
+    const size_t before = prompts.shown().size();
+    prompts.answer(rt::ButtonOk);
+    EXPECT_EQ(import(path, [](ImportAssignment& a) { a.autoAssign(); }), rt::ResponseCompleted);
+    QStringList stored;
+    for (const TunavistRecord& s : all<TunavistRecord>(tvp::Tunavist, TunavistRecord::KeyID))
+      if (s.ID >= first) stored << s.Artist.text() + "|" + s.Title.text() + "|" + s.Album.text();
+    EXPECT_EQ(stored, QStringList({"Bj\u00f6rk|J\u00f3ga|Homogenic", "Sigur R\u00f3s|Hopp\u00edpolla|Takk"}));
+    ASSERT_EQ(prompts.shown().size(), before + 2);
+    EXPECT_EQ(prompts.shown()[before].caption, "Import File");
+    EXPECT_EQ(prompts.shown()[before].text, "Line 2 holds a NUL character (a zero byte), which no text of a song can "
+                                            "hold; it was left out, and the rest of the record was imported.");
+  }
 }
 
 TEST_F(Exchange, ACancelledImportKeepsTheSongsAddedAndAsksNothing) {

@@ -74,3 +74,89 @@ with open("unclosed.csv", "w", newline="", encoding="utf-8") as f:
     f.write('One,First,,1\r\n')
     f.write('Two,"Second,,2\r\n')
     f.write('Three,Third,,3\r\n')
+
+# UTF-16 without a byte-order mark whose first character is no ASCII one, in both orders, with no header.
+ACCENTS = [["Émile Ørkester", "Ønske", "3"], ["Ångström", "Æble, \"rød\"", "4"]]
+write("utf16-le-unmarked-accent.csv", ACCENTS, encoding="utf-16-le", dialect="excel")
+write("utf16-be-unmarked-accent.csv", ACCENTS, encoding="utf-16-be", dialect="excel")
+# UTF-32 without its mark.
+write("utf32-be-unmarked.csv", [HEADER] + ROWS, encoding="utf-32-be", dialect="excel")
+
+# A NUL byte inside a UTF-8 line, as a damaged file or a careless program leaves one: written by hand, as the
+# csv module writes no NUL.
+with open("nul.csv", "wb") as f:
+    f.write("TUN:Artist,TUN:Title,TUN:Album\r\nBjörk,Jóga,Homo\0genic\r\nSigur Rós,Hoppípolla,Takk\r\n".encode())
+
+# Files that are no text, chosen in the import in place of the text saved from them. Sheets and documents
+# of office programs are zips: one whose first entry is stored uncompressed, as office programs store the
+# "mimetype" entry, made with Info-ZIP's zip exactly as `zip -X -0 f.csv mimetype; zip -X -9 f.csv
+# content.xml` makes it; one whose first entry is deflated; and a workbook laid out as office programs
+# write one in the Office Open XML format ([Content_Types].xml first, every entry deflated). (calc-sheet.ods
+# is a sheet LibreOffice Calc saved.)
+import os
+import shutil
+import subprocess
+import tempfile
+import zipfile
+import gzip
+
+CONTENT = ('<?xml version="1.0" encoding="UTF-8"?>\n<office:document-content '
+           'xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"><office:body><office:spreadsheet>'
+           + "".join('<table:table-row><table:table-cell office:value-type="string"><text:p>%s</text:p>'
+                     '</table:table-cell></table:table-row>' % r[0] for r in ROWS * 20)
+           + '</office:spreadsheet></office:body></office:document-content>\n')
+if shutil.which("zip"):
+    with tempfile.TemporaryDirectory() as d:
+        with open(os.path.join(d, "mimetype"), "w") as f:
+            f.write("application/vnd.oasis.opendocument.spreadsheet")
+        with open(os.path.join(d, "content.xml"), "w") as f:
+            f.write(CONTENT)
+        for name in ("mimetype", "content.xml"):
+            os.utime(os.path.join(d, name), (1700000000, 1700000000))
+        target = os.path.abspath("zip-stored-first.csv")
+        if os.path.exists(target):
+            os.remove(target)
+        subprocess.run(["zip", "-q", "-X", "-0", target, "mimetype"], cwd=d, check=True)
+        subprocess.run(["zip", "-q", "-X", "-9", target, "content.xml"], cwd=d, check=True)
+
+
+def zipped(name, entries):
+    with zipfile.ZipFile(name, "w") as z:
+        for entry, text in entries:
+            z.writestr(zipfile.ZipInfo(entry, (2023, 11, 14, 22, 13, 20)), text, compress_type=zipfile.ZIP_DEFLATED)
+
+
+zipped("zip-deflated-first.csv", [("content.xml", CONTENT), ("mimetype", "application/zip")])
+zipped("sheet.xlsx", [
+    ("[Content_Types].xml", '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<Types xmlns="http://schemas.'
+     'openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.'
+     'openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override '
+     'PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.'
+     'main+xml"/><Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-'
+     'officedocument.spreadsheetml.worksheet+xml"/></Types>'),
+    ("_rels/.rels", '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<Relationships xmlns="http://schemas.'
+     'openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/'
+     'officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>'),
+    ("xl/workbook.xml", '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<workbook xmlns="http://schemas.'
+     'openxmlformats.org/spreadsheetml/2006/main"><sheets><sheet name="Songs" sheetId="1" r:id="rId1" '
+     'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"/></sheets></workbook>'),
+    ("xl/worksheets/sheet1.xml", '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<worksheet xmlns="http://'
+     'schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>'
+     + "".join('<row r="%d"><c r="A%d" t="inlineStr"><is><t>%s</t></is></c></row>' % (i + 1, i + 1, r[0])
+               for i, r in enumerate(ROWS * 20)) + '</sheetData></worksheet>'),
+])
+
+# The older binary office files: a compound file, whose header (signature, version 3, little-endian byte
+# order, 512-byte sectors) and first sectors are what such a sheet begins with.
+header = (bytes.fromhex("D0CF11E0A1B11AE1") + bytes(16) + bytes.fromhex("3E000300FEFF0900060000000000000000000000")
+          + (1).to_bytes(4, "little") + (1).to_bytes(4, "little") + bytes(4) + (4096).to_bytes(4, "little")
+          + (0xFFFFFFFE).to_bytes(4, "little") + bytes(4) + (0xFFFFFFFE).to_bytes(4, "little") + bytes(4)
+          + (0).to_bytes(4, "little") + b"\xff" * 436)
+with open("old-office.xls", "wb") as f:
+    f.write(header + (b"\xfd\xff\xff\xff" + b"\xff" * 508) + "Root Entry".encode("utf-16-le") + bytes(1002))
+with open("document.pdf", "wb") as f:
+    f.write(b"%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+            b"2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n")
+# A compressed file of no kind named above: told by its many control bytes.
+with open("excel.csv", "rb") as source, gzip.GzipFile("excel.csv.gz", "wb", mtime=0) as z:
+    z.write(source.read() * 40)
