@@ -24,6 +24,7 @@
 #include "tools/CsvExchange.h"
 #include "tools/EnterPicture.h"
 #include "tools/ExportFields.h"
+#include "tools/SongTimes.h"
 
 namespace tvp {
 namespace {
@@ -447,35 +448,48 @@ void SongImport::findCategory(const QString& text) {
   added_ << id;
 }
 
-// Song times come as a time value, as h:mm:ss, or as minutes and seconds (3:45, 25:10); blank is no time.
-// A plain number below 24 is minutes, any other plain number a time value. False when the text is none of
-// these, and for a number with a fraction, which could mean minutes and seconds or a part of a minute
-// (3.5): it is stored as the minutes rule reads it, and told.
+// A song time read by a formatting picture is the value the picture gives; any other as readSongTime reads
+// it, a reading the user may not expect named at the end. False when the text is no song time.
 bool SongImport::time(const QString& text, const QString& picture) {
-  static const QRegularExpression minutesAndSeconds(QStringLiteral("^([0-9]{1,5}):([0-5]?[0-9])$"));
   TunavistRecord& song = TUN();
-  const QString hms = QStringLiteral("@T4");
-  bool read = true;
-  QRegularExpressionMatch m;
   if (classOfPicture(picture) == PictureClass::Formatting) {
     song.Time = qint32(rt::Value(text).toInt());
-    read = song.Time != 0;
-  } else if (rt::isBlank(text)) {
-    song.Time = 0;
-  } else if ((m = minutesAndSeconds.match(rt::trimmed(text))).hasMatch()) {
-    song.Time = (m.captured(1).toInt() * 60 + m.captured(2).toInt()) * 100 + 1;
-  } else if (text.count(QLatin1Char(':')) >= 2) {
-    song.Time = qint32(rt::deformatPicture(text, hms).toInt());
-    read = song.Time != 0;
-  } else {
-    const qint64 value = rt::Value(text).toInt();
-    song.Time = qint32(value < 24 ? rt::deformatPicture(text, hms).toInt() / 60 + 1 : value);
-    qint64 whole = 0;
-    read = readAsNumber(text, picture) && plainWholeNumber(text, whole);
+    const bool read = song.Time != 0;
+    // 0:00:00 is how a song without a time goes out.
+    if (song.Time == 1) song.Time = 0;
+    return read;
   }
-  // 0:00:00 is how a song without a time goes out.
-  if (song.Time == 1) song.Time = 0;
-  return read;
+  const SongTimeReading r = readSongTime(text);
+  song.Time = r.time;
+  const QString hms = QStringLiteral("@T4");
+  const QString value = rt::clip(rt::cut(rt::trimmed(text), 40));
+  const QString stored = rt::formatPicture(rt::Value(r.time), hms);
+  QString kind, reading;
+  switch (r.how) {
+    case SongTimeReading::Plain:
+    case SongTimeReading::Unread: return r.how == SongTimeReading::Plain;
+    case SongTimeReading::Minutes:
+      kind = QStringLiteral("minutes");
+      reading = QStringLiteral("was read as minutes and seconds typed as %1, which a spreadsheet writes as a time of "
+                               "day; %2 was stored.")
+                    .arg(r.typed, stored);
+      break;
+    case SongTimeReading::Hours:
+      kind = QStringLiteral("hours");
+      reading = QStringLiteral("was read as hours, minutes and seconds; %1 was stored. Minutes and seconds typed as "
+                               "%2 would be %3.")
+                    .arg(stored, r.typed, rt::formatPicture(rt::Value(r.other), hms));
+      break;
+    case SongTimeReading::DayFraction:
+      kind = QStringLiteral("day");
+      reading = QStringLiteral("was read as a fraction of a day, as a spreadsheet writes a time of day; %1 was "
+                               "stored.")
+                    .arg(stored);
+      break;
+  }
+  messages_.add(kind, QStringLiteral("Line %1: TUN:Time \"%2\" ").arg(in_.lineNumber()).arg(value) + reading,
+                QStringLiteral("Line %1: TUN:Time \"%2\", %3 stored").arg(in_.lineNumber()).arg(value, stored));
+  return true;
 }
 
 // A date field read as text that is no plain number is a date: written the ISO way (2001-02-03), or as the

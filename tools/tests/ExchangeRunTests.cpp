@@ -561,11 +561,14 @@ TEST_F(Exchange, FilesWrittenByOtherProgramsComeInRecordForRecord) {
 }
 
 // A sheet LibreOffice Calc saved as "Unicode" text, chosen in the import: the window shows its fields as
-// the sheet holds them, Auto assigns each by its header, and the songs come in as the sheet's, the one time
-// the import cannot be sure of told at the end.
+// the sheet holds them, Auto assigns each by its header, and the songs come in as the sheet's, the song
+// times it took for clock times and the one time the import cannot be sure of told at the end.
 TEST_F(Exchange, AUnicodeFileShowsInTheWindowAsWrittenAndAutoAssignsIt) {
   tvp::registerToolsProcedures();
-  prompts.answerFile(QStringLiteral(TVP_TEST_DATA "/calc-unicode.csv")).answer(rt::ButtonOk).answer(rt::ButtonNo);
+  prompts.answerFile(QStringLiteral(TVP_TEST_DATA "/calc-unicode.csv"))
+      .answer(rt::ButtonOk)
+      .answer(rt::ButtonOk)
+      .answer(rt::ButtonNo);
   QStringList header, first, assigned;
   rt::test::onNextModal([&](QDialog* d) {
     auto* fields = d->findChild<QTreeWidget*>("ImportFields");
@@ -591,9 +594,11 @@ TEST_F(Exchange, AUnicodeFileShowsInTheWindowAsWrittenAndAutoAssignsIt) {
   EXPECT_EQ(stored.size(), 7);
   EXPECT_EQ(stored.value(0), "Bj\u00f6rk/J\u00f3ga");
   EXPECT_EQ(stored.value(6), "Se\u00f1or Coconut/Smooth Operator");
+  EXPECT_EQ(song(1).Time, (5 * 60 + 5) * 100 + 1);
   EXPECT_TRUE(prompts.done());
-  ASSERT_GE(prompts.shown().size(), 2u);
-  EXPECT_TRUE(prompts.shown()[1].text.startsWith("Line 8: TUN:Time \"3.5\" could not be read"));
+  ASSERT_GE(prompts.shown().size(), 3u);
+  EXPECT_TRUE(prompts.shown()[1].text.startsWith("Line 2: TUN:Time \"05:05:00 AM\" was read as minutes and seconds"));
+  EXPECT_TRUE(prompts.shown()[2].text.startsWith("Line 8: TUN:Time \"3.5\" could not be read"));
 }
 
 // A file of tab-separated fields is one field a line: Auto finds no name of a song field in it.
@@ -611,7 +616,8 @@ TEST_F(Exchange, ATabSeparatedFileIsOneFieldALine) {
 
 // Dates, song times and values no reading makes sense of, in files written by Python's csv module and as
 // a spreadsheet saves them (see tests/data/make_csv_fixtures.py), each imported with its header by Auto:
-// the values stored, and the one message at the end naming each value that could not be read.
+// the values stored, and the messages at the end naming each value that could not be read and each song
+// time read in a way the user may not expect (one message for each kind).
 TEST_F(Exchange, DatesAndTimesAsOtherProgramsWriteThemAreReadAndWhatCannotBeReadIsNamed) {
   const auto day = [](int y, int m, int d) { return QString::number(rt::dayNumber(QDate(y, m, d))); };
   const auto time = [](int h, int m, int s) { return QString::number(((h * 60 + m) * 60 + s) * 100 + 1); };
@@ -620,7 +626,7 @@ TEST_F(Exchange, DatesAndTimesAsOtherProgramsWriteThemAreReadAndWhatCannotBeRead
     const char* file;
     QStringList fields;  // shown after the title of each song
     QStringList songs;
-    QString message;
+    QStringList messages;
   } cases[] = {
       {"iso-dates.csv",
        {"ReleaseDate", "LastPlayed"},
@@ -635,34 +641,51 @@ TEST_F(Exchange, DatesAndTimesAsOtherProgramsWriteThemAreReadAndWhatCannotBeRead
        {"ReleaseDate", "LastPlayed", "Time", "TrackNumber"},
        {"Good|" + iso + "|" + iso + "|" + time(0, 3, 45) + "|7", "Bad date|2001|0|0|1", "Bad time|0|0|0|2",
         "Bad number|0|0|0|0", "Half number|0|0|0|12"},
-       "Line 3: TUN:ReleaseDate \"2001-02-30\" could not be read; 2001 was stored, and the rest of the record was "
-       "imported.\r\rThe same for 4 more:\rLine 3: TUN:LastPlayed \"some day\", 0 stored\rLine 4: TUN:Time "
-       "\"long\", 0 stored\rLine 5: TUN:TrackNumber \"seven\", 0 stored\rLine 6: TUN:TrackNumber \"12b\", 12 stored"},
-      // A sheet LibreOffice Calc saved as "Unicode" text (UTF-16 with its mark): song times it took for clock
-      // times, ISO dates, categories by name, and a time typed as 3.5, which the minutes rule reads as 3:05
-      // though it may mean three and a half minutes.
+       {"Line 3: TUN:ReleaseDate \"2001-02-30\" could not be read; 2001 was stored, and the rest of the record was "
+        "imported.\r\rThe same for 4 more:\rLine 3: TUN:LastPlayed \"some day\", 0 stored\rLine 4: TUN:Time "
+        "\"long\", 0 stored\rLine 5: TUN:TrackNumber \"seven\", 0 stored\rLine 6: TUN:TrackNumber \"12b\", 12 stored"}},
+      // A sheet LibreOffice Calc saved as "Unicode" text (UTF-16 with its mark): song times typed as minutes
+      // and seconds, which it took for clock times (5:05 saved as 05:05:00 AM), ISO dates, categories by name,
+      // and a time typed as 3.5, which the minutes rule reads as 3:05 though it may mean three and a half
+      // minutes.
       {"calc-unicode.csv",
        {"Artist", "Album", "Time", "ReleaseDate", "TrackNumber"},
-       {"J\u00f3ga|Bj\u00f6rk|Homogenic|" + time(5, 5, 0) + "|" + day(1997, 9, 22) + "|3",
-        "So What|Miles Davis|Kind of Blue|" + time(9, 22, 0) + "|" + day(1959, 8, 17) + "|1",
-        "Eres|Caf\u00e9 Tacvba|Cuatro Caminos|" + time(4, 37, 0) + "|" + day(2003, 6, 3) + "|2",
-        "Hopp\u00edpolla|Sigur R\u00f3s|Takk...|" + time(4, 28, 0) + "|" + day(2005, 9, 12) + "|2",
-        "Ace of Spades|Mot\u00f6rhead|Ace of Spades|" + time(2, 49, 0) + "|" + day(1980, 11, 8) + "|1",
-        "Le temps de l'amour|Fran\u00e7oise Hardy|Fran\u00e7oise Hardy|" + time(2, 26, 0) + "|" + day(1962, 11, 1) + "|4",
+       {"J\u00f3ga|Bj\u00f6rk|Homogenic|" + time(0, 5, 5) + "|" + day(1997, 9, 22) + "|3",
+        "So What|Miles Davis|Kind of Blue|" + time(0, 9, 22) + "|" + day(1959, 8, 17) + "|1",
+        "Eres|Caf\u00e9 Tacvba|Cuatro Caminos|" + time(0, 4, 37) + "|" + day(2003, 6, 3) + "|2",
+        "Hopp\u00edpolla|Sigur R\u00f3s|Takk...|" + time(0, 4, 28) + "|" + day(2005, 9, 12) + "|2",
+        "Ace of Spades|Mot\u00f6rhead|Ace of Spades|" + time(0, 2, 49) + "|" + day(1980, 11, 8) + "|1",
+        "Le temps de l'amour|Fran\u00e7oise Hardy|Fran\u00e7oise Hardy|" + time(0, 2, 26) + "|" + day(1962, 11, 1) + "|4",
         "Smooth Operator|Se\u00f1or Coconut|Fiesta Songs|" + time(0, 3, 5) + "|" + day(2003, 1, 1) + "|5"},
-       "Line 8: TUN:Time \"3.5\" could not be read; 0:03:05 was stored, and the rest of the record was imported."},
-      // Clock times a spreadsheet made of song times typed as 0:03:45.
+       {"Line 2: TUN:Time \"05:05:00 AM\" was read as minutes and seconds typed as 5:05, which a spreadsheet writes "
+        "as a time of day; 0:05:05 was stored.\r\rThe same for 5 more:\rLine 3: TUN:Time \"09:22:00 AM\", 0:09:22 "
+        "stored\rLine 4: TUN:Time \"04:37:00 AM\", 0:04:37 stored\rLine 5: TUN:Time \"04:28:00 AM\", 0:04:28 "
+        "stored\rLine 6: TUN:Time \"02:49:00 AM\", 0:02:49 stored\rLine 7: TUN:Time \"02:26:00 AM\", 0:02:26 stored",
+        "Line 8: TUN:Time \"3.5\" could not be read; 0:03:05 was stored, and the rest of the record was imported."}},
+      // Clock times a spreadsheet made of song times typed as 0:03:45 and 1:02:03, which read as written,
+      // and of one typed as 12:00, which is twelve minutes.
       {"calc-cp1252.csv",
        {"Artist", "Time"},
        {"Se\u00f1or|Caf\u00e9|" + time(0, 3, 45), "Long|\u00dcn\u00efc\u00f6d\u00e9|" + time(1, 2, 3),
-        "Twelve|Noon|" + time(12, 0, 0)},
-       {}},
+        "Twelve|Noon|" + time(0, 12, 0)},
+       {"Line 4: TUN:Time \"12:00:00 PM\" was read as minutes and seconds typed as 12:00, which a spreadsheet "
+        "writes as a time of day; 0:12:00 was stored."}},
+      // Song lengths typed into Calc as 3:45, 25:10 and 12:05, saved as 03:45:00 AM, 25:10:00 and 12:05:00 PM,
+      // beside lengths typed with their seconds: each comes back as typed.
+      {"calc-song-times.csv",
+       {"Artist", "Time"},
+       {"J\u00f3ga|Bj\u00f6rk|" + time(0, 3, 45), "Long mix|Se\u00f1or Coconut|" + time(0, 25, 10),
+        "Twelve|Mot\u00f6rhead|" + time(0, 12, 5), "Hours|Sigur R\u00f3s|" + time(1, 2, 3),
+        "Seconds|Caf\u00e9 Tacvba|" + time(0, 3, 45)},
+       {"Line 2: TUN:Time \"03:45:00 AM\" was read as minutes and seconds typed as 3:45, which a spreadsheet writes "
+        "as a time of day; 0:03:45 was stored.\r\rThe same for 1 more:\rLine 4: TUN:Time \"12:05:00 PM\", 0:12:05 "
+        "stored"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const qint32 first = qint32(tvp::Tunavist.records()) + 1;
     const size_t before = prompts.shown().size();
-    if (!c.message.isEmpty()) prompts.answer(rt::ButtonOk);
+    for (int i = 0; i < c.messages.size(); ++i) prompts.answer(rt::ButtonOk);
     EXPECT_EQ(import(QStringLiteral(TVP_TEST_DATA "/") + c.file, [](ImportAssignment& a) { a.autoAssign(); }),
               rt::ResponseCompleted);
     QStringList got;
@@ -675,10 +698,10 @@ TEST_F(Exchange, DatesAndTimesAsOtherProgramsWriteThemAreReadAndWhatCannotBeRead
     EXPECT_EQ(got, c.songs);
     const std::vector<rt::test::ScriptedPrompts::Shown> shown(prompts.shown().begin() + qsizetype(before),
                                                               prompts.shown().end());
-    ASSERT_EQ(shown.size(), c.message.isEmpty() ? 1u : 2u);
-    if (!c.message.isEmpty()) {
-      EXPECT_EQ(shown[0].caption, "Import File");
-      EXPECT_EQ(shown[0].text.toStdString(), c.message.toStdString());
+    ASSERT_EQ(shown.size(), size_t(c.messages.size()) + 1);
+    for (int i = 0; i < c.messages.size(); ++i) {
+      EXPECT_EQ(shown[size_t(i)].caption, "Import File");
+      EXPECT_EQ(shown[size_t(i)].text.toStdString(), c.messages[i].toStdString());
     }
     EXPECT_EQ(shown.back().caption, "Import Complete");
   }
@@ -795,6 +818,35 @@ TEST_F(Exchange, ANulInsideALineIsLeftOutAndTheLineNamed) {
     EXPECT_EQ(prompts.shown()[before].text, "Line 2 holds a NUL character (a zero byte), which no text of a song can "
                                             "hold; it was left out, and the rest of the record was imported.");
   }
+}
+
+// Every song length the export writes reads back as it was; a whole number of minutes of an hour or more,
+// which a sheet may also have made of minutes and seconds, is named with the reading taken.
+TEST_F(Exchange, EverySongLengthTheExportWritesReadsBackAsItWas) {
+  const qint32 lengths[] = {rt::timeValue(0, 0, 1),   rt::timeValue(0, 3, 45),  rt::timeValue(0, 3, 0),
+                            rt::timeValue(0, 45, 0),  rt::timeValue(0, 59, 59), rt::timeValue(1, 2, 3),
+                            rt::timeValue(1, 2, 0),   rt::timeValue(9, 59, 0),  rt::timeValue(12, 5, 0),
+                            rt::timeValue(23, 59, 59), 0};
+  qint32 id = 0;
+  for (const qint32 length : lengths)
+    addSong([&](TunavistRecord& s) {
+      s.ID = ++id;
+      s.Artist = QStringLiteral("Artist %1").arg(id, 2, 10, QLatin1Char('0'));
+      s.Time = length;
+    });
+  ExportFieldList fields(tvp::SongExport());
+  std::vector<tvp::ExportFieldRow> chosen;
+  for (const auto& f : fields.chosen())
+    if (f.name == "TUN:Artist" || f.name == "TUN:Time") chosen.push_back(f);
+  ASSERT_EQ(tvp::RunExport(tvp::SongExport(), chosen, true, box.path("times.csv")), rt::ResponseCompleted);
+  prompts.answer(rt::ButtonOk);
+  EXPECT_EQ(import(box.path("times.csv"), [](ImportAssignment& a) { a.autoAssign(); }), rt::ResponseCompleted);
+  for (qint32 i = 0; i < id; ++i) EXPECT_EQ(song(id + 1 + i).Time, song(i + 1).Time) << song(i + 1).Artist.text().toStdString();
+  ASSERT_EQ(prompts.shown().size(), 2u);
+  EXPECT_EQ(prompts.shown()[0].text, "Line 8: TUN:Time \"1:02:00\" was read as hours, minutes and seconds; 1:02:00 "
+                                     "was stored. Minutes and seconds typed as 1:02 would be 0:01:02.\r\rThe same "
+                                     "for 2 more:\rLine 9: TUN:Time \"9:59:00\", 9:59:00 stored\rLine 10: TUN:Time "
+                                     "\"12:05:00\", 12:05:00 stored");
 }
 
 TEST_F(Exchange, ACancelledImportKeepsTheSongsAddedAndAsksNothing) {

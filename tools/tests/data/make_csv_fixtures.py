@@ -75,6 +75,15 @@ with open("unclosed.csv", "w", newline="", encoding="utf-8") as f:
     f.write('Two,"Second,,2\r\n')
     f.write('Three,Third,,3\r\n')
 
+# Song lengths typed into LibreOffice Calc as minutes and seconds (3:45, 25:10, 12:05), which the sheet
+# takes for clock times and saves, in Windows-1252 with commas, as Calc writes such cells: a time of day
+# with AM or PM, and a length over 24 hours as [HH]:MM:SS; beside them lengths typed as h:mm:ss (1:02:03,
+# 0:03:45), which it saves with their seconds.
+write("calc-song-times.csv", [["TUN:Artist", "TUN:Title", "TUN:Time"], ["Björk", "Jóga", "03:45:00 AM"],
+                              ["Señor Coconut", "Long mix", "25:10:00"], ["Motörhead", "Twelve", "12:05:00 PM"],
+                              ["Sigur Rós", "Hours", "01:02:03 AM"], ["Café Tacvba", "Seconds", "12:03:45 AM"]],
+      encoding="cp1252", dialect="excel")
+
 # UTF-16 without a byte-order mark whose first character is no ASCII one, in both orders, with no header.
 ACCENTS = [["Émile Ørkester", "Ønske", "3"], ["Ångström", "Æble, \"rød\"", "4"]]
 write("utf16-le-unmarked-accent.csv", ACCENTS, encoding="utf-16-le", dialect="excel")
