@@ -1,6 +1,7 @@
 #include "tools/AlbumTransfer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 
@@ -31,8 +32,10 @@ QString canonical(const QString& file) {
 }
 
 // Opens a table of the second catalogue as OpenDataFile would (created when missing, if asked; an older
-// structure upgraded; keys rebuilt), but with a reason in place of ending the program.
-bool openSecond(rt::Table& t, const rt::Table& own, bool create, QString& reason) {
+// structure upgraded; keys rebuilt), but with a reason in place of ending the program. `made`: the file was
+// created here.
+bool openSecond(rt::Table& t, const rt::Table& own, bool create, QString& reason, bool& made) {
+  made = false;
   if (rt::isBlank(t.fileName())) {
     reason = QStringLiteral("No file is named for %1.").arg(t.label());
     return false;
@@ -49,7 +52,8 @@ bool openSecond(rt::Table& t, const rt::Table& own, bool create, QString& reason
   bool opened = false;
   switch (rt::errorCode()) {
     case rt::err::NotFound:
-      opened = create && t.create() && t.open();
+      made = create && t.create();
+      opened = made && t.open();
       if (!create) rt::setError({rt::err::NotFound, rt::errorText(rt::err::NotFound), {}, {}, t.physicalName(), {}});
       break;
     case rt::err::LayoutDiffers: opened = rt::ds_UpGradeFile(t) && t.open(); break;
@@ -60,6 +64,10 @@ bool openSecond(rt::Table& t, const rt::Table& own, bool create, QString& reason
   }
   if (!opened) reason = QStringLiteral("%1 cannot be opened: %2").arg(t.physicalName(), writeError(rt::lastError()));
   return opened;
+}
+
+void removeMade(const rt::Table& t) {
+  for (const QString& file : {t.physicalName(), t.physicalName() + QStringLiteral("-journal")}) QFile::remove(file);
 }
 
 ProgressProcess::Settings transferSettings(TransferDirection d) {
@@ -237,10 +245,14 @@ std::unique_ptr<ProgressProcess> AlbumTransfer(TransferDirection direction) {
   rt::ResponseCode() = rt::ResponseCancelled;
   const bool create = direction == TransferDirection::Export;
   QString reason;
-  bool usable = false;
-  if (openSecond(ImportAlbums, Album, create, reason)) {
-    usable = openSecond(ImportSongs, Tunavist, create, reason);
+  bool usable = false, albumsMade = false, songsMade = false;
+  if (openSecond(ImportAlbums, Album, create, reason, albumsMade)) {
+    usable = openSecond(ImportSongs, Tunavist, create, reason, songsMade);
+    // A second catalogue is its two files: the album file made for it goes again when the songs file
+    // cannot be made (a full disk), rather than stay as half of one.
+    const bool unused = albumsMade && ImportAlbums.records() == 0;
     if (!usable) ImportAlbums.close();
+    if (!usable && unused) removeMade(ImportAlbums);
   }
   if (!usable) {
     rt::messageBox(QStringLiteral("Error"), QStringLiteral("The albums cannot be transferred.\r") + reason,

@@ -114,13 +114,11 @@ bool CsvExport::ExportCreateFile(const QString& name) {
     if (chosen.isEmpty()) return false;
   }
   file_.setName(chosen);
-  if (!file_.create()) {
+  givenUp_ = false;
+  // Made beside its name and given it at the end: an export given up (a full disk) leaves no part of a file,
+  // and the file it was to replace as it was.
+  if (!file_.createAside()) {
     failure(QStringLiteral("Cannot CREATE"), chosen);
-    return false;
-  }
-  if (!file_.open()) {
-    failure(QStringLiteral("Cannot OPEN"), chosen);
-    file_.remove();
     return false;
   }
   return true;
@@ -141,12 +139,21 @@ bool CsvExport::ExportWriteLine() {
   while (!file_.append(line_)) {
     const int choice = rt::prompts().choose(QStringLiteral("Cannot ADD to ") + rt::clip(file_.name()), errorLine(),
                                             rt::Icon::Hand, {QStringLiteral("&Abort"), QStringLiteral("&Retry")}, 1);
-    if (choice != 2) return false;
+    if (choice != 2) {
+      givenUp_ = true;
+      return false;
+    }
   }
   return true;
 }
 
-void CsvExport::ExportCloseFile() { file_.close(); }
+void CsvExport::ExportCloseFile() {
+  if (!file_.isOpen()) return;
+  if (givenUp_)
+    file_.close();
+  else if (!file_.keep())
+    failure(QStringLiteral("Cannot CLOSE"), file_.name());
+}
 
 CsvImport::CsvImport() : file_(QString(), CsvExport::LineWidth) {
   file_.setLineBytes([this](QByteArrayView bytes) { scan(bytes); });

@@ -48,12 +48,14 @@ class CsvExport {
   CsvExport();
   ~CsvExport();
 
-  // A non-blank name is the file; a blank one asks for it ("Export File"). Creates the file (replacing
-  // one of that name) and opens it; false when cancelled or failed (the failure shown).
+  // A non-blank name is the file; a blank one asks for it ("Export File"). Creates the file and opens it;
+  // false when cancelled or failed (the failure shown). The file is made beside its name and replaces a
+  // file of that name when it is closed.
   bool ExportCreateFile(const QString& name);
   void ExportBeginLine();
   void ExportAddField(const rt::Value& value, bool isHeader, const QString& picture);
-  // Adds the line to the file; a failure asks Abort or Retry, and Abort gives false.
+  // Adds the line to the file; a failure asks Abort or Retry, and Abort gives false: the export is given
+  // up, and closing it leaves no file of it.
   bool ExportWriteLine();
   void ExportCloseFile();
 
@@ -64,6 +66,7 @@ class CsvExport {
   rt::LineFile file_;
   QString line_;
   bool first_ = true;
+  bool givenUp_ = false;
 };
 
 class CsvImport {

@@ -31,22 +31,9 @@ class ExportProcess : public ProgressProcess {
   }
 
  protected:
+  // Writes lines, never the record: a line the user gave up ends the run after it.
   bool step(rt::Record& record) override {
-    if (!definition_.compilationsTogether) return write(record);
-    auto& song = static_cast<TunavistRecord&>(record);
-    const qint32 album = song.AlbumID;
-    if (album == 0) return write(record);
-    if (together_.contains(album)) return false;  // went out with the first song of its album
-    if (!severalArtists(album)) return write(record);
-    together_.insert(album);
-    // The songs are read into the buffer the columns take their values from; the view goes on from
-    // where it stands, whatever the buffer holds.
-    song.AlbumID = album;
-    song.Side = 0;
-    song.TrackNumber = 0;
-    albumSongs_->set(song);
-    while (albumSongs_->next(song) && song.AlbumID == album)
-      if (write(song)) break;
+    if (!definition_.compilationsTogether || !together(static_cast<TunavistRecord&>(record))) write(record);
     return false;
   }
 
@@ -64,6 +51,25 @@ class ExportProcess : public ProgressProcess {
     for (const Column& c : columns_) out_->ExportAddField(c.buffer->get(c.index), false, c.picture);
     if (out_->ExportWriteLine()) return false;
     stop();
+    return true;
+  }
+
+  // The songs of an album of several artists go out together when its first song is read: true when the
+  // song went out so, now or before.
+  bool together(TunavistRecord& song) {
+    const qint32 album = song.AlbumID;
+    if (album == 0) return false;
+    if (together_.contains(album)) return true;
+    if (!severalArtists(album)) return false;
+    together_.insert(album);
+    // The songs are read into the buffer the columns take their values from; the view goes on from
+    // where it stands, whatever the buffer holds.
+    song.AlbumID = album;
+    song.Side = 0;
+    song.TrackNumber = 0;
+    albumSongs_->set(song);
+    while (albumSongs_->next(song) && song.AlbumID == album)
+      if (write(song)) break;
     return true;
   }
 

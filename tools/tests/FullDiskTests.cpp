@@ -3,15 +3,18 @@
 // filled up (where the test may mount one) and on a file size limit that refuses every write.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
 
 #include "runtime/store/WriteTransaction.h"
 #include "runtime/testsupport/FullDisk.h"
+#include "runtime/testsupport/ScriptedPrompts.h"
 #include "runtime/ui/Progress.h"
 #include "runtime/values/Paths.h"
 #include "tools/AlbumLinking.h"
 #include "tools/AlbumTransfer.h"
 #include "tools/AssignImportFields.h"
+#include "tools/ExportFields.h"
 #include "tools/Housekeeping.h"
 #include "tools/tests/JobTesting.h"
 
@@ -36,6 +39,13 @@ class OnAFullDisk : public tvp::test::CatalogueTest, public ::testing::WithParam
     disk_.reset();
   }
   FullDisk& disk() { return *disk_; }
+  // The catalogue in the sandbox, the disk empty for what the test writes there.
+  void catalogueOffTheDisk() {
+    rt::Paths::setDataDir(box.dataDir());
+    tvp::test::closeAllTables();
+    CatalogueTest::SetUp();
+    for (const QFileInfo& f : QDir(disk().directory()).entryInfoList({"*.tps"}, QDir::Files)) QFile::remove(f.filePath());
+  }
   static QString native(const QString& file) { return QDir::toNativeSeparators(file); }
 
   // The one message of a job that could not write, naming the file and the system's error.
@@ -179,6 +189,95 @@ TEST_P(OnAFullDisk, AnExportToAFullTargetNamesTheTargetAndTheAlbumsItKept) {
   }
   tvp::SetImportAlbumsName(QString());
   tvp::SetImportSongsName(QString());
+}
+
+// A second catalogue that cannot be made whole on the disk (room for the album file, none for the songs
+// file, or none at all) is told, and nothing the transfer made stays there: no album file without its songs
+// file. With room again the same transfer makes both and copies the albums.
+TEST_P(OnAFullDisk, AnExportToASecondCatalogueThatCannotBeMadeLeavesNoneOfIt) {
+  catalogueOffTheDisk();
+  for (int i = 0; i < 3; ++i) {
+    tvp::test::addAlbum({.id = i + 1, .title = QStringLiteral("Album %1").arg(i), .fileNumber = QString::number(i + 1)});
+    tvp::test::addSong({.id = i + 1, .albumId = i + 1, .side = 1, .track = 1});
+  }
+  const QString target = disk().directory() + "/second";
+  ASSERT_TRUE(QDir().mkpath(target));
+  tvp::SetImportAlbumsName(tvp::SecondCatalogueFile(target, "tvpalbum.tps"));
+  tvp::SetImportSongsName(tvp::SecondCatalogueFile(target, "tvpdata.tps"));
+  tvp::StartingFileNumber() = "1";
+  tvp::EndingFileNumber() = "3";
+  const auto made = [&] { return QDir(target).entryList(QDir::Files | QDir::Hidden); };
+  const struct {
+    const char* what;
+    qint64 room;
+    const char* file;  // the one the message names
+  } cases[] = {{"no room", 0, "tvpalbum.tps"}, {"room for the album file only", 80 * 1024, "tvpdata.tps"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    rt::test::ScriptedPrompts prompts;
+    prompts.answer(rt::ButtonOk);
+    disk().fill(c.room);
+    EXPECT_EQ(tvp::AlbumTransfer(tvp::TransferDirection::Export), nullptr);
+    disk().makeRoom();
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    const QString text = prompts.shown()[0].text;
+    EXPECT_TRUE(text.startsWith("The albums cannot be transferred.\r" + target + "/" + c.file + " cannot be opened: "))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(disk().systemText())) << text.toStdString();
+    EXPECT_EQ(made(), QStringList());
+  }
+  rt::test::ScriptedPrompts prompts;
+  tvp::RunAlbumExport(rt::Invocation::Called);
+  EXPECT_EQ(made(), QStringList({"tvpalbum.tps", "tvpdata.tps"}));
+  ASSERT_TRUE(tvp::ImportAlbums.open());
+  EXPECT_EQ(tvp::ImportAlbums.records(), 3);
+  tvp::ImportAlbums.close();
+  tvp::SetImportAlbumsName(QString());
+  tvp::SetImportSongsName(QString());
+}
+
+// The song and the album export to a comma-separated file on a full disk: the line that cannot be added is
+// told with the system's words; Abort leaves the file the export was to replace as it was and nothing of
+// the export beside it, and Retry once there is room again goes on where it stood and writes the file whole.
+TEST_P(OnAFullDisk, ACsvExportOnAFullDiskLeavesTheFileItReplacesAsItWasOrWritesItWhole) {
+  catalogueOffTheDisk();
+  rt::WriteTransaction write({&tvp::Album, &tvp::Tunavist});
+  for (int i = 0; i < 60; ++i) {
+    tvp::test::addAlbum({.id = i + 1, .title = QStringLiteral("Album %1").arg(i, 2, 10, QLatin1Char('0')),
+                         .more = [](AlbumRecord& a) { a.Notes = QString(2000, QLatin1Char('a')); }});
+    tvp::test::addSong({.id = i + 1, .title = QStringLiteral("Song %1").arg(i, 2, 10, QLatin1Char('0')),
+                        .more = [](TunavistRecord& s) { s.Notes = QString(2000, QLatin1Char('s')); }});
+  }
+  ASSERT_TRUE(write.commit());
+  ASSERT_EQ(disk().directory(), box.path("disk"));
+  ASSERT_TRUE(QDir().mkpath(box.path("disk/exports")));
+  for (const tvp::ExportDefinition* d : {&tvp::SongExport(), &tvp::AlbumExport()}) {
+    SCOPED_TRACE(d->procedure.toStdString());
+    tvp::ExportFieldList fields(*d);
+    {
+      rt::test::ScriptedPrompts prompts;
+      ASSERT_EQ(tvp::RunExport(*d, fields.chosen(), true, box.path("room.csv")), rt::ResponseCompleted);
+    }
+    const QByteArray whole = box.readFile("room.csv");
+    ASSERT_GT(whole.size(), 100 * 1024);
+    for (const bool retry : {false, true}) {
+      SCOPED_TRACE(retry ? "Retry with room again" : "Abort");
+      const QString path = box.path("disk/exports/out.csv");
+      box.writeFile("disk/exports/out.csv", "the export before\r\n");
+      rt::test::ScriptedPrompts prompts;
+      prompts.answer(retry ? 2 : 1);
+      if (retry) prompts.whileShown([&](const rt::test::ScriptedPrompts::Shown&) { disk().makeRoom(); });
+      disk().fill(64 * 1024);
+      tvp::RunExport(*d, fields.chosen(), true, path);
+      disk().makeRoom();
+      ASSERT_EQ(prompts.shown().size(), 1u) << prompts.captions().join(", ").toStdString();
+      EXPECT_EQ(prompts.shown()[0].caption, "Cannot ADD to " + path);
+      EXPECT_TRUE(prompts.shown()[0].text.startsWith("Error #")) << prompts.shown()[0].text.toStdString();
+      EXPECT_TRUE(prompts.shown()[0].text.contains(disk().systemText())) << prompts.shown()[0].text.toStdString();
+      EXPECT_EQ(box.readFile("disk/exports/out.csv"), retry ? whole : QByteArray("the export before\r\n"));
+      EXPECT_EQ(QDir(box.path("disk/exports")).entryList(QDir::Files | QDir::Hidden), QStringList({"out.csv"}));
+    }
+  }
 }
 
 // An import killed before it ended left its mark and its songs. A start on a full disk cannot take them out:
