@@ -32,10 +32,10 @@ QString canonical(const QString& file) {
 }
 
 // Opens a table of the second catalogue as OpenDataFile would (created when missing, if asked; an older
-// structure upgraded; keys rebuilt), but with a reason in place of ending the program. `made`: the file was
-// created here.
-bool openSecond(rt::Table& t, const rt::Table& own, bool create, QString& reason, bool& made) {
-  made = false;
+// structure upgraded; keys rebuilt), but with a reason in place of ending the program. `made` is told
+// whether the file was created here.
+bool openSecond(rt::Table& t, const rt::Table& own, bool create, QString& reason, bool* made = nullptr) {
+  if (made) *made = false;
   if (rt::isBlank(t.fileName())) {
     reason = QStringLiteral("No file is named for %1.").arg(t.label());
     return false;
@@ -52,8 +52,9 @@ bool openSecond(rt::Table& t, const rt::Table& own, bool create, QString& reason
   bool opened = false;
   switch (rt::errorCode()) {
     case rt::err::NotFound:
-      made = create && t.create();
-      opened = made && t.open();
+      opened = create && t.create();
+      if (made) *made = opened;
+      opened = opened && t.open();
       if (!create) rt::setError({rt::err::NotFound, rt::errorText(rt::err::NotFound), {}, {}, t.physicalName(), {}});
       break;
     case rt::err::LayoutDiffers: opened = rt::ds_UpGradeFile(t) && t.open(); break;
@@ -245,9 +246,9 @@ std::unique_ptr<ProgressProcess> AlbumTransfer(TransferDirection direction) {
   rt::ResponseCode() = rt::ResponseCancelled;
   const bool create = direction == TransferDirection::Export;
   QString reason;
-  bool usable = false, albumsMade = false, songsMade = false;
-  if (openSecond(ImportAlbums, Album, create, reason, albumsMade)) {
-    usable = openSecond(ImportSongs, Tunavist, create, reason, songsMade);
+  bool usable = false, albumsMade = false;
+  if (openSecond(ImportAlbums, Album, create, reason, &albumsMade)) {
+    usable = openSecond(ImportSongs, Tunavist, create, reason);
     // A second catalogue is its two files: the album file made for it goes again when the songs file
     // cannot be made (a full disk), rather than stay as half of one.
     const bool unused = albumsMade && ImportAlbums.records() == 0;
