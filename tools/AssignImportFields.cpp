@@ -461,13 +461,14 @@ bool SongImport::time(const QString& text, const QString& picture) {
   }
   const SongTimeReading r = readSongTime(text);
   song.Time = r.time;
+  if (r.how == SongTimeReading::Plain || r.how == SongTimeReading::Unread) return r.how == SongTimeReading::Plain;
   const QString hms = QStringLiteral("@T4");
   const QString value = rt::clip(rt::cut(rt::trimmed(text), 40));
   const QString stored = rt::formatPicture(rt::Value(r.time), hms);
   QString kind, reading;
   switch (r.how) {
     case SongTimeReading::Plain:
-    case SongTimeReading::Unread: return r.how == SongTimeReading::Plain;
+    case SongTimeReading::Unread: break;
     case SongTimeReading::Minutes:
       kind = QStringLiteral("minutes");
       reading = QStringLiteral("was read as minutes and seconds typed as %1, which a spreadsheet writes as a time of "
