@@ -67,8 +67,15 @@ bool openSecond(rt::Table& t, const rt::Table& own, bool create, QString& reason
   return opened;
 }
 
-void removeMade(const rt::Table& t) {
-  for (const QString& file : {t.physicalName(), t.physicalName() + QStringLiteral("-journal")}) QFile::remove(file);
+// A file made for the second catalogue, with what the store leaves beside it: the journal, and the journal of
+// a transaction over both files whose commit failed.
+void removeMade(rt::Table& t) {
+  t.close();
+  const QFileInfo file(t.physicalName());
+  QFile::remove(file.filePath());
+  QFile::remove(file.filePath() + QStringLiteral("-journal"));
+  for (const QFileInfo& j : file.dir().entryInfoList({file.fileName() + QStringLiteral("-mj*")}, QDir::Files))
+    QFile::remove(j.filePath());
 }
 
 ProgressProcess::Settings transferSettings(TransferDirection d) {
@@ -87,9 +94,11 @@ ProgressProcess::Settings transferSettings(TransferDirection d) {
 
 class Transfer : public ProgressProcess {
  public:
-  explicit Transfer(TransferDirection d)
+  // `made`: the target's files were both made for this run.
+  Transfer(TransferDirection d, bool made)
       : ProgressProcess(transferSettings(d)),
         export_(d == TransferDirection::Export),
+        made_(made),
         sourceSongs_(export_ ? Tunavist : ImportSongs),
         targetAlbums_(export_ ? ImportAlbums : Album),
         targetSongs_(export_ ? ImportSongs : Tunavist),
@@ -152,7 +161,14 @@ class Transfer : public ProgressProcess {
   }
 
   // After the window has closed: what came up during the run, each kind once, and what stopped it.
+  // A second catalogue made for a run that stopped before it kept an album is taken away again, rather than
+  // left as one the user never had.
   void ended() override {
+    if (stopped_ && made_ && kept() == 0) {
+      removeMade(targetAlbums_);
+      removeMade(targetSongs_);
+      removed_ = true;
+    }
     if (stopped_) messages_.add(QStringLiteral("stopped"), stopText(), stopped_->item);
     messages_.show();
   }
@@ -185,24 +201,28 @@ class Transfer : public ProgressProcess {
 
   // Names the target's file, and the albums in the target once the run has ended: those of a slice whose
   // commit failed are not.
+  int kept() const { return commitFailed_ ? kept_ : copied_; }
+
   QString stopText() const {
-    const int kept = commitFailed_ ? kept_ : copied_;
     const Stop& s = *stopped_;
     QString file = s.error.file;
     if (!s.what.isEmpty()) file = (s.what == QLatin1String("album") ? targetAlbums_ : targetSongs_).physicalName();
     if (file.isEmpty()) file = targetAlbums_.physicalName();
     file = QDir::toNativeSeparators(file);
+    const QString removed = QStringLiteral("The transfer was stopped, and the files it made for the second catalogue "
+                                           "were removed.");
     if (s.what.isEmpty())
-      return QStringLiteral("The copied albums could not be stored in %1:\r%2.\r\rThe transfer was stopped; the %3 "
-                            "album(s) copied before were kept.")
-          .arg(file, writeError(s.error))
-          .arg(kept);
-    return QStringLiteral("Error adding %1, database record #%2 to %3:\r%4.\r\rThe transfer was stopped. This album "
-                          "was not copied; the %5 album(s) copied before it were kept.")
-        .arg(s.what)
-        .arg(s.id)
-        .arg(file, writeError(s.error))
-        .arg(kept);
+      return QStringLiteral("The copied albums could not be stored in %1:\r%2.\r\r").arg(file, writeError(s.error)) +
+             (removed_ ? removed
+                       : QStringLiteral("The transfer was stopped; the %1 album(s) copied before were kept.").arg(kept()));
+    return QStringLiteral("Error adding %1, database record #%2 to %3:\r%4.\r\r")
+               .arg(s.what)
+               .arg(s.id)
+               .arg(file, writeError(s.error)) +
+           (removed_ ? removed
+                     : QStringLiteral("The transfer was stopped. This album was not copied; the %1 album(s) copied "
+                                      "before it were kept.")
+                           .arg(kept()));
   }
 
   // Takes back the album in hand and the songs of it added so far; false when that failed too.
@@ -216,6 +236,8 @@ class Transfer : public ProgressProcess {
   }
 
   bool export_;
+  bool made_;
+  bool removed_ = false;
   rt::Table& sourceSongs_;
   rt::Table& targetAlbums_;
   rt::Table& targetSongs_;
@@ -246,21 +268,21 @@ std::unique_ptr<ProgressProcess> AlbumTransfer(TransferDirection direction) {
   rt::ResponseCode() = rt::ResponseCancelled;
   const bool create = direction == TransferDirection::Export;
   QString reason;
-  bool usable = false, albumsMade = false;
+  bool usable = false, albumsMade = false, songsMade = false;
   if (openSecond(ImportAlbums, Album, create, reason, &albumsMade)) {
-    usable = openSecond(ImportSongs, Tunavist, create, reason);
+    usable = openSecond(ImportSongs, Tunavist, create, reason, &songsMade);
     // A second catalogue is its two files: the album file made for it goes again when the songs file
     // cannot be made (a full disk), rather than stay as half of one.
     const bool unused = albumsMade && ImportAlbums.records() == 0;
-    if (!usable) ImportAlbums.close();
     if (!usable && unused) removeMade(ImportAlbums);
+    if (!usable) ImportAlbums.close();
   }
   if (!usable) {
     rt::messageBox(QStringLiteral("Error"), QStringLiteral("The albums cannot be transferred.\r") + reason,
                    rt::Icon::Exclamation);
     return nullptr;
   }
-  return std::make_unique<Transfer>(direction);
+  return std::make_unique<Transfer>(direction, albumsMade && songsMade);
 }
 
 void RunAlbumExport(rt::Invocation how) {

@@ -192,13 +192,20 @@ TEST_P(OnAFullDisk, AnExportToAFullTargetNamesTheTargetAndTheAlbumsItKept) {
 }
 
 // A second catalogue that cannot be made whole on the disk (room for the album file, none for the songs
-// file, or none at all) is told, and nothing the transfer made stays there: no album file without its songs
-// file. With room again the same transfer makes both and copies the albums.
+// file, or none at all; room for both files, none for the first albums) is told, and nothing the transfer
+// made stays there: no album file without its songs file, no empty catalogue. With room again the same
+// transfer makes both and copies the albums.
 TEST_P(OnAFullDisk, AnExportToASecondCatalogueThatCannotBeMadeLeavesNoneOfIt) {
   catalogueOffTheDisk();
-  for (int i = 0; i < 3; ++i) {
-    tvp::test::addAlbum({.id = i + 1, .title = QStringLiteral("Album %1").arg(i), .fileNumber = QString::number(i + 1)});
-    tvp::test::addSong({.id = i + 1, .albumId = i + 1, .side = 1, .track = 1});
+  {
+    rt::WriteTransaction write({&tvp::Album, &tvp::Tunavist});
+    for (int i = 0; i < 3; ++i) {
+      tvp::test::addAlbum({.id = i + 1, .title = QStringLiteral("Album %1").arg(i), .fileNumber = QString::number(i + 1)});
+      for (int k = 0; k < 20; ++k)
+        tvp::test::addSong({.id = 20 * i + k + 1, .albumId = i + 1, .side = 1, .track = quint8(k + 1),
+                            .more = [](TunavistRecord& s) { s.Notes = QString(2000, QLatin1Char('s')); }});
+    }
+    ASSERT_TRUE(write.commit());
   }
   const QString target = disk().directory() + "/second";
   ASSERT_TRUE(QDir().mkpath(target));
@@ -224,6 +231,30 @@ TEST_P(OnAFullDisk, AnExportToASecondCatalogueThatCannotBeMadeLeavesNoneOfIt) {
     EXPECT_TRUE(text.startsWith("The albums cannot be transferred.\r" + target + "/" + c.file + " cannot be opened: "))
         << text.toStdString();
     EXPECT_TRUE(text.contains(disk().systemText())) << text.toStdString();
+    EXPECT_EQ(made(), QStringList());
+  }
+  {
+    SCOPED_TRACE("room for both files, none for the albums");
+    rt::test::ScriptedPrompts prompts;
+    auto transfer = tvp::AlbumTransfer(tvp::TransferDirection::Export);
+    ASSERT_TRUE(transfer);
+    EXPECT_EQ(made(), QStringList({"tvpalbum.tps", "tvpdata.tps"}));
+    rt::TickedJob job;
+    transfer->attach(job);
+    ASSERT_TRUE(job.begin());
+    disk().fill();
+    while (job.slice(0)) {
+    }
+    prompts.answer(rt::ButtonOk);
+    transfer->end();
+    disk().makeRoom();
+    transfer.reset();
+    ASSERT_EQ(prompts.shown().size(), 1u) << prompts.captions().join(", ").toStdString();
+    const QString text = prompts.shown()[0].text;
+    EXPECT_TRUE(text.contains(native(target + "/tvp"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(disk().systemText())) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("The transfer was stopped, and the files it made for the second catalogue were removed."))
+        << text.toStdString();
     EXPECT_EQ(made(), QStringList());
   }
   rt::test::ScriptedPrompts prompts;
