@@ -531,6 +531,7 @@ TEST_F(Exchange, FilesWrittenByOtherProgramsComeInRecordForRecord) {
       {"utf16-le.csv", bandRows, {}},
       {"utf16-be.csv", bandRows, {}},
       {"utf16-le-unmarked.csv", bandRows, {}},
+      {"utf16-be-unmarked.csv", bandRows, {}},
       {"cp1252.csv", "Caf\u00e9 \u20ac \u2019 \u2013 \u201c \u201d \u2026|Cr\u00e8me|na\u00efve|1;Se\u00f1or|\u00dcn\u00efc\u00f6d\u00e9||2", {}},
       {"ragged.csv", "One|First|note|1;Two|Second||0;Three|Third|n|3", {}},
       {"long-field.csv", "One|First||1;Three|Third||3;Four|Fourth||4",
@@ -680,6 +681,37 @@ TEST_F(Exchange, DatesAndTimesAsOtherProgramsWriteThemAreReadAndWhatCannotBeRead
        {"Line 2: TUN:Time \"03:45:00 AM\" was read as minutes and seconds typed as 3:45, which a spreadsheet writes "
         "as a time of day; 0:03:45 was stored.\r\rThe same for 1 more:\rLine 4: TUN:Time \"12:05:00 PM\", 0:12:05 "
         "stored"}},
+      // Song lengths typed into Calc (the title says how) and saved by it with English settings of the USA,
+      // clock times with AM or PM, and of the UK, clock times of 24 hours: each that shows how it was typed
+      // comes back as typed; the export's own form of a length of ten hours and more, and a length under an
+      // hour with no seconds, read as written and are named with the other reading; a negative time and
+      // four numbers store none and are named.
+      {"calc-typed-times.csv",
+       {"Time"},
+       {"Typed 3:45|" + time(0, 3, 45), "Typed 25:10|" + time(0, 25, 10), "Typed 12:05|" + time(0, 12, 5),
+        "Typed 1:02:03|" + time(1, 2, 3), "Typed 0:03:45|" + time(0, 3, 45), "Typed 13:30|" + time(0, 13, 30),
+        "Typed 0:45|" + time(0, 45, 0), "Typed 125:00|" + time(2, 5, 0), "Typed -3|0", "Typed 3:45:00:00|0",
+        "Typed 5|" + time(0, 5, 0)},
+       {"Line 2: TUN:Time \"03:45:00 AM\" was read as minutes and seconds typed as 3:45, which a spreadsheet writes "
+        "as a time of day; 0:03:45 was stored.\r\rThe same for 2 more:\rLine 4: TUN:Time \"12:05:00 PM\", 0:12:05 "
+        "stored\rLine 7: TUN:Time \"01:30:00 PM\", 0:13:30 stored",
+        "Line 8: TUN:Time \"12:45:00 AM\" was read as hours, minutes and seconds; 0:45:00 was stored. Minutes and "
+        "seconds typed as 0:45 would be 0:00:45.",
+        "Line 10: TUN:Time \"-3\" could not be read; 0 was stored, and the rest of the record was imported.\r\rThe "
+        "same for 1 more:\rLine 11: TUN:Time \"3:45:00:00\", 0 stored"}},
+      {"calc-typed-times-24h.csv",
+       {"Time"},
+       {"Typed 3:45|" + time(0, 3, 45), "Typed 25:10|" + time(0, 25, 10), "Typed 12:05|" + time(12, 5, 0),
+        "Typed 1:02:03|" + time(1, 2, 3), "Typed 0:03:45|" + time(0, 3, 45), "Typed 13:30|" + time(13, 30, 0),
+        "Typed 0:45|" + time(0, 45, 0), "Typed 125:00|" + time(2, 5, 0), "Typed -3|0", "Typed 3:45:00:00|0",
+        "Typed 5|" + time(0, 5, 0)},
+       {"Line 2: TUN:Time \"03:45:00\" was read as minutes and seconds typed as 3:45, which a spreadsheet writes as "
+        "a time of day; 0:03:45 was stored.",
+        "Line 4: TUN:Time \"12:05:00\" was read as hours, minutes and seconds; 12:05:00 was stored. Minutes and "
+        "seconds typed as 12:05 would be 0:12:05.\r\rThe same for 2 more:\rLine 7: TUN:Time \"13:30:00\", 13:30:00 "
+        "stored\rLine 8: TUN:Time \"00:45:00\", 0:45:00 stored",
+        "Line 10: TUN:Time \"-3\" could not be read; 0 was stored, and the rest of the record was imported.\r\rThe "
+        "same for 1 more:\rLine 11: TUN:Time \"3:45:00:00\", 0 stored"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -25,13 +25,14 @@ write("quote-all-lf.csv", [HEADER] + ROWS, dialect="excel", quoting=csv.QUOTE_AL
 # With CR line ends the module quotes no field that holds a LF unless told to quote them all.
 write("cr-only.csv", [HEADER] + ROWS, dialect="excel", quoting=csv.QUOTE_ALL, lineterminator="\r")
 write("bom.csv", [HEADER] + ROWS, encoding="utf-8-sig", dialect="excel")
-# UTF-16 as a spreadsheet's "Unicode" text is saved: with its byte-order mark, in either order, and once
-# without one.
+# UTF-16 as a spreadsheet's "Unicode" text is saved: with its byte-order mark, in either order, and
+# without one in either order.
 write("utf16-le.csv", [HEADER] + ROWS, encoding="utf-16", dialect="excel")
 with open("utf16-be.csv", "w", newline="", encoding="utf-16-be") as f:
     f.write("\ufeff")
     csv.writer(f, dialect="excel").writerows([HEADER] + ROWS)
 write("utf16-le-unmarked.csv", [HEADER] + ROWS, encoding="utf-16-le", dialect="excel")
+write("utf16-be-unmarked.csv", [HEADER] + ROWS, encoding="utf-16-be", dialect="excel")
 # Text of four bytes a character, which the import does not read.
 write("utf32.csv", [HEADER] + ROWS, encoding="utf-32", dialect="excel")
 write("cp1252.csv", [HEADER, ["Café € ’ – “ ” …", "Crème", "naïve", "1"], ["Señor", "Ünïcödé", "", "2"]],
@@ -83,6 +84,23 @@ write("calc-song-times.csv", [["TUN:Artist", "TUN:Title", "TUN:Time"], ["Björk"
                               ["Señor Coconut", "Long mix", "25:10:00"], ["Motörhead", "Twelve", "12:05:00 PM"],
                               ["Sigur Rós", "Hours", "01:02:03 AM"], ["Café Tacvba", "Seconds", "12:03:45 AM"]],
       encoding="cp1252", dialect="excel")
+
+# Song lengths as a user types them into a sheet (minutes and seconds, h:mm:ss, a negative number, four
+# numbers), written here as calc-typed-times-source.csv, which LibreOffice Calc then read as typed (its
+# special numbers detected) and saved, with English (USA) settings in Windows-1252 and with English (UK) ones
+# in UTF-8:
+#   soffice --headless --infilter="CSV:44,34,76,1,,1033,false,true" \
+#     --convert-to "csv:Text - txt - csv (StarCalc):44,34,1" calc-typed-times-source.csv   -> calc-typed-times.csv
+#   soffice --headless --infilter="CSV:44,34,76,1,,2057,false,true" \
+#     --convert-to "csv:Text - txt - csv (StarCalc):44,34,76" calc-typed-times-source.csv  -> calc-typed-times-24h.csv
+# The first writes a time of day as HH:MM:SS AM/PM, the second as HH:MM:SS; a length of a day and more
+# both write as [HH]:MM:SS, and the texts that are no time as typed. The saved files are checked in.
+TYPED = [["TUN:Artist", "TUN:Title", "TUN:Time"], ["Björk", "Typed 3:45", "3:45"],
+         ["Señor Coconut", "Typed 25:10", "25:10"], ["Motörhead", "Typed 12:05", "12:05"],
+         ["Sigur Rós", "Typed 1:02:03", "1:02:03"], ["Café Tacvba", "Typed 0:03:45", "0:03:45"],
+         ["Françoise", "Typed 13:30", "13:30"], ["Émile", "Typed 0:45", "0:45"], ["Ørkester", "Typed 125:00", "125:00"],
+         ["Negative", "Typed -3", "-3"], ["Four", "Typed 3:45:00:00", "3:45:00:00"], ["Number", "Typed 5", "5"]]
+write("calc-typed-times-source.csv", TYPED, dialect="excel")
 
 # UTF-16 without a byte-order mark whose first character is no ASCII one, in both orders, with no header.
 ACCENTS = [["Émile Ørkester", "Ønske", "3"], ["Ångström", "Æble, \"rød\"", "4"]]
