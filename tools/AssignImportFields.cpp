@@ -240,14 +240,25 @@ SongImport::SongImport(CsvImport& in, const ImportAssignment& assignment, qint64
         nextId_ = qMax(nextId_, highestSongId() + 1);
         batchFirst_ = nextId_;
         categoryOf_.clear();
+        // What a part that was lost had added is not in the files.
+        added_.resize(addedStored_);
+        pending_ = Count{};
       },
       [this] {
         if (!marked_) return true;
         Mark mark{songs_, added_, rt::clip(in_.fileName())};
         mark.add(batchFirst_, nextId_ - 1);
+        return Tunavist.setNote(ImportMark, mark.text());
+      },
+      [this] {
+        Mark mark{songs_, {}, {}};
+        mark.add(batchFirst_, nextId_ - 1);
         songs_ = mark.songs;
         batchFirst_ = nextId_;
-        return Tunavist.setNote(ImportMark, mark.text());
+        addedStored_ = added_.size();
+        stored_.songs += pending_.songs;
+        if (pending_.songs > 0) stored_.line = pending_.line;
+        pending_ = Count{};
       });
   // Which song fields each field of the file goes to, found once for the whole run.
   targetsOf_.resize(a_.fields().size());
@@ -262,10 +273,11 @@ void SongImport::attach(rt::TickedJob& job) {
   job_ = &job;
   job.setup(size_, RecordsPerTick, [this] { return fetch(); }, [this] { work(); });
   job.setMeasure([this] { return in_.bytesRead(); });
-  job.setPause([this] {
-    if (!batch_.pause()) addFailed();
-  });
+  job.setPause([this] { turn(); });
   job.setHold([this] { return batch_.held(); });
+  job.setWaiting([this] {
+    return batch_.waiting() ? QStringLiteral("Waiting for another station to finish reading") : QString();
+  });
 }
 
 bool SongImport::fetch() {
@@ -277,11 +289,7 @@ bool SongImport::fetch() {
   }
   // Blank lines carry no song; the records after them still do.
   for (;;) {
-    if (in_.ImportReadLine() == 0) {
-      // The last batch takes the mark away with the last songs: a kill cannot come between them.
-      if (!unmark()) addFailed();
-      return false;
-    }
+    if (in_.ImportReadLine() == 0) return false;
     if (in_.fault() == CsvImport::Fault::TooLong) {
       messages_.add(QStringLiteral("long"),
                     QStringLiteral("Line %1: the record is longer than %2 characters; it was left out, and the "
@@ -313,8 +321,12 @@ void SongImport::work() {
   if (stop_) return;
   // A song stored outside a batch would be stored without the mark that takes it back; after a batch
   // that could not be committed the run stops there, as at a song that cannot be added.
-  if (!batch_.record() || batch_.failed()) {
+  if (!batch_.record()) {
     addFailed();
+    return;
+  }
+  if (batch_.failed()) {
+    stop_ = true;
     return;
   }
   marked_ = true;
@@ -331,37 +343,120 @@ void SongImport::work() {
     song.Media = "Cassette (Dolby-C)";
   else if (song.Media == "B")
     song.Media = "Cassette (Dolby-B)";
-  if (!Tunavist.add(song)) addFailed();
+  if (!Tunavist.add(song)) {
+    addFailed();
+    return;
+  }
+  ++pending_.songs;
+  pending_.line = in_.lineNumber();
 }
 
-// A song that could not be stored (the error set), or a batch of them whose commit failed: the run stops
-// there as completed; the songs of the batches committed before stay.
+// A song that could not be stored (the error set): the run stops there as completed; the songs before it stay.
 void SongImport::addFailed() {
-  // A batch that failed before is told by unmark(), with its error.
-  const bool batchFailed = batch_.failed();
-  const rt::StoreError e = rt::lastError();
-  unmark();
-  if (!batchFailed) rt::setError(e);
-  rt::messageBox(QStringLiteral("Cannot ADD to Tunavist!"), errorLine(), rt::Icon::Hand);
+  addError_ = rt::lastError();
   stop_ = true;
 }
 
+// Between two slices the part going on is committed when another station waits or it is full; once the run is
+// over, what it holds goes in with the mark taken away.
+void SongImport::turn() {
+  if (job_->over()) {
+    finish(true);
+    return;
+  }
+  if (batch_.pause()) return;
+  // A part that could not be committed is lost: the run stops there.
+  commitError_ = rt::lastError();
+  stop_ = true;
+}
+
+SongImport::Commit SongImport::commitPart() {
+  if (batch_.settle()) return Commit::Done;
+  return batch_.waiting() ? Commit::Waits : Commit::Failed;
+}
+
 // Commits what is pending with the mark taken away. When that cannot be committed it is rolled back, mark
-// and all, and the mark is then taken away on its own, so that the songs of the batches committed before
-// stay. False, with the error of the failed commit, when what was pending is lost.
-bool SongImport::unmark() {
-  if (marked_) {
-    marked_ = false;
+// and all, and the mark is then taken away on its own, so that the songs of the parts committed before stay.
+// While another station's read keeps a commit waiting it returns, to be called again at the next turn; one
+// that may not wait (the run has ended, or the user gave the wait up) is rolled back instead.
+void SongImport::finish(bool canWait) {
+  if (ending_ == Ending::Done) return;
+  if (ending_ == Ending::Running) {
+    ending_ = Ending::Pending;
+    if (marked_) {
+      marked_ = false;
+      batch_.record();
+      Tunavist.setNote(ImportMark, QString());
+    }
+  }
+  for (;;) {
+    const Commit c = commitPart();
+    if (c == Commit::Done) {
+      ending_ = Ending::Done;
+      return;
+    }
+    if (c == Commit::Waits) {
+      if (canWait && !(job_ && job_->gaveUp())) return;
+      batch_.abandon();
+    }
+    if (ending_ == Ending::MarkAlone) {
+      markLeft_ = rt::lastError();
+      ending_ = Ending::Done;
+      return;
+    }
+    if (c == Commit::Failed)
+      commitError_ = rt::lastError();
+    else
+      readerKept_ = true;
+    ending_ = Ending::MarkAlone;
     batch_.record();
     Tunavist.setNote(ImportMark, QString());
   }
-  if (batch_.settle()) return true;
-  const rt::StoreError e = rt::lastError();
-  batch_.record();
-  Tunavist.setNote(ImportMark, QString());
-  batch_.settle();
+}
+
+namespace {
+QString errorLineOf(const rt::StoreError& e) {
   rt::setError(e);
-  return false;
+  return errorLine();
+}
+}  // namespace
+
+// What stays of a run that could not store all it read.
+QString SongImport::storedText() const {
+  const QString file = rt::clip(in_.fileName());
+  QString text = stored_.songs == 0
+                     ? QStringLiteral("None of the songs of %1 is stored.").arg(file)
+                     : QStringLiteral("%1 song(s) of %2 are stored, up to its line %3; the songs of the lines after "
+                                      "it are not.")
+                           .arg(stored_.songs)
+                           .arg(file)
+                           .arg(stored_.line);
+  if (markLeft_ && stored_.songs > 0)
+    text += QStringLiteral("\rThe import could not take its mark away from the songs file (%1): the next start of "
+                           "the program takes these songs out again, as those of an import that did not end.")
+                .arg(errorLineOf(*markLeft_));
+  return text;
+}
+
+// Tells how the run ended when it could not store all it read, or a song could not be added.
+void SongImport::tell() {
+  if (readerKept_) {
+    rt::messageBox(QStringLiteral("Import File"),
+                   QStringLiteral("The import was cancelled while another station was reading the songs file: the "
+                                  "songs read since the last ones stored could not be stored.\r") +
+                       storedText(),
+                   rt::Icon::Exclamation);
+    return;
+  }
+  if (!commitError_ && !addError_) return;
+  QStringList lines;
+  if (addError_) lines << errorLineOf(*addError_);
+  if (commitError_) {
+    const QString line = errorLineOf(*commitError_);
+    if (!lines.contains(line)) lines << line;
+    lines << storedText();
+  }
+  rt::messageBox(QStringLiteral("Cannot ADD to Tunavist!"), lines.join(QLatin1Char('\r')), rt::Icon::Hand);
 }
 
 // A release date holds a year or a day; the other date fields are read back by the export's picture.
@@ -511,7 +606,9 @@ bool SongImport::date(const Target& target, const QString& text, const QString& 
 int SongImport::end() {
   if (!ended_) {
     ended_ = true;
-    if (!unmark()) addFailed();
+    finish(false);
+    batch_.release();
+    tell();
     running_->release();
     ReleaseTable(Tunavist);
     ReleaseTable(Categories);
@@ -621,7 +718,8 @@ int RunImport(CsvImport& in, const ImportAssignment& assignment, qint64 fileSize
   w.run(rt::Invocation::Called);
   const int response = import.end();
   import.showMessages();
-  if (response != rt::ResponseCompleted) return response;
+  // Nothing stored is no update.
+  if (response != rt::ResponseCompleted || import.stored() == 0) return response;
   const int answer = rt::messageBox(QStringLiteral("Import Complete"),
                                     QStringLiteral("The Songs database has been updated.  Do you want to create Albums "
                                                    "database entries for the imported songs?"),

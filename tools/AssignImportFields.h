@@ -8,10 +8,12 @@
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
-#include "runtime/values/StationLock.h"
+#include "runtime/store/Error.h"
 #include "runtime/store/Transaction.h"
+#include "runtime/values/StationLock.h"
 #include "runtime/ui/Progress.h"
 #include "runtime/ui/RepeatedMessages.h"
 #include "runtime/ui/Window.h"
@@ -95,8 +97,12 @@ class SongImport {
   bool refused() const { return refused_; }
 
   void attach(rt::TickedJob& job);
-  // Writes out what is pending and gives the run's response (1 when it read its last record).
+  // Writes out what is pending (rolling back what another station's read keeps from being written), tells how
+  // the run ended when it could not store all it read, and gives the run's response (1 when it read its last
+  // record).
   int end();
+  // The songs the run has stored.
+  qint64 stored() const { return stored_.songs; }
   // The records left out or read in part, one message for each kind.
   void showMessages();
 
@@ -104,7 +110,12 @@ class SongImport {
   bool fetch();
   void work();
   void addFailed();
-  bool unmark();
+  void turn();
+  enum class Commit { Done, Waits, Failed };
+  Commit commitPart();
+  void finish(bool canWait);
+  QString storedText() const;
+  void tell();
   struct Target {
     QString name;         // "TUN:Artist"
     int field;            // in the song record
@@ -133,7 +144,19 @@ class SongImport {
   QList<qint64> added_;    // categories
   QHash<QString, qint32> categoryOf_;  // the category of each text met in the batch's transaction
   QList<std::pair<qint32, qint32>> songs_;  // the identifiers of the songs of each batch committed
+  qsizetype addedStored_ = 0;  // the categories of added_ committed
+  struct Count {
+    qint64 songs = 0;
+    int line = 0;  // of the file, the last song's
+  };
+  Count pending_, stored_;  // the songs of the part going on, and those committed
   bool marked_ = false;    // the run has songs in the file (or its batch going on)
+  // How the run ends: what is pending goes in with the mark taken away, or the mark goes on its own.
+  enum class Ending { Running, Pending, MarkAlone, Done } ending_ = Ending::Running;
+  std::optional<rt::StoreError> addError_;     // the song that could not be added
+  std::optional<rt::StoreError> commitError_;  // the commit that failed, its part lost
+  std::optional<rt::StoreError> markLeft_;     // why the mark could not be taken away
+  bool readerKept_ = false;  // the user gave up waiting for another station's read, the part waiting lost
   bool started_ = false;
   bool refused_ = false;
   bool stop_ = false;

@@ -9,7 +9,6 @@
 #include "runtime/store/Error.h"
 #include "runtime/store/RegularFileVfs.h"
 #include "runtime/store/Transaction.h"
-#include "runtime/store/WaitNotice.h"
 #include "runtime/values/Text.h"
 
 namespace rt {
@@ -143,9 +142,13 @@ int Connection::onBusy(void* p, int count) {
   const qint64 now = clock.now();
   if (count == 0) self->busySince_ = now;
   const qint64 until = self->deadline_ >= 0 ? self->deadline_ : self->busySince_ + self->waitMs_;
-  if (now >= until) return 0;
-  // A long batch holding the file lets a station in once it says that it waits.
-  const WaitNotice::Waiting waiting(self->files_);
+  if (now >= until) {
+    self->waited();
+    return 0;
+  }
+  // A long batch holding the file lets a station in once it says that it waits. It says so for the whole of
+  // its wait, so that the batch, which looks between its slices, never finds it between two tries.
+  if (!self->waiting_) self->waiting_ = std::make_unique<WaitNotice::Waiting>(self->files_);
   clock.sleep(int(qMin<qint64>(count < 5 ? 1 : 10, until - now)));
   return 1;
 }
@@ -196,6 +199,7 @@ sqlite3_stmt* Connection::prepare(const QString& sql, bool& own, bool clear) {
   const QByteArray u = sql.toUtf8();
   own = cached != nullptr;
   const int rc = sqlite3_prepare_v3(db_, u.constData(), int(u.size()), own ? 0 : SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+  waited();
   if (rc != SQLITE_OK) {
     failWith(rc);
     return nullptr;
@@ -229,6 +233,7 @@ bool Connection::exec(const QString& sql) {
   }
   char* msg = nullptr;
   const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &msg);
+  waited();
   sqlite3_free(msg);
   return rc == SQLITE_OK || failWith(rc);
 }
@@ -275,9 +280,48 @@ void useWriteSettings(sqlite3* db, const QString& schema) {
   setPageCache(db, schema, kWriteCacheBytes);
 }
 
-void useLongBatchSettings(sqlite3* db, bool on) {
+void useLongBatchSettings(sqlite3* db, qint64 cacheBytes) {
   for (int i = 0; const char* schema = sqlite3_db_name(db, i); ++i)
-    if (i != 1) setPageCache(db, QString::fromUtf8(schema), on ? kLongBatchCacheBytes : kWriteCacheBytes);
+    if (i != 1) setPageCache(db, QString::fromUtf8(schema), cacheBytes > 0 ? cacheBytes : kWriteCacheBytes);
+  sqlite3_exec(db, cacheBytes > 0 ? "PRAGMA cache_spill=OFF" : "PRAGMA cache_spill=ON", nullptr, nullptr, nullptr);
+  if (cacheBytes == 0) sqlite3_db_release_memory(db);
+}
+
+namespace {
+qint64 pragmaNumber(Connection& c, const char* schema, const char* pragma) {
+  Statement st(c, QStringLiteral("PRAGMA ") + quoted(QString::fromUtf8(schema)) + QLatin1Char('.') + QLatin1String(pragma));
+  return st.ok() && st.step() ? st.integer(0) : 0;
+}
+}  // namespace
+
+std::vector<qint64> fileBytes(Connection& c) {
+  std::vector<qint64> bytes;
+  // Every file but the temporary one, whose pages are the connection's own.
+  for (int i = 0; const char* schema = sqlite3_db_name(c.handle(), i); ++i)
+    bytes.push_back(i == 1 ? 0 : pragmaNumber(c, schema, "page_count") * pragmaNumber(c, schema, "page_size"));
+  return bytes;
+}
+
+qint64 changedBytes(Connection& c, const std::vector<qint64>& bytesAtStart) {
+  const std::vector<qint64> now = fileBytes(c);
+  qint64 changed = 0;
+  for (int i = 0; const char* schema = sqlite3_db_name(c.handle(), i); ++i) {
+    if (i == 1) continue;
+    sqlite3_file* journal = nullptr;
+    sqlite3_int64 journaled = 0;
+    if (sqlite3_file_control(c.handle(), schema, SQLITE_FCNTL_JOURNAL_POINTER, &journal) == SQLITE_OK && journal &&
+        journal->pMethods)
+      journal->pMethods->xFileSize(journal, &journaled);
+    const qint64 before = size_t(i) < bytesAtStart.size() ? bytesAtStart[size_t(i)] : now[size_t(i)];
+    changed += journaled + qMax<qint64>(0, now[size_t(i)] - before);
+  }
+  return changed;
+}
+
+qint64 writtenBytes(Connection& c) {
+  int pages = 0, highest = 0;
+  sqlite3_db_status(c.handle(), SQLITE_DBSTATUS_CACHE_WRITE, &pages, &highest, 0);
+  return qint64(pages) * pragmaNumber(c, "main", "page_size");
 }
 
 void Connection::LongRead::begin(Connection& c) {
@@ -297,6 +341,7 @@ void Connection::LongRead::end() {
 bool Statement::step() {
   if (!st_) return false;
   rc_ = sqlite3_step(st_);
+  c_->waited();
   if (rc_ == SQLITE_ROW) return true;
   if (rc_ != SQLITE_DONE) c_->failWith(rc_);
   return false;

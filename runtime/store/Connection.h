@@ -12,9 +12,11 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <vector>
 #include <sqlite3.h>
 
 #include "runtime/store/Error.h"
+#include "runtime/store/WaitNotice.h"
 
 namespace rt {
 
@@ -66,6 +68,8 @@ class Connection {
 
   // Sets the current error from a SQLite result code (and this connection's message) and returns false.
   bool failWith(int rc);
+  // A statement that waited for another station has returned: the wait is no longer told (WaitNotice).
+  void waited() { waiting_.reset(); }
 
   // A write transaction of WriteTransaction's runs on the connection from beginWrite() to endWrite(). A
   // write the system refuses (a full disk, an I/O error), or any failure SQLite answers by rolling the whole
@@ -110,6 +114,7 @@ class Connection {
   };
   QHash<const QString*, ByAddress> byAddress_;
   QSet<sqlite3_stmt*> lent_;
+  std::unique_ptr<WaitNotice::Waiting> waiting_;  // told from the first sleep of a wait until it ends
   int waitMs_ = 5000;
   qint64 deadline_ = -1;
   qint64 busySince_ = 0;
@@ -188,12 +193,19 @@ void useLongReadSettings(sqlite3* db, bool on);
 // What a transaction adds for each of its files.
 void useWriteSettings(sqlite3* db, const QString& schema);
 
-// The page cache of a long batch's transaction (WriteBatch::Span::Long), which keeps the pages it changed
-// until it commits: enough for the keys of the songs file of a million songs, whose pages an import in an
-// order no key has comes back to over and over. A cache takes its pages only as it uses them.
-constexpr qint64 kLongBatchCacheBytes = qint64(1) << 30;
-// That cache on every file of the connection; false returns to the write settings, giving back what is
-// beyond them once the pages are no longer changed.
-void useLongBatchSettings(sqlite3* db, bool on);
+// The page cache of a long batch's transaction (WriteBatch::Span::Long), which keeps the pages it changed until
+// it commits, on every file of the connection: as many bytes as the batch may hold (a cache takes its pages only
+// as it uses them), and none of them written into the files before the commit (a page spilled into a file
+// would keep other stations from reading it until the commit). 0 returns to the write settings and gives back
+// what the cache holds beyond what is in use.
+void useLongBatchSettings(sqlite3* db, qint64 cacheBytes);
+
+// What the write transaction on the connection has changed so far, in bytes: the pages it has copied into the
+// files' journals and those it has added to the files since `bytesAtStart` (the files' sizes as it began,
+// fileBytes). Those are the pages its commit writes.
+std::vector<qint64> fileBytes(Connection& c);
+qint64 changedBytes(Connection& c, const std::vector<qint64>& bytesAtStart);
+// The bytes of the pages the connection has written into its files since it was opened.
+qint64 writtenBytes(Connection& c);
 
 }  // namespace rt

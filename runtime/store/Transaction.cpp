@@ -4,7 +4,10 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <malloc.h>
 #include <utility>
+
+#include "runtime/store/MemoryRoom.h"
 
 namespace rt {
 namespace {
@@ -16,6 +19,7 @@ struct Session {
   QStringList names;  // the tables in their files ("file\!table"): tables of one file share no session
   std::unique_ptr<Connection> conn;
   std::vector<QString> tables;  // schema-qualified SQL table of each named table
+  qint64 longCache = 0;  // the cache of the long batch the connection serves; 0 for none
 };
 
 // Sessions not in use, the most recently used last. A file is never kept open here past the close of a
@@ -31,7 +35,6 @@ struct Running {
   Session session;
   std::vector<std::pair<const Table*, Table::Route>> routes;
   std::unique_ptr<WriteTransaction> write;  // on the session's connection
-  bool longBatch = false;
 };
 
 Running*& running() {
@@ -110,9 +113,7 @@ void finish(bool touch) {
   if (!r) return;
   std::vector<Table*> touched;
   for (auto& [t, route] : r->routes) touched.push_back(const_cast<Table*>(t));
-  // With the transaction over its pages are no longer changed, and what the cache holds beyond the write
-  // settings goes.
-  if (r->longBatch && r->session.conn) useLongBatchSettings(r->session.conn->handle(), false);
+  // A long batch's connection keeps its cache for the batch's next part.
   keepSession(std::move(r->session));
   delete r;
   if (touch)
@@ -123,7 +124,8 @@ void finish(bool touch) {
 
 const Table::Route* TransactionState::routeFor(const Table* t) {
   Running* r = running();
-  if (!r) return nullptr;
+  // A paused batch left open (its commit waits) is its job's alone.
+  if (!r || paused()) return nullptr;
   for (const auto& [table, route] : r->routes)
     if (table == t) return &route;
   return nullptr;
@@ -140,22 +142,33 @@ bool TransactionState::settlePaused() {
   WriteBatch* b = paused();
   if (!b) return false;
   const StoreError e = lastError();
-  if (!b->settle()) b->failed_ = lastError();
+  if (!b->settle() && !b->waiting()) b->failed_ = lastError();
   setError(e);
-  return true;
+  return !b->waiting();
 }
 
-void TransactionState::useLongBatch() {
+Connection* TransactionState::connection(const WriteTransaction& owner) {
   Running* r = running();
-  if (!r || r->longBatch) return;
-  r->longBatch = true;
-  useLongBatchSettings(r->session.conn->handle(), true);
+  return r && r->owner == &owner ? r->session.conn.get() : nullptr;
 }
 
-bool TransactionState::begin(WriteTransaction& owner, const std::vector<Table*>& tables, int waitMs) {
+void TransactionState::endLongBatch(const std::vector<Table*>& tables) {
+  const QStringList names = namesOf(tables);
+  for (Session& s : idle())
+    if (s.names == names && s.longCache > 0) {
+      useLongBatchSettings(s.conn->handle(), 0);
+      s.longCache = 0;
+    }
+  // The pages went back to the heap in the middle of it, where it keeps them unless told.
+  malloc_trim(0);
+}
+
+bool TransactionState::begin(WriteTransaction& owner, const std::vector<Table*>& tables, int waitMs,
+                             qint64 longCacheBytes) {
   settlePaused();
   clearError();
-  if (running()) return fail(err::TransactionActive);
+  // A batch whose commit waits for another station's read holds its files as another station would.
+  if (Running* r = running()) return paused() ? fail(err::Locked, r->session.files.front()) : fail(err::TransactionActive);
   if (tables.empty() || int(tables.size()) > MaxTransactionTables) return fail(err::InvalidFile);
   for (Table* t : tables)
     if (!t->isOpen()) return fail(err::NotOpen, t->physicalName());
@@ -163,6 +176,10 @@ bool TransactionState::begin(WriteTransaction& owner, const std::vector<Table*>&
   Session s = takeSession(tables);
   if (!s.conn) return false;
   Connection& conn = *s.conn;
+  if (s.longCache != longCacheBytes) {
+    useLongBatchSettings(conn.handle(), longCacheBytes);
+    s.longCache = longCacheBytes;
+  }
   conn.setDeadline(waitMs);
   auto write = std::make_unique<WriteTransaction>(conn);
   if (!write->begun()) {
@@ -170,7 +187,8 @@ bool TransactionState::begin(WriteTransaction& owner, const std::vector<Table*>&
     keepSession(std::move(s));
     return locked ? fail(err::Locked, tables.front()->physicalName()) : false;
   }
-  conn.setWait(10000);
+  // A long batch's commit refused as busy turns back to its job's window soon, to be tried again.
+  conn.setWait(longCacheBytes > 0 ? LongBatchCommitWaitMs : 10000);
   auto run = std::make_unique<Running>();
   run->owner = &owner;
   run->write = std::move(write);
@@ -181,11 +199,16 @@ bool TransactionState::begin(WriteTransaction& owner, const std::vector<Table*>&
   return true;
 }
 
-bool TransactionState::commit(const WriteTransaction& owner) {
+bool TransactionState::commit(WriteTransaction& owner) {
   Running* r = running();
-  if (!r || r->owner != &owner) return false;
+  if (!r || r->owner != &owner) {
+    owner.open_ = false;
+    return false;
+  }
   clearError();
   const bool committed = r->write->commit();
+  if (!committed && r->write->begun()) return false;
+  owner.open_ = false;
   finish(true);
   return committed;
 }
@@ -214,11 +237,16 @@ bool inTransaction() {
 
 WriteBatch::WriteBatch(std::vector<Table*> tables, Span span) : tables_(std::move(tables)), span_(span) {}
 
-WriteBatch::~WriteBatch() { settle(); }
+WriteBatch::~WriteBatch() {
+  if (!settle()) abandon();
+  release();
+}
 
-void WriteBatch::inEachTransaction(std::function<void()> begun, std::function<bool()> closing) {
+void WriteBatch::inEachTransaction(std::function<void()> begun, std::function<bool()> closing,
+                                   std::function<void()> committed) {
   begun_ = std::move(begun);
   closing_ = std::move(closing);
+  committed_ = std::move(committed);
 }
 
 void WriteBatch::resume() {
@@ -227,17 +255,23 @@ void WriteBatch::resume() {
 
 bool WriteBatch::record() {
   resume();
+  // What the job adds to a transaction whose commit waits is named again by its `closing`.
+  if (waiting_) closed_ = false;
   // A failed commit is told at the next pause or settle, where the job can stop.
   if (due() && !settle()) failed_ = lastError();
   if (!going_) {
     going_ = true;
+    closed_ = false;
     records_ = 0;
     clock_.start();
-    write_ = std::make_unique<WriteTransaction>(tables_);
+    // Half of what the process can still take, as the batch first begins: the rest is the program's.
+    if (span_ == Span::Long && cacheBytes_ == 0) cacheBytes_ = qMax(MinimumCache, memoryRoom() / 2);
+    write_ = span_ == Span::Long ? std::unique_ptr<WriteTransaction>(new WriteTransaction(tables_, cacheBytes_))
+                                 : std::make_unique<WriteTransaction>(tables_);
     open_ = write_->begun();
     if (!open_) write_.reset();
     if (open_ && span_ == Span::Long) {
-      TransactionState::useLongBatch();
+      startBytes_ = fileBytes(*TransactionState::connection(*write_));
       if (notices_.empty())
         for (Table* t : tables_) notices_.push_back(std::make_unique<WaitNotice>(t->physicalName()));
     }
@@ -248,7 +282,8 @@ bool WriteBatch::record() {
 }
 
 bool WriteBatch::pause() {
-  if (due() || failed_ || (open_ && waitedFor())) return settle();
+  if (waiting_) return settle() || waiting_;
+  if (due() || failed_ || (open_ && (waitedFor() || blind() || full()))) return settle();
   if (open_) paused() = this;
   return true;
 }
@@ -257,12 +292,35 @@ bool WriteBatch::waitedFor() const {
   return std::any_of(notices_.begin(), notices_.end(), [](const auto& n) { return n->someoneWaits(); });
 }
 
-bool WriteBatch::held() const { return !open_ && ((running() && !paused()) || waitedFor()); }
+// A notice that cannot be looked at hides the stations waiting there: the batch then lets them in at every
+// pause.
+bool WriteBatch::blind() const {
+  return std::any_of(notices_.begin(), notices_.end(), [](const auto& n) { return !n->watched(); });
+}
+
+qint64 WriteBatch::partBytes() const {
+  const qint64 rate = diskRate_ > 0 ? diskRate_ : AssumedDiskRate;
+  return qMin(cacheBytes_ / 4 * 3, qMax(MinimumPart, rate * CommitBudgetMs / 1000));
+}
+
+bool WriteBatch::full() const {
+  if (span_ != Span::Long || !write_) return false;
+  Connection* c = TransactionState::connection(*write_);
+  return c && changedBytes(*c, startBytes_) >= partBytes();
+}
+
+bool WriteBatch::held() const {
+  return waiting_ || (!open_ && ((running() && !paused()) || waitedFor()));
+}
 
 bool WriteBatch::settle() {
   if (paused() == this) paused() = nullptr;
-  going_ = false;
   const bool committed = !open_ || commit();
+  if (waiting_) {
+    paused() = this;
+    return false;
+  }
+  going_ = false;
   open_ = false;
   if (!failed_) return committed;
   if (committed) setError(*failed_);
@@ -271,12 +329,41 @@ bool WriteBatch::settle() {
 }
 
 bool WriteBatch::commit() {
-  const std::unique_ptr<WriteTransaction> write = std::move(write_);
-  if (closing_ && !closing_()) {
-    write->rollback();
+  if (closing_ && !std::exchange(closed_, true) && !closing_()) {
+    write_.reset();
     return false;
   }
-  return write->commit();
+  Connection* c = TransactionState::connection(*write_);
+  WaitClock& clock = WaitClock::current();
+  const qint64 writtenBefore = c && span_ == Span::Long ? writtenBytes(*c) : 0, started = clock.now();
+  if (write_->commit()) {
+    waiting_ = false;
+    write_.reset();
+    // The rate of a commit that wrote enough for its syncs to count little.
+    const qint64 written = c && span_ == Span::Long ? writtenBytes(*c) - writtenBefore : 0, ms = clock.now() - started;
+    if (written >= MinimumPart && ms > 0) diskRate_ = qMax(diskRate_, written * 1000 / ms);
+    if (committed_) committed_();
+    return true;
+  }
+  // Refused as busy, a long batch's transaction stays whole for the next try; any other is rolled back.
+  waiting_ = span_ == Span::Long && write_->begun();
+  if (!waiting_) write_.reset();
+  return false;
+}
+
+void WriteBatch::abandon() {
+  if (!waiting_) return;
+  if (paused() == this) paused() = nullptr;
+  const StoreError e = lastError();
+  write_.reset();
+  setError(e);
+  waiting_ = open_ = going_ = false;
+}
+
+void WriteBatch::release() {
+  if (span_ != Span::Long || open_) return;
+  notices_.clear();
+  TransactionState::endLongBatch(tables_);
 }
 
 }  // namespace rt

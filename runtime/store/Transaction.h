@@ -21,6 +21,8 @@ namespace rt {
 
 inline constexpr int TransactionWaitMs = 2000;
 inline constexpr int MaxTransactionTables = 10;
+// How long a long batch's commit waits for another station's read before its job turns to its window again.
+inline constexpr int LongBatchCommitWaitMs = 100;
 
 class WriteTransaction;
 
@@ -29,12 +31,19 @@ bool inTransaction();
 
 // A job's writes grouped into transactions of many records: one commit, with its syncs, serves up to
 // MaxRecords records or MaxMs of work (Span::Timed), or, for a long batch (Span::Long), every record until
-// another station waits for one of its files, or its end. A commit writes every page the transaction changed,
-// and records landing all over the keys (songs imported in a user's order) change pages of every key at each
-// turn: a long batch's cost then follows its records rather than its commits. Its transaction keeps the pages
-// it changed in a cache of their own (kLongBatchCacheBytes) and takes no lock from other stations' reads; a
-// station that waits for its files says so in their notices (WaitNotice.h), and the batch commits at its next
-// pause and lets that station in before it begins again.
+// another station waits for one of its files, the part it holds reaches its bound, or its end. A commit writes
+// every page the transaction changed, and records landing all over the keys (songs imported in a user's order)
+// change pages of every key at each turn: a long batch's cost then follows its records rather than its commits.
+// Its transaction keeps the pages it changed in a cache of its own and takes no lock from other stations'
+// reads; a station that waits for its files says so in their notices (WaitNotice.h), and the batch commits at
+// its next pause and lets that station in before it begins again.
+//
+// A long batch holds a part of at most what the machine can hold for it (half the memory this process can
+// still take when it begins, MemoryRoom.h) and of what its disk writes in about a second (CommitBudgetMs, at
+// the rate its commits have written, AssumedDiskRate before the first); at its first pause beyond that it
+// commits the part and goes on with the next. Its commit refused as busy (another station reads one of its
+// files: a long report) loses nothing: the batch keeps its transaction, waiting(), and tries again at each
+// pause, until it gets through or its job gives the wait up (abandon()).
 //
 //   rt::WriteBatch batch({&songs});
 //   for each record:  batch.record();  ... songs.put(r) ...
@@ -44,13 +53,18 @@ bool inTransaction();
 // Between two slices the batch's transaction may stay open while the event loop turns. Whatever else in
 // this process reaches the store meanwhile (another window's OK, a timer, a list being drawn, another
 // job) has the batch committed first: it never meets a transaction going (56), nor waits for the batch's
-// lock, and its own writes go to the files at once. The job goes on with a new transaction.
+// lock, and its own writes go to the files at once. The job goes on with a new transaction. While a long
+// batch waits for a reader, what else reaches its files meets them locked (32) as at another station.
 class WaitNotice;
 
 class WriteBatch {
  public:
   static constexpr int MaxRecords = 50000;
   static constexpr int MaxMs = 1000;
+  static constexpr int CommitBudgetMs = 1000;
+  static constexpr qint64 AssumedDiskRate = qint64(128) << 20;  // bytes a second
+  static constexpr qint64 MinimumPart = qint64(8) << 20;   // of the disk's bound, and what tells its rate
+  static constexpr qint64 MinimumCache = qint64(2) << 20;
   enum class Span { Timed, Long };
 
   explicit WriteBatch(std::vector<Table*> tables, Span span = Span::Timed);
@@ -59,8 +73,10 @@ class WriteBatch {
   WriteBatch& operator=(const WriteBatch&) = delete;
 
   // Work of the job's own inside each of the batch's transactions: `begun` right after it began, `closing`
-  // right before its commit (false, with the error set, rolls the transaction back instead).
-  void inEachTransaction(std::function<void()> begun, std::function<bool()> closing);
+  // before its commit (once, however often the commit is tried; false, with the error set, rolls the
+  // transaction back instead), `committed` once it is in the files.
+  void inEachTransaction(std::function<void()> begun, std::function<bool()> closing,
+                         std::function<void()> committed = {});
   // Before a record's writes: commits the batch when it is full, and begins one when none is going. False
   // when the batch has no transaction (another station held its files past the wait, the error set): the
   // record's writes then go out one by one.
@@ -69,21 +85,30 @@ class WriteBatch {
   // now goes on in the batch instead of having it committed.
   void resume();
   // Commits what is pending; false (the error set) when a commit of the batch failed and it was rolled back,
-  // here or while it was paused.
+  // here or while it was paused, or when a long batch's commit was refused as busy and waits (waiting()).
   bool settle();
   // Between two slices of a job whose window only paints and takes Cancel meanwhile: commits the batch
-  // once it has run MaxMs (a long batch: once another station waits for its files), so that a commit serves
-  // several slices while the window answers between them. False as settle() is.
+  // once it has run MaxMs (a long batch: once another station waits for its files or its part is full), and
+  // tries a waiting commit again, so that a commit serves several slices while the window answers between
+  // them. False as settle() is, but for a commit that still waits.
   bool pause();
+  // Gives up the commit the batch waits to make: what it holds is rolled back.
+  void abandon();
+  // The job is over: what the long batch's cache took goes back to the system.
+  void release();
   // True while the batch's transaction is open.
   bool open() const { return open_; }
+  // True while a long batch's commit, refused as busy, waits for another station to end its read.
+  bool waiting() const { return waiting_; }
   // True when a commit of the batch failed and is not told yet (the next pause or settle tells it).
   bool failed() const { return failed_.has_value(); }
   // True while another transaction of this process is open and is no paused batch: a window waiting for
   // an answer in the middle of its writes. A record written now would go into that transaction; the job
   // waits for its end instead. A long batch between its transactions also waits while another station
-  // waits for its files.
+  // waits for its files, and while its commit waits.
   bool held() const;
+  // The bytes a long batch's part may hold before it is committed.
+  qint64 partBytes() const;
 
  private:
   friend class TransactionState;
@@ -91,6 +116,8 @@ class WriteBatch {
     return going_ && span_ == Span::Timed && (records_ >= MaxRecords || clock_.elapsed() >= MaxMs);
   }
   bool waitedFor() const;
+  bool blind() const;
+  bool full() const;
   bool commit();
 
   std::vector<Table*> tables_;
@@ -99,11 +126,17 @@ class WriteBatch {
   std::vector<std::unique_ptr<WaitNotice>> notices_;  // of a long batch's files, from its first transaction
   std::function<void()> begun_;
   std::function<bool()> closing_;
+  std::function<void()> committed_;
   bool going_ = false;  // a batch has begun, with or without its transaction
   bool open_ = false;
+  bool closed_ = false;   // `closing` has run for the transaction open
+  bool waiting_ = false;
   int records_ = 0;
   QElapsedTimer clock_;
   std::optional<StoreError> failed_;  // a commit made while paused that failed, not yet told
+  qint64 cacheBytes_ = 0;             // a long batch's cache, set as it first begins
+  qint64 diskRate_ = 0;               // bytes a second its commits wrote, at the fastest; 0 before one
+  std::vector<qint64> startBytes_;    // its files' sizes as its transaction began
 };
 
 // The store's side of the running transaction: where its tables' statements go.
@@ -116,16 +149,20 @@ class TransactionState {
   // Something other than the job of a paused batch reaches the store: the batch is committed first (the
   // current error kept). True when there was one.
   static bool settlePaused();
-  // The running transaction is a long batch's: its files take the long batch's cache until it ends.
-  static void useLongBatch();
+  // The connection of the owner's transaction while it runs; null otherwise.
+  static Connection* connection(const WriteTransaction& owner);
+  // A long batch over the tables has ended: its connection returns to the write settings and what its cache
+  // took goes back to the system.
+  static void endLongBatch(const std::vector<Table*>& tables);
 
  private:
   friend class Table;
   friend class WriteTransaction;
-  // The transaction of `owner`, over the tables.
-  static bool begin(WriteTransaction& owner, const std::vector<Table*>& tables, int waitMs);
-  // Commit or roll back the transaction of `owner`; nothing when it is not the one running.
-  static bool commit(const WriteTransaction& owner);
+  // The transaction of `owner`, over the tables; for a long batch, with its cache (longCacheBytes > 0).
+  static bool begin(WriteTransaction& owner, const std::vector<Table*>& tables, int waitMs, qint64 longCacheBytes = 0);
+  // Commit or roll back the transaction of `owner`; nothing when it is not the one running. A commit refused
+  // as busy leaves the transaction open, its owner's still.
+  static bool commit(WriteTransaction& owner);
   static void rollback(const WriteTransaction& owner);
   // A table of the running transaction is closing: the transaction is rolled back, and its owner's commit
   // fails naming the table's file.

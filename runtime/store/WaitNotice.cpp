@@ -1,5 +1,7 @@
 #include "runtime/store/WaitNotice.h"
 
+#include <QFile>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,17 +9,35 @@
 namespace rt {
 namespace {
 
+constexpr mode_t EveryAccount = 0666;
+
 // Opens a notice only when it is a regular file: a pipe or a device under its name would stall the open or
 // take the lock somewhere else.
-int openNotice(const QString& path, int flags) {
-  const int fd = ::open(path.toLocal8Bit().constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+int openNotice(const QByteArray& path, int flags) {
+  const int fd = ::open(path.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, EveryAccount);
   if (fd < 0) return -1;
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
+    errno = EINVAL;
     return -1;
   }
+  // The mode it was made with went through this account's umask (077 leaves it to this account alone).
+  if (st.st_uid == ::geteuid() && (st.st_mode & 0777) != EveryAccount) ::fchmod(fd, EveryAccount);
   return fd;
+}
+
+// A notice of its own in place of one this account may not open (another account's, made before notices
+// were open to every account).
+int replaceNotice(const QByteArray& path) {
+  const QByteArray fresh = path + ".new" + QByteArray::number(::getpid());
+  ::unlink(fresh.constData());
+  const int fd = openNotice(fresh, O_RDWR | O_CREAT | O_EXCL);
+  if (fd < 0) return -1;
+  if (::rename(fresh.constData(), path.constData()) == 0) return fd;
+  ::unlink(fresh.constData());
+  ::close(fd);
+  return -1;
 }
 
 // The lock of an open file description, not of the process: closing any other descriptor of the file in
@@ -33,12 +53,17 @@ struct flock firstByte(short type) {
 
 }  // namespace
 
-WaitNotice::WaitNotice(const QString& dataFile)
-    : path_(nameFor(dataFile)), fd_(openNotice(path_, O_RDWR | O_CREAT)) {}
+WaitNotice::WaitNotice(const QString& dataFile) : path_(nameFor(dataFile)) {
+  const QByteArray path = QFile::encodeName(path_);
+  fd_ = openNotice(path, O_RDWR | O_CREAT);
+  // Looking for a waiter's lock needs no right to write.
+  if (fd_ < 0 && errno == EACCES) fd_ = openNotice(path, O_RDONLY);
+  if (fd_ < 0 && errno == EACCES) fd_ = replaceNotice(path);
+}
 
 WaitNotice::~WaitNotice() {
   if (fd_ < 0) return;
-  ::unlink(path_.toLocal8Bit().constData());
+  ::unlink(QFile::encodeName(path_).constData());
   ::close(fd_);
 }
 
@@ -50,7 +75,7 @@ bool WaitNotice::someoneWaits() const {
 
 WaitNotice::Waiting::Waiting(const QStringList& dataFiles) {
   for (const QString& file : dataFiles) {
-    const int fd = openNotice(nameFor(file), O_RDONLY);
+    const int fd = openNotice(QFile::encodeName(nameFor(file)), O_RDONLY);
     if (fd < 0) continue;
     struct flock l = firstByte(F_RDLCK);
     if (fcntl(fd, F_OFD_SETLK, &l) == 0)

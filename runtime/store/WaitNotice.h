@@ -1,14 +1,16 @@
 #pragma once
-// A station that waits for another's lock on a data file says so beside the file, in "<file>-wait": while
-// each sleep of its wait lasts it holds a read lock on the notice's first byte. A long batch (WriteBatch)
-// keeps its transaction open across many slices of its job; it looks at the notices of its files between
-// slices, commits when someone waits, and lets the waiting station in before it begins again. The notice is
-// made by the batch and taken away at its end; a waiter finds none where no long batch holds the file and
-// says nothing.
+// A station that waits for another's lock on a data file says so beside the file, in "<file>-wait": from the
+// first sleep of its wait until the statement that waited returns, it holds a read lock on the notice's first
+// byte. A long batch (WriteBatch) keeps its transaction open across many slices of its job; it looks at the
+// notices of its files between slices, commits when someone waits, and lets the waiting station in before it
+// begins again. The notice is made by the batch, readable and writable by every account (stations sharing a
+// folder run as different accounts), and taken away at its end; a waiter finds none where no long batch holds
+// the file and says nothing. Only a lock says that someone waits: a notice left behind by a station that was
+// killed holds none, whoever made it.
 //
 //   rt::WaitNotice notice(songs.physicalName());   // the holder
 //   if (notice.someoneWaits()) ... commit ...
-//   { rt::WaitNotice::Waiting w(files); sleep(); } // a waiter, for one sleep of its wait
+//   rt::WaitNotice::Waiting w(files);              // a waiter, for its wait
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -17,14 +19,18 @@ namespace rt {
 
 class WaitNotice {
  public:
-  // Makes the notice of a data file (the file's name plus "-wait"), or finds the one a holder killed before
-  // left there.
+  // Makes the notice of a data file (the file's name plus "-wait"), or takes the one a holder killed before
+  // left there, of whichever account: one it may only read serves to look for waiters, and one it may not
+  // open at all is replaced.
   explicit WaitNotice(const QString& dataFile);
   // Takes the notice away.
   ~WaitNotice();
   WaitNotice(const WaitNotice&) = delete;
   WaitNotice& operator=(const WaitNotice&) = delete;
 
+  // False when there is no notice the holder can look at (the folder takes no file of it): waiters cannot
+  // be seen.
+  bool watched() const { return fd_ >= 0; }
   // True while a station waiting for the file says so.
   bool someoneWaits() const;
 

@@ -26,13 +26,18 @@ class WriteTransaction {
 
   bool begun() const { return open_; }
   // False (the error set) when the commit failed, or when the transaction had ended before: SQLite ended
-  // it (its error), or a table of it closed. It is rolled back then.
+  // it (its error), or a table of it closed. It is rolled back then, but for a commit refused as busy (32:
+  // another station reads one of its files), which leaves it open and whole, to be committed again or
+  // rolled back.
   bool commit();
   // Ends the transaction without its changes now, keeping the current error; nothing when it has ended.
   void rollback();
 
  private:
   friend class TransactionState;
+  friend class WriteBatch;
+  // A long batch's, with its cache (WriteBatch::Span::Long).
+  WriteTransaction(const std::vector<Table*>& tables, qint64 longCacheBytes);
 
   Connection* conn_ = nullptr;  // null: the tables' transaction
   bool open_ = false;

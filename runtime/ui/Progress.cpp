@@ -18,6 +18,7 @@ void TickedJob::setup(qint64 toProcess, int recordsPerTick, std::function<bool()
   processed_ = 0;
   percent_ = 0;
   state_ = State::Waiting;
+  gaveUp_ = false;
 }
 
 bool TickedJob::fetch() {
@@ -51,6 +52,10 @@ bool TickedJob::work(const std::function<bool()>& timeUp) {
 }
 
 bool TickedJob::slice(int ms) {
+  if (!waiting().isEmpty()) {
+    if (pause_) pause_();
+    return !over() || !waiting().isEmpty();
+  }
   if (held()) return !over();
   WaitClock& clock = WaitClock::current();
   const qint64 end = clock.now() + ms;
@@ -59,11 +64,12 @@ bool TickedJob::slice(int ms) {
   while (work(ms > 0 && withinTicks_ ? timeUp : std::function<bool()>()) && !timeUp()) {
   }
   if (pause_) pause_();
-  return !over();
+  return !over() || !waiting().isEmpty();
 }
 
 void TickedJob::cancel() {
-  if (!over()) state_ = State::Cancelled;
+  if (!waiting().isEmpty()) gaveUp_ = true;
+  if (!over() || gaveUp_) state_ = State::Cancelled;
 }
 
 QString TickedJob::percentText(const QString& suffix) const {
@@ -71,7 +77,7 @@ QString TickedJob::percentText(const QString& suffix) const {
 }
 
 ProgressWindow::ProgressWindow(const QString& procedure, const QString& title, const QString& line)
-    : Window(procedure) {
+    : Window(procedure), lineText_(line) {
   setWindowTitle(title);
   setDesignSize(162, 64);
   line_ = new QLabel(line, this);
@@ -107,7 +113,7 @@ void ProgressWindow::setPercentSuffix(const QString& suffix) {
 }
 
 void ProgressWindow::setPercentLine(std::function<QString()> line) {
-  lineText_ = std::move(line);
+  percentLineText_ = std::move(line);
   showPercent();
 }
 
@@ -137,8 +143,9 @@ void ProgressWindow::tick() {
   // Work that waits for the user (a message) turns the event loop: no other tick may start under it.
   timer_->stop();
   const int before = job_.percent();
+  const QString waitedBefore = job_.waiting();
   const bool more = sliced_ ? job_.slice(sliceMs_) : job_.tick();
-  if (job_.percent() != before) showPercent();
+  if (job_.percent() != before || job_.waiting() != waitedBefore) showPercent();
   if (!more) {
     finish();
     return;
@@ -149,7 +156,9 @@ void ProgressWindow::tick() {
 
 void ProgressWindow::showPercent() {
   bar_->setValue(job_.percent());
-  percentLine_->setText(lineText_ ? lineText_() : job_.percentText(suffix_));
+  percentLine_->setText(percentLineText_ ? percentLineText_() : job_.percentText(suffix_));
+  const QString waiting = job_.waiting();
+  line_->setText(waiting.isEmpty() ? lineText_ : waiting);
 }
 
 void ProgressWindow::finish() {
@@ -164,7 +173,7 @@ void ProgressWindow::finish() {
 }
 
 void ProgressWindow::reject() {
-  if (job_.over()) {
+  if (job_.over() && job_.waiting().isEmpty()) {
     Window::reject();
     return;
   }
@@ -179,6 +188,13 @@ void ProgressWindow::reject() {
     }
   }
   job_.cancel();
+  // What the job holds is written out before the window closes; while another station keeps it from that,
+  // the window says so, and Cancel again gives the wait up.
+  if (sliced_ && job_.slice(0)) {
+    showPercent();
+    timer_->start(HeldMs);
+    return;
+  }
   finish();
 }
 

@@ -43,6 +43,11 @@ class TickedJob {
   // must not (into a transaction another window holds open while it waits for an answer).
   void setHold(std::function<bool()> held) { hold_ = std::move(held); }
   bool held() const { return hold_ && hold_(); }
+  // A job that holds writes another station keeps it from writing out (its commit refused while that station
+  // reads) says so: what its window shows meanwhile, empty while it holds none. Until it has written them,
+  // the job is not over: each slice only calls the pause, which tries again.
+  void setWaiting(std::function<QString()> waiting) { waiting_ = std::move(waiting); }
+  QString waiting() const { return waiting_ ? waiting_() : QString(); }
 
   // Fetches the first record; false (state Empty) when there is none.
   bool begin();
@@ -50,7 +55,10 @@ class TickedJob {
   bool tick();
   // Ticks until the job is over or ms have passed on the wait clock, then pauses; false once the job is over.
   bool slice(int ms);
+  // Stops the job after the record going on. Cancelled while it waits to write out what it holds, also once
+  // it has read its last record, the job gives that wait up (gaveUp()) and ends cancelled.
   void cancel();
+  bool gaveUp() const { return gaveUp_; }
 
   State state() const { return state_; }
   bool over() const { return state_ != State::Waiting && state_ != State::Running; }
@@ -70,12 +78,14 @@ class TickedJob {
   std::function<qint64()> measure_;
   std::function<void()> pause_;
   std::function<bool()> hold_;
+  std::function<QString()> waiting_;
   qint64 toProcess_ = 0;
   int perTick_ = 1;
   bool withinTicks_ = false;
   qint64 processed_ = 0;
   int percent_ = 0;
   State state_ = State::Waiting;
+  bool gaveUp_ = false;
 };
 
 class ProgressWindow : public Window {
@@ -110,6 +120,7 @@ class ProgressWindow : public Window {
   void finish();
 
   TickedJob job_;
+  QString lineText_;
   QLabel* line_;
   QProgressBar* bar_;
   QLabel* percentLine_;
@@ -117,7 +128,7 @@ class ProgressWindow : public Window {
   bool sliced_ = false;
   int sliceMs_ = 0;
   QString suffix_ = QStringLiteral("% Completed");
-  std::function<QString()> lineText_;
+  std::function<QString()> percentLineText_;
   QString completedText_;
   std::function<bool()> askCancel_;
   bool begun_ = false;

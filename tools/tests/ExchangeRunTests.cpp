@@ -10,11 +10,13 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QPointer>
+#include <QTimer>
 #include <QTreeWidget>
 #include <limits>
 #include <map>
 #include <optional>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
@@ -24,8 +26,10 @@
 
 #include "foundation/ReferentialIntegrity.h"
 #include "runtime/store/Connection.h"
+#include "runtime/testsupport/Deadline.h"
 #include "runtime/testsupport/FileSizeLimit.h"
 #include "runtime/testsupport/FrameWithLists.h"
+#include "runtime/testsupport/HoldingProcess.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/OtherAccount.h"
 #include "runtime/testsupport/UserInput.h"
@@ -916,10 +920,19 @@ QByteArray bigImportFile(int songs) {
 }
 
 // A second process importing the file in slices as its window runs them, calling `afterSlice` with the
-// records read so far after each slice. The tables of this process are to be closed before.
-pid_t importInChild(const QString& path, const std::function<void(qint64 done)>& afterSlice) {
+// records read so far after each slice; with `addressSpace`, in no more address space than it had at its start
+// and that many bytes (ulimit -v). The tables of this process are to be closed before.
+pid_t importInChild(const QString& path, const std::function<void(qint64 done)>& afterSlice, qint64 addressSpace = 0) {
   const pid_t child = fork();
   if (child != 0) return child;
+  if (addressSpace > 0) {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    statm.open(QIODevice::ReadOnly);
+    rlimit l{};
+    getrlimit(RLIMIT_AS, &l);
+    l.rlim_cur = rlim_t(statm.readLine().split(' ').value(0).toLongLong() * sysconf(_SC_PAGESIZE) + addressSpace);
+    setrlimit(RLIMIT_AS, &l);
+  }
   tvp::UseTable(tvp::Categories);
   tvp::UseTable(tvp::Tunavist);
   tvp::CsvImport in;
@@ -945,12 +958,15 @@ struct TellingImport {
   pid_t pid = -1;
   int progress = -1;
   qint64 done = 0;
-  explicit TellingImport(const QString& path) {
+  explicit TellingImport(const QString& path, qint64 addressSpace = 0) {
     int p[2];
     if (pipe(p) != 0) return;
-    pid = importInChild(path, [w = p[1]](qint64 n) {
-      if (write(w, &n, sizeof n) != sizeof n) _exit(0);
-    });
+    pid = importInChild(
+        path,
+        [w = p[1]](qint64 n) {
+          if (write(w, &n, sizeof n) != sizeof n) _exit(0);
+        },
+        addressSpace);
     close(p[1]);
     progress = p[0];
   }
@@ -969,19 +985,26 @@ struct TellingImport {
 
 // The import killed at a random point of its run and the program started again: what the killed run
 // had stored is taken back with a message (or it is all there when the run had ended), and importing the
-// file again brings every song in once.
+// file again brings every song in once. In a process of little memory the run has committed parts of its
+// songs by then: they go back all together.
 TEST_F(Exchange, AnImportKilledAnywhereIsTakenBackAtTheNextStartAndComesInOnceWhenRunAgain) {
   constexpr int Songs = 60000;
   box.writeFile("big.csv", bigImportFile(Songs));
   addKeptSong();
   std::mt19937 random(std::random_device{}());
-  // Early in the run, late in it, and anywhere.
-  for (const auto& [from, to] : {std::pair{1000, 20000}, std::pair{40000, 59000}, std::pair{1, Songs}}) {
-    const int killAt = std::uniform_int_distribution<int>(from, to)(random);
+  struct Round {
+    int from, to;
+    qint64 addressSpace;
+  };
+  // Early in the run, late in it, and anywhere; then in little memory.
+  for (const Round& r : {Round{1000, 20000, 0}, Round{40000, 59000, 0}, Round{1, Songs, 0},
+                         Round{20000, 59000, qint64(16) << 20}, Round{1, Songs, qint64(16) << 20}}) {
+    const int killAt = std::uniform_int_distribution<int>(r.from, r.to)(random);
     SCOPED_TRACE(killAt);
+    SCOPED_TRACE(r.addressSpace > 0 ? "in little memory" : "");
     tvp::test::closeAllTables();
     {
-      TellingImport child(box.path("big.csv"));
+      TellingImport child(box.path("big.csv"), r.addressSpace);
       ASSERT_GT(child.pid, 0);
       child.follow(killAt);
       kill(child.pid, SIGKILL);
@@ -991,6 +1014,7 @@ TEST_F(Exchange, AnImportKilledAnywhereIsTakenBackAtTheNextStartAndComesInOnceWh
     SetUp();
     const qint64 left = tvp::Tunavist.records() - 1;
     const bool ended = left == Songs;
+    if (r.addressSpace > 0 && killAt >= 20000) EXPECT_GT(left, 0) << "parts of the songs were in the file";
     const size_t shownBefore = prompts.shown().size();
     if (left > 0 && !ended) prompts.answer(rt::ButtonOk);
     EXPECT_EQ(tvp::UndoUnfinishedImport(), left > 0 && !ended) << left << " songs were left";
@@ -1096,36 +1120,58 @@ TEST_F(Exchange, TheUndoOfAKilledImportKeepsWhatAnotherStationAddedBetweenItsBat
   EXPECT_EQ(names, expected);
 }
 
-// Station A imports 100,000 songs in slices as its window runs them; in the middle of it station B (this
-// process) saves a song in its form, and a category: both get through within the transaction's wait, with
-// nothing of theirs lost, and A's import goes on to its end with every song.
-TEST_F(Exchange, AnotherStationSavesItsFormsWhileAHundredThousandSongsAreImported) {
-  constexpr int Songs = 100000;
+// Processes that keep every processor of the machine busy while they live, as other programs do.
+struct BusyLoops {
+  std::vector<pid_t> loops;
+  explicit BusyLoops(int n) {
+    for (int i = 0; i < n; ++i) {
+      const pid_t child = fork();
+      if (child == 0)
+        for (;;) asm volatile("");
+      loops.push_back(child);
+    }
+  }
+  ~BusyLoops() {
+    for (pid_t p : loops) rt::test::killProcess(p);
+  }
+};
+
+// Station A imports 100,000 songs in slices as its window runs them, with eight busy loops beside it; all along
+// station B (this process) saves a song in its form, twenty times, and adds a category: every save gets through
+// within the transaction's wait, with nothing of it lost, and A's import goes on to its end with every song.
+TEST_F(Exchange, AnotherStationSavesItsFormsWhileAHundredThousandSongsAreImportedUnderLoad) {
+  constexpr int Songs = 100000, Saves = 20;
   box.writeFile("big.csv", bigImportFile(Songs));
   addKeptSong();
   tvp::test::closeAllTables();
+  const BusyLoops load(8);
   TellingImport a(box.path("big.csv"));
   ASSERT_GT(a.pid, 0);
   const auto reaped = qScopeGuard([&a] {
     kill(a.pid, SIGKILL);
     waitpid(a.pid, nullptr, 0);
   });
-  ASSERT_GE(a.follow(Songs / 3), Songs / 3) << "the import ended before the middle";
-
-  SetUp();
-  TunavistRecord& tun = tvp::TUN();
-  tun.ID = 1;
-  tvp::Tunavist.watch();
-  ASSERT_TRUE(tvp::Tunavist.get(tun, TunavistRecord::KeyID)) << "the songs read while the import writes";
-  tvp::RIKeySnapshot key = tvp::RISaveKeyTunavist();
-  tun.Title = "Saved at station B";
-  EXPECT_EQ(tvp::RIUpdateTunavist(key, true), tvp::RIDone) << rt::errorMessage().toStdString();
-  tvp::test::addCategory(500, QStringLiteral("Added at station B"));
+  int saved = 0;
+  qint64 seenFirst = 0, seenLast = 0;
+  for (int i = 1; i <= Saves; ++i) {
+    ASSERT_GE(a.follow(Songs / 10 + qint64(i) * Songs / 25), Songs / 10 + qint64(i) * Songs / 25)
+        << "the import ended before save " << i;
+    SetUp();
+    TunavistRecord& tun = tvp::TUN();
+    tun.ID = 1;
+    tvp::Tunavist.watch();
+    ASSERT_TRUE(tvp::Tunavist.get(tun, TunavistRecord::KeyID)) << "the songs read while the import writes";
+    tvp::RIKeySnapshot key = tvp::RISaveKeyTunavist();
+    tun.Title = QStringLiteral("Saved at station B, %1").arg(i);
+    if (tvp::RIUpdateTunavist(key, true) == tvp::RIDone) ++saved;
+    if (i == 1) tvp::test::addCategory(500, QStringLiteral("Added at station B"));
+    (i == 1 ? seenFirst : seenLast) = tvp::Tunavist.records();
+    tvp::test::closeAllTables();
+  }
+  EXPECT_EQ(saved, Saves) << rt::errorMessage().toStdString();
   EXPECT_TRUE(prompts.shown().empty()) << prompts.shown()[0].text.toStdString();
-  const qint64 seen = tvp::Tunavist.records();
-  EXPECT_GT(seen, 1) << "the import committed its songs before letting B in";
-  EXPECT_LT(seen, Songs + 1) << "B got in in the middle of the import";
-  tvp::test::closeAllTables();
+  EXPECT_GT(seenFirst, 1) << "the import committed its songs before letting B in";
+  EXPECT_LT(seenLast, Songs + 1) << "B got in in the middle of the import";
 
   a.follow();
   int status = 0;
@@ -1133,7 +1179,7 @@ TEST_F(Exchange, AnotherStationSavesItsFormsWhileAHundredThousandSongsAreImporte
   ASSERT_TRUE(WIFEXITED(status));
   SetUp();
   EXPECT_EQ(tvp::Tunavist.records(), Songs + 1);
-  EXPECT_EQ(song(1).Title, "Saved at station B");
+  EXPECT_EQ(song(1).Title, QStringLiteral("Saved at station B, %1").arg(Saves));
   EXPECT_EQ(categories().size(), 6u) << "the import's five and B's";
   EXPECT_FALSE(tvp::UndoUnfinishedImport());
 }
@@ -1234,6 +1280,103 @@ TEST_F(Exchange, TheLockOfAKilledImportOfAnotherAccountIsTakenOverAndADirectoryI
   EXPECT_TRUE(QFileInfo(lock).isDir()) << "what stands in the lock's place stays";
 }
 
+// Another process reading the songs file in a read transaction of its own until it is killed, as a long report at
+// another station does. The tables of this process hold no lock as it starts.
+pid_t readerOfTheSongs() {
+  const QString file = tvp::Tunavist.physicalName();
+  return rt::test::holdingProcess([file] {
+    auto* c = rt::Connection::open(file, rt::Connection::Mode::ReadOnly).release();
+    return c && c->exec(QStringLiteral("BEGIN")) && rt::Statement(*c, QStringLiteral("SELECT count(*) FROM records")).step();
+  });
+}
+
+const QString WaitingForAReader = QStringLiteral("Waiting for another station to finish reading");
+
+// Another station reads the songs file in one read transaction across the import's commit. The import's window
+// says that it waits for that station to finish reading, and nothing is rolled back for the reader: once it is
+// done every song is stored and the question asked. Cancel in the wait ends the import as Cancel does, without
+// the question, and tells what is stored and what is not, truly: the songs read since the last part committed
+// are not, and when the reader still keeps the import from taking its mark away, the parts committed before go
+// at the next start.
+TEST_F(Exchange, AnImportWhoseCommitAnotherStationsReadHoldsUpWaitsForItAndCancelTellsWhatIsStored) {
+  constexpr int Songs = 3000;
+  box.writeFile("big.csv", bigImportFile(Songs));
+  const QString file = QDir::toNativeSeparators(box.path("big.csv"));
+  struct Case {
+    const char* what;
+    bool cancel;           // Cancel is pressed in the wait; else the reader ends
+    qint64 partFirst;      // a part of that many songs is committed before the reader comes; 0: it is there before
+    QStringList captions;  // what the import shows
+    QString told;          // in its message
+    qint64 stored;         // songs of the import in the file once the reader has gone and the next start is over
+  };
+  const Case cases[] = {
+      {"the reader is done", false, 0, {"Import Complete"}, {}, Songs},
+      {"Cancel in the wait", true, 0, {"Import File"}, "None of the songs of " + file + " is stored.", 0},
+      {"Cancel in the wait, a part committed before", true, 1000, {"Import File", "Import File"},
+       "1000 song(s) of " + file + " are stored, up to its line 1001; the songs of the lines after it are not.\r"
+       "The import could not take its mark away from the songs file (Error #32 - File Is Already Locked): the next "
+       "start of the program takes these songs out again, as those of an import that did not end.", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rt::test::ScriptedPrompts prompts;
+    addKeptSong();
+    pid_t reader = c.partFirst == 0 ? readerOfTheSongs() : -1;
+    const auto reaped = qScopeGuard([&reader] { rt::test::killProcess(reader); });
+    bool saidSo = false;
+    rt::test::onNextModal(
+        [&](QDialog* d) {
+          auto* w = dynamic_cast<rt::ProgressWindow*>(d);
+          ASSERT_NE(w, nullptr);
+          w->runInSlices(0);
+          auto* look = new QTimer(w);
+          QObject::connect(look, &QTimer::timeout, w, [&, w, look] {
+            if (reader < 0 && w->job().processed() > c.partFirst) {
+              // Something else of this program reads the songs: the part so far is committed first.
+              EXPECT_TRUE(rt::inTransaction() == false);
+              reader = readerOfTheSongs();
+              ASSERT_GT(reader, 0);
+            }
+            if (w->findChild<QLabel*>(QStringLiteral("Line"))->text() != WaitingForAReader) return;
+            saidSo = true;
+            look->stop();
+            if (c.cancel)
+              rt::test::click(w, QStringLiteral("Cancel"));
+            else
+              rt::test::killProcess(std::exchange(reader, -1));
+          });
+          look->start(0);
+        },
+        QStringLiteral("AssignImportFields"));
+    if (c.cancel)
+      for (int i = 0; i < c.captions.size(); ++i) prompts.answer(rt::ButtonOk);
+    else
+      prompts.answer(rt::ButtonNo);
+    const int response = import(box.path("big.csv"), [](ImportAssignment& a) { a.autoAssign(); }, false);
+    EXPECT_TRUE(saidSo) << "the window said what it waited for";
+    EXPECT_EQ(response, c.cancel ? rt::ResponseCancelled : rt::ResponseCompleted);
+    const qint64 storedAtTheEnd = tvp::Tunavist.records() - 1;
+    rt::test::killProcess(std::exchange(reader, -1));
+    // The next start of the program.
+    tvp::UndoUnfinishedImport();
+    EXPECT_EQ(prompts.captions(), c.captions);
+    if (!c.told.isEmpty()) {
+      ASSERT_FALSE(prompts.shown().empty());
+      EXPECT_TRUE(prompts.shown()[0].text.endsWith(c.told)) << prompts.shown()[0].text.toStdString();
+      EXPECT_TRUE(prompts.shown()[0].text.startsWith("The import was cancelled while another station was reading"))
+          << prompts.shown()[0].text.toStdString();
+    }
+    if (c.partFirst > 0) EXPECT_EQ(storedAtTheEnd, c.partFirst) << "as the message said";
+    EXPECT_EQ(tvp::Tunavist.records() - 1, c.stored);
+    EXPECT_FALSE(tvp::UndoUnfinishedImport());
+    tvp::test::closeAllTables();
+    QFile::remove(box.path("tvpdata.tps"));
+    QFile::remove(box.path("TVPCAT.tps"));
+    SetUp();
+  }
+}
+
 // A file of that many songs, each with a long note, the title naming its line.
 QByteArray noisyImportFile(int songs) {
   QByteArray file;
@@ -1264,19 +1407,44 @@ void importUntilFull(Exchange& t, const QString& csv, const std::function<void()
     while (job.tick()) {
     }
     EXPECT_EQ(run.end(), rt::ResponseCompleted) << "a song that cannot be added ends the import as completed";
-    free();
   }
   in.ImportCloseFile();
   ASSERT_EQ(t.prompts.shown().size(), 1u);
+  const std::vector<TunavistRecord> left = Exchange::all<TunavistRecord>(tvp::Tunavist, TunavistRecord::KeyID);
+  ASSERT_GE(left.size(), 101u);
+  const QString file = QDir::toNativeSeparators(csv);
+  // The songs read after the last part committed are lost with its commit, and the message says which stay.
+  const QString stored = QStringLiteral("%1 song(s) of %2 are stored, up to its line %1; the songs of the lines "
+                                        "after it are not.")
+                             .arg(left.size() - 1)
+                             .arg(file);
   EXPECT_EQ(t.prompts.shown()[0].caption, "Cannot ADD to Tunavist!");
   EXPECT_EQ(t.prompts.shown()[0].icon, rt::Icon::Hand);
   EXPECT_TRUE(t.prompts.shown()[0].text.startsWith("Error #90 - ")) << t.prompts.shown()[0].text.toStdString();
   EXPECT_TRUE(t.prompts.shown()[0].text.contains(systemText)) << t.prompts.shown()[0].text.toStdString();
+  EXPECT_TRUE(t.prompts.shown()[0].text.endsWith("\r" + stored)) << t.prompts.shown()[0].text.toStdString();
+  EXPECT_LT(left.size(), 3001u) << "a full disk takes not all of them";
+
+  // Through the window, onto the disk still full: nothing stored is said, and the catalogue is not called
+  // updated.
+  {
+    t.prompts.answer(rt::ButtonOk);
+    tvp::CsvImport full;
+    const qint64 fullSize = full.ImportOpenFile(csv);
+    ImportAssignment b;
+    ASSERT_TRUE(b.load(full));
+    Exchange::inOrder({"TUN:Title", "TUN:Notes"})(b);
+    EXPECT_EQ(tvp::RunImport(full, b, fullSize), rt::ResponseCompleted);
+    full.ImportCloseFile();
+    ASSERT_EQ(t.prompts.captions(), QStringList({"Cannot ADD to Tunavist!", "Cannot ADD to Tunavist!"}));
+    EXPECT_TRUE(t.prompts.shown()[1].text.endsWith("\rNone of the songs of " + file + " is stored."))
+        << t.prompts.shown()[1].text.toStdString();
+    EXPECT_EQ(tvp::Tunavist.records(), qint64(left.size()));
+  }
+  free();
 
   // The songs of the batches committed before stay, in file order from the first line, and no mark
   // takes them back at the next start.
-  const std::vector<TunavistRecord> left = Exchange::all<TunavistRecord>(tvp::Tunavist, TunavistRecord::KeyID);
-  ASSERT_GE(left.size(), 101u);
   for (size_t i = 1; i < left.size(); ++i) {
     EXPECT_EQ(left[i].ID, qint32(i + 1));
     EXPECT_EQ(left[i].Title, QStringLiteral("Line %1").arg(i)) << i;
@@ -1296,9 +1464,9 @@ void importUntilFull(Exchange& t, const QString& csv, const std::function<void()
   EXPECT_EQ(tvp::RunImport(again, b, againSize), rt::ResponseCompleted);
   again.ImportCloseFile();
   EXPECT_EQ(tvp::Tunavist.records(), qint64(left.size()) + 1 + 3000);
-  const QString file = tvp::Tunavist.physicalName();
+  const QString songsFile = tvp::Tunavist.physicalName();
   tvp::test::closeAllTables();
-  auto c = rt::Connection::open(file, rt::Connection::Mode::ReadOnly);
+  auto c = rt::Connection::open(songsFile, rt::Connection::Mode::ReadOnly);
   rt::Statement check(*c, QStringLiteral("PRAGMA integrity_check"));
   ASSERT_TRUE(check.step());
   EXPECT_EQ(check.text(0), "ok");
@@ -1333,6 +1501,62 @@ TEST_F(Exchange, AnImportOntoAFullDiskSaysSoAndTheCatalogueTakesSongsOnceThereIs
   importUntilFull(*this, box.path("big.csv"), [] {}, [&] { ASSERT_TRUE(small.grow("64m")); },
                   QString::fromLocal8Bit(std::strerror(ENOSPC)));
   rt::Paths::setDataDir(box.dataDir());
+}
+
+// This process's resident memory now ("VmRSS:") or at its peak ("VmHWM:"), in bytes.
+qint64 residentMemory(const QByteArray& which = "VmRSS:") {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(which)) return line.mid(which.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+  return -1;
+}
+
+// An import of the file with its fields in order to the targets named, in slices as its window runs them but
+// without the window (which could not paint in a process forked from one that has painted); the songs it stored.
+qint64 importInSlices(const QString& path, const QStringList& targets) {
+  tvp::CsvImport in;
+  const qint64 size = in.ImportOpenFile(path);
+  ImportAssignment a;
+  if (!a.load(in)) return -1;
+  Exchange::inOrder(targets)(a);
+  tvp::SongImport run(in, a, size);
+  rt::TickedJob job;
+  run.attach(job);
+  if (job.begin())
+    while (job.slice(rt::ProgressWindow::SliceMs)) {
+    }
+  run.end();
+  in.ImportCloseFile();
+  return run.stored();
+}
+
+// The import keeps no more than the memory it has: in a process whose address space may grow by far less than
+// the songs file it makes (as under ulimit -v), every song of the file is stored, in parts, and nothing is said;
+// once the import has ended, what its cache took is given back.
+TEST_F(Exchange, AnImportStoresEverySongInTheMemoryItHasAndGivesTheCacheBack) {
+  constexpr int Songs = 30000;
+  box.writeFile("big.csv", noisyImportFile(Songs));
+  box.writeFile("small.csv", noisyImportFile(10));
+  addKeptSong();
+  constexpr qint64 MiB = 1 << 20;
+  const QStringList targets{"TUN:Title", "TUN:Notes"};
+  EXPECT_TRUE(rt::test::completesWithin(
+      300,
+      [&] {
+        // What any import opens is there before.
+        importInSlices(box.path("small.csv"), targets);
+        const qint64 before = residentMemory();
+        const qint64 stored = importInSlices(box.path("big.csv"), targets);
+        const qint64 after = residentMemory(), peak = residentMemory("VmHWM:");
+        const qint64 file = QFileInfo(tvp::Tunavist.physicalName()).size();
+        std::fprintf(stderr, "songs file %lld MiB; resident %lld MiB before, %lld MiB at the peak, %lld MiB after\n",
+                     file / MiB, before / MiB, peak / MiB, after / MiB);
+        for (const auto& p : prompts.shown()) std::fprintf(stderr, "%s: %s\n", qPrintable(p.caption), qPrintable(p.text));
+        return stored == Songs && tvp::Tunavist.records() == Songs + 11 && prompts.shown().empty() &&
+               file > 48 * MiB && peak - before > 12 * MiB && after - before < 4 * MiB;
+      },
+      40 * MiB));
 }
 
 TEST_F(Exchange, AlbumsAreMadeForTheImportedSongsWhenTheUserAgrees) {

@@ -4,8 +4,10 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QThread>
+#include <sys/stat.h>
 #include <functional>
 #include <csignal>
 #include <fcntl.h>
@@ -19,7 +21,10 @@
 #include "runtime/store/RowPass.h"
 #include "runtime/store/WriteTransaction.h"
 #include "runtime/store/Upgrade.h"
+#include "runtime/store/WaitNotice.h"
 #include "runtime/store/tests/StoreFixture.h"
+#include "runtime/testsupport/HoldingProcess.h"
+#include "runtime/testsupport/OtherAccount.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/testsupport/StepClock.h"
 
@@ -488,6 +493,173 @@ TEST_F(Stations, ALongBatchCommitsOnlyWhenAnotherStationWaitsAndLetsItIn) {
   EXPECT_EQ(other.records(), 201);
   EXPECT_FALSE(QFile::exists(notice)) << "the notice goes with the batch";
   for (int fd : {up[0], up[1], down[0], down[1]}) close(fd);
+}
+
+// Another process reading the songs file in a read transaction of its own, as a long report at another station
+// does, until it is killed. The tables of this process hold no lock as it starts.
+pid_t readerOf(const QString& file) {
+  return rt::test::holdingProcess([file] {
+    auto* c = rt::Connection::open(file, rt::Connection::Mode::ReadOnly).release();
+    return c && c->exec(QStringLiteral("BEGIN")) && rt::Statement(*c, QStringLiteral("SELECT count(*) FROM records")).step();
+  });
+}
+
+// A long batch's commit that another station's read holds up loses nothing: the batch keeps its transaction
+// whole and waits, trying again at each pause, and commits once the reader is done. Meanwhile the rest of this
+// process meets the songs file locked as at another station, and none of its writes goes into the batch. A wait
+// given up rolls back what waited, and nothing else.
+TEST_F(Stations, ALongBatchWhoseCommitAReaderHoldsUpKeepsItWholeAndCommitsOnceTheReaderIsDone) {
+  rt::test::StepClock clock;
+  for (const bool givenUp : {false, true}) {
+    SCOPED_TRACE(givenUp ? "the wait given up" : "the reader done");
+    const qint64 before = other.records();
+    const pid_t reader = readerOf(songs().physicalName());
+    ASSERT_GT(reader, 0);
+    const auto reaped = qScopeGuard([reader] { rt::test::killProcess(reader); });
+    rt::WriteBatch batch({&notes(), &songs()}, rt::WriteBatch::Span::Long);
+    for (int id = 1; id <= 100; ++id) {
+      ASSERT_TRUE(batch.record());
+      SongRec s = songNumber(int(before) + id);
+      ASSERT_TRUE(songs().add(s));
+    }
+    EXPECT_FALSE(batch.settle());
+    EXPECT_EQ(rt::errorCode(), rt::err::Locked);
+    EXPECT_TRUE(batch.waiting());
+    EXPECT_TRUE(batch.held()) << "its job adds nothing while the commit waits";
+    EXPECT_TRUE(batch.pause()) << "still waiting is no failure";
+    EXPECT_TRUE(batch.waiting());
+
+    EXPECT_FALSE(rt::WriteTransaction({&notes()}, 300).begun());
+    EXPECT_EQ(rt::errorCode(), rt::err::Locked) << "another window's save is refused as at another station";
+    SongRec r(other);
+    rt::Cursor read(other, SongRec::KeyID);
+    EXPECT_FALSE(read.next(r));
+    EXPECT_EQ(rt::errorCode(), rt::err::Locked) << "a read waits for the lock, not inside the batch";
+    EXPECT_TRUE(batch.waiting());
+
+    if (givenUp) {
+      batch.abandon();
+      EXPECT_FALSE(batch.waiting());
+      EXPECT_FALSE(batch.held());
+      rt::test::killProcess(reader);
+      EXPECT_EQ(other.records(), before);
+      continue;
+    }
+    rt::test::killProcess(reader);
+    EXPECT_TRUE(batch.pause());
+    EXPECT_FALSE(batch.waiting());
+    EXPECT_FALSE(batch.held());
+    EXPECT_EQ(other.records(), before + 100);
+  }
+}
+
+// A clock on which every reading is ten seconds after the one before: a commit looks as slow as on a disk that
+// writes little a second.
+struct SlowDiskClock : rt::WaitClock {
+  SlowDiskClock() { rt::WaitClock::use(this); }
+  ~SlowDiskClock() override { rt::WaitClock::use(nullptr); }
+  qint64 now() override { return now_ += 10000; }
+  void sleep(int ms) override { now_ += ms; }
+  qint64 now_ = 0;
+};
+
+// A long batch holds at most what its disk writes in about a second: before its first commit as much as a disk
+// of AssumedDiskRate writes, then at the rate its commits wrote. On a slow disk the part a station's wait has it
+// commit is therefore small, and parts are committed as they reach that bound.
+TEST_F(Stations, ALongBatchHoldsNoMoreThanItsDiskWritesInASecond) {
+  SlowDiskClock clock;
+  rt::WriteBatch batch({&songs()}, rt::WriteBatch::Span::Long);
+  std::vector<qint64> sizes;  // of the file after each commit
+  batch.inEachTransaction({}, {}, [&] { sizes.push_back(QFileInfo(songs().physicalName()).size()); });
+  int id = 0;
+  const auto add = [&] {
+    SongRec s = songNumber(++id);
+    s.Notes = QString(90, QLatin1Char('n'));
+    return batch.record() && songs().add(s);
+  };
+  ASSERT_TRUE(add());
+  EXPECT_EQ(batch.partBytes(), rt::WriteBatch::AssumedDiskRate * rt::WriteBatch::CommitBudgetMs / 1000)
+      << "before its first commit, what a disk of the assumed rate writes in the budget";
+  while (id < 50000) ASSERT_TRUE(add());
+  ASSERT_TRUE(batch.settle()) << "as for a station that waits";
+  ASSERT_EQ(sizes.size(), 1u);
+  ASSERT_GE(sizes[0], rt::WriteBatch::MinimumPart) << "a commit large enough to tell the disk's rate";
+  const qint64 bound = batch.partBytes();
+  EXPECT_EQ(bound, rt::WriteBatch::MinimumPart) << "its commit wrote a few MiB a second";
+
+  // Between slices of 500 records, until two more parts are in.
+  while (sizes.size() < 3 && id < 1000000) {
+    ASSERT_TRUE(add());
+    if (id % 500 == 0) ASSERT_TRUE(batch.pause());
+  }
+  for (size_t i = 1; i < sizes.size(); ++i) {
+    EXPECT_LE(sizes[i] - sizes[i - 1], bound + (qint64(1) << 20)) << "part " << i;
+    EXPECT_GE(sizes[i] - sizes[i - 1], bound / 2) << "part " << i;
+  }
+  ASSERT_TRUE(batch.settle());
+  EXPECT_EQ(other.records(), id);
+}
+
+// Stations sharing a folder run as different accounts. A station waiting for the songs file (another process,
+// of no privilege) is seen by the long batch holding it whatever account made the notice and with whatever
+// mode, and a notice that a killed holder left behind holds back no one.
+TEST_F(Stations, AWaitingStationIsSeenWhateverAccountMadeTheNoticeAndALeftNoticeHoldsBackNoOne) {
+  const QString notice = rt::WaitNotice::nameFor(songs().physicalName());
+  const QByteArray name = QFile::encodeName(notice);
+  struct Case {
+    const char* what;
+    std::function<QString()> leave;  // what is there before the batch, for the trace
+    bool umask077;                   // the batch runs under a umask that leaves its files to its account alone
+  };
+  const Case cases[] = {
+      {"a notice a killed holder of another account left", [&] {
+         QFile(notice).open(QIODevice::WriteOnly);
+         return rt::test::giveToAnotherAccount(notice);
+       }, false},
+      {"a notice of another account that only it may read", [&] {
+         QFile(notice).open(QIODevice::WriteOnly);
+         const QString how = rt::test::giveToAnotherAccount(notice);
+         ::chmod(name.constData(), 0600);
+         return how + ", then mode 0600";
+       }, false},
+      {"the batch's own notice, made under umask 077, waited on by another account", [] { return QString(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.leave().toStdString());
+    const mode_t umaskBefore = ::umask(c.umask077 ? 077 : 022);
+    {
+      rt::test::WithoutOverride plain;
+      rt::WriteBatch batch({&songs()}, rt::WriteBatch::Span::Long);
+      ASSERT_TRUE(batch.record());
+      SongRec s = songNumber(int(other.records()) + 1);
+      ASSERT_TRUE(songs().add(s));
+      ASSERT_TRUE(batch.pause());
+      EXPECT_TRUE(batch.open()) << "a notice no one holds a lock on says that no one waits";
+      EXPECT_FALSE(batch.held());
+      // Another account's station waits on it: it is that account's file, in the mode it was made with.
+      const char* given = !c.umask077 ? ""
+                          : ::chown(name.constData(), rt::test::kAnotherAccount, rt::test::kAnotherAccount) == 0
+                              ? "given to another account"
+                              : "no file can be given to another account here";
+      SCOPED_TRACE(given);
+
+      const pid_t waiter = rt::test::holdingProcess([&] {
+        rt::test::WithoutOverride alsoPlain;
+        new rt::WaitNotice::Waiting({songs().physicalName()});
+        return true;
+      });
+      ASSERT_GT(waiter, 0);
+      ASSERT_TRUE(batch.pause());
+      EXPECT_FALSE(batch.open()) << "the batch commits for the station that waits";
+      EXPECT_TRUE(batch.held()) << "and holds back until it is in";
+      rt::test::killProcess(waiter);
+      EXPECT_FALSE(batch.held());
+      ASSERT_TRUE(batch.settle());
+    }
+    ::umask(umaskBefore);
+    EXPECT_FALSE(QFile::exists(notice)) << "the notice goes with the batch";
+  }
 }
 
 TEST_F(Stations, OlderStructureIsConvertedByFieldNameKeepingPositions) {
