@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
 
 #include "foundation/ProgramPicture.h"
 #include "runtime/ui/ButtonRows.h"
@@ -480,14 +481,14 @@ void BrowseWindow::setUp(PageLoadedBrowse* list) {
   body_->addWidget(sheet_);
   body_->addWidget(view_, 1);
 
-  auto* buttonRow = buttonRows_ = new rt::ButtonRows;
+  std::vector<QPushButton*> row;
   auto addButton = [&](PageLoadedBrowse::Button b, const char* name) {
     if (!list_->visibleButton(b)) return;
     auto* button = new QPushButton(list_->caption(b), this);
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, this, [this, b] { list_->press(b); });
-    buttonRow->addWidget(button);
+    row.push_back(button);
     buttons_.emplace_back(b, button);
   };
   addButton(PageLoadedBrowse::ButtonSelect, "Select");
@@ -501,13 +502,22 @@ void BrowseWindow::setUp(PageLoadedBrowse* list) {
     button->setAutoDefault(false);
     const QString name = own.name;
     connect(button, &QPushButton::clicked, this, [this, name] { list_->press(name); });
-    buttonRow->addWidget(button);
+    row.push_back(button);
     ownButtons_.emplace_back(&own, button);
   }
   addButton(PageLoadedBrowse::ButtonQuery, "Query");
   addButton(PageLoadedBrowse::ButtonReset, "Reset");
   addButton(PageLoadedBrowse::ButtonClose, "Close");
-  body_->addLayout(buttonRow);
+  const auto place = [&d](const QPushButton* b) {
+    const qsizetype at = d.buttonOrder.indexOf(b->objectName());
+    return at < 0 ? d.buttonOrder.size() : at;
+  };
+  std::stable_sort(row.begin(), row.end(), [&](const QPushButton* a, const QPushButton* b) { return place(a) < place(b); });
+  buttonRows_ = new rt::ButtonRows;
+  for (QPushButton* b : row) buttonRows_->addWidget(b);
+  // Tab goes along the buttons as they stand.
+  for (size_t i = 1; i < row.size(); ++i) setTabOrder(row[i - 1], row[i]);
+  body_->addLayout(buttonRows_);
   for (auto& [b, button] : buttons_)
     if (b == PageLoadedBrowse::ButtonSelect) button->setDefault(true);
 
