@@ -162,7 +162,7 @@ void RecordForm::ok() {
 bool RecordForm::checkControls() {
   validatingAll_ = true;
   for (const FormControl& c : def_.controls)
-    if (c.accepted && !c.accepted()) {
+    if ((typedCheck_ && !typedCheck_(c.name)) || (c.accepted && !c.accepted())) {
       validatingAll_ = false;
       emit focusControl(c.name);
       return false;

@@ -120,6 +120,9 @@ class RecordForm : public QObject {
   void ok();
   // The OK pass alone: each control's check in turn; false when one refused (it then gets the focus).
   bool checkControls();
+  // What the window shows of a control before its own check: false when what is typed there cannot be
+  // taken (the window has told the user), which stops the OK pass on that control.
+  void setTypedCheck(std::function<bool(const QString& control)> check) { typedCheck_ = std::move(check); }
   // Cancel: cancelled, and the window is to close.
   void cancel();
   // The window closes (however it is closed): a cancelled insert removes the record it pre-added.
@@ -174,6 +177,7 @@ class RecordForm : public QObject {
   rt::Value preAddedNumber_;
   bool validatingAll_ = false;
   bool closed_ = false;
+  std::function<bool(const QString&)> typedCheck_;
 };
 
 }  // namespace tvp
