@@ -190,6 +190,7 @@ void RecordForm::saveInsert() {
     buffer_->forget();
     written = t.add(*buffer_);
   }
+  if (written) stored();
   if (written && def_.series) {
     nextInSeries();
     return;
@@ -225,6 +226,7 @@ void RecordForm::saveChange() {
     }
     if (result == RIDone) {
       response_ = rt::ResponseCompleted;
+      stored();
       emit closeRequested();
       return;
     }

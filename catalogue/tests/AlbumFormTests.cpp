@@ -587,3 +587,93 @@ TEST_F(AlbumFormTest, ASongDraggedFromTheSongListOntoTheSongsTabIsCopiedOntoTheA
   });
   rt::Procedures::call("UpdateAlbum");
 }
+
+namespace {
+
+// Every song of album 7 with the album's title and year, but for song 12's own year and song 13's own album.
+void songsOfTheAlbumAsStored() {
+  for (const qint32 id : AlbumSongIds(kAlbum, 0)) {
+    TunavistRecord s(Tunavist);
+    s.ID = id;
+    ASSERT_TRUE(Tunavist.get(s, TunavistRecord::KeyID));
+    s.Album = id == 13 ? "Anthology" : "Abbey Road";
+    s.ReleaseDate = id == 12 ? 1965 : 1969;
+    ASSERT_TRUE(Tunavist.put(s));
+  }
+  TunavistRecord taxman(Tunavist);
+  taxman.ID = 31;
+  ASSERT_TRUE(Tunavist.get(taxman, TunavistRecord::KeyID));
+  taxman.Album = "Revolver";
+  taxman.ReleaseDate = 1966;
+  ASSERT_TRUE(Tunavist.put(taxman));
+}
+
+// "id album year" of every song of the album, in side and track order.
+QStringList albumAndYearOfSongs(qint32 album) {
+  QStringList out;
+  for (const qint32 id : AlbumSongIds(album, 0)) {
+    TunavistRecord s(Tunavist);
+    s.ID = id;
+    if (Tunavist.get(s, TunavistRecord::KeyID)) out << QStringLiteral("%1 %2 %3").arg(id).arg(s.Album.text()).arg(s.ReleaseDate);
+  }
+  return out;
+}
+
+}  // namespace
+
+// What OK stores of the album its songs carry: its title and year go into every song that held the ones
+// the album had when the form opened, and into every song put on the album meanwhile, however it came (here
+// dropped from another album); a song with a year or an album of its own keeps it. Cancel changes no song.
+// A year the date picture cannot read is refused before any of it.
+TEST_F(AlbumFormTest, OkGivesTheAlbumsSongsItsTitleAndYearAndASongKeepsItsOwn) {
+  AppSettings.DateFormat = QStringLiteral("d2");
+  stored.ReleaseDate = 1969;
+  ALB() = stored;
+  ASSERT_TRUE(Album.get(ALB(), AlbumRecord::KeyAlbumID));
+  ALB().ReleaseDate = 1969;
+  ASSERT_TRUE(Album.put(ALB()));
+  songsOfTheAlbumAsStored();
+  const QStringList before = albumAndYearOfSongs(kAlbum);
+
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    ALB().clear();
+    ALB().AlbumID = kAlbum;
+    load(ALB(), AlbumRecord::KeyAlbumID);
+    rt::RequestCode() = rt::RequestChange;
+    rt::test::onNextModal([&](QDialog* d) {
+      rt::test::type(d, "ALB:Album", "Abbey Road Remastered");
+      rt::test::type(d, "ALB:ReleaseDate", "Ella Fitzgerald");
+      QLineEdit* released = entryOf(d, "ALB:ReleaseDate");
+      EXPECT_TRUE(rt::test::waitUntil([&] { return released->hasFocus(); })) << "refused";
+      rt::test::click(d, "OK");
+      EXPECT_TRUE(d->isVisible());
+      rt::test::type(d, "ALB:ReleaseDate", "2019");
+      if (!ok) {
+        rt::test::click(d, "Cancel");
+        return;
+      }
+      rt::test::chooseTab(d, "Songs");
+      QMimeData data;
+      data.setData(dragMimeType(SongsDragId), "31");
+      EXPECT_TRUE(rt::test::dropOn(d->findChild<QTableView*>("Songs")->viewport(), data));
+      rt::test::click(d, "OK");
+    });
+    rt::Procedures::call("UpdateAlbum");
+    if (!ok) {
+      EXPECT_EQ(albumAndYearOfSongs(kAlbum), before);
+      continue;
+    }
+    EXPECT_EQ(storedAlbum(kAlbum).ReleaseDate, 2019);
+    const std::vector<qint32> ids = AlbumSongIds(kAlbum, 0);
+    ASSERT_EQ(ids.size(), 10u);
+    const qint32 dropped = ids[1];  // beside song 11: its side and track are Taxman's
+    EXPECT_EQ(albumAndYearOfSongs(kAlbum),
+              QStringList({"11 Abbey Road Remastered 2019", QStringLiteral("%1 Abbey Road Remastered 2019").arg(dropped),
+                           "12 Abbey Road Remastered 1965", "13 Anthology 2019", "14 Abbey Road Remastered 2019",
+                           "15 Abbey Road Remastered 2019", "16 Abbey Road Remastered 2019",
+                           "21 Abbey Road Remastered 2019", "22 Abbey Road Remastered 2019",
+                           "23 Abbey Road Remastered 2019"}));
+    EXPECT_EQ(albumAndYearOfSongs(kOtherAlbum), QStringList({"31 Revolver 1966"})) << "the dropped song stays as it was";
+  }
+}
