@@ -56,8 +56,6 @@ class ToolMultiCompilationWizardWindow : public RecordFormWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void changeEvent(QEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void RefreshForm();

@@ -212,13 +212,36 @@ void BrowseListView::fitRows() {
 }
 
 int BrowseListView::rowsShown() const {
-  const int height = table_->verticalHeader()->defaultSectionSize();
-  return std::max(1, table_->viewport()->height() / std::max(1, height));
+  const int row = std::max(1, table_->verticalHeader()->defaultSectionSize());
+  if (table_->isVisible()) return std::max(1, table_->viewport()->height() / row);
+  const int frame = 2 * table_->frameWidth();
+  int room = height() - frame - table_->horizontalHeader()->sizeHint().height();
+  const int across = width() - frame - (thumb_->isVisibleTo(this) ? thumb_->sizeHint().width() : 0);
+  if (table_->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && table_->horizontalHeader()->length() > across)
+    room -= table_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table_);
+  return std::max(1, room / row);
 }
 
-int BrowseListView::rowsFitting() const {
-  const int row = std::max(1, table_->verticalHeader()->defaultSectionSize());
-  return std::max(1, (height() - table_->horizontalHeader()->sizeHint().height()) / row);
+void BrowseListView::followForm(QWidget* window, std::function<void()> refreshForm) {
+  form_ = window;
+  refreshForm_ = std::move(refreshForm);
+  window->installEventFilter(this);
+  installEventFilter(this);
+}
+
+void BrowseListView::followFormEvent(QObject* watched, QEvent* event) {
+  if (watched == form_ && event->type() == QEvent::Show && !formShown_) {
+    formShown_ = true;
+    list_.setVisibleRows(rowsShown());
+  } else if (watched == form_ && event->type() == QEvent::ActivationChange && formShown_ && form_->isActiveWindow()) {
+    list_.forceRefresh();
+    refreshForm_();
+  } else if ((watched == this || watched == table_->viewport()) && event->type() == QEvent::Resize && formShown_ &&
+             rowsShown() != list_.visibleRows()) {
+    list_.setVisibleRows(rowsShown());
+    list_.forceRefresh();
+    refreshForm_();
+  }
 }
 
 namespace {
@@ -357,6 +380,10 @@ void BrowseListView::takeDrop(QDropEvent& event) {
 }
 
 bool BrowseListView::eventFilter(QObject* watched, QEvent* event) {
+  if (form_) {
+    followFormEvent(watched, event);
+    if (watched == form_ || watched == this) return QWidget::eventFilter(watched, event);
+  }
   if (watched == table_->viewport() && !dropType_.isEmpty() &&
       (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop)) {
     takeDrop(*static_cast<QDropEvent*>(event));

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 #include <QtTest/QTest>
 
@@ -367,6 +369,8 @@ TEST_F(AlbumFormTest, TheSongsTabAddsThroughTheSongFormAndTakesDroppedSongs) {
     EXPECT_TRUE(rt::test::dropOn(d->findChild<QTableView*>("Songs")->viewport(), data));
     EXPECT_EQ(layout().mid(0, 3), QStringList({"1/1:11", "1/1:33", "1/2:12"})) << "a copy of the dropped song";
 
+    // The first song of the album, wherever the drop left the page.
+    w->songs().list().scroll(PageLoadedBrowse::Top);
     w->songs().list().select(1);
     const qint32 copied = selectedSong(w->songs().list()).toInt();
     const QStringList before = layout();
@@ -676,4 +680,58 @@ TEST_F(AlbumFormTest, OkGivesTheAlbumsSongsItsTitleAndYearAndASongKeepsItsOwn) {
                            "23 Abbey Road Remastered 2019"}));
     EXPECT_EQ(albumAndYearOfSongs(kOtherAlbum), QStringList({"31 Revolver 1966"})) << "the dropped song stays as it was";
   }
+}
+
+// The album forms' songs list (the album form's here; the wizards' is the same piece): on a page shown
+// only later, after every change of the window's size and with the columns wider than the list, it holds
+// exactly the rows the table shows whole, none under the horizontal scroll bar; and the window brought
+// back to the front reads it again, showing a song another station put on the album meanwhile.
+TEST_F(AlbumFormTest, TheSongsListHoldsTheRowsItShowsWholeAndFollowsTheWindow) {
+  for (int t = 7; t <= 40; ++t) addSong(100 + t, kAlbum, 1, quint8(t), QStringLiteral("Track %1").arg(t));
+  ALB().clear();
+  ALB().AlbumID = kAlbum;
+  load(ALB(), AlbumRecord::KeyAlbumID);
+  rt::RequestCode() = rt::RequestChange;
+  rt::test::onNextModal([&](QDialog* d) {
+    auto* w = static_cast<UpdateAlbumWindow*>(d);
+    rt::test::chooseTab(d, "Songs");
+    QTableView* table = d->findChild<QTableView*>("Songs");
+    PageLoadedBrowse& list = w->songs().list();
+    const auto showsWhole = [&] {
+      const int room = table->viewport()->height() / table->verticalHeader()->defaultSectionSize();
+      const int rows = table->model()->rowCount();
+      const QRect last = rows > 0 ? table->visualRect(table->model()->index(rows - 1, 0)) : QRect();
+      return rows == room && int(list.rows().size()) == room && last.bottom() < table->viewport()->height();
+    };
+    const auto describe = [&] {
+      return std::to_string(table->model()->rowCount()) + " rows, room for " +
+             std::to_string(table->viewport()->height() / table->verticalHeader()->defaultSectionSize());
+    };
+    EXPECT_TRUE(table->horizontalScrollBar()->isVisible()) << "the columns are wider than the list";
+    EXPECT_TRUE(rt::test::waitUntil(showsWhole)) << describe();
+    const QSize designed = d->size();
+    for (const QSize size : {designed + QSize(120, 160), designed}) {
+      d->resize(size);
+      EXPECT_TRUE(rt::test::waitUntil(showsWhole)) << size.width() << "x" << size.height() << ": " << describe();
+    }
+
+    const auto shown = [&](const QString& title) {
+      for (int row = 0; row < table->model()->rowCount(); ++row)
+        if (table->model()->index(row, 3).data().toString() == title) return true;
+      return false;
+    };
+    ASSERT_TRUE(shown("One"));
+    TunavistRecord theirs(other->songs);
+    theirs.ID = 11;
+    ASSERT_TRUE(other->songs.get(theirs, TunavistRecord::KeyID));
+    theirs.Title = "Uno";
+    ASSERT_TRUE(other->songs.put(theirs));
+    QWidget elsewhere;
+    elsewhere.show();
+    ASSERT_TRUE(rt::test::activate(&elsewhere));
+    ASSERT_TRUE(rt::test::activate(d));
+    EXPECT_TRUE(rt::test::waitUntil([&] { return shown("Uno"); }));
+    rt::test::click(d, "Cancel");
+  });
+  rt::Procedures::call("UpdateAlbum");
 }
