@@ -91,6 +91,7 @@ void AlbumForm::prepareInsert() {
 
 bool AlbumForm::windowOpened() {
   const AlbumRecord& alb = ALB();
+  songsThere_ = AlbumSongIds(alb.AlbumID, 0);
   followSoundFile();
   imageShown_ = alb.AssociatedImage;
   SongAlbumContext() = AlbumSong;
@@ -288,6 +289,8 @@ void AlbumForm::assignByFileNumber() {
   else if (scanned && assigned == 0 && readError.isEmpty())
     rt::messageBox(QStringLiteral("Process failed."), none);
 }
+
+void AlbumForm::stored() { SongsFollowAlbum(ALB(), dynamic_cast<const AlbumRecord&>(openingCopy()), songsThere_); }
 
 // ------------------------------------------------------------------------------------------ closing
 

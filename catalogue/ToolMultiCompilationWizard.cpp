@@ -75,6 +75,9 @@ bool CompilationForm::primeTry() {
   return true;
 }
 
+// Every song on the album came while it was being entered.
+void CompilationForm::stored() { SongsFollowAlbum(ALB(), dynamic_cast<const AlbumRecord&>(openingCopy()), {}); }
+
 void CompilationForm::seriesStored() {
   StartingFileNumber() = QStringLiteral("-1");
   EndingFileNumber() = QStringLiteral("-1");
@@ -104,6 +107,7 @@ ToolMultiCompilationWizardWindow::ToolMultiCompilationWizardWindow()
 
   songView_ = new BrowseListView(songs_->list(), units(), QStringLiteral("Songs"), QStringLiteral("SongsThumb"), this);
   place(songView_, 6, 56, 318, 118);
+  songView_->followForm(this, [this] { RefreshForm(); });
   songButtons_ = PlaceSongButtons(*this, *songs_, this, 6, 178, [this] { RefreshForm(); });
   for (auto& [b, name] : songButtons_)
     if (name == QLatin1String("EditAllSongs")) b->setToolTip(QStringLiteral("Edit All Songs"));
@@ -138,24 +142,7 @@ void ToolMultiCompilationWizardWindow::showEvent(QShowEvent* event) {
   RecordFormWindow::showEvent(event);
   if (opened_) return;
   opened_ = true;
-  songs_->list().setVisibleRows(songView_->rowsShown());
   songs_->list().windowOpened();
-  RefreshForm();
-}
-
-void ToolMultiCompilationWizardWindow::changeEvent(QEvent* event) {
-  RecordFormWindow::changeEvent(event);
-  if (opened_ && event->type() == QEvent::ActivationChange && isActiveWindow()) {
-    songs_->list().forceRefresh();
-    RefreshForm();
-  }
-}
-
-void ToolMultiCompilationWizardWindow::resizeEvent(QResizeEvent* event) {
-  RecordFormWindow::resizeEvent(event);
-  if (!opened_) return;
-  songs_->list().setVisibleRows(songView_->rowsShown());
-  songs_->list().forceRefresh();
   RefreshForm();
 }
 

@@ -35,6 +35,7 @@ class CompilationForm : public RecordForm {
  protected:
   void prepareInsert() override;
   bool primeTry() override;
+  void stored() override;
   void seriesStored() override;
 
  private:
@@ -55,8 +56,6 @@ class ToolMultiCompilationWizardWindow : public RecordFormWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void changeEvent(QEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void RefreshForm();

@@ -228,6 +228,7 @@ void UpdateAlbumWindow::buildSongs(QWidget* songsPage) {
   PageLoadedBrowse& list = songs_->list();
   songView_ = new BrowseListView(list, units(), QStringLiteral("Songs"), QStringLiteral("SongsThumb"), songsPage);
   place(songView_, 4, 4, kPageWidth - 12, 130);
+  songView_->followForm(this, [this] { RefreshForm(); });
   songView_->acceptDrops(SongsDragId, [this](const QString& song) {
     songs_->Drop(song.toInt());
     RefreshForm();
@@ -340,7 +341,6 @@ void UpdateAlbumWindow::showEvent(QShowEvent* event) {
   RecordFormWindow::showEvent(event);
   if (opened_) return;
   opened_ = true;
-  songs_->list().setVisibleRows(songView_->rowsFitting());
   if (!album().windowOpened()) {
     QMetaObject::invokeMethod(this, [this] { done(QDialog::Rejected); }, Qt::QueuedConnection);
     return;
@@ -348,22 +348,6 @@ void UpdateAlbumWindow::showEvent(QShowEvent* event) {
   songs_->list().windowOpened();
   RefreshForm();
   if (auto* artist = findChild<QLineEdit*>(QStringLiteral("ALB:Artist"))) artist->setFocus(Qt::OtherFocusReason);
-}
-
-void UpdateAlbumWindow::changeEvent(QEvent* event) {
-  RecordFormWindow::changeEvent(event);
-  if (opened_ && event->type() == QEvent::ActivationChange && isActiveWindow()) {
-    songs_->list().forceRefresh();
-    RefreshForm();
-  }
-}
-
-void UpdateAlbumWindow::resizeEvent(QResizeEvent* event) {
-  RecordFormWindow::resizeEvent(event);
-  if (!opened_) return;
-  songs_->list().setVisibleRows(songView_->rowsFitting());
-  songs_->list().forceRefresh();
-  RefreshForm();
 }
 
 bool UpdateAlbumWindow::eventFilter(QObject* watched, QEvent* event) {

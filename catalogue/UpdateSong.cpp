@@ -185,7 +185,6 @@ class UpdateSongWindow : public RecordFormWindow {
   std::vector<QPushButton*> playButtons_;
   bool opened_ = false;
   bool showing_ = false;
-  bool checking_ = false;
 };
 
 QWidget* UpdateSongWindow::page(const QString& caption) {
@@ -255,20 +254,7 @@ void UpdateSongWindow::acceptOnLeaving(QWidget* control, const QString& name) {
     connect(s, &QSpinBox::editingFinished, this, [this, name] { accepted(name); });
 }
 
-void UpdateSongWindow::accepted(const QString& name) {
-  if (checking_ || form().validatingAll()) return;
-  QWidget* focus = QApplication::focusWidget();
-  if (focus && (focus == ok_ || focus == cancel_)) return;
-  for (const FormControl& c : form().definition().controls)
-    if (c.name == name && c.accepted) {
-      checking_ = true;
-      const bool passed = c.accepted();
-      checking_ = false;
-      if (!passed)
-        if (auto* w = findChild<QWidget*>(name)) w->setFocus(Qt::OtherFocusReason);
-      return;
-    }
-}
+void UpdateSongWindow::accepted(const QString& name) { checkControlLeft(name); }
 
 void UpdateSongWindow::build() {
   sheet_ = new QTabWidget(this);

@@ -126,8 +126,11 @@ void XploreBrowse::reorder() {
   list_->forceRefresh();
   list_->refresh();
   restart_ = false;
+  // The text typed so far has placed the list in its new order and ends there, on the display as well.
   list_->clearLocator();
+  locateValue_.clear();
   QApplication::restoreOverrideCursor();
+  emit list_->redisplay();
   emit layoutChanged();
 }
 

@@ -3,12 +3,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTableView>
 #include <QTimer>
 
 #include "foundation/BrowseWindow.h"
@@ -110,6 +108,7 @@ void AddWizardWindow::buildSongs(QWidget* page) {
   PageLoadedBrowse& list = tracks_->list();
   trackView_ = new BrowseListView(list, units(), QStringLiteral("Tracks"), QStringLiteral("TracksThumb"), page);
   place(trackView_, 4, 4, kPageWidth - 12, 110);
+  trackView_->followForm(this, [this] { refresh(); });
   struct TrackButton {
     const char* name;
     int width;
@@ -205,12 +204,6 @@ void AddWizardWindow::accepted(const QString& name) {
     }
 }
 
-int AddWizardWindow::trackRows() const {
-  const QTableView* table = trackView_->table();
-  const int row = std::max(1, table->verticalHeader()->defaultSectionSize());
-  return std::max(1, (trackView_->height() - table->horizontalHeader()->sizeHint().height()) / row);
-}
-
 void AddWizardWindow::showEvent(QShowEvent* event) {
   RecordFormWindow::showEvent(event);
   if (opened_) return;
@@ -220,24 +213,7 @@ void AddWizardWindow::showEvent(QShowEvent* event) {
     QMetaObject::invokeMethod(this, [this] { done(QDialog::Rejected); }, Qt::QueuedConnection);
     return;
   }
-  tracks_->list().setVisibleRows(trackRows());
   tracks_->list().windowOpened();
-  refresh();
-}
-
-void AddWizardWindow::changeEvent(QEvent* event) {
-  RecordFormWindow::changeEvent(event);
-  if (opened_ && event->type() == QEvent::ActivationChange && isActiveWindow()) {
-    tracks_->list().forceRefresh();
-    refresh();
-  }
-}
-
-void AddWizardWindow::resizeEvent(QResizeEvent* event) {
-  RecordFormWindow::resizeEvent(event);
-  if (!opened_) return;
-  tracks_->list().setVisibleRows(trackRows());
-  tracks_->list().forceRefresh();
   refresh();
 }
 

@@ -41,8 +41,6 @@ class AddWizardWindow : public RecordFormWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void changeEvent(QEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void build();
@@ -51,7 +49,6 @@ class AddWizardWindow : public RecordFormWindow {
   void showWizard();
   void refresh();
   void accepted(const QString& name);
-  int trackRows() const;
 
   AddWizardTracks* tracks_;
   QTabWidget* sheet_ = nullptr;

@@ -476,6 +476,7 @@ void AlbumWizardWindow::buildSongs(QWidget* p) {
   AlbumSongList& songs = w.songs();
   songView_ = new BrowseListView(songs.list(), units(), QStringLiteral("Songs"), QStringLiteral("SongsThumb"), p);
   place(songView_, kPageX - 4, 14, kPageWidth - 4, 120);
+  songView_->followForm(this, [this] { RefreshForm(); });
   songButtons_ = PlaceSongButtons(*this, songs, p, kPageX - 4, 138, [this] { RefreshForm(); });
   for (auto& [b, name] : songButtons_) {
     if (name == QLatin1String("EditAllSongs")) b->setToolTip(QStringLiteral("Edit All Songs"));
@@ -568,7 +569,6 @@ void AlbumWizardWindow::showEvent(QShowEvent* event) {
   if (opened_) return;
   opened_ = true;
   AlbumWizardForm& w = wizard();
-  w.songs().list().setVisibleRows(songView_->rowsFitting());
   if (!w.wizardOpened()) {
     QMetaObject::invokeMethod(this, [this] { done(QDialog::Rejected); }, Qt::QueuedConnection);
     return;
@@ -577,22 +577,6 @@ void AlbumWizardWindow::showEvent(QShowEvent* event) {
   QPushButton* next = frame_->button(rt::WizardFrame::Next);
   next->setFocus(Qt::OtherFocusReason);
   if (w.nextAtOnce()) QMetaObject::invokeMethod(next, &QPushButton::click, Qt::QueuedConnection);
-}
-
-void AlbumWizardWindow::changeEvent(QEvent* event) {
-  RecordFormWindow::changeEvent(event);
-  if (opened_ && event->type() == QEvent::ActivationChange && isActiveWindow()) {
-    wizard().songs().list().forceRefresh();
-    RefreshForm();
-  }
-}
-
-void AlbumWizardWindow::resizeEvent(QResizeEvent* event) {
-  RecordFormWindow::resizeEvent(event);
-  if (!opened_) return;
-  wizard().songs().list().setVisibleRows(songView_->rowsFitting());
-  wizard().songs().list().forceRefresh();
-  RefreshForm();
 }
 
 bool AlbumWizardWindow::eventFilter(QObject* watched, QEvent* event) {

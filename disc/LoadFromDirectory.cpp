@@ -46,16 +46,20 @@ int markedTrack(const QString& name) {
 }
 
 // Writes the song of the file for the track: the album's song of that track when there is one, else a new
-// song on side 1. True when it was written.
+// song on side 1, which carries the album's title and year (lists and reports of songs show them). True
+// when it was written.
 bool writeSong(int track, const QString& artist, const QString& title, qint32& nextId) {
   TunavistRecord& song = TUN();
+  const AlbumRecord& album = ALB();
   const bool exists = FindAlbumTrack(track);
   if (!exists) {
     song.clear();
     song.ID = nextId;
-    song.AlbumID = ALB().AlbumID;
+    song.AlbumID = album.AlbumID;
     song.TrackNumber = quint8(track);
     song.Side = 1;
+    song.Album = album.Album.text();
+    song.ReleaseDate = album.ReleaseDate;
   }
   song.Artist = artist;
   song.Title = title;

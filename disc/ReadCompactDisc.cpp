@@ -9,9 +9,12 @@
 #include "disc/SendMCICommand.h"
 #include "disc/TrackQueue.h"
 #include "foundation/CallerContext.h"
+#include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
 #include "foundation/Tables.h"
 #include "runtime/ini/IniFile.h"
+#include "runtime/store/Cursor.h"
+#include "runtime/store/Error.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/ui/Progress.h"
 #include "runtime/ui/Prompts.h"
@@ -164,10 +167,42 @@ bool CompactDiscReading::writeAddWizardRows() {
   });
 }
 
+// The songs a reading put on the side hold their tracks' start frames. When one holds a frame this disc
+// does not have at its track (or a track this disc lacks), another disc was read there before: its songs
+// give way to this disc's tracks, except those a playlist holds. Songs typed in by hand hold no frame.
+bool CompactDiscReading::removeAnotherDisc(quint8 side) {
+  if (tracks_.isEmpty()) return true;
+  const qint32 album = ALB().AlbumID;
+  TunavistRecord song;
+  song.AlbumID = album;
+  song.Side = side;
+  rt::Cursor c(Tunavist, TunavistRecord::KeyAlbumID);
+  c.set(song);
+  std::vector<TunavistRecord> read;
+  bool another = false;
+  while (c.next(song) && song.AlbumID == album && song.Side == side) {
+    const QString frame = rt::clip(song.CDDBString);
+    if (frame.isEmpty()) continue;
+    another |= song.TrackNumber < 1 || song.TrackNumber > tracks_.size() || frame != tracks_[song.TrackNumber - 1].startFrame;
+    read.push_back(song);
+  }
+  if (rt::errorCode() != rt::err::NoRecord && rt::errorCode() != rt::err::None) return false;
+  if (!another) return true;
+  const TableUse playlists{&PlaylistDetails};
+  for (TunavistRecord& s : read) {
+    PlaylistDetailsRecord entry;
+    entry.ID = s.ID;
+    if (PlaylistDetails.get(entry, PlaylistDetailsRecord::KeyID)) continue;
+    if (!Tunavist.remove(s)) return false;
+  }
+  return true;
+}
+
 bool CompactDiscReading::writeSongs() {
   return WriteBatch(Tunavist, [this] {
     TunavistRecord& song = TUN();
     const quint8 side = GLOSide();
+    if (!removeAnotherDisc(side)) return false;
     for (int n = 1; n <= tracks_.size(); ++n) {
       const Track& t = tracks_[n - 1];
       const bool found = FindAlbumSong(song, side, n);

@@ -51,6 +51,7 @@ class CompactDiscReading {
   void finish();
   bool writeAddWizardRows();
   bool writeSongs();
+  bool removeAnotherDisc(quint8 side);
   bool fail(const QString& message);
 
   int mode_;

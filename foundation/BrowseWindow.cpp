@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
 
 #include "foundation/ProgramPicture.h"
 #include "runtime/ui/ButtonRows.h"
@@ -211,13 +212,36 @@ void BrowseListView::fitRows() {
 }
 
 int BrowseListView::rowsShown() const {
-  const int height = table_->verticalHeader()->defaultSectionSize();
-  return std::max(1, table_->viewport()->height() / std::max(1, height));
+  const int row = std::max(1, table_->verticalHeader()->defaultSectionSize());
+  if (table_->isVisible()) return std::max(1, table_->viewport()->height() / row);
+  const int frame = 2 * table_->frameWidth();
+  int room = height() - frame - table_->horizontalHeader()->sizeHint().height();
+  const int across = width() - frame - (thumb_->isVisibleTo(this) ? thumb_->sizeHint().width() : 0);
+  if (table_->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && table_->horizontalHeader()->length() > across)
+    room -= table_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table_);
+  return std::max(1, room / row);
 }
 
-int BrowseListView::rowsFitting() const {
-  const int row = std::max(1, table_->verticalHeader()->defaultSectionSize());
-  return std::max(1, (height() - table_->horizontalHeader()->sizeHint().height()) / row);
+void BrowseListView::followForm(QWidget* window, std::function<void()> refreshForm) {
+  form_ = window;
+  refreshForm_ = std::move(refreshForm);
+  window->installEventFilter(this);
+  installEventFilter(this);
+}
+
+void BrowseListView::followFormEvent(QObject* watched, QEvent* event) {
+  if (watched == form_ && event->type() == QEvent::Show && !formShown_) {
+    formShown_ = true;
+    list_.setVisibleRows(rowsShown());
+  } else if (watched == form_ && event->type() == QEvent::ActivationChange && formShown_ && form_->isActiveWindow()) {
+    list_.forceRefresh();
+    refreshForm_();
+  } else if ((watched == this || watched == table_->viewport()) && event->type() == QEvent::Resize && formShown_ &&
+             rowsShown() != list_.visibleRows()) {
+    list_.setVisibleRows(rowsShown());
+    list_.forceRefresh();
+    refreshForm_();
+  }
 }
 
 namespace {
@@ -356,6 +380,10 @@ void BrowseListView::takeDrop(QDropEvent& event) {
 }
 
 bool BrowseListView::eventFilter(QObject* watched, QEvent* event) {
+  if (form_) {
+    followFormEvent(watched, event);
+    if (watched == form_ || watched == this) return QWidget::eventFilter(watched, event);
+  }
   if (watched == table_->viewport() && !dropType_.isEmpty() &&
       (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop)) {
     takeDrop(*static_cast<QDropEvent*>(event));
@@ -480,14 +508,14 @@ void BrowseWindow::setUp(PageLoadedBrowse* list) {
   body_->addWidget(sheet_);
   body_->addWidget(view_, 1);
 
-  auto* buttonRow = buttonRows_ = new rt::ButtonRows;
+  std::vector<QPushButton*> row;
   auto addButton = [&](PageLoadedBrowse::Button b, const char* name) {
     if (!list_->visibleButton(b)) return;
     auto* button = new QPushButton(list_->caption(b), this);
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, this, [this, b] { list_->press(b); });
-    buttonRow->addWidget(button);
+    row.push_back(button);
     buttons_.emplace_back(b, button);
   };
   addButton(PageLoadedBrowse::ButtonSelect, "Select");
@@ -501,13 +529,22 @@ void BrowseWindow::setUp(PageLoadedBrowse* list) {
     button->setAutoDefault(false);
     const QString name = own.name;
     connect(button, &QPushButton::clicked, this, [this, name] { list_->press(name); });
-    buttonRow->addWidget(button);
+    row.push_back(button);
     ownButtons_.emplace_back(&own, button);
   }
   addButton(PageLoadedBrowse::ButtonQuery, "Query");
   addButton(PageLoadedBrowse::ButtonReset, "Reset");
   addButton(PageLoadedBrowse::ButtonClose, "Close");
-  body_->addLayout(buttonRow);
+  const auto place = [&d](const QPushButton* b) {
+    const qsizetype at = d.buttonOrder.indexOf(b->objectName());
+    return at < 0 ? d.buttonOrder.size() : at;
+  };
+  std::stable_sort(row.begin(), row.end(), [&](const QPushButton* a, const QPushButton* b) { return place(a) < place(b); });
+  buttonRows_ = new rt::ButtonRows;
+  for (QPushButton* b : row) buttonRows_->addWidget(b);
+  // Tab goes along the buttons as they stand.
+  for (size_t i = 1; i < row.size(); ++i) setTabOrder(row[i - 1], row[i]);
+  body_->addLayout(buttonRows_);
   for (auto& [b, button] : buttons_)
     if (b == PageLoadedBrowse::ButtonSelect) button->setDefault(true);
 

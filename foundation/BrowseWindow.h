@@ -68,11 +68,15 @@ class BrowseListView : public QWidget {
   PageLoadedBrowse& list() const { return list_; }
   QTableView* table() const { return table_; }
   QScrollBar* thumb() const { return thumb_; }
+  // The rows the table shows whole: those its room holds below the header and above a horizontal scroll
+  // bar, also for a table on a page not shown yet, which has not been laid out.
   int rowsShown() const;
-  // The rows the list's own height holds: for a list on a page not shown yet, whose table has not been laid
-  // out.
-  int rowsFitting() const;
   void redisplay();
+  // The list inside a form window (an album form's songs): from the window's first showing on it holds the
+  // rows the table shows whole, and it is read again whenever that room changes or the window is
+  // activated, after which `refreshForm` shows the form with it. The window reads the first page itself as
+  // it opens.
+  void followForm(QWidget* window, std::function<void()> refreshForm);
   // Drops on the list of drags of that id (from any list): the drag is taken only while it carries the id;
   // a drop hands the drag's text to `drop` and puts the focus on the list.
   void acceptDrops(const QString& dragId, std::function<void(const QString& text)> drop);
@@ -82,6 +86,7 @@ class BrowseListView : public QWidget {
 
  private:
   void fitRows();
+  void followFormEvent(QObject* watched, QEvent* event);
   void widthsChanged();
   bool selectAt(const QPoint& at);  // viewport coordinates; false off the rows
   void popupAt(const QPoint& at);
@@ -100,6 +105,9 @@ class BrowseListView : public QWidget {
   QString dropType_;                // the MIME type of the drags taken; none when empty
   std::function<void(const QString&)> drop_;
   bool showing_ = false;
+  QWidget* form_ = nullptr;  // the form window the list follows
+  std::function<void()> refreshForm_;
+  bool formShown_ = false;
 };
 
 class BrowseWindow : public rt::Window {

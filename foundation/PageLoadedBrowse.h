@@ -129,6 +129,10 @@ struct BrowseDefinition {
   // A picker whose Select also answers with no rows listed, handing back the cleared record.
   bool selectWhenEmpty = false;
   std::vector<BrowseButton> buttons;
+  // The buttons by name ("Insert", "Close", a member button's) in the order the window shows them, where it
+  // is not the family's: the family's Select, Insert, Change and Delete, the member's own, Query, Reset and
+  // Close. Buttons it does not name follow those it names, in the family's order.
+  QStringList buttonOrder;
   // The selected tab's caption is shown bold with three blanks after it.
   bool boldTab = false;
   // Popup entries by button name ("Insert", "Change", "Delete", "Select", "Query", or a member button's);

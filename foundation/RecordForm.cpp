@@ -162,7 +162,7 @@ void RecordForm::ok() {
 bool RecordForm::checkControls() {
   validatingAll_ = true;
   for (const FormControl& c : def_.controls)
-    if (c.accepted && !c.accepted()) {
+    if ((typedCheck_ && !typedCheck_(c.name)) || (c.accepted && !c.accepted())) {
       validatingAll_ = false;
       emit focusControl(c.name);
       return false;
@@ -190,6 +190,7 @@ void RecordForm::saveInsert() {
     buffer_->forget();
     written = t.add(*buffer_);
   }
+  if (written) stored();
   if (written && def_.series) {
     nextInSeries();
     return;
@@ -225,6 +226,7 @@ void RecordForm::saveChange() {
     }
     if (result == RIDone) {
       response_ = rt::ResponseCompleted;
+      stored();
       emit closeRequested();
       return;
     }

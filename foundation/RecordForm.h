@@ -120,6 +120,9 @@ class RecordForm : public QObject {
   void ok();
   // The OK pass alone: each control's check in turn; false when one refused (it then gets the focus).
   bool checkControls();
+  // What the window shows of a control before its own check: false when what is typed there cannot be
+  // taken (the window has told the user), which stops the OK pass on that control.
+  void setTypedCheck(std::function<bool(const QString& control)> check) { typedCheck_ = std::move(check); }
   // Cancel: cancelled, and the window is to close.
   void cancel();
   // The window closes (however it is closed): a cancelled insert removes the record it pre-added.
@@ -144,6 +147,10 @@ class RecordForm : public QObject {
   virtual bool primeTry() { return true; }
   // OK after every control passed, before the record is written; false keeps the form open.
   virtual bool beforeSave() { return true; }
+  // OK wrote the record (it is in the buffer; openingCopy() still holds it as the form opened it).
+  virtual void stored() {}
+  // The record as the form opened it: as the caller left it for a change, as pre-added for an insert.
+  const rt::Record& openingCopy() const { return *saved_; }
   // A record of a series was stored (it is in the buffer), before the next one is started.
   virtual void seriesStored() {}
   // A cancelled insert removes the record it pre-added (read into `added`); a member removes what came with it.
@@ -174,6 +181,7 @@ class RecordForm : public QObject {
   rt::Value preAddedNumber_;
   bool validatingAll_ = false;
   bool closed_ = false;
+  std::function<bool(const QString&)> typedCheck_;
 };
 
 }  // namespace tvp

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTimer>
 
 #include "foundation/AutoCompleter.h"
@@ -15,6 +16,7 @@
 #include "runtime/expr/Compare.h"
 #include "runtime/ui/EntryWidth.h"
 #include "runtime/values/Text.h"
+#include "runtime/ui/Help.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/TabOrder.h"
 #include "runtime/values/Picture.h"
@@ -34,6 +36,7 @@ RecordFormWindow::RecordFormWindow(const QString& procedure, const FormFactory& 
   connect(form_.get(), &RecordForm::redisplay, this, &RecordFormWindow::redisplay);
   connect(form_.get(), &RecordForm::focusControl, this, &RecordFormWindow::focus);
   connect(form_.get(), &RecordForm::closeRequested, this, [this] { done(QDialog::Accepted); });
+  form_->setTypedCheck([this](const QString& name) { return typedTextReads(name); });
   whenPlaced([this] {
     if (minimumIsDesign_) setMinimumSize(designSize().isValid() ? designSize() : size());
     SaveControlLayout(layout_, this, FormLayout);
@@ -76,8 +79,41 @@ rt::Value RecordFormWindow::Bound::value(const QString& text) const {
   return storedDate ? StoredDateValue(text, picture) : rt::deformatPicture(text, picture);
 }
 
-void RecordFormWindow::store(const Bound& b, const QString& text) {
-  if (!showing_) bufferOf(b.field)->set(b.field, b.value(text));
+bool RecordFormWindow::Bound::reads(const QString& text) const {
+  if (storedDate) return rt::isBlank(text) || value(text).toInt() != 0;
+  return rt::fitsPicture(text, picture);
+}
+
+QString RecordFormWindow::Bound::shown() const {
+  if (auto* e = qobject_cast<QLineEdit*>(control)) return e->text();
+  if (auto* t = qobject_cast<QPlainTextEdit*>(control)) return t->toPlainText();
+  return QString();
+}
+
+void RecordFormWindow::store(Bound& b, const QString& text) {
+  if (showing_) return;
+  rt::Record* buffer = bufferOf(b.field);
+  if (!b.reads(text)) {
+    if (!b.kept) b.kept = buffer->get(b.field);
+    return;
+  }
+  b.kept.reset();
+  buffer->set(b.field, b.value(text));
+}
+
+RecordFormWindow::Bound* RecordFormWindow::bound(const QObject* control) {
+  for (Bound& b : bound_)
+    if (b.control == control) return &b;
+  return nullptr;
+}
+
+bool RecordFormWindow::typedTextReads(const QString& name) {
+  for (const Bound& b : bound_)
+    if (b.control && b.control->objectName() == name && !b.reads(b.shown())) {
+      rt::beep();
+      return false;
+    }
+  return true;
 }
 
 void RecordFormWindow::bind(QLineEdit* e) {
@@ -87,7 +123,9 @@ void RecordFormWindow::bind(QLineEdit* e) {
   const rt::Picture picture(b->picture);
   if (picture.kind() == rt::Picture::Kind::Text) rt::limitWidth(e, picture.width());
   bound_.push_back(*b);
-  connect(e, &QLineEdit::textChanged, this, [this, b = *b](const QString& text) { store(b, text); });
+  connect(e, &QLineEdit::textChanged, this, [this, e](const QString& text) {
+    if (Bound* b = bound(e)) store(*b, text);
+  });
 }
 
 void RecordFormWindow::bind(QPlainTextEdit* t) {
@@ -97,7 +135,7 @@ void RecordFormWindow::bind(QPlainTextEdit* t) {
   const rt::Picture picture(b->picture);
   const int width = picture.kind() == rt::Picture::Kind::Text ? picture.width() : 0;
   bound_.push_back(*b);
-  connect(t, &QPlainTextEdit::textChanged, this, [this, t, width, b = *b] {
+  connect(t, &QPlainTextEdit::textChanged, this, [this, t, width] {
     if (showing_) return;
     QString text = t->toPlainText();
     if (width > 0 && rt::characters(text) > width) {
@@ -107,7 +145,7 @@ void RecordFormWindow::bind(QPlainTextEdit* t) {
       t->moveCursor(QTextCursor::End);
       showing_ = false;
     }
-    store(b, text);
+    if (Bound* b = bound(t)) store(*b, text);
   });
 }
 
@@ -200,16 +238,19 @@ void RecordFormWindow::resizeEvent(QResizeEvent* event) {
   if (opened_) redisplay();
 }
 
-// An entry whose text already reads as its field's value keeps its text, caret and selection.
+// An entry whose text already reads as its field's value keeps its text, caret and selection; so does one
+// whose text does not read, until its field is given another value.
 void RecordFormWindow::redisplay() {
   showing_ = true;
-  for (const Bound& b : bound_) {
+  for (Bound& b : bound_) {
     if (!b.control) continue;
     const rt::Value value = bufferOf(b.field)->get(b.field);
     auto* e = qobject_cast<QLineEdit*>(b.control);
     auto* t = qobject_cast<QPlainTextEdit*>(b.control);
     const QString shown = e ? e->text() : t->toPlainText();
-    if (rt::compareValues(b.value(shown), value) == 0) continue;
+    if (b.kept && rt::compareValues(*b.kept, value) == 0) continue;
+    b.kept.reset();
+    if (rt::compareValues(b.value(shown), value) == 0 && b.reads(shown)) continue;
     const QString text = b.text(value);
     if (text == shown) continue;
     if (e) e->setText(text);
@@ -218,13 +259,20 @@ void RecordFormWindow::redisplay() {
   showing_ = false;
 }
 
-bool RecordFormWindow::checkControlLeft(const QString& name) {
+bool RecordFormWindow::leftForAnotherControl() const {
   if (checking_ || !opened_ || validatingAll()) return false;
   // The control is left for another of this window's, not for another window (a message, another program):
   // the user has not moved on, and a check now would ask again each time the window is left. A window in the
   // frame's area is not a window of its own to Qt, so what holds the focus is asked whether it lies inside.
   const QWidget* to = QApplication::focusWidget();
-  if (!to || !isAncestorOf(to) || to == cancelButton_) return false;
+  return to && isAncestorOf(to) && to != cancelButton_;
+}
+
+bool RecordFormWindow::checkControlLeft(const QString& name) {
+  if (!leftForAnotherControl()) return false;
+  // A text that does not read is refused as the entry is left; its check waits for a value.
+  if (auto* entry = findChild<QLineEdit*>(name))
+    if (const Bound* b = bound(entry); b && !b->reads(entry->text())) return false;
   const FormControl* c = control(name);
   if (!c || !c->accepted) return false;
   checking_ = true;
@@ -234,8 +282,13 @@ bool RecordFormWindow::checkControlLeft(const QString& name) {
   return true;
 }
 
+// A control on a tab that is not shown has its tab brought forward.
 void RecordFormWindow::focus(const QString& name) {
   if (auto* w = findChild<QWidget*>(name)) {
+    for (QWidget* page = w; page && page != this; page = page->parentWidget()) {
+      auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget() ? page->parentWidget()->parentWidget() : nullptr);
+      if (const int tab = tabs ? tabs->indexOf(page) : -1; tab >= 0 && tabs->isTabVisible(tab)) tabs->setCurrentIndex(tab);
+    }
     w->setFocus(Qt::OtherFocusReason);
     if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
   }
@@ -249,6 +302,19 @@ void RecordFormWindow::done(int result) {
 }
 
 bool RecordFormWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut && !showing_) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    const bool byTab = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+    const Bound* b = bound(watched);
+    // Tabbed onto, OK is not pressed yet; clicked or by its key, its pass refuses the text.
+    const bool leaving = byTab && QApplication::focusWidget() == ok_ ? !checking_ && opened_ && !form_->validatingAll()
+                                                                     : leftForAnotherControl();
+    if (b && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !b->reads(b->shown()) &&
+        leaving) {
+      rt::beep();
+      QTimer::singleShot(0, this, [this, name = watched->objectName()] { focus(name); });
+    }
+  }
   if (event->type() == QEvent::KeyPress && form_->definition().recallKey != 0 &&
       rt::keyCode(*static_cast<QKeyEvent*>(event)) == form_->definition().recallKey) {
     form_->RecallField(watched->objectName());

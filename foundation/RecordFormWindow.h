@@ -16,6 +16,11 @@
 // otherwise), the control positions are recorded for resizing in form mode and the position is restored
 // from the procedure's section; at the first show Tab is set to walk the controls in reading order, the
 // caption is set for the request and the first control gets the focus.
+//
+// A text that an entry's picture cannot read (a time "2:110", a date "Ella", a number "ten") goes into no
+// field: the field keeps the last value typed that read. Leaving the entry for another control of the
+// window, or OK, refuses it as a rejected entry is refused: a beep, and the entry has the focus again with
+// its text selected (its tab brought forward); an empty entry is no value and passes.
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -94,13 +99,23 @@ class RecordFormWindow : public rt::Window {
     QString field;              // "CAT:Category"
     QString picture;
     bool storedDate = false;    // the field holds a year or a day number
+    // While the entry's text does not read: the value the field kept, which a redisplay leaves to the text.
+    std::optional<rt::Value> kept;
     QString text(const rt::Value& value) const;
     rt::Value value(const QString& text) const;
+    bool reads(const QString& text) const;
+    QString shown() const;
   };
   const FormControl* control(const QString& name) const;
   // What a control named after a control of the form is bound to; none when it edits no field.
   std::optional<Bound> binding(QWidget* control) const;
-  void store(const Bound& b, const QString& text);
+  void store(Bound& b, const QString& text);
+  Bound* bound(const QObject* control);
+  // The user left the control for another of this window's controls, not for OK (whose pass checks it),
+  // Cancel or another window.
+  bool leftForAnotherControl() const;
+  // False, after the beep, when the entry of that name holds a text its picture cannot read.
+  bool typedTextReads(const QString& name);
   void redisplay();
   void focus(const QString& control);
   bool validatingAll() const;

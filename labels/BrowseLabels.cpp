@@ -1,6 +1,5 @@
 #include "labels/BrowseLabels.h"
 
-#include <QBoxLayout>
 #include <QPushButton>
 
 #include "catalogue/BrowseAlbums.h"
@@ -28,7 +27,13 @@ void CallLabelWizard(PageLoadedBrowse& list) {
 
 BrowseLabelsWindow::BrowseLabelsWindow(QWidget* parent) : BrowseWindow(QStringLiteral("BrowseLabels"), parent) {
   setUp(new PageLoadedBrowse(definition(), request(), positionIniName(), this));
-  arrangeButtons();
+  const std::pair<const char*, const char*> tips[] = {{"Insert", "Add a blank label"},
+                                                      {"Copy", "Copy label"},
+                                                      {"Change", "Modify the highlighted label"},
+                                                      {"Delete", "Delete the highlighted label"},
+                                                      {"Print", "Print the highlighted label"}};
+  for (const auto& [name, tip] : tips)
+    if (auto* button = findChild<QPushButton*>(QString::fromLatin1(name))) button->setToolTip(QString::fromLatin1(tip));
 }
 
 BrowseDefinition BrowseLabelsWindow::definition() {
@@ -64,6 +69,10 @@ BrowseDefinition BrowseLabelsWindow::definition() {
   byType.thumbKeyLength = 9;
   byType.thumbFlags = ThumbLetters;
   d.sorts = {byDescription, byType};
+  // The description's key leaves out the labels without one, which the list shows all the same: by
+  // description it reads in the key's order (letter case ignored) through an order of its own.
+  d.order = [list] { return list().tab() == 1 ? QStringLiteral("UPPER(LAB:LabelDescription)") : QString(); };
+  d.orderField = [] { return QStringLiteral("LAB:LabelDescription"); };
   d.savedFormatName = QStringLiteral("Browse:1");
   d.form = QStringLiteral("UpdateLabels");
   d.insertCaption = QStringLiteral("&Add");
@@ -74,36 +83,12 @@ BrowseDefinition BrowseLabelsWindow::definition() {
                      [] { rt::Procedures::call(QStringLiteral("PrintLabel")); },
                      whenRegistered(QStringLiteral("PrintLabel"))};
   d.buttons = {wizard, CopyAlbumButton(list), print};
+  d.buttonOrder = {QStringLiteral("Wizard"), QStringLiteral("Insert"), QStringLiteral("Copy"), QStringLiteral("Change"),
+                   QStringLiteral("Delete"), QStringLiteral("Print"),  QStringLiteral("Close")};
   d.popup = {QStringLiteral("Insert"), QStringLiteral("Change"), QStringLiteral("Delete"), QStringLiteral("-"),
              QStringLiteral("Copy"),   QStringLiteral("-"),      QStringLiteral("Wizard"), QStringLiteral("Print")};
   d.designSize = QSize(360, 170);
   return d;
-}
-
-void BrowseLabelsWindow::arrangeButtons() {
-  const struct {
-    const char* name;
-    const char* tip;
-  } order[] = {{"Wizard", ""},
-               {"Insert", "Add a blank label"},
-               {"Copy", "Copy label"},
-               {"Change", "Modify the highlighted label"},
-               {"Delete", "Delete the highlighted label"},
-               {"Print", "Print the highlighted label"},
-               {"Close", ""}};
-  auto* first = findChild<QPushButton*>(QStringLiteral("Insert"));
-  QBoxLayout* row = nullptr;
-  for (int i = 0; i < body()->count() && !row; ++i)
-    if (auto* l = qobject_cast<QBoxLayout*>(body()->itemAt(i)->layout()); l && l->indexOf(first) >= 0) row = l;
-  for (const auto& b : order) {
-    auto* button = findChild<QPushButton*>(QString::fromLatin1(b.name));
-    if (!button) continue;
-    button->setToolTip(QString::fromLatin1(b.tip));
-    if (row) {
-      row->removeWidget(button);
-      row->addWidget(button);
-    }
-  }
 }
 
 }  // namespace tvp

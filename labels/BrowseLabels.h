@@ -14,7 +14,6 @@ class BrowseLabelsWindow : public BrowseWindow {
 
  private:
   BrowseDefinition definition();
-  void arrangeButtons();
 };
 
 }  // namespace tvp

@@ -24,7 +24,7 @@ class LabelWizardWindow : public LabelWindow {
 
  private:
   LabelWizardForm& wizard() { return static_cast<LabelWizardForm&>(form()); }
-  QLabel* text(const QString& line, int x, int y, int width, QWidget* on);
+  QLabel* text(const QString& line, int x, int y, int width, QWidget* on, int height = 10);
 
   rt::WizardFrame* frame_;
   bool opened_ = false;
@@ -36,9 +36,9 @@ LabelWizardWindow::LabelWizardWindow(bool fromCurrentAlbum)
       }) {
   setWindowTitle(QStringLiteral("Update Label"));
   setHelpTopic(QStringLiteral("UpdateLabels"));
+  // No smaller than designed: a page's controls keep their sizes, and in less room they would stand over
+  // one another.
   setDesignSize(300, 214);
-  setMinimumDesignSize(50, 50);
-  setNoMinimumSize();
 
   frame_ = new rt::WizardFrame(wizard().steps(), this);
   frame_->sheet()->setObjectName(QStringLiteral("Pages"));
@@ -50,8 +50,10 @@ LabelWizardWindow::LabelWizardWindow(bool fromCurrentAlbum)
   picture->setPixmap(ProgramPicture(QStringLiteral("WIZARD.BMP")));
   picture->setScaledContents(true);
   place(picture, 4, 4, 64, 116);
-  text(QStringLiteral("This option will allow you to take information in your Tunavist Pro database"), 76, 6, 210, first);
-  text(QStringLiteral("and print it in the form of cassette or compact disc labels."), 76, 16, 210, first);
+  text(QStringLiteral("This option will allow you to take information in your Tunavist Pro database and print it in the "
+                     "form of cassette or compact disc labels."),
+       76, 4, 210, first, 30)
+      ->setWordWrap(true);
   text(QStringLiteral("Step 1:  Select a label type"), 76, 36, 210, first);
   option("LAB:LabelType", QStringLiteral("&Label Type"), {QStringLiteral("Cassette"), QStringLiteral("CD")}, 76, 48,
          120, 24, first, "Label Type");
@@ -106,9 +108,9 @@ LabelWizardWindow::LabelWizardWindow(bool fromCurrentAlbum)
   });
 }
 
-QLabel* LabelWizardWindow::text(const QString& line, int x, int y, int width, QWidget* on) {
+QLabel* LabelWizardWindow::text(const QString& line, int x, int y, int width, QWidget* on, int height) {
   auto* l = new QLabel(line, on);
-  place(l, x, y, width, 10);
+  place(l, x, y, width, height);
   return l;
 }
 

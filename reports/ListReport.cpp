@@ -130,7 +130,7 @@ class ListReportRun : public rt::report::ReportSource {
     f.setStyleCode(int(rt::Ini::getNumber(kFontSection, key("FontStyle"), 0, file)));
     QFont font = rt::report::toQFont(f);
     QColor colour = rt::report::colourFromCode(rt::Ini::getNumber(kFontSection, key("FontColor"), 0, file));
-    if (!rt::prompts().chooseFont(font, colour)) return;
+    if (!rt::prompts().chooseFont(font, colour, QStringLiteral("Select Custom Font for Report"))) return;
     ReportFont chosen;
     chosen.face = font.family();
     chosen.size = font.pointSizeF() > 0 ? font.pointSizeF() : font.pointSize();

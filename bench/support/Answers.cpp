@@ -22,7 +22,7 @@ class Answering : public rt::Prompts {
   QString openFile(const rt::FileRequest&) override { return {}; }
   QString saveFile(const rt::FileRequest&) override { return {}; }
   QString chooseDirectory(const QString&, const QString&) override { return {}; }
-  bool chooseFont(QFont&, QColor&) override { return false; }
+  bool chooseFont(QFont&, QColor&, const QString&) override { return false; }
   bool chooseColour(QColor&) override { return false; }
   bool printerSetup(QPrinter&) override { return false; }
   [[noreturn]] void halt(const QString& text, int) override { qFatal("%s", qPrintable(text)); }

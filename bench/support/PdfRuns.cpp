@@ -60,7 +60,7 @@ class SavingAnswers : public rt::Prompts {
   QString openFile(const rt::FileRequest& r) override { return previous_->openFile(r); }
   QString saveFile(const rt::FileRequest&) override { return path_; }
   QString chooseDirectory(const QString& c, const QString& d) override { return previous_->chooseDirectory(c, d); }
-  bool chooseFont(QFont& f, QColor& c) override { return previous_->chooseFont(f, c); }
+  bool chooseFont(QFont& f, QColor& c, const QString& caption) override { return previous_->chooseFont(f, c, caption); }
   bool chooseColour(QColor& c) override { return previous_->chooseColour(c); }
   bool printerSetup(QPrinter& p) override { return previous_->printerSetup(p); }
   [[noreturn]] void halt(const QString& text, int code) override {

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 #include <QtTest/QTest>
 
@@ -367,6 +369,8 @@ TEST_F(AlbumFormTest, TheSongsTabAddsThroughTheSongFormAndTakesDroppedSongs) {
     EXPECT_TRUE(rt::test::dropOn(d->findChild<QTableView*>("Songs")->viewport(), data));
     EXPECT_EQ(layout().mid(0, 3), QStringList({"1/1:11", "1/1:33", "1/2:12"})) << "a copy of the dropped song";
 
+    // The first song of the album, wherever the drop left the page.
+    w->songs().list().scroll(PageLoadedBrowse::Top);
     w->songs().list().select(1);
     const qint32 copied = selectedSong(w->songs().list()).toInt();
     const QStringList before = layout();
@@ -583,6 +587,150 @@ TEST_F(AlbumFormTest, ASongDraggedFromTheSongListOntoTheSongsTabIsCopiedOntoTheA
     EXPECT_EQ(d->focusWidget(), list);
     EXPECT_EQ(layout().size(), before.size() + 1);
     EXPECT_EQ(layout(kOtherAlbum), QStringList({"1/1:31"})) << "the dragged song stays on its album";
+    rt::test::click(d, "Cancel");
+  });
+  rt::Procedures::call("UpdateAlbum");
+}
+
+namespace {
+
+// Every song of album 7 with the album's title and year, but for song 12's own year and song 13's own album.
+void songsOfTheAlbumAsStored() {
+  for (const qint32 id : AlbumSongIds(kAlbum, 0)) {
+    TunavistRecord s(Tunavist);
+    s.ID = id;
+    ASSERT_TRUE(Tunavist.get(s, TunavistRecord::KeyID));
+    s.Album = id == 13 ? "Anthology" : "Abbey Road";
+    s.ReleaseDate = id == 12 ? 1965 : 1969;
+    ASSERT_TRUE(Tunavist.put(s));
+  }
+  TunavistRecord taxman(Tunavist);
+  taxman.ID = 31;
+  ASSERT_TRUE(Tunavist.get(taxman, TunavistRecord::KeyID));
+  taxman.Album = "Revolver";
+  taxman.ReleaseDate = 1966;
+  ASSERT_TRUE(Tunavist.put(taxman));
+}
+
+// "id album year" of every song of the album, in side and track order.
+QStringList albumAndYearOfSongs(qint32 album) {
+  QStringList out;
+  for (const qint32 id : AlbumSongIds(album, 0)) {
+    TunavistRecord s(Tunavist);
+    s.ID = id;
+    if (Tunavist.get(s, TunavistRecord::KeyID)) out << QStringLiteral("%1 %2 %3").arg(id).arg(s.Album.text()).arg(s.ReleaseDate);
+  }
+  return out;
+}
+
+}  // namespace
+
+// What OK stores of the album its songs carry: its title and year go into every song that held the ones
+// the album had when the form opened, and into every song put on the album meanwhile, however it came (here
+// dropped from another album); a song with a year or an album of its own keeps it. Cancel changes no song.
+// A year the date picture cannot read is refused before any of it.
+TEST_F(AlbumFormTest, OkGivesTheAlbumsSongsItsTitleAndYearAndASongKeepsItsOwn) {
+  AppSettings.DateFormat = QStringLiteral("d2");
+  stored.ReleaseDate = 1969;
+  ALB() = stored;
+  ASSERT_TRUE(Album.get(ALB(), AlbumRecord::KeyAlbumID));
+  ALB().ReleaseDate = 1969;
+  ASSERT_TRUE(Album.put(ALB()));
+  songsOfTheAlbumAsStored();
+  const QStringList before = albumAndYearOfSongs(kAlbum);
+
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    ALB().clear();
+    ALB().AlbumID = kAlbum;
+    load(ALB(), AlbumRecord::KeyAlbumID);
+    rt::RequestCode() = rt::RequestChange;
+    rt::test::onNextModal([&](QDialog* d) {
+      rt::test::type(d, "ALB:Album", "Abbey Road Remastered");
+      rt::test::type(d, "ALB:ReleaseDate", "Ella Fitzgerald");
+      QLineEdit* released = entryOf(d, "ALB:ReleaseDate");
+      EXPECT_TRUE(rt::test::waitUntil([&] { return released->hasFocus(); })) << "refused";
+      rt::test::click(d, "OK");
+      EXPECT_TRUE(d->isVisible());
+      rt::test::type(d, "ALB:ReleaseDate", "2019");
+      if (!ok) {
+        rt::test::click(d, "Cancel");
+        return;
+      }
+      rt::test::chooseTab(d, "Songs");
+      QMimeData data;
+      data.setData(dragMimeType(SongsDragId), "31");
+      EXPECT_TRUE(rt::test::dropOn(d->findChild<QTableView*>("Songs")->viewport(), data));
+      rt::test::click(d, "OK");
+    });
+    rt::Procedures::call("UpdateAlbum");
+    if (!ok) {
+      EXPECT_EQ(albumAndYearOfSongs(kAlbum), before);
+      continue;
+    }
+    EXPECT_EQ(storedAlbum(kAlbum).ReleaseDate, 2019);
+    const std::vector<qint32> ids = AlbumSongIds(kAlbum, 0);
+    ASSERT_EQ(ids.size(), 10u);
+    const qint32 dropped = ids[1];  // beside song 11: its side and track are Taxman's
+    EXPECT_EQ(albumAndYearOfSongs(kAlbum),
+              QStringList({"11 Abbey Road Remastered 2019", QStringLiteral("%1 Abbey Road Remastered 2019").arg(dropped),
+                           "12 Abbey Road Remastered 1965", "13 Anthology 2019", "14 Abbey Road Remastered 2019",
+                           "15 Abbey Road Remastered 2019", "16 Abbey Road Remastered 2019",
+                           "21 Abbey Road Remastered 2019", "22 Abbey Road Remastered 2019",
+                           "23 Abbey Road Remastered 2019"}));
+    EXPECT_EQ(albumAndYearOfSongs(kOtherAlbum), QStringList({"31 Revolver 1966"})) << "the dropped song stays as it was";
+  }
+}
+
+// The album forms' songs list (the album form's here; the wizards' is the same piece): on a page shown
+// only later, after every change of the window's size and with the columns wider than the list, it holds
+// exactly the rows the table shows whole, none under the horizontal scroll bar; and the window brought
+// back to the front reads it again, showing a song another station put on the album meanwhile.
+TEST_F(AlbumFormTest, TheSongsListHoldsTheRowsItShowsWholeAndFollowsTheWindow) {
+  for (int t = 7; t <= 40; ++t) addSong(100 + t, kAlbum, 1, quint8(t), QStringLiteral("Track %1").arg(t));
+  ALB().clear();
+  ALB().AlbumID = kAlbum;
+  load(ALB(), AlbumRecord::KeyAlbumID);
+  rt::RequestCode() = rt::RequestChange;
+  rt::test::onNextModal([&](QDialog* d) {
+    auto* w = static_cast<UpdateAlbumWindow*>(d);
+    rt::test::chooseTab(d, "Songs");
+    QTableView* table = d->findChild<QTableView*>("Songs");
+    PageLoadedBrowse& list = w->songs().list();
+    const auto showsWhole = [&] {
+      const int room = table->viewport()->height() / table->verticalHeader()->defaultSectionSize();
+      const int rows = table->model()->rowCount();
+      const QRect last = rows > 0 ? table->visualRect(table->model()->index(rows - 1, 0)) : QRect();
+      return rows == room && int(list.rows().size()) == room && last.bottom() < table->viewport()->height();
+    };
+    const auto describe = [&] {
+      return std::to_string(table->model()->rowCount()) + " rows, room for " +
+             std::to_string(table->viewport()->height() / table->verticalHeader()->defaultSectionSize());
+    };
+    EXPECT_TRUE(table->horizontalScrollBar()->isVisible()) << "the columns are wider than the list";
+    EXPECT_TRUE(rt::test::waitUntil(showsWhole)) << describe();
+    const QSize designed = d->size();
+    for (const QSize size : {designed + QSize(120, 160), designed}) {
+      d->resize(size);
+      EXPECT_TRUE(rt::test::waitUntil(showsWhole)) << size.width() << "x" << size.height() << ": " << describe();
+    }
+
+    const auto shown = [&](const QString& title) {
+      for (int row = 0; row < table->model()->rowCount(); ++row)
+        if (table->model()->index(row, 3).data().toString() == title) return true;
+      return false;
+    };
+    ASSERT_TRUE(shown("One"));
+    TunavistRecord theirs(other->songs);
+    theirs.ID = 11;
+    ASSERT_TRUE(other->songs.get(theirs, TunavistRecord::KeyID));
+    theirs.Title = "Uno";
+    ASSERT_TRUE(other->songs.put(theirs));
+    QWidget elsewhere;
+    elsewhere.show();
+    ASSERT_TRUE(rt::test::activate(&elsewhere));
+    ASSERT_TRUE(rt::test::activate(d));
+    EXPECT_TRUE(rt::test::waitUntil([&] { return shown("Uno"); }));
     rt::test::click(d, "Cancel");
   });
   rt::Procedures::call("UpdateAlbum");

@@ -26,7 +26,9 @@
 #include "runtime/devices/ScriptedDesktop.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/testsupport/Modal.h"
+#include "runtime/testsupport/UserInput.h"
 #include "runtime/testsupport/PageDamage.h"
+#include "runtime/ui/Help.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/values/Date.h"
 #include "runtime/values/Picture.h"
@@ -782,5 +784,73 @@ TEST_F(SongFormTest, AReleaseYearShowsAndIsTypedAsAYearADayThroughTheDateFormat)
     rt::RequestCode() = rt::RequestChange;
     EXPECT_EQ(UpdateSong(), rt::ResponseCompleted) << c.dateFormat << " " << c.stored;
     EXPECT_EQ(song(1).ReleaseDate, c.kept) << c.dateFormat << " " << c.stored;
+  }
+}
+
+// A text an entry's picture cannot read is refused as the runtime refuses a rejected entry, whichever way
+// the user goes on: Tab beeps and puts the keys back on the entry with its text selected, OK beeps and
+// stays; the field keeps what it held and nothing is stored until the text reads. An empty entry is no
+// value, and the largest value a picture takes passes.
+TEST_F(SongFormTest, ATextThePictureCannotReadIsRefusedOnTabAndOkAndNeverStoredAsZero) {
+  AppSettings.DateFormat = QStringLiteral("d2");
+  struct Case {
+    const char* entry;
+    const char* typed;
+    bool refused;
+    qint32 stored;  // what OK stores (for a refused text: after the entry was corrected to `fixed`)
+    const char* fixed;
+  } const cases[] = {
+      {"TUN:Time", "2:110", true, rt::timeValue(0, 3, 25), "3:25"},
+      {"TUN:Time", "1994", true, rt::timeValue(0, 3, 25), "3:25"},  // a year, which the date entry reads
+      {"TUN:Time", "", false, 0, nullptr},
+      {"TUN:Time", "2:00:00", false, rt::timeValue(2, 0, 0), nullptr},  // the longest time kept as typed
+      {"TUN:ReleaseDate", "Ella Fitzgerald", true, 1994, "1994"},
+      {"TUN:ReleaseDate", "23:59", true, 1994, "1994"},  // a time, which the time entry reads
+      {"TUN:ReleaseDate", "", false, 0, nullptr},
+      {"TUN:ReleaseDate", "12/31/9999", false, rt::dayNumber(9999, 12, 31), nullptr},  // the last day
+      {"TUN:ReleaseDate", "1/1/10000", true, 1994, "1994"},
+  };
+  addSong(1, [](TunavistRecord& s) {
+    s.Time = rt::timeValue(0, 4, 0);
+    s.ReleaseDate = 1980;
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.entry) + " \"" + c.typed + "\"");
+    TUN().clear();
+    TUN().ID = 1;
+    load(TUN(), TunavistRecord::KeyID);
+    const QString entry = QString::fromLatin1(c.entry);
+    rt::test::onNextModal([&](QDialog* d) {
+      auto* e = control<QLineEdit>(d, c.entry);
+      const int beeps = rt::beeps();
+      rt::test::type(d, entry, QString::fromLatin1(c.typed));
+      if (c.refused) {
+        EXPECT_TRUE(rt::test::waitUntil([&] { return e->hasFocus(); })) << "the keys are back on the entry";
+        EXPECT_EQ(e->text(), c.typed);
+        EXPECT_EQ(e->selectedText(), c.typed);
+        EXPECT_EQ(rt::beeps(), beeps + 1);
+        rt::test::click(d, "OK");
+        EXPECT_TRUE(d->isVisible()) << "OK is refused as well";
+        EXPECT_TRUE(e->hasFocus());
+        EXPECT_EQ(e->selectedText(), c.typed);
+        EXPECT_EQ(rt::beeps(), beeps + 2);
+        const TunavistRecord kept = song(1);
+        EXPECT_EQ(kept.Time, rt::timeValue(0, 4, 0));
+        EXPECT_EQ(kept.ReleaseDate, 1980);
+        rt::test::type(d, entry, QString::fromLatin1(c.fixed));
+      } else {
+        EXPECT_FALSE(e->hasFocus());
+        EXPECT_EQ(rt::beeps(), beeps);
+      }
+      rt::test::click(d, "OK");
+    });
+    rt::RequestCode() = rt::RequestChange;
+    EXPECT_EQ(UpdateSong(), rt::ResponseCompleted);
+    const TunavistRecord s = song(1);
+    EXPECT_EQ(entry == "TUN:Time" ? s.Time : s.ReleaseDate, c.stored);
+    TunavistRecord back = s;
+    back.Time = rt::timeValue(0, 4, 0);
+    back.ReleaseDate = 1980;
+    ASSERT_TRUE(Tunavist.put(back));
   }
 }

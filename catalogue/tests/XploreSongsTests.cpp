@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
@@ -20,6 +21,7 @@
 #include "foundation/Settings.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/testsupport/Modal.h"
+#include "runtime/testsupport/UserInput.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/values/Text.h"
 
@@ -239,4 +241,44 @@ TEST_F(XploreSongsTest, TheThumbJumpsThroughTheColumnTheListIsOrderedBy) {
     EXPECT_EQ(first(), s.song) << s.release;
     EXPECT_EQ(list.thumbPosition(), s.position) << s.release;
   }
+}
+
+// What was typed to locate ends with the order it was typed in: after "Key Sequence" from the header's
+// menu, or a click on a header, the locator's display is empty, as it is for the list.
+TEST_F(XploreSongsTest, TheLocatorsDisplayEmptiesWhenTheOrderChanges) {
+  auto* w = new XploreBrowseWindow(XploreSongsList());
+  w->resize(800, 400);
+  w->run(rt::Invocation::Started);
+  QPointer<XploreBrowseWindow> alive(w);
+  QTableView* t = w->table();
+  ASSERT_TRUE(rt::test::waitUntil([&] { return t->model()->rowCount() == 4; }));
+  auto* locator = w->findChild<QLabel*>(QStringLiteral("Locator"));
+  ASSERT_TRUE(locator);
+  QHeaderView* h = t->horizontalHeader();
+  const auto headerPoint = [h](int section) { return QPoint(h->sectionViewportPosition(section) + 5, h->height() / 2); };
+  const struct {
+    const char* name;
+    int byColumn;  // the column the list is ordered by before typing (0: by its key)
+    const char* typed;
+    std::function<void()> reorder;
+  } cases[] = {
+      {"Key Sequence", 0, "co",
+       [&] {
+         rt::test::onNextPopup(2);
+         rt::test::clickOn(h->viewport(), headerPoint(1), Qt::RightButton);
+       }},
+      {"a header click", 7, "3:30", [&] { rt::test::clickOn(h->viewport(), headerPoint(1)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.byColumn) rt::test::clickOn(h->viewport(), headerPoint(c.byColumn - 1));
+    t->setFocus();
+    rt::test::typeKeys(w, QString::fromLatin1(c.typed));
+    EXPECT_FALSE(locator->text().trimmed().isEmpty());
+    c.reorder();
+    EXPECT_TRUE(locator->text().trimmed().isEmpty()) << locator->text().toStdString();
+    EXPECT_TRUE(w->list().locatorText().isEmpty());
+  }
+  rt::test::click(w, "Close");
+  ASSERT_TRUE(rt::test::waitUntil([&] { return alive.isNull(); }));
 }

@@ -6,6 +6,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTableView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -371,3 +375,48 @@ TEST_F(AddWizardOpening, ANewCategoryIsAddedAboveTheHighestAndAChangedEntryIsCon
 }
 
 }  // namespace
+
+// The tracks list on the Songs tab, shown only after the window opened on its General tab: in the
+// compilation wizard its columns (the artist's among them) are wider than the list, and it holds exactly
+// the rows the table shows whole, none under the horizontal scroll bar, after every change of the
+// window's size; the window brought back to the front reads it again.
+TEST_F(AddWizardWindows, TheTracksListHoldsTheRowsItShowsWholeAndFollowsTheWindow) {
+  rt::Procedures::start("AddCompilation");
+  tvp::AddWizardWindow* w = nullptr;
+  ASSERT_TRUE(rt::test::waitUntil([&] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->objectName() == "AddCompilation" && top->isVisible()) w = static_cast<tvp::AddWizardWindow*>(top);
+    return w != nullptr;
+  }));
+  rt::Thread::Scope scope(w->thread());
+  const qint64 instance = tvp::ThreadInstance();
+  for (int t = 1; t <= 30; ++t) addRow(instance, 1, t, QStringLiteral("Track %1").arg(t), 0, "Singer");
+  rt::test::chooseTab(w, "Songs");
+  QTableView* table = w->findChild<QTableView*>("Tracks");
+  ASSERT_NE(table, nullptr);
+  const auto showsWhole = [&] {
+    const int room = table->viewport()->height() / table->verticalHeader()->defaultSectionSize();
+    const int rows = table->model()->rowCount();
+    const QRect last = rows > 0 ? table->visualRect(table->model()->index(rows - 1, 0)) : QRect();
+    return rows == room && int(w->tracks().list().rows().size()) == room && last.bottom() < table->viewport()->height();
+  };
+  const auto describe = [&] {
+    return std::to_string(table->model()->rowCount()) + " rows, room for " +
+           std::to_string(table->viewport()->height() / table->verticalHeader()->defaultSectionSize());
+  };
+  QWidget elsewhere;
+  elsewhere.show();
+  ASSERT_TRUE(rt::test::activate(&elsewhere));
+  ASSERT_TRUE(rt::test::activate(w));
+  EXPECT_TRUE(rt::test::waitUntil([&] { return table->model()->rowCount() > 0; })) << "the rows added meanwhile";
+  EXPECT_TRUE(table->horizontalScrollBar()->isVisible()) << "the columns are wider than the list";
+  EXPECT_TRUE(rt::test::waitUntil(showsWhole)) << describe();
+  const QSize designed = w->size();
+  for (const QSize size : {designed + QSize(120, 160), designed}) {
+    w->resize(size);
+    EXPECT_TRUE(rt::test::waitUntil(showsWhole)) << size.width() << "x" << size.height() << ": " << describe();
+  }
+  QPointer<QWidget> closing = w;
+  rt::test::click(w, "Cancel");
+  ASSERT_TRUE(rt::test::waitUntil([&] { return closing.isNull(); }));
+}

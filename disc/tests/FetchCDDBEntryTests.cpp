@@ -11,6 +11,8 @@
 
 #include "disc/FetchCDDBEntry.h"
 #include "disc/ReadCompactDisc.h"
+#include "disc/Register.h"
+#include "catalogue/Register.h"
 #include "disc/tests/LookupFixture.h"
 #include "runtime/devices/Processes.h"
 #include "runtime/devices/ScriptedProcesses.h"
@@ -290,6 +292,60 @@ TEST_F(FetchCDDBEntry, WhenTheLookupProgramClosesTheKeysAreBackWhereTheLookupWas
     ASSERT_TRUE(rt::test::waitUntil([&] { return !list && !wizard; }));
   }
   rt::Window::setFrameArea(nullptr);
+}
+
+// "artist / title / album / year" of each song of the album, in side and track order.
+QStringList storedSongs(qint32 album) {
+  QStringList out;
+  tvp::TunavistRecord s;
+  s.AlbumID = album;
+  rt::Cursor c(tvp::Tunavist, tvp::TunavistRecord::KeyAlbumID);
+  c.set(s);
+  while (c.next(s) && s.AlbumID == album)
+    out << QStringLiteral("%1 / %2 / %3 / %4").arg(s.Artist.text(), s.Title.text(), s.Album.text()).arg(s.ReleaseDate);
+  return out;
+}
+
+// The lookup as the user runs it in the form of a new album (Compact Disc tab, Get CD information): once
+// OK has stored the album, its songs carry its title and the year of the entry; and a lookup after another
+// disc went into the drive leaves the songs of that disc, none of the first disc's tracks beyond them. The
+// same disc looked up again keeps its songs.
+TEST_F(FetchCDDBEntry, TheAlbumFormsSongsCarryItsTitleAndYearAndAnotherDiscsTracksReplaceTheFirst) {
+  tvp::registerCatalogueProcedures();
+  tvp::registerDiscProcedures();
+  tvp::test::addMedium("CD");
+  const QByteArray first =
+      "DTITLE=Harbour Lights / Evening Tide\r\nDYEAR=1994\r\nTTITLE0=Slow Water\r\nTTITLE1=Low Tide\r\n"
+      "TTITLE2=Undertow\r\nTTITLE3=Lantern\r\n";
+  const QByteArray second = "DTITLE=Harbour Lights / Morning Tide\r\nDYEAR=1996\r\nTTITLE0=Early\r\nTTITLE1=Late\r\n";
+  tvp::ALB().clear();
+  rt::RequestCode() = rt::RequestInsert;
+  qint32 album = 0;
+  rt::test::onNextModal([&](QDialog* d) {
+    album = tvp::ALB().AlbumID;
+    rt::test::chooseTab(d, "Compact Disc");
+    const auto lookUp = [&](int tracks, const QByteArray& entry) {
+      cd.drive().insert(discOf(tracks));
+      rt::test::ScriptedProcesses programs;
+      lookupProgram(programs, entry);
+      rt::test::click(d, "GetCDInformation");
+      QStringList ids;
+      for (const tvp::TunavistRecord& s : songs()) ids << QString::number(s.ID);
+      return ids;
+    };
+    const QStringList firstSongs = lookUp(4, first);
+    EXPECT_EQ(titles(album), QStringList({"1/1 Slow Water by Harbour Lights", "1/2 Low Tide by Harbour Lights",
+                                          "1/3 Undertow by Harbour Lights", "1/4 Lantern by Harbour Lights"}));
+    EXPECT_EQ(lookUp(4, first), firstSongs) << "the same disc keeps its songs";
+    lookUp(2, second);
+    EXPECT_EQ(titles(album), QStringList({"1/1 Early by Harbour Lights", "1/2 Late by Harbour Lights"}));
+    EXPECT_EQ(d->findChild<QLineEdit*>("ALB:Album")->text(), "Morning Tide");
+    rt::test::click(d, "OK");
+  });
+  rt::Procedures::call("UpdateAlbum");
+  ASSERT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
+  EXPECT_EQ(storedSongs(album), QStringList({"Harbour Lights / Early / Morning Tide / 1996",
+                                             "Harbour Lights / Late / Morning Tide / 1996"}));
 }
 
 }  // namespace

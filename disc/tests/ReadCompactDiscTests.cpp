@@ -206,6 +206,54 @@ TEST_F(ReadCompactDisc, AlbumSongsOfTheSideAreUpdatedAndTheMissingTracksAdded) {
   EXPECT_EQ(titles(4), QStringList({"2/6 Other album by "}));
 }
 
+// The songs a reading put on a side hold their tracks' start frames: another disc read into the side takes
+// their places, so that none of the first disc's tracks is left beyond the new disc's, except a song a
+// playlist holds. Songs typed in by hand (no frame) and other sides stay; the same disc read again, or a
+// disc that gives no tracks (a drive that answered nothing), changes no song but the times and frames.
+TEST_F(ReadCompactDisc, AnotherDiscReadIntoASideTakesThePlacesOfTheFirstDiscsSongs) {
+  const rt::DiscToc first = discOf(4);
+  const rt::DiscToc other{{150, 30000}, 60000};
+  const rt::DiscToc none{{}, 0};
+  const struct {
+    const char* name;
+    rt::DiscToc toc;
+    QStringList titles;
+  } cases[] = {
+      {"the same disc", first,
+       {"1/1 A1 by ", "1/2 A2 by ", "1/3 A3 by ", "1/4 A4 by ", "1/6 Typed by ", "2/1 B1 by "}},
+      {"no tracks", none, {"1/1 A1 by ", "1/2 A2 by ", "1/3 A3 by ", "1/4 A4 by ", "1/6 Typed by ", "2/1 B1 by "}},
+      {"another disc", other,
+       {"1/1 Track 1 by Artist", "1/2 Track 2 by Artist", "1/3 A3 by ", "1/6 Typed by ", "2/1 B1 by "}},
+  };
+  tvp::UseTable(tvp::PlaylistDetails);
+  tvp::AlbumRecord& album = ALB();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const tvp::TunavistRecord& s : songs()) {
+      tvp::TunavistRecord gone = s;
+      ASSERT_TRUE(tvp::Tunavist.remove(gone));
+    }
+    for (int n = 1; n <= 4; ++n)
+      tvp::test::addSong({.id = n, .albumId = 3, .side = 1, .track = quint8(n), .title = QStringLiteral("A%1").arg(n),
+                          .more = [&](tvp::TunavistRecord& s) { s.CDDBString = QString::number(first.starts[n - 1]); }});
+    addSong(6, 3, 1, 6, "Typed");
+    tvp::test::addSong({.id = 7, .albumId = 3, .side = 2, .track = 1, .title = "B1",
+                        .more = [](tvp::TunavistRecord& s) { s.CDDBString = "150"; }});
+    tvp::test::addEntry(1, 1, 3);  // song A3
+    album.clear();
+    album.AlbumID = 3;
+    album.Artist = "Artist";
+    tvp::GLOSide() = 1;
+    cd.drive().insert(c.toc);
+    ASSERT_EQ(tvp::ReadCompactDisc(tvp::ReadAndWriteSongs, false), 1);
+    EXPECT_EQ(titles(3), c.titles);
+    tvp::PlaylistDetailsRecord entry;
+    entry.ID = 3;
+    ASSERT_TRUE(tvp::PlaylistDetails.get(entry, tvp::PlaylistDetailsRecord::KeyID));
+    ASSERT_TRUE(tvp::PlaylistDetails.remove(entry));
+  }
+}
+
 TEST_F(ReadCompactDisc, ProgressTakesAStepAfterTheIdentificationAndEachTrackAndWritesNoSongsWithoutAnAlbum) {
   cd.drive().insert(discOf(30));
   tvp::CompactDiscReading reading(tvp::ReadAndWriteSongs, false);

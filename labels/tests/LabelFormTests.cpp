@@ -1,5 +1,7 @@
 // The label list and the label form in their windows, headless, with scripted dialogs and another station.
 #include <QApplication>
+#include <QPushButton>
+#include <algorithm>
 #include <QGroupBox>
 #include <QRegularExpression>
 #include <QLabel>
@@ -334,4 +336,57 @@ TEST_F(LabelForms, EachDamagedLabelIsNamedOnceAndLeftOut) {
   for (int record : {1, 3, 5})
     EXPECT_EQ(told.count(QRegularExpression(QStringLiteral("\\bRecord %1\\b").arg(record))), 1) << record << told.toStdString();
   EXPECT_EQ(told.count(QStringLiteral("Record")), 3) << told.toStdString();
+}
+
+namespace {
+
+// The visible buttons of the window in reading order (rows from the top, left to right in a row).
+QStringList buttonsInReadingOrder(QDialog* d) {
+  std::vector<QPushButton*> shown;
+  for (QPushButton* b : d->findChildren<QPushButton*>())
+    if (b->isVisible()) shown.push_back(b);
+  std::sort(shown.begin(), shown.end(), [d](QPushButton* a, QPushButton* b) {
+    const QPoint p = a->mapTo(d, QPoint(0, 0)), q = b->mapTo(d, QPoint(0, 0));
+    return p.y() + a->height() / 2 < q.y() ? true : q.y() + b->height() / 2 < p.y() ? false : p.x() < q.x();
+  });
+  QStringList names;
+  for (QPushButton* b : shown) names << b->objectName();
+  return names;
+}
+
+}  // namespace
+
+// The default tab lists every label, those without a description first, as the type tab does; Change
+// reaches one of them. The buttons stand in their order, which Tab follows.
+TEST_F(LabelForms, EveryLabelIsListedByDescriptionAndTheButtonsStandInTheirOrder) {
+  other->addLabel(1, "Road Trip", "Cassette");
+  other->addLabel(2, "", "CD");
+  other->addLabel(3, "summer CD", "CD");
+  other->addLabel(4, "", "Cassette");
+  inList([](QDialog* d) {
+    EXPECT_EQ(rows(d), QStringList({"", "", "Road Trip", "summer CD"}));
+    const QStringList order{"Wizard", "Insert", "Copy", "Change", "Delete", "Print", "Close"};
+    EXPECT_EQ(buttonsInReadingOrder(d), order);
+    QWidget* at = d->findChild<QPushButton*>("Wizard");
+    for (const QString& next : order.mid(1)) {
+      at = at->nextInFocusChain();
+      while (at && !(at->focusPolicy() & Qt::TabFocus)) at = at->nextInFocusChain();
+      ASSERT_TRUE(at);
+      EXPECT_EQ(at->objectName(), next);
+    }
+    listOf(d).selectTab(2);
+    EXPECT_EQ(rows(d), QStringList({"", "Road Trip", "", "summer CD"}));
+    listOf(d).selectTab(1);
+    listOf(d).key('S', "s");
+    EXPECT_EQ(highlighted(d), "summer CD");
+    listOf(d).select(2);
+    onForm([](QDialog* f) {
+      type(f, "LAB:LabelDescription", "Found Again");
+      rt::test::click(f, "OK");
+    });
+    rt::test::click(d, "Change");
+    EXPECT_EQ(highlighted(d), "Found Again");
+    EXPECT_EQ(rows(d), QStringList({"", "Found Again", "Road Trip", "summer CD"}));
+    rt::test::click(d, "Close");
+  });
 }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTest>
 
 #include "foundation/OpenDataFile.h"
@@ -336,3 +337,62 @@ TEST_F(LabelWizards, ThePickersFillTheTextsAndACancelledPickerChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// What stands over another control or cannot show its text whole among the shown controls inside
+// `parent` (pages and groups are looked into), one line each.
+QStringList layoutFaults(QWidget* parent) {
+  QStringList faults;
+  std::vector<QWidget*> shown;
+  for (QObject* o : parent->children())
+    if (auto* w = qobject_cast<QWidget*>(o); w && w->isVisible() && !w->isWindow()) shown.push_back(w);
+  const auto name = [](const QWidget* w) {
+    if (const auto* l = qobject_cast<const QLabel*>(w)) return QStringLiteral("\"%1\"").arg(l->text());
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+  };
+  for (size_t i = 0; i < shown.size(); ++i) {
+    QWidget* w = shown[i];
+    for (size_t j = i + 1; j < shown.size(); ++j)
+      if (w->geometry().intersects(shown[j]->geometry())) faults << name(w) + " over " + name(shown[j]);
+    if (!parent->rect().contains(w->geometry())) faults << name(w) + " outside its page";
+    const auto* label = qobject_cast<const QLabel*>(w);
+    const auto* button = qobject_cast<const QAbstractButton*>(w);
+    if (label && label->pixmap().isNull()) {
+      const bool whole = label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
+                                           : label->sizeHint().width() <= label->width();
+      if (!whole) faults << name(w) + " cut";
+    } else if (button && !button->text().isEmpty()) {
+      const QString caption = QString(button->text()).remove(QLatin1Char('&'));
+      const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+      const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+      if (button->fontMetrics().horizontalAdvance(caption) + icon + 2 * margin > button->width())
+        faults << name(w) + " cut";
+    }
+    const QByteArray kind = w->metaObject()->className();
+    if (kind == "QWidget" || kind == "QGroupBox" || kind == "QStackedWidget") faults << layoutFaults(w);
+  }
+  return faults;
+}
+
+}  // namespace
+
+// The first page as the wizard opens from the menu (Ctrl+Shift+L) and at the smallest size the window can be
+// given: no control stands over another and every text and caption shows whole.
+TEST_F(LabelWizards, TheFirstPageShowsEveryControlWholeAndApartAtTheWindowsSizeAndItsSmallest) {
+  onWizard([](QDialog* d) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+    const QSize opened = d->size();
+    for (const QSize size : {opened, QSize(1, 1)}) {
+      d->resize(size);
+      QCoreApplication::processEvents();
+      EXPECT_GE(d->width(), d->minimumWidth());
+      EXPECT_EQ(layoutFaults(d).join(QStringLiteral("; ")).toStdString(), "") << d->width() << "x" << d->height();
+    }
+    EXPECT_EQ(d->size(), d->minimumSize());
+    d->reject();
+  });
+  prompts.answer(rt::ButtonYes);
+  rt::Procedures::call("LabelWizard");
+  EXPECT_EQ(prompts.captions(), QStringList({"Update Cancelled"}));
+}

@@ -349,6 +349,7 @@ TEST_F(ListReport, CustomFontIsAppliedToEveryControlAndRemembered) {
   tvp::PrintSongsByArtist();
   ASSERT_EQ(cancelling.shown().size(), 1u);
   EXPECT_EQ(cancelling.shown()[0].kind, "font");
+  EXPECT_EQ(cancelling.shown()[0].caption, "Select Custom Font for Report");
   EXPECT_EQ(cancelling.shown()[0].text, "DejaVu Serif");
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0].find("Waterloo").at(0)->font.face, "MS Sans Serif");

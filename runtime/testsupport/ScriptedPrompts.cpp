@@ -69,11 +69,11 @@ struct ScriptedPrompts::Impl : Prompts {
   Answer::Kind dialogAnswer(Answer::Kind kind) const {
     return !answers.empty() && answers.front().kind == Answer::Accept && !answers.front().accept ? Answer::Accept : kind;
   }
-  bool chooseFont(QFont& font, QColor& colour) override {
-    if (systemFontPrompt) return QtPrompts().chooseFont(font, colour);
+  bool chooseFont(QFont& font, QColor& colour, const QString& caption) override {
+    if (systemFontPrompt) return QtPrompts().chooseFont(font, colour, caption);
     Answer a;
     const Answer::Kind kind = dialogAnswer(Answer::Font);
-    if (!take(kind, {QStringLiteral("font"), {}, font.family(), 0, 0, Icon::None, {}}, &a) || kind == Answer::Accept)
+    if (!take(kind, {QStringLiteral("font"), caption, font.family(), 0, 0, Icon::None, {}}, &a) || kind == Answer::Accept)
       return false;
     font = a.font;
     colour = a.colour;
@@ -109,7 +109,7 @@ struct Forward : Prompts {
   QString openFile(const FileRequest& r) override { return to->openFile(r); }
   QString saveFile(const FileRequest& r) override { return to->saveFile(r); }
   QString chooseDirectory(const QString& c, const QString& d) override { return to->chooseDirectory(c, d); }
-  bool chooseFont(QFont& f, QColor& c) override { return to->chooseFont(f, c); }
+  bool chooseFont(QFont& f, QColor& c, const QString& caption) override { return to->chooseFont(f, c, caption); }
   bool chooseColour(QColor& c) override { return to->chooseColour(c); }
   bool printerSetup(QPrinter& p) override { return to->printerSetup(p); }
   [[noreturn]] void halt(const QString& t, int c) override {

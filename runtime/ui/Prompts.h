@@ -52,8 +52,9 @@ class Prompts {
   virtual QString openFile(const FileRequest& r) = 0;
   virtual QString saveFile(const FileRequest& r) = 0;
   virtual QString chooseDirectory(const QString& caption, const QString& directory) = 0;
-  // Font and colour dialogs change their argument and return true when the user accepted.
-  virtual bool chooseFont(QFont& font, QColor& colour) = 0;
+  // Font and colour dialogs change their argument and return true when the user accepted; the font dialog
+  // shows the caption given.
+  virtual bool chooseFont(QFont& font, QColor& colour, const QString& caption = QStringLiteral("Choose Font")) = 0;
   virtual bool chooseColour(QColor& colour) = 0;
   // Printer set-up for a printer; true when accepted.
   virtual bool printerSetup(QPrinter& printer) = 0;

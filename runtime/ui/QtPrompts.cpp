@@ -164,9 +164,9 @@ class EmbeddedFontDialog : public QFontDialog {
 
 // The font dialog of the platform chose the colour with the face, size and style; Qt's has no colour, so
 // a colour button sits beside it.
-bool QtPrompts::chooseFont(QFont& font, QColor& colour) {
+bool QtPrompts::chooseFont(QFont& font, QColor& colour, const QString& caption) {
   QDialog dialog(parentWindow());
-  dialog.setWindowTitle(QStringLiteral("Choose Font"));
+  dialog.setWindowTitle(caption);
   // The dialog shows the family this system draws the font in (its own, or the one it substitutes for a
   // family it lacks), and finds the style to preselect by its name; a font given by weight and slant alone
   // would open on whichever style comes first in a family whose regular style has another name ("Book").

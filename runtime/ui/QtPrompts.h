@@ -12,7 +12,7 @@ class QtPrompts : public Prompts {
   QString openFile(const FileRequest& r) override;
   QString saveFile(const FileRequest& r) override;
   QString chooseDirectory(const QString& caption, const QString& directory) override;
-  bool chooseFont(QFont& font, QColor& colour) override;
+  bool chooseFont(QFont& font, QColor& colour, const QString& caption) override;
   bool chooseColour(QColor& colour) override;
   bool printerSetup(QPrinter& printer) override;
   [[noreturn]] void halt(const QString& text, int exitCode) override;

@@ -171,7 +171,7 @@ struct WaitingPrompts : rt::Prompts {
   QString openFile(const rt::FileRequest&) override { return {}; }
   QString saveFile(const rt::FileRequest&) override { return {}; }
   QString chooseDirectory(const QString&, const QString&) override { return {}; }
-  bool chooseFont(QFont&, QColor&) override { return false; }
+  bool chooseFont(QFont&, QColor&, const QString&) override { return false; }
   bool chooseColour(QColor&) override { return false; }
   bool printerSetup(QPrinter&) override { return false; }
   [[noreturn]] void halt(const QString& text, int code) override { throw rt::Halted{text, code}; }
