@@ -13,7 +13,8 @@
 # seconds from the file's name until the file is there, their sum, and the process's peak resident memory
 # in MiB. With SHOT set to a file name, the screen is saved there once the preview shows. With "preview", the seconds from OK until the preview shows its first page and the resident
 # memory while it shows the pages, with the peak, and the share of a processor the program takes while the
-# preview stays open for 10 s more.
+# preview stays open for IDLE seconds more (10 by default); with STRACE set to a file name, the system calls
+# the program makes in as many seconds after that are counted there (strace -c).
 set -euo pipefail
 [ $# -ge 3 ] || { sed -n '2,15p' "$0" >&2; exit 2; }
 catalogue=$(realpath "$1")
@@ -79,13 +80,15 @@ if [ "$preview" = preview ]; then
   shown=$(now)
   sleep 2
   [ -n "${SHOT:-}" ] && import -window root "$SHOT"
-  # The processor time the program takes over 10 s while the preview only shows.
+  # The processor time the program takes while the preview only shows.
+  seconds=${IDLE:-10}
   ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
   before=$(ticks)
-  sleep 10
-  idle=$(echo "($(ticks) - $before) * 100 / $(getconf CLK_TCK) / 10" | bc -l)
-  printf 'preview shown %.1f s  resident %d MiB  peak %d MiB  idle %.2f%% CPU\n' "$(echo "$shown - $start" | bc)" \
-    "$(status VmRSS)" "$(status VmHWM)" "$idle"
+  sleep "$seconds"
+  idle=$(echo "($(ticks) - $before) * 100 / $(getconf CLK_TCK) / $seconds" | bc -l)
+  if [ -n "${STRACE:-}" ]; then timeout -s INT "$seconds" strace -c -f -p "$pid" -o "$STRACE" 2>/dev/null || true; fi
+  printf 'preview shown %.1f s  resident %d MiB  peak %d MiB  idle %.2f%% CPU over %d s  load %s\n' \
+    "$(echo "$shown - $start" | bc)" "$(status VmRSS)" "$(status VmHWM)" "$idle" "$seconds" "$(cut -d' ' -f1 /proc/loadavg)"
   exit 0
 fi
 window '^Print$' >/dev/null

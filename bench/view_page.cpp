@@ -11,11 +11,15 @@
 //              stays prepared, as the view's connection pool keeps the view's);
 //   ByTitleKey   ordered by TUN:SongsByTitle, unfiltered: the keyed page a column order is held to;
 //   ByTitleText  ordered by the order text UPPER(TUN:Title), as a list ordered by a column header;
-//   ByTimeText   ordered by the order text -TUN:Time, a field no key leads with: the view's first page sorts
-//                the songs once into an ordering (first_page_ms, the first in the process: a view opened
-//                again in the same order finds the ordering kept), its pages timed read from it; the raw
-//                side asks SQLite for each page with its ORDER BY and LIMIT.
-// The raw side is SQLite alone (bench/raw), one statement with its WHERE, ORDER BY and LIMIT 30 a page.
+//   ByTimeKept   ordered by the order text -TUN:Time, a field no key leads with, each side sorting the songs
+//                once before the timed pages (first_page_ms, the first in the process) and reading every page
+//                from that kept order: the view's first page sorts them into its ordering; the raw side
+//                reads every song's time and row and sorts them in memory, and reads a page's 30 songs by
+//                their rows;
+//   ByTimeSorted the same order with the songs file changed before every page (as when another station
+//                saved a song; the change is not timed), so that each side sorts for every page: the view
+//                sorts its ordering again, the raw side asks SQLite for the page with its ORDER BY and LIMIT.
+// Otherwise the raw side is SQLite alone (bench/raw), one statement with its WHERE, ORDER BY and LIMIT 30 a page.
 // Both sides turn every column of the three records into a QString or an integer, and read with the
 // settings of the program's short reads (no page map, SQLite's default page cache). Before
 // timing, each side's pages at the first probes are checked against the other's; rows per page are
@@ -24,6 +28,7 @@
 
 #include <QElapsedTimer>
 #include <map>
+#include <sqlite3.h>
 #include <utility>
 #include <vector>
 
@@ -81,6 +86,10 @@ void closeTables() {
   for (rt::Table* t : tables()) t->close();
 }
 
+// How a page ordered by a field no key serves is had: from an order sorted before the pages are timed, or
+// sorted again for every page.
+enum class Sorting { None, Kept, EveryPage };
+
 // One page read both ways: the view's key, filter and order, and the raw statement's `where` and `order`
 // over the joined tables with the probe song's `fields` (texts folded) and its row bound in that order.
 struct Case {
@@ -91,7 +100,27 @@ struct Case {
   QString where, rawOrder;
   QStringList fields;
   bool atRow = true;  // the raw side binds the probe song's row after its fields
+  Sorting sorting = Sorting::None;
 };
+
+// A change to the songs file that leaves every song as it was, committed by a connection of its own: the
+// file's change counter moves, as it does when another station saves a song. (SQLite writes nothing for an
+// update to the values a row already has, so the number in the file's header the program leaves alone is
+// turned over instead.)
+bool changeSongsFile(int rows) {
+  static int turn = 0;
+  turn = 1 - turn;
+  sqlite3* db = nullptr;
+  const QByteArray file = (bench::useViewCatalogue(rows) + QStringLiteral("/tvpdata.tps")).toUtf8();
+  bool changed = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+  if (changed) {
+    sqlite3_busy_timeout(db, 2000);
+    const QByteArray sql = "PRAGMA user_version = " + QByteArray::number(turn);
+    changed = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  sqlite3_close(db);
+  return changed;
+}
 
 class RawPages {
  public:
@@ -112,10 +141,13 @@ class RawPages {
   int page(size_t k, std::vector<qint64>* ids = nullptr) {
     if (!prepared_) {
       prepared_ = true;
-      page_.prepare(c_.where, c_.rawOrder);
+      if (c_.sorting == Sorting::Kept)
+        page_.keepOrder(QStringLiteral("Time"), true);
+      else
+        page_.prepare(c_.where, c_.rawOrder);
     }
     if (!page_.error().empty()) return 0;
-    return page_.read(keys_[k], ids);
+    return c_.sorting == Sorting::Kept ? page_.readKept(keys_[k], ids) : page_.read(keys_[k], ids);
   }
 
  private:
@@ -191,6 +223,15 @@ void pages(benchmark::State& st, const Case& c) {
   size_t i = 0;
   qint64 read = 0;
   for (auto _ : st) {
+    if (c.sorting == Sorting::EveryPage) {
+      st.PauseTiming();
+      const bool changed = changeSongsFile(int(st.range(0)));
+      st.ResumeTiming();
+      if (!changed) {
+        st.SkipWithError("the songs file could not be changed");
+        return;
+      }
+    }
     const int n = side.page(i++ % kProbes);
     if (n < 0) {
       st.SkipWithError("a file changed under the sorted table");
@@ -218,8 +259,9 @@ const Case kReopened{Tun::SongsByArtist, kByArtist.filter, false, "",
 const Case kByTitleKey{Tun::SongsByTitle, "", false, "", "(s._f_Title, s._f_Artist, s._id) >= (?, ?, ?)",
                        "s._f_Title, s._f_Artist, s._id", {"Title", "Artist"}};
 const Case kByTitleText{-1, "", false, "UPPER(TUN:Title)", "(s._f_Title, s._id) >= (?, ?)", "s._f_Title, s._id", {"Title"}};
-const Case kByTimeText{-1, "", false, "-TUN:Time", "(s.Time < ?1 OR (s.Time = ?1 AND s._id >= ?2))", "s.Time DESC, s._id",
-                       {"Time"}};
+const Case kByTimeKept{-1, "", false, "-TUN:Time", {}, {}, {"Time"}, true, Sorting::Kept};
+const Case kByTimeSorted{-1, "", false, "-TUN:Time", "(s.Time < ?1 OR (s.Time = ?1 AND s._id >= ?2))", "s.Time DESC, s._id",
+                         {"Time"}, true, Sorting::EveryPage};
 
 void ByArtist_View(benchmark::State& st) { pages<ViewPages, RawPages>(st, kByArtist); }
 void ByArtist_Raw(benchmark::State& st) { pages<RawPages, ViewPages>(st, kByArtist); }
@@ -231,8 +273,10 @@ void ByTitleKey_View(benchmark::State& st) { pages<ViewPages, RawPages>(st, kByT
 void ByTitleKey_Raw(benchmark::State& st) { pages<RawPages, ViewPages>(st, kByTitleKey); }
 void ByTitleText_View(benchmark::State& st) { pages<ViewPages, RawPages>(st, kByTitleText); }
 void ByTitleText_Raw(benchmark::State& st) { pages<RawPages, ViewPages>(st, kByTitleText); }
-void ByTimeText_View(benchmark::State& st) { pages<ViewPages, RawPages>(st, kByTimeText); }
-void ByTimeText_Raw(benchmark::State& st) { pages<RawPages, ViewPages>(st, kByTimeText); }
+void ByTimeKept_View(benchmark::State& st) { pages<ViewPages, RawPages>(st, kByTimeKept); }
+void ByTimeKept_Raw(benchmark::State& st) { pages<RawPages, ViewPages>(st, kByTimeKept); }
+void ByTimeSorted_View(benchmark::State& st) { pages<ViewPages, RawPages>(st, kByTimeSorted); }
+void ByTimeSorted_Raw(benchmark::State& st) { pages<RawPages, ViewPages>(st, kByTimeSorted); }
 
 // What a list does when the user drags the thumb or types in a locator: the view is closed, opened again
 // and set to the probe song's key values, and a page is read.
@@ -287,7 +331,9 @@ BENCHMARK(ByTitleKey_View)->Apply(sizes);
 BENCHMARK(ByTitleKey_Raw)->Apply(sizes);
 BENCHMARK(ByTitleText_View)->Apply(sizes);
 BENCHMARK(ByTitleText_Raw)->Apply(sizes);
-BENCHMARK(ByTimeText_View)->Apply(sizes);
-BENCHMARK(ByTimeText_Raw)->Apply(sizes);
+BENCHMARK(ByTimeKept_View)->Apply(sizes);
+BENCHMARK(ByTimeKept_Raw)->Apply(sizes);
+BENCHMARK(ByTimeSorted_View)->Apply(sizes);
+BENCHMARK(ByTimeSorted_Raw)->Apply(sizes);
 
 BENCHMARK_MAIN();

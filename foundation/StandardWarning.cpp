@@ -4,6 +4,7 @@
 #include "runtime/ui/Prompts.h"
 #include "runtime/ui/Thread.h"
 #include "runtime/values/Text.h"
+#include "runtime/values/Value.h"
 
 namespace tvp {
 namespace {

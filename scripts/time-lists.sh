@@ -9,10 +9,13 @@
 # CATALOGUE is a data directory with songs, albums, categories and playlists (bench/support makes one:
 # $TMPDIR/tvp-bench/view-N; the first start there builds the artist file, which is not timed). BUILD is a
 # build directory holding bench/bench_window_open. QT_QPA_PLATFORM and DISPLAY are passed on: offscreen by
-# default, or a real X display (QT_QPA_PLATFORM=xcb DISPLAY=:N). Before each run the catalogue's files are
-# read whole into the system's file cache, or with COLD=1 taken out of it, as after a restart of the machine.
+# default, or a real X display (QT_QPA_PLATFORM=xcb DISPLAY=:N); with XVFB=:N the script starts a virtual
+# display there with a window manager (Xvfb and openbox) for the runs and takes it away after them. With
+# BUSY=N it runs N busy loops beside the runs (BUSY=8 loads the eight cores of the machine). Before each run
+# the catalogue's files are read whole into the system's file cache, or with COLD=1 taken out of it, as after
+# a restart of the machine. The load average is printed before the first run and after the last.
 set -euo pipefail
-[ $# -ge 3 ] || { sed -n '2,11p' "$0" >&2; exit 2; }
+[ $# -ge 3 ] || { sed -n '2,15p' "$0" >&2; exit 2; }
 catalogue=$(realpath "$1")
 runs=$2
 shift 2
@@ -20,7 +23,26 @@ builds=()
 for b in "$@"; do builds+=("$(realpath "$b")"); done
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+helpers=()
+finish() {
+  for ((i = ${#helpers[@]} - 1; i >= 0; i--)); do kill "${helpers[i]}" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap finish EXIT
+if [ -n "${XVFB:-}" ]; then
+  Xvfb "$XVFB" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  helpers+=($!)
+  export DISPLAY=$XVFB QT_QPA_PLATFORM=xcb
+  for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+  openbox >"$work/openbox.log" 2>&1 &
+  helpers+=($!)
+  sleep 1
+fi
+for ((i = 0; i < ${BUSY:-0}; i++)); do
+  sh -c 'while :; do :; done' &
+  helpers+=($!)
+done
 
 fresh_settings() {
   rm -rf "$work/home"
@@ -43,11 +65,13 @@ if [ ! -e "$catalogue/TVPARTST.tps" ]; then
   echo "first start: building the artist file"
   run "${builds[0]}" >/dev/null
 fi
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for ((r = 1; r <= runs; r++)); do
   for ((i = 0; i < ${#builds[@]}; i++)); do
     run "${builds[i]}" | sed "s|^|$i |" >>"$work/results"
   done
 done
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 for ((i = 0; i < ${#builds[@]}; i++)); do
   echo "${builds[i]} (median of $runs):"

@@ -1,6 +1,7 @@
 #include "RawSongPage.h"
 
 #include <QStringList>
+#include <algorithm>
 
 #include "RawDb.h"
 
@@ -33,13 +34,63 @@ QString RawSongPage::columns(const char* schema, const char* alias) {
   return out.join(',');
 }
 
+QString RawSongPage::joined() {
+  return "SELECT " + columns("main", "s") + ", " + columns("alb", "a") + ", " + columns("cat", "c") +
+         " FROM main.records AS s"
+         " LEFT JOIN alb.records AS a ON a.AlbumID = s.AlbumID AND (a.AlbumID <> 0)"
+         " LEFT JOIN cat.records AS c ON c.CategoryID = s.CategoryID AND (c.CategoryID <> 0)";
+}
+
 void RawSongPage::prepare(const QString& where, const QString& order) {
-  const QString sql = "SELECT " + columns("main", "s") + ", " + columns("alb", "a") + ", " + columns("cat", "c") +
-                      " FROM main.records AS s"
-                      " LEFT JOIN alb.records AS a ON a.AlbumID = s.AlbumID AND (a.AlbumID <> 0)"
-                      " LEFT JOIN cat.records AS c ON c.CategoryID = s.CategoryID AND (c.CategoryID <> 0)"
-                      " WHERE " + where + " ORDER BY " + order + " LIMIT 30";
+  const QString sql = joined() + " WHERE " + where + " ORDER BY " + order + " LIMIT 30";
   if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st_, nullptr) != SQLITE_OK) error_ = sqlite3_errmsg(db_);
+}
+
+void RawSongPage::keepOrder(const QString& column, bool descending) {
+  descending_ = descending;
+  sqlite3_stmt* all = nullptr;
+  if (sqlite3_prepare_v2(db_, ("SELECT \"" + column + "\", _id FROM main.records").toUtf8().constData(), -1, &all,
+                         nullptr) != SQLITE_OK) {
+    error_ = sqlite3_errmsg(db_);
+    return;
+  }
+  kept_.clear();
+  while (sqlite3_step(all) == SQLITE_ROW) {
+    const qint64 v = sqlite3_column_int64(all, 0);
+    kept_.push_back({descending ? -v : v, sqlite3_column_int64(all, 1)});
+  }
+  sqlite3_finalize(all);
+  std::sort(kept_.begin(), kept_.end());
+  if (sqlite3_prepare_v2(db_, (joined() + " WHERE s._id = ?").toUtf8().constData(), -1, &st_, nullptr) != SQLITE_OK)
+    error_ = sqlite3_errmsg(db_);
+}
+
+int RawSongPage::readKept(const QVariantList& keys, std::vector<qint64>* ids) {
+  const qint64 v = keys.value(0).toLongLong();
+  auto at = std::lower_bound(kept_.begin(), kept_.end(), Kept{descending_ ? -v : v, keys.value(1).toLongLong()});
+  int n = 0;
+  sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+  for (; at != kept_.end() && n < Rows; ++at) {
+    sqlite3_bind_int64(st_, 1, at->row);
+    if (sqlite3_step(st_) == SQLITE_ROW) {
+      if (ids) ids->push_back(sqlite3_column_int64(st_, 0));
+      use(st_);
+      ++n;
+    }
+    sqlite3_reset(st_);
+  }
+  sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  return n;
+}
+
+void RawSongPage::use(sqlite3_stmt* st) {
+  const int count = sqlite3_column_count(st);
+  for (int c = 0; c < count; ++c) {
+    if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+      text_ = textColumn(st, c);
+    else
+      number_ += sqlite3_column_int64(st, c);
+  }
 }
 
 int RawSongPage::read(const QVariantList& keys, std::vector<qint64>* ids) {
@@ -51,15 +102,9 @@ int RawSongPage::read(const QVariantList& keys, std::vector<qint64>* ids) {
       sqlite3_bind_int64(st_, p++, k.toLongLong());
   }
   int n = 0;
-  const int count = sqlite3_column_count(st_);
   while (sqlite3_step(st_) == SQLITE_ROW) {
     if (ids) ids->push_back(sqlite3_column_int64(st_, 0));
-    for (int c = 0; c < count; ++c) {
-      if (sqlite3_column_type(st_, c) == SQLITE_TEXT)
-        text_ = textColumn(st_, c);
-      else
-        number_ += sqlite3_column_int64(st_, c);
-    }
+    use(st_);
     ++n;
   }
   sqlite3_reset(st_);

@@ -25,16 +25,31 @@ class RawSongPage {
   // Binds `keys` in order (texts compared in capitals, as the keys hold them) and reads the page; returns
   // the rows read, their songs' rows in `ids`.
   int read(const QVariantList& keys, std::vector<qint64>* ids = nullptr);
+
+  // An order kept in memory instead: every song's whole-number `column` and row read in one pass and sorted
+  // here (the column descending with `descending`, then the row); a page is then the 30 songs from a value
+  // and a row on, each read by its row, in one read transaction.
+  void keepOrder(const QString& column, bool descending);
+  int readKept(const QVariantList& keys, std::vector<qint64>* ids = nullptr);
+
   const std::string& error() const { return error_; }
 
  private:
   QString columns(const char* schema, const char* alias);
+  QString joined();
+  void use(sqlite3_stmt* st);
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* st_ = nullptr;
   std::string error_;
   QString text_;
   qint64 number_ = 0;
+  struct Kept {
+    qint64 key, row;  // the value as it sorts (negated when descending) and the row
+    bool operator<(const Kept& o) const { return key != o.key ? key < o.key : row < o.row; }
+  };
+  std::vector<Kept> kept_;
+  bool descending_ = false;
 };
 
 }  // namespace bench

@@ -134,6 +134,7 @@ PrintPreviewWindow::PrintPreviewWindow(const PageQueue& queue, int initialZoom, 
   copiesShown_->setVisible(false);
 
   scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("PageView"));
   scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   scroll_->setBackgroundRole(QPalette::Dark);
   image_ = new QLabel(scroll_);
@@ -153,6 +154,10 @@ PrintPreviewWindow::PrintPreviewWindow(const PageQueue& queue, int initialZoom, 
   layout->addWidget(statusBar);
 
   setZoom(initialZoom);
+  // The keys start on the page, not in the Page box: a text box with the focus flashes its cursor twice a
+  // second, and a preview often stays open, unused, for a long time.
+  scroll_->setFocusPolicy(Qt::StrongFocus);
+  scroll_->setFocus();
 }
 
 void PrintPreviewWindow::showPage(int page) {

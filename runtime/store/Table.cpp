@@ -839,9 +839,8 @@ qint64 Table::counted(int key) {
   }
   qint64& n = counts_.byKey[size_t(key + 1)];
   if (n >= 0) return n;
-  // Every entry of a key: read through the page map, given back when the count is made.
-  Connection::LongRead every;
-  every.begin(*conn_);
+  // Every entry of a key, read once each through the connection's page cache: first touching the pages of a
+  // page map costs several times what reading them does.
   Statement st(*conn_, sql);
   if (st.ok() && st.step()) n = st.integer(0);
   return n;

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <functional>
 #include <string_view>
-#include <unordered_map>
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
@@ -29,20 +29,25 @@ int typeRank(int type) {
   }
 }
 
-int bytes(const QByteArray& a, const QByteArray& b) {
-  const int c = std::memcmp(a.constData(), b.constData(), size_t(qMin(a.size(), b.size())));
-  if (c != 0) return c < 0 ? -1 : 1;
-  return (a.size() > b.size()) - (a.size() < b.size());
+int byteOrder(std::string_view a, std::string_view b) {
+  const int c = a.compare(b);
+  return (c > 0) - (c < 0);
 }
 
 }  // namespace
 
 #ifdef __linux__
 namespace {
-// Blocks from this size on are mapped on their own, in whole huge pages.
+// Blocks from this size on are mapped on their own, so that they go back to the system when freed (the
+// program's heap keeps what is freed in it for reuse); from twice a huge page on, in whole huge pages.
+constexpr size_t kMappedAlone = size_t(256) << 10;
 constexpr size_t kHugePage = size_t(2) << 20;
-bool mappedAlone(size_t bytes) { return bytes >= 2 * kHugePage; }
-size_t mappedSize(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+bool mappedAlone(size_t bytes) { return bytes >= kMappedAlone; }
+bool huge(size_t bytes) { return bytes >= 2 * kHugePage; }
+size_t mappedSize(size_t bytes) {
+  const size_t unit = huge(bytes) ? kHugePage : size_t(4096);
+  return (bytes + unit - 1) / unit * unit;
+}
 }  // namespace
 #endif
 
@@ -51,7 +56,7 @@ void* allocateLarge(size_t bytes) {
   if (mappedAlone(bytes)) {
     void* p = mmap(nullptr, mappedSize(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
-    madvise(p, mappedSize(bytes), MADV_HUGEPAGE);
+    if (huge(bytes)) madvise(p, mappedSize(bytes), MADV_HUGEPAGE);
     return p;
   }
 #endif
@@ -92,7 +97,7 @@ bool SortedOrder::current(const std::vector<Value>& inputs) {
 }
 
 // The distinct values of a component as its rows are read: each value is stored once, and each row gets
-// its place among them.
+// its place among them. They are found again through a table of open addressing in a block of its own.
 class SortedOrder::Distinct {
  public:
   explicit Distinct(Values& v) : v_(v) {}
@@ -100,56 +105,100 @@ class SortedOrder::Distinct {
   // The whole numbers read so far become places too.
   void takeNumbers() {
     v_.numbers = false;
-    for (qint64& x : v_.ints) x = integer(x);
+    for (qint64& x : v_.ints) x = find(Seen{SQLITE_INTEGER, x, 0, {}});
   }
 
   qint64 place(sqlite3_stmt* st, int c) {
     const int type = sqlite3_column_type(st, c);
     switch (type) {
-      case SQLITE_INTEGER: return integer(sqlite3_column_int64(st, c));
-      case SQLITE_FLOAT: {
-        const double d = sqlite3_column_double(st, c);
-        qint64 bits;
-        std::memcpy(&bits, &d, sizeof bits);
-        return find(reals_, bits, [&] { return Cell{type, 0, d, {}}; });
-      }
-      case SQLITE_NULL:
-        if (null_ < 0) null_ = add(Cell{type, 0, 0, {}});
-        return null_;
+      case SQLITE_INTEGER: return find(Seen{type, sqlite3_column_int64(st, c), 0, {}});
+      case SQLITE_FLOAT: return find(Seen{type, 0, sqlite3_column_double(st, c), {}});
+      case SQLITE_NULL: return find(Seen{type, 0, 0, {}});
       default: {
         const void* p = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(st, c)) : sqlite3_column_blob(st, c);
-        const std::string_view bytes(p ? static_cast<const char*>(p) : "", size_t(sqlite3_column_bytes(st, c)));
-        auto& seen = type == SQLITE_TEXT ? texts_ : blobs_;
-        if (const auto it = seen.find(bytes); it != seen.end()) return it->second;
-        const qint64 at = add(Cell{type, 0, 0, QByteArray(bytes.data(), qsizetype(bytes.size()))});
-        // The stored copy's bytes stay where they are when the cells move.
-        const QByteArray& kept = v_.cells.back().t;
-        seen.emplace(std::string_view(kept.constData(), size_t(kept.size())), at);
-        return at;
+        return find(Seen{type, 0, 0, std::string_view(p ? static_cast<const char*>(p) : "", size_t(sqlite3_column_bytes(st, c)))});
       }
     }
   }
 
  private:
-  qint64 integer(qint64 i) {
-    return find(ints_, i, [&] { return Cell{SQLITE_INTEGER, i, 0, {}}; });
+  static quint32 hashOf(const Seen& s) {
+    quint64 h;
+    switch (s.type) {
+      case SQLITE_INTEGER: h = quint64(s.i); break;
+      case SQLITE_FLOAT: std::memcpy(&h, &s.d, sizeof h); break;
+      case SQLITE_NULL: h = 0; break;
+      default: h = std::hash<std::string_view>{}(s.t); break;
+    }
+    h = (h ^ quint64(s.type)) * 0x9E3779B97F4A7C15ull;
+    return quint32(h >> 32);
   }
-  template <class Map, class Make>
-  qint64 find(Map& seen, qint64 key, Make make) {
-    const auto [it, added] = seen.try_emplace(key, qint64(v_.cells.size()));
-    if (added) v_.cells.push_back(make());
-    return it->second;
+
+  // Reals are the same value when their bits are, so that every NaN and both zeros keep a place each.
+  bool same(const Cell& cell, const Seen& s) const {
+    if (cell.type != s.type) return false;
+    switch (s.type) {
+      case SQLITE_INTEGER: return cell.i == s.i;
+      case SQLITE_FLOAT: return std::memcmp(&cell.d, &s.d, sizeof s.d) == 0;
+      case SQLITE_NULL: return true;
+      default: return v_.seen(cell).t == s.t;
+    }
   }
-  qint64 add(Cell c) {
-    v_.cells.push_back(std::move(c));
-    return qint64(v_.cells.size()) - 1;
+
+  qint64 find(const Seen& s) {
+    if ((used_ + 1) * 2 > slots_.size()) grow();
+    const quint32 hash = hashOf(s);
+    const size_t mask = slots_.size() - 1;
+    for (size_t k = hash & mask;; k = (k + 1) & mask) {
+      const quint64 slot = slots_[k];
+      if (slot == 0) {
+        const qint64 at = qint64(v_.cells.size());
+        Cell cell{s.type, int(s.t.size()), s.i, s.d};
+        if (s.type == SQLITE_TEXT || s.type == SQLITE_BLOB) {
+          cell.i = qint64(v_.bytes.size());
+          v_.bytes.insert(v_.bytes.end(), s.t.begin(), s.t.end());
+        }
+        v_.cells.push_back(cell);
+        slots_[k] = (quint64(hash) << 32) | quint64(at + 1);
+        ++used_;
+        return at;
+      }
+      if (quint32(slot >> 32) == hash && same(v_.cells[size_t(quint32(slot)) - 1], s)) return qint64(quint32(slot)) - 1;
+    }
+  }
+
+  void grow() {
+    LargeVector<quint64> bigger(qMax<size_t>(1024, slots_.size() * 2), 0);
+    const size_t mask = bigger.size() - 1;
+    for (quint64 slot : slots_) {
+      if (slot == 0) continue;
+      size_t k = size_t(slot >> 32) & mask;
+      while (bigger[k] != 0) k = (k + 1) & mask;
+      bigger[k] = slot;
+    }
+    slots_.swap(bigger);
   }
 
   Values& v_;
-  std::unordered_map<qint64, qint64> ints_, reals_;
-  std::unordered_map<std::string_view, qint64> texts_, blobs_;
-  qint64 null_ = -1;
+  LargeVector<quint64> slots_;  // the hash of a value above, its place plus one below; 0 where none
+  size_t used_ = 0;
 };
+
+SortedOrder::Seen SortedOrder::Values::seen(const Cell& c) const {
+  Seen s{c.type, c.i, c.d, {}};
+  if (c.type == SQLITE_TEXT || c.type == SQLITE_BLOB) s.t = std::string_view(bytes.data() + c.i, size_t(c.size));
+  return s;
+}
+
+size_t SortedOrder::Values::heldBytes() const {
+  return ints.capacity() * sizeof(qint64) + cells.capacity() * sizeof(Cell) + bytes.capacity();
+}
+
+size_t SortedOrder::bytes() const {
+  size_t n = order_.capacity() * sizeof(quint32);
+  for (const Values& v : values_) n += v.heldBytes();
+  return n;
+}
 
 bool SortedOrder::refill(const std::vector<Value>& inputs, Statement& fill, qint64 expected, Statement* lookup) {
   filled_ = false;
@@ -195,17 +244,17 @@ bool SortedOrder::lookUp(int c, Statement& lookup) {
   Values found;
   found.numbers = false;
   Distinct values(found);
-  std::vector<qint64> place(v.cells.size());
+  LargeVector<qint64> place(v.cells.size());
   sqlite3_stmt* st = lookup.get();
   if (!lookup.ok()) return false;
   for (size_t k = 0; k < v.cells.size(); ++k) {
-    const Cell& key = v.cells[k];
+    const Seen key = v.seen(v.cells[k]);
     sqlite3_reset(st);
     switch (key.type) {
       case SQLITE_INTEGER: sqlite3_bind_int64(st, 1, key.i); break;
       case SQLITE_FLOAT: sqlite3_bind_double(st, 1, key.d); break;
-      case SQLITE_TEXT: sqlite3_bind_text(st, 1, key.t.constData(), int(key.t.size()), SQLITE_TRANSIENT); break;
-      case SQLITE_BLOB: sqlite3_bind_blob(st, 1, key.t.constData(), int(key.t.size()), SQLITE_TRANSIENT); break;
+      case SQLITE_TEXT: sqlite3_bind_text(st, 1, key.t.data(), int(key.t.size()), SQLITE_TRANSIENT); break;
+      case SQLITE_BLOB: sqlite3_bind_blob(st, 1, key.t.data(), int(key.t.size()), SQLITE_TRANSIENT); break;
       default: sqlite3_bind_null(st, 1); break;
     }
     if (!lookup.step()) return false;
@@ -213,6 +262,7 @@ bool SortedOrder::lookUp(int c, Statement& lookup) {
   }
   for (qint64& x : v.ints) x = place[size_t(x)];
   v.cells = std::move(found.cells);
+  v.bytes = std::move(found.bytes);
   return true;
 }
 
@@ -249,14 +299,14 @@ void SortedOrder::sort() {
 
 LargeVector<qint64> SortedOrder::sortKeys(int c) const {
   const Values& v = values_[size_t(c)];
-  std::vector<quint32> byValue(v.cells.size());
+  LargeVector<quint32> byValue(v.cells.size());
   for (size_t k = 0; k < byValue.size(); ++k) byValue[k] = quint32(k);
-  std::sort(byValue.begin(), byValue.end(),
-            [&](quint32 a, quint32 b) { return compareCells(c, v.cells[a], v.cells[b]) < 0; });
-  std::vector<qint64> rank(v.cells.size());
+  auto compare = [&](quint32 a, quint32 b) { return compareCells(c, v.seen(v.cells[a]), v.seen(v.cells[b])); };
+  std::sort(byValue.begin(), byValue.end(), [&](quint32 a, quint32 b) { return compare(a, b) < 0; });
+  LargeVector<qint64> rank(v.cells.size());
   qint64 r = 0;
   for (size_t k = 0; k < byValue.size(); ++k) {
-    if (k > 0 && compareCells(c, v.cells[byValue[k - 1]], v.cells[byValue[k]]) != 0) ++r;
+    if (k > 0 && compare(byValue[k - 1], byValue[k]) != 0) ++r;
     rank[byValue[k]] = r;
   }
   LargeVector<qint64> keys(v.ints.size());
@@ -357,14 +407,13 @@ void SortedOrder::sortNumbers(const std::vector<const qint64*>& keys, size_t row
   for (size_t r = 0; r < rows; ++r) order_[r] = quint32(rowKeys[r][K]);
 }
 
-const SortedOrder::Cell& SortedOrder::cellOf(int c, quint32 row, Cell& number) const {
+SortedOrder::Seen SortedOrder::seenOf(int c, quint32 row) const {
   const Values& v = values_[size_t(c)];
-  if (!v.numbers) return v.cells[size_t(v.ints[row])];
-  number = Cell{SQLITE_INTEGER, v.ints[row], 0, {}};
-  return number;
+  if (v.numbers) return Seen{SQLITE_INTEGER, v.ints[row], 0, {}};
+  return v.seen(v.cells[size_t(v.ints[row])]);
 }
 
-int SortedOrder::compareCells(int c, const Cell& a, const Cell& b) const {
+int SortedOrder::compareCells(int c, const Seen& a, const Seen& b) const {
   const int ra = typeRank(a.type), rb = typeRank(b.type);
   if (ra != rb) return ra < rb ? -1 : 1;
   switch (ra) {
@@ -376,16 +425,16 @@ int SortedOrder::compareCells(int c, const Cell& a, const Cell& b) const {
       }
     case 2:
       if (Collate f = collations_[size_t(c)]) {
-        const int r = f(nullptr, int(a.t.size()), a.t.constData(), int(b.t.size()), b.t.constData());
+        const int r = f(nullptr, int(a.t.size()), a.t.data(), int(b.t.size()), b.t.data());
         return (r > 0) - (r < 0);
       }
-      return bytes(a.t, b.t);
-    case 3: return bytes(a.t, b.t);
+      return byteOrder(a.t, b.t);
+    case 3: return byteOrder(a.t, b.t);
     default: return 0;
   }
 }
 
-int SortedOrder::compareToAnchor(quint32 a, const std::vector<Cell>& anchor, int n) const {
+int SortedOrder::compareToAnchor(quint32 a, const std::vector<Seen>& anchor, int n) const {
   for (int c = 0; c < n; ++c) {
     const Values& v = values_[size_t(c)];
     int r;
@@ -393,8 +442,7 @@ int SortedOrder::compareToAnchor(quint32 a, const std::vector<Cell>& anchor, int
       const qint64 x = v.ints[a], y = anchor[size_t(c)].i;
       r = (x > y) - (x < y);
     } else {
-      Cell number;
-      r = compareCells(c, cellOf(c, a, number), anchor[size_t(c)]);
+      r = compareCells(c, seenOf(c, a), anchor[size_t(c)]);
     }
     if (r != 0) return columns_[size_t(c)].descending ? -r : r;
   }
@@ -402,17 +450,23 @@ int SortedOrder::compareToAnchor(quint32 a, const std::vector<Cell>& anchor, int
 }
 
 qint64 SortedOrder::seek(const std::vector<Value>& anchor, int n, bool up, bool strict) const {
-  std::vector<Cell> cells;
+  std::vector<QByteArray> texts(static_cast<size_t>(n));
+  std::vector<Seen> seen;
   for (int c = 0; c < n; ++c) {
     const Value& v = anchor[size_t(c)];
-    if (v.isText()) cells.push_back({SQLITE_TEXT, 0, 0, v.toText().toUtf8()});
-    else if (v.isReal()) cells.push_back({SQLITE_FLOAT, 0, v.toReal(), {}});
-    else cells.push_back({SQLITE_INTEGER, v.toInt(), 0, {}});
+    if (v.isText()) {
+      texts[size_t(c)] = v.toText().toUtf8();
+      seen.push_back({SQLITE_TEXT, 0, 0, std::string_view(texts[size_t(c)].constData(), size_t(texts[size_t(c)].size()))});
+    } else if (v.isReal()) {
+      seen.push_back({SQLITE_FLOAT, 0, v.toReal(), {}});
+    } else {
+      seen.push_back({SQLITE_INTEGER, v.toInt(), 0, {}});
+    }
   }
   // The rows before the anchor (or at it, when those count as before) are a prefix of the order.
   const bool atIsBefore = up ? strict : !strict;
   const auto end = std::partition_point(order_.begin(), order_.end(), [&](quint32 row) {
-    const int r = compareToAnchor(row, cells, n);
+    const int r = compareToAnchor(row, seen, n);
     return r < 0 || (r == 0 && atIsBefore);
   });
   const qint64 before = qint64(end - order_.begin());
@@ -420,15 +474,12 @@ qint64 SortedOrder::seek(const std::vector<Value>& anchor, int n, bool up, bool 
 }
 
 Value SortedOrder::value(qint64 i, int c) const {
-  const quint32 row = order_[size_t(i)];
-  const Values& v = values_[size_t(c)];
-  if (v.numbers) return Value(v.ints[row]);
-  const Cell& cell = v.cells[size_t(v.ints[row])];
-  switch (cell.type) {
-    case SQLITE_INTEGER: return Value(cell.i);
-    case SQLITE_FLOAT: return Value(cell.d);
+  const Seen s = seenOf(c, order_[size_t(i)]);
+  switch (s.type) {
+    case SQLITE_INTEGER: return Value(s.i);
+    case SQLITE_FLOAT: return Value(s.d);
     case SQLITE_NULL: return Value();
-    default: return Value(QString::fromUtf8(cell.t));
+    default: return Value(QString::fromUtf8(s.t.data(), qsizetype(s.t.size())));
   }
 }
 

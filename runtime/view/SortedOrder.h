@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,8 +27,9 @@ namespace rt {
 class Connection;
 class Statement;
 
-// Room for the many values of a sorted ordering: large blocks in huge pages where the system has them, for
-// first touching a block a page of the usual size at a time costs a good part of the sorting.
+// Room for the many values of a sorted ordering: large blocks mapped on their own, so that they go back to
+// the system as soon as they are freed, and the largest in huge pages where the system has them, for first
+// touching a block a page of the usual size at a time costs a good part of the sorting.
 void* allocateLarge(size_t bytes);
 void freeLarge(void* p, size_t bytes);
 template <class T>
@@ -75,6 +77,8 @@ class SortedOrder {
   bool refill(const std::vector<Value>& inputs, Statement& fill, qint64 expected = 0, Statement* lookup = nullptr);
 
   qint64 size() const { return qint64(order_.size()); }
+  // The memory it holds.
+  size_t bytes() const;
   bool within(qint64 i) const { return i >= 0 && i < size(); }
   // Where a read in the order (up) or against it starts from the anchor's first n components: the first row
   // at or after them (strictly after with `strict`) reading up, the last at or before them reading down;
@@ -86,17 +90,28 @@ class SortedOrder {
  private:
   // A component's values: whole numbers while every value is one; after that each row holds the place of its
   // value among the component's distinct values, which are few in most columns (a category, a style, a
-  // medium) and are sorted once each.
+  // medium) and are sorted once each. Everything is held in blocks of its own, so that all of it goes back to
+  // the system when the ordering goes, and none of it lies about the heap in small pieces.
   struct Cell {
     int type = 0;  // SQLite's fundamental type
+    int size = 0;  // of a text or blob
+    qint64 i = 0;  // a whole number, or where a text's or blob's bytes begin in `bytes`
+    double d = 0;
+  };
+  // A value as compared: a cell with its bytes found.
+  struct Seen {
+    int type = 0;
     qint64 i = 0;
     double d = 0;
-    QByteArray t;  // UTF-8
+    std::string_view t;  // UTF-8
   };
   struct Values {
     bool numbers = true;
     LargeVector<qint64> ints;  // the values, or the places of the rows' values in `cells`
-    std::vector<Cell> cells;   // the distinct values, once a value is not a whole number
+    LargeVector<Cell> cells;   // the distinct values, once a value is not a whole number
+    LargeVector<char> bytes;   // of the texts and blobs among them
+    Seen seen(const Cell& c) const;
+    size_t heldBytes() const;
   };
   class Distinct;
   using Collate = int (*)(void*, int, const void*, int, const void*);
@@ -110,10 +125,10 @@ class SortedOrder {
   bool sortLeadingNumber(const qint64* lead, const qint64* rows, size_t n);
   template <int K>
   void sortNumbers(const std::vector<const qint64*>& keys, size_t rows);
-  int compareCells(int c, const Cell& a, const Cell& b) const;
+  int compareCells(int c, const Seen& a, const Seen& b) const;
   // The stored row a against the anchor's first n components, in the order's sense.
-  int compareToAnchor(quint32 a, const std::vector<Cell>& anchor, int n) const;
-  const Cell& cellOf(int c, quint32 row, Cell& number) const;
+  int compareToAnchor(quint32 a, const std::vector<Seen>& anchor, int n) const;
+  Seen seenOf(int c, quint32 row) const;
 
   Connection& conn_;
   std::vector<Column> columns_;

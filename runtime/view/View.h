@@ -6,7 +6,9 @@
 // the main table with, for each joined table, the record its key finds from the row's values (a cleared
 // record when it finds none, so a song without album is still a row, its album fields blank or zero).
 // Rows that tie in the order come in the order of the main record's row, so positions and pages are
-// deterministic.
+// deterministic; an order of one field that a key of the main table leads with ("UPPER(TUN:FileNumber)",
+// "-TUN:BeatsPerMinute") goes on along that key, by its later fields in the same direction and then the
+// row, so that the key's index serves it whole (a key without empty entries while it holds every record).
 //
 //   rt::View v(Tunavist, tvp::TUN());                               // rows land in these buffers
 //   v.join(Album, tvp::ALB(), AlbumRecord::KeyAlbumID, {"TUN:AlbumID"});

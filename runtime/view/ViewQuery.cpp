@@ -95,6 +95,8 @@ const char* relation(bool up, bool strict) { return up ? (strict ? " > " : " >= 
 
 // The sorted ordering of the view closed last, kept for a view opened again on the same connection in the
 // same order (a list closed and opened again): it is used as it is when nothing it was filled from changed.
+// One is kept, and only up to a size: a larger one, or the one it replaces, goes back to the system at once.
+constexpr size_t kKeptBytes = size_t(64) << 20;
 struct KeptOrder {
   std::weak_ptr<Query> query;
   QString filledFrom;  // ViewQuery::filledFrom()
@@ -149,9 +151,14 @@ void ViewQuery::addTable(Table& t, Record& buffer, int key, const QStringList& o
 void ViewQuery::release() {
   if (sorted_) {
     KeptOrder& k = kept();
-    k = {query_, filledFrom(), sortedColumns(), std::move(sorted_)};
+    if (sorted_->bytes() <= kKeptBytes)
+      k = {query_, filledFrom(), sortedColumns(), std::move(sorted_)};
+    else
+      sorted_.reset();
   }
   lookup_ = {};
+  heldBy_ = -1;
+  heldAtVersion_ = -1;
   conjuncts_.clear();
   residual_.clear();
   tested_.clear();
@@ -171,24 +178,77 @@ bool ViewQuery::build(int key, const QString& order, const QString& filter, View
     return false;
   }
   findFixedFields();
+  if (!byKey_) orderAlongKey();
   buildStatements();
-  if (!byKey_ && sortsEveryRow()) {
-    fill_ = chosenRows(Collated, FromEnd, true, false, false);
-    lookUpJoinedTerm();
-    const std::vector<SortedOrder::Column> columns = sortedColumns();
-    KeptOrder& k = kept();
-    if (k.order && k.query.lock() == query_ && k.filledFrom == filledFrom() && sameColumns(k.columns, columns)) {
-      sorted_ = std::move(k.order);
-    } else {
-      QStringList schemas;
-      for (int i = 0; i < tableCount(); ++i) schemas << Query::schema(i);
-      sorted_ = std::make_unique<SortedOrder>(query_->connection(), columns, schemas);
-    }
-    k = {};
-  }
+  if (!byKey_ && sortsEveryRow()) sortRows();
   tag_ = qHash(QString::number(key_) + QLatin1Char('|') + (byKey_ ? QString() : order) + QLatin1Char('|') +
                QString::number(comps_.size()));
   return true;
+}
+
+void ViewQuery::sortRows() {
+  fill_ = chosenRows(Collated, FromEnd, true, false, false);
+  lookUpJoinedTerm();
+  const std::vector<SortedOrder::Column> columns = sortedColumns();
+  KeptOrder& k = kept();
+  if (k.order && k.query.lock() == query_ && k.filledFrom == filledFrom() && sameColumns(k.columns, columns)) {
+    sorted_ = std::move(k.order);
+  } else {
+    QStringList schemas;
+    for (int i = 0; i < tableCount(); ++i) schemas << Query::schema(i);
+    sorted_ = std::make_unique<SortedOrder>(query_->connection(), columns, schemas);
+  }
+  k = {};
+}
+
+void ViewQuery::orderAlongKey() {
+  if (orderTerms_ != 1 || !comps_[0].params.empty()) return;
+  Table& main = table(0);
+  const auto& keys = main.layout().keys();
+  for (int k = 0; k < int(keys.size()); ++k) {
+    const KeyDef& key = keys[size_t(k)];
+    if (comps_[0].binary != column(kMain, main.keyColumn(key.parts[0]))) continue;
+    if (key.noEmpty()) {
+      heldBy_ = k;
+      if (!keyHoldsEveryRecord()) {
+        heldBy_ = -1;
+        continue;
+      }
+    }
+    const bool descending = comps_[0].descending;
+    std::vector<Component> parts;
+    for (size_t p = 1; p < key.parts.size(); ++p) {
+      const QString c = column(kMain, main.keyColumn(key.parts[p]));
+      parts.push_back({Component::KeyPart, c, {}, descending, 0, key.parts[p], c, false});
+    }
+    comps_.insert(comps_.begin() + orderTerms_, parts.begin(), parts.end());
+    return;
+  }
+}
+
+bool ViewQuery::keyHoldsEveryRecord() {
+  Statement version(query_->connection(), QStringLiteral("PRAGMA ") + quoted(Query::schema(0)) + QStringLiteral(".data_version"));
+  if (!version.ok() || !version.step()) return false;
+  const qint64 now = version.integer(0);
+  if (now == heldAtVersion_) return true;
+  // The version is read before the counts: a record stored in between shows as a change at the next read.
+  Table& main = table(0);
+  const qint64 all = main.records();
+  if (all < 0 || main.records(heldBy_) != all) {
+    clearError();
+    return false;
+  }
+  heldAtVersion_ = now;
+  return true;
+}
+
+void ViewQuery::letKeyGo() {
+  heldBy_ = -1;
+  heldAtVersion_ = -1;
+  buildStatements();
+  for (auto& mode : built_)
+    for (auto& shape : mode) shape[0] = shape[1] = false;
+  if (sortsEveryRow()) sortRows();
 }
 
 QString ViewQuery::filledFrom() const { return fill_.text + QLatin1Char('\n') + lookup_.text; }
@@ -480,12 +540,12 @@ void ViewQuery::findFixedFields() {
 void ViewQuery::buildStatements() {
   // Reading by key keeps SQLite on the key's index: filter terms are written so that no other index
   // serves them (SQLite would otherwise pick the filter's index and sort the whole range for every page).
-  const bool noEmpty = byKey_ && key_ >= 0 && table(0).layout().keys()[size_t(key_)].noEmpty();
+  const int noEmpty = byKey_ ? (key_ >= 0 && table(0).layout().keys()[size_t(key_)].noEmpty() ? key_ : -1) : heldBy_;
   auto where = [&](Sql& q, bool reading) {
     q << QStringLiteral(" WHERE ");
     bool first = true;
-    if (noEmpty) {
-      q << notEmpty(0, key_);
+    if (noEmpty >= 0 && (byKey_ || reading)) {
+      q << notEmpty(0, noEmpty);
       first = false;
     }
     for (const Conjunct& c : conjuncts_) {
@@ -683,7 +743,7 @@ ViewQuery::Sql ViewQuery::chosenRows(Mode mode, Shape shape, bool up, bool limit
 void ViewQuery::linkRows(Sql& q) const {
   for (size_t i = size_t(orderTerms_); i < comps_.size(); ++i) {
     const Component& c = comps_[i];
-    if (c.kind != Component::JoinKey) q << QStringLiteral(" AND ") << c.sql << QStringLiteral(" = k.c") << QString::number(i);
+    if (c.kind != Component::JoinKey && c.kind != Component::KeyPart) q << QStringLiteral(" AND ") << c.sql << QStringLiteral(" = k.c") << QString::number(i);
   }
 }
 
@@ -790,6 +850,7 @@ bool ViewQuery::runOnce(const Anchor& from, bool up, int limit, const std::funct
       shape = FromEnd;
     }
   }
+  if (heldBy_ >= 0 && !keyHoldsEveryRecord()) letKeyGo();
   if (sorted_) {
     // The check, the sorting and the page in one read transaction: the page's rows are read a statement
     // each, and outside a transaction each statement would take and give back the files' locks and read
@@ -966,7 +1027,8 @@ std::vector<Value> ViewQuery::componentValues() {
   for (size_t i = size_t(orderTerms_); i < comps_.size(); ++i) {
     const Component& c = comps_[i];
     const Record& r = names_.record(c.slot);
-    out.push_back(c.kind == Component::JoinKey ? keyValue(r, c.field) : Value(r.position().row()));
+    const bool keyed = c.kind == Component::JoinKey || c.kind == Component::KeyPart;
+    out.push_back(keyed ? keyValue(r, c.field) : Value(r.position().row()));
   }
   return out;
 }

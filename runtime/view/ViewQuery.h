@@ -96,7 +96,8 @@ class ViewQuery {
   // characters at or above U+D800 (see SqlOrderTerm).
   enum Mode { Collated, Binary, Modes };
   struct Component {
-    enum Kind { Term, MainRow, JoinKey, JoinRow };
+    // KeyPart: a later field of the key that leads with the order's one term (see orderAlongKey).
+    enum Kind { Term, KeyPart, MainRow, JoinKey, JoinRow };
     Kind kind = Term;
     QString sql;
     std::vector<Reader> params;
@@ -143,8 +144,18 @@ class ViewQuery {
   bool translateOrder(int key, const QString& order, ViewError& error);
   void findFixedFields();
   void buildStatements();
+  // An order of one field that a key of the main table leads with goes on in that key's order: the key's
+  // later fields in the term's direction, then the row, so that its index serves the order. A key
+  // without empty entries serves only while it holds every record (heldBy_): it is read with its
+  // condition, checked again whenever the main file changed, and let go (the rows sorted instead) once a
+  // record blank in all its fields is stored.
+  void orderAlongKey();
+  bool keyHoldsEveryRecord();
+  void letKeyGo();
   // True when SQLite, reading a batch in the order, has to sort every row that passes the filter.
   bool sortsEveryRow();
+  // Sets up sorted_ for an order no index serves.
+  void sortRows();
   std::vector<SortedOrder::Column> sortedColumns() const;
   // Sorts the rows into sorted_ unless it holds them as they now are.
   bool refreshSorted();
@@ -216,6 +227,8 @@ class ViewQuery {
   Sql shapes_[Modes][Shapes][2];
   bool built_[Modes][Shapes][2] = {};
   quint32 tag_ = 0;
+  int heldBy_ = -1;            // the key without empty entries that serves the order (orderAlongKey)
+  qint64 heldAtVersion_ = -1;  // the main file's data version when it was last found to hold every record
   std::unique_ptr<SortedOrder> sorted_;  // after query_: it reads that connection's data versions
 };
 

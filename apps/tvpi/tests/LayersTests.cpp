@@ -110,10 +110,11 @@ void write(const QString& path, const QString& text) {
 TEST(Layers, TheTableNamesEveryFolderOfTheTree) {
   const Rules rules = readRules(readText(QStringLiteral(TVP_SOURCE_DIR "/DESIGN.md")));
   for (const char* folder : {"runtime/values", "runtime/report", "foundation", "catalogue", "disc", "reports",
-                             "labels", "tools", "cdlookup", "designer", "reportprint", "apps"})
+                             "labels", "tools", "cdlookup", "designer", "reportprint", "apps", "bench", "bench/raw"})
     EXPECT_TRUE(rules.count(QString::fromLatin1(folder))) << folder;
   EXPECT_EQ(rules.at(QStringLiteral("reportprint")),
             QStringList({"runtime", "foundation", "designer/Bandlay.h"}));
+  EXPECT_EQ(rules.at(QStringLiteral("bench/raw")), QStringList());
 }
 
 TEST(Layers, EveryIncludeOfTheTreeIsOneTheTableAllows) {
@@ -133,6 +134,9 @@ TEST(Layers, AnIncludeAgainstTheTableIsNamedWithItsFileAndLine) {
         QStringLiteral("#include \"designer/Bandlay.h\"\n#include \"foundation/Tables.h\"\n#include \"moc_Print.cpp\"\n"));
   write(root.filePath(QStringLiteral("reportprint/tests/PrintTests.cpp")),
         QStringLiteral("#include \"designer/Canvas.h\"\n#include \"runtime/testsupport/Sandbox.h\"\n"));
+  write(root.filePath(QStringLiteral("bench/window_open.cpp")),
+        QStringLiteral("#include \"apps/tvpi/Procedures.h\"\n#include \"bench/raw/RawDb.h\"\n#include \"designer/Canvas.h\"\n"));
+  write(root.filePath(QStringLiteral("bench/raw/RawDb.cpp")), QStringLiteral("#include \"RawDb.h\"\n"));
   EXPECT_TRUE(layerViolations(root.path()).isEmpty()) << layerViolations(root.path()).join(QLatin1Char('\n')).toStdString();
 
   const struct {
@@ -146,6 +150,9 @@ TEST(Layers, AnIncludeAgainstTheTableIsNamedWithItsFileAndLine) {
       {"reportprint/Layout.cpp", "#include \"reports/ListReport.h\"\n", "reportprint/Layout.cpp:1 includes reports/ListReport.h"},
       {"labels/Print.cpp", "#include \"tools/Export.h\"\n", "labels/Print.cpp:1 includes tools/Export.h"},
       {"catalogue/tests/FormTests.cpp", "#include \"disc/AlbumWizard.h\"\n", "catalogue/tests/FormTests.cpp:1 includes disc/AlbumWizard.h"},
+      {"bench/list_browse.cpp", "#include \"apps/tvpi/main.cpp\"\n", "bench/list_browse.cpp:1 includes apps/tvpi/main.cpp"},
+      {"bench/raw/RawSongs.cpp", "#include \"foundation/Tables.h\"\n", "bench/raw/RawSongs.cpp:1 includes foundation/Tables.h"},
+      {"bench/raw/RawPages.cpp", "#include \"bench/support/ViewCatalogue.h\"\n", "bench/raw/RawPages.cpp:1 includes bench/support/ViewCatalogue.h"},
   };
   for (const auto& p : planted) {
     const QString path = root.filePath(QString::fromLatin1(p.file));

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -64,6 +65,44 @@ TEST(PrintPreview, PrintAnswersOneAfterPagingAndCloseAnswersZero) {
   });
   EXPECT_EQ(PRINTPREVIEW(pages, 0, "CPCSRPTS.INI"), 0);
   EXPECT_EQ(seen, "Page 2 of 3");
+}
+
+// Counts the timer events the program receives while it lives.
+struct TimerEvents : QObject {
+  int count = 0;
+  TimerEvents() { qApp->installEventFilter(this); }
+  ~TimerEvents() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Timer) ++count;
+    return false;
+  }
+};
+
+// A preview left open does nothing until the user acts: the keys start on the page, where no cursor flashes,
+// and PgDn and PgUp turn the pages from there.
+TEST(PrintPreview, IdleItWakesForNothingAndPgDnTurnsThePage) {
+  rt::test::Sandbox sandbox;
+  PageQueue pages = threePages();
+  QString focus, afterPgDn, afterPgUp;
+  int timers = -1;
+  onNextModal([&](QDialog* w) {
+    {
+      TimerEvents counted;
+      QTest::qWait(1200);
+      timers = counted.count;
+    }
+    focus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    rt::test::press(w, Qt::Key_PageDown);
+    afterPgDn = w->findChild<QLabel*>("PageText")->text();
+    rt::test::press(w, Qt::Key_PageUp);
+    afterPgUp = w->findChild<QLabel*>("PageText")->text();
+    trigger(w, "Close");
+  });
+  PRINTPREVIEW(pages, 100, "CPCSRPTS.INI");
+  EXPECT_EQ(timers, 0);
+  EXPECT_EQ(focus, "PageView");
+  EXPECT_EQ(afterPgDn, "Page 2 of 3");
+  EXPECT_EQ(afterPgUp, "Page 1 of 3");
 }
 
 TEST(PrintPreview, OpensNoLargerThanTheScreenItOpensOn) {

@@ -5,6 +5,7 @@
 #include "runtime/expr/Expression.h"
 #include "runtime/expr/OrderExpression.h"
 #include "runtime/store/Error.h"
+#include "runtime/values/Text.h"
 #include "runtime/view/RecordNames.h"
 #include "runtime/view/tests/ViewFixture.h"
 
@@ -71,18 +72,44 @@ class OrderText : public ViewTest {
   }
 
   // The rows that pass the filter in the order the order text gives in process; ties in the view's
-  // physical order (main row, then a one-to-many join's key and row).
-  QStringList inProcess(const rt::OrderExpression& o, const char* filter, bool albums) {
+  // physical order (main row, then a one-to-many join's key and row). A song list ordered along a key goes
+  // on by the key's later fields (`keyParts`, in the order's direction) as the key holds them: texts in
+  // capitals, byte for byte.
+  QStringList inProcess(const rt::OrderExpression& o, const char* filter, bool albums, const char* keyParts = "",
+                        bool descending = false) {
     auto f = rt::Expression::compile(q(*filter ? filter : "1"), recordNames);
     EXPECT_TRUE(f.ok()) << filter;
+    const QStringList parts = q(keyParts).split(QLatin1Char(','), Qt::SkipEmptyParts);
     auto all = view(albums, -1);
-    std::vector<std::pair<std::vector<rt::Value>, QString>> keyed;
+    struct Keyed {
+      std::vector<rt::Value> order;
+      std::vector<QByteArray> texts;
+      std::vector<qint64> numbers;
+      QString row;
+    };
+    std::vector<Keyed> keyed;
     EXPECT_TRUE(all->open());
-    while (all->next())
-      if (f.value().test()) keyed.push_back({o.evaluate(), row()});
-    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) { return o.compare(a.first, b.first) < 0; });
+    while (all->next()) {
+      if (!f.value().test()) continue;
+      Keyed k{o.evaluate(), {}, {}, row()};
+      for (const QString& p : parts) {
+        const rt::Value v = tun.get(p);
+        k.texts.push_back(v.isText() ? rt::fold(rt::clip(v.toText())).toUtf8() : QByteArray());
+        k.numbers.push_back(v.isText() ? 0 : v.toInt());
+      }
+      keyed.push_back(k);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+      if (const int c = o.compare(a.order, b.order)) return c < 0;
+      for (size_t i = 0; i < a.texts.size(); ++i) {
+        const int c = a.texts[i] != b.texts[i] ? (a.texts[i] < b.texts[i] ? -1 : 1)
+                                               : (a.numbers[i] > b.numbers[i]) - (a.numbers[i] < b.numbers[i]);
+        if (c != 0) return (c < 0) != descending;
+      }
+      return false;
+    });
     QStringList out;
-    for (const auto& k : keyed) out << k.second;
+    for (const auto& k : keyed) out << k.row;
     return out;
   }
 
@@ -101,6 +128,7 @@ TEST_F(OrderText, ReadsAsTheOrderGivesInProcess) {
     const char* order;
     const char* filter;
     bool albums = false;
+    const char* keyParts = "";  // the later fields of the key the order goes on along
   };
   const Case cases[] = {
       {"UPPER(TUN:Title)", ""},
@@ -123,11 +151,19 @@ TEST_F(OrderText, ReadsAsTheOrderGivesInProcess) {
       {"ALB:Artist", "ALB:AlbumID <> 11"},
       {"UPPER(ALB:Artist),-TUN:Time", "", true},
       {"TUN:Title", "ALB:AlbumID <> 11", true},
+      // one field a key of the songs leads with: along the key
+      {"UPPER(TUN:Artist)", "", false, "Title"},
+      {"-UPPER(TUN:Artist)", "UPPER(TUN:Media) = 'CD'", false, "Title"},
+      {"UPPER(TUN:Media)", "", false, "FileNumber,Title"},
+      {"-TUN:ID", ""},
+      // keys without empty entries that leave out the blank song: sorted, ties by row
+      {"TUN:CategoryID", ""},
+      {"-TUN:AlbumID", "TUN:Time <> 185"},
   };
   for (const Case& c : cases) {
     auto order = rt::OrderExpression::compile(q(c.order), recordNames);
     ASSERT_TRUE(order.ok()) << c.order;
-    const QStringList expected = inProcess(order.value(), c.filter, c.albums);
+    const QStringList expected = inProcess(order.value(), c.filter, c.albums, c.keyParts, c.order[0] == '-');
     const std::string what = std::string(c.order) + " / " + c.filter;
     for (int ahead : {0, 1, 3}) {
       auto v = view(c.albums, 0);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/store/Connection.h"
+#include "runtime/testsupport/MemoryInChild.h"
 #include "runtime/view/Collations.h"
 #include "runtime/view/SortedOrder.h"
 
@@ -130,6 +131,42 @@ TEST_F(SortedOrderTest, SortsEveryKindOfValueAsSQLiteOrdersIt) {
         EXPECT_EQ(sorted.seek(anchor, 1, true, true), last + 1) << what;
       }
     }
+  }
+}
+
+// An ordering of half a million distinct texts holds them while it lives, and gives all of it back to the
+// system when it goes: filled three times over, the process stays where it began.
+TEST(SortedOrderMemory, AnOrderingOfManyTextsGivesItsMemoryBackWhenItGoes) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("big.db"));
+  {
+    auto made = Connection::open(file, Connection::Mode::Create);
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(made->exec(QStringLiteral("CREATE TABLE big(t TEXT)")));
+    ASSERT_TRUE(made->exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 499999) "
+        "INSERT INTO big SELECT printf('Song number %07d', (i * 7919) % 500000) FROM n")));
+  }
+  const std::vector<double> mib = rt::test::inChildProcess([&] {
+    auto c = Connection::open(file, Connection::Mode::ReadOnly);
+    if (!c) return std::vector<double>{};
+    std::vector<double> out{rt::test::residentMiB()};
+    for (int round = 0; round < 3; ++round) {
+      {
+        SortedOrder sorted(*c, {{{}, false}, {{}, false}}, {QStringLiteral("main")});
+        Statement fill(*c, QStringLiteral("SELECT t, rowid FROM big"));
+        if (!sorted.refill({}, fill, 500000) || sorted.size() != 500000) return std::vector<double>{};
+        out.push_back(rt::test::residentMiB());
+      }
+      out.push_back(rt::test::residentMiB());
+    }
+    return out;
+  });
+  ASSERT_EQ(mib.size(), size_t(7));
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_GT(mib[size_t(1 + 2 * round)] - mib[0], 12) << "round " << round << ": the ordering holds its values";
+    EXPECT_LT(mib[size_t(2 + 2 * round)] - mib[0], 6) << "round " << round << ": gone, it gave its memory back";
   }
 }
 

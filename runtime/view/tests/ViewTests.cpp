@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <algorithm>
 
 #include "runtime/store/Connection.h"
 #include "runtime/store/Query.h"
@@ -150,7 +151,7 @@ TEST_F(SongView, RangeAndQueryFilters) {
   EXPECT_EQ(v->records(), 1);
 }
 
-TEST_F(SongView, OrderTextsWithTiesInRowOrder) {
+TEST_F(SongView, OrderTextsWithTiesInRowOrderOrAlongTheKeyTheyLead) {
   struct Case {
     const char* order;
     const char* filter;
@@ -158,7 +159,8 @@ TEST_F(SongView, OrderTextsWithTiesInRowOrder) {
   };
   const Case cases[] = {
       {"UPPER(ALB:Artist),UPPER(ALB:Album)", "", "4,5,1,3,7,2,6"},
-      {"-UPPER(TUN:Artist)", "", "2,6,4,5,1,3,7"},
+      // the songs' key by artist leads with it: its ties go on by title, then row
+      {"-UPPER(TUN:Artist)", "", "2,6,4,5,3,1,7"},
       {"-TUN:Time", "", "2,1,7,4,3,6,5"},
       {"CAT:Category,-TUN:Time", "UPPER(TUN:Media) = 'CD'", "6,1,7,3,4"},
       {"TUN:Title", "LEN(TUN:Artist) = 4", "1,7,3"},
@@ -443,6 +445,8 @@ TEST_F(SongView, OnlyAnOrderNoIndexServesIsSortedOnce) {
       {"-UPPER(TUN:Artist)", false},
       {"UPPER(TUN:Artist), TUN:Time", false},
       {"UPPER(TUN:Media), -UPPER(TUN:FileNumber)", false},
+      {"TUN:CategoryID", false},  // a key without empty entries that holds every song
+      {"TUN:AlbumID", true},      // one that does not
       {"TUN:Time", true},
       {"TUN:Artist", true},
       {"UPPER(ALB:Album)", true},
@@ -453,6 +457,49 @@ TEST_F(SongView, OnlyAnOrderNoIndexServesIsSortedOnce) {
     ASSERT_TRUE(v->open()) << c.order;
     EXPECT_EQ(readFrom(*v, [&] { v->setStart(); }, true, 20).count(QLatin1Char(',')), 6) << c.order;
     EXPECT_EQ(v->sortsRows(), c.sorted) << c.order;
+  }
+}
+
+// A key without empty entries serves an order of the field it leads with only while it holds every record:
+// once another station stores a song blank in all the key's fields, the list sorts, that song in its place,
+// and reads on from where it was, both ways.
+TEST_F(SongView, AKeyWithoutEmptyEntriesServesTheOrderWhileItHoldsEveryRecord) {
+  const struct {
+    const char* order;
+    const char* before;
+    const char* after;
+    const char* fromFourth;
+  } cases[] = {
+      // by category, then artist and title as the key has them, then row
+      {"TUN:CategoryID", "5,4,2,1,7,3,6", "8,5,4,2,1,7,3,6", "4,2,1"},
+      {"-TUN:CategoryID", "6,3,1,7,2,4,5", "6,3,1,7,2,4,5,8", "4,5,8"},
+  };
+  int id = 8;
+  for (const auto& c : cases) {
+    rt::Table station(q("Tunavist"), q("TUN"), q("tvpdata"), 1, VSong::layout());
+    ASSERT_TRUE(station.open());
+    auto v = songView();
+    v->setOrder(q(c.order));
+    ASSERT_TRUE(v->open()) << c.order;
+    EXPECT_EQ(readFrom(*v, [&] { v->setStart(); }, true, 20), q(c.before)) << c.order;
+    EXPECT_FALSE(v->sortsRows()) << c.order;
+    rt::ViewPosition atFourth;
+    v->setStart();
+    while (v->next())
+      if (tun.ID == 4) atFourth = v->position();
+
+    VSong blank(station);
+    blank.ID = id;
+    blank.Media = q("CD");
+    ASSERT_TRUE(station.add(blank));
+    EXPECT_EQ(readFrom(*v, [&] { ASSERT_TRUE(v->setAt(atFourth)); }, true, 3), q(c.fromFourth)) << c.order;
+    EXPECT_TRUE(v->sortsRows()) << c.order;
+    EXPECT_EQ(readFrom(*v, [&] { v->setStart(); }, true, 20), q(c.after)) << c.order;
+    QStringList backward = q(c.after).split(QLatin1Char(','));
+    std::reverse(backward.begin(), backward.end());
+    EXPECT_EQ(readFrom(*v, [&] { v->setEnd(); }, false, 20), backward.join(QLatin1Char(','))) << c.order;
+    ASSERT_TRUE(station.remove(blank));
+    station.close();
   }
 }
 
