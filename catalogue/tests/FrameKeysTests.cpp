@@ -5,6 +5,7 @@
 #include <functional>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
 #include <QStyle>
@@ -213,4 +214,91 @@ TEST_F(FrameKeysTest, AListOpenedWhileAnotherIsMaximisedShowsMaximisedAndTheFram
   rt::test::click(albums, QStringLiteral("Close"));
   ASSERT_TRUE(rt::test::waitUntil([&] { return !albums; }));
   EXPECT_EQ(saved("BrowseAlbums"), "No");
+}
+
+namespace {
+
+// The text of a list's locator display.
+QString locatorOf(const QWidget* list) {
+  const auto* shown = list->findChild<QLabel*>(QStringLiteral("Locator"));
+  return shown ? shown->text() : QString();
+}
+
+QPoint firstRow(QTableView* rows) { return rows->visualRect(rows->model()->index(0, 0)).center(); }
+
+}  // namespace
+
+// After each update action of the album and song lists, whichever way it was asked for (its button, its
+// Alt key, the Insert, Delete and Ctrl+Enter keys, a double click, the right-click menu) and however it ended
+// (the form cancelled with Escape, or left with OK; the deletion refused or confirmed), the list has the
+// keys: the letters typed next go to its locator, not to the button that asked for the form.
+TEST_F(FrameKeysTest, AfterEachUpdateActionTheListHasTheKeys) {
+  for (qint32 id = 1; id <= 3; ++id) frametest::addAlbum(id);
+  enum class Ending { Escape, OK, Refused, Confirmed };
+  using Ask = std::function<void(tvp::BrowseWindow*)>;
+  const auto onRow = [](std::function<void(QTableView*)> then) {
+    return [then](tvp::BrowseWindow* list) {
+      rt::test::clickOn(list->table()->viewport(), firstRow(list->table()));
+      then(list->table());
+    };
+  };
+  const auto popup = [](int entry) {
+    return [entry](tvp::BrowseWindow* list) {
+      rt::test::onNextPopup(entry);
+      rt::test::clickOn(list->table()->viewport(), firstRow(list->table()), Qt::RightButton);
+    };
+  };
+  const auto key = [&](int k, Qt::KeyboardModifiers m = {}) {
+    return onRow([k, m](QTableView* rows) { rt::test::press(rows->window(), k, m); });
+  };
+  const struct {
+    const char* what;
+    Ask ask;
+    Ending ending;
+  } ways[] = {
+      {"Add, then Escape", [](tvp::BrowseWindow* l) { rt::test::click(l, QStringLiteral("Insert")); }, Ending::Escape},
+      {"Alt+A, then Escape", [](tvp::BrowseWindow* l) { rt::test::press(l, Qt::Key_A, Qt::AltModifier); }, Ending::Escape},
+      {"the Insert key, then Escape", key(Qt::Key_Insert), Ending::Escape},
+      {"the right-click menu's Add, then Escape", popup(1), Ending::Escape},
+      {"Change, then OK", [](tvp::BrowseWindow* l) { rt::test::click(l, QStringLiteral("Change")); }, Ending::OK},
+      {"a double click, then Escape",
+       onRow([](QTableView* rows) { rt::test::doubleClickOn(rows->viewport(), firstRow(rows)); }), Ending::Escape},
+      {"Ctrl+Enter, then OK", key(Qt::Key_Return, Qt::ControlModifier), Ending::OK},
+      {"the right-click menu's Change, then Escape", popup(2), Ending::Escape},
+      {"the Delete key, refused", key(Qt::Key_Delete), Ending::Refused},
+      {"the right-click menu's Delete, confirmed", popup(3), Ending::Confirmed},
+  };
+  const struct {
+    Qt::Key open;
+    const char* name;
+  } lists[] = {{Qt::Key_A, "BrowseAlbums"}, {Qt::Key_S, "BrowseSongs"}};
+  for (const auto& l : lists) {
+    QPointer<tvp::BrowseWindow> list = openList(l.open, l.name);
+    ASSERT_TRUE(list);
+    for (const auto& way : ways) {
+      SCOPED_TRACE(std::string(l.name) + ", " + way.what);
+      const bool deleting = way.ending == Ending::Refused || way.ending == Ending::Confirmed;
+      if (deleting) {
+        prompts.answer(way.ending == Ending::Confirmed ? rt::ButtonOk : rt::ButtonCancel);
+      } else {
+        rt::test::onNextModal([&](QDialog* form) {
+          if (way.ending == Ending::OK)
+            rt::test::click(form, QStringLiteral("OK"));
+          else
+            rt::test::press(form, Qt::Key_Escape);
+        });
+      }
+      way.ask(list);
+      ASSERT_TRUE(rt::test::waitUntil([&] { return rt::test::pendingModalActions() == 0 && prompts.done() && list->isEnabled(); }));
+      const QWidget* const& focus = list->window()->focusWidget();
+      EXPECT_TRUE(rt::test::waitUntil([&] { return focus == list->table(); }))
+          << "the keys are on " << (focus ? qPrintable(focus->objectName()) : "nothing");
+      const QString before = locatorOf(list);
+      rt::test::typeKeys(frame.window(), QStringLiteral("so"));
+      EXPECT_EQ(locatorOf(list), before + "so") << "the letters went to the locator";
+      rt::test::press(frame.window(), Qt::Key_Home);  // scrolling empties the locator
+    }
+    list->reject();
+    ASSERT_TRUE(rt::test::waitUntil([&] { return !list; }));
+  }
 }
