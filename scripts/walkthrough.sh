@@ -9,9 +9,9 @@
 # songs and reads what the files then hold, looks at the Window menu, prints the song list (with no printer
 # installed the pages are saved as PDF files), asks for help, looks at the artist forms, resizes the label form
 # one way at a time and back, tiles six lists and restarts the program to check that they come back where
-# they were (and that the song list reopens on its By Category tab with a category's songs), starts once
-# more in the Explorer style at the largest frame a saved place can ask for, and saves a screenshot after
-# each step.
+# they were (and that the song list reopens on its By Category tab with a category's songs), looks at the
+# frame's lists while a playlist's form is open, starts once more in the Explorer style at the largest frame
+# a saved place can ask for, and saves a screenshot after each step.
 #
 #   scripts/walkthrough.sh [screenshot-directory]      (default: build/walkthrough)
 #
@@ -942,6 +942,77 @@ keys_block() {
   stop_program
 }
 if command -v sqlite3 >/dev/null; then keys_block; else note "no sqlite3: the keys block is left out"; fi
+# =========================================================================================================
+
+# =========================================================================================================
+# The frame's lists while a list's form is open, with every list maximised: a click on the empty part of the
+# frame's menu bar leaves the Playlists list, whose form is open, the active one (the frame's title names it)
+# and the form above the frame; Window > Albums and Window > Playlists bring each list forward and the title
+# follows, the form staying above the frame; Alt+C then opens no album's form over the playlists. A playlist
+# entry another program damaged: once its notice is answered, the keys are in the Playlists list again, and
+# Alt+C changes the playlist.
+lists_block() {
+  note "the frame's lists while a playlist's form is open"
+  sed -i '/^\[BrowseSongs\]/,/^\[/ s/^Maximize=.*/Maximize=Yes/' "$places_ini"
+  start_program
+  local frame_window stacking
+  frame_window=$(window "$frame")
+  focus "^Tunavist Pro"
+  sleep 1
+  keys ctrl+a
+  sleep 1
+  keys ctrl+s
+  sleep 1
+  keys alt+b p
+  sleep 1.5
+  above() {
+    stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | grep -o '0x[0-9a-f]*' | while read -r w; do xdotool getwindowname "$w"; done | paste -sd '|')
+    [[ "$stacking" == *"|Adding a Playlist Record" ]] && echo "the form above the frame" || echo "THE FORM BEHIND: $stacking"
+  }
+  keys alt+a
+  focus '^Adding a Playlist Record$'
+  eval "$(xdotool getwindowgeometry --shell "$frame_window")"
+  # The menu bar's empty part, right of Help.
+  xdotool mousemove $((X + 420)) $((Y + 8)) click 1
+  sleep 1
+  note "(a) after a click on the menu bar: \"$(xdotool getwindowname "$frame_window")\", $(above)"
+  shot "menu-bar-clicked-with-a-form-open"
+  local n
+  for n in 1 3; do
+    keys alt+w "$n"
+    sleep 0.8
+    note "(a) Window > $n: \"$(xdotool getwindowname "$frame_window")\", $(above)"
+    shot "window-$n-with-a-form-open"
+  done
+  keys alt+c
+  sleep 1
+  [[ "$(active)" == Changing* ]] && note "(a) ALT+C OPENED \"$(active)\"" || note "(a) Alt+C opened nothing: \"$(active)\" active"
+  [[ "$(active)" == Changing* ]] && keys Escape
+  focus '^Adding a Playlist Record$'
+  keys Escape
+  answer_messages "^Tunavist Pro"
+
+  sqlite3 "$work/catalogue/tvppldet.tps" "UPDATE records SET PlaylistNotes = x'00ff' WHERE _id = (SELECT max(_id) FROM records)"
+  focus "^Tunavist Pro"
+  keys alt+w 3
+  keys alt+c
+  focus '^Changing a Playlist Record$'
+  keys Escape
+  window '^Damaged Record$' >/dev/null
+  shot "damaged-record-notice"
+  keys Return
+  sleep 1
+  note "(b) after the notice: \"$(xdotool getwindowname "$frame_window")\" active: \"$(active)\""
+  keys alt+c
+  sleep 1
+  note "(b) Alt+C after the notice opened \"$(active)\""
+  shot "after-the-damaged-record-notice"
+  [[ "$(active)" == Changing* ]] && keys Escape
+  answer_messages "^Tunavist Pro"
+  stop_program
+  sed -i '/^\[BrowseSongs\]/,/^\[/ s/^Maximize=.*/Maximize=No/' "$places_ini"
+}
+lists_block
 # =========================================================================================================
 
 note "Explorer style, from the largest frame a saved place can ask for"

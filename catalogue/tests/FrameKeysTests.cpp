@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QWindow>
 #include <functional>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QLabel>
@@ -53,6 +54,20 @@ struct FrameKeysTest : frametest::FrameTest {
     for (QAction* a : frame.window()->menuBar()->actions())
       if (a->text() == QLatin1String(title)) return a->menu();
     return nullptr;
+  }
+
+  // The entry of the Window menu that carries the tick, as the menu shows it opened by Alt+W.
+  QString ticked() const {
+    QMenu* windows = menu("&Window");
+    windows->setProperty("rtOpenedByTest", true);  // looked at here, not chosen from
+    rt::test::press(frame.window(), Qt::Key_W, Qt::AltModifier);
+    rt::test::waitUntil([&] { return windows->isVisible(); });
+    QString entry;
+    for (QAction* a : windows->actions())
+      if (a->isCheckable() && a->isChecked()) entry = a->text();
+    windows->close();
+    rt::test::waitUntil([] { return !QApplication::activePopupWidget(); });
+    return entry;
   }
 
   tvp::Frame frame;
@@ -157,18 +172,6 @@ TEST_F(FrameKeysTest, AListOpenedWhileAnotherIsMaximisedShowsMaximisedAndTheFram
     return list;
   };
   const auto subOf = [](QWidget* list) { return qobject_cast<QMdiSubWindow*>(rt::outerWindow(list)); };
-  const auto ticked = [&] {
-    QMenu* windows = menu("&Window");
-    windows->setProperty("rtOpenedByTest", true);  // looked at here, not chosen from
-    rt::test::press(w, Qt::Key_W, Qt::AltModifier);
-    rt::test::waitUntil([&] { return windows->isVisible(); });
-    QString entry;
-    for (QAction* a : windows->actions())
-      if (a->isCheckable() && a->isChecked()) entry = a->text();
-    windows->close();
-    rt::test::waitUntil([] { return !QApplication::activePopupWidget(); });
-    return entry;
-  };
   const auto saved = [](const char* section) {
     return rt::Ini::get(QString::fromLatin1(section), QStringLiteral("Maximize"), QString(), QStringLiteral(".\\POSITION.INI"));
   };
@@ -301,4 +304,63 @@ TEST_F(FrameKeysTest, AfterEachUpdateActionTheListHasTheKeys) {
     list->reject();
     ASSERT_TRUE(rt::test::waitUntil([&] { return !list; }));
   }
+}
+
+// With the lists maximised and a list's form open, a click on the empty part of the frame's menu bar changes
+// no active list; the Window menu brings either list forward, the one waiting for its form too; and all
+// along the frame's title, the Window menu's tick and the list that has the keys name one and the same list.
+// When the form ends, its list has the keys.
+TEST_F(FrameKeysTest, WhileAListsFormIsOpenTheFramesTitleTickAndKeysNameOneList) {
+  for (qint32 id = 1; id <= 3; ++id) frametest::addAlbum(id);
+  tvp::FrameWindow* w = frame.window();
+  QPointer<tvp::BrowseWindow> songs = openList(Qt::Key_S, "BrowseSongs");
+  ASSERT_TRUE(songs);
+  auto* songsSub = qobject_cast<QMdiSubWindow*>(rt::outerWindow(songs));
+  songsSub->showMaximized();
+  QPointer<tvp::BrowseWindow> albums = openList(Qt::Key_A, "BrowseAlbums");
+  ASSERT_TRUE(albums);
+  auto* albumsSub = qobject_cast<QMdiSubWindow*>(rt::outerWindow(albums));
+  ASSERT_TRUE(albumsSub->isMaximized());
+  // Where typed letters go: the locator of one list, or of none.
+  const auto keysIn = [&]() -> QString {
+    const QString songsBefore = locatorOf(songs), albumsBefore = locatorOf(albums);
+    rt::test::typeKeys(w, QStringLiteral("zz"));
+    const QString in = locatorOf(songs) != songsBefore ? "songs" : locatorOf(albums) != albumsBefore ? "albums" : "none";
+    rt::test::press(w, Qt::Key_Home);
+    return in;
+  };
+  bool checked = false;
+  rt::test::onNextModal(
+      [&](QDialog* form) {
+        QMenuBar* bar = w->menuBar();
+        const QRect help = bar->actionGeometry(bar->actions().last());
+        rt::test::clickOn(bar, QPoint(help.right() + 60, help.center().y()));
+        EXPECT_EQ(w->area()->activeSubWindow(), albumsSub) << "the click changed no active list";
+        EXPECT_EQ(keysIn(), "none") << "the albums list waits for its form, and no other list takes its keys";
+        EXPECT_EQ(w->windowTitle(), "Tunavist Pro - [Albums - 3 entries]");
+        EXPECT_EQ(ticked(), "&2 Albums - 3 entries");
+
+        rt::test::chooseMenu(w, {QStringLiteral("Window"), QStringLiteral("1 Songs - 3 entries")});
+        EXPECT_EQ(w->area()->activeSubWindow(), songsSub);
+        EXPECT_EQ(keysIn(), "songs");
+        EXPECT_EQ(w->windowTitle(), "Tunavist Pro - [Songs - 3 entries]");
+        EXPECT_EQ(ticked(), "&1 Songs - 3 entries");
+
+        rt::test::chooseMenu(w, {QStringLiteral("Window"), QStringLiteral("2 Albums - 3 entries")});
+        EXPECT_EQ(w->area()->activeSubWindow(), albumsSub);
+        EXPECT_EQ(keysIn(), "none");
+        EXPECT_EQ(w->windowTitle(), "Tunavist Pro - [Albums - 3 entries]");
+        EXPECT_EQ(ticked(), "&2 Albums - 3 entries");
+        EXPECT_TRUE(form->isVisible());
+        checked = true;
+        rt::test::press(form, Qt::Key_Escape);
+      },
+      QStringLiteral("UpdateAlbum"));
+  rt::test::click(albums, QStringLiteral("Insert"));
+  ASSERT_TRUE(rt::test::waitUntil([&] { return checked && albums->isEnabled(); }));
+  EXPECT_EQ(w->windowTitle(), "Tunavist Pro - [Albums - 3 entries]");
+  EXPECT_EQ(keysIn(), "albums");
+  albums->reject();
+  songs->reject();
+  ASSERT_TRUE(rt::test::waitUntil([&] { return !albums && !songs; }));
 }
