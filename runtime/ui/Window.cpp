@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "runtime/ui/Help.h"
+#include "runtime/ui/TypeAhead.h"
 
 namespace rt {
 namespace {
@@ -730,6 +731,14 @@ void followModalWindows(QObject* receiver, const QEvent* event) {
   if (!back) return;
   givenBack() = back;
   back->giveBack();
+  if (back->window()) keysNowGoTo(back->window());
+}
+
+void modalWindowClosing(QWidget* window) {
+  if (!window->isVisible() || !isModalWindow(window)) return;
+  const std::vector<OpenModal>& open = openModals();
+  const auto it = std::find_if(open.begin(), open.end(), [window](const OpenModal& o) { return o.modal == window; });
+  if (it != open.end() && it->back && it->back->window()) keysNowGoTo(it->back->window());
 }
 
 void KeysReturn::giveBack(bool activate) const {
