@@ -186,6 +186,7 @@ BrowseListView::BrowseListView(PageLoadedBrowse& list, const rt::DialogUnits& un
   row->addWidget(table_, 1);
   row->addWidget(thumb_);
 
+  connect(&list_, &PageLoadedBrowse::focusList, table_, [this] { table_->setFocus(Qt::OtherFocusReason); });
   connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { popupAt(p); });
   connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
     if (!showing_) widthsChanged();

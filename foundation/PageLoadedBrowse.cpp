@@ -895,6 +895,7 @@ void PageLoadedBrowse::updateAction(int request, bool clear) {
 void PageLoadedBrowse::afterUpdate() {
   BuildThumbTable();
   PostNewSelection();
+  emit focusList();
   updateRequest_ = request_;
   response_ = rt::ResponseCancelled;
   RefreshWindow();

@@ -272,6 +272,9 @@ class PageLoadedBrowse : public QObject {
  signals:
   void redisplay();
   void closeRequested();
+  // After each update action, whichever way it was asked for and however the form ended, the list takes
+  // the keys, so that the letters typed next go to its locator.
+  void focusList();
 
  private:
   struct SortState {

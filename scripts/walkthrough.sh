@@ -9,9 +9,10 @@
 # songs and reads what the files then hold, looks at the Window menu, prints the song list (with no printer
 # installed the pages are saved as PDF files), asks for help, looks at the artist forms, resizes the label form
 # one way at a time and back, tiles six lists and restarts the program to check that they come back where
-# they were (and that the song list reopens on its By Category tab with a category's songs), starts once
-# more in the Explorer style at the largest frame a saved place can ask for, and saves a screenshot after
-# each step.
+# they were (and that the song list reopens on its By Category tab with a category's songs), types around
+# the questions of the album, song and compilation windows at four speeds, quiet and loaded, looks at the
+# frame's lists while a playlist's form is open, starts once more in the Explorer style at the largest frame
+# a saved place can ask for, and saves a screenshot after each step.
 #
 #   scripts/walkthrough.sh [screenshot-directory]      (default: build/walkthrough)
 #
@@ -294,8 +295,8 @@ sleep 1.5
 shot "album-list"
 keys alt+a
 focus '^Adding an Album Record$'
-# Typed on in one run: the artist's question comes up meanwhile and must take none of the letters after it,
-# nor may they go back into the artist.
+# Typed on in one run: the artist's question comes up meanwhile and must take none of the letters after it;
+# once it is answered (Enter, after a pause) they go to the Album entry.
 xdotool type --delay 40 "Miles Davis"
 xdotool key Tab
 xdotool type --delay 40 "Kind of Blue"
@@ -839,8 +840,8 @@ frame_block
 #     disc): plain typing goes into the Artist entry of step 2, and the album stored says so.
 # (3) The album form: "Miles Davis", Tab and "Half Typed so far" at 30 ms a key, once at full speed and
 #     once with the window manager held from Tab until 0.6 s later, so that the artist's question shows
-#     while the typing goes on: no key answers it (no artist is added, the Album entry stays empty); "n"
-#     after a pause answers No.
+#     while the typing goes on: no key answers it (no artist is added); "n" after a pause answers No, and
+#     the letters typed ahead go back to the Artist entry with the keys.
 keys_block() {
   note "keys after a window ends, and keys typed ahead of a question"
   local wm=${pids[1]} artists="$work/catalogue/TVPARTST.tps"
@@ -935,6 +936,12 @@ keys_block() {
       sleep 0.6
       shot "question-answered-no-$how"
       note "after n: \"$(active)\" in front"
+      # The artist entry, with what was typed ahead, is added to the list when it is left.
+      xdotool key Tab
+      sleep 0.8
+      [ "$(active)" = "Artist not found" ] && xdotool key y
+      sleep 0.6
+      note "typed ahead ($how), after No: artists stored: \"$(sqlite3 -readonly "$artists" "SELECT group_concat(Artist) FROM records WHERE Artist LIKE 'Miles Davis%'" 2>/dev/null)\""
     fi
     keys Escape
     answer_messages "$frame"
@@ -942,6 +949,217 @@ keys_block() {
   stop_program
 }
 if command -v sqlite3 >/dev/null; then keys_block; else note "no sqlite3: the keys block is left out"; fi
+# =========================================================================================================
+
+# =========================================================================================================
+# Keys typed around the questions of the album, song and compilation windows, at 0, 30, 60 and 120 ms a key,
+# quiet and with eight busy loops beside the program (the notes say the load). No letter may be lost, none
+# may answer a question before it could be read, and all go, in the order typed, where the answer puts the
+# keys:
+# (1) the multi-compilation wizard: Alt+O, "Print" is asked; Alt+N once it is up and "Abcdefghij" at once
+#     after it: the next album is stored with that title;
+# (2) the album form: a new artist, Tab and "Kind of Blue" typed in one run: "Artist not found" waits; "y"
+#     after a pause adds the artist, and the letters go to the Album entry (the album is stored so); "n" and
+#     "Abcdef" at once after it: the letters go back to the artist, which is then added with them;
+# (3) the song form: a new category, Tab and " Baker" typed on (its space is the default Yes): "Category not
+#     found" waits, and "n" after a pause adds no category;
+# (4) the album list's Delete with "ro" typed on: "Confirm Delete" waits, Escape refuses, and the letters
+#     go to the list's locator; Add and Escape in the album and the song list, then "ro": the same.
+questions_block() {
+  note "keys typed around questions ($(uptime | sed 's/.*load/load/'))"
+  local albums="$work/catalogue/tvpalbum.tps" artists="$work/catalogue/TVPARTST.tps" cats="$work/catalogue/TVPCAT.tps"
+  local load delay i=0 busy=() got
+  start_program
+  focus "$frame"
+  sleep 1
+  keys ctrl+a
+  sleep 1
+  keys ctrl+s
+  sleep 1
+  for load in quiet loaded; do
+    if [ "$load" = loaded ]; then
+      for _ in 1 2 3 4 5 6 7 8; do (while :; do :; done) & busy+=($!); done
+      sleep 1
+    fi
+    for delay in 0 30 60 120; do
+      i=$((i + 1))
+      # (1) Alt+N and the letters in one go, with no pause between them.
+      focus "$frame"
+      keys ctrl+shift+m
+      sleep 1.5
+      keys alt+l ctrl+a
+      typed "Walk Question $i"
+      keys alt+o
+      window '^Print$' >/dev/null
+      sleep 0.8
+      xdotool key alt+n type --delay "$delay" "Abcdefghij$i"
+      sleep 1.5
+      [ "$delay" = 60 ] && shot "compilation-typed-after-print-$load"
+      keys alt+o
+      window '^Print$' >/dev/null
+      sleep 0.8
+      keys alt+n
+      # The new album's entry may hold the title the wizard starts each album with: the letters end it.
+      got=$(sqlite3 -readonly "$albums" "SELECT Album FROM records WHERE Album LIKE '%Abcdefghij$i' AND Artist = 'Various'")
+      [ -n "$got" ] && note "(1) $load, $delay ms: stored \"$got\"" || note "(1) $load, $delay ms: LETTERS LOST, no album ends \"Abcdefghij$i\""
+      keys Escape
+      answer_messages "$frame"
+
+      # (2)
+      focus "$frame"
+      keys alt+w 1
+      keys alt+a
+      focus '^Adding an Album Record$'
+      xdotool type --delay "$delay" $'Walker '"$i"$'\tKind of Blue '"$i"
+      window '^Artist not found$' >/dev/null
+      sleep 0.8
+      [ "$(active)" = "Artist not found" ] || note "(2) $load, $delay ms: THE QUESTION WAS ANSWERED: \"$(active)\""
+      xdotool key y
+      sleep 1
+      keys alt+o
+      answer_messages "$frame"
+      got=$(sqlite3 -readonly "$albums" "SELECT Artist || ' / ' || Album FROM records WHERE Artist = 'Walker $i'")
+      [ "$got" = "Walker $i / Kind of Blue $i" ] && note "(2) $load, $delay ms: stored \"$got\"" ||
+        note "(2) $load, $delay ms: LETTERS LOST OR MISPLACED, stored \"$got\""
+      keys alt+a
+      focus '^Adding an Album Record$'
+      xdotool type --delay "$delay" "Walker $i No"
+      xdotool key Tab
+      window '^Artist not found$' >/dev/null
+      sleep 0.8
+      xdotool key n type --delay "$delay" "Abcdef"
+      sleep 1
+      [ "$delay" = 60 ] && shot "album-artist-typed-after-no-$load"
+      xdotool key Tab
+      window '^Artist not found$' >/dev/null
+      sleep 0.8
+      xdotool key y
+      sleep 0.8
+      keys Escape
+      answer_messages "$frame"
+      got=$(sqlite3 -readonly "$artists" "SELECT Artist FROM records WHERE Artist LIKE 'Walker $i No%'")
+      [ "$got" = "Walker $i NoAbcdef" ] && note "(2) $load, $delay ms, after No: artist added \"$got\"" ||
+        note "(2) $load, $delay ms, after No: LETTERS LOST, artist \"$got\""
+
+      # (3)
+      focus "$frame"
+      keys alt+w 2
+      keys alt+a
+      focus '^Adding Information$'
+      typed "Chet Baker"
+      keys alt+c
+      xdotool type --delay "$delay" $'Walk Category '"$i"$'\t Baker Sings'
+      window '^Category not found$' >/dev/null
+      sleep 0.8
+      [ "$(active)" = "Category not found" ] || note "(3) $load, $delay ms: THE QUESTION WAS ANSWERED: \"$(active)\""
+      xdotool key n
+      sleep 0.8
+      got=$(sqlite3 -readonly "$cats" "SELECT count(*) FROM records WHERE Category = 'Walk Category $i'")
+      [ "$got" = 0 ] && note "(3) $load, $delay ms: no category added" || note "(3) $load, $delay ms: A CATEGORY WAS ADDED"
+      shot "song-form-after-no-$load-$delay"
+      keys alt+c ctrl+a BackSpace Escape
+      answer_messages "$frame"
+    done
+  done
+  for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null || true; done
+
+  # (4)
+  focus "$frame"
+  keys alt+w 1
+  keys Home Delete
+  xdotool type --delay 30 "ro"
+  window '^Confirm Delete$' >/dev/null
+  sleep 0.8
+  keys Escape
+  sleep 1
+  shot "albums-after-delete-refused-ro"
+  local list
+  for list in 1 2; do
+    focus "$frame"
+    keys alt+w "$list" Home
+    keys alt+a
+    sleep 1
+    keys Escape
+    sleep 0.8
+    answer_messages "$frame"
+    xdotool type --delay 60 "ro"
+    sleep 0.8
+    shot "list-$list-add-escape-ro"
+  done
+  stop_program
+}
+if command -v sqlite3 >/dev/null; then questions_block; else note "no sqlite3: the questions block is left out"; fi
+# =========================================================================================================
+
+# =========================================================================================================
+# The frame's lists while a list's form is open, with every list maximised: a click on the empty part of the
+# frame's menu bar leaves the Playlists list, whose form is open, the active one (the frame's title names it)
+# and the form above the frame; Window > Albums and Window > Playlists bring each list forward and the title
+# follows, the form staying above the frame; Alt+C then opens no album's form over the playlists. A playlist
+# entry another program damaged: once its notice is answered, the keys are in the Playlists list again, and
+# Alt+C changes the playlist.
+lists_block() {
+  note "the frame's lists while a playlist's form is open"
+  sed -i '/^\[BrowseSongs\]/,/^\[/ s/^Maximize=.*/Maximize=Yes/' "$places_ini"
+  start_program
+  local frame_window stacking
+  frame_window=$(window "$frame")
+  focus "^Tunavist Pro"
+  sleep 1
+  keys ctrl+a
+  sleep 1
+  keys ctrl+s
+  sleep 1
+  keys alt+b p
+  sleep 1.5
+  above() {
+    stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | grep -o '0x[0-9a-f]*' | while read -r w; do xdotool getwindowname "$w"; done | paste -sd '|')
+    [[ "$stacking" == *"|Adding a Playlist Record" ]] && echo "the form above the frame" || echo "THE FORM BEHIND: $stacking"
+  }
+  keys alt+a
+  focus '^Adding a Playlist Record$'
+  eval "$(xdotool getwindowgeometry --shell "$frame_window")"
+  # The menu bar's empty part, right of Help.
+  xdotool mousemove $((X + 420)) $((Y + 8)) click 1
+  sleep 1
+  note "(a) after a click on the menu bar: \"$(xdotool getwindowname "$frame_window")\", $(above)"
+  shot "menu-bar-clicked-with-a-form-open"
+  local n
+  for n in 1 3; do
+    keys alt+w "$n"
+    sleep 0.8
+    note "(a) Window > $n: \"$(xdotool getwindowname "$frame_window")\", $(above)"
+    shot "window-$n-with-a-form-open"
+  done
+  keys alt+c
+  sleep 1
+  [[ "$(active)" == Changing* ]] && note "(a) ALT+C OPENED \"$(active)\"" || note "(a) Alt+C opened nothing: \"$(active)\" active"
+  [[ "$(active)" == Changing* ]] && keys Escape
+  focus '^Adding a Playlist Record$'
+  keys Escape
+  answer_messages "^Tunavist Pro"
+
+  sqlite3 "$work/catalogue/tvppldet.tps" "UPDATE records SET PlaylistNotes = x'00ff' WHERE _id = (SELECT max(_id) FROM records)"
+  focus "^Tunavist Pro"
+  keys alt+w 3
+  keys alt+c
+  focus '^Changing a Playlist Record$'
+  keys Escape
+  window '^Damaged Record$' >/dev/null
+  shot "damaged-record-notice"
+  keys Return
+  sleep 1
+  note "(b) after the notice: \"$(xdotool getwindowname "$frame_window")\" active: \"$(active)\""
+  keys alt+c
+  sleep 1
+  note "(b) Alt+C after the notice opened \"$(active)\""
+  shot "after-the-damaged-record-notice"
+  [[ "$(active)" == Changing* ]] && keys Escape
+  answer_messages "^Tunavist Pro"
+  stop_program
+  sed -i '/^\[BrowseSongs\]/,/^\[/ s/^Maximize=.*/Maximize=No/' "$places_ini"
+}
+lists_block
 # =========================================================================================================
 
 note "Explorer style, from the largest frame a saved place can ask for"

@@ -3,8 +3,10 @@
 #include <QCloseEvent>
 #include <QWindow>
 #include <functional>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
 #include <QStyle>
@@ -52,6 +54,20 @@ struct FrameKeysTest : frametest::FrameTest {
     for (QAction* a : frame.window()->menuBar()->actions())
       if (a->text() == QLatin1String(title)) return a->menu();
     return nullptr;
+  }
+
+  // The entry of the Window menu that carries the tick, as the menu shows it opened by Alt+W.
+  QString ticked() const {
+    QMenu* windows = menu("&Window");
+    windows->setProperty("rtOpenedByTest", true);  // looked at here, not chosen from
+    rt::test::press(frame.window(), Qt::Key_W, Qt::AltModifier);
+    rt::test::waitUntil([&] { return windows->isVisible(); });
+    QString entry;
+    for (QAction* a : windows->actions())
+      if (a->isCheckable() && a->isChecked()) entry = a->text();
+    windows->close();
+    rt::test::waitUntil([] { return !QApplication::activePopupWidget(); });
+    return entry;
   }
 
   tvp::Frame frame;
@@ -156,18 +172,6 @@ TEST_F(FrameKeysTest, AListOpenedWhileAnotherIsMaximisedShowsMaximisedAndTheFram
     return list;
   };
   const auto subOf = [](QWidget* list) { return qobject_cast<QMdiSubWindow*>(rt::outerWindow(list)); };
-  const auto ticked = [&] {
-    QMenu* windows = menu("&Window");
-    windows->setProperty("rtOpenedByTest", true);  // looked at here, not chosen from
-    rt::test::press(w, Qt::Key_W, Qt::AltModifier);
-    rt::test::waitUntil([&] { return windows->isVisible(); });
-    QString entry;
-    for (QAction* a : windows->actions())
-      if (a->isCheckable() && a->isChecked()) entry = a->text();
-    windows->close();
-    rt::test::waitUntil([] { return !QApplication::activePopupWidget(); });
-    return entry;
-  };
   const auto saved = [](const char* section) {
     return rt::Ini::get(QString::fromLatin1(section), QStringLiteral("Maximize"), QString(), QStringLiteral(".\\POSITION.INI"));
   };
@@ -213,4 +217,150 @@ TEST_F(FrameKeysTest, AListOpenedWhileAnotherIsMaximisedShowsMaximisedAndTheFram
   rt::test::click(albums, QStringLiteral("Close"));
   ASSERT_TRUE(rt::test::waitUntil([&] { return !albums; }));
   EXPECT_EQ(saved("BrowseAlbums"), "No");
+}
+
+namespace {
+
+// The text of a list's locator display.
+QString locatorOf(const QWidget* list) {
+  const auto* shown = list->findChild<QLabel*>(QStringLiteral("Locator"));
+  return shown ? shown->text() : QString();
+}
+
+QPoint firstRow(QTableView* rows) { return rows->visualRect(rows->model()->index(0, 0)).center(); }
+
+}  // namespace
+
+// After each update action of the album and song lists, whichever way it was asked for (its button, its
+// Alt key, the Insert, Delete and Ctrl+Enter keys, a double click, the right-click menu) and however it ended
+// (the form cancelled with Escape, or left with OK; the deletion refused or confirmed), the list has the
+// keys: the letters typed next go to its locator, not to the button that asked for the form.
+TEST_F(FrameKeysTest, AfterEachUpdateActionTheListHasTheKeys) {
+  for (qint32 id = 1; id <= 3; ++id) frametest::addAlbum(id);
+  enum class Ending { Escape, OK, Refused, Confirmed };
+  using Ask = std::function<void(tvp::BrowseWindow*)>;
+  const auto onRow = [](std::function<void(QTableView*)> then) {
+    return [then](tvp::BrowseWindow* list) {
+      rt::test::clickOn(list->table()->viewport(), firstRow(list->table()));
+      then(list->table());
+    };
+  };
+  const auto popup = [](int entry) {
+    return [entry](tvp::BrowseWindow* list) {
+      rt::test::onNextPopup(entry);
+      rt::test::clickOn(list->table()->viewport(), firstRow(list->table()), Qt::RightButton);
+    };
+  };
+  const auto key = [&](int k, Qt::KeyboardModifiers m = {}) {
+    return onRow([k, m](QTableView* rows) { rt::test::press(rows->window(), k, m); });
+  };
+  const struct {
+    const char* what;
+    Ask ask;
+    Ending ending;
+  } ways[] = {
+      {"Add, then Escape", [](tvp::BrowseWindow* l) { rt::test::click(l, QStringLiteral("Insert")); }, Ending::Escape},
+      {"Alt+A, then Escape", [](tvp::BrowseWindow* l) { rt::test::press(l, Qt::Key_A, Qt::AltModifier); }, Ending::Escape},
+      {"the Insert key, then Escape", key(Qt::Key_Insert), Ending::Escape},
+      {"the right-click menu's Add, then Escape", popup(1), Ending::Escape},
+      {"Change, then OK", [](tvp::BrowseWindow* l) { rt::test::click(l, QStringLiteral("Change")); }, Ending::OK},
+      {"a double click, then Escape",
+       onRow([](QTableView* rows) { rt::test::doubleClickOn(rows->viewport(), firstRow(rows)); }), Ending::Escape},
+      {"Ctrl+Enter, then OK", key(Qt::Key_Return, Qt::ControlModifier), Ending::OK},
+      {"the right-click menu's Change, then Escape", popup(2), Ending::Escape},
+      {"the Delete key, refused", key(Qt::Key_Delete), Ending::Refused},
+      {"the right-click menu's Delete, confirmed", popup(3), Ending::Confirmed},
+  };
+  const struct {
+    Qt::Key open;
+    const char* name;
+  } lists[] = {{Qt::Key_A, "BrowseAlbums"}, {Qt::Key_S, "BrowseSongs"}};
+  for (const auto& l : lists) {
+    QPointer<tvp::BrowseWindow> list = openList(l.open, l.name);
+    ASSERT_TRUE(list);
+    for (const auto& way : ways) {
+      SCOPED_TRACE(std::string(l.name) + ", " + way.what);
+      const bool deleting = way.ending == Ending::Refused || way.ending == Ending::Confirmed;
+      if (deleting) {
+        prompts.answer(way.ending == Ending::Confirmed ? rt::ButtonOk : rt::ButtonCancel);
+      } else {
+        rt::test::onNextModal([&](QDialog* form) {
+          if (way.ending == Ending::OK)
+            rt::test::click(form, QStringLiteral("OK"));
+          else
+            rt::test::press(form, Qt::Key_Escape);
+        });
+      }
+      way.ask(list);
+      ASSERT_TRUE(rt::test::waitUntil([&] { return rt::test::pendingModalActions() == 0 && prompts.done() && list->isEnabled(); }));
+      const QWidget* const& focus = list->window()->focusWidget();
+      EXPECT_TRUE(rt::test::waitUntil([&] { return focus == list->table(); }))
+          << "the keys are on " << (focus ? qPrintable(focus->objectName()) : "nothing");
+      const QString before = locatorOf(list);
+      rt::test::typeKeys(frame.window(), QStringLiteral("so"));
+      EXPECT_EQ(locatorOf(list), before + "so") << "the letters went to the locator";
+      rt::test::press(frame.window(), Qt::Key_Home);  // scrolling empties the locator
+    }
+    list->reject();
+    ASSERT_TRUE(rt::test::waitUntil([&] { return !list; }));
+  }
+}
+
+// With the lists maximised and a list's form open, a click on the empty part of the frame's menu bar changes
+// no active list; the Window menu brings either list forward, the one waiting for its form too; and all
+// along the frame's title, the Window menu's tick and the list that has the keys name one and the same list.
+// When the form ends, its list has the keys.
+TEST_F(FrameKeysTest, WhileAListsFormIsOpenTheFramesTitleTickAndKeysNameOneList) {
+  for (qint32 id = 1; id <= 3; ++id) frametest::addAlbum(id);
+  tvp::FrameWindow* w = frame.window();
+  QPointer<tvp::BrowseWindow> songs = openList(Qt::Key_S, "BrowseSongs");
+  ASSERT_TRUE(songs);
+  auto* songsSub = qobject_cast<QMdiSubWindow*>(rt::outerWindow(songs));
+  songsSub->showMaximized();
+  QPointer<tvp::BrowseWindow> albums = openList(Qt::Key_A, "BrowseAlbums");
+  ASSERT_TRUE(albums);
+  auto* albumsSub = qobject_cast<QMdiSubWindow*>(rt::outerWindow(albums));
+  ASSERT_TRUE(albumsSub->isMaximized());
+  // Where typed letters go: the locator of one list, or of none.
+  const auto keysIn = [&]() -> QString {
+    const QString songsBefore = locatorOf(songs), albumsBefore = locatorOf(albums);
+    rt::test::typeKeys(w, QStringLiteral("zz"));
+    const QString in = locatorOf(songs) != songsBefore ? "songs" : locatorOf(albums) != albumsBefore ? "albums" : "none";
+    rt::test::press(w, Qt::Key_Home);
+    return in;
+  };
+  bool checked = false;
+  rt::test::onNextModal(
+      [&](QDialog* form) {
+        QMenuBar* bar = w->menuBar();
+        const QRect help = bar->actionGeometry(bar->actions().last());
+        rt::test::clickOn(bar, QPoint(help.right() + 60, help.center().y()));
+        EXPECT_EQ(w->area()->activeSubWindow(), albumsSub) << "the click changed no active list";
+        EXPECT_EQ(keysIn(), "none") << "the albums list waits for its form, and no other list takes its keys";
+        EXPECT_EQ(w->windowTitle(), "Tunavist Pro - [Albums - 3 entries]");
+        EXPECT_EQ(ticked(), "&2 Albums - 3 entries");
+
+        rt::test::chooseMenu(w, {QStringLiteral("Window"), QStringLiteral("1 Songs - 3 entries")});
+        EXPECT_EQ(w->area()->activeSubWindow(), songsSub);
+        EXPECT_EQ(keysIn(), "songs");
+        EXPECT_EQ(w->windowTitle(), "Tunavist Pro - [Songs - 3 entries]");
+        EXPECT_EQ(ticked(), "&1 Songs - 3 entries");
+
+        rt::test::chooseMenu(w, {QStringLiteral("Window"), QStringLiteral("2 Albums - 3 entries")});
+        EXPECT_EQ(w->area()->activeSubWindow(), albumsSub);
+        EXPECT_EQ(keysIn(), "none");
+        EXPECT_EQ(w->windowTitle(), "Tunavist Pro - [Albums - 3 entries]");
+        EXPECT_EQ(ticked(), "&2 Albums - 3 entries");
+        EXPECT_TRUE(form->isVisible());
+        checked = true;
+        rt::test::press(form, Qt::Key_Escape);
+      },
+      QStringLiteral("UpdateAlbum"));
+  rt::test::click(albums, QStringLiteral("Insert"));
+  ASSERT_TRUE(rt::test::waitUntil([&] { return checked && albums->isEnabled(); }));
+  EXPECT_EQ(w->windowTitle(), "Tunavist Pro - [Albums - 3 entries]");
+  EXPECT_EQ(keysIn(), "albums");
+  albums->reject();
+  songs->reject();
+  ASSERT_TRUE(rt::test::waitUntil([&] { return !albums && !songs; }));
 }

@@ -1,6 +1,7 @@
 #include "runtime/ui/Application.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 #include <QThread>
 
 #include "runtime/ui/Help.h"
@@ -25,13 +26,15 @@ bool unansweredHelpKey(const QEvent* event) {
 }  // namespace
 
 bool Application::notify(QObject* receiver, QEvent* event) {
-  noteKeyTime(event);
   followModalWindows(receiver, event);
+  if (holdTypedKey(receiver, event)) return true;
   if (routeWindowMnemonic(receiver, event)) return true;
   receiver = passUnmatchedMnemonic(receiver, event);
   if (!receiver) return true;
   // The receiver may be gone once the event has been handled.
   const bool toWidget = receiver->isWidgetType();
+  const QPointer<QWidget> closing = toWidget && event->type() == QEvent::Close ? static_cast<QWidget*>(receiver) : nullptr;
+  const DeliveringKey delivering(receiver, event);
   bool handled;
   if (Thread* owner = QThread::currentThread() == thread() ? Thread::owner(receiver) : nullptr) {
     Thread::Scope in(*owner);
@@ -39,6 +42,8 @@ bool Application::notify(QObject* receiver, QEvent* event) {
   } else {
     handled = QApplication::notify(receiver, event);
   }
+  // A window that takes its close hides next: the keys go back before it does.
+  if (closing && event->isAccepted()) modalWindowClosing(closing);
   // The key reaches the window system's window first, which hands it on to the widget: answered once, there.
   if (toWidget && unansweredHelpKey(event)) {
     event->accept();

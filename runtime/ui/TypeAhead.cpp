@@ -1,16 +1,30 @@
 #include "runtime/ui/TypeAhead.h"
 
+#include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
 #include <bitset>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <map>
+#include <utility>
 #include <vector>
 #include <xcb/xcb.h>
+
+#include "runtime/ui/Window.h"
+
+// The toolkit's own way of handing a window a key as the window system does (its shortcuts first); the test
+// library types with it too.
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
+                                    const QString& text = QString(), bool autoRepeat = false, ushort count = 1);
 
 namespace rt {
 namespace {
@@ -32,6 +46,126 @@ qint64 since(quint64 later, quint64 earlier) { return qint32(quint32(later) - qu
 bool isKey(const QEvent* event) {
   return event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
          event->type() == QEvent::ShortcutOverride;
+}
+
+int loopLevel() { return QThread::currentThread()->loopLevel(); }
+
+// The key and time of the last shortcut check let through.
+std::pair<int, quint64>& lastChecked() {
+  static std::pair<int, quint64> key;
+  return key;
+}
+
+// The event loops in which a key is being delivered, innermost last.
+std::vector<int>& deliveringKeys() {
+  static std::vector<int> levels;
+  return levels;
+}
+
+// Where the keys go now: the window that has them, unless a modal window opened over it meanwhile (it
+// holds that window, or leaves it nothing to type in) before the window system activated it.
+QWidget* keysTarget() {
+  QWidget* window = keysWindow();
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal || modal == window || !modal->isVisible()) return window;
+  const QWidget* focus = window ? window->focusWidget() : nullptr;
+  const bool held = !window || modal->windowModality() == Qt::ApplicationModal || !window->isEnabled() || !focus ||
+                    !focus->isEnabled() || !focus->isVisible();
+  return held ? modal : window;
+}
+
+// Takes the key from the list; false when it was not there.
+bool takeOne(std::vector<int>& keys, int key) {
+  const auto it = std::find(keys.begin(), keys.end(), key);
+  if (it == keys.end()) return false;
+  keys.erase(it);
+  return true;
+}
+
+// The keys held: each as the window system gave it, in the order typed. They go on one at a time, each once
+// the event loop has handled what the one before (or the answer before them) set off, to the window that
+// has the keys then, through the toolkit's own way in for keys (its shortcuts and menus first).
+class HeldKeys : public QObject {
+ public:
+  static HeldKeys& instance() {
+    static auto* keys = new HeldKeys;
+    return *keys;
+  }
+
+  // A key goes on as a press and its release together; the user's release of a key held is dropped, and a
+  // release whose press went on already goes where the toolkit gives it.
+  bool hold(const QKeyEvent& e) {
+    if (e.type() == QEvent::KeyRelease) return takeOne(pressed_, e.key());
+    pressed_.push_back(e.key());
+    keys_.push_back({e.key(), e.modifiers(), e.text(), e.isAutoRepeat(), ushort(std::max(1, e.count()))});
+    if (connected_) return true;
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(qApp->thread())) {
+      connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { next(); });
+      connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] { next(); });
+      connected_ = true;
+    }
+    return true;
+  }
+  bool empty() const { return keys_.empty(); }
+  // A question has been answered: the keys wait until what the answer set off has been handled, also what
+  // its caller left for the event loop (the keys given back to a control a moment later).
+  void settle() {
+    ++settling_;
+    QMetaObject::invokeMethod(this, [this] {
+      QMetaObject::invokeMethod(this, [this] {
+        --settling_;
+        next();
+      }, Qt::QueuedConnection);
+    }, Qt::QueuedConnection);
+  }
+  // A key pressed again and let through: its release goes with it.
+  void passed(int key) { takeOne(pressed_, key); }
+  // The key being handed on now is one of these (a window the key opens waits in an event loop of its own,
+  // where the user's keys come again).
+  bool handingOn() const { return handingOn_ && loopLevel() == handingOnLevel_; }
+
+ private:
+  struct Key {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    bool autoRepeat;
+    ushort count;
+  };
+
+  void next() {
+    if (keys_.empty() || !guards().empty() || settling_ || (handingOn_ && loopLevel() <= handingOnLevel_)) return;
+    QWidget* to = keysTarget();
+    QWindow* window = to ? to->windowHandle() : nullptr;
+    // None of the program's windows has the keys (the user is in another program): they wait for one.
+    if (!window) return;
+    const Key key = keys_.front();
+    keys_.pop_front();
+    const bool outer = std::exchange(handingOn_, true);
+    const int outerLevel = std::exchange(handingOnLevel_, loopLevel());
+    const QPointer<QWindow> into(window);
+    qt_handleKeyEvent(window, QEvent::KeyPress, key.key, key.modifiers, key.text, key.autoRepeat, key.count);
+    if (into) qt_handleKeyEvent(into, QEvent::KeyRelease, key.key, key.modifiers, key.text, key.autoRepeat, key.count);
+    handingOn_ = outer;
+    handingOnLevel_ = outerLevel;
+    // The loop would otherwise wait for the next event before the next key goes.
+    if (!keys_.empty())
+      if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(qApp->thread())) dispatcher->wakeUp();
+  }
+
+  std::deque<Key> keys_;
+  std::vector<int> pressed_;  // the keys whose press is held, until their release is
+  bool connected_ = false;
+  int settling_ = 0;
+  bool handingOn_ = false;
+  int handingOnLevel_ = -1;
+};
+
+bool hold(QKeyEvent* key) {
+  // Its press follows; held, it must not act as a shortcut meanwhile.
+  if (key->type() != QEvent::ShortcutOverride && !HeldKeys::instance().hold(*key)) return false;
+  key->accept();
+  return true;
 }
 
 // Where the window system tells nothing of when a window shows, a question counts as shown from the start
@@ -71,10 +205,28 @@ class AfterFirstPaint : public QObject {
   std::function<void()> call_;
 };
 
+// Whether the toolkit keeps keys from a window: a modal window above it blocks it (as the toolkit decides,
+// by the modal window shown last).
+bool blocked(QWindow* window) {
+  QWindow* modal = QGuiApplication::modalWindow();
+  if (!modal || modal == window || modal->isAncestorOf(window, QWindow::IncludeTransients)) return false;
+  if (window->type() == Qt::Popup || window->type() == Qt::ToolTip) return false;
+  if (modal->modality() == Qt::ApplicationModal) return true;
+  const auto up = [](const QWindow* w) { return w->parent() ? w->parent() : w->transientParent(); };
+  for (const QWindow* w = window; w; w = up(w))
+    for (const QWindow* m = modal; m; m = up(m))
+      if (m == w) return true;
+  return false;
+}
+
 // On X the keys carry the server's time. A window that has shown appends nothing to a property of its own,
 // which the server answers with the time it did so: every key typed before then carries an earlier time.
-// The watch also sees every key as the server sends it, also those the toolkit then drops because a modal
-// window blocks the window they went to.
+// The watch also sees every key as the server sends it. A key the toolkit would drop (sent to a window a
+// modal window blocks, or to a window that has gone, such as a question just answered) is taken from the
+// queue and sent again to the window that has the keys, which is given the server's input focus first, so
+// that the toolkit hands it on as it does the keys typed there: the question takes it as typed then, or the
+// window the keys went back to as typed after. Once one key goes round, those typed after it go round too,
+// behind it.
 class X11Watch : public QAbstractNativeEventFilter, public ShownClock {
  public:
   explicit X11Watch(xcb_connection_t* connection) : c_(connection) {
@@ -83,33 +235,53 @@ class X11Watch : public QAbstractNativeEventFilter, public ShownClock {
       atom_ = r->atom;
       std::free(r);
     }
+    retry_.setInterval(10);
+    QObject::connect(&retry_, &QTimer::timeout, [this] { sendOn(); });
+    // A key sent round that never came back (its window went first) holds up no later key for long.
+    lost_.setSingleShot(true);
+    lost_.setInterval(1000);
+    QObject::connect(&lost_, &QTimer::timeout, [this] { sent_ = 0; });
   }
 
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
     if (type != "xcb_generic_event_t") return false;
-    const auto* e = static_cast<const xcb_generic_event_t*>(message);
+    auto* e = static_cast<xcb_generic_event_t*>(message);
+    const bool synthetic = e->response_type & 0x80;
     switch (e->response_type & 0x7f) {
-      case XCB_KEY_PRESS: {
-        const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(e);
+      case XCB_KEY_PRESS:
+      case XCB_KEY_RELEASE: {
+        if (synthetic) {
+          if (sent_ > 0 && --sent_ == 0) lost_.stop();
+          break;
+        }
+        auto* key = reinterpret_cast<xcb_key_press_event_t*>(e);
         // A key held down comes again without being let go.
-        const bool held = down_.test(key->detail);
-        down_.set(key->detail);
+        const bool press = (e->response_type & 0x7f) == XCB_KEY_PRESS;
+        const bool held = press && down_.test(key->detail);
+        down_.set(key->detail, press);
         noteKeyTime(key->time, held);
+        if (waiting_.empty() && sent_ == 0 && !dropped(key->event)) break;
+        waiting_.push_back(*key);
+        sendOn();
+        return true;
+      }
+      case XCB_FOCUS_IN: {
+        const auto* f = reinterpret_cast<const xcb_focus_in_event_t*>(e);
+        if (f->detail != XCB_NOTIFY_DETAIL_POINTER) focus_ = f->event;
         break;
       }
-      case XCB_KEY_RELEASE: {
-        const auto* key = reinterpret_cast<const xcb_key_release_event_t*>(e);
-        down_.reset(key->detail);
-        noteKeyTime(key->time);
+      case XCB_FOCUS_OUT: {
+        const auto* f = reinterpret_cast<const xcb_focus_out_event_t*>(e);
+        if (f->detail != XCB_NOTIFY_DETAIL_POINTER && f->event == focus_) focus_ = XCB_NONE;
         break;
       }
       case XCB_PROPERTY_NOTIFY: {
         const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
         if (p->atom != atom_) break;
-        const auto [from, to] = waiting_.equal_range(p->window);
+        const auto [from, to] = shownWaiting_.equal_range(p->window);
         std::vector<std::function<void(quint64)>> calls;
         for (auto it = from; it != to; ++it) calls.push_back(std::move(it->second));
-        waiting_.erase(from, to);
+        shownWaiting_.erase(from, to);
         for (const auto& call : calls) call(p->time);
         break;
       }
@@ -126,17 +298,80 @@ class X11Watch : public QAbstractNativeEventFilter, public ShownClock {
     }
     new AfterFirstPaint(window, [this, window, shown = std::move(shown)]() mutable {
       const auto id = xcb_window_t(window->winId());
-      waiting_.emplace(id, std::move(shown));
+      shownWaiting_.emplace(id, std::move(shown));
       xcb_change_property(c_, XCB_PROP_MODE_APPEND, id, atom_, XCB_ATOM_INTEGER, 32, 0, nullptr);
       xcb_flush(c_);
     });
   }
 
+  // Gives the server's input focus to the window: the keys typed from now on go there.
+  void focus(QWindow* window) {
+    if (!window || !window->isVisible() || !window->isExposed() || !window->handle()) return;
+    const auto id = xcb_window_t(window->winId());
+    if (id == focus_) return;
+    xcb_set_input_focus(c_, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
+    xcb_flush(c_);
+  }
+
  private:
+  static QWindow* ours(xcb_window_t id) {
+    const QWindowList all = QGuiApplication::allWindows();
+    const auto it = std::find_if(all.begin(), all.end(), [id](QWindow* w) { return w->handle() && w->winId() == id; });
+    return it == all.end() ? nullptr : *it;
+  }
+
+  // Whether the toolkit would drop a key the server sent to that window: the window has gone, or the window
+  // the toolkit gives it to (the one with the input focus, else that one) is blocked.
+  bool dropped(xcb_window_t id) const {
+    QWindow* source = ours(id);
+    if (!source) return true;
+    QWindow* target = focus_ != XCB_NONE ? ours(focus_) : nullptr;
+    return blocked(target ? target : source);
+  }
+
+  // The question while one waits for an answer, else the window that has the keys.
+  static QWindow* keysGoTo() {
+    QWidget* to = guards().empty() ? keysTarget() : guards().back()->question();
+    return to && to->isVisible() ? to->windowHandle() : nullptr;
+  }
+
+  void sendOn() {
+    if (waiting_.empty()) {
+      retry_.stop();
+      return;
+    }
+    QWindow* to = keysGoTo();
+    // Until it is on the screen (a question the window manager has still to show).
+    if (!to || !to->isExposed() || !to->handle()) {
+      retry_.start();
+      return;
+    }
+    retry_.stop();
+    focus(to);
+    const auto id = xcb_window_t(to->winId());
+    for (xcb_key_press_event_t key : std::exchange(waiting_, {})) {
+      key.event = id;
+      key.child = XCB_NONE;
+      char event[32];
+      static_assert(sizeof key <= sizeof event);
+      std::memset(event, 0, sizeof event);
+      std::memcpy(event, &key, sizeof key);
+      xcb_send_event(c_, 0, id, XCB_EVENT_MASK_NO_EVENT, event);
+      ++sent_;
+    }
+    xcb_flush(c_);
+    lost_.start();
+  }
+
   xcb_connection_t* c_;
   xcb_atom_t atom_ = 0;
   std::bitset<256> down_;
-  std::multimap<xcb_window_t, std::function<void(quint64)>> waiting_;
+  std::multimap<xcb_window_t, std::function<void(quint64)>> shownWaiting_;
+  xcb_window_t focus_ = XCB_NONE;           // the window with the server's input focus, as the toolkit sees it
+  std::vector<xcb_key_press_event_t> waiting_;  // keys taken from the queue, to be sent round
+  int sent_ = 0;                            // keys sent round and not yet back
+  QTimer retry_;
+  QTimer lost_;
 };
 
 X11Watch*& x11Watch() {
@@ -149,13 +384,9 @@ ShownClock*& clockInUse() {
   return clock;
 }
 
-}  // namespace
+TypeAheadGuard* waitingQuestion() { return guards().empty() ? nullptr : guards().back(); }
 
-void noteKeyTime(const QEvent* event) {
-  if (!isKey(event)) return;
-  const auto* key = static_cast<const QKeyEvent*>(event);
-  noteKeyTime(key->timestamp(), key->isAutoRepeat());
-}
+}  // namespace
 
 void noteKeyTime(quint64 time, bool autoRepeat) {
   if (!time) return;
@@ -180,10 +411,49 @@ void watchWindowSystemKeys() {
   qApp->installNativeEventFilter(x11Watch());
 }
 
+bool holdTypedKey(QObject* receiver, QEvent* event) {
+  if (!isKey(event) || !receiver->isWidgetType()) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  HeldKeys& held = HeldKeys::instance();
+  if (held.handingOn() || key->timestamp() == 0) return false;
+  if (!deliveringKeys().empty() && deliveringKeys().back() == loopLevel()) return false;
+  const quint64 time = key->timestamp();
+  noteKeyTime(time, key->isAutoRepeat());
+  QWidget* window = static_cast<QWidget*>(receiver)->window();
+  const bool release = event->type() == QEvent::KeyRelease;
+  if (TypeAheadGuard* question = waitingQuestion()) {
+    if (window != question->question()) return hold(key);
+    // The key that answers is let go there too.
+    if (release && takeOne(question->pressedHere(), key->key())) return false;
+    if (question->answered() || !question->answers(time)) return hold(key);
+    if (event->type() == QEvent::KeyPress) question->pressedHere().push_back(key->key());
+    return false;
+  }
+  // Behind the keys held, or given to a window that has closed; but the press of a key whose shortcut check
+  // went to the window while it was open (and closed it: Enter in a drop-down list) goes where it was sent.
+  const bool checked = event->type() == QEvent::KeyPress && lastChecked() == std::pair(key->key(), time);
+  if (!held.empty() || (!window->isVisible() && !checked)) return hold(key);
+  if (event->type() == QEvent::ShortcutOverride) lastChecked() = {key->key(), time};
+  if (event->type() == QEvent::KeyPress) held.passed(key->key());
+  return false;
+}
+
+DeliveringKey::DeliveringKey(const QObject* receiver, const QEvent* event)
+    : key_(receiver->isWidgetType() && isKey(event)) {
+  if (key_) deliveringKeys().push_back(loopLevel());
+}
+
+DeliveringKey::~DeliveringKey() {
+  if (key_) deliveringKeys().pop_back();
+}
+
+void keysNowGoTo(QWidget* to) {
+  if (x11Watch() && to) x11Watch()->focus(to->window()->windowHandle());
+}
+
 TypeAheadGuard::TypeAheadGuard(QWidget* question)
     : question_(question), last_(lastKeyTime()), typing_(lastKeyTime() != 0) {
   guards().push_back(this);
-  qApp->installEventFilter(this);
   ShownClock::current().whenShown(question, [self = QPointer<TypeAheadGuard>(this)](quint64 time) {
     if (!self) return;
     self->shown_ = true;
@@ -192,8 +462,8 @@ TypeAheadGuard::TypeAheadGuard(QWidget* question)
 }
 
 TypeAheadGuard::~TypeAheadGuard() {
-  qApp->removeEventFilter(this);
   std::erase(guards(), this);
+  HeldKeys::instance().settle();
 }
 
 // A pause ends the run only after the question has shown: keys typed after a pause but before it showed
@@ -214,14 +484,10 @@ bool TypeAheadGuard::answers(quint64 time) const {
   return afterShown(time) && !typing_ && (answerFrom_ == 0 || since(time, answerFrom_) >= 0);
 }
 
-// Only keys aimed at the question are dropped; the run of typing is followed wherever its keys go.
-bool TypeAheadGuard::eventFilter(QObject* watched, QEvent* event) {
-  if (!isKey(event)) return false;
-  const quint64 time = static_cast<const QKeyEvent*>(event)->timestamp();
-  const auto* widget = qobject_cast<const QWidget*>(watched);
-  if (time == 0 || !widget || widget->window() != question_ || answers(time)) return false;
-  event->accept();
-  return true;
+bool TypeAheadGuard::answered() const {
+  if (!question_ || !question_->isVisible()) return true;
+  const auto buttons = question_->findChildren<QAbstractButton*>();
+  return std::any_of(buttons.begin(), buttons.end(), [](const QAbstractButton* b) { return b->isDown(); });
 }
 
 }  // namespace rt

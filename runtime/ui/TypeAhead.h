@@ -1,28 +1,31 @@
 #pragma once
-// Keys typed ahead of a question. A message that asks something may come up while the user is still typing
-// (a check run as the user tabs out of an entry): the letters that follow would answer it unseen ("n" of
-// "Evening" for No, the space of "Half Typed" for the default Yes). A question takes only keys the user
-// typed after it came up:
+// Keys typed around a question. A message that asks something may come up while the user is still typing
+// (a check run as the user tabs out of an entry), and the user may type on at once after answering it. What
+// the user types is never lost, and never answers a question the user has not seen:
 // - a key typed before the question could be seen (by the window system's time, the time the keys carry)
-//   is dropped, however long before it the previous key was typed;
-// - a key that goes on the run of typing the question interrupted (less than a pause after the key before
-//   it) is dropped, and so is every key of that run; the first key after a pause answers. The run counts
-//   every key the user typed, also those the window system gave to a window the question blocks, which
-//   never reach a control.
+//   does not answer it, however long before it the previous key was typed; nor does a key that goes on the
+//   run of typing the question interrupted (less than a pause after the key before it), nor any key of that
+//   run; the first key after a pause answers. The run counts every key the user typed, also those the window
+//   system gave to a window the question blocks;
+// - the keys that do not answer it are held, and once it is answered and what the answer set off has been
+//   handled, they go, in the order typed, to the control that then has the keys (see keysWindow);
+// - keys typed once the answer was given go after them to the same place: also those the window system still
+//   delivers to the closing question, or to a window the toolkit would keep them from (blocked, or gone).
 #include <QObject>
 #include <QPointer>
 #include <QtGlobal>
 #include <functional>
+#include <vector>
 
 class QEvent;
 class QWidget;
 
 namespace rt {
 
-// Notes a key the user typed (the application calls it for each event; a key sent by the program itself
-// carries no time and tells nothing of the user's typing).
-void noteKeyTime(const QEvent* event);
-// Notes a key by the time the window system gave it; a key held down repeats without ending a run.
+// Notes a key the user typed, by the time the window system gave it (a key held down repeats without ending
+// a run; a key sent by the program itself carries no time and tells nothing of the user's typing). The
+// window system's watch calls it for each key as the server sends it, and the application for each key it
+// delivers.
 void noteKeyTime(quint64 time, bool autoRepeat = false);
 
 // When a window could first be seen, in the clock of the keys' times.
@@ -38,9 +41,32 @@ class ShownClock {
   static void use(ShownClock* clock);
 };
 
-// Watches the window system for the keys the toolkit drops (typed into a window a modal window blocks) and
-// for the moment a window shows; the application starts it once.
+// Watches the window system for the keys the toolkit would drop (typed into a window a modal window blocks,
+// or into a window that has gone) and hands them to the window that has the keys, and for the moment a
+// window shows; the application starts it once.
 void watchWindowSystemKeys();
+
+// The application hands every event to this before it is delivered: true when it was a key the user typed
+// that is held (to go on later, or dropped when it is part of a key held).
+bool holdTypedKey(QObject* receiver, QEvent* event);
+
+// Made by the application around the delivery of each event: a key the toolkit hands from one control to
+// another while it delivers it to a control is that key still, not one typed again.
+class DeliveringKey {
+ public:
+  DeliveringKey(const QObject* receiver, const QEvent* event);
+  ~DeliveringKey();
+  DeliveringKey(const DeliveringKey&) = delete;
+  DeliveringKey& operator=(const DeliveringKey&) = delete;
+
+ private:
+  bool key_;
+};
+
+// A modal window closes: the keys typed from now on go to the window of `to`, where it gives them back, and
+// not to whichever window the window system would give them meanwhile, or to none (the window system's input
+// focus goes there before the closing window hides).
+void keysNowGoTo(QWidget* to);
 
 // Guards a question's window for as long as it lives.
 class TypeAheadGuard : public QObject {
@@ -51,22 +77,27 @@ class TypeAheadGuard : public QObject {
   explicit TypeAheadGuard(QWidget* question);
   ~TypeAheadGuard() override;
 
+  QWidget* question() const { return question_; }
   // A key typed at that time, wherever it went.
   void typed(quint64 time, bool autoRepeat);
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  // Whether a key typed at that time may answer the question.
+  bool answers(quint64 time) const;
+  // Whether the question was answered: one of its buttons is down (a letter pressed it, and it is being
+  // clicked) or it has closed; the keys typed from then on belong to what follows.
+  bool answered() const;
+  // The keys pressed into the question: their release goes there too.
+  std::vector<int>& pressedHere() { return pressedHere_; }
 
  private:
   bool afterShown(quint64 time) const;
-  bool answers(quint64 time) const;
 
-  QWidget* question_;
+  QPointer<QWidget> question_;
   quint64 last_;             // the time of the last key of the run
   bool typing_;              // the run goes on
   quint64 answerFrom_ = 0;   // the first key after the run
   bool shown_ = false;
   quint64 shownAt_ = 0;      // when it showed; 0 when the window system does not tell
+  std::vector<int> pressedHere_;
 };
 
 }  // namespace rt

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "runtime/ui/Help.h"
+#include "runtime/ui/TypeAhead.h"
 
 namespace rt {
 namespace {
@@ -36,23 +37,48 @@ QPointer<QMdiArea>& frameArea() {
   return area;
 }
 
-// Raises a window whenever another one is activated.
-class RaiseWith : public QObject {
+// A form called from a list in the frame, and the lists it holds there (their frames in the area stay
+// enabled: the area can still bring one forward and make it the active list, named in the frame's title and
+// ticked in its Window menu). The form stays above the frame as the frame comes forward or goes to another
+// of its lists. A held list that is the active one keeps the keys in its frame in the area: the frame would
+// otherwise give them, as it is activated (a click on its menu bar), to the first control of another list,
+// which would then come forward.
+class HeldInFrame : public QObject {
  public:
-  RaiseWith(QWidget* other, QWidget* window) : other_(other), window_(window) {}
+  HeldInFrame(QWidget* form, QMdiArea* area, std::vector<QMdiSubWindow*> held) : form_(form), area_(area) {
+    for (QMdiSubWindow* sub : held) held_.emplace_back(sub);
+    area->window()->installEventFilter(this);
+    connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+      if (!sub) return;
+      // After the area has given the keys to what it could: nothing, in a held list.
+      QTimer::singleShot(0, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
+        if (sub && sub == area_->activeSubWindow()) keepKeys(sub);
+        raiseForm();
+      });
+    });
+    keepKeys(area->activeSubWindow());
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == other_ && event->type() == QEvent::WindowActivate)
-      QTimer::singleShot(0, window_, [w = window_] {
-        if (w && w->isVisible()) w->raise();
-      });
+    if (watched == area_->window() && event->type() == QEvent::WindowActivate)
+      QTimer::singleShot(0, this, [this] { raiseForm(); });
     return false;
   }
 
  private:
-  QPointer<QWidget> other_;
-  QPointer<QWidget> window_;
+  void keepKeys(QMdiSubWindow* sub) {
+    if (!sub || std::find(held_.begin(), held_.end(), sub) == held_.end()) return;
+    const QWidget* focus = area_->window()->focusWidget();
+    if (!focus || !focus->isEnabled() || sub->isAncestorOf(focus)) sub->setFocus(Qt::OtherFocusReason);
+  }
+  void raiseForm() {
+    if (form_ && form_->isVisible()) form_->raise();
+  }
+
+  QPointer<QWidget> form_;
+  QPointer<QMdiArea> area_;
+  std::vector<QPointer<QMdiSubWindow>> held_;
 };
 
 const char* const kFollowsFrame = "rtFollowsFrame";
@@ -145,7 +171,29 @@ std::optional<KeysReturn> keysNow(const QWidget* opening) {
     QWidget* focus = QApplication::focusWidget();
     return KeysReturn(holderOf(focus && active->isAncestorOf(focus) ? focus : active));
   }
+  // In that window, the control the program gave them to since, if it did.
+  if (const std::optional<KeysReturn>& back = givenBack(); back && back->window() && back->window()->focusWidget())
+    return KeysReturn(back->window());
   return givenBack();
+}
+
+// A modal window open, and where the keys go back to when it closes.
+struct OpenModal {
+  QPointer<QWidget> modal;
+  std::optional<KeysReturn> back;
+};
+
+std::vector<OpenModal>& openModals() {
+  static std::vector<OpenModal> open;
+  return open;
+}
+
+// Notes where the keys are as a modal window opens, once (its showing notes it otherwise).
+void noteOpening(QWidget* modal) {
+  std::vector<OpenModal>& open = openModals();
+  std::erase_if(open, [](const OpenModal& o) { return !o.modal; });
+  if (std::none_of(open.begin(), open.end(), [modal](const OpenModal& o) { return o.modal == modal; }))
+    open.push_back({modal, keysNow(modal)});
 }
 
 }  // namespace
@@ -311,51 +359,53 @@ int Window::run(Invocation how) {
   const bool holdCaller = modalToCaller_ && !opener;
   if (!opener) opener = keysWindow();
   setWindowModality(holdCaller ? Qt::WindowModal : Qt::ApplicationModal);
-  std::vector<QPointer<QWidget>> held;
+  // The windows held, and what carries each one's place and close box (its frame in the area, or itself).
+  std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>> held;
+  std::vector<QMdiSubWindow*> heldInFrame;
   RefuseClose refuseClose;
   std::optional<KeysReturn> keysBack;
   if (holdCaller) {
+    // The keys it gives back as it closes are those its caller has now, before it is held.
+    noteOpening(this);
     const QWidget* focus = QApplication::focusWidget();
     for (QWidget* w : QApplication::allWidgets())
       if (auto* caller = qobject_cast<Window*>(w);
           caller && caller != this && caller->isVisible() && Thread::owner(caller) == thread_) {
+        if (!caller->isEnabled()) continue;
         QWidget* outer = outerWindow(caller);
-        if (!outer->isEnabled()) continue;
         // The caller is the one with the keys, or inside the frame the active list.
         auto* sub = qobject_cast<QMdiSubWindow*>(outer);
         if (caller->isAncestorOf(focus) || (!keysBack && sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub))
           keysBack.emplace(caller);
-        outer->setEnabled(false);
+        caller->setEnabled(false);
         outer->installEventFilter(&refuseClose);
-        held.emplace_back(outer);
+        held.emplace_back(caller, outer);
+        if (sub && sub->mdiArea()) heldInFrame.push_back(sub);
       }
-    if (!held.empty()) opener = held.front();
+    if (!held.empty()) opener = held.front().second;
   }
   // The window belongs to the one it was opened from: the window manager keeps it above that one (a click
   // on the caller's frame does not bury it), and what it opens in turn goes above it, never behind it.
   // Held inside the frame, its caller has no window of its own: made the frame's, it would hold the frame and
-  // every list in it, the lists songs are dragged from. It is kept above the frame as the frame comes forward.
-  const bool insideFrame = holdCaller && qobject_cast<QMdiSubWindow*>(opener);
+  // every list in it, the lists songs are dragged from.
+  const bool insideFrame = holdCaller && !heldInFrame.empty();
   if (opener && !insideFrame && opener->window() != this && opener->window()->windowHandle()) {
     winId();
     windowHandle()->setTransientParent(opener->window()->windowHandle());
   }
-  std::unique_ptr<QObject> keepAbove;
-  if (insideFrame) {
-    keepAbove = std::make_unique<RaiseWith>(opener->window(), this);
-    opener->window()->installEventFilter(keepAbove.get());
-  }
+  std::unique_ptr<HeldInFrame> heldThere;
+  if (insideFrame) heldThere = std::make_unique<HeldInFrame>(this, heldInFrame.front()->mdiArea(), heldInFrame);
   placed();
   fitScreen(this);
   // A window can close while it opens (its first show may wait on a disc and take a click on Cancel);
   // its event loop would then wait for a window no one can see.
   show();
   if (isVisible()) exec();
-  for (const QPointer<QWidget>& w : held)
-    if (w) {
-      w->removeEventFilter(&refuseClose);
-      w->setEnabled(true);
-    }
+  heldThere.reset();
+  for (const auto& [w, outer] : held) {
+    if (outer) outer->removeEventFilter(&refuseClose);
+    if (w) w->setEnabled(true);
+  }
   // The keys go back to the list that called, not to the one the frame picked meanwhile.
   if (keysBack) keysBack->giveBack();
   return response() ? response() : int(ResponseCancelled);
@@ -642,17 +692,6 @@ KeysReturn::KeysReturn(QWidget* window) : window_(window), control_(window ? win
 
 namespace {
 
-// A modal window open, and where the keys go back to when it closes.
-struct OpenModal {
-  QPointer<QWidget> modal;
-  std::optional<KeysReturn> back;
-};
-
-std::vector<OpenModal>& openModals() {
-  static std::vector<OpenModal> open;
-  return open;
-}
-
 bool isModalWindow(const QObject* object) {
   if (!object->isWidgetType()) return false;
   const auto* w = static_cast<const QWidget*>(object);
@@ -683,8 +722,7 @@ void followModalWindows(QObject* receiver, const QEvent* event) {
   std::erase_if(open, [](const OpenModal& o) { return !o.modal; });
   const auto it = std::find_if(open.begin(), open.end(), [modal](const OpenModal& o) { return o.modal == modal; });
   if (event->type() == QEvent::Show) {
-    if (it != open.end()) return;
-    open.push_back({modal, keysNow(modal)});
+    noteOpening(modal);
     return;
   }
   if (it == open.end()) return;
@@ -693,6 +731,14 @@ void followModalWindows(QObject* receiver, const QEvent* event) {
   if (!back) return;
   givenBack() = back;
   back->giveBack();
+  if (back->window()) keysNowGoTo(back->window());
+}
+
+void modalWindowClosing(QWidget* window) {
+  if (!window->isVisible() || !isModalWindow(window)) return;
+  const std::vector<OpenModal>& open = openModals();
+  const auto it = std::find_if(open.begin(), open.end(), [window](const OpenModal& o) { return o.modal == window; });
+  if (it != open.end() && it->back && it->back->window()) keysNowGoTo(it->back->window());
 }
 
 void KeysReturn::giveBack(bool activate) const {

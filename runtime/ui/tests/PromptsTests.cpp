@@ -244,79 +244,56 @@ TEST(Thread, PerThreadDataIsSeparateAndScopesNest) {
 namespace {
 
 // Keys as the window system gives them: each with the time it was typed, to the focus window's focused
-// control at the moment it is delivered (the question, once it is up).
+// control at the moment it is delivered (the question, once it is up), or to the window named.
 struct Typist {
   quint64 time = 100000;
   static QWidget* focused() {
     if (QWidget* modal = QApplication::activeModalWidget()) return modal->focusWidget() ? modal->focusWidget() : modal;
     return QApplication::focusWidget();
   }
-  void press(int key, const QString& text, quint64 after) {
+  void press(int key, const QString& text, quint64 after, Qt::KeyboardModifiers modifiers = {}, QWidget* to = nullptr) {
     time += after;
     for (QEvent::Type type : {QEvent::ShortcutOverride, QEvent::KeyPress, QEvent::KeyRelease}) {
-      QKeyEvent e(type, key, Qt::NoModifier, text);
+      QKeyEvent e(type, key, modifiers, text);
       e.setTimestamp(time);
-      if (QWidget* to = focused()) QApplication::sendEvent(to, &e);
+      QWidget* receiver = to ? (to->focusWidget() ? to->focusWidget() : to) : focused();
+      if (receiver) QApplication::sendEvent(receiver, &e);
     }
   }
-  void type(const QString& text, quint64 gap = 60) {
-    for (const QChar c : text)
-      press(c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c == QLatin1Char('\r') ? Qt::Key_Return : Qt::Key_Space,
-            c, gap);
+  static int keyOf(QChar c) {
+    if (c.isLetter()) return Qt::Key_A + (c.toUpper().unicode() - 'A');
+    return c == QLatin1Char('\r') ? Qt::Key_Return : c == QLatin1Char('\t') ? Qt::Key_Tab : Qt::Key_Space;
+  }
+  void type(const QString& text, quint64 gap = 60, QWidget* to = nullptr) {
+    for (const QChar c : text) press(keyOf(c), c == QLatin1Char('\t') ? QString() : QString(c), gap, {}, to);
   }
 };
 
-// An artist entry whose leaving asks whether to add the artist (No brings the keys back to it), and the
-// album entry Tab leads to.
+// An artist entry whose leaving asks whether to add the artist (No brings the keys back to it a moment later,
+// as the album form does), the album entry Tab leads to, and a button of the form's own.
 struct ArtistForm {
-  ArtistForm() : artist(new QLineEdit(&form)), album(new QLineEdit(&form)) {
+  ArtistForm() : artist(new QLineEdit(&form)), album(new QLineEdit(&form)), browse(new QPushButton("&Browse", &form)) {
     artist->move(10, 10);
     album->move(10, 40);
-    form.resize(300, 100);
+    browse->move(10, 70);
+    form.resize(300, 110);
     form.show();
     form.activateWindow();
     QObject::connect(artist, &QLineEdit::editingFinished, &form, [this] {
       if (answer) return;
       answer = rt::messageBox("Artist not found", "Add it to the list?", rt::Icon::Question,
                               rt::ButtonYes | rt::ButtonNo, rt::ButtonYes);
-      if (answer == rt::ButtonNo) artist->setFocus();
+      if (answer == rt::ButtonNo) QMetaObject::invokeMethod(artist, [this] { artist->setFocus(); }, Qt::QueuedConnection);
     });
+    QObject::connect(browse, &QPushButton::clicked, &form, [this] { ++browsed; });
   }
   QWidget form;
   QLineEdit* artist;
   QLineEdit* album;
+  QPushButton* browse;
   int answer = 0;
+  int browsed = 0;
 };
-
-}  // namespace
-
-// "Yon Trio", Tab, "Evening Tide" typed in one run while leaving the artist asks whether to add it: the
-// letters typed ahead neither answer the question ("n" is No) nor land in the entry left; the key the user
-// presses after a pause answers it.
-TEST(Prompts, AQuestionIsAnsweredOnlyByKeysTypedAfterItCameUp) {
-  auto previous = rt::installPrompts(std::make_unique<rt::QtPrompts>());
-  ArtistForm f;
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&f.form));
-  Typist typist;
-  f.artist->setFocus();
-  typist.type("Yon Trio");
-  // What is typed on after Tab waited in the window system's queue while the question came up, and now
-  // reaches the question.
-  rt::test::onNextModal([&](QDialog* question) {
-    typist.type("Evening Tide");
-    typist.press(Qt::Key_Return, "\r", 80);
-    EXPECT_TRUE(question->isVisible()) << "the question still waits";
-    typist.press(Qt::Key_Y, "y", 1500);
-  });
-  typist.press(Qt::Key_Tab, "\t", 60);
-  EXPECT_EQ(f.answer, rt::ButtonYes);
-  EXPECT_EQ(f.artist->text(), "Yon Trio");
-  EXPECT_TRUE(f.album->text().isEmpty()) << qPrintable(f.album->text());
-  EXPECT_FALSE(QApplication::activeModalWidget());
-  rt::installPrompts(std::move(previous));
-}
-
-namespace {
 
 // The window system's word of when a window shows, given by the test: a slow machine puts the question on
 // the screen a good while after the program asked for it.
@@ -332,58 +309,159 @@ struct SlowScreen : rt::ShownClock {
 
 }  // namespace
 
+// "Yon Trio", Tab, "Evening Tide" typed in one run while leaving the artist asks whether to add it: the
+// letters typed ahead neither answer the question ("n" is No) nor go back to the entry left; the key the
+// user presses after a pause answers it, and then they go where the keys went, the album entry.
+TEST(Prompts, AQuestionIsAnsweredOnlyByKeysTypedAfterItCameUp) {
+  auto previous = rt::installPrompts(std::make_unique<rt::QtPrompts>());
+  ArtistForm f;
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f.form));
+  Typist typist;
+  f.artist->setFocus();
+  typist.type("Yon Trio");
+  // What is typed on after Tab waited in the window system's queue while the question came up, and now
+  // reaches the question.
+  rt::test::onNextModal([&](QDialog* question) {
+    typist.type("Evening Tide");
+    typist.press(Qt::Key_Return, "\r", 80);
+    EXPECT_TRUE(question->isVisible()) << "the question still waits";
+    typist.press(Qt::Key_Y, "y", 1500);
+  });
+  typist.press(Qt::Key_Tab, "", 60);
+  EXPECT_EQ(f.answer, rt::ButtonYes);
+  EXPECT_TRUE(rt::test::waitUntil([&] { return f.album->text() == "Evening Tide"; })) << qPrintable(f.album->text());
+  EXPECT_EQ(f.artist->text(), "Yon Trio");
+  EXPECT_FALSE(QApplication::activeModalWidget());
+  rt::installPrompts(std::move(previous));
+}
+
 // "Miles Davis", Tab and more keys, typed before the artist's question shows and delivered to it once it is
-// up (they waited in the window system's queue): at any speed, whichever key (the space and Enter for the
-// default Yes, "y" for Yes), none answers it, nor lands in the album; nor do the keys of a run of typing
-// that goes on past the moment it shows, including keys the window system gave to the form the question
-// blocks, which never reach a control. The first key after a pause, once it shows, answers it.
+// up (they waited in the window system's queue, or went to the form the question blocks and were sent on to
+// it): at any speed, whichever key (the space and Enter for the default Yes, "y" for Yes), none answers it;
+// nor do the keys of a run of typing that goes on past the moment it shows. The first key after a pause,
+// once it shows, answers it (No, which brings the keys back to the artist), and the keys held go there.
 TEST(Prompts, KeysTypedBeforeAQuestionShowsNeverAnswerIt) {
   auto previous = rt::installPrompts(std::make_unique<rt::QtPrompts>());
   const struct {
     const char* what;
     QString ahead;           // typed before the question shows, delivered to it once it is up
     quint64 gap;             // between two of those keys
-    bool toTheBlockedForm;   // they went to the form (the window system reports them; they reach no control)
+    bool toTheBlockedForm;   // they went to the form first (the window system reports them as typed)
     QString after;           // typed on after it shows, without a pause
+    QString artist;          // what the artist entry holds in the end
   } cases[] = {
-      {"fast, the space of \"Half Typed\"", QStringLiteral("Half Typed"), 30, false, {}},
-      {"slowly, ending with Enter", QStringLiteral("Half\r"), 900, false, {}},
-      {"slowly, ending with the letter of Yes", QStringLiteral("Half y"), 900, false, {}},
-      {"typing on past its showing", QStringLiteral("Half"), 30, false, QStringLiteral(" Typed")},
+      {"fast, the space of \"Half Typed\"", QStringLiteral("Half Typed"), 30, false, {}, "Miles DavisHalf Typed"},
+      {"slowly, ending with Enter", QStringLiteral("Half\r"), 900, false, {}, "Miles DavisHalf"},
+      {"slowly, ending with the letter of Yes", QStringLiteral("Half y"), 900, false, {}, "Miles DavisHalf y"},
+      {"typing on past its showing", QStringLiteral("Half"), 30, false, QStringLiteral(" Typed"), "Miles DavisHalf Typed"},
       {"into the blocked form after a pause, then on past its showing", QStringLiteral("Half"), 30, true,
-       QStringLiteral(" Typed")},
+       QStringLiteral(" Typed"), "Miles DavisHalf Typed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     SlowScreen screen;
     ArtistForm f;
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f.form));
-          Typist typist;
+    Typist typist;
     f.artist->setFocus();
     typist.type("Miles Davis", 30);
     rt::test::onNextModal([&](QDialog* question) {
       // A pause after Tab: the keys that follow start a run of their own before the question shows.
       quint64 at = typist.time + 700;
-      for (const QChar key : c.ahead) {
-        if (c.toTheBlockedForm) {
-          rt::noteKeyTime(at);
-        } else {
-          typist.time = at - c.gap;
-          typist.type(QString(key), c.gap);
-        }
+      for ([[maybe_unused]] const QChar key : c.ahead) {
+        if (c.toTheBlockedForm) rt::noteKeyTime(at);
         at += c.gap;
+      }
+      if (!c.toTheBlockedForm) {
+        typist.time += 700 - c.gap;
+        typist.type(c.ahead, c.gap);
       }
       typist.time = at - c.gap;
       screen.show(typist.time + 10);
+      // Sent on by the window system's watch once the question is on the screen, as they were typed.
+      if (c.toTheBlockedForm) {
+        typist.time -= c.gap * quint64(c.ahead.size());
+        typist.type(c.ahead, c.gap);
+      }
       typist.type(c.after, 30);
       EXPECT_TRUE(question->isVisible()) << "the question still waits";
       typist.press(Qt::Key_N, "n", 1500);
     });
-    typist.press(Qt::Key_Tab, "\t", 30);
+    typist.press(Qt::Key_Tab, "", 30);
     EXPECT_EQ(f.answer, rt::ButtonNo) << "answered by the key typed after a pause";
-    EXPECT_EQ(f.artist->text(), "Miles Davis");
+    EXPECT_TRUE(rt::test::waitUntil([&] { return f.artist->text() == c.artist; })) << qPrintable(f.artist->text());
     EXPECT_TRUE(f.album->text().isEmpty()) << qPrintable(f.album->text());
     EXPECT_FALSE(QApplication::activeModalWidget());
   }
+  rt::installPrompts(std::move(previous));
+}
+
+// At 0, 30, 60 and 120 ms a key, answered by a letter (its button is clicked a moment later), by Enter or
+// by the space bar: no letter is lost, and all go, in the order typed, where the answer puts the keys (the
+// album after Yes, back to the artist after No). "Kind of" is typed before the question shows and " Blue"
+// on past it; " Quintet" right after the answer, while the question closes; " Live" once it has closed, to
+// the form, before what was held has gone there.
+TEST(Prompts, NoKeyTypedAroundAQuestionIsLostAndAllGoInTheirOrderWhereTheAnswerPutsTheKeys) {
+  auto previous = rt::installPrompts(std::make_unique<rt::QtPrompts>());
+  const struct {
+    const char* what;
+    int key;
+    const char* text;
+    int answer;
+  } answers[] = {
+      {"y", Qt::Key_Y, "y", rt::ButtonYes},
+      {"Enter", Qt::Key_Return, "\r", rt::ButtonYes},
+      {"space", Qt::Key_Space, " ", rt::ButtonYes},
+      {"n", Qt::Key_N, "n", rt::ButtonNo},
+  };
+  for (const quint64 gap : {0, 30, 60, 120}) {
+    for (const auto& a : answers) {
+      SCOPED_TRACE(std::to_string(gap) + " ms a key, answered by " + a.what);
+      SlowScreen screen;
+      ArtistForm f;
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&f.form));
+      Typist typist;
+      f.artist->setFocus();
+      typist.type("Miles Davis", gap);
+      rt::test::onNextModal([&](QDialog* question) {
+        typist.type("Kind of", gap);
+        screen.show(typist.time + 1);
+        typist.type(" Blue", gap);
+        EXPECT_TRUE(question->isVisible()) << "the question still waits";
+        typist.press(a.key, a.text, 1500);
+        typist.type(" Quintet", gap);
+      });
+      typist.press(Qt::Key_Tab, "", gap);
+      typist.type(" Live", gap, &f.form);
+      EXPECT_EQ(f.answer, a.answer);
+      QLineEdit* to = a.answer == rt::ButtonYes ? f.album : f.artist;
+      const QString expected = (to == f.artist ? QStringLiteral("Miles Davis") : QString()) +
+                               QStringLiteral("Kind of Blue Quintet Live");
+      EXPECT_TRUE(rt::test::waitUntil([&] { return to->text() == expected; })) << qPrintable(to->text());
+      EXPECT_TRUE((to == f.artist ? f.album : f.artist)->text() == (to == f.artist ? "" : "Miles Davis"));
+      EXPECT_EQ(QApplication::focusWidget(), to);
+    }
+  }
+  rt::installPrompts(std::move(previous));
+}
+
+// A key held acts, once the question is answered, as the user's key would have: an Alt+letter typed ahead
+// presses the form's button of that letter (through the form's shortcuts), and never a button of the question.
+TEST(Prompts, AHeldKeyActsAfterTheAnswerAsTheUsersKeyWould) {
+  auto previous = rt::installPrompts(std::make_unique<rt::QtPrompts>());
+  ArtistForm f;
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f.form));
+  Typist typist;
+  f.artist->setFocus();
+  typist.type("Yon Trio");
+  rt::test::onNextModal([&](QDialog*) {
+    typist.press(Qt::Key_N, "", 30, Qt::AltModifier);
+    typist.press(Qt::Key_B, "", 30, Qt::AltModifier);
+    typist.press(Qt::Key_Y, "y", 1500);
+  });
+  typist.press(Qt::Key_Tab, "", 60);
+  EXPECT_EQ(f.answer, rt::ButtonYes) << "Alt+N did not answer No";
+  EXPECT_TRUE(rt::test::waitUntil([&] { return f.browsed == 1; })) << "Alt+B pressed the form's Browse";
+  EXPECT_TRUE(f.album->text().isEmpty());
   rt::installPrompts(std::move(previous));
 }

@@ -361,7 +361,7 @@ TEST(Window, CalledModalToACallerInTheFrameItLeavesTheOtherListsUsableAndReturns
   rt::test::onNextModal(
       [&](QDialog* form) {
         checked = true;
-        EXPECT_FALSE(listFrame->isEnabled());
+        EXPECT_FALSE(list->isEnabled()) << "the list waits for its form";
         QTest::mouseClick(area.windowHandle(), Qt::LeftButton, {}, songs->mapTo(&area, songs->rect().center()));
         EXPECT_EQ(pressesOnSongs, 1) << "a press on another list reaches it";
         EXPECT_EQ(area.activeSubWindow(), songsFrame) << "the click made that list the active one";
@@ -465,7 +465,7 @@ TEST(Window, WhenItsFormClosesTheCallersOwnControlHasTheKeysWhicheverWindowWasAc
           QObject::connect(form, &QDialog::finished, form, [&] {
             if (c.otherListOnTop) albumsFrame->raise();
             if (c.meanwhile == Meanwhile::FrameActivatedWhileTheCallerIsHeld) {
-              EXPECT_FALSE(listFrame->isEnabled());
+              EXPECT_FALSE(list->isEnabled());
               rt::test::activate(&area);
             } else if (c.meanwhile == Meanwhile::AnotherWindowActivated) {
               elsewhere.show();
@@ -573,4 +573,42 @@ TEST(Window, AStartedWindowClosedWithTheKeysGivesThemBackToWhereTheyWereAsItWasS
   rt::test::press(started, Qt::Key_Escape);
   ASSERT_TRUE(rt::test::waitUntil([&] { return !started; }));
   f.expectKeysInLocator();
+}
+
+// A notice that comes as a list's form has closed (a damaged entry met while it was open), before the window
+// system has activated a window: once it is answered, the keys are back in the control they were in, in the
+// list that called the form, and not in the first control of the frame (another list's, which would come
+// forward as the frame is activated).
+TEST(Window, AfterANoticeThatCameAsAFormClosedTheKeysAreBackInTheListThatCalledIt) {
+  auto previous = rt::installPrompts(std::make_unique<rt::QtPrompts>());
+  rt::test::FrameWithLists f(rt::test::Meanwhile::NoWindowActivated);
+  // The other list has a control of its own, first among the frame's.
+  QWidget* locator = f.frame().findChild<QWidget*>(QStringLiteral("Locator"));
+  for (QWidget* w : QApplication::allWidgets())
+    if (w->objectName() == QLatin1String("Albums")) {
+      auto* change = new QPushButton(QStringLiteral("&Change"), w);
+      change->show();
+      QWidget::setTabOrder(change, locator);
+    }
+  rt::test::onNextModal(
+      [&](QDialog* form) {
+        // The window system activates no window now, until the user clicks on one.
+        f.frame().windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+        rt::test::press(form, Qt::Key_Escape);
+      },
+      QStringLiteral("Form"));
+  rt::test::onNextModal([](QDialog* notice) { rt::test::clickOn(static_cast<QMessageBox*>(notice)->button(QMessageBox::Ok)); });
+  f.enterInLocator([] {
+    {
+      rt::Window form(QStringLiteral("Form"));
+      form.setDesignSize(120, 60);
+      form.setModalToCaller(true);
+      form.run(rt::Invocation::Called);
+    }
+    rt::messageBox(QStringLiteral("Damaged Record"), QStringLiteral("Record 5 is left out."), rt::Icon::Exclamation);
+  });
+  f.frame().windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+  ASSERT_TRUE(rt::test::activate(&f.frame()));
+  f.expectKeysInLocator();
+  rt::installPrompts(std::move(previous));
 }
