@@ -13,7 +13,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -66,11 +65,6 @@ class FieldList : public QTreeWidget {
 };
 }  // namespace
 
-QString FaceName(const QString& family) {
-  static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\]]*\\]$"));
-  return QString(family).remove(foundry);
-}
-
 qint16 FormatStyle(bool bold, bool italic, bool underline) {
   static const qint16 styles[8] = {400, 700, 4096, 4796, 8192, 8892, 12288, 12988};
   return styles[(bold ? 1 : 0) + (italic ? 2 : 0) + (underline ? 4 : 0)];
@@ -91,7 +85,8 @@ bool takesText(int kind) { return kind == KindImage || kind == KindString || kin
 
 ControlFormat FormatOf(const LayoutControl& c) {
   ControlFormat f;
-  f.fontName = c.FONTNAME.left(40).trimmed().isEmpty() ? QStringLiteral("Arial") : c.FONTNAME.left(40);
+  const QString face = rt::fontFamily(c.FONTNAME).left(40);
+  f.fontName = face.trimmed().isEmpty() ? QStringLiteral("Arial") : face;
   f.fontSize = c.FONTSIZE ? c.FONTSIZE : qint16(10);
   f.fontColour = c.FONTCOLOR;
   f.fontStyle = c.FONTSTYLE ? c.FONTSTYLE : qint16(400);
@@ -173,7 +168,7 @@ ControlsAndFieldsWindow::ControlsAndFieldsWindow(QWidget* designerWindow)
   fonts_->setToolTip(T("FontNameListboxTooltip", "Fonts"));
   std::set<QString> faces;
   // A family installed from several foundries is listed once, by its own name ("C059", not "C059 [UKWN]").
-  for (const QString& f : QFontDatabase::families()) faces.insert(FaceName(f).left(31));
+  for (const QString& f : QFontDatabase::families()) faces.insert(rt::fontFamily(f).left(31));
   for (const QString& f : faces) fonts_->addItem(f);
   at(fonts_, 2, 11, 72, 11);
   sizes_ = new QComboBox(this);

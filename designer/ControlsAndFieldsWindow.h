@@ -32,10 +32,9 @@ qint16 FormatStyle(bool bold, bool italic, bool underline);
 // The style a control of style `shown` gets from the three toggles: their code, keeping the control's own
 // weight while bold stays as it was, and its strike-out.
 qint16 ToggledStyle(int shown, bool bold, bool italic, bool underline);
-// The format the window shows for a control: its own values, the defaults where it has none.
+// The format the window shows for a control: its own values (its face as a family name), the defaults where
+// it has none.
 ControlFormat FormatOf(const LayoutControl& control);
-// A font family as the font list shows it: without the foundry a family of several foundries is tagged with.
-QString FaceName(const QString& family);
 // The designer's side of ApplyFormat: the selected control takes the format. False with none selected.
 bool ApplyFormat(LayoutDesigner& designer, const ControlFormat& format);
 

@@ -471,14 +471,6 @@ TEST_F(Session, ASecondStartBringsTheRunningDesignerForward) {
   EXPECT_TRUE(rt::test::waitUntil([] { return ReportDesignerWindow::running() == nullptr; }));
 }
 
-TEST(ControlsAndFields, AFontFamilyIsListedByItsOwnName) {
-  const struct { const char* family; const char* shown; } cases[] = {
-      {"C059 [UKWN]", "C059"}, {"DejaVu Sans [PfEd]", "DejaVu Sans"}, {"Noto Sans", "Noto Sans"},
-      {"Odd [Name] Font", "Odd [Name] Font"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(FaceName(QString::fromLatin1(c.family)), QString::fromLatin1(c.shown)) << c.family;
-}
-
 // Open Design shows the design that is open, however many the type has, and clicks choose what opens.
 TEST_F(Session, OpenDesignStartsAtTheDesignThatIsOpen) {
   for (auto [number, name] : {std::pair{3, "TwoLineThou"}, {5, "TwoLineMM"}, {6, "Wide"}}) {
