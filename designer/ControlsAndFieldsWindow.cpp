@@ -25,12 +25,12 @@
 #include "designer/DesignerTexts.h"
 #include "designer/LayoutDesigner.h"
 #include "designer/RecordTextEntry.h"
-#include "runtime/ini/IniFile.h"
 #include "runtime/report/ReportFont.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/ui/DialogUnits.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/ui/Window.h"
+#include "runtime/ui/WindowPosition.h"
 #include "runtime/values/Picture.h"
 
 namespace bandlay {
@@ -38,6 +38,7 @@ namespace bandlay {
 namespace {
 const QString PositionFile = QStringLiteral(".\\bandset.ini");
 const QString PositionSection = QStringLiteral("PropertiesBox");
+const rt::PositionKeys PlaceKeys{QStringLiteral("WindowXposition"), QStringLiteral("WindowYposition"), false, true};
 constexpr int Width = 107, MinHeight = 123, RolledHeight = 9, ListTop = 70, ListLess = 76;
 QString T(const char* key, const char* text) { return DesignerTextOr(key, text); }
 
@@ -278,12 +279,13 @@ ControlsAndFieldsWindow::ControlsAndFieldsWindow(QWidget* designerWindow)
   connect(more_, &QPushButton::clicked, this, [this] { editText(); });
 
   for (rt::Table* t : {&AllFields, &FonTypes, &R_Types}) UseDesignerTable(*t);
-  const qint64 x = rt::Ini::getNumber(PositionSection, QStringLiteral("WindowXposition"), 1, PositionFile);
-  const qint64 y = rt::Ini::getNumber(PositionSection, QStringLiteral("WindowYposition"), 1, PositionFile);
   rememberedHeight_ = unitsToPixels(MinHeight);
   setFixedWidth(du.toPixelsX(Width));
   resize(du.toPixelsX(Width), rememberedHeight_);
-  move(clearOfMenus(rt::placeOnScreen(this, x, y, width(), height()).topLeft()));
+  // Without a saved place the window opens at 1, 1; either way off the designer's menus.
+  move(rt::placeOnScreen(this, 1, 1, width(), height()).topLeft());
+  rt::keepPosition(this, PositionSection, PositionFile, PlaceKeys);
+  move(clearOfMenus(pos()));
   remembered_ = pos();
   // The designer grows and moves with its paper: the window keeps off its menus wherever it goes.
   if (designer_) designer_->installEventFilter(this);
@@ -322,8 +324,6 @@ void ControlsAndFieldsWindow::release() {
 
 void ControlsAndFieldsWindow::closeEvent(QCloseEvent* e) {
   release();
-  rt::Ini::putNumber(PositionSection, QStringLiteral("WindowXposition"), x(), PositionFile);
-  rt::Ini::putNumber(PositionSection, QStringLiteral("WindowYposition"), y(), PositionFile);
   if (theWindow() == this) theWindow() = nullptr;
   QWidget::closeEvent(e);
 }

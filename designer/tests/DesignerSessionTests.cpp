@@ -29,6 +29,7 @@
 #include "designer/DesignerTables.h"
 #include "designer/tests/DesignerBuilder.h"
 #include "designer/ReportDesignerWindow.h"
+#include "runtime/ini/IniFile.h"
 #include "runtime/report/ReportFont.h"
 #include "runtime/store/WriteTransaction.h"
 #include "runtime/testsupport/Deadline.h"
@@ -857,6 +858,35 @@ TEST_F(Session, TheControlsWindowShowsTheSelectedControlsOwnFormatAndChangesOnly
     }
   }
   EXPECT_TRUE(prompts.done());
+}
+
+// The controls window opens where it was closed, and writes that place back as it closes under the keys of
+// its own in ".\bandset.ini" and nothing else there; without them it opens at 1, 1, off the designer's menus.
+TEST_F(Session, TheControlsWindowReopensWhereItWasClosed) {
+  rt::test::ScriptedPrompts prompts;
+  ReportDesignerWindow w;
+  const QRect screen = w.screen()->availableGeometry();
+  w.move(screen.left() + 20, screen.top() + 20);
+  ASSERT_TRUE(newDesign(w));
+  ControlsAndFieldsWindow* controls = ControlsAndFieldsWindow::running();
+  const QRect menus = QRect(w.findChild<QToolBar*>()->mapToGlobal(QPoint(0, 0)), w.findChild<QToolBar*>()->size());
+  EXPECT_GE(controls->y(), menus.bottom()) << "no place saved: at 1, 1 and below the tool bar";
+  const QPoint left(screen.left() + 500, screen.top() + 400);
+  controls->move(left);
+  rt::test::click(controls, QStringLiteral("Close"));
+  const QString ini = sandbox.path(QStringLiteral("bandset.ini"));
+  EXPECT_EQ(rt::Ini::getNumber(QStringLiteral("PropertiesBox"), QStringLiteral("WindowXposition"), 0, ini), left.x());
+  EXPECT_EQ(rt::Ini::getNumber(QStringLiteral("PropertiesBox"), QStringLiteral("WindowYposition"), 0, ini), left.y());
+  for (const char* other : {"Width", "Height", "Maximize", "XPosit"})
+    EXPECT_FALSE(rt::Ini::contains(QStringLiteral("PropertiesBox"), QString::fromLatin1(other), ini)) << other;
+
+  // A place saved by an earlier run is where it opens.
+  rt::Ini::putNumber(QStringLiteral("PropertiesBox"), QStringLiteral("WindowXposition"), screen.left() + 600, ini);
+  rt::Ini::putNumber(QStringLiteral("PropertiesBox"), QStringLiteral("WindowYposition"), screen.top() + 300, ini);
+  rt::test::trigger(&w, QStringLiteral("ControlsAndFields"));
+  ASSERT_TRUE(ControlsAndFieldsWindow::running());
+  EXPECT_EQ(ControlsAndFieldsWindow::running()->pos(), QPoint(screen.left() + 600, screen.top() + 300));
+  w.session().designer()->DESIGNCHANGED = 0;
 }
 
 // The designer destroyed while the pointer rests on its canvas: the canvas, hidden on the way, tells the
