@@ -382,11 +382,13 @@ void ControlsAndFieldsWindow::showSelection(const LayoutDesigner* d) {
 }
 
 void ControlsAndFieldsWindow::follow(const LayoutDesigner* d) {
-  if (selectionOf(d) != shown_) showSelection(d);
+  const LayoutControl* c = selected(d);
+  if (selectionOf(d) != shown_ || (c && FormatOf(*c) != shownFormat_)) showSelection(d);
 }
 
 void ControlsAndFieldsWindow::display(const LayoutControl* c) {
   format_ = c ? FormatOf(*c) : ControlFormat{QString(), 0, 0, 0, 0, QString()};
+  shownFormat_ = format_;
   rt::report::ReportFont style;
   style.setStyleCode(format_.fontStyle);
   bold_ = c && style.bold, italic_ = c && style.italic, underline_ = c && style.underline;

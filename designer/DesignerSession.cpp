@@ -48,6 +48,9 @@ void DesignerSession::makeDesigner(const DesignChoice& c) {
   designer_.reset();
   open_ = c;
   designer_ = std::make_unique<LayoutDesigner>(*canvas_);
+  designer_->selectionShown = [this] {
+    if (selectionShown) selectionShown();
+  };
   designer_->Init(c.type, DetailBandsOfType(c.type));
 }
 
@@ -57,6 +60,7 @@ void DesignerSession::noDesign() {
   canvas_->setSize(0, 0);
   canvas_->setStatus(StatusPosition, QString());
   canvas_->setStatus(StatusSelection, QString());
+  if (selectionShown) selectionShown();
 }
 
 bool DesignerSession::askToSave() {

@@ -44,6 +44,8 @@ class DesignerSession {
 
   // The window follows: commands re-enabled, caption, status.
   std::function<void()> changed;
+  // What is selected, or how it looks, changed (LayoutDesigner::selectionShown), or the design went.
+  std::function<void()> selectionShown;
 
  private:
   bool askToSave();  // the save question before New and Open; false when the user cancelled

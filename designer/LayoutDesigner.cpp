@@ -216,6 +216,7 @@ void LayoutDesigner::ShowSelection() {
   }
   canvas_->setStatus(StatusSelection, what);
   canvas_->setStatus(StatusPosition, positionText(*g));
+  if (selectionShown) selectionShown();
 }
 
 void LayoutDesigner::ResetState(int flags) {
@@ -311,7 +312,6 @@ int LayoutDesigner::HandleEvent(const CanvasEvent& e) {
       select(hit, b, c);
       ResetState(ResetCursor | ResetInsert | ResetTags | ResetDrag);
       ShowSelection();
-      if (selectionChanged) selectionChanged(hit == SelectControl);
       return 1;
     }
     case CanvasEvent::CtrlLeftPress: {
@@ -505,7 +505,6 @@ void LayoutDesigner::walk(bool forward) {
     }
   }
   ShowSelection();
-  if (selectionChanged) selectionChanged(SELECTEDCTRL == SelectControl);
 }
 
 // --- commands ------------------------------------------------------------------------------------------

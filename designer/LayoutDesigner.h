@@ -141,8 +141,10 @@ class LayoutDesigner {
   DesignCanvas& canvas() const { return *canvas_; }
   bool millimetres() const { return PAPERSCALE == QLatin1String("M"); }
 
-  // Called whenever the selection changed by a click (the controls-and-fields window follows it).
-  std::function<void(bool controlSelected)> selectionChanged;
+  // Told each time the selection is shown (ShowSelection): after every change of what is selected and, as
+  // every change of the design ends in Refresh, after every change of the design, the format of a control
+  // however it was changed. The controls-and-fields window follows the selected control's format from here.
+  std::function<void()> selectionShown;
 
  private:
   void loadRecord(const LayoutRecord& rec, rt::RepeatedMessages& missing);

@@ -92,6 +92,11 @@ ReportDesignerWindow::ReportDesignerWindow() : Window(QStringLiteral("ReportDesi
     view_->setFocus();
   };
   session_.changed = [this] { updateCommands(); };
+  // However the selection or the selected control's format changed (a click, keys, a dialog, a command, the
+  // controls window itself, another design), the controls window shows it.
+  session_.selectionShown = [this] {
+    if (ControlsAndFieldsWindow* w = ControlsAndFieldsWindow::running()) w->follow(session_.designer());
+  };
   DesignerSession::UseTables();
   updateCommands();
   whenPlaced([this] { fitToDocument(); });
@@ -107,6 +112,7 @@ ReportDesignerWindow::~ReportDesignerWindow() {
   delete scroll_;
   view_ = nullptr;
   session_.changed = nullptr;
+  session_.selectionShown = nullptr;
   canvas_.changed = nullptr;
   if (!released_) DesignerSession::ReleaseTables();
 }
@@ -161,11 +167,7 @@ void ReportDesignerWindow::buildMenus() {
 
   QMenu* controls = bar->addMenu(DesignerTextOr("DesignerMenuControls", "&Controls"));
   controls->setObjectName(QStringLiteral("DesignerMenuControls"));
-  // The controls window shows the font and format the dialog gave the control.
-  addCommand(controls, "DesignerItemControlProp", "Control &properties", [this, d] {
-    d()->ControlProperties();
-    tellSelection(d()->IsControlSelected());
-  });
+  addCommand(controls, "DesignerItemControlProp", "Control &properties", [d] { d()->ControlProperties(); });
   addCommand(controls, "DesignerItemInsControl", "&Insert control", [d] { d()->StartInsertControl(); });
   addCommand(controls, "DesignerItemDelControl", "&Delete control", [d] { d()->DeleteControl(); });
   controls->addSeparator();
@@ -302,8 +304,6 @@ void ReportDesignerWindow::updateCommands() {
     step_->setSingleStep(d->millimetres() ? 1 : 40);
     step_->setValue(d->GetStep());
   }
-  // However the selection changed (keys, a deleted control, another design), the controls window shows it.
-  if (ControlsAndFieldsWindow* w = ControlsAndFieldsWindow::running()) w->follow(d);
   status1_->setText(canvas_.status(StatusPosition));
   status2_->setText(canvas_.status(StatusSelection));
   view_->resize(view_->sizeHint());
@@ -354,9 +354,7 @@ int ReportDesignerWindow::canvasEvent(const CanvasEvent& e) {
     const quint8 kind = d->SELECTEDCTRL;
     const qint32 control = d->CURRENTCONTROL;
     taken = d->HandleEvent(e);
-    // A double click edits the control's properties, which the controls window then shows.
-    if ((e.type == CanvasEvent::LeftPress && (d->SELECTEDCTRL != kind || d->CURRENTCONTROL != control)) ||
-        e.type == CanvasEvent::DoubleClick)
+    if (e.type == CanvasEvent::LeftPress && (d->SELECTEDCTRL != kind || d->CURRENTCONTROL != control))
       tellSelection(d->IsControlSelected());
   }
   updateCommands();

@@ -860,6 +860,86 @@ TEST_F(Session, TheControlsWindowShowsTheSelectedControlsOwnFormatAndChangesOnly
   EXPECT_TRUE(prompts.done());
 }
 
+namespace {
+// A design of the Songs type with one field whose font is its own: URW Gothic, 16 points, italic.
+constexpr qint32 kGothicDesign = 11;
+DesignLayout gothicLayout() {
+  DesignLayout d = songsLayout();
+  LayoutControlRecord c = fieldRecord(SlotFirstDetail, "@s20");
+  c.x = 100, c.y = 40, c.width = 1600, c.height = 200;
+  c.fontName = QStringLiteral("URW Gothic"), c.fontStyle = 4096, c.fontSize = 16;
+  d.bands[0].controls.push_back({KindField, c});
+  return d;
+}
+}  // namespace
+
+// The font given in a control's properties shows in the controls window as the properties close, however
+// they were opened, so that the window's next change starts from it: Bold after a new face stores that face
+// with the italic and the bold.
+TEST_F(Session, TheControlsWindowFollowsThePropertiesHoweverTheyWereOpened) {
+  addDesign(kGothicDesign, 1, "Gothic");
+  setSaveOpenDesignDialog([](bool, DesignChoice& c) {
+    c.type = 1, c.typeName = QStringLiteral("Songs"), c.design = kGothicDesign, c.designName = QStringLiteral("Gothic");
+    return true;
+  });
+  rt::test::ScriptedPrompts prompts;
+  ReportDesignerWindow w;
+  w.resize(1000, 700);
+  w.show();
+  DesignCanvasView* view = w.canvasView();
+  QPoint at;
+  const struct Way {
+    const char* how;
+    std::function<void()> open;
+    const char* face;
+  } ways[] = {
+      {"Enter", [&] { rt::test::press(view, Qt::Key_Return); }, "DejaVu Serif"},
+      {"Enter on the keypad", [&] { rt::test::press(view, Qt::Key_Enter, Qt::KeypadModifier); }, "DejaVu Sans"},
+      {"a double click", [&] { rt::test::doubleClickOn(view, at); }, "Liberation Serif"},
+      {"the menu", [&] { rt::test::chooseMenu(&w, {"Controls", "Control properties"}); }, "Liberation Mono"},
+      {"the tool bar", [&] { rt::test::trigger(&w, QStringLiteral("ToolDesignerItemControlProp")); }, "DejaVu Sans Mono"},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.how);
+    ASSERT_TRUE(WriteDesignRecords(Contents, kGothicDesign, MakeRun(gothicLayout())));
+    rt::test::trigger(&w, QStringLiteral("DesignerItemOpenLayout"));
+    LayoutDesigner& d = *w.session().designer();
+    const ControlGeometry& g = *d.band(SlotFirstDetail)->BANDCONTROLS.front()->CTRL;
+    at = view->toWidget(g.WINXPOS + 50, g.WINYPOS + 50).toPoint();
+    rt::test::clickOn(view, at);
+    ASSERT_TRUE(d.IsControlSelected());
+    ControlsAndFieldsWindow* controls = ControlsAndFieldsWindow::running();
+    ASSERT_TRUE(controls);
+    auto face = [controls] { return controls->findChild<QComboBox*>(QStringLiteral("Fonts"))->currentText(); };
+    auto toggled = [controls](const char* name) { return controls->findChild<QToolButton*>(QString::fromLatin1(name))->isChecked(); };
+    EXPECT_EQ(face(), QStringLiteral("URW Gothic"));
+
+    QFont chosen{QString::fromLatin1(way.face)};
+    chosen.setPointSize(16);
+    chosen.setItalic(true);
+    prompts.answerFont(chosen);
+    rt::test::onNextModal([](QDialog* properties) {
+      rt::test::click(properties, QStringLiteral("Font"));
+      rt::test::click(properties, QStringLiteral("OK"));
+    });
+    way.open();
+    EXPECT_EQ(rt::test::pendingModalActions(), 0);
+    EXPECT_EQ(face(), QString::fromLatin1(way.face));
+    EXPECT_EQ(controls->findChild<QComboBox*>(QStringLiteral("Sizes"))->currentText(), QStringLiteral("16"));
+    EXPECT_TRUE(toggled("Italic"));
+    EXPECT_FALSE(toggled("Bold"));
+
+    rt::test::click(controls, QStringLiteral("Bold"));
+    rt::test::trigger(&w, QStringLiteral("DesignerItemSaveLayout"));
+    const std::vector<LayoutControlRecord> stored = storedControls(kGothicDesign);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].fontName.trimmed(), QString::fromLatin1(way.face));
+    EXPECT_EQ(stored[0].fontStyle, 700 + 4096);
+    EXPECT_EQ(stored[0].fontSize, 16);
+  }
+  EXPECT_TRUE(prompts.done());
+}
+
 // The controls window opens where it was closed, and writes that place back as it closes under the keys of
 // its own in ".\bandset.ini" and nothing else there; without them it opens at 1, 1, off the designer's menus.
 TEST_F(Session, TheControlsWindowReopensWhereItWasClosed) {
