@@ -1,6 +1,7 @@
 #include "designer/ReportDesignerWindow.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -416,6 +417,16 @@ void ReportDesignerWindow::about() {
 }
 
 void ReportDesignerWindow::reject() { close(); }
+
+// Escape ends placing a control or a drag on the canvas, and nothing else: the designer is no dialog that
+// Escape dismisses. Exit and the close box close it.
+void ReportDesignerWindow::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) {
+    e->accept();
+    return;
+  }
+  Window::keyPressEvent(e);
+}
 
 void ReportDesignerWindow::closeEvent(QCloseEvent* e) {
   if (!session_.MayClose()) {

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QToolBar>
 #include <QTimer>
 #include <algorithm>
@@ -938,6 +939,70 @@ TEST_F(Session, TheControlsWindowFollowsThePropertiesHoweverTheyWereOpened) {
     EXPECT_EQ(stored[0].fontSize, 16);
   }
   EXPECT_TRUE(prompts.done());
+}
+
+// Escape on the canvas ends placing a control or a drag, and in the designer nothing else: with a control
+// selected, after a change, in the step field or with no design open, the designer stays open and asks
+// nothing.
+TEST_F(Session, EscapeEndsPlacingOrADragAndNeverClosesTheDesigner) {
+  rt::test::ScriptedPrompts prompts;
+  ReportDesignerWindow w;
+  w.resize(1000, 700);
+  w.show();
+  rt::test::press(&w, Qt::Key_Escape);
+  EXPECT_TRUE(w.isVisible()) << "no design";
+  ASSERT_TRUE(newDesign(w));
+  DesignCanvasView* view = w.canvasView();
+  LayoutDesigner& d = *w.session().designer();
+  const QPoint detail = inBand(w.session(), SlotFirstDetail);
+  ControlsAndFieldsWindow::running()->setTool(1);
+  rt::test::clickOn(view, view->toWidget(detail.x() + 20, detail.y()).toPoint());
+  ASSERT_TRUE(d.IsControlSelected());
+  const ControlGeometry& box = *d.selectedControl()->CTRL;
+  const QPoint inside = view->toWidget(box.WINXPOS + box.WINWIDTH / 2, box.WINYPOS + box.WINHEIGHT / 2).toPoint();
+  auto leftMouse = [view](QEvent::Type type, QPoint p) {
+    QMouseEvent e(type, QPointF(p), view->mapToGlobal(QPointF(p)), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
+    QApplication::sendEvent(view, &e);
+  };
+  const int x = box.XPOS;
+  const struct Case {
+    const char* what;
+    std::function<void()> before;
+    QWidget* keys;
+    std::function<void()> after;
+  } cases[] = {
+      {"a control selected", [] {}, view, [&] { EXPECT_TRUE(d.IsControlSelected()); }},
+      {"a control moved", [&] { rt::test::press(view, Qt::Key_Right); }, view,
+       [&] { EXPECT_TRUE(d.IsChanged()); }},
+      {"placing a control", [&] { rt::test::trigger(&w, QStringLiteral("DesignerItemInsControl")); }, view,
+       [&] {
+         EXPECT_EQ(d.ISINSERTING, 0);
+         EXPECT_EQ(d.canvas().cursor(), CanvasCursor::Normal);
+       }},
+      {"a drag", [&] {
+         leftMouse(QEvent::MouseButtonPress, inside);
+         leftMouse(QEvent::MouseMove, inside + QPoint(40, 30));
+         ASSERT_TRUE(d.ISDRAGGING & DragVisible);
+       }, view,
+       [&] {
+         EXPECT_EQ(d.ISDRAGGING, 0);
+         leftMouse(QEvent::MouseButtonRelease, inside + QPoint(40, 30));
+         EXPECT_EQ(d.selectedControl()->CTRL->XPOS, x + d.GetStep()) << "the drag ended where it was";
+       }},
+      {"the step field", [] {}, w.findChild<QSpinBox*>(QStringLiteral("Step")), [] {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.before();
+    c.keys->setFocus();
+    rt::test::press(c.keys, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(ReportDesignerWindow::running(), &w);
+    c.after();
+  }
+  EXPECT_TRUE(prompts.done());
+  d.DESIGNCHANGED = 0;
 }
 
 // The controls window opens where it was closed, and writes that place back as it closes under the keys of
