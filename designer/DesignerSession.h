@@ -49,6 +49,9 @@ class DesignerSession {
 
  private:
   bool askToSave();  // the save question before New and Open; false when the user cancelled
+  // Saves the design as `to`, which then is the design open. A design deleted meanwhile is said so, and
+  // offered Save As; it is open as a design not saved from then on.
+  bool write(const DesignChoice& to);
   void makeDesigner(const DesignChoice& c);
   void noDesign();
   void notify() const { if (changed) changed(); }

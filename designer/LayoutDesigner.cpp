@@ -842,7 +842,7 @@ QString ControlName(int kind, const LayoutControlRecord& r) {
 
 // --- load and save -------------------------------------------------------------------------------------
 
-bool LayoutDesigner::SaveDesign(qint32 designNumber) {
+bool LayoutDesigner::SaveDesign(qint32 designNumber, rt::Table* designs) {
   DesignLayout d;
   d.report.scale = PAPERSCALE;
   d.report.orientation = ORIENTATION;
@@ -861,7 +861,7 @@ bool LayoutDesigner::SaveDesign(qint32 designNumber) {
     d.bands.push_back(std::move(db));
   }
   d.kept = keptRecords;
-  if (!WriteDesignRecords(Contents, designNumber, MakeRun(d))) return false;
+  if (!WriteDesignRecords(Contents, designNumber, MakeRun(d), designs)) return false;
   DESIGNCHANGED = 0;
   return true;
 }

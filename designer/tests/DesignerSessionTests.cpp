@@ -32,6 +32,7 @@
 #include "designer/ReportDesignerWindow.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/report/ReportFont.h"
+#include "runtime/store/Cursor.h"
 #include "runtime/store/WriteTransaction.h"
 #include "runtime/testsupport/Deadline.h"
 #include "runtime/testsupport/FailAfter.h"
@@ -1003,6 +1004,61 @@ TEST_F(Session, EscapeEndsPlacingOrADragAndNeverClosesTheDesigner) {
   }
   EXPECT_TRUE(prompts.done());
   d.DESIGNCHANGED = 0;
+}
+
+// A design that another station deleted while it was open is not saved under its number, where nothing could
+// reach it: the user is told and offered Save As, and the design is one not saved from then on.
+TEST_F(Session, SavingADesignAnotherStationDeletedOffersSaveAs) {
+  for (const bool saveAs : {false, true}) {
+    SCOPED_TRACE(saveAs ? "Save As taken" : "Save As refused");
+    rt::test::ScriptedPrompts prompts;
+    session.New();
+    ASSERT_TRUE(session.SaveAs());
+    const QPoint detail = inBand(SlotFirstDetail);
+    ASSERT_TRUE(session.PlaceTool(1, detail.x(), detail.y()));
+    {
+      // The other station deletes the design as the designer does: its records and its row.
+      rt::Table designs("R_Design", "R_D", R_Design.physicalName() + QStringLiteral("\\!Layouts"), 1,
+                        R_DesignRecord::layout());
+      rt::Table contents("Contents", "R_C", Contents.physicalName() + QStringLiteral("\\!Contents"), 1,
+                         ContentsRecord::layout());
+      ASSERT_TRUE(designs.open() && contents.open()) << rt::errorMessage().toStdString();
+      R_DesignRecord row(designs);
+      row.DesignNumber = 7;
+      ASSERT_TRUE(designs.get(row, R_DesignRecord::DesignNumberKey));
+      ASSERT_TRUE(designs.remove(row));
+      for (ContentsRecord r(contents); ;) {
+        r.DesignNumber = 7, r.SequenceNumber = 0;
+        rt::Cursor c(contents, ContentsRecord::DesignNumberSeq);
+        c.set(r);
+        if (!c.next(r) || r.DesignNumber != 7) break;
+        ASSERT_TRUE(contents.remove(r));
+      }
+    }
+    prompts.answer(saveAs ? rt::ButtonYes : rt::ButtonNo);
+    EXPECT_EQ(session.Save(), saveAs);
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].caption, QStringLiteral("Design Not Saved"));
+    EXPECT_EQ(prompts.shown()[0].text, QStringLiteral("Chart\nThis design does not exist any more: another station "
+                                                      "deleted it.  Do you want to save it as a new design?"));
+    EXPECT_EQ(prompts.shown()[0].defaultButton, rt::ButtonYes);
+    R_DesignRecord row(R_Design);
+    row.DesignNumber = 7;
+    if (saveAs) {
+      EXPECT_EQ(session.state(), DesignerSession::State::StoredDesign);
+      EXPECT_TRUE(R_Design.get(row, R_DesignRecord::DesignNumberKey)) << "saved under the design the dialog made";
+      EXPECT_EQ(stored(7).size(), 1u + 4u + 1u);
+      EXPECT_FALSE(session.designer()->IsChanged());
+    } else {
+      EXPECT_EQ(session.state(), DesignerSession::State::NewDesign);
+      EXPECT_EQ(session.caption(), QStringLiteral("Report Designer (Songs / Not saved)"));
+      EXPECT_TRUE(stored(7).empty()) << "no records under a design that is not there";
+      EXPECT_TRUE(session.designer()->IsChanged());
+    }
+    EXPECT_TRUE(prompts.done());
+    session.designer()->DESIGNCHANGED = 0;
+    if (R_Design.get(row, R_DesignRecord::DesignNumberKey)) ASSERT_TRUE(R_Design.remove(row));
+  }
 }
 
 // The controls window opens where it was closed, and writes that place back as it closes under the keys of
