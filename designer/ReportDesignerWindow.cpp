@@ -6,7 +6,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStyle>
@@ -328,16 +327,12 @@ void ReportDesignerWindow::fitToDocument() {
     resize(width, chrome.height());
     return;
   }
-  const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
   const QSize canvas = view_->sizeHint() + QSize(scroll_->frameWidth() * 2 + 20, scroll_->frameWidth() * 2 + 20);
-  // The window's frame (title bar and borders) is on the screen too.
-  const QSize frame = frameGeometry().size() - size();
-  resize(std::min(std::max(width, canvas.width()), screen.width() - frame.width()),
-         std::min(chrome.height() + canvas.height(), screen.height() - frame.height()));
-  const QRect placed = frameGeometry();
-  const QPoint inside(std::clamp(placed.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - placed.width())),
-                      std::clamp(placed.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - placed.height())));
-  if (inside != placed.topLeft()) move(inside);
+  // The window and its frame (title bar and borders) stay on the screen, also when the window manager has
+  // not framed the window yet: its frame is then guessed, and the place taken again once it is known.
+  const QRect wanted(geometry().topLeft(), QSize(std::max(width, canvas.width()), chrome.height() + canvas.height()));
+  setGeometry(rt::placeOnScreen(this, wanted.x(), wanted.y(), wanted.width(), wanted.height()));
+  rt::keepOnScreenWhenFramed(this, wanted.x(), wanted.y(), wanted.width(), wanted.height());
 }
 
 int ReportDesignerWindow::canvasEvent(const CanvasEvent& e) {

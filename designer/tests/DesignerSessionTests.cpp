@@ -36,6 +36,7 @@
 #include "runtime/store/WriteTransaction.h"
 #include "runtime/testsupport/Deadline.h"
 #include "runtime/testsupport/FailAfter.h"
+#include "runtime/testsupport/LateFrames.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
@@ -602,17 +603,29 @@ TEST_F(Session, AHundredThousandControlsOpenWhileTheWindowKeepsAnswering) {
   }));
 }
 
-// The designer window opened low on the screen keeps its whole frame on the screen once a design sizes it.
+// The designer window keeps its whole frame on the screen once a design sizes it: opened low on the screen
+// and framed already, or framed by the window manager only after the design came, as on a busy machine.
 TEST_F(Session, TheWindowKeepsItsFrameOnTheScreenWhenADesignSizesIt) {
   rt::test::ScriptedPrompts prompts;
-  ReportDesignerWindow w;
-  w.show();
-  w.move(60, 95);
-  rt::test::trigger(&w, QStringLiteral("DesignerItemNewLayout"));
-  const QRect screen = w.screen()->availableGeometry();
-  EXPECT_TRUE(screen.contains(w.frameGeometry()))
-      << w.frameGeometry().y() << "+" << w.frameGeometry().height() << " on a screen " << screen.height() << " high";
-  w.session().designer()->DESIGNCHANGED = 0;
+  // No narrower than the offscreen platform's own frame, which it keeps on the screen by itself.
+  const QMargins frame(2, 20, 2, 5);
+  for (const bool framedFirst : {true, false}) {
+    SCOPED_TRACE(framedFirst ? "framed before the design" : "framed after the design");
+    rt::test::LateFrames windowManager(frame);
+    ReportDesignerWindow w;
+    w.show();
+    const QRect screen = w.screen()->availableGeometry();
+    const QPoint low = screen.topLeft() + QPoint(60, 95);
+    if (framedFirst) windowManager.frame(&w, low);
+    else w.move(low);
+    rt::test::trigger(&w, QStringLiteral("DesignerItemNewLayout"));
+    if (!framedFirst) windowManager.frame(&w, w.geometry().topLeft());
+    const QRect framed = w.geometry().marginsAdded(frame);
+    EXPECT_TRUE(screen.contains(framed)) << framed.x() << "," << framed.y() << " " << framed.width() << "x" << framed.height()
+                                       << " on a screen " << screen.width() << "x" << screen.height();
+    EXPECT_GT(w.height(), screen.height() / 2) << "sized to the paper";
+    w.session().designer()->DESIGNCHANGED = 0;
+  }
 }
 
 // The font a control is given in its properties, by the menu or by a double click on it, shows in the

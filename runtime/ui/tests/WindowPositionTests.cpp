@@ -5,10 +5,10 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
-#include <QSet>
 #include <QWidget>
 
 #include "runtime/ini/IniFile.h"
+#include "runtime/testsupport/LateFrames.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/ui/Window.h"
@@ -327,28 +327,6 @@ TEST(WindowPosition, AToolWindowKeepingOnlyItsPlaceTakesItAtOnceAndWritesItAsItC
   EXPECT_EQ(unsaved->pos(), QPoint(screen.left() + 5, screen.top() + 6));
 }
 
-// A window manager that frames a window a while after it shows, with a frame other than the one the
-// placement guesses, and may put the window at a place of its own choosing meanwhile.
-class LateFrames : public rt::WindowFrames {
- public:
-  explicit LateFrames(QMargins margins) : margins_(margins) { use(this); }
-  ~LateFrames() override { use(nullptr); }
-  QMargins around(const QWidget* window) override { return framed_.contains(window) ? margins_ : QMargins(); }
-
-  void frame(QWidget* window, QPoint place) {
-    framed_.insert(window);
-    window->setGeometry(QRect(place, window->size()));
-    window->update();
-    // The paint that follows the frame, then what that paint set going.
-    QGuiApplication::processEvents();
-    QGuiApplication::sendPostedEvents();
-  }
-
- private:
-  QMargins margins_;
-  QSet<const QWidget*> framed_;
-};
-
 // A program's frame started again and again, each time taking its place from the file and writing it back
 // as it closes: the place neither drifts by the difference between the guessed frame and the real one nor
 // follows where the window manager first put the window; a place that would leave the real frame off an
@@ -376,7 +354,7 @@ TEST(WindowPosition, APlaceKeptAcrossRestartsStaysPutAndOnTheScreenWithItsRealFr
       // The window manager's own place comes first at every other start.
       const bool ownPlaceFirst = start % 2 == 0;
       SCOPED_TRACE(start);
-      LateFrames windowManager(frame);
+      rt::test::LateFrames windowManager(frame);
       // The test's window manager gives the only frame.
       QWidget window(nullptr, Qt::FramelessWindowHint);
       window.resize(300, 200);
