@@ -13,7 +13,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -26,12 +25,12 @@
 #include "designer/DesignerTexts.h"
 #include "designer/LayoutDesigner.h"
 #include "designer/RecordTextEntry.h"
-#include "runtime/ini/IniFile.h"
 #include "runtime/report/ReportFont.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/ui/DialogUnits.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/ui/Window.h"
+#include "runtime/ui/WindowPosition.h"
 #include "runtime/values/Picture.h"
 
 namespace bandlay {
@@ -39,6 +38,7 @@ namespace bandlay {
 namespace {
 const QString PositionFile = QStringLiteral(".\\bandset.ini");
 const QString PositionSection = QStringLiteral("PropertiesBox");
+const rt::PositionKeys PlaceKeys{QStringLiteral("WindowXposition"), QStringLiteral("WindowYposition"), false, true};
 constexpr int Width = 107, MinHeight = 123, RolledHeight = 9, ListTop = 70, ListLess = 76;
 QString T(const char* key, const char* text) { return DesignerTextOr(key, text); }
 
@@ -66,11 +66,6 @@ class FieldList : public QTreeWidget {
 };
 }  // namespace
 
-QString FaceName(const QString& family) {
-  static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\]]*\\]$"));
-  return QString(family).remove(foundry);
-}
-
 qint16 FormatStyle(bool bold, bool italic, bool underline) {
   static const qint16 styles[8] = {400, 700, 4096, 4796, 8192, 8892, 12288, 12988};
   return styles[(bold ? 1 : 0) + (italic ? 2 : 0) + (underline ? 4 : 0)];
@@ -91,7 +86,8 @@ bool takesText(int kind) { return kind == KindImage || kind == KindString || kin
 
 ControlFormat FormatOf(const LayoutControl& c) {
   ControlFormat f;
-  f.fontName = c.FONTNAME.left(40).trimmed().isEmpty() ? QStringLiteral("Arial") : c.FONTNAME.left(40);
+  const QString face = rt::fontFamily(c.FONTNAME).left(40);
+  f.fontName = face.trimmed().isEmpty() ? QStringLiteral("Arial") : face;
   f.fontSize = c.FONTSIZE ? c.FONTSIZE : qint16(10);
   f.fontColour = c.FONTCOLOR;
   f.fontStyle = c.FONTSTYLE ? c.FONTSTYLE : qint16(400);
@@ -173,7 +169,7 @@ ControlsAndFieldsWindow::ControlsAndFieldsWindow(QWidget* designerWindow)
   fonts_->setToolTip(T("FontNameListboxTooltip", "Fonts"));
   std::set<QString> faces;
   // A family installed from several foundries is listed once, by its own name ("C059", not "C059 [UKWN]").
-  for (const QString& f : QFontDatabase::families()) faces.insert(FaceName(f).left(31));
+  for (const QString& f : QFontDatabase::families()) faces.insert(rt::fontFamily(f).left(31));
   for (const QString& f : faces) fonts_->addItem(f);
   at(fonts_, 2, 11, 72, 11);
   sizes_ = new QComboBox(this);
@@ -283,12 +279,13 @@ ControlsAndFieldsWindow::ControlsAndFieldsWindow(QWidget* designerWindow)
   connect(more_, &QPushButton::clicked, this, [this] { editText(); });
 
   for (rt::Table* t : {&AllFields, &FonTypes, &R_Types}) UseDesignerTable(*t);
-  const qint64 x = rt::Ini::getNumber(PositionSection, QStringLiteral("WindowXposition"), 1, PositionFile);
-  const qint64 y = rt::Ini::getNumber(PositionSection, QStringLiteral("WindowYposition"), 1, PositionFile);
   rememberedHeight_ = unitsToPixels(MinHeight);
   setFixedWidth(du.toPixelsX(Width));
   resize(du.toPixelsX(Width), rememberedHeight_);
-  move(clearOfMenus(rt::placeOnScreen(this, x, y, width(), height()).topLeft()));
+  // Without a saved place the window opens at 1, 1; either way off the designer's menus.
+  move(rt::placeOnScreen(this, 1, 1, width(), height()).topLeft());
+  rt::keepPosition(this, PositionSection, PositionFile, PlaceKeys);
+  move(clearOfMenus(pos()));
   remembered_ = pos();
   // The designer grows and moves with its paper: the window keeps off its menus wherever it goes.
   if (designer_) designer_->installEventFilter(this);
@@ -327,8 +324,6 @@ void ControlsAndFieldsWindow::release() {
 
 void ControlsAndFieldsWindow::closeEvent(QCloseEvent* e) {
   release();
-  rt::Ini::putNumber(PositionSection, QStringLiteral("WindowXposition"), x(), PositionFile);
-  rt::Ini::putNumber(PositionSection, QStringLiteral("WindowYposition"), y(), PositionFile);
   if (theWindow() == this) theWindow() = nullptr;
   QWidget::closeEvent(e);
 }
@@ -387,11 +382,13 @@ void ControlsAndFieldsWindow::showSelection(const LayoutDesigner* d) {
 }
 
 void ControlsAndFieldsWindow::follow(const LayoutDesigner* d) {
-  if (selectionOf(d) != shown_) showSelection(d);
+  const LayoutControl* c = selected(d);
+  if (selectionOf(d) != shown_ || (c && FormatOf(*c) != shownFormat_)) showSelection(d);
 }
 
 void ControlsAndFieldsWindow::display(const LayoutControl* c) {
   format_ = c ? FormatOf(*c) : ControlFormat{QString(), 0, 0, 0, 0, QString()};
+  shownFormat_ = format_;
   rt::report::ReportFont style;
   style.setStyleCode(format_.fontStyle);
   bold_ = c && style.bold, italic_ = c && style.italic, underline_ = c && style.underline;

@@ -25,6 +25,7 @@ struct ControlFormat {
   qint16 fontStyle = 400;
   int alignment = 1;  // 1 left, 2 centre, 3 right, 0 none of them (the control's own is kept)
   QString text;
+  bool operator==(const ControlFormat&) const = default;
 };
 
 // The style code of the three toggles.
@@ -32,10 +33,9 @@ qint16 FormatStyle(bool bold, bool italic, bool underline);
 // The style a control of style `shown` gets from the three toggles: their code, keeping the control's own
 // weight while bold stays as it was, and its strike-out.
 qint16 ToggledStyle(int shown, bool bold, bool italic, bool underline);
-// The format the window shows for a control: its own values, the defaults where it has none.
+// The format the window shows for a control: its own values (its face as a family name), the defaults where
+// it has none.
 ControlFormat FormatOf(const LayoutControl& control);
-// A font family as the font list shows it: without the foundry a family of several foundries is tagged with.
-QString FaceName(const QString& family);
 // The designer's side of ApplyFormat: the selected control takes the format. False with none selected.
 bool ApplyFormat(LayoutDesigner& designer, const ControlFormat& format);
 
@@ -49,8 +49,8 @@ class ControlsAndFieldsWindow : public QWidget {
   ~ControlsAndFieldsWindow() override;
 
   // What the designer tells the window. A control selected by a click is made current and shown; otherwise
-  // the window shows what is selected (a control's own format, or nothing when no control is), always or
-  // when it changed since it was shown.
+  // the window shows what is selected (a control's own format, or nothing when no control is): always, or
+  // (follow) when the selection or the selected control's stored format differs from what it shows.
   void controlSelected(LayoutDesigner& designer);
   void showSelection(const LayoutDesigner* designer);
   void follow(const LayoutDesigner* designer);
@@ -103,6 +103,8 @@ class ControlsAndFieldsWindow : public QWidget {
   static const LayoutControl* selected(const LayoutDesigner* designer);
   static Shown selectionOf(const LayoutDesigner* designer);
   ControlFormat format_;
+  // The selected control's format as it was when shown; the format above is what the elements make of it.
+  ControlFormat shownFormat_;
   bool bold_ = false, italic_ = false, underline_ = false;
   int shownKind_ = 0;
   int tool_ = 0;

@@ -48,7 +48,8 @@ class SelectReportWindow : public rt::Window {
     locator_->setObjectName(QStringLiteral("Locator"));
     locator_->setMaxLength(32);
     place(locator_, 6, 130, 134, 12);
-    auto* select = DesignerButton(this, "TextButtonSelect", "Select", "TipButtonSelect", "Select record", "Select");
+    select_ = DesignerButton(this, "TextButtonSelect", "Select", "TipButtonSelect", "Select record", "Select");
+    QPushButton* select = select_;
     auto* close = DesignerButton(this, "TextButtonClose", "Close", "TipButtonClose", "Close", "Close");
     auto* help = DesignerButton(this, "TextButtonHelp", "Help", "TipButtonHelp", "Help", "Help");
     place(select, 146, 16, 48, 14), place(close, 146, 34, 48, 14), place(help, 146, 52, 48, 14);
@@ -81,7 +82,10 @@ class SelectReportWindow : public rt::Window {
         return true;
       }
     }
-    // Enter in the locator only locates: taken here, it never reaches the default button.
+    // Enter in the locator only locates: taken here, it never reaches the default button, which is not shown
+    // as the default while the keys are in the locator.
+    if (o == locator_ && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut))
+      select_->setDefault(e->type() == QEvent::FocusOut);
     if (o == locator_ && e->type() == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(e)->key();
       if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -116,6 +120,7 @@ class SelectReportWindow : public rt::Window {
   DesignChoice& c_;
   QListWidget* list_;
   QLineEdit* locator_;
+  QPushButton* select_;
 };
 
 class SaveOpenWindow : public rt::Window {

@@ -28,6 +28,8 @@ rt::report::ReportFont ControlFont(const rt::report::ReportFont& design, const Q
 bool ChooseDesignFont(const rt::report::ReportFont& under, QString& name, qint16& style, qint16& size,
                       qint32& colour) {
   rt::report::ReportFont shown = ControlFont(under, name, style, size, colour);
+  // A face stored with its foundry's tag is shown, and compared, as its family.
+  shown.face = rt::fontFamily(shown.face);
   const QString printedFace = shown.face;
   shown.face = rt::report::installedFace(shown.face);
   QFont font = rt::report::toQFont(shown);

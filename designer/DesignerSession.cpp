@@ -9,6 +9,7 @@
 #include "runtime/store/Transaction.h"
 #include "runtime/store/WriteTransaction.h"
 #include "runtime/ui/Prompts.h"
+#include "runtime/values/Text.h"
 
 namespace bandlay {
 
@@ -48,6 +49,9 @@ void DesignerSession::makeDesigner(const DesignChoice& c) {
   designer_.reset();
   open_ = c;
   designer_ = std::make_unique<LayoutDesigner>(*canvas_);
+  designer_->selectionShown = [this] {
+    if (selectionShown) selectionShown();
+  };
   designer_->Init(c.type, DetailBandsOfType(c.type));
 }
 
@@ -57,6 +61,7 @@ void DesignerSession::noDesign() {
   canvas_->setSize(0, 0);
   canvas_->setStatus(StatusPosition, QString());
   canvas_->setStatus(StatusSelection, QString());
+  if (selectionShown) selectionShown();
 }
 
 bool DesignerSession::askToSave() {
@@ -95,30 +100,44 @@ void DesignerSession::Open() {
 bool DesignerSession::Save() {
   if (!designer_) return false;
   if (!open_.design) return SaveAs();
-  if (!designer_->SaveDesign(open_.design)) {
-    storeErrorMessage(DesignerTextOr("MsgCapSaveError", "Layout not saved"));
-    notify();
-    return false;
-  }
-  notify();
-  return true;
+  return write(open_);
 }
 
 bool DesignerSession::SaveAs() {
   if (!designer_) return false;
   DesignChoice c = open_;
   if (!runSaveOpenDesignDialog(true, c)) return false;
-  const DesignChoice before = open_;
-  open_.design = c.design;
-  open_.designName = c.designName;
-  if (!designer_->SaveDesign(open_.design)) {
+  DesignChoice to = open_;
+  to.design = c.design;
+  to.designName = c.designName;
+  return write(to);
+}
+
+bool DesignerSession::write(const DesignChoice& to) {
+  if (designer_->SaveDesign(to.design, &R_Design)) {
+    open_ = to;
+    notify();
+    return true;
+  }
+  if (rt::errorCode() != rt::err::RecordNotFound) {
     storeErrorMessage(DesignerTextOr("MsgCapSaveError", "Layout not saved"));
-    open_ = before;
     notify();
     return false;
   }
+  // Another station deleted the design meanwhile: what is open is a design not saved, which the user may
+  // save under a name again.
+  const QString name = rt::clip(to.designName);
+  if (open_.design == to.design) {
+    open_.design = 0;
+    open_.designName.clear();
+  }
   notify();
-  return true;
+  const int answer = rt::messageBox(
+      DesignerTextOr("SODMsgErrorAddCapt", "Design Not Saved"),
+      name + QStringLiteral("\nThis design does not exist any more: another station deleted it.  "
+                            "Do you want to save it as a new design?"),
+      rt::Icon::Exclamation, rt::ButtonYes | rt::ButtonNo, rt::ButtonYes);
+  return answer == rt::ButtonYes && SaveAs();
 }
 
 void DesignerSession::Delete() {

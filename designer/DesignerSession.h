@@ -44,9 +44,14 @@ class DesignerSession {
 
   // The window follows: commands re-enabled, caption, status.
   std::function<void()> changed;
+  // What is selected, or how it looks, changed (LayoutDesigner::selectionShown), or the design went.
+  std::function<void()> selectionShown;
 
  private:
   bool askToSave();  // the save question before New and Open; false when the user cancelled
+  // Saves the design as `to`, which then is the design open. A design deleted meanwhile is said so, and
+  // offered Save As; it is open as a design not saved from then on.
+  bool write(const DesignChoice& to);
   void makeDesigner(const DesignChoice& c);
   void noDesign();
   void notify() const { if (changed) changed(); }

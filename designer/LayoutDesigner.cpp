@@ -216,6 +216,7 @@ void LayoutDesigner::ShowSelection() {
   }
   canvas_->setStatus(StatusSelection, what);
   canvas_->setStatus(StatusPosition, positionText(*g));
+  if (selectionShown) selectionShown();
 }
 
 void LayoutDesigner::ResetState(int flags) {
@@ -311,7 +312,6 @@ int LayoutDesigner::HandleEvent(const CanvasEvent& e) {
       select(hit, b, c);
       ResetState(ResetCursor | ResetInsert | ResetTags | ResetDrag);
       ShowSelection();
-      if (selectionChanged) selectionChanged(hit == SelectControl);
       return 1;
     }
     case CanvasEvent::CtrlLeftPress: {
@@ -505,7 +505,6 @@ void LayoutDesigner::walk(bool forward) {
     }
   }
   ShowSelection();
-  if (selectionChanged) selectionChanged(SELECTEDCTRL == SelectControl);
 }
 
 // --- commands ------------------------------------------------------------------------------------------
@@ -843,7 +842,7 @@ QString ControlName(int kind, const LayoutControlRecord& r) {
 
 // --- load and save -------------------------------------------------------------------------------------
 
-bool LayoutDesigner::SaveDesign(qint32 designNumber) {
+bool LayoutDesigner::SaveDesign(qint32 designNumber, rt::Table* designs) {
   DesignLayout d;
   d.report.scale = PAPERSCALE;
   d.report.orientation = ORIENTATION;
@@ -862,7 +861,7 @@ bool LayoutDesigner::SaveDesign(qint32 designNumber) {
     d.bands.push_back(std::move(db));
   }
   d.kept = keptRecords;
-  if (!WriteDesignRecords(Contents, designNumber, MakeRun(d))) return false;
+  if (!WriteDesignRecords(Contents, designNumber, MakeRun(d), designs)) return false;
   DESIGNCHANGED = 0;
   return true;
 }

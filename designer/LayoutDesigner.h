@@ -12,6 +12,7 @@
 
 namespace rt {
 class RepeatedMessages;
+class Table;
 }
 
 namespace bandlay {
@@ -91,9 +92,10 @@ class LayoutDesigner {
   void KeepPageBandsOffDetailArea();
   // The design's records. A design too large to lay out at once is laid out under a progress window;
   // false when the user cancelled it there (the design is then partly laid out). A failed save (false, with
-  // the store's error) leaves the stored design as it was and the design marked changed.
+  // the store's error) leaves the stored design as it was and the design marked changed; with `designs`
+  // the design is written only while it is there (WriteDesignRecords).
   bool LoadDesign(qint32 designNumber);
-  bool SaveDesign(qint32 designNumber);
+  bool SaveDesign(qint32 designNumber, rt::Table* designs = nullptr);
   int HandleEvent(const CanvasEvent& e);
   int HitTest(qint32& control, qint32& band) const;
   void ResetState(int flags);
@@ -141,8 +143,10 @@ class LayoutDesigner {
   DesignCanvas& canvas() const { return *canvas_; }
   bool millimetres() const { return PAPERSCALE == QLatin1String("M"); }
 
-  // Called whenever the selection changed by a click (the controls-and-fields window follows it).
-  std::function<void(bool controlSelected)> selectionChanged;
+  // Told each time the selection is shown (ShowSelection): after every change of what is selected and, as
+  // every change of the design ends in Refresh, after every change of the design, the format of a control
+  // however it was changed. The controls-and-fields window follows the selected control's format from here.
+  std::function<void()> selectionShown;
 
  private:
   void loadRecord(const LayoutRecord& rec, rt::RepeatedMessages& missing);

@@ -173,10 +173,16 @@ std::vector<std::unique_ptr<ContentsRecord>> storedRun(rt::Table& contents, qint
 }
 }  // namespace
 
-bool WriteDesignRecords(rt::Table& contents, qint32 designNumber, const std::vector<LayoutRecord>& run) {
-  auto old = storedRun(contents, designNumber, ContentsRecord::DesignNumberSeq);
-  rt::WriteTransaction write({&contents});
+bool WriteDesignRecords(rt::Table& contents, qint32 designNumber, const std::vector<LayoutRecord>& run,
+                        rt::Table* designs) {
+  rt::WriteTransaction write(designs ? std::vector<rt::Table*>{&contents, designs} : std::vector<rt::Table*>{&contents});
   if (!write.begun()) return false;
+  if (designs) {
+    R_DesignRecord design(*designs);
+    design.DesignNumber = designNumber;
+    if (!designs->get(design, R_DesignRecord::DesignNumberKey)) return false;
+  }
+  auto old = storedRun(contents, designNumber, ContentsRecord::DesignNumberSeq);
   size_t i = 0;
   for (; i < run.size(); ++i) {
     const qint32 sequence = qint32(i + 1);

@@ -113,7 +113,11 @@ std::vector<LayoutRecord> MakeRun(const DesignLayout& design);
 // Rewrites the stored records of a design in place with `run`, numbered 1, 2, 3 ...: existing records are
 // overwritten in sequence order, missing ones added, left-over ones deleted; in one transaction, so a
 // failure leaves the stored design as it was. The table must be open. False with the store's error set.
-bool WriteDesignRecords(rt::Table& contents, qint32 designNumber, const std::vector<LayoutRecord>& run);
+// With `designs` (the open table of the designs) the records are written only while the design's row is
+// there, read in the same transaction: a design another station deleted gets no records, which nothing
+// could reach (false with error 35, Record Not Found).
+bool WriteDesignRecords(rt::Table& contents, qint32 designNumber, const std::vector<LayoutRecord>& run,
+                        rt::Table* designs = nullptr);
 
 // The records of a design in R_C:DesignNumberKey order (report record, band records by band type,
 // control records by control kind), as every reader meets them. The table must be open.

@@ -1,11 +1,11 @@
 #include "designer/ReportDesignerWindow.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStyle>
@@ -92,6 +92,11 @@ ReportDesignerWindow::ReportDesignerWindow() : Window(QStringLiteral("ReportDesi
     view_->setFocus();
   };
   session_.changed = [this] { updateCommands(); };
+  // However the selection or the selected control's format changed (a click, keys, a dialog, a command, the
+  // controls window itself, another design), the controls window shows it.
+  session_.selectionShown = [this] {
+    if (ControlsAndFieldsWindow* w = ControlsAndFieldsWindow::running()) w->follow(session_.designer());
+  };
   DesignerSession::UseTables();
   updateCommands();
   whenPlaced([this] { fitToDocument(); });
@@ -107,6 +112,7 @@ ReportDesignerWindow::~ReportDesignerWindow() {
   delete scroll_;
   view_ = nullptr;
   session_.changed = nullptr;
+  session_.selectionShown = nullptr;
   canvas_.changed = nullptr;
   if (!released_) DesignerSession::ReleaseTables();
 }
@@ -161,11 +167,7 @@ void ReportDesignerWindow::buildMenus() {
 
   QMenu* controls = bar->addMenu(DesignerTextOr("DesignerMenuControls", "&Controls"));
   controls->setObjectName(QStringLiteral("DesignerMenuControls"));
-  // The controls window shows the font and format the dialog gave the control.
-  addCommand(controls, "DesignerItemControlProp", "Control &properties", [this, d] {
-    d()->ControlProperties();
-    tellSelection(d()->IsControlSelected());
-  });
+  addCommand(controls, "DesignerItemControlProp", "Control &properties", [d] { d()->ControlProperties(); });
   addCommand(controls, "DesignerItemInsControl", "&Insert control", [d] { d()->StartInsertControl(); });
   addCommand(controls, "DesignerItemDelControl", "&Delete control", [d] { d()->DeleteControl(); });
   controls->addSeparator();
@@ -302,8 +304,6 @@ void ReportDesignerWindow::updateCommands() {
     step_->setSingleStep(d->millimetres() ? 1 : 40);
     step_->setValue(d->GetStep());
   }
-  // However the selection changed (keys, a deleted control, another design), the controls window shows it.
-  if (ControlsAndFieldsWindow* w = ControlsAndFieldsWindow::running()) w->follow(d);
   status1_->setText(canvas_.status(StatusPosition));
   status2_->setText(canvas_.status(StatusSelection));
   view_->resize(view_->sizeHint());
@@ -327,16 +327,12 @@ void ReportDesignerWindow::fitToDocument() {
     resize(width, chrome.height());
     return;
   }
-  const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
   const QSize canvas = view_->sizeHint() + QSize(scroll_->frameWidth() * 2 + 20, scroll_->frameWidth() * 2 + 20);
-  // The window's frame (title bar and borders) is on the screen too.
-  const QSize frame = frameGeometry().size() - size();
-  resize(std::min(std::max(width, canvas.width()), screen.width() - frame.width()),
-         std::min(chrome.height() + canvas.height(), screen.height() - frame.height()));
-  const QRect placed = frameGeometry();
-  const QPoint inside(std::clamp(placed.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - placed.width())),
-                      std::clamp(placed.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - placed.height())));
-  if (inside != placed.topLeft()) move(inside);
+  // The window and its frame (title bar and borders) stay on the screen, also when the window manager has
+  // not framed the window yet: its frame is then guessed, and the place taken again once it is known.
+  const QRect wanted(geometry().topLeft(), QSize(std::max(width, canvas.width()), chrome.height() + canvas.height()));
+  setGeometry(rt::placeOnScreen(this, wanted.x(), wanted.y(), wanted.width(), wanted.height()));
+  rt::keepOnScreenWhenFramed(this, wanted.x(), wanted.y(), wanted.width(), wanted.height());
 }
 
 int ReportDesignerWindow::canvasEvent(const CanvasEvent& e) {
@@ -354,9 +350,7 @@ int ReportDesignerWindow::canvasEvent(const CanvasEvent& e) {
     const quint8 kind = d->SELECTEDCTRL;
     const qint32 control = d->CURRENTCONTROL;
     taken = d->HandleEvent(e);
-    // A double click edits the control's properties, which the controls window then shows.
-    if ((e.type == CanvasEvent::LeftPress && (d->SELECTEDCTRL != kind || d->CURRENTCONTROL != control)) ||
-        e.type == CanvasEvent::DoubleClick)
+    if (e.type == CanvasEvent::LeftPress && (d->SELECTEDCTRL != kind || d->CURRENTCONTROL != control))
       tellSelection(d->IsControlSelected());
   }
   updateCommands();
@@ -418,6 +412,16 @@ void ReportDesignerWindow::about() {
 }
 
 void ReportDesignerWindow::reject() { close(); }
+
+// Escape ends placing a control or a drag on the canvas, and nothing else: the designer is no dialog that
+// Escape dismisses. Exit and the close box close it.
+void ReportDesignerWindow::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) {
+    e->accept();
+    return;
+  }
+  Window::keyPressEvent(e);
+}
 
 void ReportDesignerWindow::closeEvent(QCloseEvent* e) {
   if (!session_.MayClose()) {

@@ -35,6 +35,7 @@ class ReportDesignerWindow : public rt::Window {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
   void reject() override;
 
  private:

@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "runtime/ui/Prompts.h"
 #include "runtime/values/Text.h"
 
 namespace tvp {
@@ -40,7 +41,7 @@ QString FavoriteFontDescription(qint64 fontId) {
 }
 
 rt::report::ReportFont ApplyFontTexts(const FontsRecord& font, rt::report::ReportFont onto) {
-  onto.face = rt::clip(font.TypeFace.text());
+  onto.face = rt::fontFamily(rt::clip(font.TypeFace.text()));
   if (const auto size = number(font.Size); size && *size > 0) onto.size = *size;
   if (const auto colour = number(font.Colour)) onto.colour = rt::report::colourFromCode(qint64(*colour));
   if (const auto style = number(font.Style)) onto.setStyleCode(int(*style));
@@ -49,16 +50,14 @@ rt::report::ReportFont ApplyFontTexts(const FontsRecord& font, rt::report::Repor
 
 rt::report::ReportFont FontOfTexts(const FontsRecord& font) { return ApplyFontTexts(font, {}); }
 
-void SetFontTexts(FontsRecord& font, const QFont& chosen, const QColor& colour) {
-  rt::report::ReportFont f;
+void SetFontTexts(FontsRecord& font, const QFont& chosen, const QColor& colour, const rt::report::ReportFont* shown) {
+  rt::report::ReportFont f = rt::report::fromQFont(chosen, colour);
   f.bold = chosen.weight() >= QFont::DemiBold;
-  f.italic = chosen.italic();
-  f.underline = chosen.underline();
-  f.strikeOut = chosen.strikeOut();
-  font.TypeFace = chosen.family();
-  font.Size = QString::number(chosen.pointSizeF());
-  font.Colour = QString::number(rt::report::colourCode(colour));
-  font.Style = QString::number(f.styleCode());
+  if (!shown || rt::fold(rt::fontFamily(f.face)) != rt::fold(rt::fontFamily(shown->face))) font.TypeFace = f.face;
+  if (!shown || f.size != shown->size) font.Size = QString::number(f.size);
+  if (!shown || rt::report::colourCode(f.colour) != rt::report::colourCode(shown->colour))
+    font.Colour = QString::number(rt::report::colourCode(f.colour));
+  if (!shown || f.styleCode() != shown->styleCode()) font.Style = QString::number(f.styleCode());
 }
 
 void ApplyFavoriteFont(qint64 fontId, rt::report::ReportFont& font) {

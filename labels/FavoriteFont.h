@@ -36,8 +36,12 @@ void ApplyFavoriteFont(qint64 fontId, QWidget* control);
 // The same for a report control's font: left as it is for 0 or a missing font.
 void ApplyFavoriteFont(qint64 fontId, rt::report::ReportFont& font);
 
-// The font and colour a font dialog starts from, and the four texts of what it returned.
+// The font and colour a font dialog starts from (a face stored with its foundry's tag read as its family),
+// and the four texts of what it returned. With `shown`, the font the dialog showed for the texts, a text is
+// written only when the choice changed what it reads as, so that OK on a font left as it was keeps the texts
+// as they were, blank ones too.
 rt::report::ReportFont FontOfTexts(const FontsRecord& font);
-void SetFontTexts(FontsRecord& font, const QFont& chosen, const QColor& colour);
+void SetFontTexts(FontsRecord& font, const QFont& chosen, const QColor& colour,
+                  const rt::report::ReportFont* shown = nullptr);
 
 }  // namespace tvp

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QFontInfo>
 #include <QTimer>
 
 #include "foundation/RecordFormWindow.h"
@@ -34,7 +35,7 @@ class UpdateFontsWindow : public RecordFormWindow {
     if (asked_) return;
     asked_ = true;
     QTimer::singleShot(0, this, [this] {
-      if (ChooseFavoriteFont(FON())) {
+      if (ChooseFavoriteFont(FON(), form().request() == rt::RequestChange)) {
         emit form().redisplay();
         form().ok();
       } else {
@@ -77,8 +78,8 @@ FormDefinition FontFormDefinition(const QString& procedure) {
   return d;
 }
 
-bool ChooseFavoriteFont(FontsRecord& font) {
-  const rt::report::ReportFont seed = FontOfTexts(font);
+bool ChooseFavoriteFont(FontsRecord& font, bool change) {
+  rt::report::ReportFont seed = FontOfTexts(font);
   QFont qfont(seed.face);
   qfont.setPointSizeF(seed.size);
   qfont.setBold(seed.bold);
@@ -86,8 +87,10 @@ bool ChooseFavoriteFont(FontsRecord& font) {
   qfont.setUnderline(seed.underline);
   qfont.setStrikeOut(seed.strikeOut);
   QColor colour = seed.colour;
+  // A font without a face is shown in the face it is drawn in.
+  if (rt::isBlank(seed.face)) seed.face = QFontInfo(qfont).family();
   if (!rt::prompts().chooseFont(qfont, colour)) return false;
-  SetFontTexts(font, qfont, colour);
+  SetFontTexts(font, qfont, colour, change ? &seed : nullptr);
   return true;
 }
 

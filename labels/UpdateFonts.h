@@ -8,8 +8,8 @@ namespace tvp {
 
 FormDefinition FontFormDefinition(const QString& procedure);
 // The font dialog on the font in the record, seeded with its four texts; true when a font was chosen,
-// which then replaces them.
-bool ChooseFavoriteFont(FontsRecord& font);
+// which then replaces them: all four for a new font, and for a change those the choice altered.
+bool ChooseFavoriteFont(FontsRecord& font, bool change);
 // The colour dialog on the record's colour text; true when a colour was chosen, which then replaces it.
 bool ChooseFavoriteColour(FontsRecord& font);
 

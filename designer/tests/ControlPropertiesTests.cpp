@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QListView>
 #include <QPushButton>
@@ -248,6 +249,52 @@ TEST_F(ControlProps, TheFontDialogReopensOnWhatIsStoredAndOkAloneChangesNothing)
     EXPECT_EQ(r.fontName, QString::fromLatin1(c.storedName));
     EXPECT_EQ(r.fontStyle, c.storedStyle);
     EXPECT_EQ(r.fontSize, c.storedSize);
+    EXPECT_EQ(rt::test::pendingModalActions(), 0);
+  }
+  rt::installPrompts(std::move(previous));
+}
+
+// A face picked where the font system lists it with a foundry's tag is stored by its family name, so that
+// the controls window lists it once; a face stored with the tag opens as its family and, left alone, stays
+// as stored.
+TEST_F(ControlProps, AFaceIsStoredByItsFamilyName) {
+  QString tagged;
+  for (const QString& f : QFontDatabase::families())
+    if (f.endsWith(QLatin1Char(']'))) {
+      tagged = f;
+      break;
+    }
+  if (tagged.isEmpty()) GTEST_SKIP() << "no family of several foundries is installed";
+  auto previous = rt::installPrompts(std::make_unique<rt::QtPrompts>());
+  const struct Case {
+    QString stored;
+    bool pick;
+    QString expected;
+  } cases[] = {{QStringLiteral("DejaVu Serif"), true, rt::fontFamily(tagged)}, {tagged, false, tagged}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored.toStdString());
+    ControlPropertiesRequest r = request(KindString);
+    r.fontName = c.stored, r.fontStyle = 400, r.fontSize = 12;
+    QString shownFace;
+    rt::test::onNextModal([](QDialog* d) {
+      rt::test::click(d, QStringLiteral("Font"));
+      rt::test::click(d, QStringLiteral("OK"));
+    });
+    rt::test::onNextModal([&](QDialog* d) {
+      QListView* families = d->findChild<QFontDialog*>()->findChildren<QListView*>().value(0);
+      shownFace = families->currentIndex().data().toString();
+      if (c.pick) {
+        const QModelIndexList at = families->model()->match(families->model()->index(0, 0), Qt::DisplayRole, tagged, 1,
+                                                            Qt::MatchExactly);
+        ASSERT_EQ(at.size(), 1);
+        families->scrollTo(at[0]);
+        rt::test::clickOn(families->viewport(), families->visualRect(at[0]).center());
+      }
+      rt::test::clickOn(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+    });
+    ASSERT_TRUE(RunControlPropertiesWindow(r));
+    EXPECT_EQ(rt::fontFamily(shownFace), rt::fontFamily(c.stored));
+    EXPECT_EQ(r.fontName, c.expected);
     EXPECT_EQ(rt::test::pendingModalActions(), 0);
   }
   rt::installPrompts(std::move(previous));

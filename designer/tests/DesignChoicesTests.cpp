@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 
 #include "designer/Bandlay.h"
 #include "designer/DesignChoices.h"
@@ -13,6 +14,7 @@
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
+#include "runtime/testsupport/UserInput.h"
 
 using namespace bandlay;
 using namespace bandlay::test;
@@ -115,26 +117,39 @@ TEST_F(Choices, OpenWithoutDesignsSaysSoAndTheDefaultBoxWrites) {
   EXPECT_EQ(DefaultDesign(2), 3);
 }
 
-TEST_F(Choices, EnterInTheNewDesignPickersLocatorOnlyLocates) {
+// In the new-design picker Enter presses Select, shown as the default button, wherever it does: in the list,
+// not in the locator, where Enter only locates and Select is not shown as the default while the keys are
+// there. Select has no Alt key: Alt+S presses nothing and types nothing.
+TEST_F(Choices, EnterInTheNewDesignPickersLocatorOnlyLocatesAndSelectShowsWhereEnterSelects) {
   addReportType(3, "Playlist");
   addReportType(4, "Categories");
   addReportType(5, "Pop");
   rt::test::onNextModal([](QDialog* d) {
     auto* list = d->findChild<QListWidget*>(QStringLiteral("ReportTypes"));
     auto* locator = d->findChild<QLineEdit*>(QStringLiteral("Locator"));
+    auto* select = d->findChild<QPushButton*>(QStringLiteral("Select"));
     rt::test::clickOn(list->viewport(), list->visualItemRect(list->item(0)).center());
+    EXPECT_TRUE(select->isDefault());
+    EXPECT_FALSE(select->text().contains(QLatin1Char('&')));
+    rt::test::press(d, Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(d->isVisible()) << "Alt+S pressed a button";
+    EXPECT_EQ(d->focusWidget(), list);
+    EXPECT_TRUE(locator->text().isEmpty()) << "Alt+S typed its letter";
     rt::test::typeKeys(d, QStringLiteral("p"));  // typed in the list: starts the locator
     ASSERT_EQ(d->focusWidget(), locator);
+    EXPECT_FALSE(select->isDefault()) << "Enter does not press Select here";
     rt::test::typeKeys(d, QStringLiteral("l"));
     rt::test::press(d, Qt::Key_Return);
     ASSERT_TRUE(d->isVisible()) << "Enter in the locator pressed Select";
     EXPECT_EQ(list->currentItem()->text(), QStringLiteral("Playlist")) << "the first name at least PL";
     EXPECT_EQ(d->focusWidget(), list);
     EXPECT_TRUE(locator->text().isEmpty());
-    rt::test::click(d, QStringLiteral("Select"));
+    EXPECT_TRUE(select->isDefault());
+    rt::test::press(d, Qt::Key_Return);
   });
   DesignChoice c;
   ASSERT_TRUE(RunSelectReportForNewDesign(c));
   EXPECT_EQ(c.type, 3);
   EXPECT_EQ(c.typeName, QStringLiteral("Playlist"));
+  EXPECT_EQ(rt::test::pendingModalActions(), 0);
 }

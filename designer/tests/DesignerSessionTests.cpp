@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QToolBar>
 #include <QTimer>
 #include <algorithm>
@@ -29,10 +30,13 @@
 #include "designer/DesignerTables.h"
 #include "designer/tests/DesignerBuilder.h"
 #include "designer/ReportDesignerWindow.h"
+#include "runtime/ini/IniFile.h"
 #include "runtime/report/ReportFont.h"
+#include "runtime/store/Cursor.h"
 #include "runtime/store/WriteTransaction.h"
 #include "runtime/testsupport/Deadline.h"
 #include "runtime/testsupport/FailAfter.h"
+#include "runtime/testsupport/LateFrames.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
@@ -471,14 +475,6 @@ TEST_F(Session, ASecondStartBringsTheRunningDesignerForward) {
   EXPECT_TRUE(rt::test::waitUntil([] { return ReportDesignerWindow::running() == nullptr; }));
 }
 
-TEST(ControlsAndFields, AFontFamilyIsListedByItsOwnName) {
-  const struct { const char* family; const char* shown; } cases[] = {
-      {"C059 [UKWN]", "C059"}, {"DejaVu Sans [PfEd]", "DejaVu Sans"}, {"Noto Sans", "Noto Sans"},
-      {"Odd [Name] Font", "Odd [Name] Font"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(FaceName(QString::fromLatin1(c.family)), QString::fromLatin1(c.shown)) << c.family;
-}
-
 // Open Design shows the design that is open, however many the type has, and clicks choose what opens.
 TEST_F(Session, OpenDesignStartsAtTheDesignThatIsOpen) {
   for (auto [number, name] : {std::pair{3, "TwoLineThou"}, {5, "TwoLineMM"}, {6, "Wide"}}) {
@@ -607,17 +603,29 @@ TEST_F(Session, AHundredThousandControlsOpenWhileTheWindowKeepsAnswering) {
   }));
 }
 
-// The designer window opened low on the screen keeps its whole frame on the screen once a design sizes it.
+// The designer window keeps its whole frame on the screen once a design sizes it: opened low on the screen
+// and framed already, or framed by the window manager only after the design came, as on a busy machine.
 TEST_F(Session, TheWindowKeepsItsFrameOnTheScreenWhenADesignSizesIt) {
   rt::test::ScriptedPrompts prompts;
-  ReportDesignerWindow w;
-  w.show();
-  w.move(60, 95);
-  rt::test::trigger(&w, QStringLiteral("DesignerItemNewLayout"));
-  const QRect screen = w.screen()->availableGeometry();
-  EXPECT_TRUE(screen.contains(w.frameGeometry()))
-      << w.frameGeometry().y() << "+" << w.frameGeometry().height() << " on a screen " << screen.height() << " high";
-  w.session().designer()->DESIGNCHANGED = 0;
+  // No narrower than the offscreen platform's own frame, which it keeps on the screen by itself.
+  const QMargins frame(2, 20, 2, 5);
+  for (const bool framedFirst : {true, false}) {
+    SCOPED_TRACE(framedFirst ? "framed before the design" : "framed after the design");
+    rt::test::LateFrames windowManager(frame);
+    ReportDesignerWindow w;
+    w.show();
+    const QRect screen = w.screen()->availableGeometry();
+    const QPoint low = screen.topLeft() + QPoint(60, 95);
+    if (framedFirst) windowManager.frame(&w, low);
+    else w.move(low);
+    rt::test::trigger(&w, QStringLiteral("DesignerItemNewLayout"));
+    if (!framedFirst) windowManager.frame(&w, w.geometry().topLeft());
+    const QRect framed = w.geometry().marginsAdded(frame);
+    EXPECT_TRUE(screen.contains(framed)) << framed.x() << "," << framed.y() << " " << framed.width() << "x" << framed.height()
+                                       << " on a screen " << screen.width() << "x" << screen.height();
+    EXPECT_GT(w.height(), screen.height() / 2) << "sized to the paper";
+    w.session().designer()->DESIGNCHANGED = 0;
+  }
 }
 
 // The font a control is given in its properties, by the menu or by a double click on it, shows in the
@@ -865,6 +873,234 @@ TEST_F(Session, TheControlsWindowShowsTheSelectedControlsOwnFormatAndChangesOnly
     }
   }
   EXPECT_TRUE(prompts.done());
+}
+
+namespace {
+// A design of the Songs type with one field whose font is its own: URW Gothic, 16 points, italic.
+constexpr qint32 kGothicDesign = 11;
+DesignLayout gothicLayout() {
+  DesignLayout d = songsLayout();
+  LayoutControlRecord c = fieldRecord(SlotFirstDetail, "@s20");
+  c.x = 100, c.y = 40, c.width = 1600, c.height = 200;
+  c.fontName = QStringLiteral("URW Gothic"), c.fontStyle = 4096, c.fontSize = 16;
+  d.bands[0].controls.push_back({KindField, c});
+  return d;
+}
+}  // namespace
+
+// The font given in a control's properties shows in the controls window as the properties close, however
+// they were opened, so that the window's next change starts from it: Bold after a new face stores that face
+// with the italic and the bold.
+TEST_F(Session, TheControlsWindowFollowsThePropertiesHoweverTheyWereOpened) {
+  addDesign(kGothicDesign, 1, "Gothic");
+  setSaveOpenDesignDialog([](bool, DesignChoice& c) {
+    c.type = 1, c.typeName = QStringLiteral("Songs"), c.design = kGothicDesign, c.designName = QStringLiteral("Gothic");
+    return true;
+  });
+  rt::test::ScriptedPrompts prompts;
+  ReportDesignerWindow w;
+  w.resize(1000, 700);
+  w.show();
+  DesignCanvasView* view = w.canvasView();
+  QPoint at;
+  const struct Way {
+    const char* how;
+    std::function<void()> open;
+    const char* face;
+  } ways[] = {
+      {"Enter", [&] { rt::test::press(view, Qt::Key_Return); }, "DejaVu Serif"},
+      {"Enter on the keypad", [&] { rt::test::press(view, Qt::Key_Enter, Qt::KeypadModifier); }, "DejaVu Sans"},
+      {"a double click", [&] { rt::test::doubleClickOn(view, at); }, "Liberation Serif"},
+      {"the menu", [&] { rt::test::chooseMenu(&w, {"Controls", "Control properties"}); }, "Liberation Mono"},
+      {"the tool bar", [&] { rt::test::trigger(&w, QStringLiteral("ToolDesignerItemControlProp")); }, "DejaVu Sans Mono"},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.how);
+    ASSERT_TRUE(WriteDesignRecords(Contents, kGothicDesign, MakeRun(gothicLayout())));
+    rt::test::trigger(&w, QStringLiteral("DesignerItemOpenLayout"));
+    LayoutDesigner& d = *w.session().designer();
+    const ControlGeometry& g = *d.band(SlotFirstDetail)->BANDCONTROLS.front()->CTRL;
+    at = view->toWidget(g.WINXPOS + 50, g.WINYPOS + 50).toPoint();
+    rt::test::clickOn(view, at);
+    ASSERT_TRUE(d.IsControlSelected());
+    ControlsAndFieldsWindow* controls = ControlsAndFieldsWindow::running();
+    ASSERT_TRUE(controls);
+    auto face = [controls] { return controls->findChild<QComboBox*>(QStringLiteral("Fonts"))->currentText(); };
+    auto toggled = [controls](const char* name) { return controls->findChild<QToolButton*>(QString::fromLatin1(name))->isChecked(); };
+    EXPECT_EQ(face(), QStringLiteral("URW Gothic"));
+
+    QFont chosen{QString::fromLatin1(way.face)};
+    chosen.setPointSize(16);
+    chosen.setItalic(true);
+    prompts.answerFont(chosen);
+    rt::test::onNextModal([](QDialog* properties) {
+      rt::test::click(properties, QStringLiteral("Font"));
+      rt::test::click(properties, QStringLiteral("OK"));
+    });
+    way.open();
+    EXPECT_EQ(rt::test::pendingModalActions(), 0);
+    EXPECT_EQ(face(), QString::fromLatin1(way.face));
+    EXPECT_EQ(controls->findChild<QComboBox*>(QStringLiteral("Sizes"))->currentText(), QStringLiteral("16"));
+    EXPECT_TRUE(toggled("Italic"));
+    EXPECT_FALSE(toggled("Bold"));
+
+    rt::test::click(controls, QStringLiteral("Bold"));
+    rt::test::trigger(&w, QStringLiteral("DesignerItemSaveLayout"));
+    const std::vector<LayoutControlRecord> stored = storedControls(kGothicDesign);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].fontName.trimmed(), QString::fromLatin1(way.face));
+    EXPECT_EQ(stored[0].fontStyle, 700 + 4096);
+    EXPECT_EQ(stored[0].fontSize, 16);
+  }
+  EXPECT_TRUE(prompts.done());
+}
+
+// Escape on the canvas ends placing a control or a drag, and in the designer nothing else: with a control
+// selected, after a change, in the step field or with no design open, the designer stays open and asks
+// nothing.
+TEST_F(Session, EscapeEndsPlacingOrADragAndNeverClosesTheDesigner) {
+  rt::test::ScriptedPrompts prompts;
+  ReportDesignerWindow w;
+  w.resize(1000, 700);
+  w.show();
+  rt::test::press(&w, Qt::Key_Escape);
+  EXPECT_TRUE(w.isVisible()) << "no design";
+  ASSERT_TRUE(newDesign(w));
+  DesignCanvasView* view = w.canvasView();
+  LayoutDesigner& d = *w.session().designer();
+  const QPoint detail = inBand(w.session(), SlotFirstDetail);
+  ControlsAndFieldsWindow::running()->setTool(1);
+  rt::test::clickOn(view, view->toWidget(detail.x() + 20, detail.y()).toPoint());
+  ASSERT_TRUE(d.IsControlSelected());
+  const ControlGeometry& box = *d.selectedControl()->CTRL;
+  const QPoint inside = view->toWidget(box.WINXPOS + box.WINWIDTH / 2, box.WINYPOS + box.WINHEIGHT / 2).toPoint();
+  auto leftMouse = [view](QEvent::Type type, QPoint p) {
+    QMouseEvent e(type, QPointF(p), view->mapToGlobal(QPointF(p)), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
+    QApplication::sendEvent(view, &e);
+  };
+  const int x = box.XPOS;
+  const struct Case {
+    const char* what;
+    std::function<void()> before;
+    QWidget* keys;
+    std::function<void()> after;
+  } cases[] = {
+      {"a control selected", [] {}, view, [&] { EXPECT_TRUE(d.IsControlSelected()); }},
+      {"a control moved", [&] { rt::test::press(view, Qt::Key_Right); }, view,
+       [&] { EXPECT_TRUE(d.IsChanged()); }},
+      {"placing a control", [&] { rt::test::trigger(&w, QStringLiteral("DesignerItemInsControl")); }, view,
+       [&] {
+         EXPECT_EQ(d.ISINSERTING, 0);
+         EXPECT_EQ(d.canvas().cursor(), CanvasCursor::Normal);
+       }},
+      {"a drag", [&] {
+         leftMouse(QEvent::MouseButtonPress, inside);
+         leftMouse(QEvent::MouseMove, inside + QPoint(40, 30));
+         ASSERT_TRUE(d.ISDRAGGING & DragVisible);
+       }, view,
+       [&] {
+         EXPECT_EQ(d.ISDRAGGING, 0);
+         leftMouse(QEvent::MouseButtonRelease, inside + QPoint(40, 30));
+         EXPECT_EQ(d.selectedControl()->CTRL->XPOS, x + d.GetStep()) << "the drag ended where it was";
+       }},
+      {"the step field", [] {}, w.findChild<QSpinBox*>(QStringLiteral("Step")), [] {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.before();
+    c.keys->setFocus();
+    rt::test::press(c.keys, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(ReportDesignerWindow::running(), &w);
+    c.after();
+  }
+  EXPECT_TRUE(prompts.done());
+  d.DESIGNCHANGED = 0;
+}
+
+// A design that another station deleted while it was open is not saved under its number, where nothing could
+// reach it: the user is told and offered Save As, and the design is one not saved from then on.
+TEST_F(Session, SavingADesignAnotherStationDeletedOffersSaveAs) {
+  for (const bool saveAs : {false, true}) {
+    SCOPED_TRACE(saveAs ? "Save As taken" : "Save As refused");
+    rt::test::ScriptedPrompts prompts;
+    session.New();
+    ASSERT_TRUE(session.SaveAs());
+    const QPoint detail = inBand(SlotFirstDetail);
+    ASSERT_TRUE(session.PlaceTool(1, detail.x(), detail.y()));
+    {
+      // The other station deletes the design as the designer does: its records and its row.
+      rt::Table designs("R_Design", "R_D", R_Design.physicalName() + QStringLiteral("\\!Layouts"), 1,
+                        R_DesignRecord::layout());
+      rt::Table contents("Contents", "R_C", Contents.physicalName() + QStringLiteral("\\!Contents"), 1,
+                         ContentsRecord::layout());
+      ASSERT_TRUE(designs.open() && contents.open()) << rt::errorMessage().toStdString();
+      R_DesignRecord row(designs);
+      row.DesignNumber = 7;
+      ASSERT_TRUE(designs.get(row, R_DesignRecord::DesignNumberKey));
+      ASSERT_TRUE(designs.remove(row));
+      for (ContentsRecord r(contents); ;) {
+        r.DesignNumber = 7, r.SequenceNumber = 0;
+        rt::Cursor c(contents, ContentsRecord::DesignNumberSeq);
+        c.set(r);
+        if (!c.next(r) || r.DesignNumber != 7) break;
+        ASSERT_TRUE(contents.remove(r));
+      }
+    }
+    prompts.answer(saveAs ? rt::ButtonYes : rt::ButtonNo);
+    EXPECT_EQ(session.Save(), saveAs);
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].caption, QStringLiteral("Design Not Saved"));
+    EXPECT_EQ(prompts.shown()[0].text, QStringLiteral("Chart\nThis design does not exist any more: another station "
+                                                      "deleted it.  Do you want to save it as a new design?"));
+    EXPECT_EQ(prompts.shown()[0].defaultButton, rt::ButtonYes);
+    R_DesignRecord row(R_Design);
+    row.DesignNumber = 7;
+    if (saveAs) {
+      EXPECT_EQ(session.state(), DesignerSession::State::StoredDesign);
+      EXPECT_TRUE(R_Design.get(row, R_DesignRecord::DesignNumberKey)) << "saved under the design the dialog made";
+      EXPECT_EQ(stored(7).size(), 1u + 4u + 1u);
+      EXPECT_FALSE(session.designer()->IsChanged());
+    } else {
+      EXPECT_EQ(session.state(), DesignerSession::State::NewDesign);
+      EXPECT_EQ(session.caption(), QStringLiteral("Report Designer (Songs / Not saved)"));
+      EXPECT_TRUE(stored(7).empty()) << "no records under a design that is not there";
+      EXPECT_TRUE(session.designer()->IsChanged());
+    }
+    EXPECT_TRUE(prompts.done());
+    session.designer()->DESIGNCHANGED = 0;
+    if (R_Design.get(row, R_DesignRecord::DesignNumberKey)) ASSERT_TRUE(R_Design.remove(row));
+  }
+}
+
+// The controls window opens where it was closed, and writes that place back as it closes under the keys of
+// its own in ".\bandset.ini" and nothing else there; without them it opens at 1, 1, off the designer's menus.
+TEST_F(Session, TheControlsWindowReopensWhereItWasClosed) {
+  rt::test::ScriptedPrompts prompts;
+  ReportDesignerWindow w;
+  const QRect screen = w.screen()->availableGeometry();
+  w.move(screen.left() + 20, screen.top() + 20);
+  ASSERT_TRUE(newDesign(w));
+  ControlsAndFieldsWindow* controls = ControlsAndFieldsWindow::running();
+  const QRect menus = QRect(w.findChild<QToolBar*>()->mapToGlobal(QPoint(0, 0)), w.findChild<QToolBar*>()->size());
+  EXPECT_GE(controls->y(), menus.bottom()) << "no place saved: at 1, 1 and below the tool bar";
+  const QPoint left(screen.left() + 500, screen.top() + 400);
+  controls->move(left);
+  rt::test::click(controls, QStringLiteral("Close"));
+  const QString ini = sandbox.path(QStringLiteral("bandset.ini"));
+  EXPECT_EQ(rt::Ini::getNumber(QStringLiteral("PropertiesBox"), QStringLiteral("WindowXposition"), 0, ini), left.x());
+  EXPECT_EQ(rt::Ini::getNumber(QStringLiteral("PropertiesBox"), QStringLiteral("WindowYposition"), 0, ini), left.y());
+  for (const char* other : {"Width", "Height", "Maximize", "XPosit"})
+    EXPECT_FALSE(rt::Ini::contains(QStringLiteral("PropertiesBox"), QString::fromLatin1(other), ini)) << other;
+
+  // A place saved by an earlier run is where it opens.
+  rt::Ini::putNumber(QStringLiteral("PropertiesBox"), QStringLiteral("WindowXposition"), screen.left() + 600, ini);
+  rt::Ini::putNumber(QStringLiteral("PropertiesBox"), QStringLiteral("WindowYposition"), screen.top() + 300, ini);
+  rt::test::trigger(&w, QStringLiteral("ControlsAndFields"));
+  ASSERT_TRUE(ControlsAndFieldsWindow::running());
+  EXPECT_EQ(ControlsAndFieldsWindow::running()->pos(), QPoint(screen.left() + 600, screen.top() + 300));
+  w.session().designer()->DESIGNCHANGED = 0;
 }
 
 // The designer destroyed while the pointer rests on its canvas: the canvas, hidden on the way, tells the

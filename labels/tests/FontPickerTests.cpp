@@ -1,7 +1,9 @@
 // The favourite-font picker and the two font forms in their windows, headless, with scripted dialogs.
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QListView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -15,6 +17,7 @@
 #include "runtime/testsupport/UserInput.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/Procedure.h"
+#include "runtime/ui/Prompts.h"
 
 using namespace tvp;
 using namespace tvp::test;
@@ -124,8 +127,8 @@ TEST_F(FontPicker, CancellingTheFontDialogOrChoosingAStoredFontAddsNothing) {
   EXPECT_TRUE(prompts.shown()[2].text.contains("FON:KeyTypeFace"));
 }
 
-// A new favourite font through the system's font prompt: OK on what it shows stores the face it shows (a
-// new font asks for no face); the same font added again is the duplicate the picker names.
+// A new favourite font through the system's font prompt: OK on what it shows stores the face it shows, by its
+// family name (a new font asks for no face); the same font added again is the duplicate the picker names.
 TEST_F(FontPicker, ANewFontStoresTheFaceThePromptShows) {
   prompts.useSystemFontPrompt();
   QString shown;
@@ -138,7 +141,7 @@ TEST_F(FontPicker, ANewFontStoresTheFaceThePromptShows) {
     rt::test::onNextModal(okOnWhatIsShown);
     rt::test::click(d, "Insert");
     EXPECT_FALSE(shown.trimmed().isEmpty());
-    EXPECT_EQ(other->faces(), QStringList({shown}));
+    EXPECT_EQ(other->faces(), QStringList({rt::fontFamily(shown)}));
     // The same again: the form stays open after the duplicate's message, and is cancelled then.
     prompts.answer(rt::ButtonOk);
     rt::test::onNextModal([&](QDialog* prompt) {
@@ -152,9 +155,88 @@ TEST_F(FontPicker, ANewFontStoresTheFaceThePromptShows) {
     rt::test::click(d, "Insert");
     rt::test::click(d, "Close");
   });
-  EXPECT_EQ(other->faces(), QStringList({shown}));
+  EXPECT_EQ(other->faces(), QStringList({rt::fontFamily(shown)}));
   EXPECT_EQ(prompts.captions(), QStringList({"Duplicate Key Error"}));
   EXPECT_TRUE(prompts.shown().back().text.contains("FON:KeyTypeFace"));
+  EXPECT_EQ(rt::test::pendingModalActions(), 0);
+}
+
+namespace {
+// The family the font system lists with a foundry's tag, when one is installed.
+QString taggedFamily() {
+  for (const QString& f : QFontDatabase::families())
+    if (f.endsWith(QLatin1Char(']'))) return f;
+  return {};
+}
+
+// Clicks the first of the entries of those texts that one of the font prompt's lists (0 face, 1 style, 2 size)
+// holds.
+void clickInFontList(QDialog* prompt, int list, const QStringList& texts) {
+  QListView* view = prompt->findChild<QFontDialog*>()->findChildren<QListView*>().value(list);
+  ASSERT_TRUE(view);
+  for (const QString& text : texts) {
+    const QModelIndexList at = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly);
+    if (at.isEmpty()) continue;
+    view->scrollTo(at[0]);
+    rt::test::clickOn(view->viewport(), view->visualRect(at[0]).center());
+    return;
+  }
+  FAIL() << "none of " << texts.join(", ").toStdString();
+}
+}  // namespace
+
+// A favourite font changed in the system's font prompt takes only what was altered there: OK on the font as
+// it shows leaves the stored row as it was to the byte (blank texts, texts as typed, a face stored with its
+// foundry's tag); a size picked changes the size alone; a face picked where the font system lists it with a
+// foundry's tag is stored by its family name.
+TEST_F(FontPicker, AChangedFontTakesOnlyWhatThePromptAltered) {
+  prompts.useSystemFontPrompt();
+  const QString tagged = taggedFamily();
+  struct Texts {
+    QString face, size, colour, style;
+  };
+  const struct Case {
+    const char* what;
+    Texts stored;
+    std::function<void(QDialog*)> alter;
+    Texts expected;
+  } cases[] = {
+      {"OK alone, size, colour and style blank", {"DejaVu Serif", "", "", ""}, nullptr, {"DejaVu Serif", "", "", ""}},
+      {"OK alone, texts as typed", {"dejavu serif", " 12", "255", "700"}, nullptr, {"dejavu serif", " 12", "255", "700"}},
+      {"OK alone, a tagged face", {tagged, "10", "0", "400"}, nullptr, {tagged, "10", "0", "400"}},
+      {"a size picked", {"DejaVu Serif", "", "", ""}, [](QDialog* p) { clickInFontList(p, 2, {QStringLiteral("14")}); },
+       {"DejaVu Serif", "14", "", ""}},
+      {"a tagged face picked", {"DejaVu Serif", "12", "0", "400"}, [&tagged](QDialog* p) {
+         clickInFontList(p, 0, {tagged});
+         clickInFontList(p, 1, {QStringLiteral("Regular"), QStringLiteral("Roman"), QStringLiteral("Book")});
+       },
+       {rt::fontFamily(tagged), "12", "0", "400"}},
+  };
+  const QString file = QStringLiteral("tvpfont.tps");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.stored.face.isEmpty()) continue;  // no family of several foundries installed
+    other->addFont(1, c.stored.face, c.stored.size, c.stored.colour, c.stored.style);
+    const QByteArray before = sandbox.readFile(file);
+    qint64 id = 1;
+    pick(id, [&](QDialog* d) {
+      rt::test::onNextModal([&](QDialog* prompt) {
+        if (c.alter) c.alter(prompt);
+        rt::test::clickOn(prompt->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+      });
+      rt::test::click(d, "Change");
+      rt::test::click(d, "Close");
+    });
+    FontsRecord stored(other->fonts);
+    stored.FontID = 1;
+    ASSERT_TRUE(other->fonts.get(stored, FontsRecord::KeyFontID));
+    EXPECT_EQ(stored.TypeFace.text(), c.expected.face);
+    EXPECT_EQ(stored.Size.text(), c.expected.size);
+    EXPECT_EQ(stored.Colour.text(), c.expected.colour);
+    EXPECT_EQ(stored.Style.text(), c.expected.style);
+    if (!c.alter) EXPECT_EQ(sandbox.readFile(file), before) << "nothing written";
+    other->removeFont(1);
+  }
   EXPECT_EQ(rt::test::pendingModalActions(), 0);
 }
 

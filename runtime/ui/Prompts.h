@@ -53,7 +53,8 @@ class Prompts {
   virtual QString saveFile(const FileRequest& r) = 0;
   virtual QString chooseDirectory(const QString& caption, const QString& directory) = 0;
   // Font and colour dialogs change their argument and return true when the user accepted; the font dialog
-  // shows the caption given.
+  // shows the caption given. The font's family is given back as a family name (fontFamily), whatever the
+  // font system lists it as.
   virtual bool chooseFont(QFont& font, QColor& colour, const QString& caption = QStringLiteral("Choose Font")) = 0;
   virtual bool chooseColour(QColor& colour) = 0;
   // Printer set-up for a printer; true when accepted.
@@ -69,6 +70,10 @@ std::unique_ptr<Prompts> installPrompts(std::unique_ptr<Prompts> p);
 
 // Ends the program through the installed service (tests throw Halted instead).
 [[noreturn]] void halt(const QString& text, int exitCode);
+
+// A face name as the family it names: without the foundry tag the font system adds to a family that several
+// foundries make ("Nimbus Sans [UKWN]" is "Nimbus Sans"). Faces are stored and compared by this name.
+QString fontFamily(const QString& face);
 
 // Convenience for the common forms.
 int messageBox(const QString& caption, const QString& text, Icon icon = Icon::None, int buttons = ButtonOk,

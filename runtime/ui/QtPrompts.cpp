@@ -14,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <cstdlib>
 
@@ -209,6 +210,7 @@ bool QtPrompts::chooseFont(QFont& font, QColor& colour, const QString& caption) 
   if (dialog.exec() != QDialog::Accepted) return false;
   font = fonts->currentFont();
   if (!askedFamily.trimmed().isEmpty() && font.family() == shownFamily) font.setFamily(askedFamily);
+  font.setFamily(fontFamily(font.family()));
   colour = chosenColour;
   return true;
 }
@@ -228,6 +230,11 @@ bool QtPrompts::printerSetup(QPrinter& printer) {
 void QtPrompts::halt(const QString& text, int exitCode) {
   if (!text.isEmpty()) QMessageBox::critical(parentWindow(), QStringLiteral("Halt"), text);
   std::exit(exitCode);
+}
+
+QString fontFamily(const QString& face) {
+  static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\]]*\\]\\s*$"));
+  return QString(face).remove(foundry);
 }
 
 Prompts& prompts() { return *current(); }

@@ -2,6 +2,7 @@
 
 #include <QMdiSubWindow>
 #include <QSignalBlocker>
+#include <QEvent>
 #include <QWidget>
 
 #include "runtime/ini/IniFile.h"
@@ -44,6 +45,11 @@ void SaveWindowPosition(QWidget* window, const QString& section, const QString& 
   }
   if (w->windowState() & Qt::WindowMinimized) return;
   const QRect r = normalTopLevel.isValid() ? normalTopLevel : w->geometry();
+  if (keys.placeOnly) {
+    Ini::putNumber(section, keys.x, r.x() + origin(w).x(), iniName);
+    Ini::putNumber(section, keys.y, r.y() + origin(w).y(), iniName);
+    return;
+  }
   Ini::put(section, QStringLiteral("Maximize"), maximised ? QStringLiteral("Yes") : QStringLiteral("No"),
                iniName);
   if (maximised && !keys.placeWhenMaximised) return;
@@ -74,7 +80,7 @@ void RestoreWindowPosition(QWidget* window, const QString& section, const QStrin
     if (saved(keys.y, y)) {
       const qint64 left = x - origin(w).x(), top = y - origin(w).y();
       qint64 width = w->width(), height = w->height();
-      if (isResizable(window)) {
+      if (isResizable(window) && !keys.placeOnly) {
         width = Ini::getNumber(section, QStringLiteral("Width"), 0, iniName);
         height = Ini::getNumber(section, QStringLiteral("Height"), 0, iniName);
       }
@@ -84,7 +90,39 @@ void RestoreWindowPosition(QWidget* window, const QString& section, const QStrin
       }
     }
   }
-  setMaximised(w, Ini::get(section, QStringLiteral("Maximize"), QString(), iniName) == QLatin1String("Yes"));
+  if (!keys.placeOnly)
+    setMaximised(w, Ini::get(section, QStringLiteral("Maximize"), QString(), iniName) == QLatin1String("Yes"));
+}
+
+namespace {
+// Writes a window's place back as it is closed.
+class SaveWhenClosed : public QObject {
+ public:
+  SaveWhenClosed(QWidget* window, QString section, QString iniName, PositionKeys keys)
+      : QObject(window), section_(std::move(section)), iniName_(std::move(iniName)), keys_(std::move(keys)) {
+    window->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Close && watched == parent())
+      SaveWindowPosition(static_cast<QWidget*>(watched), section_, iniName_, keys_);
+    return false;
+  }
+
+ private:
+  QString section_, iniName_;
+  PositionKeys keys_;
+};
+}  // namespace
+
+void keepPosition(QWidget* window, const QString& section, const QString& iniName, const PositionKeys& keys) {
+  if (auto* w = qobject_cast<Window*>(window)) {
+    w->keepPosition(section, iniName, keys);
+    return;
+  }
+  RestoreWindowPosition(window, section, iniName, keys);
+  new SaveWhenClosed(window, section, iniName, keys);
 }
 
 void SaveWindowPosition(const QString& section, const QString& iniName) {

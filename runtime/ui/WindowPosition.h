@@ -15,6 +15,8 @@ struct PositionKeys {
   QString x = QStringLiteral("XPosit");
   QString y = QStringLiteral("YPosit");
   bool placeWhenMaximised = true;
+  // Only the place is kept (x and y): a window that sizes itself writes and reads no size and no state.
+  bool placeOnly = false;
 };
 
 // Writes the window's normal position and size and whether it is maximised; a minimised window writes
@@ -27,6 +29,11 @@ void SaveWindowPosition(QWidget* window, const QString& section, const QString& 
 // saved maximised state. A window not yet placed in its frame takes it once it is.
 void RestoreWindowPosition(QWidget* window, const QString& section, const QString& iniName,
                            const PositionKeys& keys = {});
+
+// The window reopens where the user left it: its saved state is applied once it is placed and written back
+// as it closes. An rt::Window says so with its keepPosition; any other top-level window (a tool window that
+// is no window procedure) takes its saved place at once and writes it back when it is closed.
+void keepPosition(QWidget* window, const QString& section, const QString& iniName, const PositionKeys& keys = {});
 
 // The same, acting on the calling logical thread's window.
 void SaveWindowPosition(const QString& section, const QString& iniName);

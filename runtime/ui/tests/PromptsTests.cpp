@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -157,9 +158,48 @@ TEST(Prompts, TheFontDialogKeepsTheFamilyAskedForAndFileDialogsATypedDirectory) 
   rt::installPrompts(std::move(previous));
 }
 
+// Faces are family names: the font system lists a family that several foundries make with a foundry's tag,
+// and a face picked there, or asked for with its tag, comes back from the font prompt as its family.
+TEST(Prompts, TheFontPromptGivesFacesBackAsFamilyNames) {
+  const struct { const char* face; const char* family; } names[] = {
+      {"C059 [UKWN]", "C059"}, {"DejaVu Sans [PfEd]", "DejaVu Sans"}, {"Noto Sans", "Noto Sans"},
+      {"Odd [Name] Font", "Odd [Name] Font"}, {"Nimbus Sans [UKWN] ", "Nimbus Sans"}, {"", ""},
+  };
+  for (const auto& n : names) EXPECT_EQ(rt::fontFamily(QString::fromLatin1(n.face)), QString::fromLatin1(n.family)) << n.face;
+
+  QString tagged;
+  for (const QString& f : QFontDatabase::families())
+    if (f.endsWith(QLatin1Char(']'))) {
+      tagged = f;
+      break;
+    }
+  if (tagged.isEmpty()) GTEST_SKIP() << "no family of several foundries is installed";
+  auto previous = rt::installPrompts(std::make_unique<rt::QtPrompts>());
+  for (const bool pick : {true, false}) {
+    SCOPED_TRACE(pick ? "picked in the list" : "asked for");
+    rt::test::onNextModal([&](QDialog* d) {
+      if (pick) {
+        QListView* families = d->findChild<QFontDialog*>()->findChildren<QListView*>().value(0);
+        const QModelIndexList at = families->model()->match(families->model()->index(0, 0), Qt::DisplayRole, tagged, 1,
+                                                            Qt::MatchExactly);
+        ASSERT_EQ(at.size(), 1);
+        families->scrollTo(at[0]);
+        rt::test::clickOn(families->viewport(), families->visualRect(at[0]).center());
+      }
+      rt::test::clickOn(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+    });
+    QFont font(pick ? QStringLiteral("DejaVu Serif") : tagged);
+    QColor colour(Qt::black);
+    ASSERT_TRUE(rt::prompts().chooseFont(font, colour));
+    EXPECT_EQ(font.family(), rt::fontFamily(tagged));
+  }
+  EXPECT_EQ(rt::test::pendingModalActions(), 0);
+  rt::installPrompts(std::move(previous));
+}
+
 // The font prompt answers Enter with OK and Escape with Cancel wherever the keys are in it, the font
 // dialog's own entries and lists included, and never closes the lists alone. With no family asked for (a
-// new favourite font) the face given back is the one the prompt showed.
+// new favourite font) the face given back is the one the prompt showed, by its family name.
 TEST(Prompts, EnterAcceptsAndEscapeCancelsTheFontPromptWhereverTheKeysAre) {
   auto previous = rt::installPrompts(std::make_unique<rt::QtPrompts>());
   // The font dialog's entries and lists come in the order face, style, size.
@@ -214,7 +254,7 @@ TEST(Prompts, EnterAcceptsAndEscapeCancelsTheFontPromptWhereverTheKeysAre) {
       EXPECT_EQ(rt::prompts().chooseFont(font, colour), k.accepted);
       EXPECT_TRUE(closedByTheKey) << "the key answered the whole prompt";
       EXPECT_FALSE(shownFace.isEmpty());
-      if (k.accepted) EXPECT_EQ(font.family(), shownFace);
+      if (k.accepted) EXPECT_EQ(font.family(), rt::fontFamily(shownFace));
     }
   }
   EXPECT_EQ(rt::test::pendingModalActions(), 0);

@@ -5,9 +5,10 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
-#include <QSet>
+#include <QWidget>
 
 #include "runtime/ini/IniFile.h"
+#include "runtime/testsupport/LateFrames.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/ui/Window.h"
@@ -292,27 +293,39 @@ TEST(WindowPosition, AWindowKeepingItsPositionTakesItWhenPlacedAndWritesItOnceAs
   EXPECT_EQ(read(QStringLiteral("NeverShown"), "Maximize"), "<none>");
 }
 
-// A window manager that frames a window a while after it shows, with a frame other than the one the
-// placement guesses, and may put the window at a place of its own choosing meanwhile.
-class LateFrames : public rt::WindowFrames {
- public:
-  explicit LateFrames(QMargins margins) : margins_(margins) { use(this); }
-  ~LateFrames() override { use(nullptr); }
-  QMargins around(const QWidget* window) override { return framed_.contains(window) ? margins_ : QMargins(); }
+// A tool window that is no window procedure keeps its place the same way, here only its place: the saved
+// one is taken at once, the window's own size stays, and as it closes its place alone is written back.
+TEST(WindowPosition, AToolWindowKeepingOnlyItsPlaceTakesItAtOnceAndWritesItAsItCloses) {
+  rt::test::Sandbox sandbox;
+  const rt::PositionKeys keys{QStringLiteral("WindowXposition"), QStringLiteral("WindowYposition"), false, true};
+  const QString ini = QStringLiteral(".\\bandset.ini");
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  rt::Ini::put(QStringLiteral("PropertiesBox"),
+               {{keys.x, QString::number(screen.left() + 200)}, {keys.y, QString::number(screen.top() + 150)},
+                {"Width", "999"}, {"Height", "999"}, {"Maximize", "Yes"}}, ini);
+  auto tool = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+  tool->resize(160, 240);
+  rt::keepPosition(tool.get(), QStringLiteral("PropertiesBox"), ini, keys);
+  EXPECT_EQ(tool->pos(), QPoint(screen.left() + 200, screen.top() + 150));
+  EXPECT_EQ(tool->size(), QSize(160, 240));
+  tool->show();
+  EXPECT_FALSE(tool->isMaximized());
 
-  void frame(QWidget* window, QPoint place) {
-    framed_.insert(window);
-    window->setGeometry(QRect(place, window->size()));
-    window->update();
-    // The paint that follows the frame, then what that paint set going.
-    QGuiApplication::processEvents();
-    QGuiApplication::sendPostedEvents();
-  }
+  for (const char* other : {"Width", "Height", "Maximize"})
+    rt::Ini::remove(QStringLiteral("PropertiesBox"), QString::fromLatin1(other), ini);
+  tool->move(screen.left() + 320, screen.top() + 260);
+  tool->close();
+  EXPECT_EQ(rt::Ini::get(QStringLiteral("PropertiesBox"), keys.x, {}, ini), QString::number(screen.left() + 320));
+  EXPECT_EQ(rt::Ini::get(QStringLiteral("PropertiesBox"), keys.y, {}, ini), QString::number(screen.top() + 260));
+  for (const char* other : {"Width", "Height", "Maximize"})
+    EXPECT_FALSE(rt::Ini::contains(QStringLiteral("PropertiesBox"), QString::fromLatin1(other), ini)) << other;
 
- private:
-  QMargins margins_;
-  QSet<const QWidget*> framed_;
-};
+  // Nothing saved: the window stays where it was put.
+  auto unsaved = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+  unsaved->move(screen.left() + 5, screen.top() + 6);
+  rt::keepPosition(unsaved.get(), QStringLiteral("Nothing"), ini, keys);
+  EXPECT_EQ(unsaved->pos(), QPoint(screen.left() + 5, screen.top() + 6));
+}
 
 // A program's frame started again and again, each time taking its place from the file and writing it back
 // as it closes: the place neither drifts by the difference between the guessed frame and the real one nor
@@ -341,7 +354,7 @@ TEST(WindowPosition, APlaceKeptAcrossRestartsStaysPutAndOnTheScreenWithItsRealFr
       // The window manager's own place comes first at every other start.
       const bool ownPlaceFirst = start % 2 == 0;
       SCOPED_TRACE(start);
-      LateFrames windowManager(frame);
+      rt::test::LateFrames windowManager(frame);
       // The test's window manager gives the only frame.
       QWidget window(nullptr, Qt::FramelessWindowHint);
       window.resize(300, 200);
