@@ -251,6 +251,7 @@ class Table {
     ++generation_;
     lastWrite_ = Write::Other;
   }
+  QString replacedSql(bool change) const;
   void wrote(const Record& r, bool removed, const QByteArray& changed);
   // The fields whose values differ from those last read of the record (a mark per field); empty when
   // they are not known for the version the buffer holds.
