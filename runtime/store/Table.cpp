@@ -1064,18 +1064,41 @@ bool Table::duplicate(const Record& r, int key) {
   return st.step();
 }
 
+qint64 Table::numberLimit(int field) const {
+  switch (layout_.fields()[size_t(field)].type) {
+    case FieldType::BYTE: return std::numeric_limits<quint8>::max();
+    case FieldType::SHORT: return std::numeric_limits<qint16>::max();
+    case FieldType::LONG: return std::numeric_limits<qint32>::max();
+    default: return std::numeric_limits<qint64>::max();
+  }
+}
+
+namespace {
+// The leading parts of a key compared with bound values ?1, ?2, ... for a table aliased by the prefix.
+QStringList leadingEqual(const Table& t, const KeyDef& k, int leading, const QString& prefix) {
+  QStringList where;
+  for (int i = 0; i < leading; ++i) where << prefix + quoted(t.keyColumn(k.parts[size_t(i)])) + QStringLiteral(" = ?%1").arg(i + 1);
+  return where;
+}
+}  // namespace
+
 bool Table::highest(int key, std::optional<qint64>& value, const Record* within, int leading) {
   clearError();
   value.reset();
   if (!conn_) return failHere(err::NotOpen);
-  if (encrypted()) return failHere(err::InvalidFile);
   const KeyDef& k = layout_.keys()[size_t(key)];
   if (leading < 0 || size_t(leading) >= k.parts.size() || (leading > 0 && !within)) return failHere(err::InvalidFile);
+  return topNumber(key, within, leading, numberLimit(k.parts[size_t(leading)]), value);
+}
+
+bool Table::topNumber(int key, const Record* within, int leading, qint64 last, std::optional<qint64>& value) {
+  value.reset();
+  if (encrypted()) return failHere(err::InvalidFile);
+  const KeyDef& k = layout_.keys()[size_t(key)];
   const QString number = quoted(keyColumn(k.parts[size_t(leading)]));
-  QStringList where;
-  for (int i = 0; i < leading; ++i) where << quoted(keyColumn(k.parts[size_t(i)])) + QStringLiteral(" = ?%1").arg(i + 1);
-  // A number stored as text or out of range is no number a new record could take.
-  where << number + QStringLiteral(" <= 9223372036854775807");
+  QStringList where = leadingEqual(*this, k, leading, QString());
+  // Text sorts above every number, so a number stored as text is passed over with those out of range.
+  where << number + QStringLiteral(" <= ?%1").arg(leading + 1);
   // The key's own index serves the search only when the search stays inside what it holds.
   if (k.noEmpty()) where << emptyTest(k, QString());
   const Route r = route();
@@ -1084,6 +1107,7 @@ bool Table::highest(int key, std::optional<qint64>& value, const Record* within,
                             QStringLiteral(" DESC LIMIT 1"));
   if (!st.ok()) return false;
   for (int i = 0; i < leading; ++i) bindKeyPart(*within, k.parts[size_t(i)], st.get(), i + 1);
+  st.bind(leading + 1, last);
   if (st.step()) {
     value = st.integer(0);
     return true;
@@ -1091,17 +1115,92 @@ bool Table::highest(int key, std::optional<qint64>& value, const Record* within,
   return st.done();
 }
 
-bool Table::freeNumber(Record& r, int key) {
+int Table::numberTaken(const Record& r, int key, qint64 n) {
+  const KeyDef& k = layout_.keys()[size_t(key)];
+  const int leading = int(k.parts.size()) - 1;
+  QStringList where = leadingEqual(*this, k, leading, QString());
+  where << quoted(keyColumn(k.parts.back())) + QStringLiteral(" = ?%1").arg(leading + 1)
+        << QStringLiteral("\"_id\" <> ?%1").arg(leading + 2);
+  if (k.noEmpty()) where << emptyTest(k, QString());
+  const Route rt = route();
+  Statement st(*rt.conn, QStringLiteral("SELECT 1 FROM ") + rt.table + QStringLiteral(" WHERE ") +
+                             where.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1"));
+  if (!st.ok()) return -1;
+  for (int i = 0; i < leading; ++i) bindKeyPart(r, k.parts[size_t(i)], st.get(), i + 1);
+  st.bind(leading + 1, n).bind(leading + 2, r.row_);
+  if (st.step()) return 1;
+  return st.done() ? 0 : -1;
+}
+
+// The first taken number from `from` on whose next is free, read along the key: each number of a run of
+// taken ones is passed once.
+bool Table::lowestFree(const Record& r, int key, qint64 from, qint64 last, std::optional<qint64>& value) {
+  value.reset();
+  const int taken = numberTaken(r, key, from);
+  if (taken < 0) return false;
+  if (taken == 0) {
+    value = from;
+    return true;
+  }
+  const KeyDef& k = layout_.keys()[size_t(key)];
+  const int leading = int(k.parts.size()) - 1;
+  const QString number = quoted(keyColumn(k.parts.back()));
+  const Route rt = route();
+  QStringList where = leadingEqual(*this, k, leading, QStringLiteral("a."));
+  where << QStringLiteral("a.") + number + QStringLiteral(" >= ?%1").arg(leading + 1)
+        << QStringLiteral("a.") + number + QStringLiteral(" < ?%1").arg(leading + 2)
+        << QStringLiteral("typeof(a.") + number + QStringLiteral(") = 'integer'");
+  QStringList next = leadingEqual(*this, k, leading, QStringLiteral("b."));
+  next << QStringLiteral("b.") + number + QStringLiteral(" = a.") + number + QStringLiteral(" + 1");
+  if (k.noEmpty()) {
+    where << emptyTest(k, QStringLiteral("a."));
+    next << emptyTest(k, QStringLiteral("b."));
+  }
+  where << QStringLiteral("NOT EXISTS (SELECT 1 FROM ") + rt.table + QStringLiteral(" AS b WHERE ") +
+               next.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+  Statement st(*rt.conn, QStringLiteral("SELECT a.") + number + QStringLiteral(" + 1 FROM ") + rt.table +
+                             QStringLiteral(" AS a WHERE ") + where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY a.") +
+                             number + QStringLiteral(" LIMIT 1"));
+  if (!st.ok()) return false;
+  for (int i = 0; i < leading; ++i) bindKeyPart(r, k.parts[size_t(i)], st.get(), i + 1);
+  st.bind(leading + 1, from).bind(leading + 2, last);
+  if (st.step()) {
+    value = st.integer(0);
+    return true;
+  }
+  return st.done();
+}
+
+bool Table::freeNumber(Record& r, int key, const Numbering& numbering) {
   clearError();
   if (!conn_) return failHere(err::NotOpen);
   const std::vector<int>& parts = layout_.keys()[size_t(key)].parts;
   const int number = parts.back();
-  if (r.get(number).toInt() > 0 && !duplicate(r, key)) return errorCode() == err::None;
-  if (errorCode() != err::None) return false;
+  const qint64 first = std::max<qint64>(numbering.first, 1);
+  const qint64 last = std::min(numbering.last, numberLimit(number));
+  const qint64 asked = numbering.after ? (*numbering.after < last ? *numbering.after + 1 : 0) : r.get(number).toInt();
+  const auto give = [&](qint64 n) {
+    r.set(number, Value(n));
+    return true;
+  };
+  if (asked >= 1 && asked <= last) {
+    const int taken = numberTaken(r, key, asked);
+    if (taken < 0) return false;
+    if (taken == 0) return give(asked);
+  }
   std::optional<qint64> top;
-  if (!highest(key, top, &r, int(parts.size()) - 1)) return false;
-  r.set(number, Value(top.value_or(0) + 1));
-  return true;
+  if (!topNumber(key, &r, int(parts.size()) - 1, last, top)) return false;
+  if (!top || *top < last) {
+    const qint64 above = top ? std::max(*top + 1, first) : first;
+    if (above <= last) return give(above);
+  }
+  // Every number above the highest is past what a record may take: a free one below.
+  const qint64 from = asked >= first && asked <= last ? asked : first;
+  std::optional<qint64> found;
+  if (from <= last && !lowestFree(r, key, from, last, found)) return false;
+  if (!found && from > first && !lowestFree(r, key, first, from - 1, found)) return false;
+  if (!found) return fail(err::NoFreeNumber, physicalName(), keyName(key));
+  return give(*found);
 }
 
 bool Table::add(Record& r) {
