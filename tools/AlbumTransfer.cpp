@@ -6,6 +6,7 @@
 
 #include "foundation/Tables.h"
 #include "runtime/store/Cursor.h"
+#include "runtime/store/NumberRun.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/store/Upgrade.h"
 #include "runtime/ui/Prompts.h"
@@ -98,21 +99,18 @@ class Transfer : public ProgressProcess {
 
  protected:
   void opening() override {
-    std::optional<qint64> highestAlbum, highestSong;
-    targetAlbums_.highest(AlbumRecord::KeyAlbumID, highestAlbum);
-    targetSongs_.highest(TunavistRecord::KeyID, highestSong);
-    nextAlbum_ = qint32(highestAlbum.value_or(0));
-    nextSong_ = qint32(highestSong.value_or(0));
+    albumIds_.start();
+    songIds_.start();
   }
 
   // An album goes into the target with all its songs or not at all: a song refused takes back what of its
   // album was added before it.
   bool step(rt::Record& record) override {
     const auto& source = static_cast<const AlbumRecord&>(record);
-    const qint32 albumId = ++nextAlbum_;
     album_.assign(source);
-    album_.AlbumID = albumId;
     added_.clear();
+    if (!albumIds_.next(album_)) return failed(QStringLiteral("album"), 0);
+    const qint32 albumId = album_.AlbumID;
     if (!targetAlbums_.add(album_)) return failed(QStringLiteral("album"), albumId);
     if (source.AlbumID != 0) {
       song_.AlbumID = source.AlbumID;
@@ -122,12 +120,12 @@ class Transfer : public ProgressProcess {
       while (songs_.next(song_) && song_.AlbumID == source.AlbumID) {
         copy_.assign(song_);
         copy_.AlbumID = albumId;
-        copy_.ID = ++nextSong_;
+        if (!songIds_.next(copy_)) return failed(QStringLiteral("song"), 0);
         if (!targetSongs_.add(copy_)) return failed(QStringLiteral("song"), copy_.ID);
         added_.push_back(copy_.position());
       }
       if (rt::errorCode() != rt::err::None && rt::errorCode() != rt::err::NoRecord)
-        return failed(QStringLiteral("song"), nextSong_ + 1);
+        return failed(QStringLiteral("song"), 0);
     }
     ++copied_;
     return false;
@@ -188,11 +186,11 @@ class Transfer : public ProgressProcess {
                             "album(s) copied before were kept.")
           .arg(file, writeError(s.error))
           .arg(kept);
-    return QStringLiteral("Error adding %1, database record #%2 to %3:\r%4.\r\rThe transfer was stopped. This album "
-                          "was not copied; the %5 album(s) copied before it were kept.")
-        .arg(s.what)
-        .arg(s.id)
-        .arg(file, writeError(s.error))
+    // A record that could not be numbered, or songs that could not be read, have no number to name.
+    const QString record = s.id ? QStringLiteral(", database record #%1").arg(s.id) : QString();
+    return QStringLiteral("Error adding %1%2 to %3:\r%4.\r\rThe transfer was stopped. This album was not copied; the "
+                          "%5 album(s) copied before it were kept.")
+        .arg(s.what, record, file, writeError(s.error))
         .arg(kept);
   }
 
@@ -216,8 +214,8 @@ class Transfer : public ProgressProcess {
   rt::Cursor songs_;
   std::vector<rt::Position> added_;
   rt::RepeatedMessages messages_;
-  qint32 nextAlbum_ = 0;
-  qint32 nextSong_ = 0;
+  rt::NumberRun albumIds_{targetAlbums_, AlbumRecord::KeyAlbumID};
+  rt::NumberRun songIds_{targetSongs_, TunavistRecord::KeyID};
   int copied_ = 0;
   int kept_ = 0;  // copied and committed
   bool commitFailed_ = false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/values/StationLock.h"
+#include "runtime/store/NumberRun.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/ui/Progress.h"
 #include "runtime/ui/RepeatedMessages.h"
@@ -128,11 +129,11 @@ class SongImport {
   std::unique_ptr<rt::StationLock> running_;
   std::vector<std::vector<Target>> targetsOf_;  // by field of the file
   rt::RepeatedMessages messages_;
-  qint32 nextId_ = 1;
-  qint32 batchFirst_ = 1;  // the first song of the batch going on
+  rt::NumberRun ids_;  // of the songs
   QList<qint64> added_;    // categories
   QHash<QString, qint32> categoryOf_;  // the category of each text met in the batch's transaction
   QList<std::pair<qint32, qint32>> songs_;  // the identifiers of the songs of each batch committed
+  QList<std::pair<qint32, qint32>> batchSongs_;  // and of the batch going on
   bool marked_ = false;    // the run has songs in the file (or its batch going on)
   bool started_ = false;
   bool refused_ = false;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <QFile>
 #include <QLineEdit>
+#include <limits>
 #include <map>
 #include <sqlite3.h>
 
@@ -148,6 +149,33 @@ TEST_F(Transfer, ImportContinuesTheCatalogueIdentifiersAndReportsAlbumsItHoldsAl
   EXPECT_EQ(songs[2].ID, 5013);
   EXPECT_EQ(songs[2].AlbumID, 51);
   EXPECT_EQ(songs[2].Title.text(), "New two");
+}
+
+// At the top of the numbers an album and a song may take, the albums and songs brought in take the free
+// numbers below, each one the field holds and none twice, the songs filed under their new albums.
+TEST_F(Transfer, AtTheTopOfTheNumbersTheAlbumsAndSongsBroughtInTakeTheFreeNumbersBelow) {
+  constexpr qint32 top = std::numeric_limits<qint32>::max();
+  ASSERT_TRUE(tvp::ImportAlbums.create() && tvp::ImportAlbums.open());
+  ASSERT_TRUE(tvp::ImportSongs.create() && tvp::ImportSongs.open());
+  album(tvp::ImportAlbums, tvp::ImportSongs, 1, "A", {{1, 1, "A1"}, {1, 2, "A2"}, {1, 3, "A3"}});
+  album(tvp::ImportAlbums, tvp::ImportSongs, 2, "B", {{1, 1, "B1"}, {1, 2, "B2"}});
+  tvp::ImportAlbums.close();
+  tvp::ImportSongs.close();
+  album(tvp::Album, tvp::Tunavist, 1, "M", {{1, 1, "Mine"}});
+  tvp::test::addAlbum({.id = top, .artist = "Top", .title = "Top"});
+  for (qint32 id : {3, top}) tvp::test::addSong({.id = id, .title = QStringLiteral("Before %1").arg(id)});
+  range("a", "b");
+  const auto done = run(TransferDirection::Import);
+  EXPECT_EQ(done.response, rt::ResponseCompleted);
+  EXPECT_TRUE(prompts.shown().empty());
+  std::vector<std::pair<qint32, QString>> albums, songs;
+  for (const AlbumRecord& a : Transfer::albums()) albums.push_back({a.AlbumID, a.FileNumber.text()});
+  EXPECT_EQ(albums, (std::vector<std::pair<qint32, QString>>{{1, "M"}, {2, "A"}, {3, "B"}, {top, ""}}));
+  for (const TunavistRecord& s : all<TunavistRecord>(tvp::Tunavist, TunavistRecord::KeyID))
+    songs.push_back({s.ID, QString::number(s.AlbumID) + "/" + s.Title.text()});
+  EXPECT_EQ(songs, (std::vector<std::pair<qint32, QString>>{{1, "2/A1"}, {2, "2/A2"}, {3, "0/Before 3"}, {4, "2/A3"},
+                                                              {5, "3/B1"}, {6, "3/B2"}, {111, "1/Mine"},
+                                                              {top, "0/Before " + QString::number(top)}}));
 }
 
 // A message box as the user meets it: the event loop turns until it is answered. It records how deep
