@@ -98,11 +98,6 @@ class Transfer : public ProgressProcess {
   }
 
  protected:
-  void opening() override {
-    albumIds_.start();
-    songIds_.start();
-  }
-
   // An album goes into the target with all its songs or not at all: a song refused takes back what of its
   // album was added before it.
   bool step(rt::Record& record) override {
@@ -131,8 +126,13 @@ class Transfer : public ProgressProcess {
     return false;
   }
 
-  // What the run did before each transaction of the target began is in the target.
-  void batchBegun() override { kept_ = copied_; }
+  // What the run did before each transaction of the target began is in the target. Between two of them
+  // another station may have added records: the numbers are counted on from the highest there now.
+  void batchBegun() override {
+    kept_ = copied_;
+    albumIds_.start();
+    songIds_.start();
+  }
 
   // A commit the target refused takes back the albums of its slice; the run stops.
   void tellWriteFailed() override {

@@ -295,6 +295,56 @@ TEST_F(Transfer, TheTargetIsWrittenInATransactionASliceAndIsFreeBetweenSlices) {
     EXPECT_LE(commitsTo(files[i]) - before[size_t(i)], 3u) << files[i].toStdString() << ": 60 albums, 3 slices";
 }
 
+// Another station adding albums and songs between two slices of an import, each under the highest number
+// + 1 as it finds the file: the albums and songs brought in take the numbers after those, and every one of
+// them and of the station's is stored.
+TEST_F(Transfer, AnotherStationAddingBetweenSlicesTakesNoNumberTheImportGives) {
+  ASSERT_TRUE(tvp::ImportAlbums.create() && tvp::ImportAlbums.open());
+  ASSERT_TRUE(tvp::ImportSongs.create() && tvp::ImportSongs.open());
+  for (qint32 id = 1; id <= 60; ++id)
+    album(tvp::ImportAlbums, tvp::ImportSongs, id, QStringLiteral("%1").arg(id, 3, 10, QLatin1Char('0')), {{1, 1, "a"}, {1, 2, "b"}});
+  tvp::ImportAlbums.close();
+  tvp::ImportSongs.close();
+  album(tvp::Album, tvp::Tunavist, 1, "mine", {{1, 1, "Mine"}});
+  std::vector<sqlite3*> stations;
+  for (rt::Table* t : {static_cast<rt::Table*>(&tvp::Album), static_cast<rt::Table*>(&tvp::Tunavist)}) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(t->physicalName()).constData(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 2000);
+    stations.push_back(db);
+  }
+  int added = 0;
+  rt::test::onNextModal(
+      [&](QDialog* d) {
+        auto* w = dynamic_cast<rt::ProgressWindow*>(d);
+        ASSERT_NE(w, nullptr);
+        w->runInSlices(0);
+        auto* between = new QTimer(w);
+        QObject::connect(between, &QTimer::timeout, w, [&] {
+          if (sqlite3_exec(stations[0], "INSERT INTO records(AlbumID) SELECT max(AlbumID) + 1 FROM records", nullptr,
+                           nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_exec(stations[1], "INSERT INTO records(ID, Title, _f_Title) SELECT max(ID) + 1, 'Theirs', 'THEIRS' FROM records",
+                           nullptr, nullptr, nullptr) == SQLITE_OK)
+            ++added;
+        });
+        between->start(0);
+      },
+      "RunAlbumImport");
+  range("001", "060");
+  tvp::RunAlbumImport();
+  for (sqlite3* db : stations) sqlite3_close(db);
+  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
+  EXPECT_TRUE(prompts.shown().empty()) << prompts.shown().front().text.toStdString();
+  EXPECT_GE(added, 2) << "the station added between the slices";
+  int imported = 0, theirs = 0;
+  for (const AlbumRecord& a : Transfer::albums()) (a.FileNumber.isBlank() ? theirs : imported) += 1;
+  EXPECT_EQ(imported, 61);
+  EXPECT_EQ(theirs, added);
+  std::map<QString, int> songs;
+  for (const TunavistRecord& s : all<TunavistRecord>(tvp::Tunavist, TunavistRecord::KeyID)) ++songs[s.Title.text()];
+  EXPECT_EQ(songs, (std::map<QString, int>{{"Mine", 1}, {"Theirs", added}, {"a", 60}, {"b", 60}}));
+}
+
 TEST_F(Transfer, ASecondExportOfTheRangeAddsNothingAndSaysNothing) {
   album(tvp::Album, tvp::Tunavist, 1, "1", {{1, 1, "One"}});
   album(tvp::Album, tvp::Tunavist, 2, "2", {{1, 1, "Two"}});
