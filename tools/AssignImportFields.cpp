@@ -412,14 +412,15 @@ void SongImport::category(const QString& text) {
 
 // A category is found by its number or its name. A name not found is added as a new category; a number
 // not found is added under that number, named by it, so that later songs naming the number or a new name
-// meet no category taken in between.
+// meet no category taken in between. A number a song cannot hold is a name.
 void SongImport::findCategory(const QString& text) {
   TunavistRecord& song = TUN();
   song.CategoryID = 0;
   if (rt::isBlank(text)) return;
   CategoriesRecord& cat = CAT();
   qint64 id = 0;
-  const bool number = plainWholeNumber(text, id);
+  const bool number = plainWholeNumber(text, id) && id >= 0 && id <= kLastCategoryID;
+  if (!number) id = 0;
   if (number) {
     song.CategoryID = qint32(id);
     if (id == 0) return;

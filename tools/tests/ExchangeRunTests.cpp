@@ -451,6 +451,19 @@ TEST_F(Exchange, ImportedFieldsFollowTheTargetRules) {
   EXPECT_EQ(song(5).Time, (3 * 3600 + 45 * 60) * 100 + 1);
 }
 
+// A category written as a number a song cannot hold (below zero, past 2,147,483,647) is a category's name:
+// it is found or made by that name under a number a song holds, and the song takes that number.
+TEST_F(Exchange, ACategoryNumberASongCannotHoldIsTakenAsAName) {
+  box.writeFile("in.csv", "-5\r\n3000000000\r\n2147483647\r\n2147483648\r\n-5\r\n");
+  EXPECT_EQ(import(box.path("in.csv"), inOrder({"TUN:CategoryID"})), rt::ResponseCompleted);
+  std::vector<qint64> songs;
+  for (const TunavistRecord& s : all<TunavistRecord>(tvp::Tunavist, TunavistRecord::KeyID)) songs.push_back(s.CategoryID);
+  EXPECT_EQ(songs, (std::vector<qint64>{2, 3, 2147483647, 4, 2}));
+  QStringList made;
+  for (const CategoriesRecord& cat : categories()) made << QString::number(cat.CategoryID) + "/" + cat.Category.text();
+  EXPECT_EQ(made, QStringList({"2/-5", "3/3000000000", "4/2147483648", "2147483647/2147483647"}));
+}
+
 // Records too damaged to be read that hold the highest song and category numbers stop no import, run after
 // run: new songs and categories are numbered above them and every row of the file is stored as it stands. A
 // character outside the 16-bit range at a field's last place comes in whole.
