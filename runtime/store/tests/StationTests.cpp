@@ -841,8 +841,8 @@ TEST_F(Stations, TheFileKeepsItsNumberOfRecordsThatDoNotFitTheirFields) {
 // The kept numbers stay true whatever another program writes with REPLACE, in each of its forms, which
 // removes records without firing their delete triggers: a replace of one record or of two at once, by
 // number, by row id and by a unique text key, a damaged record replaced or replacing, a change of key that
-// replaces nothing, writes that replace nothing after one noted what it would have replaced, many rows at
-// once, an empty table, and a writer for which the deletes do fire their triggers.
+// replaces nothing, writes that replace nothing after one noted what it would have replaced, plain deletes,
+// inserts and changes after a replace, many rows at once, an empty table, and a writer for which the deletes do fire their triggers.
 TEST_F(Stations, TheKeptNumbersStayTrueWhenAnotherProgramWritesWithReplace) {
   const QString table = rt::quoted(songs().sqlTable());
   struct Case {
@@ -864,6 +864,10 @@ TEST_F(Stations, TheKeptNumbersStayTrueWhenAnotherProgramWritesWithReplace) {
        "INSERT OR IGNORE INTO %1(ID) VALUES(1); INSERT INTO %1(ID) VALUES(2) ON CONFLICT DO NOTHING; "
        "INSERT INTO %1(ID) VALUES(50)",
        5, 1},
+      {"a replace, then a plain delete and a plain insert",
+       "INSERT OR REPLACE INTO %1(ID, Title, _f_Title) VALUES(2, 'b', 'B'); DELETE FROM %1 WHERE ID = 1; "
+       "INSERT INTO %1(ID) VALUES(60); UPDATE %1 SET ID = 61 WHERE ID = 60; DELETE FROM %1 WHERE ID = 4",
+       3, 0},
       {"many rows at once", "INSERT OR REPLACE INTO %1(ID, Title, _f_Title) SELECT ID, Title || 'x', _f_Title || 'X' FROM %1", 4, 0},
       {"an empty table", "DELETE FROM %1; INSERT OR REPLACE INTO %1(ID) VALUES(1); REPLACE INTO %1(ID) VALUES(1)", 1, 0},
       {"a writer that turned recursive triggers on",
