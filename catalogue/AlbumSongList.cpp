@@ -406,9 +406,9 @@ void AlbumSongList::ReplaceText() {
 
 // ------------------------------------------------------------------------------------------ drag and drop
 
-// The copy takes the next number after the highest; another station taking it meanwhile makes the add
-// fail on the unique key, and the next try reads the new highest number. The copy is added from the song
-// buffer, so that the page is built around it.
+// The copy asks for the number of songs + 1 and takes the next free number when that is taken; another
+// station taking it meanwhile makes the add fail on the unique key, and the next try finds another. The
+// copy is added from the song buffer, so that the page is built around it.
 void AlbumSongList::Drop(qint32 songId) {
   const qint32 album = ALB().AlbumID;
   TunavistRecord song;
@@ -417,11 +417,9 @@ void AlbumSongList::Drop(qint32 songId) {
   TunavistRecord& copy = TUN();
   bool added = false;
   for (int attempt = 0; attempt < kNumberTries && !added; ++attempt) {
-    std::optional<qint64> highest;
-    if (!Tunavist.highest(TunavistRecord::KeyID, highest)) break;
     copy = song;
-    copy.ID = qint32(highest.value_or(0) + 1);
     copy.forget();
+    if (!Tunavist.freeNumber(copy, TunavistRecord::KeyID, {.after = Tunavist.records()})) break;
     added = Tunavist.add(copy);
     if (!added && rt::errorCode() != rt::err::DuplicateKey) break;
   }

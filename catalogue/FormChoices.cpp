@@ -71,12 +71,10 @@ bool AcceptCategoryChoice(std::vector<CategoryChoice>& categories, QString& type
   }
   if (rt::messageBox(caption, text, rt::Icon::Question, rt::ButtonYes | rt::ButtonNo, rt::ButtonYes) != rt::ButtonYes)
     return false;
-  std::optional<qint64> highest;
-  Categories.highest(CategoriesRecord::KeyCategoryID, highest);
   CategoriesRecord added;
-  added.CategoryID = highest.value_or(0) + 1;
   added.Category = typed;
-  if (!Categories.add(added))
+  if (!Categories.freeNumber(added, CategoriesRecord::KeyCategoryID, {.last = kLastCategoryID}) ||
+      !Categories.add(added))
     rt::messageBox(QStringLiteral("Error!"), QStringLiteral("Unable to add category - ") + rt::errorMessage());
   return ReadCategoryChoices(categories) && find();
 }

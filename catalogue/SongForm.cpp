@@ -26,13 +26,6 @@ CatalogueEntries songEntries() {
   return {tun.Artist, tun.Title, tun.Media, tun.AssociatedWAVFile, tun.Rating};
 }
 
-bool lastAlbumID(qint32& id) {
-  std::optional<qint64> highest;
-  const bool read = Album.highest(AlbumRecord::KeyAlbumID, highest);
-  id = qint32(highest.value_or(0) + 1);
-  return read;
-}
-
 // The last song on the album's side, found from above its highest possible track; false (the error set)
 // when the songs could not be read.
 bool trackAfterLast(qint32 album, quint8 side, quint8& track) {
@@ -331,15 +324,18 @@ bool SongForm::storeTogether(AlbumRecord* newAlbum) {
 // unlinked, and the error that refused it is kept in `refused` for the end of the transaction.
 bool SongForm::addAlbum(rt::WriteTransaction& write, AlbumRecord& album, std::optional<SavedErrorInfo>& refused) {
   TunavistRecord& tun = TUN();
-  qint32 id = 0;
-  if (!lastAlbumID(id)) {
-    write.rollback();
+  album.clear();
+  // With every number taken the album is refused as an add would be, and the song stays unlinked.
+  if (!Album.freeNumber(album, AlbumRecord::KeyAlbumID)) {
     RISaveError();
+    if (rt::errorCode() == rt::err::NoFreeNumber) {
+      refused = std::exchange(SavedError(), SavedErrorInfo{});
+      return true;
+    }
+    write.rollback();
     StandardWarning(Warning::RecordRetrievalError, Album.label());
     return false;
   }
-  album.clear();
-  album.AlbumID = id;
   album.Notes = tun.Notes.text();
   album.FileNumber = tun.FileNumber;
   album.Artist = tun.Artist;

@@ -15,6 +15,7 @@ FormDefinition UpdateCategoriesDefinition() {
   d.insertCaption = QStringLiteral("Add Category");
   d.changeCaption = QStringLiteral("Change Category");
   d.identifierKey = QStringLiteral("CAT:KeyCategoryID");
+  d.numbering.last = kLastCategoryID;
   d.uniqueKeys = {{QStringLiteral("CAT:KeyCategoryID"), {}}, {QStringLiteral("CAT:KeyCategory"), {}}};
   d.recallKey = rt::key::CtrlBackquote;
   d.controls = {{QStringLiteral("CAT:Category"), QStringLiteral("CAT:Category"), QStringLiteral("@s30"), {}}};

@@ -55,19 +55,16 @@ std::optional<NamedNumber> FindDesign(qint32 type, const QString& name) {
 std::optional<NamedNumber> AddDesign(qint32 type, const QString& name) {
   rt::WriteTransaction write({&R_Design});
   if (!write.begun()) return std::nullopt;
-  const qint32 number = NextDesignNumber();
   R_DesignRecord added(R_Design);
-  added.DesignNumber = number;
   added.TypeNumber = type;
   added.DesignName = name;
-  if (!R_Design.add(added) || !write.commit()) return std::nullopt;
-  return NamedNumber{number, added.DesignName.text()};
+  if (!NumberNewDesign(added) || !R_Design.add(added) || !write.commit()) return std::nullopt;
+  return NamedNumber{added.DesignNumber, added.DesignName.text()};
 }
 
-qint32 NextDesignNumber() {
-  std::optional<qint64> highest;
-  R_Design.highest(R_DesignRecord::DesignNumberKey, highest);
-  return qint32(highest.value_or(0) + 1);
+bool NumberNewDesign(R_DesignRecord& design) {
+  design.DesignNumber = 0;
+  return R_Design.freeNumber(design, R_DesignRecord::DesignNumberKey);
 }
 
 qint32 DefaultDesign(qint32 type) {

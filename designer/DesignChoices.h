@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "designer/DesignerDialogs.h"
+#include "designer/DesignerTables.h"
 
 namespace bandlay {
 
@@ -25,9 +26,10 @@ std::optional<NamedNumber> FindDesign(qint32 type, const QString& name);
 // is taken and the row added in one write, so two stations never take the same number. None (with the
 // store's error) when it could not be added.
 std::optional<NamedNumber> AddDesign(qint32 type, const QString& name);
-// The number a new design takes: one above the highest of any type, 1 for the first. Read inside the
-// write transaction that adds the design.
-qint32 NextDesignNumber();
+// Gives a new design the number it takes: one above the highest of any type, 1 for the first (a free one
+// below at the top of the range). Read inside the write transaction that adds the design; false (the error
+// set) when there is none or the file could not be read.
+bool NumberNewDesign(R_DesignRecord& design);
 // The type's default design number (0: none).
 qint32 DefaultDesign(qint32 type);
 // The text beside the default check box: the default design's name, "(None)" without one.

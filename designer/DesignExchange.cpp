@@ -155,10 +155,9 @@ Imported ImportDesign(qint32 fileDesign, const QString& newName, const std::func
   rt::WriteTransaction write({&R_Design, &Contents});
   if (!write.begun()) return out;
   R_DesignRecord d(R_Design);
-  d.DesignNumber = NextDesignNumber();
   d.TypeNumber = e.TypeNumber;
   d.DesignName = name;
-  bool ok = R_Design.add(d);
+  bool ok = NumberNewDesign(d) && R_Design.add(d);
   ok = ok && forEachLayoutRecord(E_Content, fileDesign, [&](ContentsRecord& c) {
     ContentsRecord row(Contents);
     row = c;

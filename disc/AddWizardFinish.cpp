@@ -115,7 +115,8 @@ class Finish {
   bool writeSongs(qint32 albumId) {
     std::vector<AddWizardRecord> rows;
     if (!instanceRows(rows)) return failed(QStringLiteral("Error!"), QStringLiteral("Error adding from Wizard:  "));
-    qint32 id = form_.ID;
+    // The first song asks for the number the form holds (1 when none), each after it the next.
+    qint64 after = form_.ID == 0 ? 0 : qint64(form_.ID) - 1;
     TunavistRecord& song = TUN();
     for (AddWizardRecord& row : rows) {
       song = form_;
@@ -127,18 +128,16 @@ class Finish {
       song.Time = row.Time;
       song.AdditionalInformation1 = TrackTimeNote(row.Time);
       if (compilation_) song.Artist = row.Artist.text();
-      if (id == 0) id = 1;
-      song.ID = id;
-      if (!addSong(song)) return false;
+      if (!addSong(song, after)) return false;
       if (!AddWizard.remove(row)) return failed(QStringLiteral("Error!"), QStringLiteral("Error adding from Wizard:  "));
-      id = song.ID + 1;
+      after = song.ID;
     }
     return true;
   }
 
   // A taken number moves on past the highest.
-  bool addSong(TunavistRecord& song) {
-    if (Tunavist.freeNumber(song, TunavistRecord::KeyID) && Tunavist.add(song)) return true;
+  bool addSong(TunavistRecord& song, qint64 after) {
+    if (Tunavist.freeNumber(song, TunavistRecord::KeyID, {.after = after}) && Tunavist.add(song)) return true;
     return failed(QStringLiteral("Error!"), QStringLiteral("Error adding to music database from Wizard:  "));
   }
 

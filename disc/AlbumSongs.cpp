@@ -11,10 +11,9 @@ QString withoutLeadingBlanks(const QString& s) {
   return s.mid(i);
 }
 
-qint32 NextSongID() {
-  std::optional<qint64> highest;
-  Tunavist.highest(TunavistRecord::KeyID, highest);
-  return qint32(highest.value_or(0) + 1);
+bool AddNewSong(TunavistRecord& song, std::optional<qint64> after) {
+  song.ID = 0;
+  return Tunavist.freeNumber(song, TunavistRecord::KeyID, {.after = after}) && Tunavist.add(song);
 }
 
 bool FindAlbumSong(TunavistRecord& song, quint8 side, int track) {
@@ -25,7 +24,6 @@ bool FindAlbumSong(TunavistRecord& song, quint8 side, int track) {
   song.TrackNumber = quint8(track);
   if (Tunavist.get(song, TunavistRecord::KeyAlbumID)) return true;
   song.clear();
-  song.ID = NextSongID();
   song.AlbumID = album.AlbumID;
   song.TrackNumber = quint8(track);
   song.Side = side;

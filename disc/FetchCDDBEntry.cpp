@@ -152,7 +152,8 @@ class EntryImport {
   }
 
   bool write(TunavistRecord& song, bool found) {
-    failed_ = !(found ? Tunavist.put(song) : Tunavist.add(song));
+    failed_ = found ? !Tunavist.put(song) : !AddNewSong(song, added_);
+    if (!found && !failed_) added_ = song.ID;
     return !failed_;
   }
 
@@ -168,6 +169,7 @@ class EntryImport {
   int lastTrack_ = 0;
   QString discTitle_, trackTitle_, discText_;
   QHash<int, TrackText> trackTexts_;
+  std::optional<qint64> added_;  // the identifier of the song added last
   bool failed_ = false;
 };
 

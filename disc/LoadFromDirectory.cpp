@@ -46,15 +46,14 @@ int markedTrack(const QString& name) {
 }
 
 // Writes the song of the file for the track: the album's song of that track when there is one, else a new
-// song on side 1, which carries the album's title and year (lists and reports of songs show them). True
-// when it was written.
-bool writeSong(int track, const QString& artist, const QString& title, qint32& nextId) {
+// song on side 1, numbered after the song added before (`added`), which carries the album's title and year
+// (lists and reports of songs show them). True when it was written.
+bool writeSong(int track, const QString& artist, const QString& title, std::optional<qint64>& added) {
   TunavistRecord& song = TUN();
   const AlbumRecord& album = ALB();
   const bool exists = FindAlbumTrack(track);
   if (!exists) {
     song.clear();
-    song.ID = nextId;
     song.AlbumID = album.AlbumID;
     song.TrackNumber = quint8(track);
     song.Side = 1;
@@ -63,8 +62,9 @@ bool writeSong(int track, const QString& artist, const QString& title, qint32& n
   }
   song.Artist = artist;
   song.Title = title;
-  if (!(exists ? Tunavist.put(song) : Tunavist.add(song))) return false;
-  if (!exists) ++nextId;
+  if (exists) return Tunavist.put(song);
+  if (!AddNewSong(song, added)) return false;
+  added = song.ID;
   return true;
 }
 
@@ -72,7 +72,7 @@ bool writeSong(int track, const QString& artist, const QString& title, qint32& n
 
 int LoadSongsFromDirectory(const QString& directory) {
   const QStringList listing = SoundDirectoryListing(directory);
-  qint32 nextId = NextSongID();
+  std::optional<qint64> added;
   const bool various = ALB().Artist.text().toUpper().contains(QLatin1String("VARIOUS"));
   rt::RepeatedMessages errors(QStringLiteral("Error"));
   int written = 0;
@@ -106,7 +106,7 @@ int LoadSongsFromDirectory(const QString& directory) {
     QString title = capitalised(dash < 0 ? name : name.mid(dash + 1));
     const qsizetype wav = title.indexOf(QLatin1String(".wav"));
     if (wav >= 0) title.truncate(wav);
-    if (writeSong(track, artist, title, nextId)) {
+    if (writeSong(track, artist, title, added)) {
       ++written;
     } else {
       const QString text = kUpdateError + rt::errorMessage();

@@ -172,7 +172,7 @@ class SongWriter {
 
   // The lines into the songs, the last first.
   void write(const QStringList& lines) {
-    nextID_ = NextSongID();
+    added_.reset();
     for (int n = int(lines.size()); n >= 1; --n) writeLine(n, lines[n - 1]);
   }
 
@@ -185,7 +185,6 @@ class SongWriter {
     const bool found = findTrack(song, album_.AlbumID, n);
     if (!found) {
       song.clear();
-      song.ID = nextID_++;
       song.AlbumID = album_.AlbumID;
       song.TrackNumber = quint8(n);
       song.Side = 1;
@@ -209,14 +208,16 @@ class SongWriter {
     if (!named) return;
     song.Artist = QString(song.Artist.text()).replace(QLatin1Char('`'), QLatin1Char('-'));
     song.Title = title.replace(QLatin1Char('`'), QLatin1Char('-'));
-    if (found ? Tunavist.put(song) : Tunavist.add(song))
-      ++written_;
-    else
+    if (!(found ? Tunavist.put(song) : AddNewSong(song, added_))) {
       errors_ << QStringLiteral("Error updating file:\r") + rt::errorMessage();
+      return;
+    }
+    if (!found) added_ = song.ID;
+    ++written_;
   }
 
   const AlbumRecord& album_;
-  qint32 nextID_ = 1;
+  std::optional<qint64> added_;  // the identifier of the song added last
   int written_ = 0;
   QStringList errors_;
 };

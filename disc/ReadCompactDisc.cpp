@@ -203,12 +203,14 @@ bool CompactDiscReading::writeSongs() {
     TunavistRecord& song = TUN();
     const quint8 side = GLOSide();
     if (!removeAnotherDisc(side)) return false;
+    std::optional<qint64> added;
     for (int n = 1; n <= tracks_.size(); ++n) {
       const Track& t = tracks_[n - 1];
       const bool found = FindAlbumSong(song, side, n);
       song.CDDBString = t.startFrame;
       song.Time = t.time + 1;
-      if (!(found ? Tunavist.put(song) : Tunavist.add(song))) return false;
+      if (found ? !Tunavist.put(song) : !AddNewSong(song, added)) return false;
+      if (!found) added = song.ID;
     }
     return true;
   });

@@ -101,23 +101,21 @@ bool RecordForm::startInsert() {
 }
 
 // Another station adding at the same moment takes the same number; the unique key refuses the second add
-// and the next try reads the new highest number.
+// and the next try reads the new highest number. With every number taken there is none to try again.
 bool RecordForm::PrimeNewRecord() {
   rt::Table& t = *def_.table;
   const int number = numberField();
   const int key = t.key(def_.identifierKey);
-  const std::vector<int>& parts = t.layout().keys()[size_t(key)].parts;
-  // The parts before the number are the buffer's: the number counts among the records that share them.
-  const int leading = int(std::find(parts.begin(), parts.end(), number) - parts.begin());
   for (;;) {
     for (int attempt = 0; attempt < kTriesPerSeries; ++attempt) {
       buffer_->assign(*saved_);
-      std::optional<qint64> highest;
-      if (!t.highest(key, highest, buffer_, leading)) {
+      // The parts before the number are the buffer's: the number counts among the records that share them.
+      buffer_->set(number, rt::Value(0));
+      if (!t.freeNumber(*buffer_, key, def_.numbering)) {
+        if (rt::errorCode() == rt::err::NoFreeNumber) break;
         StandardWarning(Warning::RecordRetrievalError, t.label());
         return false;
       }
-      buffer_->set(number, rt::Value(highest.value_or(0) + 1));
       if (!primeTry()) return false;
       saved_->assign(*buffer_);
       if (t.add(*buffer_)) {
@@ -134,7 +132,7 @@ bool RecordForm::PrimeNewRecord() {
 int RecordForm::numberField() const {
   rt::Table& t = *def_.table;
   if (!def_.identifierField.isEmpty()) return buffer_->index(def_.identifierField);
-  return t.layout().keys()[size_t(t.key(def_.identifierKey))].parts.front();
+  return t.layout().keys()[size_t(t.key(def_.identifierKey))].parts.back();
 }
 
 void RecordForm::deleteRecord() {

@@ -34,6 +34,7 @@
 #include "foundation/ReferentialIntegrity.h"
 #include "runtime/store/NameUses.h"
 #include "runtime/store/Record.h"
+#include "runtime/store/Table.h"
 #include "runtime/ui/Procedure.h"
 
 namespace rt {
@@ -63,11 +64,12 @@ struct FormDefinition {
   rt::Table* table = nullptr;
   QString insertCaption;   // the window caption for an insert ("Add Category") and a change
   QString changeCaption;
-  // A numbered table: the key on its number field, the new record pre-added under the highest number + 1.
-  // Empty: the record is added at OK.
+  // A numbered table: the key whose last part is its number field, the new record pre-added under the
+  // highest number + 1 (rt::Table::freeNumber). Empty: the record is added at OK.
   QString identifierKey;
-  // The field of that key the pre-add numbers; empty: the key's first.
+  // That number field, named; empty: the key's last part.
   QString identifierField;
+  rt::Numbering numbering;  // the numbers a new record may take
   std::vector<DuplicateKey> uniqueKeys;  // in the order they are tested
   bool showChanges = true;   // a record changed by another station: warning 38 (else 15)
   bool keepLastSaved = true; // the record OK last saved, for the recall key

@@ -213,6 +213,9 @@ extern rt::Table TVPTips;          // TIP  "TVPTIPS"   version 0
 extern rt::Table ImportAlbums;     // IA   file name from ImportAlbumsName, version 4
 extern rt::Table ImportSongs;      // IS   file name from ImportSongsName, version 8
 
+// The highest number a new category may take: songs hold a category's number in a LONG.
+inline constexpr qint64 kLastCategoryID = std::numeric_limits<qint32>::max();
+
 // Every catalogue table, in the order ProgramStart registers them.
 const std::vector<rt::Table*>& AllTables();
 // The table whose prefix ("TUN") or label ("Tunavist") this is, without regard to case; null if none.

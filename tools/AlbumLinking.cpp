@@ -56,14 +56,16 @@ class AlbumsFromSongs : public ProgressProcess {
     return ALB().AlbumID;
   }
 
-  // A song whose new album is refused keeps no album rather than the number of one never stored.
+  // A song whose new album is refused keeps no album rather than the number of one never stored. An empty
+  // album table counts as 1. No album can be made once every number is taken: the run ends there.
   qint32 make(TunavistRecord& song) {
-    std::optional<qint64> highest;
-    Album.highest(AlbumRecord::KeyAlbumID, highest);
-    const qint32 id = qint32(highest.value_or(1) + 1);
     AlbumRecord& album = ALB();
     album.clear();
-    album.AlbumID = id;
+    if (!Album.freeNumber(album, AlbumRecord::KeyAlbumID, {.first = 2})) {
+      writeBackFailed();
+      return 0;
+    }
+    const qint32 id = album.AlbumID;
     album.Notes = song.Notes;
     album.FileNumber = song.FileNumber.isBlank() ? QStringLiteral("%1").arg(id, 6, 10, QLatin1Char('0')) : song.FileNumber.text();
     album.Artist = song.Artist;
@@ -97,7 +99,7 @@ class LinkIntegrity : public ProgressProcess {
   void opening() override {
     std::optional<qint64> highest;
     Tunavist.highest(TunavistRecord::KeyID, highest);
-    nextFree_ = qint32(highest.value_or(0) + 1);
+    nextFree_ = highest.value_or(0) + 1;
   }
 
   bool step(rt::Record&) override {
@@ -118,19 +120,20 @@ class LinkIntegrity : public ProgressProcess {
   }
 
  private:
-  // The numbers given rise through the run; one taken meanwhile moves the run on past the highest.
+  // The numbers given rise through the run; one taken meanwhile moves the run on past the highest. Past
+  // the highest number a song may take they are the free ones below; with none left the run ends there.
   bool giveId(TunavistRecord& song) {
-    if (song.ID == 0) {
-      song.ID = nextFree_ + 1;
-      if (Tunavist.freeNumber(song, TunavistRecord::KeyID))
-        nextFree_ = song.ID;
-      else
-        song.ID = 0;
+    if (song.ID != 0) return true;
+    if (Tunavist.freeNumber(song, TunavistRecord::KeyID, {.after = nextFree_})) {
+      nextFree_ = song.ID;
+    } else {
+      song.ID = 0;
+      writeBackFailed();
     }
     return true;
   }
 
-  qint32 nextFree_ = 0;
+  qint64 nextFree_ = 0;
   bool haveLast_ = false;
   qint32 lastId_ = 0;
   rt::Str<50> lastArtist_, lastTitle_;

@@ -7,6 +7,7 @@
 
 #include "foundation/Tables.h"
 #include "runtime/store/Cursor.h"
+#include "runtime/store/NumberRun.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/store/Upgrade.h"
 #include "runtime/ui/Prompts.h"
@@ -115,22 +116,14 @@ class Transfer : public ProgressProcess {
   }
 
  protected:
-  void opening() override {
-    std::optional<qint64> highestAlbum, highestSong;
-    targetAlbums_.highest(AlbumRecord::KeyAlbumID, highestAlbum);
-    targetSongs_.highest(TunavistRecord::KeyID, highestSong);
-    nextAlbum_ = qint32(highestAlbum.value_or(0));
-    nextSong_ = qint32(highestSong.value_or(0));
-  }
-
   // An album goes into the target with all its songs or not at all: a song refused takes back what of its
   // album was added before it.
   bool step(rt::Record& record) override {
     const auto& source = static_cast<const AlbumRecord&>(record);
-    const qint32 albumId = ++nextAlbum_;
     album_.assign(source);
-    album_.AlbumID = albumId;
     added_.clear();
+    if (!albumIds_.next(album_)) return failed(QStringLiteral("album"), 0);
+    const qint32 albumId = album_.AlbumID;
     if (!targetAlbums_.add(album_)) return failed(QStringLiteral("album"), albumId);
     if (source.AlbumID != 0) {
       song_.AlbumID = source.AlbumID;
@@ -140,19 +133,24 @@ class Transfer : public ProgressProcess {
       while (songs_.next(song_) && song_.AlbumID == source.AlbumID) {
         copy_.assign(song_);
         copy_.AlbumID = albumId;
-        copy_.ID = ++nextSong_;
+        if (!songIds_.next(copy_)) return failed(QStringLiteral("song"), 0);
         if (!targetSongs_.add(copy_)) return failed(QStringLiteral("song"), copy_.ID);
         added_.push_back(copy_.position());
       }
       if (rt::errorCode() != rt::err::None && rt::errorCode() != rt::err::NoRecord)
-        return failed(QStringLiteral("song"), nextSong_ + 1);
+        return failed(QStringLiteral("song"), 0);
     }
     ++copied_;
     return false;
   }
 
-  // What the run did before each transaction of the target began is in the target.
-  void batchBegun() override { kept_ = copied_; }
+  // What the run did before each transaction of the target began is in the target. Between two of them
+  // another station may have added records: the numbers are counted on from the highest there now.
+  void batchBegun() override {
+    kept_ = copied_;
+    albumIds_.start();
+    songIds_.start();
+  }
 
   // A commit the target refused takes back the albums of its slice; the run stops.
   void tellWriteFailed() override {
@@ -215,10 +213,9 @@ class Transfer : public ProgressProcess {
       return QStringLiteral("The copied albums could not be stored in %1:\r%2.\r\r").arg(file, writeError(s.error)) +
              (removed_ ? removed
                        : QStringLiteral("The transfer was stopped; the %1 album(s) copied before were kept.").arg(kept()));
-    return QStringLiteral("Error adding %1, database record #%2 to %3:\r%4.\r\r")
-               .arg(s.what)
-               .arg(s.id)
-               .arg(file, writeError(s.error)) +
+    // A record that could not be numbered, or songs that could not be read, have no number to name.
+    const QString record = s.id ? QStringLiteral(", database record #%1").arg(s.id) : QString();
+    return QStringLiteral("Error adding %1%2 to %3:\r%4.\r\r").arg(s.what, record, file, writeError(s.error)) +
            (removed_ ? removed
                      : QStringLiteral("The transfer was stopped. This album was not copied; the %1 album(s) copied "
                                       "before it were kept.")
@@ -247,8 +244,8 @@ class Transfer : public ProgressProcess {
   rt::Cursor songs_;
   std::vector<rt::Position> added_;
   rt::RepeatedMessages messages_;
-  qint32 nextAlbum_ = 0;
-  qint32 nextSong_ = 0;
+  rt::NumberRun albumIds_{targetAlbums_, AlbumRecord::KeyAlbumID};
+  rt::NumberRun songIds_{targetSongs_, TunavistRecord::KeyID};
   int copied_ = 0;
   int kept_ = 0;  // copied and committed
   bool commitFailed_ = false;

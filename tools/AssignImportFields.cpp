@@ -150,21 +150,25 @@ bool takeRunningLock(rt::StationLock& lock) {
   return false;
 }
 
-// What a run has added, as its mark holds it: the identifiers of the songs of each batch committed (one
-// range a batch; those of another station added between two batches lie between them) and the categories.
+// Songs first to last joined to the ranges of identifiers, as one with the last range where they follow it.
+void addSongs(QList<std::pair<qint32, qint32>>& ranges, qint32 first, qint32 last) {
+  if (first > last) return;
+  if (!ranges.isEmpty() && qint64(ranges.back().second) + 1 == first)
+    ranges.back().second = last;
+  else
+    ranges.append({first, last});
+}
+
+// What a run has added, as its mark holds it: the identifiers of the songs of each batch committed (a range
+// of them a batch, and more where the numbers past the highest a song may take filled free ones below;
+// those of another station added between two batches lie between them) and the categories.
 struct Mark {
   QList<std::pair<qint32, qint32>> songs;
   QList<qint64> categories;
   QString file;
 
   bool any() const { return !songs.isEmpty() || !categories.isEmpty(); }
-  void add(qint32 first, qint32 last) {
-    if (first > last) return;
-    if (!songs.isEmpty() && songs.back().second + 1 == first)
-      songs.back().second = last;
-    else
-      songs.append({first, last});
-  }
+  void add(qint32 first, qint32 last) { addSongs(songs, first, last); }
   QString text() const {
     QStringList ranges, ids;
     for (const auto& [first, last] : songs) ranges << QStringLiteral("%1-%2").arg(first).arg(last);
@@ -186,12 +190,6 @@ struct Mark {
     return m;
   }
 };
-
-qint32 highestSongId() {
-  std::optional<qint64> highest;
-  Tunavist.highest(TunavistRecord::KeyID, highest);
-  return qint32(highest.value_or(0));
-}
 
 bool UndoMarkedImport();
 
@@ -223,7 +221,8 @@ int isoDay(const QString& text) {
 
 SongImport::SongImport(CsvImport& in, const ImportAssignment& assignment, qint64 fileSize)
     : in_(in), a_(assignment), size_(fileSize), batch_({&Categories, &Tunavist}, rt::WriteBatch::Span::Long),
-      messages_(QStringLiteral("Import File"), rt::Icon::Exclamation) {
+      messages_(QStringLiteral("Import File"), rt::Icon::Exclamation),
+      ids_(Tunavist, TunavistRecord::KeyID) {
   UseTable(Categories);
   UseTable(Tunavist);
   running_ = std::make_unique<rt::StationLock>(runningLock());
@@ -237,24 +236,24 @@ SongImport::SongImport(CsvImport& in, const ImportAssignment& assignment, qint64
   // may have raised since the batch before; the mark committed with the batch's songs names them.
   batch_.inEachTransaction(
       [this] {
-        nextId_ = qMax(nextId_, highestSongId() + 1);
-        batchFirst_ = nextId_;
+        ids_.start();
         categoryOf_.clear();
         // What a part that was lost had added is not in the files.
         added_.resize(addedStored_);
         pending_ = Count{};
+        batchSongs_.clear();
       },
       [this] {
         if (!marked_) return true;
         Mark mark{songs_, added_, rt::clip(in_.fileName())};
-        mark.add(batchFirst_, nextId_ - 1);
+        for (const auto& [first, last] : batchSongs_) mark.add(first, last);
         return Tunavist.setNote(ImportMark, mark.text());
       },
       [this] {
         Mark mark{songs_, {}, {}};
-        mark.add(batchFirst_, nextId_ - 1);
+        for (const auto& [first, last] : batchSongs_) mark.add(first, last);
         songs_ = mark.songs;
-        batchFirst_ = nextId_;
+        batchSongs_.clear();
         addedStored_ = added_.size();
         stored_.songs += pending_.songs;
         if (pending_.songs > 0) stored_.line = pending_.line;
@@ -332,7 +331,10 @@ void SongImport::work() {
   marked_ = true;
   TunavistRecord& song = TUN();
   song.clear();
-  song.ID = nextId_++;
+  if (!ids_.next(song)) {
+    addFailed();
+    return;
+  }
   for (size_t f = 0; f < targetsOf_.size(); ++f) {
     if (in_.ImportNextField() == CsvImport::NoField) break;
     for (const Target& t : targetsOf_[f]) take(t, int(f));
@@ -349,6 +351,7 @@ void SongImport::work() {
   }
   ++pending_.songs;
   pending_.line = in_.lineNumber();
+  addSongs(batchSongs_, song.ID, song.ID);
 }
 
 // A song that could not be stored (the error set): the run stops there as completed; the songs before it stay.
@@ -511,14 +514,15 @@ void SongImport::category(const QString& text) {
 
 // A category is found by its number or its name. A name not found is added as a new category; a number
 // not found is added under that number, named by it, so that later songs naming the number or a new name
-// meet no category taken in between.
+// meet no category taken in between. A number a song cannot hold is a name.
 void SongImport::findCategory(const QString& text) {
   TunavistRecord& song = TUN();
   song.CategoryID = 0;
   if (rt::isBlank(text)) return;
   CategoriesRecord& cat = CAT();
   qint64 id = 0;
-  const bool number = plainWholeNumber(text, id);
+  const bool number = plainWholeNumber(text, id) && id >= 0 && id <= kLastCategoryID;
+  if (!number) id = 0;
   if (number) {
     song.CategoryID = qint32(id);
     if (id == 0) return;
@@ -530,14 +534,13 @@ void SongImport::findCategory(const QString& text) {
     song.CategoryID = qint32(cat.CategoryID);
     return;
   }
-  if (!number) {
-    std::optional<qint64> highest;
-    Categories.highest(CategoriesRecord::KeyCategoryID, highest);
-    id = highest.value_or(1) + 1;
-  }
   cat.clear();
   cat.CategoryID = id;
   cat.Category = rt::cut(text, 30);
+  // An empty category table counts as 1, so that the first category made is 2.
+  if (!number && !Categories.freeNumber(cat, CategoriesRecord::KeyCategoryID, {.first = 2, .last = kLastCategoryID}))
+    return;
+  id = cat.CategoryID;
   if (!Categories.add(cat)) return;
   song.CategoryID = qint32(id);
   added_ << id;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/store/Error.h"
+#include "runtime/store/NumberRun.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/values/StationLock.h"
 #include "runtime/ui/Progress.h"
@@ -139,11 +140,11 @@ class SongImport {
   std::unique_ptr<rt::StationLock> running_;
   std::vector<std::vector<Target>> targetsOf_;  // by field of the file
   rt::RepeatedMessages messages_;
-  qint32 nextId_ = 1;
-  qint32 batchFirst_ = 1;  // the first song of the batch going on
+  rt::NumberRun ids_;  // of the songs
   QList<qint64> added_;    // categories
   QHash<QString, qint32> categoryOf_;  // the category of each text met in the batch's transaction
   QList<std::pair<qint32, qint32>> songs_;  // the identifiers of the songs of each batch committed
+  QList<std::pair<qint32, qint32>> batchSongs_;  // and of the part going on
   qsizetype addedStored_ = 0;  // the categories of added_ committed
   struct Count {
     qint64 songs = 0;

@@ -120,16 +120,22 @@ bool PlaylistDraw::passes(const GenerateChoice& choice, qint32 category) const {
   return isRecent == recent;
 }
 
-// The next number after the highest; every number above it is free, so a description another playlist
-// has already moves the number on.
+// The next number after the highest; a description another playlist has already moves the number on to
+// the next free one (round to the free ones below at the top of the range, until it comes back).
 bool PlaylistDraw::addPlaylist() {
   PlaylistMasterRecord& pld = PLD();
   pld.clear();
-  if (PlaylistMaster.freeNumber(pld, PlaylistMasterRecord::KeyPlaylistID)) {
-    for (;; pld.PlaylistID = pld.PlaylistID + 1) {
-      pld.PlaylistDescription = QStringLiteral("Play List #") + QString::number(pld.PlaylistID);
-      if (!PlaylistMaster.duplicate(pld, PlaylistMasterRecord::KeyPlaylistDescription)) break;
-    }
+  bool numbered = PlaylistMaster.freeNumber(pld, PlaylistMasterRecord::KeyPlaylistID);
+  const qint32 first = pld.PlaylistID;
+  while (numbered) {
+    pld.PlaylistDescription = QStringLiteral("Play List #") + QString::number(pld.PlaylistID);
+    if (!PlaylistMaster.duplicate(pld, PlaylistMasterRecord::KeyPlaylistDescription)) break;
+    numbered = PlaylistMaster.freeNumber(pld, PlaylistMasterRecord::KeyPlaylistID, {.after = pld.PlaylistID});
+    if (numbered && pld.PlaylistID == first)
+      numbered = rt::fail(rt::err::NoFreeNumber, PlaylistMaster.physicalName(),
+                          PlaylistMaster.keyName(PlaylistMasterRecord::KeyPlaylistID));
+  }
+  if (numbered) {
     pld.LastEditDate = today_;
     if (PlaylistMaster.add(pld)) return true;
   }

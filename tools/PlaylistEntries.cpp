@@ -146,15 +146,15 @@ bool AppendSong(qint32 playlist, qint64 songId) {
   PlaylistDetailsRecord entry;
   for (;;) {
     for (int attempt = 0; attempt < kAddTries; ++attempt) {
-      const qint64 last = LastPlace(playlist);
-      if (last < 0) {
+      entry.clear();
+      entry.PlaylistID = playlist;
+      entry.ID = songId;
+      // The place after the playlist's last.
+      if (!PlaylistDetails.freeNumber(entry, PlaylistDetailsRecord::KeyPlaylistID)) {
+        if (rt::errorCode() == rt::err::NoFreeNumber) break;
         StandardWarning(Warning::RecordRetrievalError, PlaylistDetails.label());
         return false;
       }
-      entry.clear();
-      entry.PlaylistID = playlist;
-      entry.PlaylistSeq = last + 1;
-      entry.ID = songId;
       if (PlaylistDetails.add(entry)) return true;
     }
     if (StandardWarning(Warning::AutoIncrementError) != rt::ButtonRetry) return false;

@@ -111,6 +111,8 @@ class ProgressProcess {
   bool settle();
   // Ends the run after the current record, as a failed write-back does.
   void stop() { stop_ = true; }
+  // Ends the run on a write that failed (the error set), told once the batch so far is written out.
+  void writeBackFailed();
 
  private:
   void open();
@@ -119,7 +121,6 @@ class ProgressProcess {
   bool emptyKey() const;
   void work();
   void writeFailed();
-  void writeBackFailed();
 
   Settings s_;
   rt::Record& record_;

@@ -2,6 +2,7 @@
 // pre-added at open), media (added at OK, renames carried into songs) and artists (added at OK, primed
 // from the album).
 #include <QSignalSpy>
+#include <limits>
 #include <sqlite3.h>
 
 #include "foundation/RecordForm.h"
@@ -78,6 +79,48 @@ TEST_F(Form, ANewCategoryIsNumberedAboveADamagedRecordWhereverItLies) {
     if (c.damaged) ASSERT_TRUE(raw->exec(QStringLiteral("UPDATE %1 SET Category = x'00ff' WHERE CategoryID = %2").arg(table).arg(c.damaged)));
     CAT().clear();
     RecordForm form(UpdateCategoriesDefinition(), rt::RequestInsert);
+    ASSERT_TRUE(form.open());
+    EXPECT_EQ(CAT().CategoryID, c.expected);
+    CAT().Category = "New";
+    form.ok();
+    EXPECT_EQ(form.response(), rt::ResponseCompleted);
+    form.close();
+  }
+}
+
+// A new category takes a number a song can hold: a free one below once the highest is at the top of that
+// range, whatever a category past it holds. With every number taken the form says so by the Auto Increment
+// warning, and Cancel leaves nothing added.
+TEST_F(Form, ANewCategoryTakesANumberASongCanHoldOrTheFormSaysTheFileIsFull) {
+  constexpr qint64 top = std::numeric_limits<qint32>::max();
+  struct Case {
+    const char* what;
+    std::vector<qint64> existing;
+    qint64 last;      // the highest number the form may give; 0: as the form gives
+    qint64 expected;  // 0: none
+  } const cases[] = {{"the highest at the top", {1, 2, top}, 0, 3},
+                     {"a category past what a song holds", {1, 5000000000}, 0, 2},
+                     {"every number taken", {1, 2, 3}, 3, 0}};
+  auto raw = rt::Connection::open(Categories.physicalName(), rt::Connection::Mode::ReadWrite);
+  ASSERT_TRUE(raw);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(raw->exec("DELETE FROM " + rt::quoted(Categories.sqlTable())));
+    for (qint64 id : c.existing) other->addCategory(id, QStringLiteral("Cat %1").arg(id));
+    FormDefinition d = UpdateCategoriesDefinition();
+    if (c.last) d.numbering.last = c.last;
+    CAT().clear();
+    RecordForm form(d, rt::RequestInsert);
+    if (!c.expected) {
+      prompts.answer(rt::ButtonCancel);
+      EXPECT_FALSE(form.open());
+      ASSERT_FALSE(prompts.shown().empty());
+      EXPECT_EQ(prompts.shown().back().caption, "Auto Increment Error");
+      EXPECT_EQ(prompts.shown().back().text,
+                "Attempts to automatically number this record have failed.  Error: File Is Full: No Free Number Left (91).");
+      EXPECT_EQ(Categories.records(), qint64(c.existing.size()));
+      continue;
+    }
     ASSERT_TRUE(form.open());
     EXPECT_EQ(CAT().CategoryID, c.expected);
     CAT().Category = "New";

@@ -723,6 +723,42 @@ TEST_F(SongFormTest, WhatIsTypedInTheWindowIsStoredWithTheCategoryItAdds) {
   EXPECT_EQ(TUN().ID, 1) << "the buffer holds the song as stored";
 }
 
+// At the top of the numbers (a song, an album and a category numbered 2,147,483,647), what is typed in the
+// window is stored under free numbers below: the song's, its new album's and its new category's, each one
+// the field holds, never twice.
+TEST_F(SongFormTest, AtTheTopOfTheNumbersWhatIsTypedIsStoredUnderFreeNumbersBelow) {
+  constexpr qint32 top = std::numeric_limits<qint32>::max();
+  AppSettings.AutoAddToAlbums = "Yes";
+  for (qint32 id : {1, 2, top}) addSong(id);
+  addAlbum(top, "Queen", "Jazz");
+  other->addCategory(top, "Rock");
+  for (int n = 1; n <= 2; ++n) {
+    ALB().clear();
+    TUN().clear();
+    rt::test::onNextModal([this, n](QDialog* d) {
+      ASSERT_TRUE(rt::test::activate(d));
+      rt::test::type(d, "TUN:Artist", "Abba");
+      rt::test::type(d, "TUN:Title", QStringLiteral("Song %1").arg(n));
+      rt::test::type(d, "TUN:Album", QStringLiteral("Gold %1").arg(n));
+      prompts.answer(rt::ButtonYes);
+      rt::test::type(d, "CAT:Category", QStringLiteral("Disco %1").arg(n));
+      rt::test::click(d, "OK");
+    });
+    rt::RequestCode() = rt::RequestInsert;
+    EXPECT_EQ(UpdateSong(), rt::ResponseCompleted) << n;
+  }
+  EXPECT_EQ(songIds(), (std::vector<qint32>{1, 2, 3, 4, top}));
+  for (int n = 1; n <= 2; ++n) {
+    SCOPED_TRACE(n);
+    const TunavistRecord s = song(2 + n);
+    EXPECT_EQ(s.Title, QStringLiteral("Song %1").arg(n));
+    EXPECT_EQ(s.AlbumID, n);
+    EXPECT_EQ(album(n).Album, QStringLiteral("Gold %1").arg(n));
+    EXPECT_EQ(s.CategoryID, n);
+  }
+  EXPECT_EQ(other->categoryNames(), QStringList({"Disco 1", "Disco 2", "Rock"}));
+}
+
 TEST_F(SongFormTest, AChangeByAnotherStationMeanwhileIsReportedAndTheStoredSongShown) {
   addSong(1, [](TunavistRecord& s) { s.Artist = "Abba"; });
   Tunavist.watch();

@@ -33,6 +33,7 @@
 #include "runtime/store/Connection.h"
 #include "runtime/store/WriteTransaction.h"
 #include "runtime/testsupport/Modal.h"
+#include "runtime/testsupport/OtherProgram.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/ListFormat.h"
 #include "runtime/ui/Procedure.h"
@@ -774,6 +775,43 @@ TEST_F(SongListTest, AListsTitleCountsWhatItCanShowBeforeItMeetsTheDamagedRecord
   for (int page = 0; page < 12; ++page, list->scroll(List::PageDown))
     for (const BrowseRow& r : list->rows()) shown.insert(r.values.at(kListID).toInt());
   EXPECT_EQ(shown.size(), 102u) << "as many as the title counts";
+}
+
+// Another program writing with REPLACE, the sqlite3 shell or Python, leaves the list's title counting the
+// songs the list shows: a song replaced is not counted on, a replace of two songs at once takes both off, a
+// damaged song replaced by a sound one is counted again, and an empty table counts from nothing.
+TEST_F(SongListTest, AListsTitleCountsTheSongsShownAfterAnotherProgramWritesWithReplace) {
+  struct Case {
+    const char* what;
+    const char* sql;
+    size_t listed;
+  } const cases[] = {
+      {"a song replaced by number", "INSERT OR REPLACE INTO records(ID, Title) VALUES(2, 'Again')", 3},
+      {"two songs replaced by one, by row id and number", "REPLACE INTO records(_id, ID) VALUES(1, 3)", 2},
+      {"a song's number changed onto another's", "UPDATE OR REPLACE records SET ID = 1 WHERE ID = 2", 2},
+      {"a damaged song replaced", "INSERT OR REPLACE INTO records(ID, Title) VALUES(4, 'Sound')", 4},
+      {"an empty table", "DELETE FROM records; INSERT OR REPLACE INTO records(ID) VALUES(1); REPLACE INTO records(ID) VALUES(1)", 1},
+  };
+  prompts.answer(rt::ButtonOk);  // the damaged song is named once, as the list first meets it
+  for (const rt::test::SqlWriter writer : {rt::test::SqlWriter::Shell, rt::test::SqlWriter::Python})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(writer == rt::test::SqlWriter::Shell ? "sqlite3: " : "python3: ") + c.what);
+      {
+        auto another = rt::Connection::open(Tunavist.physicalName(), rt::Connection::Mode::ReadWrite);
+        ASSERT_TRUE(another && another->exec(QStringLiteral("DELETE FROM records")));
+      }
+      for (qint32 id = 1; id <= 4; ++id) addSong(id);
+      {
+        auto another = rt::Connection::open(Tunavist.physicalName(), rt::Connection::Mode::ReadWrite);
+        ASSERT_TRUE(another && another->exec(QStringLiteral("UPDATE records SET Time = 12.5 WHERE ID = 4")));
+      }
+      EXPECT_EQ(open(BrowseSongsDefinition(), 0, 30)->titleText(), "Songs - 3 entries");
+      ASSERT_TRUE(rt::test::writeAsAnotherProgram(writer, Tunavist.physicalName(), QString::fromLatin1(c.sql)));
+      auto list = open(BrowseSongsDefinition(), 0, 30);
+      EXPECT_EQ(list->titleText(), QStringLiteral("Songs - %1 entries").arg(c.listed));
+      EXPECT_EQ(list->rows().size(), c.listed);
+    }
+  EXPECT_TRUE(rt::test::waitUntil([&] { return prompts.done(); }));
 }
 
 // A list's title counts the records it can show: records another program left damaged, here the first and

@@ -23,6 +23,7 @@ QString errorText(int code) {
     case err::InvalidKeyLength: return QStringLiteral("Invalid Key Length");
     case err::ChangedByOther: return QStringLiteral("Record Changed By Another Station");
     case err::FileSystem: return QStringLiteral("File System Error");
+    case err::NoFreeNumber: return QStringLiteral("File Is Full: No Free Number Left");
   }
   return QStringLiteral("Error %1").arg(code);
 }

@@ -28,6 +28,7 @@ enum : int {
   InvalidKeyLength = 88,
   ChangedByOther = 89,    // the record changed (or went) since it was read with change detection armed
   FileSystem = 90,        // the driver's own code and text in driverCode / driverMessage
+  NoFreeNumber = 91,      // every number a new record could take under the key is taken; names the key
 };
 }
 
@@ -37,7 +38,7 @@ struct StoreError {
   QString driverCode;     // for 90: the driver's code as text
   QString driverMessage;  // for 90: the driver's text
   QString file;           // physical name of the file concerned
-  QString key;            // for 40: the full key name ("ALB:KeyAlbum")
+  QString key;            // for 40 and 91: the full key name ("ALB:KeyAlbum")
   bool damaged = false;   // for 36: a page of the file could not be read as what it should hold
   qint64 row = 0;         // for 36, damaged: the record whose stored values do not fit their fields
 };

@@ -31,9 +31,17 @@ QString literal(const QString& text) {
   return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
-// The triggers keeping the number of records of a table (Table::keepCount).
+// The triggers keeping the number of records of a table (Table::keepCount): after an insert and a delete,
+// and before and after an insert or a change of a key that REPLACE may make room for.
 QString addedTrigger(const QString& table) { return table + QStringLiteral("_added"); }
 QString removedTrigger(const QString& table) { return table + QStringLiteral("_removed"); }
+QString replacingTrigger(const QString& table) { return table + QStringLiteral("_replacing"); }
+QString replacingChangeTrigger(const QString& table) { return table + QStringLiteral("_replacing_change"); }
+QString replacedTrigger(const QString& table) { return table + QStringLiteral("_replaced"); }
+QStringList countTriggers(const QString& table) {
+  return {addedTrigger(table), removedTrigger(table), replacingTrigger(table), replacingChangeTrigger(table),
+          replacedTrigger(table)};
+}
 // And those keeping the number of its records that do not fit their fields.
 const char* const kDamageEvents[] = {"INSERT", "DELETE", "UPDATE"};
 QString damageTrigger(const QString& table, const char* event) {
@@ -288,17 +296,20 @@ bool Table::checkStored(Connection& c) {
   for (const QString& s : indexSql(sqlTable_, sqlTable_)) expected.insert(s);
   if (stored != expected) return failHere(err::KeysInvalid);
   if (!keyEdgesRead(c)) return lastError().damaged ? failHere(err::KeysInvalid) : false;
-  Statement kept(c, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 AND name IN (?2, ?3)"));
+  const QStringList counting = countTriggers(sqlTable_);
+  Statement kept(c, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 AND name IN (?2, ?3, ?4, ?5, ?6)"));
   if (!kept.ok()) return false;
-  kept.bind(1, sqlTable_).bind(2, addedTrigger(sqlTable_)).bind(3, removedTrigger(sqlTable_));
+  kept.bind(1, sqlTable_);
+  for (int i = 0; i < int(counting.size()); ++i) kept.bind(i + 2, counting[i]);
   if (!kept.step()) return false;
-  countKept_ = kept.integer(0) == 2;
+  countKept_ = kept.integer(0) == counting.size();
   Statement damage(c, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 AND name IN (?2, ?3, ?4)"));
   if (!damage.ok()) return false;
   damage.bind(1, sqlTable_);
   for (int i = 0; i < 3; ++i) damage.bind(i + 2, damageTrigger(sqlTable_, kDamageEvents[i]));
   if (!damage.step()) return false;
-  damageKept_ = !encrypted() && damage.integer(0) == 3;
+  // The damaged records a REPLACE removes are taken off by the count's triggers.
+  damageKept_ = !encrypted() && countKept_ && damage.integer(0) == 3;
   return true;
 }
 
@@ -310,9 +321,42 @@ QString Table::damagedSql(const QString& prefix) const {
   return QStringLiteral("NOT (") + fits.join(QStringLiteral(" AND ")) + QLatin1Char(')');
 }
 
+// The records a write of the row named "NEW." would replace (REPLACE, INSERT OR REPLACE, UPDATE OR REPLACE):
+// those holding its row id, or its values of a unique key, beside the row itself when it is changed. A
+// column NULL in NEW is taken as its default, as REPLACE stores it; an insert without a row id has -1 there.
+QString Table::replacedSql(bool change) const {
+  const QString table = quoted(sqlTable_), id = QStringLiteral("\"_id\"");
+  const QString other = change ? QStringLiteral(" AND ") + id + QStringLiteral(" <> OLD.") + id : QString();
+  QStringList rows{QStringLiteral("SELECT ") + id + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + id +
+                   QStringLiteral(" = NEW.") + id + (change ? other : QStringLiteral(" AND NEW.") + id + QStringLiteral(" <> -1"))};
+  for (const KeyDef& k : layout_.keys()) {
+    if (!k.unique()) continue;
+    QStringList same;
+    for (int p : k.parts) {
+      const QString c = quoted(keyColumn(p));
+      const QString blank = encrypted() ? QStringLiteral("x''") : layout_.fields()[size_t(p)].isText() ? QStringLiteral("''") : QStringLiteral("0");
+      same << c + QStringLiteral(" = coalesce(NEW.") + c + QStringLiteral(", ") + blank + QLatin1Char(')');
+    }
+    // The key's index holds no empty value: the test on the record's own columns lets the search use it.
+    if (k.noEmpty()) same << emptyTest(k, QStringLiteral("NEW.")) << emptyTest(k, QString());
+    rows << QStringLiteral("SELECT ") + id + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") +
+                same.join(QStringLiteral(" AND ")) + other;
+  }
+  return rows.join(QStringLiteral(" UNION "));
+}
+
 // Counting a table's records reads a whole key, 50 MB at a million songs and most of a second when the file
 // is not in the system's cache. So the file keeps the number beside the table's entry in its table list,
-// by two triggers that every writer of the file fires in the same transaction as its change.
+// by triggers that every writer of the file fires in the same transaction as its change.
+//
+// SQLite fires no delete trigger for the rows a REPLACE removes to make room (unless the writer turned
+// recursive triggers on, which another program will not), so the count cannot follow deletes alone. Before
+// each insert, and each change of a row id or a unique key, a trigger notes in the table list how many
+// records the write would replace (and how many of those do not fit their fields); after the write,
+// the count takes them off. A write that fails, or is ignored, never reaches its after-trigger, and the
+// next write notes its own number afresh, so nothing noted is ever taken off twice or by another write.
+// Where a writer did turn recursive triggers on, each delete a REPLACE makes is taken off the number noted
+// as it is counted, so that it is not taken off again.
 bool Table::keepCount(Connection& c) {
   // A file made before a column of the table list was kept gets it.
   auto column = [&c](const QString& name) {
@@ -323,38 +367,56 @@ bool Table::keepCount(Connection& c) {
     if (!st.done()) return false;
     return has || c.exec(QStringLiteral("ALTER TABLE _tables ADD COLUMN ") + name + QStringLiteral(" INTEGER"));
   };
-  if (!column(QStringLiteral("row_count"))) return false;
+  // Records another program wrote that do not fit their fields are left out of every list: the file keeps
+  // their number beside the count, by three more triggers that any writer fires, so that a list's title
+  // counts what the list can show without reading every record.
+  const bool damage = !encrypted();
+  if (!column(QStringLiteral("row_count")) || !column(QStringLiteral("replaced"))) return false;
+  if (damage && (!column(QStringLiteral("damaged")) || !column(QStringLiteral("replaced_damaged")))) return false;
   const QString table = quoted(sqlTable_), entry = QStringLiteral(" WHERE name = ") + literal(sqlTable_);
-  auto trigger = [&](const QString& name, const QString& event, const QString& step) {
-    return c.exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS ") + quoted(name) + QStringLiteral(" AFTER ") + event +
-                  QStringLiteral(" ON ") + table + QStringLiteral(" BEGIN UPDATE _tables SET row_count = row_count ") + step +
-                  entry + QStringLiteral("; END"));
+  const auto trigger = [&](const QString& name, const QString& event, const QString& when, const QString& body) {
+    return c.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + quoted(name)) &&
+           c.exec(QStringLiteral("CREATE TRIGGER ") + quoted(name) + QLatin1Char(' ') + event + QStringLiteral(" ON ") + table +
+                  (when.isEmpty() ? QString() : QStringLiteral(" WHEN ") + when) + QStringLiteral(" BEGIN UPDATE _tables SET ") +
+                  body + entry + QStringLiteral("; END"));
   };
+  const auto noting = [&](bool change) {
+    const QString rows = QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE \"_id\" IN (") + replacedSql(change) + QLatin1Char(')');
+    return damage ? QStringLiteral("(replaced, replaced_damaged) = (SELECT count(*), coalesce(sum(") + damagedSql(QString()) +
+                        QStringLiteral("), 0)") + rows + QLatin1Char(')')
+                  : QStringLiteral("replaced = (SELECT count(*)") + rows + QLatin1Char(')');
+  };
+  const QString takenOff = damage ? QStringLiteral(" - replaced, damaged = damaged - replaced_damaged") : QStringLiteral(" - replaced");
+  // The columns whose change may replace another record, and whether the change touches them.
+  QStringList keyed{QStringLiteral("\"_id\"")}, changed;
+  for (const KeyDef& k : layout_.keys())
+    if (k.unique())
+      for (int p : k.parts)
+        if (!keyed.contains(quoted(keyColumn(p)))) keyed << quoted(keyColumn(p));
+  for (const QString& col : keyed) changed << QStringLiteral("NEW.") + col + QStringLiteral(" IS NOT OLD.") + col;
+  const QString keyChange = QStringLiteral("UPDATE OF ") + keyed.join(QStringLiteral(", "));
+  const QString keyChanged = changed.join(QStringLiteral(" OR "));
   Connection::LongRead every;
   every.begin(c);
-  if (!trigger(addedTrigger(sqlTable_), QStringLiteral("INSERT"), QStringLiteral("+ 1")) ||
-      !trigger(removedTrigger(sqlTable_), QStringLiteral("DELETE"), QStringLiteral("- 1")) ||
-      !c.exec(QStringLiteral("UPDATE _tables SET row_count = (SELECT count(*) FROM ") + table + QLatin1Char(')') + entry))
+  if (!trigger(replacingTrigger(sqlTable_), QStringLiteral("BEFORE INSERT"), {}, noting(false)) ||
+      !trigger(addedTrigger(sqlTable_), QStringLiteral("AFTER INSERT"), {}, QStringLiteral("row_count = row_count + 1") + takenOff) ||
+      !trigger(removedTrigger(sqlTable_), QStringLiteral("AFTER DELETE"), {}, QStringLiteral("row_count = row_count - 1, replaced = replaced - 1")) ||
+      !trigger(replacingChangeTrigger(sqlTable_), QStringLiteral("BEFORE ") + keyChange, keyChanged, noting(true)) ||
+      !trigger(replacedTrigger(sqlTable_), QStringLiteral("AFTER ") + keyChange, keyChanged, QStringLiteral("row_count = row_count") + takenOff) ||
+      !c.exec(QStringLiteral("UPDATE _tables SET replaced = 0, row_count = (SELECT count(*) FROM ") + table + QLatin1Char(')') + entry))
     return false;
-  // Records another program wrote that do not fit their fields are left out of every list: the file keeps
-  // their number beside the count, by three triggers that any writer fires, so that a list's title counts
-  // what the list can show without reading every record.
-  if (encrypted()) return true;
-  if (!column(QStringLiteral("damaged"))) return false;
+  if (!damage) return true;
   const QString added = damagedSql(QStringLiteral("NEW.")), removed = damagedSql(QStringLiteral("OLD."));
-  const QString change[] = {QStringLiteral("+ 1"), QStringLiteral("- 1"),
-                            QStringLiteral("+ (") + added + QStringLiteral(") - (") + removed + QLatin1Char(')')};
+  const QString change[] = {QStringLiteral("damaged = damaged + 1"),
+                            QStringLiteral("damaged = damaged - 1, replaced_damaged = replaced_damaged - 1"),
+                            QStringLiteral("damaged = damaged + (") + added + QStringLiteral(") - (") + removed + QLatin1Char(')')};
   const QString when[] = {added, removed, QLatin1Char('(') + added + QStringLiteral(") <> (") + removed + QLatin1Char(')')};
-  for (int i = 0; i < 3; ++i) {
-    const QString name = quoted(damageTrigger(sqlTable_, kDamageEvents[i]));
-    if (!c.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + name) ||
-        !c.exec(QStringLiteral("CREATE TRIGGER ") + name + QStringLiteral(" AFTER ") + QString::fromLatin1(kDamageEvents[i]) +
-                QStringLiteral(" ON ") + table + QStringLiteral(" WHEN ") + when[i] +
-                QStringLiteral(" BEGIN UPDATE _tables SET damaged = damaged ") + change[i] + entry + QStringLiteral("; END")))
+  for (int i = 0; i < 3; ++i)
+    if (!trigger(damageTrigger(sqlTable_, kDamageEvents[i]), QStringLiteral("AFTER ") + QString::fromLatin1(kDamageEvents[i]),
+                 when[i], change[i]))
       return false;
-  }
-  return c.exec(QStringLiteral("UPDATE _tables SET damaged = (SELECT count(*) FROM ") + table + QStringLiteral(" WHERE ") +
-                damagedSql(QString()) + QLatin1Char(')') + entry);
+  return c.exec(QStringLiteral("UPDATE _tables SET replaced_damaged = 0, damaged = (SELECT count(*) FROM ") + table +
+                QStringLiteral(" WHERE ") + damagedSql(QString()) + QLatin1Char(')') + entry);
 }
 
 void Table::startKeepingCount() {
@@ -1001,18 +1063,41 @@ bool Table::duplicate(const Record& r, int key) {
   return st.step();
 }
 
+qint64 Table::numberLimit(int field) const {
+  switch (layout_.fields()[size_t(field)].type) {
+    case FieldType::BYTE: return std::numeric_limits<quint8>::max();
+    case FieldType::SHORT: return std::numeric_limits<qint16>::max();
+    case FieldType::LONG: return std::numeric_limits<qint32>::max();
+    default: return std::numeric_limits<qint64>::max();
+  }
+}
+
+namespace {
+// The leading parts of a key compared with bound values ?1, ?2, ... for a table aliased by the prefix.
+QStringList leadingEqual(const Table& t, const KeyDef& k, int leading, const QString& prefix) {
+  QStringList where;
+  for (int i = 0; i < leading; ++i) where << prefix + quoted(t.keyColumn(k.parts[size_t(i)])) + QStringLiteral(" = ?%1").arg(i + 1);
+  return where;
+}
+}  // namespace
+
 bool Table::highest(int key, std::optional<qint64>& value, const Record* within, int leading) {
   clearError();
   value.reset();
   if (!conn_) return failHere(err::NotOpen);
-  if (encrypted()) return failHere(err::InvalidFile);
   const KeyDef& k = layout_.keys()[size_t(key)];
   if (leading < 0 || size_t(leading) >= k.parts.size() || (leading > 0 && !within)) return failHere(err::InvalidFile);
+  return topNumber(key, within, leading, numberLimit(k.parts[size_t(leading)]), value);
+}
+
+bool Table::topNumber(int key, const Record* within, int leading, qint64 last, std::optional<qint64>& value) {
+  value.reset();
+  if (encrypted()) return failHere(err::InvalidFile);
+  const KeyDef& k = layout_.keys()[size_t(key)];
   const QString number = quoted(keyColumn(k.parts[size_t(leading)]));
-  QStringList where;
-  for (int i = 0; i < leading; ++i) where << quoted(keyColumn(k.parts[size_t(i)])) + QStringLiteral(" = ?%1").arg(i + 1);
-  // A number stored as text or out of range is no number a new record could take.
-  where << number + QStringLiteral(" <= 9223372036854775807");
+  QStringList where = leadingEqual(*this, k, leading, QString());
+  // Text sorts above every number, so a number stored as text is passed over with those out of range.
+  where << number + QStringLiteral(" <= ?%1").arg(leading + 1);
   // The key's own index serves the search only when the search stays inside what it holds.
   if (k.noEmpty()) where << emptyTest(k, QString());
   const Route r = route();
@@ -1021,6 +1106,7 @@ bool Table::highest(int key, std::optional<qint64>& value, const Record* within,
                             QStringLiteral(" DESC LIMIT 1"));
   if (!st.ok()) return false;
   for (int i = 0; i < leading; ++i) bindKeyPart(*within, k.parts[size_t(i)], st.get(), i + 1);
+  st.bind(leading + 1, last);
   if (st.step()) {
     value = st.integer(0);
     return true;
@@ -1028,17 +1114,92 @@ bool Table::highest(int key, std::optional<qint64>& value, const Record* within,
   return st.done();
 }
 
-bool Table::freeNumber(Record& r, int key) {
+int Table::numberTaken(const Record& r, int key, qint64 n) {
+  const KeyDef& k = layout_.keys()[size_t(key)];
+  const int leading = int(k.parts.size()) - 1;
+  QStringList where = leadingEqual(*this, k, leading, QString());
+  where << quoted(keyColumn(k.parts.back())) + QStringLiteral(" = ?%1").arg(leading + 1)
+        << QStringLiteral("\"_id\" <> ?%1").arg(leading + 2);
+  if (k.noEmpty()) where << emptyTest(k, QString());
+  const Route rt = route();
+  Statement st(*rt.conn, QStringLiteral("SELECT 1 FROM ") + rt.table + QStringLiteral(" WHERE ") +
+                             where.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1"));
+  if (!st.ok()) return -1;
+  for (int i = 0; i < leading; ++i) bindKeyPart(r, k.parts[size_t(i)], st.get(), i + 1);
+  st.bind(leading + 1, n).bind(leading + 2, r.row_);
+  if (st.step()) return 1;
+  return st.done() ? 0 : -1;
+}
+
+// The first taken number from `from` on whose next is free, read along the key: each number of a run of
+// taken ones is passed once.
+bool Table::lowestFree(const Record& r, int key, qint64 from, qint64 last, std::optional<qint64>& value) {
+  value.reset();
+  const int taken = numberTaken(r, key, from);
+  if (taken < 0) return false;
+  if (taken == 0) {
+    value = from;
+    return true;
+  }
+  const KeyDef& k = layout_.keys()[size_t(key)];
+  const int leading = int(k.parts.size()) - 1;
+  const QString number = quoted(keyColumn(k.parts.back()));
+  const Route rt = route();
+  QStringList where = leadingEqual(*this, k, leading, QStringLiteral("a."));
+  where << QStringLiteral("a.") + number + QStringLiteral(" >= ?%1").arg(leading + 1)
+        << QStringLiteral("a.") + number + QStringLiteral(" < ?%1").arg(leading + 2)
+        << QStringLiteral("typeof(a.") + number + QStringLiteral(") = 'integer'");
+  QStringList next = leadingEqual(*this, k, leading, QStringLiteral("b."));
+  next << QStringLiteral("b.") + number + QStringLiteral(" = a.") + number + QStringLiteral(" + 1");
+  if (k.noEmpty()) {
+    where << emptyTest(k, QStringLiteral("a."));
+    next << emptyTest(k, QStringLiteral("b."));
+  }
+  where << QStringLiteral("NOT EXISTS (SELECT 1 FROM ") + rt.table + QStringLiteral(" AS b WHERE ") +
+               next.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+  Statement st(*rt.conn, QStringLiteral("SELECT a.") + number + QStringLiteral(" + 1 FROM ") + rt.table +
+                             QStringLiteral(" AS a WHERE ") + where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY a.") +
+                             number + QStringLiteral(" LIMIT 1"));
+  if (!st.ok()) return false;
+  for (int i = 0; i < leading; ++i) bindKeyPart(r, k.parts[size_t(i)], st.get(), i + 1);
+  st.bind(leading + 1, from).bind(leading + 2, last);
+  if (st.step()) {
+    value = st.integer(0);
+    return true;
+  }
+  return st.done();
+}
+
+bool Table::freeNumber(Record& r, int key, const Numbering& numbering) {
   clearError();
   if (!conn_) return failHere(err::NotOpen);
   const std::vector<int>& parts = layout_.keys()[size_t(key)].parts;
   const int number = parts.back();
-  if (r.get(number).toInt() > 0 && !duplicate(r, key)) return errorCode() == err::None;
-  if (errorCode() != err::None) return false;
+  const qint64 first = std::max<qint64>(numbering.first, 1);
+  const qint64 last = std::min(numbering.last, numberLimit(number));
+  const qint64 asked = numbering.after ? (*numbering.after < last ? *numbering.after + 1 : 0) : r.get(number).toInt();
+  const auto give = [&](qint64 n) {
+    r.set(number, Value(n));
+    return true;
+  };
+  if (asked >= 1 && asked <= last) {
+    const int taken = numberTaken(r, key, asked);
+    if (taken < 0) return false;
+    if (taken == 0) return give(asked);
+  }
   std::optional<qint64> top;
-  if (!highest(key, top, &r, int(parts.size()) - 1)) return false;
-  r.set(number, Value(top.value_or(0) + 1));
-  return true;
+  if (!topNumber(key, &r, int(parts.size()) - 1, last, top)) return false;
+  if (!top || *top < last) {
+    const qint64 above = top ? std::max(*top + 1, first) : first;
+    if (above <= last) return give(above);
+  }
+  // Every number above the highest is past what a record may take: a free one below.
+  const qint64 from = asked >= first && asked <= last ? asked : first;
+  std::optional<qint64> found;
+  if (from <= last && !lowestFree(r, key, from, last, found)) return false;
+  if (!found && from > first && !lowestFree(r, key, first, from - 1, found)) return false;
+  if (!found) return fail(err::NoFreeNumber, physicalName(), keyName(key));
+  return give(*found);
 }
 
 bool Table::add(Record& r) {

@@ -19,6 +19,7 @@
 #include <QHash>
 #include <QString>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,6 +38,16 @@ enum OpenAccess : int {
   ReadOnlyShared = 0x40,
   SharedAccess = 0x42,     // read/write, deny none
   ExclusiveAccess = 0x12,  // read/write, deny all (other stations get 32 until it closes)
+};
+
+// How a new record is numbered (Table::freeNumber).
+struct Numbering {
+  qint64 first = 1;  // what the first record takes, where no record holds a number
+  // The highest number a record may take: what the field holds, or less where the number is also stored
+  // in a narrower field of another table.
+  qint64 last = std::numeric_limits<qint64>::max();
+  // In a run of new records, the number given last: the one after it is asked for in place of r's own.
+  std::optional<qint64> after;
 };
 
 class Table {
@@ -137,18 +148,25 @@ class Table {
   // The highest number the key holds in its part after the first `leading` parts, among the records whose
   // first `leading` parts equal those of `within` (the whole key when there are none). It is read from the
   // stored values of every record, those too damaged to be read included, so that a number given as the
-  // highest + 1 is never one a record already holds. Empty when no record has a number there; false (the
+  // highest + 1 is never one a record already holds; a value past what the field holds (or no number at all)
+  // is none a new record could take, and is passed over. Empty when no record has a number there; false (the
   // error set) when the file could not be read. Not for a table stored under an owner password.
   //   std::optional<qint64> top;
-  //   if (songs.highest(TunavistRecord::KeyID, top)) id = top.value_or(0) + 1;
+  //   if (songs.highest(TunavistRecord::KeyAlbumID, top, &probe, 2)) track = top.value_or(0) + 1;
   bool highest(int key, std::optional<qint64>& value, const Record* within = nullptr, int leading = 0);
-  // Numbers a new record under a unique key whose last part is a number: r keeps the number it holds there
-  // when that is above zero and no other record holds r's values of the key, else it takes one above the
-  // highest number among the records that share the key's other parts with r (as highest() reads it), so
-  // that no number is ever tried twice. False (the error set) when the file could not be read.
+  // Numbers a new record under a key whose last part is a number, counted among the records that share the
+  // key's other parts with r. r keeps the number asked for (its own) while that lies within the numbers a
+  // record may take and no record holds it; else it takes one above the highest number there is (as
+  // highest() reads it), or `first` when none is higher. When that would pass the last number, it takes the
+  // lowest free number from the one asked for up, else from `first` up: found along the key, where a run of
+  // taken numbers is read once, never by reading every record. False with the error set when the file could
+  // not be read, and with err::NoFreeNumber when every number is taken: never a number the field cannot hold.
   //   song.ID = wanted;
   //   if (songs.freeNumber(song, TunavistRecord::KeyID) && songs.add(song)) ...
-  bool freeNumber(Record& r, int key);
+  //   categories.freeNumber(cat, CategoriesRecord::KeyCategoryID, {.first = 2, .last = INT32_MAX});
+  bool freeNumber(Record& r, int key, const Numbering& numbering = {});
+  // The most a number field holds.
+  qint64 numberLimit(int field) const;
 
   // --- readers with their own SQL
   // Attaches this table's file to c under the schema name and returns the qualified SQL table.
@@ -233,10 +251,17 @@ class Table {
   // that do not fit their fields, and counts them there; inside a write transaction on c.
   bool keepCount(Connection& c);
   QString damagedSql(const QString& prefix) const;
+  QString replacedSql(bool change) const;
   // Tries keepCount on the table's own connection, once an open, when it may write and no other station
   // holds the file: a file made before the count was kept gets it at its first count.
   void startKeepingCount();
   bool getByKey(Record& r, int key);
+  // freeNumber's reads along a key whose last part is the number, among the records sharing r's other parts:
+  // the highest number up to `last`; whether a record holds n (1) or none does (0), -1 failed; the lowest
+  // free number from `from` up to `last`, empty when there is none.
+  bool topNumber(int key, const Record* within, int leading, qint64 last, std::optional<qint64>& value);
+  int numberTaken(const Record& r, int key, qint64 n);
+  bool lowestFree(const Record& r, int key, qint64 from, qint64 last, std::optional<qint64>& value);
   bool getByRow(Record& r, const Position& p);
   bool keysDamaged();
   bool buildKeys();

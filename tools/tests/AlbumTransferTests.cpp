@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <QFile>
 #include <QLineEdit>
+#include <limits>
 #include <map>
 #include <sqlite3.h>
 
@@ -150,6 +151,33 @@ TEST_F(Transfer, ImportContinuesTheCatalogueIdentifiersAndReportsAlbumsItHoldsAl
   EXPECT_EQ(songs[2].Title.text(), "New two");
 }
 
+// At the top of the numbers an album and a song may take, the albums and songs brought in take the free
+// numbers below, each one the field holds and none twice, the songs filed under their new albums.
+TEST_F(Transfer, AtTheTopOfTheNumbersTheAlbumsAndSongsBroughtInTakeTheFreeNumbersBelow) {
+  constexpr qint32 top = std::numeric_limits<qint32>::max();
+  ASSERT_TRUE(tvp::ImportAlbums.create() && tvp::ImportAlbums.open());
+  ASSERT_TRUE(tvp::ImportSongs.create() && tvp::ImportSongs.open());
+  album(tvp::ImportAlbums, tvp::ImportSongs, 1, "A", {{1, 1, "A1"}, {1, 2, "A2"}, {1, 3, "A3"}});
+  album(tvp::ImportAlbums, tvp::ImportSongs, 2, "B", {{1, 1, "B1"}, {1, 2, "B2"}});
+  tvp::ImportAlbums.close();
+  tvp::ImportSongs.close();
+  album(tvp::Album, tvp::Tunavist, 1, "M", {{1, 1, "Mine"}});
+  tvp::test::addAlbum({.id = top, .artist = "Top", .title = "Top"});
+  for (qint32 id : {3, top}) tvp::test::addSong({.id = id, .title = QStringLiteral("Before %1").arg(id)});
+  range("a", "b");
+  const auto done = run(TransferDirection::Import);
+  EXPECT_EQ(done.response, rt::ResponseCompleted);
+  EXPECT_TRUE(prompts.shown().empty());
+  std::vector<std::pair<qint32, QString>> albums, songs;
+  for (const AlbumRecord& a : Transfer::albums()) albums.push_back({a.AlbumID, a.FileNumber.text()});
+  EXPECT_EQ(albums, (std::vector<std::pair<qint32, QString>>{{1, "M"}, {2, "A"}, {3, "B"}, {top, ""}}));
+  for (const TunavistRecord& s : all<TunavistRecord>(tvp::Tunavist, TunavistRecord::KeyID))
+    songs.push_back({s.ID, QString::number(s.AlbumID) + "/" + s.Title.text()});
+  EXPECT_EQ(songs, (std::vector<std::pair<qint32, QString>>{{1, "2/A1"}, {2, "2/A2"}, {3, "0/Before 3"}, {4, "2/A3"},
+                                                              {5, "3/B1"}, {6, "3/B2"}, {111, "1/Mine"},
+                                                              {top, "0/Before " + QString::number(top)}}));
+}
+
 // A message box as the user meets it: the event loop turns until it is answered. It records how deep
 // boxes came to lie inside one another and whether the progress window was still up under it; past a
 // bound it stops waiting, so that a run that keeps asking ends instead of hanging.
@@ -265,6 +293,56 @@ TEST_F(Transfer, TheTargetIsWrittenInATransactionASliceAndIsFreeBetweenSlices) {
   for (sqlite3* db : stations) sqlite3_close(db);
   for (qsizetype i = 0; i < files.size(); ++i)
     EXPECT_LE(commitsTo(files[i]) - before[size_t(i)], 3u) << files[i].toStdString() << ": 60 albums, 3 slices";
+}
+
+// Another station adding albums and songs between two slices of an import, each under the highest number
+// + 1 as it finds the file: the albums and songs brought in take the numbers after those, and every one of
+// them and of the station's is stored.
+TEST_F(Transfer, AnotherStationAddingBetweenSlicesTakesNoNumberTheImportGives) {
+  ASSERT_TRUE(tvp::ImportAlbums.create() && tvp::ImportAlbums.open());
+  ASSERT_TRUE(tvp::ImportSongs.create() && tvp::ImportSongs.open());
+  for (qint32 id = 1; id <= 60; ++id)
+    album(tvp::ImportAlbums, tvp::ImportSongs, id, QStringLiteral("%1").arg(id, 3, 10, QLatin1Char('0')), {{1, 1, "a"}, {1, 2, "b"}});
+  tvp::ImportAlbums.close();
+  tvp::ImportSongs.close();
+  album(tvp::Album, tvp::Tunavist, 1, "mine", {{1, 1, "Mine"}});
+  std::vector<sqlite3*> stations;
+  for (rt::Table* t : {static_cast<rt::Table*>(&tvp::Album), static_cast<rt::Table*>(&tvp::Tunavist)}) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(t->physicalName()).constData(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 2000);
+    stations.push_back(db);
+  }
+  int added = 0;
+  rt::test::onNextModal(
+      [&](QDialog* d) {
+        auto* w = dynamic_cast<rt::ProgressWindow*>(d);
+        ASSERT_NE(w, nullptr);
+        w->runInSlices(0);
+        auto* between = new QTimer(w);
+        QObject::connect(between, &QTimer::timeout, w, [&] {
+          if (sqlite3_exec(stations[0], "INSERT INTO records(AlbumID) SELECT max(AlbumID) + 1 FROM records", nullptr,
+                           nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_exec(stations[1], "INSERT INTO records(ID, Title, _f_Title) SELECT max(ID) + 1, 'Theirs', 'THEIRS' FROM records",
+                           nullptr, nullptr, nullptr) == SQLITE_OK)
+            ++added;
+        });
+        between->start(0);
+      },
+      "RunAlbumImport");
+  range("001", "060");
+  tvp::RunAlbumImport();
+  for (sqlite3* db : stations) sqlite3_close(db);
+  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
+  EXPECT_TRUE(prompts.shown().empty()) << prompts.shown().front().text.toStdString();
+  EXPECT_GE(added, 2) << "the station added between the slices";
+  int imported = 0, theirs = 0;
+  for (const AlbumRecord& a : Transfer::albums()) (a.FileNumber.isBlank() ? theirs : imported) += 1;
+  EXPECT_EQ(imported, 61);
+  EXPECT_EQ(theirs, added);
+  std::map<QString, int> songs;
+  for (const TunavistRecord& s : all<TunavistRecord>(tvp::Tunavist, TunavistRecord::KeyID)) ++songs[s.Title.text()];
+  EXPECT_EQ(songs, (std::map<QString, int>{{"Mine", 1}, {"Theirs", added}, {"a", 60}, {"b", 60}}));
 }
 
 TEST_F(Transfer, ASecondExportOfTheRangeAddsNothingAndSaysNothing) {

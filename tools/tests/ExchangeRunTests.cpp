@@ -456,6 +456,19 @@ TEST_F(Exchange, ImportedFieldsFollowTheTargetRules) {
   EXPECT_EQ(song(5).Time, (3 * 3600 + 45 * 60) * 100 + 1);
 }
 
+// A category written as a number a song cannot hold (below zero, past 2,147,483,647) is a category's name:
+// it is found or made by that name under a number a song holds, and the song takes that number.
+TEST_F(Exchange, ACategoryNumberASongCannotHoldIsTakenAsAName) {
+  box.writeFile("in.csv", "-5\r\n3000000000\r\n2147483647\r\n2147483648\r\n-5\r\n");
+  EXPECT_EQ(import(box.path("in.csv"), inOrder({"TUN:CategoryID"})), rt::ResponseCompleted);
+  std::vector<qint64> songs;
+  for (const TunavistRecord& s : all<TunavistRecord>(tvp::Tunavist, TunavistRecord::KeyID)) songs.push_back(s.CategoryID);
+  EXPECT_EQ(songs, (std::vector<qint64>{2, 3, 2147483647, 4, 2}));
+  QStringList made;
+  for (const CategoriesRecord& cat : categories()) made << QString::number(cat.CategoryID) + "/" + cat.Category.text();
+  EXPECT_EQ(made, QStringList({"2/-5", "3/3000000000", "4/2147483648", "2147483647/2147483647"}));
+}
+
 // Records too damaged to be read that hold the highest song and category numbers stop no import, run after
 // run: new songs and categories are numbered above them and every row of the file is stored as it stands. A
 // character outside the 16-bit range at a field's last place comes in whole.
@@ -1118,6 +1131,92 @@ TEST_F(Exchange, TheUndoOfAKilledImportKeepsWhatAnotherStationAddedBetweenItsBat
   names.sort();
   expected.sort();
   EXPECT_EQ(names, expected);
+}
+
+// At the top of the numbers a song may take, an import stores every song of its file under the free numbers
+// below, each one the field holds and none twice, and a record another program left past the top moves
+// nothing; the first category it makes in an empty category table is still number 2. Killed in the middle,
+// its undo takes back exactly the songs it put between those there before.
+TEST_F(Exchange, AnImportAtTheTopOfTheNumbersFillsTheFreeOnesBelowAndItsUndoTakesBackOnlyThose) {
+  constexpr qint64 top = std::numeric_limits<qint32>::max();
+  constexpr int Songs = 100;
+  box.writeFile("in.csv", bigImportFile(Songs));
+  struct Case {
+    const char* what;
+    std::vector<qint64> stored;  // the songs there before, by number; raw: past what the field holds
+    std::vector<qint64> raw;
+    std::vector<qint64> imported;  // the numbers the file's songs take
+  };
+  std::vector<qint64> odd, evenBelow200;
+  for (qint64 id = 1; id < 200; id += 2) odd.push_back(id);
+  for (qint64 id = 2; id <= 200; id += 2) evenBelow200.push_back(id);
+  std::vector<qint64> second;
+  for (qint64 id = 2; id <= Songs + 1; ++id) second.push_back(id);
+  odd.push_back(top);
+  const Case cases[] = {
+      {"the highest song at the top, every other number below taken", odd, {}, evenBelow200},
+      {"a song another program numbered past the top", {1}, {3000000000}, second},
+  };
+  // The numbers of the songs stored, read as stored: a song past the top is none a list reads.
+  const auto numbers = [](const QString& where) {
+    std::vector<qint64> out;
+    auto c = rt::Connection::open(tvp::Tunavist.physicalName(), rt::Connection::Mode::ReadWrite);
+    rt::Statement st(*c, "SELECT ID FROM records WHERE " + where + " ORDER BY ID");
+    while (st.step()) out.push_back(st.integer(0));
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const qsizetype shown = prompts.captions().size();
+    for (qint64 id : c.stored) tvp::test::addSong({.id = qint32(id), .title = QStringLiteral("Before %1").arg(id)});
+    {
+      auto other = rt::Connection::open(tvp::Tunavist.physicalName(), rt::Connection::Mode::ReadWrite);
+      for (qint64 id : c.raw)
+        ASSERT_TRUE(other && other->exec(QStringLiteral("INSERT INTO records(ID) VALUES(%1)").arg(id)));
+    }
+    EXPECT_EQ(import(box.path("in.csv"), [](ImportAssignment& a) { a.autoAssign(); }), rt::ResponseCompleted);
+    EXPECT_EQ(prompts.captions().mid(shown), QStringList({"Import Complete"}));
+    EXPECT_EQ(numbers("Title LIKE 'Song %'"), c.imported);
+    EXPECT_EQ(numbers("Title LIKE 'Before %'"), c.stored) << "the songs there before are as they were";
+    QStringList made;
+    for (const CategoriesRecord& cat : categories())
+      made << QString::number(cat.CategoryID) + "/" + cat.Category.text();
+    EXPECT_EQ(made, QStringList({"2/Style 1", "3/Style 2", "4/Style 3", "5/Style 4", "6/Style 0"}));
+    tvp::test::closeAllTables();
+    QFile::remove(box.path("tvpdata.tps"));
+    QFile::remove(box.path("TVPCAT.tps"));
+    SetUp();
+  }
+
+  // Killed after its first slices went in between those there before (and on above them): the next start
+  // takes back those.
+  constexpr qint64 Bytes = 10000;  // read before it is killed, some 200 songs
+  box.writeFile("big.csv", bigImportFile(20000));
+  for (qint64 id : odd) tvp::test::addSong({.id = qint32(id), .title = QStringLiteral("Before %1").arg(id)});
+  tvp::test::closeAllTables();
+  int up[2];
+  ASSERT_EQ(pipe(up), 0);
+  // Each slice is committed (as a read of the songs by something else of the program does) before it is told.
+  const pid_t child = importInChild(box.path("big.csv"), [&](qint64 done) {
+    if (tvp::Tunavist.records() < 0 || write(up[1], &done, sizeof done) != sizeof done) _exit(0);
+    if (done >= Bytes) pause();
+  });
+  close(up[1]);
+  qint64 done = 0;
+  while (done < Bytes && read(up[0], &done, sizeof done) == sizeof done) {
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  close(up[0]);
+  SetUp();
+  const std::vector<qint64> left = numbers("Title LIKE 'Song %'");
+  ASSERT_GE(left.size(), 150u) << "the songs it had committed";
+  ASSERT_LT(left.size(), 20000u) << "killed before its end";
+  EXPECT_EQ(left.front(), 2);
+  EXPECT_GT(left.back(), 200) << "in the free numbers below, and above the highest of them";
+  prompts.answer(rt::ButtonOk);
+  EXPECT_TRUE(tvp::UndoUnfinishedImport());
+  EXPECT_EQ(numbers("1"), odd) << "every song before it, and none of its own";
 }
 
 // Processes that keep every processor of the machine busy while they live, as other programs do.

@@ -25,6 +25,7 @@
 #include "runtime/store/tests/StoreFixture.h"
 #include "runtime/testsupport/HoldingProcess.h"
 #include "runtime/testsupport/OtherAccount.h"
+#include "runtime/testsupport/OtherProgram.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/testsupport/StepClock.h"
 
@@ -71,6 +72,12 @@ qint64 otherProgram(const QString& text) {
   sqlite3_finalize(st);
   sqlite3_close(db);
   return answer;
+}
+
+// Another program writing the songs' file with SQL of its own.
+using rt::test::SqlWriter;
+bool writeAsAnotherProgram(SqlWriter writer, const QString& sql) {
+  return rt::test::writeAsAnotherProgram(writer, songs().physicalName(), sql);
 }
 
 SongRec songNumber(int id, rt::Table& t = songs()) {
@@ -1001,4 +1008,91 @@ TEST_F(Stations, TheFileKeepsItsNumberOfRecordsThatDoNotFitTheirFields) {
     write.rollback();
   }
   EXPECT_EQ(readable(), songs().records() - 2);
+}
+
+// The kept numbers stay true whatever another program writes with REPLACE, in each of its forms, which
+// removes records without firing their delete triggers: a replace of one record or of two at once, by
+// number, by row id and by a unique text key, a damaged record replaced or replacing, a change of key that
+// replaces nothing, writes that replace nothing after one noted what it would have replaced, plain deletes,
+// inserts and changes after a replace, many rows at once, an empty table, and a writer for which the deletes do fire their triggers.
+TEST_F(Stations, TheKeptNumbersStayTrueWhenAnotherProgramWritesWithReplace) {
+  const QString table = rt::quoted(songs().sqlTable());
+  struct Case {
+    const char* what;
+    const char* sql;
+    qint64 records, damaged;
+  } const cases[] = {
+      {"INSERT OR REPLACE of a taken number", "INSERT OR REPLACE INTO %1(ID, Title, _f_Title) VALUES(2, 'b', 'B')", 4, 1},
+      {"REPLACE INTO by row id", "REPLACE INTO %1(_id, ID, Title, _f_Title) VALUES(1, 10, 'c', 'C')", 4, 1},
+      {"a replace removing two records", "INSERT OR REPLACE INTO %1(ID, Title, _f_Title) VALUES(1, '2', '2')", 3, 1},
+      {"UPDATE OR REPLACE onto another number", "UPDATE OR REPLACE %1 SET ID = 1 WHERE ID = 2", 3, 1},
+      {"UPDATE OR REPLACE onto another row id", "UPDATE OR REPLACE %1 SET _id = 1 WHERE _id = 2", 3, 1},
+      {"UPDATE OR REPLACE onto another title", "UPDATE OR REPLACE %1 SET Title = '1', _f_Title = '1' WHERE ID = 3", 3, 1},
+      {"a damaged record replaced", "INSERT OR REPLACE INTO %1(ID, Title, _f_Title) VALUES(4, 'd', 'D')", 4, 0},
+      {"a damaged record replacing", "INSERT OR REPLACE INTO %1(ID, Side) VALUES(1, 300)", 4, 2},
+      {"a damaged record's key changed onto another", "UPDATE OR REPLACE %1 SET ID = 1 WHERE ID = 4", 3, 1},
+      {"a replace that changes the key only", "UPDATE OR REPLACE %1 SET ID = 40 WHERE ID = 1", 4, 1},
+      {"writes that replace nothing, then an insert",
+       "INSERT OR IGNORE INTO %1(ID) VALUES(1); INSERT INTO %1(ID) VALUES(2) ON CONFLICT DO NOTHING; "
+       "INSERT INTO %1(ID) VALUES(50)",
+       5, 1},
+      {"a replace, then a plain delete and a plain insert",
+       "INSERT OR REPLACE INTO %1(ID, Title, _f_Title) VALUES(2, 'b', 'B'); DELETE FROM %1 WHERE ID = 1; "
+       "INSERT INTO %1(ID) VALUES(60); UPDATE %1 SET ID = 61 WHERE ID = 60; DELETE FROM %1 WHERE ID = 4",
+       3, 0},
+      {"many rows at once", "INSERT OR REPLACE INTO %1(ID, Title, _f_Title) SELECT ID, Title || 'x', _f_Title || 'X' FROM %1", 4, 0},
+      {"an empty table", "DELETE FROM %1; INSERT OR REPLACE INTO %1(ID) VALUES(1); REPLACE INTO %1(ID) VALUES(1)", 1, 0},
+      {"a writer that turned recursive triggers on",
+       "PRAGMA recursive_triggers = ON; INSERT OR REPLACE INTO %1(ID, Title, _f_Title) VALUES(1, '4', '4'); "
+       "UPDATE OR REPLACE %1 SET ID = 2 WHERE ID = 3",
+       2, 0},
+  };
+  const auto reset = [&] {
+    otherProgram(QStringLiteral("DELETE FROM %1").arg(table));
+    rt::WriteTransaction write({&songs()});
+    for (int id = 1; id <= 4; ++id) {
+      SongRec r = songNumber(id);
+      ASSERT_TRUE(songs().add(r));
+    }
+    ASSERT_TRUE(write.commit());
+    otherProgram(QStringLiteral("UPDATE %1 SET Side = 256 WHERE ID = 4").arg(table));
+  };
+  for (const SqlWriter writer : {SqlWriter::Shell, SqlWriter::Python})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(writer == SqlWriter::Shell ? "sqlite3: " : "python3: ") + c.what);
+      reset();
+      ASSERT_EQ(songs().records(), 4);
+      ASSERT_EQ(songs().damagedRecords(), 1);
+      ASSERT_TRUE(writeAsAnotherProgram(writer, QString::fromLatin1(c.sql).arg(table)));
+      EXPECT_EQ(otherProgram(QStringLiteral("SELECT count(*) FROM %1").arg(table)), c.records) << "what the file holds";
+      EXPECT_EQ(songs().records(), c.records);
+      EXPECT_EQ(songs().damagedRecords(), c.damaged);
+    }
+
+  // A file made before keeps only the count's two triggers of then, and drifts under REPLACE: it is counted
+  // where the station may not write, and mended at its first count where it may.
+  reset();
+  songs().close();
+  other.close();
+  for (const char* trigger : {"_replacing", "_replacing_change", "_replaced", "_added"})
+    otherProgram(QStringLiteral("DROP TRIGGER %1").arg(rt::quoted(songs().sqlTable() + trigger)));
+  otherProgram(QStringLiteral("ALTER TABLE _tables DROP COLUMN replaced"));
+  otherProgram(QStringLiteral("ALTER TABLE _tables DROP COLUMN replaced_damaged"));
+  otherProgram(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN UPDATE _tables SET row_count = row_count + 1 "
+                              "WHERE name = '%3'; END")
+                   .arg(rt::quoted(songs().sqlTable() + "_added"), table, songs().sqlTable()));
+  ASSERT_TRUE(writeAsAnotherProgram(SqlWriter::Shell, QStringLiteral("INSERT OR REPLACE INTO %1(ID) VALUES(1); "
+                                                                  "INSERT OR REPLACE INTO %1(ID) VALUES(2)")
+                                                       .arg(table)));
+  const QString kept = QStringLiteral("SELECT row_count FROM _tables WHERE name = '%1'").arg(songs().sqlTable());
+  ASSERT_EQ(otherProgram(kept), 6) << "kept 6, real 4";
+  ASSERT_TRUE(songs().open(rt::ReadOnlyShared));
+  EXPECT_EQ(songs().records(), 4) << "read only: counted";
+  songs().close();
+  ASSERT_TRUE(songs().open());
+  EXPECT_EQ(songs().records(), 4) << "at the first count";
+  EXPECT_EQ(otherProgram(kept), 4);
+  ASSERT_TRUE(writeAsAnotherProgram(SqlWriter::Python, QStringLiteral("INSERT OR REPLACE INTO %1(ID) VALUES(3)").arg(table)));
+  EXPECT_EQ(songs().records(), 4) << "mended";
+  EXPECT_EQ(otherProgram(kept), 4);
 }

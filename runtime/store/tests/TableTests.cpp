@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <stdexcept>
 
 #include <sys/wait.h>
@@ -512,6 +513,106 @@ TEST_F(Store, TheHighestNumberCountsEveryRecordWhateverItHolds) {
   SongRec r = song("C", "c", 3);
   EXPECT_FALSE(songs().freeNumber(r, SongRec::KeyID));
   EXPECT_EQ(rt::errorCode(), rt::err::NotOpen);
+}
+
+// Places numbered within a list: a key whose number, one byte, counts among the records of the list.
+#define T_PLACE(F, M, K) F(List, LONG, 4) F(Place, BYTE, 1) K(KeyPlace, Primary | NoEmpty, List, Place)
+RT_RECORD(PlaceRec, T_PLACE)
+RT_LAYOUT(PlaceRec, T_PLACE)
+rt::Table& places() {
+  static rt::Table t("Places", "PLC", "places", 1, PlaceRec::layout());
+  return t;
+}
+RT_RECORD_TABLE(PlaceRec, places())
+
+// A new number is always one the field holds and no record holds. Below the top of the range it is the one
+// asked for while free, else the highest + 1; at the top, the lowest free one from the one asked for (in a
+// run, the one after the number given last), else from the first, and with none left the file is full.
+// Records another program stored out of the field's range, with a fraction, or below zero take no number
+// away and move none.
+TEST_F(Store, ANewNumberIsOneTheFieldHoldsAndNoRecordHolds) {
+  constexpr qint64 top = std::numeric_limits<qint32>::max();
+  struct Case {
+    const char* what;
+    std::vector<QString> stored;  // the IDs of the records there, as SQL values
+    qint64 asked;                 // the record's own number
+    rt::Numbering numbering;
+    qint64 given;                 // 0: none, the file is full
+  };
+  const auto ids = [](std::initializer_list<qint64> l) {
+    std::vector<QString> out;
+    for (qint64 id : l) out.push_back(QString::number(id));
+    return out;
+  };
+  const Case cases[] = {
+      {"an empty table", {}, 0, {}, 1},
+      {"an empty table whose first number is 2", {}, 0, {.first = 2}, 2},
+      {"a free number asked for", ids({1, 2, 5}), 3, {}, 3},
+      {"a taken number asked for", ids({1, 2, 5}), 2, {}, 6},
+      {"the highest record just below the top", ids({1, top - 1}), 0, {}, top},
+      {"the highest at the top, gaps below", ids({1, 2, 3, 5, 9, top}), 0, {}, 4},
+      {"the highest at the top, a taken number asked for", ids({1, 2, 3, 5, 6, 7, 9, top}), 5, {}, 8},
+      {"the highest at the top, the next of a run free", ids({1, 2, 3, 5, 9, top}), 0, {.after = 5}, 6},
+      {"the highest at the top, a run past it", ids({1, 2, 3, 5, 9, top}), 0, {.after = top}, 4},
+      {"the highest at the top, no gap above the one asked for", ids({1, 2, 4, top - 1, top}), top - 1, {}, 3},
+      {"the first record at the top", ids({top}), 0, {}, 1},
+      {"a damaged record past the top", ids({1, 2, 3000000000}), 0, {}, 3},
+      {"only a damaged record past the top", ids({3000000000}), 0, {}, 1},
+      {"a damaged record below zero", ids({-5}), 0, {}, 1},
+      {"a number with a fraction in a run at the top", {"1", "1.5", "2", QString::number(top)}, 0, {}, 3},
+      {"a narrower last number, a gap below", ids({1, 2, 3, 4, 6, 7, 8, 9, 10}), 0, {.last = 10}, 5},
+      {"a narrower last number, a record past it", ids({1, 2, 40}), 0, {.last = 10}, 3},
+      {"every number up to the last taken", ids({1, 2, 3, 4, 5, 9}), 0, {.last = 5}, 0},
+      {"every number from the first to the last taken", ids({1, 2, 3}), 0, {.first = 2, .last = 3}, 0},
+  };
+  auto other = rt::Connection::open(box.path("songs.tps"), rt::Connection::Mode::ReadWrite);
+  ASSERT_TRUE(other);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(other->exec(QStringLiteral("DELETE FROM records")));
+    for (const QString& id : c.stored) ASSERT_TRUE(other->exec(QStringLiteral("INSERT INTO records(ID) VALUES(%1)").arg(id)));
+    SongRec r = song("New", "New", int(c.asked));
+    const bool numbered = songs().freeNumber(r, SongRec::KeyID, c.numbering);
+    if (c.given == 0) {
+      EXPECT_FALSE(numbered);
+      EXPECT_EQ(rt::errorCode(), rt::err::NoFreeNumber);
+      EXPECT_EQ(rt::lastError().key, "SNG:KeyID");
+      continue;
+    }
+    ASSERT_TRUE(numbered) << rt::errorMessage().toStdString();
+    EXPECT_EQ(r.ID, c.given);
+    EXPECT_TRUE(songs().add(r)) << rt::errorMessage().toStdString();
+  }
+
+  // Within the records that share the other parts of the key: one list full, the next empty.
+  ASSERT_TRUE(places().create());
+  ASSERT_TRUE(places().open());
+  {
+    rt::WriteTransaction write({&places()});
+    for (int place = 1; place <= 255; ++place) {
+      PlaceRec p;
+      p.List = 7;
+      p.Place = quint8(place);
+      ASSERT_TRUE(places().add(p));
+    }
+    ASSERT_TRUE(write.commit());
+  }
+  PlaceRec p;
+  p.List = 7;
+  EXPECT_FALSE(places().freeNumber(p, PlaceRec::KeyPlace));
+  EXPECT_EQ(rt::errorCode(), rt::err::NoFreeNumber);
+  EXPECT_EQ(rt::errorText(rt::errorCode()), "File Is Full: No Free Number Left");
+  p.List = 8;
+  ASSERT_TRUE(places().freeNumber(p, PlaceRec::KeyPlace));
+  EXPECT_EQ(p.Place, 1);
+  PlaceRec gone;
+  gone.List = 7;
+  gone.Place = 200;
+  ASSERT_TRUE(places().get(gone, PlaceRec::KeyPlace) && places().remove(gone));
+  p.List = 7;
+  ASSERT_TRUE(places().freeNumber(p, PlaceRec::KeyPlace));
+  EXPECT_EQ(p.Place, 200) << "the one place left in the list";
+  places().close();
 }
 
 // A scoped write transaction keeps what it committed, and nothing of a scope left any other way (a return, an
