@@ -500,12 +500,10 @@ TEST_F(StoredAsShown, EveryFormOkedWithoutAChangeStoresItsRecordAsItWas) {
          changeThrough("UpdateFonts", FON(), FontsRecord::KeyFontID);
        },
        file("tvpfont.tps"), {},
+       // The prompt shows a font in place of the blanks; OK without altering it writes none of it.
        [] {
          EXPECT_FALSE(shownFont().first.trimmed().isEmpty());
-         return std::vector<SetByForm>{{"records", "FontID", "1:4", "TypeFace", storedText(shownFont().first)},
-                                       {"records", "FontID", "1:4", "Size", storedText(shownFont().second)},
-                                       {"records", "FontID", "1:4", "Colour", storedText("0")},
-                                       {"records", "FontID", "1:4", "Style", storedText("400")}};
+         return std::vector<SetByForm>{};
        }},
       {"a freeform favourite font whose texts are no numbers",
        [] {
