@@ -7,8 +7,8 @@
 //       into the program's own songs and categories files with the cache of a long batch (ImportCsv_Raw), with
 //       the bytes written beside the time; ImportCsv_Shell runs the sqlite3 shell's .import on the same file
 //       into a table with the same twelve indexes, when a sqlite3 program is on the path;
-//       ImportCsv_WithAStationSaving imports through the window while another process saves a song in the
-//       middle of it, as its song form does, and reports how long that save waited;
+//       ImportCsv_WithAStationSaving imports through the window while another process saves a song 20 times
+//       along it, as its song form does, and reports how long those saves waited and how many got through;
 //   (b) "Set All Side/Disc 0 to 1" and the song date conversion over 100k and 1M songs in their windows,
 //       and one UPDATE each;
 //   (c) the artist build at 100k and 1M songs in its window, and INSERT OR IGNORE ... SELECT in artist order;
@@ -262,35 +262,42 @@ qint64 bytesReadBy(pid_t process) {
   return -1;
 }
 
-// A second station saving a song, as its song form does, once the import going on in process `importer` has
-// read half of its file: a transaction over the songs, whose begin waits at most its 2 s, the first song read
-// and written back. Says through `report` how long the begin waited (ms) and whether the save got through.
-[[noreturn]] void saveInTheMiddle(pid_t importer, qint64 half, int report) {
+// A second station saving a song, as its song form does, `tries` times along the import going on in process
+// `importer`: each time the import has read another equal share of its `size` bytes, a transaction over the
+// songs whose begin waits at most its 2 s, a song read and written back. Says through `report`, for each try,
+// how long the begin waited (ms, -1 when the songs file could not be opened) and whether the save got through.
+[[noreturn]] void saveAlong(pid_t importer, qint64 size, int tries, int report) {
   const qint64 start = bytesReadBy(importer);
-  while (bytesReadBy(importer) >= 0 && bytesReadBy(importer) < start + half) usleep(2000);
   rt::Table songs(QStringLiteral("Tunavist"), QStringLiteral("TUN"), QStringLiteral("tvpdata"), 8, Tun::layout());
-  qint64 said[2] = {-1, 0};
-  if (songs.open()) {
-    QElapsedTimer waited;
-    waited.start();
-    rt::WriteTransaction save({&songs});
-    const bool began = save.begun();
-    said[0] = waited.elapsed();
-    Tun song(songs);
-    song.ID = 1;
-    if (began && songs.get(song, Tun::KeyID)) {
-      song.Notes = QStringLiteral("Saved at another station");
-      said[1] = songs.put(song) && save.commit();
+  bool ok = true;
+  for (int k = 1; k <= tries; ++k) {
+    const qint64 at = start + size * k / (tries + 1);
+    while (bytesReadBy(importer) >= 0 && bytesReadBy(importer) < at) usleep(2000);
+    qint64 said[2] = {-1, 0};
+    if (songs.isOpen() || songs.open()) {
+      QElapsedTimer waited;
+      waited.start();
+      rt::WriteTransaction save({&songs});
+      const bool began = save.begun();
+      said[0] = waited.elapsed();
+      Tun song(songs);
+      song.ID = k;
+      if (began && songs.get(song, Tun::KeyID)) {
+        song.Notes = QStringLiteral("Saved at another station");
+        said[1] = songs.put(song) && save.commit();
+      }
     }
+    ok = write(report, said, sizeof said) == sizeof said && ok;
   }
-  _exit(write(report, said, sizeof said) == sizeof said ? 0 : 1);
+  _exit(ok ? 0 : 1);
 }
 
-// The import in its window while another station saves a song in the middle of it. The time is the import's;
-// the counters add how long the other station's save waited for the import to let it in, and whether it got
-// through.
+// The import in its window while another station saves a song 20 times along it. The time is the import's; the
+// counters add how long the other station's saves waited for the import to let them in (the longest and the
+// median), and how many of them got through.
 void ImportCsv_WithAStationSaving(benchmark::State& st) {
-  const qint64 half = QFileInfo(importFile(int(st.range(0)), int(st.range(1)))).size() / 2;
+  constexpr int kTries = 20;
+  const qint64 size = QFileInfo(importFile(int(st.range(0)), int(st.range(1)))).size();
   std::vector<double> waits;
   int saved = 0;
   importInto(st, "import-station", [&](const QString& csv) {
@@ -298,17 +305,22 @@ void ImportCsv_WithAStationSaving(benchmark::State& st) {
     if (pipe(report) != 0) return;
     const pid_t importer = getpid();
     const pid_t station = fork();
-    if (station == 0) saveInTheMiddle(importer, half, report[1]);
+    if (station == 0) saveAlong(importer, size, kTries, report[1]);
     close(report[1]);
     importThroughTheWindow(csv);
+    // Tries the import ended before are made now, on the imported catalogue.
     qint64 said[2] = {-1, 0};
-    if (read(report[0], said, sizeof said) != sizeof said) kill(station, SIGKILL);
+    for (int k = 0; k < kTries && read(report[0], said, sizeof said) == sizeof said; ++k) {
+      waits.push_back(double(said[0]));
+      saved += int(said[1]);
+    }
     close(report[0]);
     waitpid(station, nullptr, 0);
-    waits.push_back(double(said[0]));
-    saved += int(said[1]);
   });
-  st.counters["wait_ms"] = waits.empty() ? -1 : *std::max_element(waits.begin(), waits.end());
+  std::sort(waits.begin(), waits.end());
+  st.counters["wait_ms"] = waits.empty() ? -1 : waits.back();
+  st.counters["median_wait_ms"] = waits.empty() ? -1 : waits[waits.size() / 2];
+  st.counters["tries"] = double(waits.size());
   st.counters["saved"] = saved;
 }
 

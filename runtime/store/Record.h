@@ -219,6 +219,33 @@ class Record {
 int compareKeyValues(const Value& a, const Value& b);
 
 namespace detail {
+// Binds a text as UTF-8, upper-cased as fold() does it for a key column. A record's texts are mostly empty or
+// plain ASCII (a bulk job binds some forty a record): an empty one is bound as it is, and a plain one written
+// once into memory SQLite takes over, instead of converted, then copied by SQLite.
+inline void bindText(sqlite3_stmt* st, int p, const QString& s, bool folded) {
+  if (s.isEmpty()) {
+    sqlite3_bind_text(st, p, "", 0, SQLITE_STATIC);
+    return;
+  }
+  const qsizetype n = s.size();
+  if (auto* out = static_cast<char*>(sqlite3_malloc64(sqlite3_uint64(n) + 1))) {
+    const QChar* c = s.constData();
+    qsizetype i = 0;
+    for (; i < n && c[i].unicode() < 0x80; ++i) {
+      const char16_t u = c[i].unicode();
+      out[i] = char(folded && u >= u'a' && u <= u'z' ? u - (u'a' - u'A') : u);
+    }
+    if (i == n) {
+      out[n] = '\0';
+      sqlite3_bind_text64(st, p, out, sqlite3_uint64(n), sqlite3_free, SQLITE_UTF8);
+      return;
+    }
+    sqlite3_free(out);
+  }
+  const QByteArray u = (folded ? fold(s) : s).toUtf8();
+  sqlite3_bind_text(st, p, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
 template <class T>
 struct Member;
 
@@ -244,14 +271,8 @@ struct Member<Str<N>> {
       m = QString();
     return fits;
   }
-  static void bind(const Str<N>& m, sqlite3_stmt* st, int p) {
-    const QByteArray u = m.text().toUtf8();
-    sqlite3_bind_text(st, p, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-  }
-  static void bindKey(const Str<N>& m, sqlite3_stmt* st, int p) {
-    const QByteArray u = fold(m.text()).toUtf8();
-    sqlite3_bind_text(st, p, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-  }
+  static void bind(const Str<N>& m, sqlite3_stmt* st, int p) { bindText(st, p, m.text(), false); }
+  static void bindKey(const Str<N>& m, sqlite3_stmt* st, int p) { bindText(st, p, m.text(), true); }
 };
 
 template <class I>

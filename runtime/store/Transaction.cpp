@@ -289,7 +289,9 @@ bool WriteBatch::pause() {
 }
 
 bool WriteBatch::waitedFor() const {
-  return std::any_of(notices_.begin(), notices_.end(), [](const auto& n) { return n->someoneWaits(); });
+  const bool waited = std::any_of(notices_.begin(), notices_.end(), [](const auto& n) { return n->someoneWaits(); });
+  shared_ = shared_ || waited;
+  return waited;
 }
 
 // A notice that cannot be looked at hides the stations waiting there: the batch then lets them in at every
@@ -299,8 +301,10 @@ bool WriteBatch::blind() const {
 }
 
 qint64 WriteBatch::partBytes() const {
+  const qint64 held = cacheBytes_ / 4 * 3;
+  if (!shared_) return held;
   const qint64 rate = diskRate_ > 0 ? diskRate_ : AssumedDiskRate;
-  return qMin(cacheBytes_ / 4 * 3, qMax(MinimumPart, rate * CommitBudgetMs / 1000));
+  return qMin(held, qMax(MinimumPart, rate * CommitBudgetMs / 1000));
 }
 
 bool WriteBatch::full() const {

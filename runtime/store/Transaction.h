@@ -39,9 +39,13 @@ bool inTransaction();
 // its next pause and lets that station in before it begins again.
 //
 // A long batch holds a part of at most what the machine can hold for it (half the memory this process can
-// still take when it begins, MemoryRoom.h) and of what its disk writes in about a second (CommitBudgetMs, at
-// the rate its commits have written, AssumedDiskRate before the first); at its first pause beyond that it
-// commits the part and goes on with the next. Its commit refused as busy (another station reads one of its
+// still take when it begins, MemoryRoom.h); at its first pause beyond that it commits the part and goes on with
+// the next. Once another station has waited for one of its files, other stations are at work beside it, and
+// its parts are also kept to what its disk writes in about a second (CommitBudgetMs, at the rate its commits
+// have written, AssumedDiskRate before the first), so that the next station waits no longer than that. Alone it
+// keeps them as long as memory allows: records in no order of the keys change pages all over them, and every
+// part committed has the next one write those pages again (fifty times the file, for a million songs in parts
+// of a second). Its commit refused as busy (another station reads one of its
 // files: a long report) loses nothing: the batch keeps its transaction, waiting(), and tries again at each
 // pause, until it gets through or its job gives the wait up (abandon()).
 //
@@ -109,6 +113,8 @@ class WriteBatch {
   bool held() const;
   // The bytes a long batch's part may hold before it is committed.
   qint64 partBytes() const;
+  // True once another station waited for one of the batch's files.
+  bool shared() const { return shared_; }
 
  private:
   friend class TransactionState;
@@ -136,6 +142,7 @@ class WriteBatch {
   std::optional<StoreError> failed_;  // a commit made while paused that failed, not yet told
   qint64 cacheBytes_ = 0;             // a long batch's cache, set as it first begins
   qint64 diskRate_ = 0;               // bytes a second its commits wrote, at the fastest; 0 before one
+  mutable bool shared_ = false;       // another station waited for its files (seen wherever it is looked for)
   std::vector<qint64> startBytes_;    // its files' sizes as its transaction began
 };
 

@@ -570,10 +570,11 @@ struct SlowDiskClock : rt::WaitClock {
   qint64 now_ = 0;
 };
 
-// A long batch holds at most what its disk writes in about a second: before its first commit as much as a disk
-// of AssumedDiskRate writes, then at the rate its commits wrote. On a slow disk the part a station's wait has it
-// commit is therefore small, and parts are committed as they reach that bound.
-TEST_F(Stations, ALongBatchHoldsNoMoreThanItsDiskWritesInASecond) {
+// A long batch alone holds its part as long as memory allows: records in no order of its keys change pages all
+// over them, and each part it committed would have the next write those pages again. Once a station has waited
+// for its files it holds at most what its disk writes in about a second, at the rate its commits wrote: on a
+// slow disk the part the next station's wait has it commit is small, and parts are committed as they reach it.
+TEST_F(Stations, ALongBatchHoldsWhatMemoryAllowsAloneAndWhatItsDiskWritesInASecondOnceAStationWaited) {
   SlowDiskClock clock;
   rt::WriteBatch batch({&songs()}, rt::WriteBatch::Span::Long);
   std::vector<qint64> sizes;  // of the file after each commit
@@ -585,21 +586,40 @@ TEST_F(Stations, ALongBatchHoldsNoMoreThanItsDiskWritesInASecond) {
     return batch.record() && songs().add(s);
   };
   ASSERT_TRUE(add());
-  EXPECT_EQ(batch.partBytes(), rt::WriteBatch::AssumedDiskRate * rt::WriteBatch::CommitBudgetMs / 1000)
-      << "before its first commit, what a disk of the assumed rate writes in the budget";
+  const qint64 alone = batch.partBytes();
+  ASSERT_GT(alone, 8 * rt::WriteBatch::MinimumPart) << "the machine has memory for a long part";
   while (id < 50000) ASSERT_TRUE(add());
-  ASSERT_TRUE(batch.settle()) << "as for a station that waits";
+  ASSERT_TRUE(batch.settle()) << "as before the program asks the user something";
   ASSERT_EQ(sizes.size(), 1u);
   ASSERT_GE(sizes[0], rt::WriteBatch::MinimumPart) << "a commit large enough to tell the disk's rate";
-  const qint64 bound = batch.partBytes();
-  EXPECT_EQ(bound, rt::WriteBatch::MinimumPart) << "its commit wrote a few MiB a second";
+  EXPECT_EQ(batch.partBytes(), alone) << "alone, the slow disk does not cut the parts";
 
-  // Between slices of 500 records, until two more parts are in.
-  while (sizes.size() < 3 && id < 1000000) {
+  // Between slices of 500 records, past what that disk writes in a second many times over: one part.
+  while (id < 100000) {
     ASSERT_TRUE(add());
     if (id % 500 == 0) ASSERT_TRUE(batch.pause());
   }
-  for (size_t i = 1; i < sizes.size(); ++i) {
+  EXPECT_EQ(sizes.size(), 1u) << "no part committed while no one waits";
+  EXPECT_FALSE(batch.shared());
+
+  const pid_t waiter = rt::test::holdingProcess([&] {
+    rt::test::WithoutOverride plain;
+    new rt::WaitNotice::Waiting({songs().physicalName()});
+    return true;
+  });
+  ASSERT_GT(waiter, 0);
+  ASSERT_TRUE(batch.pause());
+  EXPECT_EQ(sizes.size(), 2u) << "the part is committed for the station that waits";
+  rt::test::killProcess(waiter);
+  EXPECT_TRUE(batch.shared());
+  const qint64 bound = batch.partBytes();
+  EXPECT_EQ(bound, rt::WriteBatch::MinimumPart) << "its commits wrote a few MiB a second";
+
+  while (sizes.size() < 4 && id < 1000000) {
+    ASSERT_TRUE(add());
+    if (id % 500 == 0) ASSERT_TRUE(batch.pause());
+  }
+  for (size_t i = 2; i < sizes.size(); ++i) {
     EXPECT_LE(sizes[i] - sizes[i - 1], bound + (qint64(1) << 20)) << "part " << i;
     EXPECT_GE(sizes[i] - sizes[i - 1], bound / 2) << "part " << i;
   }

@@ -143,6 +143,49 @@ TEST_F(Store, ACharacterOutsideTheSixteenBitRangeAtAFieldsEndIsKeptAndReadBack) 
   EXPECT_EQ(artists, QStringList({QString(19, QLatin1Char('a')) + note, stored}));
 }
 
+// Every text goes into its column as written and into its key column folded, whatever its characters: empty,
+// plain ASCII next to the letters' neighbours, accented, beyond sixteen bits; and a record is found by it.
+TEST_F(Store, ATextIsStoredAsWrittenAndKeyedFoldedWhateverItsCharacters) {
+  const QString texts[] = {QString(),
+                           QStringLiteral("@AZ[`az{ 09~\x7f"),
+                           QStringLiteral("Plain words"),
+                           QStringLiteral("\u00c9mile \u00d8rkester"),
+                           QStringLiteral("stra\u00dfe"),
+                           QString::fromUcs4(U"\U0001F3B5 note"),
+                           QString(20, QLatin1Char('w'))};
+  QStringList stored;
+  int id = 0;
+  for (const QString& text : texts) {
+    ++id;
+    SongRec r = song(text, QStringLiteral("t%1").arg(id), id);
+    ASSERT_TRUE(songs().add(r)) << rt::errorMessage().toStdString();
+    stored << r.Artist.text();
+  }
+  songs().close();
+  {
+    auto raw = rt::Connection::open(box.path("songs.tps"), rt::Connection::Mode::ReadWrite);
+    ASSERT_TRUE(raw);
+    rt::Statement st(*raw, QStringLiteral("SELECT ID, typeof(Artist), Artist, _f_Artist FROM records ORDER BY ID"));
+    for (const QString& text : stored) {
+      SCOPED_TRACE(text.toStdString());
+      ASSERT_TRUE(st.step());
+      EXPECT_EQ(st.text(1), QStringLiteral("text"));
+      EXPECT_EQ(st.text(2), text);
+      EXPECT_EQ(st.text(3), rt::fold(text));
+    }
+  }
+  ASSERT_TRUE(songs().open());
+  id = 0;
+  for (const QString& text : stored) {
+    SCOPED_TRACE(text.toStdString());
+    SongRec found;
+    found.Artist = text.toLower();
+    found.Title = QStringLiteral("T%1").arg(++id);
+    EXPECT_TRUE(songs().get(found, SongRec::ByArtist)) << "found case-blind";
+    EXPECT_EQ(found.ID, id);
+  }
+}
+
 TEST_F(Store, KeysOrderCaseBlindNumericallyAndDuplicatesByArrival) {
   add({song("beta", "t1", 1, 10), song("Alpha", "t2", 2, 9), song("ALPHA ", "t3", 3, 100), song("alpha", "t0", 4, 9),
        song("", "t4", 5)});
