@@ -560,6 +560,15 @@ TEST_F(Stations, ALongBatchWhoseCommitAReaderHoldsUpKeepsItWholeAndCommitsOnceTh
   }
 }
 
+// Another process that says on the songs file's notice that it waits for the file, until it is killed.
+pid_t aStationWaitingForTheSongs() {
+  return rt::test::holdingProcess([] {
+    rt::test::WithoutOverride plain;
+    new rt::WaitNotice::Waiting({songs().physicalName()});
+    return true;
+  });
+}
+
 // A clock on which every reading is ten seconds after the one before: a commit looks as slow as on a disk that
 // writes little a second.
 struct SlowDiskClock : rt::WaitClock {
@@ -602,11 +611,7 @@ TEST_F(Stations, ALongBatchHoldsWhatMemoryAllowsAloneAndWhatItsDiskWritesInASeco
   EXPECT_EQ(sizes.size(), 1u) << "no part committed while no one waits";
   EXPECT_FALSE(batch.shared());
 
-  const pid_t waiter = rt::test::holdingProcess([&] {
-    rt::test::WithoutOverride plain;
-    new rt::WaitNotice::Waiting({songs().physicalName()});
-    return true;
-  });
+  const pid_t waiter = aStationWaitingForTheSongs();
   ASSERT_GT(waiter, 0);
   ASSERT_TRUE(batch.pause());
   EXPECT_EQ(sizes.size(), 2u) << "the part is committed for the station that waits";
@@ -671,11 +676,7 @@ TEST_F(Stations, AWaitingStationIsSeenWhateverAccountMadeTheNoticeAndALeftNotice
                               : "no file can be given to another account here";
       SCOPED_TRACE(given);
 
-      const pid_t waiter = rt::test::holdingProcess([&] {
-        rt::test::WithoutOverride alsoPlain;
-        new rt::WaitNotice::Waiting({songs().physicalName()});
-        return true;
-      });
+      const pid_t waiter = aStationWaitingForTheSongs();
       ASSERT_GT(waiter, 0);
       ASSERT_TRUE(batch.pause());
       EXPECT_FALSE(batch.open()) << "the batch commits for the station that waits";
