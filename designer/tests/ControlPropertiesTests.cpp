@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFontDatabase>
 #include <QFontDialog>
 #include <QListView>
 #include <QPushButton>
@@ -19,6 +18,7 @@
 #include "designer/DesignerTables.h"
 #include "designer/tests/DesignerBuilder.h"
 #include "designer/LayoutRecords.h"
+#include "runtime/testsupport/Fonts.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/testsupport/UserInput.h"
@@ -258,12 +258,7 @@ TEST_F(ControlProps, TheFontDialogReopensOnWhatIsStoredAndOkAloneChangesNothing)
 // the controls window lists it once; a face stored with the tag opens as its family and, left alone, stays
 // as stored.
 TEST_F(ControlProps, AFaceIsStoredByItsFamilyName) {
-  QString tagged;
-  for (const QString& f : QFontDatabase::families())
-    if (f.endsWith(QLatin1Char(']'))) {
-      tagged = f;
-      break;
-    }
+  const QString tagged = rt::test::aTaggedFontFamily();
   if (tagged.isEmpty()) GTEST_SKIP() << "no family of several foundries is installed";
   auto previous = rt::installPrompts(std::make_unique<rt::QtPrompts>());
   const struct Case {

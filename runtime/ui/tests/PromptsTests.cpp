@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "runtime/testsupport/Fonts.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/UserInput.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
@@ -167,12 +168,7 @@ TEST(Prompts, TheFontPromptGivesFacesBackAsFamilyNames) {
   };
   for (const auto& n : names) EXPECT_EQ(rt::fontFamily(QString::fromLatin1(n.face)), QString::fromLatin1(n.family)) << n.face;
 
-  QString tagged;
-  for (const QString& f : QFontDatabase::families())
-    if (f.endsWith(QLatin1Char(']'))) {
-      tagged = f;
-      break;
-    }
+  const QString tagged = rt::test::aTaggedFontFamily();
   if (tagged.isEmpty()) GTEST_SKIP() << "no family of several foundries is installed";
   auto previous = rt::installPrompts(std::make_unique<rt::QtPrompts>());
   for (const bool pick : {true, false}) {
