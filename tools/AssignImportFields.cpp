@@ -203,8 +203,8 @@ bool plainWholeNumber(const QString& text, qint64& value) {
 
 // Whether a field's text (after its picture) was read as a number: a plain number, or a value its
 // formatting picture made of it.
-bool readAsNumber(const QString& text, const QString& picture) {
-  if (classOfPicture(picture) == PictureClass::Formatting) return rt::Value(text).toInt() != 0;
+bool readAsNumber(const QString& text, bool formatting) {
+  if (formatting) return rt::Value(text).toInt() != 0;
   bool number = false;
   rt::numberFromText(text, &number);
   return number || rt::isBlank(text);
@@ -263,7 +263,7 @@ SongImport::SongImport(CsvImport& in, const ImportAssignment& assignment, qint64
   targetsOf_.resize(a_.fields().size());
   for (const ImportTarget& t : a_.targets())
     if (t.field >= 0 && t.field < int(targetsOf_.size()))
-      targetsOf_[size_t(t.field)].push_back(target(t.target));
+      targetsOf_[size_t(t.field)].push_back(target(t.target, a_.fields()[size_t(t.field)].picture));
 }
 
 SongImport::~SongImport() { end(); }
@@ -335,16 +335,18 @@ void SongImport::work() {
     addFailed();
     return;
   }
-  for (size_t f = 0; f < targetsOf_.size(); ++f) {
+  for (const std::vector<Target>& targets : targetsOf_) {
     if (in_.ImportNextField() == CsvImport::NoField) break;
-    for (const Target& t : targetsOf_[f]) take(t, int(f));
+    for (const Target& t : targets) take(song, t);
   }
-  if (song.Media == "D")
-    song.Media = "Cassette (DBX)";
-  else if (song.Media == "C")
-    song.Media = "Cassette (Dolby-C)";
-  else if (song.Media == "B")
-    song.Media = "Cassette (Dolby-B)";
+  if (const QString& media = song.Media.text(); media.size() == 1) {
+    if (media == QLatin1String("D"))
+      song.Media = "Cassette (DBX)";
+    else if (media == QLatin1String("C"))
+      song.Media = "Cassette (Dolby-C)";
+    else if (media == QLatin1String("B"))
+      song.Media = "Cassette (Dolby-B)";
+  }
   if (!Tunavist.add(song)) {
     addFailed();
     return;
@@ -463,33 +465,43 @@ void SongImport::tell() {
 }
 
 // A release date holds a year or a day; the other date fields are read back by the export's picture.
-SongImport::Target SongImport::target(const QString& name) {
+// What each target is, and how the field's picture reads it, are found once for the whole run.
+SongImport::Target SongImport::target(const QString& name, const QString& picture) {
   const int field = TunavistRecord::layout().find(name.mid(4));
   const QString exported = exportPicture(name);
   const bool byPicture = rt::Picture(exported).kind() == rt::Picture::Kind::Date;
-  return {name, field, !TunavistRecord::layout().fields()[size_t(field)].isText(), byPicture ? exported : QString(),
-          byPicture || name == QLatin1String("TUN:ReleaseDate")};
+  const Target::Kind kind = name == QLatin1String("TUN:CategoryID") ? Target::Kind::Category
+                            : name == QLatin1String("TUN:Time")     ? Target::Kind::Time
+                                                                    : Target::Kind::Other;
+  return {name,
+          kind,
+          field,
+          !TunavistRecord::layout().fields()[size_t(field)].isText(),
+          byPicture ? exported : QString(),
+          byPicture || name == QLatin1String("TUN:ReleaseDate"),
+          rt::clip(picture),
+          classOfPicture(picture) == PictureClass::Formatting};
 }
 
-void SongImport::take(const Target& target, int field) {
-  const QString& picture = a_.fields()[size_t(field)].picture;
-  // The text as the file gives it, before a picture turns it into a value.
-  const QString given = in_.field();
-  in_.ImportConvertField(picture);
+void SongImport::take(TunavistRecord& song, const Target& target) {
+  // The text as the file gives it, before a formatting picture turns it into a value.
+  const QString given = target.formatting ? in_.field() : QString();
+  in_.ImportConvertField(target.picture, target.formatting);
   const QString& text = in_.field();
-  TunavistRecord& song = TUN();
   bool read = true;
-  if (target.name == QLatin1String("TUN:CategoryID")) {
-    category(text);
-  } else if (target.name == QLatin1String("TUN:Time")) {
-    read = time(text, picture);
-  } else if (!date(target, text, picture, read)) {
+  if (target.kind == Target::Kind::Category) {
+    category(song, text);
+  } else if (target.kind == Target::Kind::Time) {
+    read = time(song, text, target.formatting);
+  } else if (!date(song, target, text, read)) {
     song.set(target.field, rt::Value(text));
-    if (target.number) read = readAsNumber(text, picture);
+    if (target.number) read = readAsNumber(text, target.formatting);
   }
-  if (read || rt::isBlank(given)) return;
-  const QString value = rt::clip(rt::cut(rt::trimmed(given), 40));
-  const bool aTime = target.name == QLatin1String("TUN:Time") && song.Time != 0;
+  if (read) return;
+  const QString& before = target.formatting ? given : text;
+  if (rt::isBlank(before)) return;
+  const QString value = rt::clip(rt::cut(rt::trimmed(before), 40));
+  const bool aTime = target.kind == Target::Kind::Time && song.Time != 0;
   const QString stored = aTime ? rt::formatPicture(rt::Value(song.Time), QStringLiteral("@T4")) : song.get(target.field).toText();
   messages_.add(QStringLiteral("unread"),
                 QStringLiteral("Line %1: %2 \"%3\" could not be read; %4 was stored, and the rest of the record was "
@@ -501,22 +513,21 @@ void SongImport::take(const Target& target, int field) {
 
 // While a batch's transaction is open no other station changes the categories, so a text met before in it
 // names the same category again.
-void SongImport::category(const QString& text) {
+void SongImport::category(TunavistRecord& song, const QString& text) {
   if (batch_.open()) {
     if (auto known = categoryOf_.constFind(text); known != categoryOf_.constEnd()) {
-      TUN().CategoryID = *known;
+      song.CategoryID = *known;
       return;
     }
   }
-  findCategory(text);
-  if (batch_.open() && TUN().CategoryID != 0) categoryOf_.insert(text, TUN().CategoryID);
+  findCategory(song, text);
+  if (batch_.open() && song.CategoryID != 0) categoryOf_.insert(text, song.CategoryID);
 }
 
 // A category is found by its number or its name. A name not found is added as a new category; a number
 // not found is added under that number, named by it, so that later songs naming the number or a new name
 // meet no category taken in between. A number a song cannot hold is a name.
-void SongImport::findCategory(const QString& text) {
-  TunavistRecord& song = TUN();
+void SongImport::findCategory(TunavistRecord& song, const QString& text) {
   song.CategoryID = 0;
   if (rt::isBlank(text)) return;
   CategoriesRecord& cat = CAT();
@@ -548,9 +559,8 @@ void SongImport::findCategory(const QString& text) {
 
 // A song time read by a formatting picture is the value the picture gives; any other as readSongTime reads
 // it, a reading the user may not expect named at the end. False when the text is no song time.
-bool SongImport::time(const QString& text, const QString& picture) {
-  TunavistRecord& song = TUN();
-  if (classOfPicture(picture) == PictureClass::Formatting) {
+bool SongImport::time(TunavistRecord& song, const QString& text, bool formatting) {
+  if (formatting) {
     song.Time = qint32(rt::Value(text).toInt());
     const bool read = song.Time != 0;
     // 0:00:00 is how a song without a time goes out.
@@ -594,14 +604,14 @@ bool SongImport::time(const QString& text, const QString& picture) {
 // A date field read as text that is no plain number is a date: written the ISO way (2001-02-03), or as the
 // export writes it, read back through the export's picture whichever way the field was assigned. False
 // (read false) for a text neither reads; a release date that is no date is left to the number's reading.
-bool SongImport::date(const Target& target, const QString& text, const QString& picture, bool& read) {
-  if (!target.date || classOfPicture(picture) == PictureClass::Formatting) return false;
+bool SongImport::date(TunavistRecord& song, const Target& target, const QString& text, bool& read) {
+  if (!target.date || target.formatting) return false;
   qint64 number = 0;
   if (rt::isBlank(text) || plainWholeNumber(text, number)) return false;
   qint64 day = isoDay(text);
   if (day == 0 && target.datePicture.isEmpty()) return false;
   if (day == 0) day = rt::deformatPicture(text, target.datePicture).toInt();
-  TUN().set(target.field, rt::Value(day));
+  song.set(target.field, rt::Value(day));
   read = day != 0;
   return true;
 }

@@ -27,6 +27,7 @@ class QTreeWidget;
 namespace tvp {
 
 class CsvImport;
+struct TunavistRecord;
 
 struct ImportFieldRow {
   QString name;     // "Field_<n>"
@@ -119,18 +120,21 @@ class SongImport {
   void tell();
   struct Target {
     QString name;         // "TUN:Artist"
+    enum class Kind { Category, Time, Other } kind;
     int field;            // in the song record
     bool number;          // a numeric field
     QString datePicture;  // for a date field, the picture the export writes it with (blank for a year or day)
     bool date;
+    QString picture;      // of the file's field, clipped
+    bool formatting;      // the picture is a formatting picture
   };
-  static Target target(const QString& name);
-  // Takes one field of the file into a target; a value that cannot be read is told at the end.
-  void take(const Target& target, int field);
-  void category(const QString& text);
-  void findCategory(const QString& text);
-  bool time(const QString& text, const QString& picture);
-  bool date(const Target& target, const QString& text, const QString& picture, bool& read);
+  static Target target(const QString& name, const QString& picture);
+  // Takes one field of the file into a target of the song; a value that cannot be read is told at the end.
+  void take(TunavistRecord& song, const Target& target);
+  void category(TunavistRecord& song, const QString& text);
+  void findCategory(TunavistRecord& song, const QString& text);
+  bool time(TunavistRecord& song, const QString& text, bool formatting);
+  bool date(TunavistRecord& song, const Target& target, const QString& text, bool& read);
 
   CsvImport& in_;
   const ImportAssignment& a_;

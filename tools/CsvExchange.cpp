@@ -34,13 +34,15 @@ bool restBlank(const QString& line, int from) {
 }
 
 // The quote closing the quoted field that opens at `open`: the first quote after it that is not
-// doubled; -1 when there is none.
-int closingQuote(const QString& line, int open) {
+// doubled; -1 when there is none. `doubled` tells whether a doubled quote came before it.
+int closingQuote(const QString& line, int open, bool& doubled) {
   int from = open + 1;
+  doubled = false;
   for (;;) {
-    const int q = line.indexOf(Quote, from);
+    const int q = int(line.indexOf(Quote, from));
     if (q < 0) return -1;
     if (q + 1 < line.size() && line[q + 1] == Quote) {
+      doubled = true;
       from = q + 2;
       continue;
     }
@@ -270,15 +272,17 @@ int CsvImport::ImportNextField() {
     return NoField;
   }
   if (line_[position_] == Quote) {
-    const int close = closingQuote(line_, position_);
+    bool doubled = false;
+    const int close = closingQuote(line_, position_, doubled);
     if (close >= 0) {
       field_ = line_.mid(position_ + 1, close - position_ - 1);
       position_ = close + 2;
     } else {
       field_ = line_.mid(position_ + 1);
       position_ = -1;
+      doubled = field_.contains(Doubled);
     }
-    if (field_.contains(Doubled)) field_.replace(Doubled, QString(Quote));
+    if (doubled) field_.replace(Doubled, QString(Quote));
     if (field_.size() > CsvExport::FieldWidth) field_.truncate(CsvExport::FieldWidth);
     return Quoted;
   }
@@ -295,9 +299,12 @@ int CsvImport::ImportNextField() {
 }
 
 void CsvImport::ImportConvertField(const QString& picture) {
+  ImportConvertField(rt::clip(picture), classOfPicture(picture) == PictureClass::Formatting);
+}
+
+void CsvImport::ImportConvertField(const QString& clipped, bool formatting) {
   if (converted_) return;
-  if (classOfPicture(picture) == PictureClass::Formatting)
-    field_ = rt::deformatPicture(field_, rt::clip(picture)).toText();
+  if (formatting) field_ = rt::deformatPicture(field_, clipped).toText();
   converted_ = true;
 }
 

@@ -88,6 +88,8 @@ class CsvImport {
   int ImportNextField();
   // Turns the field read by a formatting picture into its value's digits, once per field.
   void ImportConvertField(const QString& picture);
+  // The same where the picture is known clipped, and whether it is a formatting picture.
+  void ImportConvertField(const QString& clipped, bool formatting);
   void ImportCloseFile();
 
   const QString& field() const { return field_; }

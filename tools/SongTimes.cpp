@@ -1,6 +1,6 @@
 #include "tools/SongTimes.h"
 
-#include <QRegularExpression>
+#include <QStringView>
 #include <cmath>
 #include <limits>
 
@@ -54,6 +54,69 @@ SongTimeReading clockTime(int hours, int minutes, int seconds, int hundredths, b
   return written;
 }
 
+// ASCII digits only, as a song time is written; a run of them from `at`.
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+qsizetype digitsFrom(QStringView t, qsizetype at) {
+  qsizetype n = 0;
+  while (at + n < t.size() && isDigit(t[at + n])) ++n;
+  return n;
+}
+bool isBlank(QChar c) {
+  return c == QLatin1Char(' ') || (c >= QLatin1Char('\t') && c <= QLatin1Char('\r'));
+}
+
+// A plain number: a sign, digits, and a point with digits. `fraction` when it has the point.
+bool plainNumber(QStringView t, bool& fraction) {
+  qsizetype i = t.startsWith(QLatin1Char('+')) || t.startsWith(QLatin1Char('-')) ? 1 : 0;
+  const qsizetype whole = digitsFrom(t, i);
+  if (whole == 0) return false;
+  i += whole;
+  fraction = i < t.size();
+  if (!fraction) return true;
+  if (t[i] != QLatin1Char('.')) return false;
+  const qsizetype part = digitsFrom(t, i + 1);
+  return part > 0 && i + 1 + part == t.size();
+}
+
+// A clock time: h:mm, h:mm:ss or h:mm:ss.ff (or ,ff), the hour of at most five digits, minutes and seconds of
+// one or two, then perhaps AM or PM (a.m., p.m., with or without a blank, in either case).
+struct Clock {
+  QStringView hours, minutes, seconds, fraction;  // seconds null for h:mm
+  QChar half;                                     // A or P, null for none
+};
+bool clockOf(QStringView t, Clock& c) {
+  qsizetype i = 0;
+  const auto part = [&](qsizetype least, qsizetype most, QStringView& into) {
+    const qsizetype n = digitsFrom(t, i);
+    if (n < least || n > most) return false;
+    into = t.mid(i, n);
+    i += n;
+    return true;
+  };
+  const auto at = [&](char ch) { return i < t.size() && t[i] == QLatin1Char(ch); };
+  if (!part(1, 5, c.hours) || !at(':')) return false;
+  ++i;
+  if (!part(1, 2, c.minutes)) return false;
+  if (at(':')) {
+    ++i;
+    if (!part(1, 2, c.seconds)) return false;
+    if (at('.') || at(',')) {
+      ++i;
+      if (!part(1, t.size(), c.fraction)) return false;
+    }
+  }
+  if (i == t.size()) return true;
+  while (i < t.size() && isBlank(t[i])) ++i;
+  if (i == t.size() || !QStringLiteral("AaPp").contains(t[i])) return false;
+  c.half = t[i++].toUpper();
+  if (at('.')) ++i;
+  while (i < t.size() && isBlank(t[i])) ++i;
+  if (!at('M') && !at('m')) return false;
+  ++i;
+  if (at('.')) ++i;
+  return i == t.size();
+}
+
 SongTimeReading unread(qint32 time = 0) {
   SongTimeReading r;
   r.time = time;
@@ -64,16 +127,13 @@ SongTimeReading unread(qint32 time = 0) {
 }  // namespace
 
 SongTimeReading readSongTime(const QString& given) {
-  static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+)(\\.[0-9]+)?$"));
-  static const QRegularExpression clock(QStringLiteral(
-      "^([0-9]{1,5}):([0-9]{1,2})(?::([0-9]{1,2})(?:[.,]([0-9]+))?)?(?:\\s*([AaPp])\\.?\\s*[Mm]\\.?)?$"));
   const QString text = given.trimmed();
   if (text.isEmpty()) return {};
 
-  if (const QRegularExpressionMatch m = number.match(text); m.hasMatch()) {
+  if (bool fraction = false; plainNumber(text, fraction)) {
     const double v = text.toDouble();
     if (v < 0 || v > std::numeric_limits<qint32>::max()) return unread();
-    if (m.capturedLength(2) == 0) {
+    if (!fraction) {
       // A whole number below 24 is minutes; any other a time value.
       if (v < 24) return minutesAndSeconds(qint64(v), 0, How::Plain);
       SongTimeReading r;
@@ -92,25 +152,24 @@ SongTimeReading readSongTime(const QString& given) {
                                 : rt::Value(text).toInt()));
   }
 
-  const QRegularExpressionMatch m = clock.match(text);
-  if (!m.hasMatch()) return unread();
-  const QString first = m.captured(1);
-  int hours = first.toInt();
-  const int minutes = m.captured(2).toInt();
-  const bool twoParts = !m.hasCaptured(3);
-  const int seconds = twoParts ? 0 : m.captured(3).toInt();
+  Clock c;
+  if (!clockOf(text, c)) return unread();
+  int hours = c.hours.toInt();
+  const int minutes = c.minutes.toInt();
+  const bool twoParts = c.seconds.isNull();
+  const int seconds = twoParts ? 0 : c.seconds.toInt();
   if (minutes > 59 || seconds > 59) return unread();
-  const bool twelveHours = m.hasCaptured(5);
+  const bool twelveHours = !c.half.isNull();
   if (twelveHours) {
     if (hours > 12) return unread();
-    hours = hours % 12 + (m.captured(5).toUpper() == QLatin1String("P") ? 12 : 0);
+    hours = hours % 12 + (c.half == QLatin1Char('P') ? 12 : 0);
   }
   // Two numbers are minutes and seconds; a sheet's clock time of them (3:45 AM) is named.
   if (twoParts) return minutesAndSeconds(hours, minutes, twelveHours ? How::Minutes : How::Plain);
   if (hours > rt::kMaxHours) return unread();
-  const QString fraction = m.captured(4).left(2);
+  const QStringView fraction = c.fraction.left(2);
   const int hundredths = fraction.size() == 1 ? fraction.toInt() * 10 : fraction.toInt();
-  const bool padded = first.size() > 1 && first.startsWith(QLatin1Char('0'));
+  const bool padded = c.hours.size() > 1 && c.hours.startsWith(QLatin1Char('0'));
   return clockTime(hours, minutes, seconds, hundredths, twelveHours || padded, How::Plain);
 }
 

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <random>
+
 #include "runtime/values/Date.h"
+#include "runtime/values/Picture.h"
+#include "runtime/values/Value.h"
 #include "tools/SongTimes.h"
 
 namespace {
@@ -8,6 +13,29 @@ namespace {
 using How = tvp::SongTimeReading::How;
 
 qint32 t(int h, int m, int s, int cs = 0) { return rt::timeValue(h, m, s, cs); }
+
+// The texts a song time may be are first of all patterns: a number, or a clock time. This is the reading as
+// the patterns state it, for the reading the import does to be checked against on any text.
+tvp::SongTimeReading byPatterns(const QString& given) {
+  static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+)(\\.[0-9]+)?$"));
+  static const QRegularExpression clock(QStringLiteral(
+      "^([0-9]{1,5}):([0-9]{1,2})(?::([0-9]{1,2})(?:[.,]([0-9]+))?)?(?:\\s*([AaPp])\\.?\\s*[Mm]\\.?)?$"));
+  const QString text = given.trimmed();
+  const QRegularExpressionMatch n = number.match(text);
+  const QRegularExpressionMatch m = clock.match(text);
+  if (text.isEmpty() || n.hasMatch()) return tvp::readSongTime(given);  // the number rules are not in question
+  if (!m.hasMatch()) {
+    tvp::SongTimeReading r;
+    r.how = How::Unread;
+    return r;
+  }
+  // The clock time the pattern finds, written again in the plainest form, which the table below reads.
+  QString plain = QStringLiteral("%1:%2").arg(m.captured(1), m.captured(2));
+  if (m.hasCaptured(3)) plain += QLatin1Char(':') + m.captured(3);
+  if (m.hasCaptured(4)) plain += QLatin1Char('.') + m.captured(4);
+  if (m.hasCaptured(5)) plain += QLatin1Char(' ') + m.captured(5).toUpper() + QLatin1Char('M');
+  return tvp::readSongTime(plain);
+}
 
 // The rule by which the import reads a song time, as texts the export, a user and office programs write
 // and the length each gives. Minutes: hours and minutes as written read as minutes and seconds; Hours: read
@@ -86,6 +114,57 @@ TEST(SongTimes, ATextIsReadAsTheLengthItShows) {
     EXPECT_EQ(r.how, c.how);
     if (c.how == How::Hours) EXPECT_EQ(r.other, c.other);
   }
+}
+
+// Any text, however odd, is read as a clock time exactly where the patterns find one, and as the same clock time:
+// texts built at random of the pieces a time is written with, runs of digits of any length (other scripts'
+// digits among them), separators, blanks of every kind, AM and PM as sheets write them, and stray characters.
+TEST(SongTimes, AnyTextIsReadAsThePatternsOfASongTimeFindIt) {
+  const QStringList pieces = {
+      QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("12"), QStringLiteral("05"), QStringLiteral("59"),
+      QStringLiteral("60"), QStringLiteral("123"), QStringLiteral("00045"), QStringLiteral("12345"),
+      QStringLiteral("123456"), QStringLiteral("1234567"), QStringLiteral("\u0663"), QStringLiteral("\uff11"),
+      QStringLiteral(":"), QStringLiteral(":"), QStringLiteral(":"), QStringLiteral("."), QStringLiteral(","),
+      QStringLiteral("+"), QStringLiteral("-"), QStringLiteral(" "), QStringLiteral("\t"), QStringLiteral("\n"),
+      QStringLiteral("\v"), QStringLiteral("\u00a0"), QStringLiteral("\u3000"), QStringLiteral("A"),
+      QStringLiteral("a"), QStringLiteral("P"), QStringLiteral("p"), QStringLiteral("M"), QStringLiteral("m"),
+      QStringLiteral("AM"), QStringLiteral("pm"), QStringLiteral("a.m."), QStringLiteral("P.M"), QStringLiteral("x"),
+  };
+  std::mt19937 random(20261216);
+  const auto any = [&] { return pieces[int(random() % pieces.size())]; };
+  const auto oneOf = [&](std::initializer_list<const char16_t*> texts) {
+    return QString::fromUtf16(texts.begin()[random() % texts.size()]);
+  };
+  const auto digits = [&] { return oneOf({u"", u"7", u"07", u"59", u"61", u"123", u"01234", u"123456", u"\u0663"}); };
+  const auto blanks = [&] { return oneOf({u"", u"", u" ", u"  ", u"\t", u"\n", u"\u00a0", u"\u3000", u" \u00a0"}); };
+  // Half the texts are shaped as a clock time, each part right or wrong; the others are pieces at random.
+  const auto text = [&] {
+    QString s;
+    if (random() % 2) {
+      s = blanks() + digits() + oneOf({u":", u":", u".", u""}) + digits();
+      if (random() % 2) s += oneOf({u":", u":", u","}) + digits();
+      if (random() % 2) s += oneOf({u".", u",", u":"}) + digits();
+      if (random() % 2)
+        s += blanks() + oneOf({u"A", u"a", u"P", u"p", u"x", u"M"}) + oneOf({u"", u".", u".."}) + blanks() +
+             oneOf({u"M", u"m", u"", u"N"}) + oneOf({u"", u".", u"x"});
+      s += blanks();
+      if (random() % 4 == 0) s.insert(int(random() % (s.size() + 1)), any());
+      return s;
+    }
+    const int length = 1 + int(random() % 8);
+    for (int i = 0; i < length; ++i) s += any();
+    return s;
+  };
+  int clocks = 0;
+  for (int k = 0; k < 300000; ++k) {
+    const QString s = text();
+    const tvp::SongTimeReading want = byPatterns(s), got = tvp::readSongTime(s);
+    if (want.how != How::Unread) ++clocks;
+    ASSERT_TRUE(got.time == want.time && got.how == want.how && got.typed == want.typed && got.other == want.other)
+        << "\"" << s.toStdString() << "\": " << got.time << "/" << int(got.how) << " against " << want.time << "/"
+        << int(want.how);
+  }
+  EXPECT_GT(clocks, 1000);  // the random texts did reach the clock times
 }
 
 }  // namespace
