@@ -20,7 +20,9 @@
 #
 # With AS_ABOVE_MB=N the program's address space is limited, once its window shows, to what it has then plus N
 # MiB (prlimit); with MEM_LIMIT_MB=N it runs in a memory control group of its own limited to N MiB (page cache
-# counted, as the kernel counts it). With BUSY=N, N busy loops run beside the import.
+# counted, as the kernel counts it). With BUSY=N, N busy loops run beside the import. With BESIDE='command' the
+# command starts as OK is pressed, so that it runs in the same seconds as the import (the plain import to compare
+# with: the machine's speed moves from minute to minute), and is waited for before the line is printed.
 set -euo pipefail
 [ $# -ge 3 ] || { sed -n '2,20p' "$0" >&2; exit 2; }
 csv=$(realpath "$1")
@@ -119,6 +121,11 @@ before=$(status VmRSS)
 wrote=$(written)
 used=$(ticks)
 shown='^(Importing Records|Import Complete|Import File)$'
+beside=
+if [ -n "${BESIDE:-}" ]; then
+  sh -c "$BESIDE" &
+  beside=$!
+fi
 # OK pressed again when a busy machine lost the key.
 for _ in 1 2 3 4 5; do
   keys alt+o
@@ -160,6 +167,7 @@ case $answered in
   *) said="the program went away ($(dmesg 2>/dev/null | grep -c -i 'killed process' || true) kills in the kernel log)" ;;
 esac
 sleep "${AFTER:-20}"
+[ -n "$beside" ] && { wait "$beside" || true; }
 after=$(status VmRSS)
 files=$(($(stat -c %s "$work/catalogue/tvpdata.tps" 2>/dev/null || echo 0) + $(stat -c %s "$work/catalogue/TVPCAT.tps" 2>/dev/null || echo 0)))
 [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
