@@ -9,6 +9,7 @@
 //       into a table with the same twelve indexes, when a sqlite3 program is on the path;
 //       ImportCsv_WithAStationSaving imports through the window while another process saves a song 20 times
 //       along it, as its song form does, and reports how long those saves waited and how many got through;
+//       ImportCsv_WithAStationSavingLate has one station save once, when 95% of the file is read;
 //   (b) "Set All Side/Disc 0 to 1" and the song date conversion over 100k and 1M songs in their windows,
 //       and one UPDATE each;
 //   (c) the artist build at 100k and 1M songs in its window, and INSERT OR IGNORE ... SELECT in artist order;
@@ -262,17 +263,17 @@ qint64 bytesReadBy(pid_t process) {
   return -1;
 }
 
-// A second station saving a song, as its song form does, `tries` times along the import going on in process
-// `importer`: each time the import has read another equal share of its `size` bytes, a transaction over the
-// songs whose begin waits at most its 2 s, a song read and written back. Says through `report`, for each try,
-// how long the begin waited (ms, -1 when the songs file could not be opened) and whether the save got through.
-[[noreturn]] void saveAlong(pid_t importer, qint64 size, int tries, int report) {
+// A second station saving a song, as its song form does, along the import going on in process `importer`: once
+// the import has read each share `at` of its `size` bytes, a transaction over the songs whose begin waits at most
+// its 2 s, a song read and written back. Says through `report`, for each try, how long the begin waited (ms, -1
+// when the songs file could not be opened) and whether the save got through.
+[[noreturn]] void saveAlong(pid_t importer, qint64 size, const std::vector<double>& at, int report) {
   const qint64 start = bytesReadBy(importer);
   rt::Table songs(QStringLiteral("Tunavist"), QStringLiteral("TUN"), QStringLiteral("tvpdata"), 8, Tun::layout());
   bool ok = true;
-  for (int k = 1; k <= tries; ++k) {
-    const qint64 at = start + size * k / (tries + 1);
-    while (bytesReadBy(importer) >= 0 && bytesReadBy(importer) < at) usleep(2000);
+  for (size_t k = 0; k < at.size(); ++k) {
+    const qint64 due = start + qint64(double(size) * at[k]);
+    while (bytesReadBy(importer) >= 0 && bytesReadBy(importer) < due) usleep(2000);
     qint64 said[2] = {-1, 0};
     if (songs.isOpen() || songs.open()) {
       QElapsedTimer waited;
@@ -281,7 +282,7 @@ qint64 bytesReadBy(pid_t process) {
       const bool began = save.begun();
       said[0] = waited.elapsed();
       Tun song(songs);
-      song.ID = k;
+      song.ID = qint32(k + 1);
       if (began && songs.get(song, Tun::KeyID)) {
         song.Notes = QStringLiteral("Saved at another station");
         said[1] = songs.put(song) && save.commit();
@@ -292,11 +293,10 @@ qint64 bytesReadBy(pid_t process) {
   _exit(ok ? 0 : 1);
 }
 
-// The import in its window while another station saves a song 20 times along it. The time is the import's; the
-// counters add how long the other station's saves waited for the import to let them in (the longest and the
-// median), and how many of them got through.
-void ImportCsv_WithAStationSaving(benchmark::State& st) {
-  constexpr int kTries = 20;
+// The import in its window while another station saves a song at the shares `at` of the file. The time is the
+// import's; the counters add how long the other station's saves waited for the import to let them in (the longest
+// and the median), and how many of them got through.
+void importWithAStationSaving(benchmark::State& st, const std::vector<double>& at) {
   const qint64 size = QFileInfo(importFile(int(st.range(0)), int(st.range(1)))).size();
   std::vector<double> waits;
   int saved = 0;
@@ -305,12 +305,12 @@ void ImportCsv_WithAStationSaving(benchmark::State& st) {
     if (pipe(report) != 0) return;
     const pid_t importer = getpid();
     const pid_t station = fork();
-    if (station == 0) saveAlong(importer, size, kTries, report[1]);
+    if (station == 0) saveAlong(importer, size, at, report[1]);
     close(report[1]);
     importThroughTheWindow(csv);
     // Tries the import ended before are made now, on the imported catalogue.
     qint64 said[2] = {-1, 0};
-    for (int k = 0; k < kTries && read(report[0], said, sizeof said) == sizeof said; ++k) {
+    for (size_t k = 0; k < at.size() && read(report[0], said, sizeof said) == sizeof said; ++k) {
       waits.push_back(double(said[0]));
       saved += int(said[1]);
     }
@@ -323,6 +323,16 @@ void ImportCsv_WithAStationSaving(benchmark::State& st) {
   st.counters["tries"] = double(waits.size());
   st.counters["saved"] = saved;
 }
+
+// Twenty saves along the import, each after another twenty-first of the file.
+void ImportCsv_WithAStationSaving(benchmark::State& st) {
+  std::vector<double> at;
+  for (int k = 1; k <= 20; ++k) at.push_back(k / 21.0);
+  importWithAStationSaving(st, at);
+}
+
+// One save, the first any station makes, late in the import: it waits for all the import holds by then.
+void ImportCsv_WithAStationSavingLate(benchmark::State& st) { importWithAStationSaving(st, {0.95}); }
 
 // The shell's own import of the same file into a table of its own with the same keys (the shell's default page
 // cache; it leaves the number column empty).
@@ -571,6 +581,7 @@ BENCHMARK(ImportCsv_Job)->Apply(importSizes);
 BENCHMARK(ImportCsv_Raw)->Apply(importSizes);
 BENCHMARK(ImportCsv_Shell)->Apply(importSizes);
 BENCHMARK(ImportCsv_WithAStationSaving)->Apply(importSizes);
+BENCHMARK(ImportCsv_WithAStationSavingLate)->Apply(importSizes);
 BENCHMARK(SetSidesTo1_Job)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(SetSidesTo1_Raw)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ConvertSongDates_Job)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -22,7 +22,9 @@
 # MiB (prlimit); with MEM_LIMIT_MB=N it runs in a memory control group of its own limited to N MiB (page cache
 # counted, as the kernel counts it). With BUSY=N, N busy loops run beside the import. With BESIDE='command' the
 # command starts as OK is pressed, so that it runs in the same seconds as the import (the plain import to compare
-# with: the machine's speed moves from minute to minute), and is waited for before the line is printed.
+# with: the machine's speed moves from minute to minute), and is waited for before the line is printed. With
+# PIN=N the program and that command run on processor N alone (taskset), taking their processor time at the
+# same speeds; the script, X and the busy loops stay where the system puts them.
 set -euo pipefail
 [ $# -ge 3 ] || { sed -n '2,20p' "$0" >&2; exit 2; }
 csv=$(realpath "$1")
@@ -87,8 +89,10 @@ if [ -n "${MEM_LIMIT_MB:-}" ]; then
     echo $((MEM_LIMIT_MB << 20)) >"$group/memory.max"
   fi
 fi
-HOME="$work/home" GROUP="$group" bash -c '[ -n "$GROUP" ] && echo $$ >"$GROUP/cgroup.procs"; cd "$1" && exec "$2"' \
-  _ "$work/catalogue" "$program" >"$work/tvpi.log" 2>&1 &
+pinned=()
+[ -n "${PIN:-}" ] && pinned=(taskset -c "$PIN")
+HOME="$work/home" GROUP="$group" bash -c '[ -n "$GROUP" ] && echo $$ >"$GROUP/cgroup.procs"; cd "$1" && shift && exec "$@"' \
+  _ "$work/catalogue" "${pinned[@]}" "$program" >"$work/tvpi.log" 2>&1 &
 pid=$!
 # The menu is opened again when a busy machine lost the keys.
 opened=
@@ -123,7 +127,7 @@ used=$(ticks)
 shown='^(Importing Records|Import Complete|Import File)$'
 beside=
 if [ -n "${BESIDE:-}" ]; then
-  sh -c "$BESIDE" &
+  "${pinned[@]}" sh -c "$BESIDE" &
   beside=$!
 fi
 # OK pressed again when a busy machine lost the key.
