@@ -4,6 +4,8 @@
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -61,6 +63,16 @@ bool LineFile::createAside() {
 bool LineFile::keep() {
   clearError();
   if (aside_.isEmpty()) return fail(err::NotOpen, physicalName());
+  // The file replaced keeps who may read and write it, and what was written is on the disk before the name
+  // moves to it: a crash then leaves the old file or the new one, never an empty one under the name.
+  const int fd = file_ ? file_->handle() : -1;
+  struct stat old {};
+  if (fd >= 0 && ::stat(QFile::encodeName(target_).constData(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+  if (fd >= 0 && ::fsync(fd) != 0) {
+    const int why = errno;
+    close();
+    return failDriver(QString::number(why), QString::fromLocal8Bit(std::strerror(why)), target_);
+  }
   file_.reset();
   if (::rename(QFile::encodeName(aside_).constData(), QFile::encodeName(target_).constData()) == 0) {
     aside_.clear();

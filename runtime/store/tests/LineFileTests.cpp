@@ -183,3 +183,31 @@ TEST(LineFile, TheFirstBlockTellsUnmarkedUtf16AndWhatIsNoText) {
     }
   }
 }
+
+// A file made aside takes the name of the file it replaces with that file's permissions (a file the user shares
+// with a group, or keeps to himself, stays so); one that replaces nothing has the permissions any new file has.
+TEST(LineFile, AFileMadeAsideReplacesAnotherWithItsPermissions) {
+  rt::test::Sandbox box;
+  const mode_t mask = ::umask(022);
+  for (const mode_t mode : {mode_t(0640), mode_t(0600), mode_t(0664)}) {
+    SCOPED_TRACE(mode);
+    box.writeFile("export.csv", "old\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(box.path("export.csv")).constData(), mode), 0);
+    rt::LineFile f("export.csv", 100);
+    ASSERT_TRUE(f.createAside());
+    ASSERT_TRUE(f.append("new"));
+    ASSERT_TRUE(f.keep());
+    f.close();
+    EXPECT_EQ(box.readFile("export.csv"), QByteArray("new\r\n"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(box.path("export.csv")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+  }
+  rt::LineFile fresh("fresh.csv", 100);
+  ASSERT_TRUE(fresh.createAside());
+  ASSERT_TRUE(fresh.keep());
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(box.path("fresh.csv")).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, mode_t(0644));
+  ::umask(mask);
+}
