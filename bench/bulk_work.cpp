@@ -270,6 +270,8 @@ qint64 bytesReadBy(pid_t process) {
 [[noreturn]] void saveAlong(pid_t importer, qint64 size, const std::vector<double>& at, int report) {
   const qint64 start = bytesReadBy(importer);
   rt::Table songs(QStringLiteral("Tunavist"), QStringLiteral("TUN"), QStringLiteral("tvpdata"), 8, Tun::layout());
+  // The station has the songs open all along, as the program holds them while it runs.
+  songs.open();
   bool ok = true;
   for (size_t k = 0; k < at.size(); ++k) {
     const qint64 due = start + qint64(double(size) * at[k]);

@@ -9,6 +9,7 @@
 #include "foundation/WriteEventLog.h"
 #include "foundation/tests/OpenCases.h"
 #include "runtime/store/Cursor.h"
+#include "runtime/store/WaitNotice.h"
 #include "runtime/store/WriteTransaction.h"
 #include "runtime/testsupport/FullDisk.h"
 #include "runtime/testsupport/PageDamage.h"
@@ -218,6 +219,7 @@ TEST(OpenDataFile, EveryFileWhoseCreationTheDiskRefusedIsMadeByTheNextOpenOnceTh
         EXPECT_EQ(t->records(), 0);
         t->close();
         QFile::remove(t->physicalName());
+        QFile::remove(rt::StationPresence::nameFor(t->physicalName()));
       }
     }
     tvp::SetImportAlbumsName(importAlbums);

@@ -17,6 +17,7 @@
 
 #include "runtime/store/Sealer.h"
 #include "runtime/store/Transaction.h"
+#include "runtime/store/WaitNotice.h"
 #include "runtime/store/WriteTransaction.h"
 #include "runtime/values/Paths.h"
 #include "runtime/values/UnknownName.h"
@@ -483,10 +484,13 @@ bool Table::open(int access) {
   }
   c->setWait(5000);
   conn_ = std::move(c);
+  presence_ = std::make_unique<StationPresence>(path);
   countToKeep_ = !readOnly;
   touched();
   return true;
 }
+
+bool Table::othersHaveItOpen() const { return presence_ && presence_->others(); }
 
 bool Table::holdReads() {
   if (readsHeld_) return true;
@@ -508,6 +512,7 @@ void Table::close() {
   TransactionState::closing(*this);
   read_.reset();
   conn_.reset();
+  presence_.reset();
   sealer_.reset();
   watchNext_ = false;
   countToKeep_ = countKept_ = damageKept_ = false;

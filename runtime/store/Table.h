@@ -33,6 +33,7 @@ namespace rt {
 
 class Cursor;
 class Sealer;
+class StationPresence;
 
 enum OpenAccess : int {
   ReadOnlyShared = 0x40,
@@ -84,6 +85,8 @@ class Table {
   int findKey(const QString& name) const;
   // The file as the driver names it (absolute path with extension).
   QString physicalName() const;
+  // Whether another station has the file open now (see StationPresence).
+  bool othersHaveItOpen() const;
   // SQL names for readers: the table in its file, the column a key compares on for a field.
   QString sqlTable() const { return sqlTable_; }
   QString keyColumn(int field) const;
@@ -298,6 +301,7 @@ class Table {
   QString owner_;
   std::unique_ptr<Connection> conn_;
   std::unique_ptr<Sealer> sealer_;
+  std::unique_ptr<StationPresence> presence_;  // while open: this station has the file open
   bool watchNext_ = false;
   bool countToKeep_ = false;  // opened for writing, the count not yet tried to be kept (once an open)
   bool countKept_ = false;   // the file keeps the number of records (keepCount)

@@ -300,9 +300,13 @@ bool WriteBatch::blind() const {
   return std::any_of(notices_.begin(), notices_.end(), [](const auto& n) { return !n->watched(); });
 }
 
+bool WriteBatch::othersOpen() const {
+  return std::any_of(tables_.begin(), tables_.end(), [](const Table* t) { return t->othersHaveItOpen(); });
+}
+
 qint64 WriteBatch::partBytes() const {
   const qint64 held = cacheBytes_ / 4 * 3;
-  if (!shared_) return held;
+  if (!shared_ && !othersOpen()) return held;
   const qint64 rate = diskRate_ > 0 ? diskRate_ : AssumedDiskRate;
   return qMin(held, qMax(MinimumPart, rate * CommitBudgetMs / 1000));
 }

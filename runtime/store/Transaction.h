@@ -111,10 +111,13 @@ class WriteBatch {
   // waits for its end instead. A long batch between its transactions also waits while another station
   // waits for its files, and while its commit waits.
   bool held() const;
-  // The bytes a long batch's part may hold before it is committed.
+  // The bytes a long batch's part may hold before it is committed: what memory allows, and while another station
+  // has one of its files open or once one waited for them, what the disk writes in about a second.
   qint64 partBytes() const;
   // True once another station waited for one of the batch's files.
   bool shared() const { return shared_; }
+  // True while another station has one of the batch's files open.
+  bool othersOpen() const;
 
  private:
   friend class TransactionState;

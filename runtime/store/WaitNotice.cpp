@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <cerrno>
+#include <map>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,6 +89,57 @@ WaitNotice::Waiting::Waiting(const QStringList& dataFiles) {
 
 WaitNotice::Waiting::~Waiting() {
   for (int fd : held_) ::close(fd);
+}
+
+namespace {
+// The lock each process holds on a file of the stations, shared by its tables on the data file. A process made
+// by fork() inherits its parent's description, and with it the parent's lock: it takes one of its own.
+struct Presence {
+  int fd = -1;
+  int uses = 0;
+  pid_t process = 0;
+};
+std::mutex presenceLock;
+std::map<QByteArray, Presence>& presences() {
+  static std::map<QByteArray, Presence> held;
+  return held;
+}
+}  // namespace
+
+StationPresence::StationPresence(const QString& dataFile) : path_(QFile::encodeName(nameFor(dataFile))) {
+  const std::lock_guard<std::mutex> guard(presenceLock);
+  Presence& p = presences()[path_];
+  if (p.fd >= 0 && p.process != ::getpid()) {
+    ::close(p.fd);
+    p = Presence{};
+  }
+  if (p.fd < 0) {
+    int fd = openNotice(path_, O_RDWR | O_CREAT);
+    if (fd < 0 && errno == EACCES) fd = openNotice(path_, O_RDONLY);
+    struct flock l = firstByte(F_RDLCK);
+    if (fd >= 0 && fcntl(fd, F_OFD_SETLK, &l) != 0) {
+      ::close(fd);
+      fd = -1;
+    }
+    p.fd = fd;
+    p.process = ::getpid();
+  }
+  ++p.uses;
+  fd_ = p.fd;
+}
+
+StationPresence::~StationPresence() {
+  const std::lock_guard<std::mutex> guard(presenceLock);
+  auto it = presences().find(path_);
+  if (it == presences().end() || it->second.process != ::getpid() || --it->second.uses > 0) return;
+  if (it->second.fd >= 0) ::close(it->second.fd);
+  presences().erase(it);
+}
+
+bool StationPresence::others() const {
+  if (fd_ < 0) return false;
+  struct flock l = firstByte(F_WRLCK);
+  return fcntl(fd_, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
 }
 
 }  // namespace rt

@@ -53,4 +53,27 @@ class WaitNotice {
   int fd_ = -1;
 };
 
+// A station says that it has a data file open, on "<file>-stations": a read lock on its first byte, held while
+// any of its tables on the file is open (the tables of one process share one lock). A long batch holding the file
+// keeps its parts to what its disk writes in about a second while another station has the file open, so that the
+// first station to wait for it meets a small part; alone it holds as much as memory allows. The file is made like
+// the notice, for every account, and stays in the folder, since stations come and go; a killed station's lock
+// goes with it.
+class StationPresence {
+ public:
+  explicit StationPresence(const QString& dataFile);
+  ~StationPresence();
+  StationPresence(const StationPresence&) = delete;
+  StationPresence& operator=(const StationPresence&) = delete;
+
+  // True while another station has the file open; false also where the file of the stations cannot be opened.
+  bool others() const;
+
+  static QString nameFor(const QString& dataFile) { return dataFile + QStringLiteral("-stations"); }
+
+ private:
+  QByteArray path_;
+  int fd_ = -1;
+};
+
 }  // namespace rt

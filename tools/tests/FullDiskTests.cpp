@@ -238,7 +238,7 @@ TEST_P(OnAFullDisk, AnExportToASecondCatalogueThatCannotBeMadeLeavesNoneOfIt) {
     rt::test::ScriptedPrompts prompts;
     auto transfer = tvp::AlbumTransfer(tvp::TransferDirection::Export);
     ASSERT_TRUE(transfer);
-    EXPECT_EQ(made(), QStringList({"tvpalbum.tps", "tvpdata.tps"}));
+    EXPECT_EQ(made(), QStringList({"tvpalbum.tps", "tvpalbum.tps-stations", "tvpdata.tps", "tvpdata.tps-stations"}));
     rt::TickedJob job;
     transfer->attach(job);
     ASSERT_TRUE(job.begin());
@@ -259,7 +259,7 @@ TEST_P(OnAFullDisk, AnExportToASecondCatalogueThatCannotBeMadeLeavesNoneOfIt) {
   }
   rt::test::ScriptedPrompts prompts;
   tvp::RunAlbumExport(rt::Invocation::Called);
-  EXPECT_EQ(made(), QStringList({"tvpalbum.tps", "tvpdata.tps"}));
+  EXPECT_EQ(made(), QStringList({"tvpalbum.tps", "tvpalbum.tps-stations", "tvpdata.tps", "tvpdata.tps-stations"}));
   ASSERT_TRUE(tvp::ImportAlbums.open());
   EXPECT_EQ(tvp::ImportAlbums.records(), 3);
   tvp::ImportAlbums.close();

@@ -632,6 +632,46 @@ TEST_F(Stations, ALongBatchHoldsWhatMemoryAllowsAloneAndWhatItsDiskWritesInASeco
   EXPECT_EQ(other.records(), id);
 }
 
+// Another process that has the songs file open, as a station running the program does, until it is killed.
+pid_t aStationWithTheSongsOpen() {
+  return rt::test::holdingProcess([] {
+    rt::test::WithoutOverride plain;
+    return (new rt::Table("Songs", "SNG", "songs", 2, SongRec::layout()))->open();
+  });
+}
+
+// While another station has its files open, a long batch keeps its parts to what its disk writes in about a
+// second, so that the first station to wait for them meets a small part; once that station is gone (killed: its
+// lock goes with it) the batch holds what memory allows again. This station's own tables on the file are no other
+// station, and the other may run as another account, whoever made the file of the stations.
+TEST_F(Stations, ALongBatchKeepsItsPartsToTheDisksSecondWhileAnotherStationHasItsFilesOpen) {
+  const QString stations = rt::StationPresence::nameFor(songs().physicalName());
+  EXPECT_TRUE(QFile::exists(stations)) << "made as the songs were opened";
+  rt::WriteBatch batch({&songs()}, rt::WriteBatch::Span::Long);
+  ASSERT_TRUE(batch.record());
+  SongRec first = songNumber(1);
+  ASSERT_TRUE(songs().add(first));
+  const qint64 alone = batch.partBytes();
+  const qint64 bound = qMin(alone, qMax(rt::WriteBatch::MinimumPart, rt::WriteBatch::AssumedDiskRate *
+                                                                         rt::WriteBatch::CommitBudgetMs / 1000));
+  ASSERT_GT(alone, bound) << "the machine has memory for a long part";
+  EXPECT_FALSE(batch.othersOpen()) << "other, this station's second table on the file, is open";
+
+  for (const bool anotherAccount : {false, true}) {
+    SCOPED_TRACE(anotherAccount ? rt::test::giveToAnotherAccount(stations).toStdString() : "the file as made");
+    const pid_t station = aStationWithTheSongsOpen();
+    ASSERT_GT(station, 0);
+    EXPECT_TRUE(batch.othersOpen());
+    EXPECT_EQ(batch.partBytes(), bound);
+    rt::test::killProcess(station);
+    EXPECT_FALSE(batch.othersOpen()) << "a killed station's lock goes with it";
+    EXPECT_EQ(batch.partBytes(), alone);
+  }
+  EXPECT_FALSE(batch.shared()) << "no station waited";
+  ASSERT_TRUE(batch.settle());
+  EXPECT_EQ(other.records(), 1);
+}
+
 // Stations sharing a folder run as different accounts. A station waiting for the songs file (another process,
 // of no privilege) is seen by the long batch holding it whatever account made the notice and with whatever
 // mode, and a notice that a killed holder left behind holds back no one.

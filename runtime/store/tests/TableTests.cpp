@@ -887,7 +887,8 @@ TEST(StoreCreate, StationsCreatingOneFileAtOnceAllSucceedAndEachTableIsThereOnce
       ::waitpid(child, &status, 0);
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a station's creation failed";
     }
-    EXPECT_EQ(QDir(box.dataDir()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString(), "shared.tps");
+    EXPECT_EQ(QDir(box.dataDir()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString(),
+              "shared.tps shared.tps-stations");
     auto c = rt::Connection::open(box.path("shared.tps"), rt::Connection::Mode::ReadOnly);
     ASSERT_TRUE(c);
     rt::Statement st(*c, QStringLiteral("SELECT count(*), count(DISTINCT name) FROM _tables"));
