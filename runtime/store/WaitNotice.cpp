@@ -109,8 +109,8 @@ std::map<QByteArray, Presence>& presences() {
 StationPresence::StationPresence(const QString& dataFile) : path_(QFile::encodeName(nameFor(dataFile))) {
   const std::lock_guard<std::mutex> guard(presenceLock);
   Presence& p = presences()[path_];
-  if (p.fd >= 0 && p.process != ::getpid()) {
-    ::close(p.fd);
+  if (p.process != ::getpid()) {
+    if (p.fd >= 0) ::close(p.fd);
     p = Presence{};
   }
   if (p.fd < 0) {

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStringEncoder>
 #include <sys/stat.h>
 
@@ -189,6 +190,7 @@ TEST(LineFile, TheFirstBlockTellsUnmarkedUtf16AndWhatIsNoText) {
 TEST(LineFile, AFileMadeAsideReplacesAnotherWithItsPermissions) {
   rt::test::Sandbox box;
   const mode_t mask = ::umask(022);
+  const auto restore = qScopeGuard([mask] { ::umask(mask); });
   for (const mode_t mode : {mode_t(0640), mode_t(0600), mode_t(0664)}) {
     SCOPED_TRACE(mode);
     box.writeFile("export.csv", "old\r\n");
@@ -209,5 +211,4 @@ TEST(LineFile, AFileMadeAsideReplacesAnotherWithItsPermissions) {
   struct stat st {};
   ASSERT_EQ(::stat(QFile::encodeName(box.path("fresh.csv")).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, mode_t(0644));
-  ::umask(mask);
 }
