@@ -349,7 +349,7 @@ bool WriteBatch::commit() {
     write_.reset();
     // The rate of a commit that wrote enough for its syncs to count little.
     const qint64 written = c && span_ == Span::Long ? writtenBytes(*c) - writtenBefore : 0, ms = clock.now() - started;
-    if (written >= MinimumPart && ms > 0) diskRate_ = qMax(diskRate_, written * 1000 / ms);
+    if (written >= MinimumPart && ms > 0) diskRate_ = rateAfter(diskRate_, written * 1000 / ms);
     if (committed_) committed_();
     return true;
   }

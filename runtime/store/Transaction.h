@@ -42,7 +42,9 @@ bool inTransaction();
 // still take when it begins, MemoryRoom.h); at its first pause beyond that it commits the part and goes on with
 // the next. Once another station has waited for one of its files, other stations are at work beside it, and
 // its parts are also kept to what its disk writes in about a second (CommitBudgetMs, at the rate its commits
-// have written, AssumedDiskRate before the first), so that the next station waits no longer than that. Alone it
+// have written, AssumedDiskRate before the first), so that the next station waits no longer than that. The
+// rate falls to a slower commit's at once and rises only halfway to a faster one's: a commit the system's
+// cache took in at speed says little of the next, on a machine whose disk other programs share. Alone it
 // keeps them as long as memory allows: records in no order of the keys change pages all over them, and every
 // part committed has the next one write those pages again (fifty times the file, for a million songs in parts
 // of a second). Its commit refused as busy (another station reads one of its
@@ -128,6 +130,8 @@ class WriteBatch {
   bool blind() const;
   bool full() const;
   bool commit();
+  // The disk's rate as a part is bounded: `was` after a commit that wrote at `rate`.
+  static qint64 rateAfter(qint64 was, qint64 rate) { return was <= 0 || rate < was ? rate : was + (rate - was) / 2; }
 
   std::vector<Table*> tables_;
   std::unique_ptr<WriteTransaction> write_;  // the batch's transaction while it is open
@@ -144,7 +148,7 @@ class WriteBatch {
   QElapsedTimer clock_;
   std::optional<StoreError> failed_;  // a commit made while paused that failed, not yet told
   qint64 cacheBytes_ = 0;             // a long batch's cache, set as it first begins
-  qint64 diskRate_ = 0;               // bytes a second its commits wrote, at the fastest; 0 before one
+  qint64 diskRate_ = 0;               // bytes a second its commits write (rateAfter); 0 before one
   mutable bool shared_ = false;       // another station waited for its files (seen wherever it is looked for)
   std::vector<qint64> startBytes_;    // its files' sizes as its transaction began
 };

@@ -569,14 +569,15 @@ pid_t aStationWaitingForTheSongs() {
   });
 }
 
-// A clock on which every reading is ten seconds after the one before: a commit looks as slow as on a disk that
-// writes little a second.
+// A clock on which every reading is `step` ms (ten seconds) after the one before: a commit looks as slow as on a
+// disk that writes little a second, or with a step of 1 as fast as one the system's cache takes in.
 struct SlowDiskClock : rt::WaitClock {
   SlowDiskClock() { rt::WaitClock::use(this); }
   ~SlowDiskClock() override { rt::WaitClock::use(nullptr); }
-  qint64 now() override { return now_ += 10000; }
+  qint64 now() override { return now_ += step; }
   void sleep(int ms) override { now_ += ms; }
   qint64 now_ = 0;
+  qint64 step = 10000;
 };
 
 // A long batch alone holds its part as long as memory allows: records in no order of its keys change pages all
@@ -629,6 +630,23 @@ TEST_F(Stations, ALongBatchHoldsWhatMemoryAllowsAloneAndWhatItsDiskWritesInASeco
     EXPECT_GE(sizes[i] - sizes[i - 1], bound / 2) << "part " << i;
   }
   ASSERT_TRUE(batch.settle());
+  EXPECT_EQ(other.records(), id);
+
+  // A commit the system's cache takes in at once raises the bound; the next slow one brings it down at once,
+  // not the fastest any commit ever wrote.
+  const auto aPartCommittedAt = [&](qint64 step) {
+    const size_t before = sizes.size();
+    for (const int last = id + 50000; id < last;) ASSERT_TRUE(add());
+    clock.step = step;
+    ASSERT_TRUE(batch.settle());
+    clock.step = 10000;
+    ASSERT_EQ(sizes.size(), before + 1);
+    ASSERT_GE(sizes.back() - sizes[before - 1], rt::WriteBatch::MinimumPart) << "large enough to tell the rate";
+  };
+  aPartCommittedAt(1);
+  EXPECT_GT(batch.partBytes(), 100 * rt::WriteBatch::MinimumPart) << "a disk that wrote the part in a millisecond";
+  aPartCommittedAt(10000);
+  EXPECT_EQ(batch.partBytes(), rt::WriteBatch::MinimumPart) << "the slow commit after the fast one";
   EXPECT_EQ(other.records(), id);
 }
 
