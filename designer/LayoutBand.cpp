@@ -18,6 +18,27 @@ qint32 DefaultBandHeight(int bandType, bool mm, qint32 contentBottom) {
   }
 }
 
+qint32 BandHeight(int bandType, bool mm, qint32 storedHeight, qint32 contentBottom) {
+  const qint32 own = storedHeight >= 0 ? storedHeight : DefaultBandHeight(bandType, mm, contentBottom);
+  return std::max(own, contentBottom);
+}
+
+BandRoom RoomOfBand(int type, bool absolute, qint32 bandY, qint32 paperWidth, qint32 paperHeight, qint32 detailX,
+                    qint32 detailY, qint32 detailHeight) {
+  if (type == BandPageHeader && bandY < detailY) return {paperWidth, std::min(paperHeight, detailY)};
+  if (type != BandDetail) return {paperWidth, paperHeight};
+  const qint32 width = std::max(0, paperWidth - detailX);
+  return {width, absolute ? std::max(0, paperHeight - detailY) : std::max(0, detailHeight)};
+}
+
+BandPlace KeptInRoom(BandPlace b, BandRoom room) {
+  b.x = std::clamp(b.x, 0, std::max(0, room.width));
+  b.y = std::clamp(b.y, 0, std::max(0, room.height));
+  if (b.width >= 0) b.width = std::min(b.width, std::max(0, room.width - b.x));
+  if (b.height >= 0) b.height = std::min(b.height, std::max(0, room.height - b.y));
+  return b;
+}
+
 BandPlace PageBandOnPaper(int type, BandPlace b, qint32 detailWidth, qint32 paperWidth, qint32 paperHeight, bool mm) {
   const qint32 margin = mm ? 20 : 800;
   qint32 width = b.width < 0 ? detailWidth : b.width;

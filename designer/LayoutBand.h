@@ -13,6 +13,9 @@ namespace bandlay {
 // the page form 10100 thousandths (252 mm), page header and footer 200 (5 mm), a detail band its content
 // (the lowest bottom of its controls) and 200 (5 mm) more.
 qint32 DefaultBandHeight(int bandType, bool millimetres, qint32 contentBottom);
+// The height a band shows and prints at: its own (negative: the default one), and never less than its
+// controls reach, so that none of them lies over the band below it.
+qint32 BandHeight(int bandType, bool millimetres, qint32 storedHeight, qint32 contentBottom);
 
 // A band's place and size in the design's unit; a negative width is the detail area's, a negative height
 // the band's default one.
@@ -26,6 +29,20 @@ struct BandPlace {
 // then covers all that lies within them. A band that fits stays as it is.
 BandPlace PageBandOnPaper(int bandType, BandPlace band, qint32 detailWidth, qint32 paperWidth, qint32 paperHeight,
                           bool millimetres);
+
+// The room a band has from its origin (the paper's corner for a page band, the detail area's for a detail
+// band of fixed position, its place in the stack for a stacked one): the paper; for a stacked detail band
+// the detail area's height, as a page holds no more of it; for a page header above the detail area the
+// paper down to the detail area, which it would print over. Its controls have the same room, since the
+// band grows to hold them.
+struct BandRoom {
+  qint32 width = 0, height = 0;
+};
+BandRoom RoomOfBand(int bandType, bool absolute, qint32 bandY, qint32 paperWidth, qint32 paperHeight, qint32 detailX,
+                    qint32 detailY, qint32 detailHeight);
+// A band's place and size (or a control's within its band's room) kept within the room: a place at most
+// the room's edge, a size at most what is left of it from there. Default sizes (negative) stay.
+BandPlace KeptInRoom(BandPlace place, BandRoom room);
 
 // A paper of landscape orientation lies with its long side across, as it prints: one given higher than wide
 // is turned (its width and height swap), and with it a detail area laid out for it as given (one that fits
@@ -63,6 +80,8 @@ class LayoutBand {
   quint8 DETAILNO = 0;
   quint8 ABSOLUTE = 0, PAGEBEFORE = 0, PAGEAFTER = 0, WITHPRIOR = 0, WITHNEXT = 0;
   std::vector<std::unique_ptr<LayoutControl>> BANDCONTROLS;
+  // Where the band's origin lies on the canvas as last laid out (its room starts there).
+  qint32 originX = 0, originY = 0;
 
   void Init(int type, int detailNumber, int canvasNumber, const QString& name,
             const DetailBandDefaults& detail = {});

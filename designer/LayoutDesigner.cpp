@@ -118,24 +118,65 @@ void LayoutDesigner::KeepPageBandsOffDetailArea() {
     LayoutBand* b = band(slot);
     if (!b) continue;
     ControlGeometry& g = *b->CTRL;
-    const qint32 height = g.HEIGHT >= 0 ? g.HEIGHT : defaultBandHeight(*b);
+    const qint32 height = bandHeight(*b);
     if (g.YPOS >= bottom || clampedSum(g.YPOS, height) <= top) continue;
     if (slot == SlotPageHeader) g.YPOS = std::max(0, top - height);
     else if (clampedSum(bottom, height) <= PAPERCTRL->HEIGHT) g.YPOS = bottom;
   }
 }
 
-void LayoutDesigner::BringPageBandsOntoPaper() {
-  for (qint32 slot : {SlotPageForm, SlotPageHeader, SlotPageFooter}) {
-    ControlGeometry& g = *band(slot)->CTRL;
-    const BandPlace on = PageBandOnPaper(band(slot)->BANDTYPE, {g.XPOS, g.YPOS, g.WIDTH, g.HEIGHT}, DETAILAREA->WIDTH,
-                                         PAPERCTRL->WIDTH, PAPERCTRL->HEIGHT, millimetres());
+void LayoutDesigner::BringBandsOntoPaper() {
+  for (auto& b : BANDS) {
+    ControlGeometry& g = *b->CTRL;
+    BandPlace on{g.XPOS, g.YPOS, g.WIDTH, g.HEIGHT};
+    if (b->pageBand())
+      on = PageBandOnPaper(b->BANDTYPE, on, DETAILAREA->WIDTH, PAPERCTRL->WIDTH, PAPERCTRL->HEIGHT, millimetres());
+    on = KeptInRoom(on, roomOf(*b));
     g.XPOS = on.x, g.YPOS = on.y, g.WIDTH = on.width, g.HEIGHT = on.height;
   }
 }
 
+BandRoom LayoutDesigner::roomOf(const LayoutBand& b) const {
+  return RoomOfBand(b.BANDTYPE, b.ABSOLUTE != 0, b.CTRL->YPOS, PAPERCTRL->WIDTH, PAPERCTRL->HEIGHT, DETAILAREA->XPOS,
+                    DETAILAREA->YPOS, DETAILAREA->HEIGHT);
+}
+
+void LayoutDesigner::setRoom(SizingHandles& handles, int kind, qint32 slot) const {
+  handles.roomRight = handles.roomBottom = INT_MAX;
+  if (kind == SelectDetailArea) {
+    handles.roomRight = PAPERCTRL->WINXPOS + PAPERCTRL->WINWIDTH;
+    handles.roomBottom = PAPERCTRL->WINYPOS + PAPERCTRL->WINHEIGHT;
+  } else if (const LayoutBand* b = band(slot); b && (kind == SelectBand || kind == SelectControl)) {
+    const BandRoom room = roomOf(*b);
+    handles.roomRight = clampedSum(b->originX, room.width);
+    handles.roomBottom = clampedSum(b->originY, room.height);
+  }
+}
+
+void LayoutDesigner::keepInRoom(qint32 slot, LayoutControl& c, bool moving) const {
+  const LayoutBand* b = band(slot);
+  if (!b) return;
+  const BandRoom room = roomOf(*b);
+  ControlGeometry& g = *c.CTRL;
+  // A control of default size is as large as the canvas draws it; where that does not fit, it gets the size
+  // that does.
+  const CanvasItem* it = g.item();
+  const BandPlace was{g.XPOS, g.YPOS, g.WIDTH >= 0 || !it ? g.WIDTH : it->width,
+                      g.HEIGHT >= 0 || !it ? g.HEIGHT : it->height};
+  const BandRoom left{room.width - b->CTRL->XPOS, room.height - b->CTRL->YPOS};
+  BandPlace kept = was;
+  if (moving) {
+    if (kept.width >= 0 && clampedSum(kept.x, kept.width) > left.width) kept.x = std::max(0, left.width - kept.width);
+    if (kept.height >= 0 && clampedSum(kept.y, kept.height) > left.height) kept.y = std::max(0, left.height - kept.height);
+  }
+  kept = KeptInRoom(kept, left);
+  g.XPOS = kept.x, g.YPOS = kept.y;
+  if (kept.width != was.width) g.WIDTH = kept.width;
+  if (kept.height != was.height) g.HEIGHT = kept.height;
+}
+
 void LayoutDesigner::ShowAllBands() {
-  BringPageBandsOntoPaper();
+  BringBandsOntoPaper();
   KeepPageBandsOffDetailArea();
   for (auto& b : BANDS) b->PRESENT = 1;
   select(SelectPaper, 0, 0);
@@ -187,6 +228,7 @@ void LayoutDesigner::tagSelected() {
   t.band = CURRENTBAND;
   t.handles = std::make_unique<SizingHandles>(*canvas_);
   t.handles->Init(c->CTRL.get(), NEXTCTRL);
+  setRoom(*t.handles, SelectControl, CURRENTBAND);
   t.handles->Show(SelectControl);
   t.handles->SetFill(HandleBlue);
   TAGGEDCTRLS.push_back(std::move(t));
@@ -202,6 +244,7 @@ void LayoutDesigner::ShowSelection() {
   ControlGeometry* g = selectionGeometry();
   FIRSTTAGCTRL = NEXTCTRL;
   SELECTEDTAG->Init(g, NEXTCTRL);
+  setRoom(*SELECTEDTAG, SELECTEDCTRL, CURRENTBAND);
   SELECTEDTAG->Show(SELECTEDCTRL);
   QString what;
   switch (SELECTEDCTRL) {
@@ -367,6 +410,7 @@ int LayoutDesigner::HandleEvent(const CanvasEvent& e) {
         for (Tag& t : TAGGEDCTRLS) t.handles->Drag(DRAGSTARTX, DRAGSTARTY, flags);
         ISDRAGGING = 0;
         canvas_->setCursor(CanvasCursor::Normal);
+        BringBandsOntoPaper();
         DESIGNCHANGED = 1;
         Refresh();
       } else {
@@ -419,6 +463,9 @@ int LayoutDesigner::HandleEvent(const CanvasEvent& e) {
           if (key == Qt::Key_Down) g.HEIGHT = h + step;
         }
       });
+      for (const Tag& t : TAGGEDCTRLS)
+        if (LayoutControl* c = control(t.band, t.control)) keepInRoom(t.band, *c, !resize);
+      if (LayoutControl* c = selectedControl()) keepInRoom(CURRENTBAND, *c, !resize);
       DESIGNCHANGED = 1;
       Refresh();
       return 1;
@@ -537,7 +584,7 @@ bool LayoutDesigner::ReportProperties() {
     STEPSIZE = qint32(std::lround(nowMm ? STEPSIZE * 25.4 / 1000 : STEPSIZE * 1000 / 25.4));
     for (auto& b : BANDS) b->ConvertUnits(nowMm);
   }
-  BringPageBandsOntoPaper();
+  BringBandsOntoPaper();
   KeepPageBandsOffDetailArea();
   DESIGNCHANGED = 1;
   Refresh();
@@ -547,6 +594,7 @@ bool LayoutDesigner::ReportProperties() {
 void LayoutDesigner::BandProperties() {
   LayoutBand* b = band(CURRENTBAND);
   if (!b || !b->Properties()) return;
+  BringBandsOntoPaper();
   DESIGNCHANGED = 1;
   Refresh();
 }
@@ -554,6 +602,7 @@ void LayoutDesigner::BandProperties() {
 void LayoutDesigner::ControlProperties() {
   LayoutBand* b = band(CURRENTBAND);
   if (!b || !b->EditControl(CURRENTCONTROL, reportType)) return;
+  if (LayoutControl* c = selectedControl()) keepInRoom(CURRENTBAND, *c, false);
   DESIGNCHANGED = 1;
   Refresh();
 }
@@ -609,6 +658,7 @@ void LayoutDesigner::PlaceNewControl() {
   LayoutControl* c = band(slot)->AddControl(NEXTCTRL, reportType);
   if (c) {
     ++NEXTCTRL;
+    keepInRoom(slot, *c, true);
     select(SelectControl, slot, c->CTRL->CTRLNO);
     DESIGNCHANGED = 1;
   }
@@ -641,6 +691,7 @@ LayoutControl* LayoutDesigner::PlaceControlAtMouse(qint32 slot, std::unique_ptr<
   LayoutControl* placed = c.get();
   b->appendControl(std::move(c));
   b->placeControl(*placed);
+  keepInRoom(slot, *placed, true);
   placed->SetDisplayMode(DisplayShown);
   select(SelectControl, slot, placed->CTRL->CTRLNO);
   DESIGNCHANGED = 1;
@@ -739,8 +790,8 @@ void LayoutDesigner::SameSize() {
 
 // --- canvas layout and units ---------------------------------------------------------------------------
 
-int LayoutDesigner::defaultBandHeight(const LayoutBand& b) const {
-  return DefaultBandHeight(b.BANDTYPE, millimetres(), b.BANDTYPE == BandDetail ? b.ContentBottom() : 0);
+int LayoutDesigner::bandHeight(const LayoutBand& b) const {
+  return BandHeight(b.BANDTYPE, millimetres(), b.CTRL->HEIGHT, b.ContentBottom());
 }
 
 void LayoutDesigner::Refresh() {
@@ -772,12 +823,15 @@ void LayoutDesigner::Refresh() {
     LayoutBand& b = *BANDS[i];
     ControlGeometry& g = *b.CTRL;
     const BandPlacing placing = b.pageBand() ? BandPlacing::OnPage : b.ABSOLUTE ? BandPlacing::InArea : BandPlacing::Flowing;
-    const int height = defaultBandHeight(b);
+    const int height = bandHeight(b);
     const rt::report::BandOrigin<qint64> origin =
         rt::report::bandOrigin<qint64>(placing, DETAILAREA->XPOS, DETAILAREA->YPOS, flow);
-    g.SetPosition(within(origin.x), within(origin.y), g.XPOS, g.YPOS, g.WIDTH, g.HEIGHT, DETAILAREA->WIDTH, height);
-    if (b.PRESENT && placing == BandPlacing::Flowing)
-      flow += rt::report::flowPast<qint64>(g.YPOS, g.HEIGHT >= 0 ? g.HEIGHT : height);
+    b.originX = within(origin.x), b.originY = within(origin.y);
+    // The frame is as high as the band prints; the height the design gives it stays.
+    const qint32 own = g.HEIGHT;
+    g.SetPosition(b.originX, b.originY, g.XPOS, g.YPOS, g.WIDTH, height, DETAILAREA->WIDTH, height);
+    g.HEIGHT = own;
+    if (b.PRESENT && placing == BandPlacing::Flowing) flow += rt::report::flowPast<qint64>(g.YPOS, height);
 
     const bool isForm = b.BANDTYPE == BandPageForm;
     DisplayMode look = DisplayHidden;
@@ -787,7 +841,10 @@ void LayoutDesigner::Refresh() {
     frame->border = look == DisplayDimmed ? ColourLightGrey : ColourBlack;
     b.ShowControls(look);
   }
-  for (Tag& t : TAGGEDCTRLS) t.handles->Layout();
+  for (Tag& t : TAGGEDCTRLS) {
+    t.handles->Layout();
+    setRoom(*t.handles, SelectControl, t.band);
+  }
 
   bool keep = false;
   switch (SELECTEDCTRL) {
@@ -932,7 +989,7 @@ bool LayoutDesigner::LoadDesign(qint32 designNumber) {
     canvas_->setMillimetres(millimetres());
     STEPSIZE = millimetres() ? 1 : 40;
   }
-  BringPageBandsOntoPaper();
+  BringBandsOntoPaper();
   select(SelectPaper, 0, 0);
   Refresh();
   DESIGNCHANGED = 0;

@@ -84,8 +84,9 @@ class LayoutDesigner {
   void Init(qint32 typeNumber, const std::vector<DetailBandRow>& details);
   void Kill();
   void ShowAllBands();
-  // The page bands are brought onto the paper (PageBandOnPaper), as printing brings them.
-  void BringPageBandsOntoPaper();
+  // The bands are brought onto the paper as printing brings them: the page bands inside its margins
+  // (PageBandOnPaper), and every band within its room (KeptInRoom).
+  void BringBandsOntoPaper();
   // The page header is moved to end above the detail area and the page footer to start below it when
   // either lies on it, so that neither prints over the detail rows of the page it is for; the footer only
   // where the paper still holds it there.
@@ -161,7 +162,13 @@ class LayoutDesigner {
   void walk(bool forward);
   void dragMove(int mx, int my);
   void dragEnd();
-  int defaultBandHeight(const LayoutBand& b) const;
+  int bandHeight(const LayoutBand& b) const;
+  BandRoom roomOf(const LayoutBand& b) const;
+  // The drag room of handles round the paper, the detail area, a band or a control in a band.
+  void setRoom(SizingHandles& handles, int kind, qint32 slot) const;
+  // A control's place and size kept within its band's room, as a drag keeps them: moved back into it
+  // first when `moving` (placed, or moved by keys), and made smaller where it is larger than the room.
+  void keepInRoom(qint32 slot, LayoutControl& c, bool moving) const;
   QString positionText(const ControlGeometry& g) const;
 
   DesignCanvas* canvas_;

@@ -61,7 +61,7 @@ void PrintBinding::select(const QString& typeName, const QString& designName) {
   next_ = 0;
   millimetres_ = false;
   paper_ = {};
-  detailWidth_ = 0;
+  detailX_ = detailY_ = detailWidth_ = detailHeight_ = 0;
   R_TypesRecord t(R_Types);
   t.TypeName = typeName.left(32);
   if (R_Types.get(t, R_TypesRecord::TypeNameKey)) type_ = t.TypeNumber;
@@ -89,7 +89,7 @@ int PrintBinding::read(Report& report, ReadPart what, int detail, Band* band, qi
   if (type < BandPageForm || type > BandDetail || !band) return 0;
   if (type == BandDetail && detail < 1) return 0;
   const int slot = type == BandDetail ? detail + 3 : type - 3;
-  if (rt::isBlank(fieldName)) next_ = 0, defaultHeight_ = nullptr, bandFound_ = false;
+  if (rt::isBlank(fieldName)) next_ = 0, laying_ = nullptr, bandFound_ = false;
   while (next_ < records_.size()) {
     const LayoutRecord& r = records_[next_++];
     if (r.type == 'B' && r.bcType == type) {
@@ -110,12 +110,12 @@ int PrintBinding::read(Report& report, ReadPart what, int detail, Band* band, qi
 }
 
 void PrintBinding::finishBand(Band& band) {
-  if (defaultHeight_ != &band) return;
-  defaultHeight_ = nullptr;
+  if (laying_ != &band) return;
+  laying_ = nullptr;
   Mils content(0);
   for (const Control& c : band.controls()) content = std::max(content, c.rect.bottom());
   const qint32 bottom = millimetres_ ? qint32(std::lround(content.toMillimetres())) : content.value();
-  band.rect.h = distance(DefaultBandHeight(defaultHeightType_, millimetres_, bottom));
+  band.rect.h = distance(BandHeight(layingType_, millimetres_, layingHeight_, bottom));
 }
 
 void PrintBinding::applyReport(Report& report, const LayoutReportRecord& stored) {
@@ -124,7 +124,7 @@ void PrintBinding::applyReport(Report& report, const LayoutReportRecord& stored)
   LayPaper(a);
   millimetres_ = a.millimetres();
   paper_ = {0, 0, a.paperWidth, a.paperHeight};
-  detailWidth_ = a.detailWidth;
+  detailX_ = a.detailX, detailY_ = a.detailY, detailWidth_ = a.detailWidth, detailHeight_ = a.detailHeight;
   if (a.orientation.startsWith(QLatin1Char('L'))) report.landscape = true;
   // The pages are the design's paper, as the designer draws it.
   if (a.paperWidth > 0 && a.paperHeight > 0) report.setPaperSize({distance(a.paperWidth), distance(a.paperHeight)});
@@ -134,9 +134,11 @@ void PrintBinding::applyReport(Report& report, const LayoutReportRecord& stored)
 
 void PrintBinding::applyBand(const Report& report, Band& band, int type, const LayoutBandRecord& stored) {
   LayoutBandRecord b = stored;
-  if (type != BandDetail && paper_.width > 0 && paper_.height > 0) {
-    const BandPlace on = PageBandOnPaper(type, {b.x, b.y, b.width, b.height}, detailWidth_, paper_.width,
-                                         paper_.height, millimetres_);
+  if (paper_.width > 0 && paper_.height > 0) {
+    BandPlace on{b.x, b.y, b.width, b.height};
+    if (type != BandDetail) on = PageBandOnPaper(type, on, detailWidth_, paper_.width, paper_.height, millimetres_);
+    const bool absolute = type == BandDetail && (b.absolute || band.absolute);
+    on = KeptInRoom(on, RoomOfBand(type, absolute, on.y, paper_.width, paper_.height, detailX_, detailY_, detailHeight_));
     b.x = on.x, b.y = on.y, b.width = on.width, b.height = on.height;
   }
   if (type == BandDetail) {
@@ -149,13 +151,10 @@ void PrintBinding::applyBand(const Report& report, Band& band, int type, const L
   band.rect.x = distance(b.x);
   band.rect.y = distance(b.y);
   band.rect.w = b.width < 0 ? report.detailArea.w : distance(b.width);
-  if (b.height >= 0) {
-    band.rect.h = distance(b.height);
-    defaultHeight_ = nullptr;
-  } else {
-    defaultHeight_ = &band;
-    defaultHeightType_ = type;
-  }
+  if (b.height >= 0) band.rect.h = distance(b.height);
+  laying_ = &band;
+  layingType_ = type;
+  layingHeight_ = b.height;
 }
 
 bool PrintBinding::createControl(const Report& report, Band& band, int kind, const LayoutControlRecord& c,

@@ -33,7 +33,7 @@ class PrintBinding {
  private:
   void applyReport(rt::report::Report& report, const LayoutReportRecord& a);
   void applyBand(const rt::report::Report& report, rt::report::Band& band, int type, const LayoutBandRecord& b);
-  // A band whose design leaves its height to the default gets it once its controls are made.
+  // A band gets its height once its controls are made: its own or the default one, as high as they reach.
   void finishBand(rt::report::Band& band);
   // Creates the control; true (with fieldName set) when it shows data.
   bool createControl(const rt::report::Report& report, rt::report::Band& band, int kind, const LayoutControlRecord& c,
@@ -45,10 +45,11 @@ class PrintBinding {
   size_t next_ = 0;
   bool millimetres_ = false;
   BandPlace paper_;         // the design's paper, in its unit (0 wide: none)
-  qint32 detailWidth_ = 0;
-  rt::report::Band* defaultHeight_ = nullptr;  // the band being laid, when its height is the default one
-  bool bandFound_ = false;                      // the band being laid is one of the design's
-  int defaultHeightType_ = 0;
+  qint32 detailX_ = 0, detailY_ = 0, detailWidth_ = 0, detailHeight_ = 0;
+  rt::report::Band* laying_ = nullptr;  // the band being laid, until its height is set
+  bool bandFound_ = false;              // the band being laid is one of the design's
+  int layingType_ = 0;
+  qint32 layingHeight_ = 0;             // its height as the design stores it
 };
 
 // The binding the exported print-time calls use.

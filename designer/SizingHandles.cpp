@@ -130,12 +130,15 @@ void SizingHandles::Drag(int startX, int startY, int flags) {
     if (CTRL->XPOS + (x - X) < 0) x = X - CTRL->XPOS;
   }
   if (flags & DragMove) {
-    y = Y + (my - startY);
+    y = std::min(Y + (my - startY), roomBottom - h);
     if (CTRL->YPOS + (y - Y) < 0) y = Y - CTRL->YPOS;
     y = std::max(y, 0);
-    x = X + (mx - startX);
+    x = std::min(X + (mx - startX), roomRight - w);
     if (CTRL->XPOS + (x - X) < 0) x = X - CTRL->XPOS;
     x = std::max(x, 0);
+  } else {
+    w = std::min(w, std::max(0, roomRight - x));
+    h = std::min(h, std::max(0, roomBottom - y));
   }
   CanvasItem* box = regions_[Box]->item();
   if (box->x != x) box->x = x;

@@ -2,6 +2,7 @@
 // The eight handle squares and the outline box round a selected item or a tagged control: which handle
 // the mouse is on, the sizing cursor, the outline following a drag, and the move or resize at its end.
 #include <array>
+#include <climits>
 #include <memory>
 
 #include "designer/ControlGeometry.h"
@@ -20,6 +21,8 @@ class SizingHandles {
   ~SizingHandles() { Kill(); }
 
   ControlGeometry* CTRL = nullptr;  // the item the handles belong to (not owned)
+  // The window values a drag keeps the item's right and bottom edges within.
+  int roomRight = INT_MAX, roomBottom = INT_MAX;
 
   // Squares in this order: NW, NE, SW, SE, N, S, E, W; then the box.
   enum Region { NW, NE, SW, SE, N, S, E, W, Box, RegionCount };

@@ -260,7 +260,7 @@ TEST_F(Session, HostileStoredDesignsOpenInBoundsAndKeepTheirRecords) {
          EXPECT_EQ(d.PAPERCTRL->WIDTH, 100000) << "a hundred inches at most";
          EXPECT_EQ(d.DETAILAREA->YPOS, 0);
          const LayoutBand& b = *d.band(4);
-         EXPECT_EQ(b.CTRL->HEIGHT, 100000);
+         EXPECT_LE(b.CTRL->YPOS + b.CTRL->HEIGHT, d.DETAILAREA->HEIGHT) << "a stacked band within the detail area";
          const ControlGeometry& c = *b.BANDCONTROLS.at(0)->CTRL;
          EXPECT_EQ(c.XPOS, 0);
          EXPECT_EQ(c.YPOS, 100000);
@@ -1017,6 +1017,129 @@ TEST_F(Session, EscapeEndsPlacingOrADragAndNeverClosesTheDesigner) {
   }
   EXPECT_TRUE(prompts.done());
   d.DESIGNCHANGED = 0;
+}
+
+namespace {
+// The left button pressed at `from` on the canvas, moved to `to` in steps and released there, as a user
+// drags a handle (points in canvas units).
+void dragOnCanvas(DesignCanvasView* view, QPoint from, QPoint to) {
+  auto send = [view](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+    const QPointF p = view->toWidget(at.x(), at.y());
+    QMouseEvent e(type, p, view->mapToGlobal(p), Qt::LeftButton, held, {});
+    QApplication::sendEvent(view, &e);
+  };
+  send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+  for (int step = 1; step <= 8; ++step) send(QEvent::MouseMove, from + (to - from) * step / 8, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+// The middle of a handle of what is selected (its bottom one, or its right one).
+QPoint handle(const LayoutDesigner& d, SizingHandles::Region r) {
+  const ControlGeometry& g = *d.SELECTEDTAG->region(r);
+  return {g.WINXPOS + g.WINWIDTH / 2, g.WINYPOS + g.WINHEIGHT / 2};
+}
+QPoint middleOf(const ControlGeometry& g) { return {g.WINXPOS + g.WINWIDTH / 2, g.WINYPOS + g.WINHEIGHT / 2}; }
+int bottomOf(const ControlGeometry& g) { return g.WINYPOS + g.WINHEIGHT; }
+}  // namespace
+
+// A field made tall, by its bottom handle or in its properties, lies within its band on the canvas: a
+// detail band of a fixed height grows to hold it and the band below moves down; a page header holds it
+// down to the detail area, where its room ends, and no further.
+TEST_F(Session, ATallFieldStaysWithinItsBand) {
+  BonTypesRecord total(BonTypes);
+  total.TypeNumber = 1, total.DetailNumber = 2, total.DetailName = "Total";
+  ASSERT_TRUE(BonTypes.add(total));
+  rt::test::ScriptedPrompts prompts;
+  ReportDesignerWindow w;
+  w.resize(1000, 700);
+  ASSERT_TRUE(newDesign(w));
+  DesignCanvasView* view = w.canvasView();
+  LayoutDesigner& d = *w.session().designer();
+  d.band(SlotFirstDetail)->CTRL->HEIGHT = 300;  // a height of its own, as the band properties give it
+  d.Refresh();
+  auto placeBox = [&](qint32 slot) -> LayoutControl& {
+    ControlsAndFieldsWindow::running()->setTool(1);
+    const QPoint at = inBand(w.session(), slot);
+    rt::test::clickOn(view, view->toWidget(at.x(), d.band(slot)->CTRL->WINYPOS + 10).toPoint());
+    EXPECT_TRUE(d.IsControlSelected());
+    return *d.selectedControl();
+  };
+  const ControlGeometry &rows = *d.band(SlotFirstDetail)->CTRL, &totals = *d.band(SlotFirstDetail + 1)->CTRL;
+
+  LayoutControl& dragged = placeBox(SlotFirstDetail);
+  dragOnCanvas(view, handle(d, SizingHandles::S), handle(d, SizingHandles::S) + QPoint(0, 1500));
+  EXPECT_GT(dragged.CTRL->HEIGHT, 1000) << "the drag made it tall";
+  EXPECT_LE(bottomOf(*dragged.CTRL), bottomOf(rows)) << "the band holds it";
+  EXPECT_GE(totals.WINYPOS, bottomOf(*dragged.CTRL)) << "the band below starts under it";
+  EXPECT_EQ(rows.HEIGHT, 300) << "the band keeps the height it was given";
+
+  LayoutControl& given = placeBox(SlotFirstDetail + 1);
+  setControlPropertiesDialog([](ControlPropertiesRequest& r) {
+    r.height = 4000;
+    return true;
+  });
+  QTest::mouseDClick(view, Qt::LeftButton, {}, view->toWidget(middleOf(*given.CTRL).x(), middleOf(*given.CTRL).y()).toPoint());
+  setControlPropertiesDialog(nullptr);
+  EXPECT_EQ(given.CTRL->HEIGHT, 4000);
+  EXPECT_LE(bottomOf(*given.CTRL), bottomOf(totals));
+
+  LayoutControl& header = placeBox(SlotPageHeader);
+  dragOnCanvas(view, handle(d, SizingHandles::S), handle(d, SizingHandles::S) + QPoint(0, 1500));
+  EXPECT_LE(header.CTRL->WINYPOS + header.CTRL->HEIGHT, d.DETAILAREA->YPOS) << "not into the detail area";
+  EXPECT_LE(bottomOf(*header.CTRL), bottomOf(*d.band(SlotPageHeader)->CTRL) + d.canvas().tolerance()) << "on the grid";
+  EXPECT_TRUE(prompts.done());
+  d.DESIGNCHANGED = 0;
+}
+
+// A band dragged by its handles past the paper's edge stops at its room: a stacked detail band at the
+// detail area's height, any band at the paper's right edge, the page footer at the paper's bottom. A design
+// stored with a band larger than the page opens with the band within it.
+TEST_F(Session, BandsAreDraggedNoLargerThanThePage) {
+  rt::test::ScriptedPrompts prompts;
+  ReportDesignerWindow w;
+  w.resize(1000, 700);
+  ASSERT_TRUE(newDesign(w));
+  DesignCanvasView* view = w.canvasView();
+  LayoutDesigner& d = *w.session().designer();
+  auto selectBand = [&](qint32 slot) {  // a click on the band, where the window would be scrolled to it
+    const ControlGeometry& g = *d.band(slot)->CTRL;
+    const QPoint at(g.WINXPOS + g.WINWIDTH / 3, g.WINYPOS + g.WINHEIGHT / 2);
+    dragOnCanvas(view, at, at);
+    ASSERT_TRUE(d.IsBandSelected());
+    ASSERT_EQ(d.CURRENTBAND, slot);
+  };
+  const ControlGeometry& rows = *d.band(SlotFirstDetail)->CTRL;
+  selectBand(SlotFirstDetail);
+  dragOnCanvas(view, handle(d, SizingHandles::S), handle(d, SizingHandles::S) + QPoint(0, 20000));
+  EXPECT_GT(rows.HEIGHT, 5000) << "the drag made it high";
+  EXPECT_LE(rows.YPOS + rows.HEIGHT, d.DETAILAREA->HEIGHT);
+  EXPECT_LE(bottomOf(rows), d.DETAILAREA->YPOS + d.DETAILAREA->HEIGHT);
+  dragOnCanvas(view, handle(d, SizingHandles::E), handle(d, SizingHandles::E) + QPoint(5000, 0));
+  EXPECT_LE(rows.WINXPOS + rows.WINWIDTH, d.PAPERCTRL->WIDTH);
+
+  const ControlGeometry& footer = *d.band(SlotPageFooter)->CTRL;
+  selectBand(SlotPageFooter);
+  dragOnCanvas(view, handle(d, SizingHandles::S), handle(d, SizingHandles::S) + QPoint(0, 5000));
+  EXPECT_GT(footer.HEIGHT, 200);
+  EXPECT_LE(footer.YPOS + footer.HEIGHT, d.PAPERCTRL->HEIGHT);
+  dragOnCanvas(view, middleOf(footer), middleOf(footer) + QPoint(0, 5000));
+  EXPECT_LE(footer.YPOS + footer.HEIGHT, d.PAPERCTRL->HEIGHT) << "moved down no further than the paper's edge";
+
+  // Stored so by another program: a detail band 50 inches high.
+  ASSERT_TRUE(w.session().Save());
+  const qint32 design = w.session().design().design;
+  std::vector<LayoutRecord> run = stored(design);
+  for (LayoutRecord& r : run)
+    if (r.type == 'B' && quint8(r.data[0]) == SlotFirstDetail) {
+      LayoutBandRecord b = decodeBand(r.data);
+      b.height = 50000;
+      r.data = encode(b);
+    }
+  ASSERT_TRUE(WriteDesignRecords(Contents, design, run));
+  rt::test::trigger(&w, QStringLiteral("DesignerItemOpenLayout"));
+  LayoutDesigner& opened = *w.session().designer();
+  const ControlGeometry& high = *opened.band(SlotFirstDetail)->CTRL;
+  EXPECT_EQ(high.HEIGHT, opened.DETAILAREA->HEIGHT - high.YPOS);
+  EXPECT_TRUE(prompts.done());
 }
 
 // A design that another station deleted while it was open is not saved under its number, where nothing could

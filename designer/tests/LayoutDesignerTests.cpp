@@ -210,3 +210,29 @@ TEST(PageBandOnPaper, BandsPastThePaperComeBackInsideItsMargins) {
     EXPECT_EQ(got, c.expected) << c.what << ": " << got.x << "," << got.y << " " << got.width << "x" << got.height;
   }
 }
+
+// The room a band lies in, and a band or control kept within it: a size at most what is left from its place,
+// never turned into the default size; default sizes stay.
+TEST(KeptInRoom, PlacesAndSizesStayWithinTheRoomOfTheirBand) {
+  const struct {
+    const char* what;
+    int type;
+    bool absolute;
+    qint32 bandY;
+    BandPlace band;
+    BandPlace expected;
+  } cases[] = {
+      // A Letter paper with the detail area at 800, 1000, 6900 x 9700.
+      {"a stacked detail band higher than the detail area", BandDetail, false, 200, {0, 200, 8000, 50000}, {0, 200, 7700, 9500}},
+      {"a stacked band of default size", BandDetail, false, 0, {0, 0, -1, -1}, {0, 0, -1, -1}},
+      {"a fixed detail band past the paper's bottom", BandDetail, true, 9000, {100, 9000, 500, 9000}, {100, 9000, 500, 1700}},
+      {"a band below its room", BandDetail, false, 12000, {0, 12000, 100, 300}, {0, 9700, 100, 0}},
+      {"a page header reaching into the detail area", BandPageHeader, false, 800, {800, 800, 6900, 900}, {800, 800, 6900, 200}},
+      {"a page footer past the paper's bottom", BandPageFooter, false, 10700, {800, 10700, 6900, 5000}, {800, 10700, 6900, 1000}},
+  };
+  for (const auto& c : cases) {
+    const BandRoom room = RoomOfBand(c.type, c.absolute, c.bandY, 8500, 11700, 800, 1000, 9700);
+    const BandPlace got = KeptInRoom(c.band, room);
+    EXPECT_EQ(got, c.expected) << c.what << ": " << got.x << "," << got.y << " " << got.width << "x" << got.height;
+  }
+}

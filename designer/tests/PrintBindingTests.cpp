@@ -315,9 +315,9 @@ TEST_F(PrintBinding, HugeStoredGeometryIsHeldToThePage) {
   EXPECT_EQ(report.detailArea, MilRect(100000, 0, 0, 0));
   EXPECT_EQ(layBand(ReadDetail, 1, detail).size(), 1u);
   EXPECT_EQ(detail->rect.y.value(), 0);
-  EXPECT_EQ(detail->rect.h.value(), 100000);
   const Control& c = detail->controls().front();
   EXPECT_EQ(c.rect, MilRect(0, 100000, 100000, 100000));
+  EXPECT_EQ(detail->rect.h, c.rect.bottom()) << "a design without a paper: the band holds its control";
   EXPECT_EQ(c.picture, "@s65535");
   RDREPORTEND();
 }
@@ -353,6 +353,43 @@ TEST_F(PrintBinding, ADesignSavedMidwayDoesNotDisturbALayoutInProgress) {
   int more = 0;
   while (RDREADTOREPORT(report, ReadDetail, 1, detail, counter, name) == 1) ++more;
   EXPECT_EQ(more, 4);
+  RDREPORTEND();
+}
+
+// A band prints as high as its controls reach, whatever height it was given, so that a tall field never
+// prints over the band below it; and a band stored larger than a page holds (by another program, or an
+// older designer) prints within the room it has: a stacked detail band within the detail area, a detail
+// band of fixed position and a page band within the paper.
+TEST_F(PrintBinding, BandsHoldTheirControlsAndStayWithinThePage) {
+  DesignLayout d;
+  d.report.paperWidth = 8500, d.report.paperHeight = 11700;
+  d.report.detailX = 800, d.report.detailY = 1000, d.report.detailWidth = 6900, d.report.detailHeight = 9700;
+  LayoutControlRecord tall = control("TUN:Artist", "@s40");
+  tall.y = 100, tall.height = 2000;
+  DesignBand rows = band(BandDetail, SlotFirstDetail, {{KindField, tall}});
+  rows.band.x = 0, rows.band.y = 0, rows.band.height = 300;
+  DesignBand huge = band(BandDetail, SlotFirstDetail + 1, {});
+  huge.band.x = 0, huge.band.y = 200, huge.band.width = 20000, huge.band.height = 50000;
+  DesignBand fixed = band(BandDetail, SlotFirstDetail + 2, {});
+  fixed.band.absolute = 1, fixed.band.x = 100, fixed.band.y = 9000, fixed.band.height = 9000;
+  LayoutControlRecord title = control("TUN:Title", "@s40");
+  title.y = 100, title.height = 500;
+  DesignBand head = band(BandPageHeader, SlotPageHeader, {{KindField, title}});
+  head.band.y = 300, head.band.height = 200;
+  d.bands = {head, rows, huge, fixed};
+  storeDesign(1, "Songs", 3, "Tall", d);
+  RDREPORTSTART("Songs", "Tall");
+  RDREADTOREPORT(report, ReadSettings, 0, nullptr, counter, name);
+  layBand(ReadPageHeader, 0, header);
+  EXPECT_EQ(header->rect.h.value(), 600) << "the header holds its field";
+  layBand(ReadDetail, 1, detail);
+  EXPECT_EQ(detail->rect.h.value(), 2100) << "300 high, grown to hold its field";
+  Band* second = &report.detail(300);
+  layBand(ReadDetail, 2, second);
+  EXPECT_EQ(second->rect, MilRect(0, 200, 7700, 9500)) << "within the detail area's height and the paper's width";
+  Band* third = &report.detail(300);
+  layBand(ReadDetail, 3, third);
+  EXPECT_EQ(third->rect.y.value() + third->rect.h.value(), 11700 - 1000) << "down to the paper's edge";
   RDREPORTEND();
 }
 
