@@ -512,6 +512,49 @@ TEST_F(Session, OpenDesignStartsAtTheDesignThatIsOpen) {
   EXPECT_EQ(rt::test::pendingModalActions(), 0);
 }
 
+// The keys of the designs list in Open Design, pressed as it shows, with no design open and with one: Down
+// and Up move the highlight by one design, Home and End to the first and last, Enter opens the one highlighted.
+TEST_F(Session, OpenDesignTakesTheListsKeysAsItShows) {
+  for (auto [number, name] : {std::pair{3, "First"}, {5, "Second"}, {6, "Third"}}) {
+    addDesign(number, 1, name);
+    ASSERT_TRUE(WriteDesignRecords(Contents, number, MakeRun(DesignLayout{})));
+  }
+  setSaveOpenDesignDialog(nullptr);
+  rt::test::ScriptedPrompts prompts;
+  ReportDesignerWindow w;
+  w.show();
+  const struct {
+    const char* what;
+    std::vector<int> keys;
+    const char* highlighted;  // after the keys but Enter
+    const char* opened;
+  } cases[] = {
+      {"Down with no design open", {Qt::Key_Down}, "Second", "Second"},
+      {"Down from the design open", {Qt::Key_Down}, "Third", "Third"},
+      {"Up", {Qt::Key_Up}, "Second", "Second"},
+      {"Home, then Down", {Qt::Key_Home, Qt::Key_Down}, "Second", "Second"},
+      {"End", {Qt::Key_End}, "Third", "Third"},
+      {"Home", {Qt::Key_Home}, "First", "First"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string highlighted;
+    rt::test::onNextModal(
+        [&](QDialog* d) {
+          for (int key : c.keys) rt::test::press(d, key);
+          auto* designs = d->findChild<QListWidget*>(QStringLiteral("Designs"));
+          highlighted = designs->currentItem() ? designs->currentItem()->text().toStdString() : std::string();
+          rt::test::press(d, Qt::Key_Return);
+        },
+        QStringLiteral("SaveOpenDesignDialog"));
+    rt::test::trigger(&w, QStringLiteral("DesignerItemOpenLayout"));
+    EXPECT_EQ(highlighted, c.highlighted);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Report Designer (Songs / %1)").arg(QLatin1String(c.opened)));
+  }
+  EXPECT_TRUE(prompts.done());
+  EXPECT_EQ(rt::test::pendingModalActions(), 0);
+}
+
 // Open Design names the design highlighted: a report type without designs names none, and Enter on it
 // says so without a name; back on a type with designs, Enter opens the one named.
 TEST_F(Session, OpenDesignNamesOnlyADesignOfTheTypeChosen) {
