@@ -844,6 +844,42 @@ TEST_F(LayoutPrintTest, ADetailBandAndItsControlsPrintWhereTheDesignerDrawsThem)
   }
 }
 
+// A field made taller than the height its detail band was given prints within the band, as the designer
+// draws it: the band grows to hold it, and the next record starts below it.
+TEST_F(LayoutPrintTest, ATallFieldNeverPrintsOverTheNextRecord) {
+  using namespace bandlay;
+  const qint32 number = rptest::addDesign(1, "Songs", QStringLiteral("Tall"));
+  DesignCanvas canvas;
+  LayoutDesigner d(canvas);
+  d.Init(1, {{1, QStringLiteral("Detail"), {}}, {2, QStringLiteral("Group header"), {}}, {3, QStringLiteral("Group footer"), {}}});
+  d.ShowAllBands();
+  d.band(SlotFirstDetail + 1)->Clear();
+  d.band(SlotFirstDetail + 2)->Clear();
+  LayoutBand& detail = *d.band(SlotFirstDetail);
+  detail.CTRL->HEIGHT = 300;
+  d.Refresh();
+  std::unique_ptr<LayoutControl> tall = d.NewControl(KindBox);
+  canvas.setMouse(detail.CTRL->WINXPOS + 100, detail.CTRL->WINYPOS + 50);
+  LayoutControl* placed = d.PlaceControlAtMouse(SlotFirstDetail, std::move(tall));
+  ASSERT_TRUE(placed);
+  placed->CTRL->WIDTH = 2000, placed->CTRL->HEIGHT = 1000;
+  d.Refresh();
+  EXPECT_GE(detail.CTRL->WINHEIGHT, 1050 - 6) << "drawn holding its field";
+  {
+    tvp::TableUse use{&Contents};
+    ASSERT_TRUE(d.SaveDesign(number));
+  }
+  printDesign(number, QStringLiteral("TUN:Title = 'So What'"));
+  ASSERT_EQ(pages.size(), 1u);
+  std::vector<rt::report::MilRect> boxes;
+  for (const rt::report::Item& item : pages[0].items)
+    if (const auto* b = std::get_if<rt::report::BoxItem>(&item)) boxes.push_back(b->rect);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].h.value(), 1000);
+  EXPECT_GE(boxes[1].y, boxes[0].bottom()) << "the second record below the first one's field";
+  d.DESIGNCHANGED = 0;
+}
+
 // A landscape paper given higher than wide lies turned on the canvas as it prints, its detail area with it
 // when that was laid out for the paper as given: the page is the paper the designer draws, the footer's
 // page number prints where it is drawn, on the page, and the detail rows inside the drawn detail area.
