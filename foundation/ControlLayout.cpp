@@ -158,6 +158,27 @@ std::vector<QRect> targetsOf(const ControlLayout& snapshot, const std::vector<QP
   return target;
 }
 
+// A control standing in one row with buttons kept at the foot of the window or page (a spin and its prompt
+// beside the page's last buttons) stays in that row at its height, rather than scaling down onto them.
+void keepRowsWithTheirButtons(ControlLayout& snapshot) {
+  const auto areaOf = [&](const ControlRecord& r) {
+    return r.holder < 0 ? QRect(QPoint(0, 0), snapshot.reference.size()) : snapshot.controls[size_t(r.holder)].rect;
+  };
+  for (ControlRecord& r : snapshot.controls) {
+    if (r.kind == KindButton) continue;
+    for (const ControlRecord& b : snapshot.controls) {
+      if (b.kind != KindButton || b.holder != r.holder) continue;
+      const QRect area = areaOf(b);
+      const bool atFoot = area.bottom() - b.rect.bottom() < b.rect.top() - area.top();
+      if (atFoot && b.rect.top() <= r.rect.bottom() && r.rect.top() <= b.rect.bottom()) {
+        r.strategy = quint16((r.strategy & 0x00FF) | FromBottom);
+        r.flags |= KeepHeight;
+        break;
+      }
+    }
+  }
+}
+
 class Follower : public QObject {
  public:
   explicit Follower(ControlLayout& snapshot) : snapshot_(snapshot) {}
@@ -231,6 +252,7 @@ void SaveControlLayout(ControlLayout& snapshot, QWidget* window, LayoutMode mode
         if (snapshot.controls[i].control == p) r.holder = int(i);
     r.parentInHolder = parentIn(snapshot, r);
   }
+  if (mode == FormLayout) keepRowsWithTheirButtons(snapshot);
   snapshot.takenHidden = !window->isVisible();
   snapshot.follower = std::make_unique<Follower>(snapshot);
   window->installEventFilter(snapshot.follower.get());
