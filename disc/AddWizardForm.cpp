@@ -66,8 +66,13 @@ bool AddWizardForm::start() {
     StandardWarning(asked_ == rt::RequestChange ? Warning::ChangeNotAllowed : Warning::DeleteNotAllowed);
     return false;
   }
-  // The frame and the Explorer list ask for nothing: the album starts empty, whatever song was last read.
-  if (asked_ == 0) TUN().clear();
+  // The frame and the Explorer list ask for nothing: the album starts empty, whatever song or album was
+  // last read (the Explorer leaves its highlighted album in the buffer, whose artist and CD identity a
+  // disc read into the tracks and the finish would otherwise take).
+  if (asked_ == 0) {
+    TUN().clear();
+    ALB().clear();
+  }
   if (!open()) return false;
   if (copy_) {
     TunavistRecord& tun = TUN();

@@ -131,6 +131,54 @@ void placeText(QLabel* label, const ControlRecord& r, int height) {
   label->setContentsMargins(m);
 }
 
+// Where each control goes, in the window's coordinates. A control held by another (a page's, on its sheet)
+// follows what holds it as a control on the window follows the window: it shows only inside its holder, so
+// the edge a button keeps its distance from is the holder's.
+std::vector<QRect> targetsOf(const ControlLayout& snapshot, const std::vector<QPoint>& shifts, const QSize& now) {
+  const size_t n = snapshot.controls.size();
+  std::vector<QRect> target(n);
+  std::vector<bool> known(n, false);
+  const auto designed = [&](size_t i) { return snapshot.controls[i].rect.translated(shifts[i]); };
+  const std::function<QRect(size_t)> of = [&](size_t i) -> QRect {
+    if (known[i]) return target[i];
+    ControlRecord r = snapshot.controls[i];
+    r.rect = designed(i);
+    if (r.holder < 0) {
+      target[i] = relaidRect(r, snapshot.reference.size(), now);
+    } else {
+      const QRect holderDesigned = designed(size_t(r.holder));
+      const QRect holderNow = of(size_t(r.holder));
+      r.rect.translate(-holderDesigned.topLeft());
+      target[i] = relaidRect(r, holderDesigned.size(), holderNow.size()).translated(holderNow.topLeft());
+    }
+    known[i] = true;
+    return target[i];
+  };
+  for (size_t i = 0; i < n; ++i) of(i);
+  return target;
+}
+
+// A control standing in one row with buttons kept at the foot of the window or page (a spin and its prompt
+// beside the page's last buttons) stays in that row at its height, rather than scaling down onto them.
+void keepRowsWithTheirButtons(ControlLayout& snapshot) {
+  const auto areaOf = [&](const ControlRecord& r) {
+    return r.holder < 0 ? QRect(QPoint(0, 0), snapshot.reference.size()) : snapshot.controls[size_t(r.holder)].rect;
+  };
+  for (ControlRecord& r : snapshot.controls) {
+    if (r.kind == KindButton) continue;
+    for (const ControlRecord& b : snapshot.controls) {
+      if (b.kind != KindButton || b.holder != r.holder) continue;
+      const QRect area = areaOf(b);
+      const bool atFoot = area.bottom() - b.rect.bottom() < b.rect.top() - area.top();
+      if (atFoot && b.rect.top() <= r.rect.bottom() && r.rect.top() <= b.rect.bottom()) {
+        r.strategy = quint16((r.strategy & 0x00FF) | FromBottom);
+        r.flags |= KeepHeight;
+        break;
+      }
+    }
+  }
+}
+
 class Follower : public QObject {
  public:
   explicit Follower(ControlLayout& snapshot) : snapshot_(snapshot) {}
@@ -204,6 +252,7 @@ void SaveControlLayout(ControlLayout& snapshot, QWidget* window, LayoutMode mode
         if (snapshot.controls[i].control == p) r.holder = int(i);
     r.parentInHolder = parentIn(snapshot, r);
   }
+  if (mode == FormLayout) keepRowsWithTheirButtons(snapshot);
   snapshot.takenHidden = !window->isVisible();
   snapshot.follower = std::make_unique<Follower>(snapshot);
   window->installEventFilter(snapshot.follower.get());
@@ -223,11 +272,11 @@ void ResizeControls(ControlLayout& snapshot) {
   };
   std::vector<Move> moves;
   const std::vector<QPoint> shifts = shiftsSinceSnapshot(snapshot);
+  const std::vector<QRect> targets = targetsOf(snapshot, shifts, now.size());
   for (size_t i = 0; i < snapshot.controls.size(); ++i) {
-    ControlRecord r = snapshot.controls[i];
+    const ControlRecord& r = snapshot.controls[i];
     if (!r.control) continue;
-    r.rect.translate(shifts[i]);
-    QRect target = relaidRect(r, snapshot.reference.size(), now.size());
+    QRect target = targets[i];
     if (r.kind == KindText && r.control->property("rtNaturalWidth").toBool())
       target.setWidth(r.control->sizeHint().width());
     if (auto* label = qobject_cast<QLabel*>(r.control.data()); label && label->pixmap().isNull())

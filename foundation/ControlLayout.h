@@ -7,7 +7,9 @@
 // the ratio of the window's new size to the recorded one, and runs by itself on every resize of the window
 // from then on; FreeControlLayout drops the records when the window closes. In ListLayout everything
 // scales; in FormLayout buttons, check boxes and radio buttons keep their size, entries, combo boxes
-// and spin boxes keep their height, and buttons keep their distance from the nearer window edges.
+// and spin boxes keep their height, and buttons keep their distance from the nearer window edges. A control
+// held by another (on a sheet's page) follows its holder so, within the holder's edges: a button at the
+// foot of a page stays at the foot of the page, in sight, however large the window grows.
 #include <QMargins>
 #include <QPointer>
 #include <QRect>

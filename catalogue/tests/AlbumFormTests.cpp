@@ -7,6 +7,9 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QHeaderView>
@@ -734,4 +737,67 @@ TEST_F(AlbumFormTest, TheSongsListHoldsTheRowsItShowsWholeAndFollowsTheWindow) {
     rt::test::click(d, "Cancel");
   });
   rt::Procedures::call("UpdateAlbum");
+}
+
+namespace {
+
+// Every control a user can use on each page of the form's sheet is in sight inside its page and its
+// window at the form's current size, and each button can be reached as a user reaches it (not covered).
+void expectEveryControlInSight(QDialog* d, const std::string& size) {
+  auto* sheet = d->findChild<QTabWidget*>("Sheet");
+  ASSERT_NE(sheet, nullptr);
+  for (int page = 0; page < sheet->count(); ++page) {
+    rt::test::chooseTab(d, sheet->tabText(page));
+    SCOPED_TRACE(size + ", page " + sheet->tabText(page).toStdString());
+    for (QWidget* w : d->findChildren<QWidget*>())
+      if ((qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+           qobject_cast<QComboBox*>(w) || qobject_cast<QTableView*>(w)) &&
+          !w->objectName().isEmpty() && !w->objectName().startsWith("qt_") && w->isVisible() && w->isEnabled()) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        if (qobject_cast<QAbstractButton*>(w)) EXPECT_TRUE(rt::test::reachable(w));
+        const QWidget* area = w->parentWidget();
+        EXPECT_TRUE(area->rect().contains(QRect(w->mapTo(area, QPoint(0, 0)), w->size())))
+            << "inside what shows it, " << area->width() << "x" << area->height();
+        EXPECT_TRUE(d->rect().contains(QRect(w->mapTo(d, QPoint(0, 0)), w->size())));
+      }
+  }
+}
+
+}  // namespace
+
+// The form enlarged (its corner dragged), maximised, restored and at its least size: the buttons of its
+// pages and the OK and Cancel below them stay in sight, and a click on them works.
+TEST_F(AlbumFormTest, EveryControlStaysInSightAndWorksAtEverySizeOfTheWindow) {
+  ALB().clear();
+  ALB().AlbumID = kAlbum;
+  load(ALB(), AlbumRecord::KeyAlbumID);
+  for (const bool maximisedLast : {false, true}) {
+    rt::RequestCode() = rt::RequestChange;
+    rt::test::onNextModal([&](QDialog* d) {
+      const QSize designed = d->size();
+      ASSERT_EQ(d->minimumSize(), designed);
+      d->resize(designed.width() * 2, designed.height() * 2);
+      expectEveryControlInSight(d, "enlarged");
+      d->showMaximized();
+      ASSERT_TRUE(rt::test::waitUntil([&] { return d->isMaximized() && d->size() != designed * 2; }));
+      expectEveryControlInSight(d, "maximised");
+      if (!maximisedLast) {
+        d->showNormal();
+        ASSERT_TRUE(rt::test::waitUntil([&] { return !d->isMaximized(); }));
+        expectEveryControlInSight(d, "restored");
+        d->resize(designed);
+        expectEveryControlInSight(d, "least");
+      }
+      rt::test::chooseTab(d, "Songs");
+      QPointer<QDialog> form = d;
+      rt::test::onNextModal([](QDialog* song) { rt::test::click(song, "Cancel"); });
+      rt::test::click(d, "Insert");
+      ASSERT_TRUE(rt::test::waitUntil([] { return rt::test::pendingModalActions() == 0; }))
+          << "the songs' Add button opens the song form";
+      rt::test::click(d, "Cancel");
+      EXPECT_TRUE(rt::test::waitUntil([&] { return form.isNull() || !form->isVisible(); }));
+    });
+    rt::Procedures::call("UpdateAlbum");
+    EXPECT_EQ(rt::test::pendingModalActions(), 0) << maximisedLast;
+  }
 }

@@ -16,6 +16,8 @@
 
 #include "catalogue/Register.h"
 #include "catalogue/UpdateSong.h"
+#include "catalogue/XploreAlbums.h"
+#include "catalogue/XploreBrowse.h"
 #include "disc/AddWizard.h"
 #include "disc/tests/AddWizardFixture.h"
 #include "runtime/ini/IniFile.h"
@@ -328,6 +330,71 @@ TEST_F(AddWizardWindows, TheDiscIsReadIntoTheTracksAndFinishedWithTheirTimes) {
   ASSERT_TRUE(tvp::Album.get(a, tvp::AlbumRecord::KeyAlbumID));
   EXPECT_FALSE(a.CDIdentifier.isBlank()) << "the disc's identity";
   EXPECT_EQ(tvp::AddWizard.records(), 0);
+}
+
+// The Explorer's album list calls the add wizards on its own thread, with the album the user highlighted in
+// the album buffer. The wizard starts from an empty album all the same, as it does from the frame: the
+// tracks read from the disc get the compilation's artist, not the highlighted album's, and so do the songs.
+// Both ways into the wizard from the Explorer's buttons: a click, and the button's key.
+TEST_F(AddWizardWindows, FromTheExplorerTheDiscsTracksTakeTheWizardsArtistNotTheHighlightedAlbums) {
+  addAlbum(5, "Highlighted Artist", "Their Album", "HIGHLIGHTED");
+  cd.drive().insert(disctest::discOf(2));
+  using Ask = std::function<void(tvp::XploreBrowseWindow*)>;
+  const auto highlighted = [](tvp::XploreBrowseWindow* list) {
+    QTableView* rows = list->table();
+    return rows->visualRect(rows->model()->index(0, 0)).center();
+  };
+  const struct {
+    const char* way;
+    const char* procedure;
+    Ask ask;
+  } cases[] = {
+      {"button", "AddCompilation", [](tvp::XploreBrowseWindow* list) { rt::test::click(list, "CompilationWizard"); }},
+      {"key", "AddSingleArtist", [](tvp::XploreBrowseWindow* list) { rt::test::press(list, Qt::Key_Z, Qt::AltModifier); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.way);
+    const QString album = QStringLiteral("Live ") + c.way;
+    QStringList rowArtists;
+    rt::test::onNextModal([&](QDialog* explorer) {
+      auto* list = static_cast<tvp::XploreBrowseWindow*>(explorer);
+      rt::test::clickOn(list->table()->viewport(), highlighted(list));
+      ASSERT_EQ(tvp::ALB().Artist, "Highlighted Artist") << "the Explorer's album is in the buffer";
+      rt::test::onNextModal([&](QDialog* d) {
+        EXPECT_EQ(d->objectName(), c.procedure);
+        rt::test::type(d, "TUN:Album", album);
+        rt::test::chooseTab(d, "Songs");
+        rt::test::click(d, "ReadCD");
+        EXPECT_TRUE(rt::test::waitUntil([] { return tvp::AddWizard.records() == 2; }));
+        tvp::AddWizardRecord r;
+        rt::Cursor rows(tvp::AddWizard, tvp::AddWizardRecord::KeyInstance);
+        rows.setStart();
+        while (rows.next(r)) rowArtists << r.Artist.text();
+        rt::test::click(d, "OK");
+      });
+      c.ask(list);
+      ASSERT_TRUE(rt::test::waitUntil([] { return rt::test::pendingModalActions() == 0; }));
+      rt::test::click(explorer, "Close");
+    });
+    rt::openWindow<tvp::XploreBrowseWindow>(rt::Invocation::Called, tvp::XploreAlbumsList());
+    EXPECT_EQ(rowArtists, QStringList({"Various", "Various"}));
+
+    tvp::AlbumRecord a;
+    a.Album = album;
+    a.Artist = QString(c.procedure) == "AddCompilation" ? "Various" : "";
+    ASSERT_TRUE(tvp::Album.get(a, tvp::AlbumRecord::KeyAlbum)) << albumTexts().join("; ").toStdString();
+    EXPECT_NE(a.CDIdentifier, "HIGHLIGHTED");
+    EXPECT_FALSE(a.CDIdentifier.isBlank()) << "the disc's identity";
+    if (QString(c.procedure) == "AddCompilation") {
+      tvp::TunavistRecord s;
+      rt::Cursor songs(tvp::Tunavist, tvp::TunavistRecord::KeyID);
+      songs.setStart();
+      while (songs.next(s))
+        if (s.AlbumID == a.AlbumID) EXPECT_EQ(s.Artist.text(), "Various") << s.Title.text().toStdString();
+    }
+    // The next case reads the same disc into another album.
+    tvp::Album.remove(a);
+  }
 }
 
 }  // namespace
