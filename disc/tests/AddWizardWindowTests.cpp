@@ -335,7 +335,7 @@ TEST_F(AddWizardWindows, TheDiscIsReadIntoTheTracksAndFinishedWithTheirTimes) {
 // The Explorer's album list calls the add wizards on its own thread, with the album the user highlighted in
 // the album buffer. The wizard starts from an empty album all the same, as it does from the frame: the
 // tracks read from the disc get the compilation's artist, not the highlighted album's, and so do the songs.
-// Both ways into the wizard from the Explorer's buttons: a click, and the button's key.
+// Every way into the wizard from the Explorer: a button's click, its key, and the list's popup menu.
 TEST_F(AddWizardWindows, FromTheExplorerTheDiscsTracksTakeTheWizardsArtistNotTheHighlightedAlbums) {
   addAlbum(5, "Highlighted Artist", "Their Album", "HIGHLIGHTED");
   cd.drive().insert(disctest::discOf(2));
@@ -351,6 +351,8 @@ TEST_F(AddWizardWindows, FromTheExplorerTheDiscsTracksTakeTheWizardsArtistNotThe
   } cases[] = {
       {"button", "AddCompilation", [](tvp::XploreBrowseWindow* list) { rt::test::click(list, "CompilationWizard"); }},
       {"key", "AddSingleArtist", [](tvp::XploreBrowseWindow* list) { rt::test::press(list, Qt::Key_Z, Qt::AltModifier); }},
+      {"popup", "AddCompilation", [](tvp::XploreBrowseWindow* list) { list->list().choosePopup(6); }},
+      {"popup", "AddSingleArtist", [](tvp::XploreBrowseWindow* list) { list->list().choosePopup(5); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.way);
@@ -385,14 +387,18 @@ TEST_F(AddWizardWindows, FromTheExplorerTheDiscsTracksTakeTheWizardsArtistNotThe
     ASSERT_TRUE(tvp::Album.get(a, tvp::AlbumRecord::KeyAlbum)) << albumTexts().join("; ").toStdString();
     EXPECT_NE(a.CDIdentifier, "HIGHLIGHTED");
     EXPECT_FALSE(a.CDIdentifier.isBlank()) << "the disc's identity";
-    if (QString(c.procedure) == "AddCompilation") {
-      tvp::TunavistRecord s;
-      rt::Cursor songs(tvp::Tunavist, tvp::TunavistRecord::KeyID);
-      songs.setStart();
-      while (songs.next(s))
-        if (s.AlbumID == a.AlbumID) EXPECT_EQ(s.Artist.text(), "Various") << s.Title.text().toStdString();
-    }
-    // The next case reads the same disc into another album.
+    std::vector<tvp::TunavistRecord> made;
+    tvp::TunavistRecord s;
+    rt::Cursor songs(tvp::Tunavist, tvp::TunavistRecord::KeyID);
+    songs.setStart();
+    while (songs.next(s))
+      if (s.AlbumID == a.AlbumID) made.push_back(s);
+    EXPECT_EQ(made.size(), 2u);
+    if (QString(c.procedure) == "AddCompilation")
+      for (const tvp::TunavistRecord& song : made)
+        EXPECT_EQ(song.Artist.text(), "Various") << song.Title.text().toStdString();
+    // The next case reads the same disc into another album, which may take this one's number.
+    for (tvp::TunavistRecord& song : made) ASSERT_TRUE(tvp::Tunavist.remove(song));
     tvp::Album.remove(a);
   }
 }
