@@ -99,15 +99,19 @@ struct Presence {
   int uses = 0;
   pid_t process = 0;
 };
-std::mutex presenceLock;
+// Both live to the process's very end: tables kept in statics made before them close after them at exit.
+std::mutex& presenceLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
 std::map<QByteArray, Presence>& presences() {
-  static std::map<QByteArray, Presence> held;
-  return held;
+  static auto* held = new std::map<QByteArray, Presence>;
+  return *held;
 }
 }  // namespace
 
 StationPresence::StationPresence(const QString& dataFile) : path_(QFile::encodeName(nameFor(dataFile))) {
-  const std::lock_guard<std::mutex> guard(presenceLock);
+  const std::lock_guard<std::mutex> guard(presenceLock());
   Presence& p = presences()[path_];
   if (p.process != ::getpid()) {
     if (p.fd >= 0) ::close(p.fd);
@@ -129,7 +133,7 @@ StationPresence::StationPresence(const QString& dataFile) : path_(QFile::encodeN
 }
 
 StationPresence::~StationPresence() {
-  const std::lock_guard<std::mutex> guard(presenceLock);
+  const std::lock_guard<std::mutex> guard(presenceLock());
   auto it = presences().find(path_);
   if (it == presences().end() || it->second.process != ::getpid() || --it->second.uses > 0) return;
   if (it->second.fd >= 0) ::close(it->second.fd);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -23,6 +24,7 @@
 #include "runtime/store/Upgrade.h"
 #include "runtime/store/WaitNotice.h"
 #include "runtime/store/tests/StoreFixture.h"
+#include "runtime/values/Paths.h"
 #include "runtime/testsupport/HoldingProcess.h"
 #include "runtime/testsupport/OtherAccount.h"
 #include "runtime/testsupport/OtherProgram.h"
@@ -656,6 +658,33 @@ pid_t aStationWithTheSongsOpen() {
     rt::test::WithoutOverride plain;
     return (new rt::Table("Songs", "SNG", "songs", 2, SongRec::layout()))->open();
   });
+}
+
+// The program keeps its tables in statics, made before the first of them is opened; at exit they close after
+// everything made later, the record of which files this process has open among them. That record must still be
+// there: a table closing after it was gone wrote into freed memory, and the program ended on "corrupted double-
+// linked list" after File > Exit. The test runs itself again as a fresh process, whose one table is such a static.
+TEST(StationsAtExit, ATableKeptToTheProgramsEndClosesAfterEverythingElse) {
+  if (const QString dir = qEnvironmentVariable("TVP_TABLE_AT_EXIT"); !dir.isEmpty()) {
+    rt::Paths::setDataDir(dir);
+    static rt::Table songs("Songs", "SNG", "songs", 2, SongRec::layout());
+    if (!songs.open()) std::_Exit(3);
+    std::exit(0);
+  }
+  rt::test::Sandbox box;
+  {
+    rt::Table songs("Songs", "SNG", "songs", 2, SongRec::layout());
+    ASSERT_TRUE(songs.create());
+  }
+  QProcess again;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("TVP_TABLE_AT_EXIT"), box.dataDir());
+  again.setProcessEnvironment(env);
+  again.start(QStringLiteral("/proc/self/exe"),
+              {QStringLiteral("--gtest_filter=StationsAtExit.ATableKeptToTheProgramsEndClosesAfterEverythingElse")});
+  ASSERT_TRUE(again.waitForFinished(60000));
+  EXPECT_EQ(again.exitStatus(), QProcess::NormalExit) << again.readAllStandardError().toStdString();
+  EXPECT_EQ(again.exitCode(), 0) << again.readAllStandardError().toStdString();
 }
 
 // While another station has its files open, a long batch keeps its parts to what its disk writes in about a
