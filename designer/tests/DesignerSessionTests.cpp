@@ -87,6 +87,14 @@ class Session : public ::testing::Test {
       t->close();
   }
   std::vector<LayoutRecord> stored(qint32 design) { return ReadDesignRecords(Contents, design); }
+  // Empty songs designs of these numbers and names, for the real Open Design dialog (the scripted one put away).
+  static void addEmptyDesigns(std::initializer_list<std::pair<int, const char*>> designs) {
+    for (auto [number, name] : designs) {
+      addDesign(number, 1, name);
+      ASSERT_TRUE(WriteDesignRecords(Contents, number, MakeRun(DesignLayout{})));
+    }
+    setSaveOpenDesignDialog(nullptr);
+  }
   // Centre of a band on the canvas.
   QPoint inBand(qint32 slot) { return inBand(session, slot); }
   // The window shown with a new design, and the controls window that starts with it.
@@ -477,11 +485,7 @@ TEST_F(Session, ASecondStartBringsTheRunningDesignerForward) {
 
 // Open Design shows the design that is open, however many the type has, and clicks choose what opens.
 TEST_F(Session, OpenDesignStartsAtTheDesignThatIsOpen) {
-  for (auto [number, name] : {std::pair{3, "TwoLineThou"}, {5, "TwoLineMM"}, {6, "Wide"}}) {
-    addDesign(number, 1, name);
-    ASSERT_TRUE(WriteDesignRecords(Contents, number, MakeRun(DesignLayout{})));
-  }
-  setSaveOpenDesignDialog(nullptr);
+  ASSERT_NO_FATAL_FAILURE(addEmptyDesigns({{3, "TwoLineThou"}, {5, "TwoLineMM"}, {6, "Wide"}}));
   rt::test::ScriptedPrompts prompts;
   ReportDesignerWindow w;
   w.show();
@@ -515,11 +519,7 @@ TEST_F(Session, OpenDesignStartsAtTheDesignThatIsOpen) {
 // The keys of the designs list in Open Design, pressed as it shows, with no design open and with one: Down
 // and Up move the highlight by one design, Home and End to the first and last, Enter opens the one highlighted.
 TEST_F(Session, OpenDesignTakesTheListsKeysAsItShows) {
-  for (auto [number, name] : {std::pair{3, "First"}, {5, "Second"}, {6, "Third"}}) {
-    addDesign(number, 1, name);
-    ASSERT_TRUE(WriteDesignRecords(Contents, number, MakeRun(DesignLayout{})));
-  }
-  setSaveOpenDesignDialog(nullptr);
+  ASSERT_NO_FATAL_FAILURE(addEmptyDesigns({{3, "First"}, {5, "Second"}, {6, "Third"}}));
   rt::test::ScriptedPrompts prompts;
   ReportDesignerWindow w;
   w.show();

@@ -428,6 +428,16 @@ rt::test::PdfPage onPaper(const rt::report::Page& page, const QString& pdf) {
   return read.empty() ? rt::test::PdfPage{} : read[0];
 }
 
+// A new songs design with its detail, group header and group footer bands shown; with `detailAlone` the two
+// group bands are emptied, so that each record prints its detail band alone.
+void startDesign(bandlay::LayoutDesigner& d, bool detailAlone = false) {
+  d.Init(1, {{1, QStringLiteral("Detail"), {}}, {2, QStringLiteral("Group header"), {}}, {3, QStringLiteral("Group footer"), {}}});
+  d.ShowAllBands();
+  if (!detailAlone) return;
+  d.band(bandlay::SlotFirstDetail + 1)->Clear();
+  d.band(bandlay::SlotFirstDetail + 2)->Clear();
+}
+
 // A control of that kind placed in a band where the user clicks, with no font of its own (the design's
 // default font).
 bandlay::LayoutControl* placeControl(bandlay::LayoutDesigner& d, bandlay::DesignCanvas& canvas, int slot, int kind,
@@ -452,8 +462,7 @@ TEST_F(LayoutPrintTest, ADesignPrintsOnItsNewPaperWhereAndAsTheDesignerDrawsIt) 
   const qint32 number = rptest::addDesign(1, "Songs", "Defaults");
   DesignCanvas canvas;
   LayoutDesigner d(canvas);
-  d.Init(1, {{1, QStringLiteral("Detail"), {}}, {2, QStringLiteral("Group header"), {}}, {3, QStringLiteral("Group footer"), {}}});
-  d.ShowAllBands();
+  startDesign(d);
   auto place = [&](int slot, int kind, const QString& picture, const QString& field) {
     return placeControl(d, canvas, slot, kind, picture, field);
   };
@@ -549,8 +558,7 @@ TEST_F(LayoutPrintTest, OnAShortPaperThePageFooterAndTheRecordsNeverShareSpace) 
   const qint32 number = rptest::addDesign(1, "Songs", "Short");
   DesignCanvas canvas;
   LayoutDesigner d(canvas);
-  d.Init(1, {{1, QStringLiteral("Detail"), {}}, {2, QStringLiteral("Group header"), {}}, {3, QStringLiteral("Group footer"), {}}});
-  d.ShowAllBands();
+  startDesign(d);
   ASSERT_TRUE(placeControl(d, canvas, SlotPageFooter, KindString, QStringLiteral("Footline"), {}));
   ASSERT_TRUE(placeControl(d, canvas, SlotFirstDetail + 1, KindField, QStringLiteral("@s20"), QStringLiteral("TUN:TITLE")));
   ASSERT_TRUE(placeControl(d, canvas, SlotFirstDetail, KindField, QStringLiteral("@s20"), QStringLiteral("TUN:ARTIST")));
@@ -763,8 +771,7 @@ TEST_F(LayoutPrintTest, ADetailBandAndItsControlsPrintWhereTheDesignerDrawsThem)
     number = rptest::addDesign(1, "Songs", QString::fromLatin1(c.name));
     DesignCanvas canvas;
     LayoutDesigner d(canvas);
-    d.Init(1, {{1, QStringLiteral("Detail"), {}}, {2, QStringLiteral("Group header"), {}}, {3, QStringLiteral("Group footer"), {}}});
-    d.ShowAllBands();
+    startDesign(d);
     if (c.mm) d.SetScale(QStringLiteral("M"));
     d.FONTCOLOR = c.colour;
     d.band(SlotFirstDetail + 1)->Clear();
@@ -851,10 +858,7 @@ TEST_F(LayoutPrintTest, ATallFieldNeverPrintsOverTheNextRecord) {
   const qint32 number = rptest::addDesign(1, "Songs", QStringLiteral("Tall"));
   DesignCanvas canvas;
   LayoutDesigner d(canvas);
-  d.Init(1, {{1, QStringLiteral("Detail"), {}}, {2, QStringLiteral("Group header"), {}}, {3, QStringLiteral("Group footer"), {}}});
-  d.ShowAllBands();
-  d.band(SlotFirstDetail + 1)->Clear();
-  d.band(SlotFirstDetail + 2)->Clear();
+  startDesign(d, true);
   LayoutBand& detail = *d.band(SlotFirstDetail);
   detail.CTRL->HEIGHT = 300;
   d.Refresh();
@@ -902,10 +906,7 @@ TEST_F(LayoutPrintTest, ALandscapePaperLiesOnTheCanvasAsItPrints) {
     const qint32 number = rptest::addDesign(1, "Songs", QString::fromLatin1(c.name));
     DesignCanvas canvas;
     LayoutDesigner d(canvas);
-    d.Init(1, {{1, QStringLiteral("Detail"), {}}, {2, QStringLiteral("Group header"), {}}, {3, QStringLiteral("Group footer"), {}}});
-    d.ShowAllBands();
-    d.band(SlotFirstDetail + 1)->Clear();
-    d.band(SlotFirstDetail + 2)->Clear();
+    startDesign(d, true);
     auto place = [&](int slot, const QString& picture, const QString& field) {
       std::unique_ptr<LayoutControl> control = d.NewControl(KindField);
       control->PICTURE = picture, control->FIELDNAME = control->USERFIELDNAME = field;
