@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -289,6 +290,9 @@ ControlsAndFieldsWindow::ControlsAndFieldsWindow(QWidget* designerWindow)
   remembered_ = pos();
   // The designer grows and moves with its paper: the window keeps off its menus wherever it goes.
   if (designer_) designer_->installEventFilter(this);
+  // A list closed without a choice (Escape, a click elsewhere) leaves the keys in it, where the next arrow
+  // key would change the selected control's face or size.
+  for (QComboBox* list : {fonts_, sizes_}) list->view()->window()->installEventFilter(this);
   display(nullptr);
 }
 
@@ -304,6 +308,14 @@ QPoint ControlsAndFieldsWindow::clearOfMenus(QPoint wanted) const {
 }
 
 bool ControlsAndFieldsWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::Hide)
+    for (QComboBox* list : {fonts_, sizes_})
+      if (watched == list->view()->window())
+        // Once the toolkit has handed the keys back from the closed list; a click that closed it on
+        // another control of this window leaves them there.
+        QTimer::singleShot(0, this, [this, list = QPointer<QComboBox>(list)] {
+          if (list && list->hasFocus()) giveKeysBack();
+        });
   if (watched == designer_ && (e->type() == QEvent::Move || e->type() == QEvent::Resize) && isVisible() && !moving_) {
     const QPoint clear = clearOfMenus(pos());
     if (clear != pos()) move(clear);
@@ -364,7 +376,7 @@ void ControlsAndFieldsWindow::controlSelected(LayoutDesigner& d) {
   d.SELECTEDCTRL = SelectControl;
   d.ShowSelection();
   showSelection(&d);
-  if (designer_) designer_->activateWindow();
+  giveKeysBack();
 }
 
 // The control selected in the designer, if any.
@@ -438,7 +450,7 @@ void ControlsAndFieldsWindow::apply() {
   }
   format_.text = text_->text();
   emit applyFormat(format_);
-  if (designer_) designer_->activateWindow();
+  giveKeysBack();
 }
 
 void ControlsAndFieldsWindow::editText() {
@@ -471,6 +483,14 @@ void ControlsAndFieldsWindow::setTool(int tool) {
   tools_[tool_]->setChecked(true);
   if (designer_) designer_->setCursor(tool_ ? Qt::CrossCursor : Qt::ArrowCursor);
   emit toolChosen(tool_);
+  giveKeysBack();
+}
+
+void ControlsAndFieldsWindow::giveKeysBack() {
+  if (!designer_) return;
+  designer_->activateWindow();
+  if (auto* canvas = designer_->findChild<DesignCanvasView*>(); canvas && canvas->isVisible())
+    canvas->setFocus(Qt::OtherFocusReason);
 }
 
 void ControlsAndFieldsWindow::placementDone() {
@@ -483,7 +503,7 @@ void ControlsAndFieldsWindow::bringForward() {
   move(clearOfMenus(remembered_));
   show();
   raise();
-  if (designer_) designer_->activateWindow();
+  giveKeysBack();
 }
 
 void ControlsAndFieldsWindow::roll() {
@@ -537,7 +557,7 @@ void ControlsAndFieldsWindow::mouseMoveEvent(QMouseEvent* e) {
 
 void ControlsAndFieldsWindow::mouseReleaseEvent(QMouseEvent*) {
   moving_ = false;
-  if (designer_) designer_->activateWindow();
+  giveKeysBack();
 }
 
 }  // namespace bandlay

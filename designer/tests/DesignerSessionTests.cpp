@@ -998,6 +998,94 @@ TEST_F(Session, TheControlsWindowFollowsThePropertiesHoweverTheyWereOpened) {
   EXPECT_TRUE(prompts.done());
 }
 
+// The controls window gives the keys back to the canvas once a face or size list closes, with a choice or
+// without one (Escape, or a click on the canvas while it is open), and once a tool is chosen, by a click or by
+// its key: the arrow keys then move the selected control and leave its font alone, and Escape ends the placing
+// of the tool chosen, so that the next click places nothing.
+TEST_F(Session, TheControlsWindowGivesTheKeysBackToTheCanvas) {
+  rt::test::ScriptedPrompts prompts;
+  ReportDesignerWindow w;
+  w.resize(1000, 700);
+  ControlsAndFieldsWindow* controls = newDesign(w);
+  ASSERT_TRUE(controls);
+  DesignCanvasView* view = w.canvasView();
+  LayoutDesigner& d = *w.session().designer();
+  const QPoint band = inBand(w.session(), SlotFirstDetail);
+  rt::test::click(controls, QStringLiteral("Tool4"));
+  rt::test::clickOn(view, view->toWidget(band.x(), band.y()).toPoint());
+  ASSERT_TRUE(d.IsControlSelected());
+  LayoutControl& text = *d.selectedControl();
+  const QString face = text.FONTNAME;
+  const qint16 size = text.FONTSIZE;
+  const int step = d.GetStep();
+  auto textAt = [&] { return view->toWidget(text.CTRL->WINXPOS + 100, text.CTRL->WINYPOS + text.CTRL->WINHEIGHT / 2).toPoint(); };
+  // A key as the user types it: to the window that is active, on whatever control has its keys.
+  auto typed = [](int key) { rt::test::press(QApplication::activeWindow(), key); };
+  auto canvasHasTheKeys = [view] { return rt::test::waitUntil([view] { return QApplication::focusWidget() == view; }, 1000); };
+  // The arrow keys move the text and nothing else of it; Escape with nothing to end leaves it so.
+  auto arrowsMoveTheText = [&] {
+    const int x = text.CTRL->XPOS, y = text.CTRL->YPOS;
+    for (int key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Escape}) typed(key);
+    EXPECT_EQ(text.CTRL->XPOS, x + step);
+    EXPECT_EQ(text.CTRL->YPOS, y);
+    EXPECT_EQ(text.FONTNAME, face);
+    EXPECT_EQ(text.FONTSIZE, size);
+    EXPECT_TRUE(d.IsControlSelected());
+  };
+
+  for (const char* name : {"Fonts", "Sizes"})
+    for (const bool escape : {true, false}) {
+      SCOPED_TRACE(std::string(name) + (escape ? " closed by Escape" : " closed by a click on the canvas"));
+      auto* list = controls->findChild<QComboBox*>(QString::fromLatin1(name));
+      rt::test::clickOn(list);
+      QWidget* open = list->view()->window();
+      ASSERT_TRUE(rt::test::waitUntil([open] { return QApplication::activePopupWidget() == open; }));
+      if (escape) {
+        rt::test::press(open, Qt::Key_Escape);
+      } else {
+        // The open list holds the pointer: the window system gives it the click on the canvas beside it.
+        const QWidget* shown = view->parentWidget();
+        const QPoint global = shown->mapToGlobal(shown->rect().bottomRight() - QPoint(20, 20));
+        ASSERT_FALSE(open->geometry().contains(global));
+        QTest::mouseClick(open->windowHandle(), Qt::LeftButton, {}, open->mapFromGlobal(global));
+      }
+      ASSERT_TRUE(rt::test::waitUntil([open] { return !open->isVisible(); }));
+      EXPECT_TRUE(canvasHasTheKeys());
+      arrowsMoveTheText();
+    }
+
+  for (const int tool : {1, 2})
+    for (const bool byKey : {false, true}) {
+      SCOPED_TRACE(std::string(tool == 1 ? "Box" : "Line") + (byKey ? " chosen by its key" : " chosen by a click"));
+      rt::test::clickOn(view, textAt());
+      ASSERT_EQ(d.selectedControl(), &text);
+      const QString button = QStringLiteral("Tool%1").arg(tool);
+      if (byKey) {
+        rt::test::activate(controls);
+        controls->findChild<QToolButton*>(button)->setFocus(Qt::TabFocusReason);  // where Tab brings the keys
+        rt::test::press(controls, Qt::Key_Space);
+      } else {
+        rt::test::click(controls, button);
+      }
+      ASSERT_EQ(controls->tool(), tool);
+      EXPECT_TRUE(canvasHasTheKeys());
+      typed(Qt::Key_Escape);
+      EXPECT_EQ(controls->tool(), 0) << "Escape ended the placing";
+      arrowsMoveTheText();
+      const size_t placed = d.band(SlotFirstDetail)->BANDCONTROLS.size();
+      rt::test::clickOn(view, view->toWidget(band.x() + 3000, band.y()).toPoint());
+      EXPECT_EQ(d.band(SlotFirstDetail)->BANDCONTROLS.size(), placed) << "the click placed nothing";
+      EXPECT_TRUE(d.IsBandSelected());
+    }
+
+  rt::test::trigger(&w, QStringLiteral("DesignerItemSaveLayoutAs"));
+  const std::vector<LayoutControlRecord> saved = storedControls(w.session().design().design);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].fontName, face);
+  EXPECT_EQ(saved[0].fontSize, size);
+  EXPECT_TRUE(prompts.done());
+}
+
 // Escape on the canvas ends placing a control or a drag, and in the designer nothing else: with a control
 // selected, after a change, in the step field or with no design open, the designer stays open and asks
 // nothing.
