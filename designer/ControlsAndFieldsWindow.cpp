@@ -1,6 +1,7 @@
 #include "designer/ControlsAndFieldsWindow.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
 #include <QDrag>
@@ -214,13 +215,15 @@ ControlsAndFieldsWindow::ControlsAndFieldsWindow(QWidget* designerWindow)
   const char* toolTips[5][2] = {{"TipButtonCancel", "Cancel"}, {"ControlTypeBox", "Box"}, {"ControlTypeLine", "Line"},
                                 {"ControlTypeImage", "Image"}, {"ControlTypeString", "String"}};
   const char* toolText[5] = {"↖", "▭", "╱", "▣", "Ab"};
+  // The tools are one choice of their own: the alignment buttons beside them are another.
+  auto* toolChoice = new QButtonGroup(this);
   for (int i = 0; i < 5; ++i) {
     tools_[i] = tool(QStringLiteral("Tool%1").arg(i), T(toolTips[i][0], toolTips[i][1]), QStyle::SP_FileIcon,
                      2 + i * 15, 37, 14, 12);
     tools_[i]->setIcon(QIcon());
     tools_[i]->setText(QString::fromUtf8(toolText[i]));
     tools_[i]->setCheckable(true);
-    tools_[i]->setAutoExclusive(true);
+    toolChoice->addButton(tools_[i]);
     connect(tools_[i], &QToolButton::clicked, this, [this, i] { setTool(i); });
   }
   tools_[0]->setChecked(true);

@@ -1071,6 +1071,9 @@ TEST_F(Session, TheControlsWindowGivesTheKeysBackToTheCanvas) {
       EXPECT_TRUE(canvasHasTheKeys());
       typed(Qt::Key_Escape);
       EXPECT_EQ(controls->tool(), 0) << "Escape ended the placing";
+      auto shown = [controls](const QString& name) { return controls->findChild<QToolButton*>(name)->isChecked(); };
+      EXPECT_TRUE(shown(QStringLiteral("Tool0")) && !shown(button)) << "the window shows the arrow again";
+      EXPECT_TRUE(shown(QStringLiteral("Align1"))) << "and the text's alignment still";
       arrowsMoveTheText();
       const size_t placed = d.band(SlotFirstDetail)->BANDCONTROLS.size();
       rt::test::clickOn(view, view->toWidget(band.x() + 3000, band.y()).toPoint());
