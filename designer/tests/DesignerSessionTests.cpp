@@ -1172,6 +1172,8 @@ QPoint handle(const LayoutDesigner& d, SizingHandles::Region r) {
   return {g.WINXPOS + g.WINWIDTH / 2, g.WINYPOS + g.WINHEIGHT / 2};
 }
 QPoint middleOf(const ControlGeometry& g) { return {g.WINXPOS + g.WINWIDTH / 2, g.WINYPOS + g.WINHEIGHT / 2}; }
+// A point inside an item clear of its handles, where a click selects it.
+QPoint insideOf(const ControlGeometry& g) { return {g.WINXPOS + g.WINWIDTH / 3, g.WINYPOS + g.WINHEIGHT / 2}; }
 int bottomOf(const ControlGeometry& g) { return g.WINYPOS + g.WINHEIGHT; }
 }  // namespace
 
@@ -1235,8 +1237,7 @@ TEST_F(Session, BandsAreDraggedNoLargerThanThePage) {
   DesignCanvasView* view = w.canvasView();
   LayoutDesigner& d = *w.session().designer();
   auto selectBand = [&](qint32 slot) {  // a click on the band, where the window would be scrolled to it
-    const ControlGeometry& g = *d.band(slot)->CTRL;
-    const QPoint at(g.WINXPOS + g.WINWIDTH / 3, g.WINYPOS + g.WINHEIGHT / 2);
+    const QPoint at = insideOf(*d.band(slot)->CTRL);
     dragOnCanvas(view, at, at);
     ASSERT_TRUE(d.IsBandSelected());
     ASSERT_EQ(d.CURRENTBAND, slot);
@@ -1340,7 +1341,7 @@ TEST_F(Session, ADraggedHandleMovesItsOwnEdgesAndStopsAtTheRoom) {
         ControlGeometry& g = item.geometry();
         g.XPOS = item.at.x, g.YPOS = item.at.y, g.WIDTH = item.at.width, g.HEIGHT = item.at.height;
         d.Refresh();
-        const QPoint inside(g.WINXPOS + g.WINWIDTH / 3, g.WINYPOS + g.WINHEIGHT / 2);
+        const QPoint inside = insideOf(g);
         dragOnCanvas(view, inside, inside);  // a click selects it
         const LayoutBand* band = d.IsBandSelected() ? d.band(d.CURRENTBAND) : nullptr;
         ASSERT_EQ(d.IsControlSelected() ? d.selectedControl()->CTRL.get() : band ? band->CTRL.get() : nullptr, &g);
