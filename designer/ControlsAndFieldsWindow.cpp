@@ -15,7 +15,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -31,6 +30,7 @@
 #include "runtime/store/Cursor.h"
 #include "runtime/ui/DialogUnits.h"
 #include "runtime/ui/Prompts.h"
+#include "runtime/ui/TypeAhead.h"
 #include "runtime/ui/Window.h"
 #include "runtime/ui/WindowPosition.h"
 #include "runtime/values/Picture.h"
@@ -313,12 +313,7 @@ QPoint ControlsAndFieldsWindow::clearOfMenus(QPoint wanted) const {
 bool ControlsAndFieldsWindow::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::Hide)
     for (QComboBox* list : {fonts_, sizes_})
-      if (watched == list->view()->window())
-        // Once the toolkit has handed the keys back from the closed list; a click that closed it on
-        // another control of this window leaves them there.
-        QTimer::singleShot(0, this, [this, list = QPointer<QComboBox>(list)] {
-          if (list && list->hasFocus()) giveKeysBack();
-        });
+      if (watched == list->view()->window() && focusWidget() == list) giveKeysBack();
   if (watched == designer_ && (e->type() == QEvent::Move || e->type() == QEvent::Resize) && isVisible() && !moving_) {
     const QPoint clear = clearOfMenus(pos());
     if (clear != pos()) move(clear);
@@ -490,8 +485,12 @@ void ControlsAndFieldsWindow::setTool(int tool) {
 }
 
 void ControlsAndFieldsWindow::giveKeysBack() {
-  if (!designer_) return;
+  if (!designer_ || !designer_->isVisible()) return;
+  // At once, not once the window manager has activated the designer: keys typed meanwhile (the window system
+  // still gave those typed on after Escape to the closing list) would change the selected control's font.
+  rt::keysNowGoTo(designer_);
   designer_->activateWindow();
+  QApplication::setActiveWindow(designer_->window());
   if (auto* canvas = designer_->findChild<DesignCanvasView*>(); canvas && canvas->isVisible())
     canvas->setFocus(Qt::OtherFocusReason);
 }
