@@ -1,6 +1,7 @@
 #include "designer/ControlsAndFieldsWindow.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
 #include <QDrag>
@@ -29,6 +30,7 @@
 #include "runtime/store/Cursor.h"
 #include "runtime/ui/DialogUnits.h"
 #include "runtime/ui/Prompts.h"
+#include "runtime/ui/TypeAhead.h"
 #include "runtime/ui/Window.h"
 #include "runtime/ui/WindowPosition.h"
 #include "runtime/values/Picture.h"
@@ -213,13 +215,15 @@ ControlsAndFieldsWindow::ControlsAndFieldsWindow(QWidget* designerWindow)
   const char* toolTips[5][2] = {{"TipButtonCancel", "Cancel"}, {"ControlTypeBox", "Box"}, {"ControlTypeLine", "Line"},
                                 {"ControlTypeImage", "Image"}, {"ControlTypeString", "String"}};
   const char* toolText[5] = {"↖", "▭", "╱", "▣", "Ab"};
+  // The tools are one choice of their own: the alignment buttons beside them are another.
+  auto* toolChoice = new QButtonGroup(this);
   for (int i = 0; i < 5; ++i) {
     tools_[i] = tool(QStringLiteral("Tool%1").arg(i), T(toolTips[i][0], toolTips[i][1]), QStyle::SP_FileIcon,
                      2 + i * 15, 37, 14, 12);
     tools_[i]->setIcon(QIcon());
     tools_[i]->setText(QString::fromUtf8(toolText[i]));
     tools_[i]->setCheckable(true);
-    tools_[i]->setAutoExclusive(true);
+    toolChoice->addButton(tools_[i]);
     connect(tools_[i], &QToolButton::clicked, this, [this, i] { setTool(i); });
   }
   tools_[0]->setChecked(true);
@@ -289,6 +293,9 @@ ControlsAndFieldsWindow::ControlsAndFieldsWindow(QWidget* designerWindow)
   remembered_ = pos();
   // The designer grows and moves with its paper: the window keeps off its menus wherever it goes.
   if (designer_) designer_->installEventFilter(this);
+  // A list closed without a choice (Escape, a click elsewhere) leaves the keys in it, where the next arrow
+  // key would change the selected control's face or size.
+  for (QComboBox* list : {fonts_, sizes_}) list->view()->window()->installEventFilter(this);
   display(nullptr);
 }
 
@@ -304,6 +311,9 @@ QPoint ControlsAndFieldsWindow::clearOfMenus(QPoint wanted) const {
 }
 
 bool ControlsAndFieldsWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::Hide)
+    for (QComboBox* list : {fonts_, sizes_})
+      if (watched == list->view()->window() && focusWidget() == list) giveKeysBack();
   if (watched == designer_ && (e->type() == QEvent::Move || e->type() == QEvent::Resize) && isVisible() && !moving_) {
     const QPoint clear = clearOfMenus(pos());
     if (clear != pos()) move(clear);
@@ -364,7 +374,7 @@ void ControlsAndFieldsWindow::controlSelected(LayoutDesigner& d) {
   d.SELECTEDCTRL = SelectControl;
   d.ShowSelection();
   showSelection(&d);
-  if (designer_) designer_->activateWindow();
+  giveKeysBack();
 }
 
 // The control selected in the designer, if any.
@@ -438,7 +448,7 @@ void ControlsAndFieldsWindow::apply() {
   }
   format_.text = text_->text();
   emit applyFormat(format_);
-  if (designer_) designer_->activateWindow();
+  giveKeysBack();
 }
 
 void ControlsAndFieldsWindow::editText() {
@@ -471,6 +481,18 @@ void ControlsAndFieldsWindow::setTool(int tool) {
   tools_[tool_]->setChecked(true);
   if (designer_) designer_->setCursor(tool_ ? Qt::CrossCursor : Qt::ArrowCursor);
   emit toolChosen(tool_);
+  giveKeysBack();
+}
+
+void ControlsAndFieldsWindow::giveKeysBack() {
+  if (!designer_ || !designer_->isVisible()) return;
+  // At once, not once the window manager has activated the designer: keys typed meanwhile (the window system
+  // still gave those typed on after Escape to the closing list) would change the selected control's font.
+  rt::keysNowGoTo(designer_);
+  designer_->activateWindow();
+  QApplication::setActiveWindow(designer_->window());
+  if (auto* canvas = designer_->findChild<DesignCanvasView*>(); canvas && canvas->isVisible())
+    canvas->setFocus(Qt::OtherFocusReason);
 }
 
 void ControlsAndFieldsWindow::placementDone() {
@@ -483,7 +505,7 @@ void ControlsAndFieldsWindow::bringForward() {
   move(clearOfMenus(remembered_));
   show();
   raise();
-  if (designer_) designer_->activateWindow();
+  giveKeysBack();
 }
 
 void ControlsAndFieldsWindow::roll() {
@@ -537,7 +559,7 @@ void ControlsAndFieldsWindow::mouseMoveEvent(QMouseEvent* e) {
 
 void ControlsAndFieldsWindow::mouseReleaseEvent(QMouseEvent*) {
   moving_ = false;
-  if (designer_) designer_->activateWindow();
+  giveKeysBack();
 }
 
 }  // namespace bandlay

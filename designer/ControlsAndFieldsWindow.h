@@ -86,6 +86,9 @@ class ControlsAndFieldsWindow : public QWidget {
   void redisplay();
   void apply();
   void editText();
+  // The designer window has the keys again, on its canvas: after a format is applied, a tool chosen, a
+  // list closed or the window moved.
+  void giveKeysBack();
   int unitsToPixels(int dialogUnits) const;
   // Where the window stands when asked to stand at `wanted`: wholly on the screen, and below the designer
   // window's menu bar and tool bar where it would cover them.

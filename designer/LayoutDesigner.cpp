@@ -153,26 +153,40 @@ void LayoutDesigner::setRoom(SizingHandles& handles, int kind, qint32 slot) cons
   }
 }
 
+namespace {
+// An item's place and size kept within the room from its origin: moved back into it first when `moving`,
+// then made smaller where it is larger than the room. An item of default size is as large as the canvas
+// draws it; where that does not fit, it gets the size that does.
+void KeepWithin(ControlGeometry& g, BandRoom room, bool moving) {
+  const CanvasItem* it = g.item();
+  const BandPlace was{g.XPOS, g.YPOS, g.WIDTH >= 0 || !it ? g.WIDTH : it->width,
+                      g.HEIGHT >= 0 || !it ? g.HEIGHT : it->height};
+  BandPlace kept = was;
+  if (moving) {
+    if (kept.width >= 0 && clampedSum(kept.x, kept.width) > room.width) kept.x = std::max(0, room.width - kept.width);
+    if (kept.height >= 0 && clampedSum(kept.y, kept.height) > room.height) kept.y = std::max(0, room.height - kept.height);
+  }
+  kept = KeptInRoom(kept, room);
+  g.XPOS = kept.x, g.YPOS = kept.y;
+  if (kept.width != was.width) g.WIDTH = kept.width;
+  if (kept.height != was.height) g.HEIGHT = kept.height;
+}
+}  // namespace
+
 void LayoutDesigner::keepInRoom(qint32 slot, LayoutControl& c, bool moving) const {
   const LayoutBand* b = band(slot);
   if (!b) return;
   const BandRoom room = roomOf(*b);
-  ControlGeometry& g = *c.CTRL;
-  // A control of default size is as large as the canvas draws it; where that does not fit, it gets the size
-  // that does.
-  const CanvasItem* it = g.item();
-  const BandPlace was{g.XPOS, g.YPOS, g.WIDTH >= 0 || !it ? g.WIDTH : it->width,
-                      g.HEIGHT >= 0 || !it ? g.HEIGHT : it->height};
-  const BandRoom left{room.width - b->CTRL->XPOS, room.height - b->CTRL->YPOS};
-  BandPlace kept = was;
-  if (moving) {
-    if (kept.width >= 0 && clampedSum(kept.x, kept.width) > left.width) kept.x = std::max(0, left.width - kept.width);
-    if (kept.height >= 0 && clampedSum(kept.y, kept.height) > left.height) kept.y = std::max(0, left.height - kept.height);
-  }
-  kept = KeptInRoom(kept, left);
-  g.XPOS = kept.x, g.YPOS = kept.y;
-  if (kept.width != was.width) g.WIDTH = kept.width;
-  if (kept.height != was.height) g.HEIGHT = kept.height;
+  KeepWithin(*c.CTRL, {room.width - b->CTRL->XPOS, room.height - b->CTRL->YPOS}, moving);
+}
+
+void LayoutDesigner::keepMovedInRoom(bool moving) {
+  // The window's grid can leave a dragged edge a few units past the room. It is cut back to the edge here,
+  // before a band past its paper is taken for a misplaced one and brought back within the margins.
+  if (LayoutBand* b = SELECTEDCTRL == SelectBand ? band(CURRENTBAND) : nullptr) KeepWithin(*b->CTRL, roomOf(*b), moving);
+  for (const Tag& t : TAGGEDCTRLS)
+    if (LayoutControl* c = control(t.band, t.control)) keepInRoom(t.band, *c, moving);
+  if (LayoutControl* c = selectedControl()) keepInRoom(CURRENTBAND, *c, moving);
 }
 
 void LayoutDesigner::ShowAllBands() {
@@ -410,6 +424,7 @@ int LayoutDesigner::HandleEvent(const CanvasEvent& e) {
         for (Tag& t : TAGGEDCTRLS) t.handles->Drag(DRAGSTARTX, DRAGSTARTY, flags);
         ISDRAGGING = 0;
         canvas_->setCursor(CanvasCursor::Normal);
+        keepMovedInRoom(flags & DragMove);
         BringBandsOntoPaper();
         DESIGNCHANGED = 1;
         Refresh();
@@ -463,9 +478,7 @@ int LayoutDesigner::HandleEvent(const CanvasEvent& e) {
           if (key == Qt::Key_Down) g.HEIGHT = h + step;
         }
       });
-      for (const Tag& t : TAGGEDCTRLS)
-        if (LayoutControl* c = control(t.band, t.control)) keepInRoom(t.band, *c, !resize);
-      if (LayoutControl* c = selectedControl()) keepInRoom(CURRENTBAND, *c, !resize);
+      keepMovedInRoom(!resize);
       DESIGNCHANGED = 1;
       Refresh();
       return 1;

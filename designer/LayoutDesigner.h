@@ -169,6 +169,9 @@ class LayoutDesigner {
   // A control's place and size kept within its band's room, as a drag keeps them: moved back into it
   // first when `moving` (placed, or moved by keys), and made smaller where it is larger than the room.
   void keepInRoom(qint32 slot, LayoutControl& c, bool moving) const;
+  // What a drag or the arrow keys moved or sized (the selected band or control and the tagged controls)
+  // kept so within its room: the edges the user moved stop at the room's edge, the others stay.
+  void keepMovedInRoom(bool moving);
   QString positionText(const ControlGeometry& g) const;
 
   DesignCanvas* canvas_;

@@ -341,9 +341,10 @@ int ReportDesignerWindow::canvasEvent(const CanvasEvent& e) {
   int taken = 0;
   ControlsAndFieldsWindow* controls = ControlsAndFieldsWindow::running();
   const int tool = controls ? controls->tool() : tool_;
-  if (e.type == CanvasEvent::LeftPress && tool) {
+  if (tool && (e.type == CanvasEvent::LeftPress || (e.type == CanvasEvent::Key && e.key == Qt::Key_Escape))) {
+    // The click places a control of the chosen kind; Escape ends the placing with none placed.
     tool_ = 0;
-    if (session_.PlaceTool(tool, e.x, e.y)) tellSelection(true);
+    if (e.type == CanvasEvent::LeftPress && session_.PlaceTool(tool, e.x, e.y)) tellSelection(true);
     if (controls) controls->placementDone();
     taken = 1;
   } else {

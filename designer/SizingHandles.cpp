@@ -117,17 +117,18 @@ void SizingHandles::Drag(int startX, int startY, int flags) {
   const int X = it->x, Y = it->y, W = it->width, H = it->height;
   const int mx = canvas_->mouseX(), my = canvas_->mouseY();
   int x = X, y = Y, w = W, h = H;
+  // A top or left edge stops at its owner's, and the opposite edge stays where it is.
   if (flags & DragTop) {
     h = std::max(H + (startY - my), 0);
     y = Y + H - h;
-    if (CTRL->YPOS + (y - Y) < 0) y = Y - CTRL->YPOS;
+    if (CTRL->YPOS + (y - Y) < 0) y = Y - CTRL->YPOS, h = Y + H - y;
   }
   if (flags & DragBottom) h = std::max(H + (my - startY), 0);
   if (flags & DragRight) w = std::max(W + (mx - startX), 0);
   if (flags & DragLeft) {
     w = std::max(W + (startX - mx), 0);
     x = X + W - w;
-    if (CTRL->XPOS + (x - X) < 0) x = X - CTRL->XPOS;
+    if (CTRL->XPOS + (x - X) < 0) x = X - CTRL->XPOS, w = X + W - x;
   }
   if (flags & DragMove) {
     y = std::min(Y + (my - startY), roomBottom - h);

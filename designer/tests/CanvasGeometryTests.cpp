@@ -142,10 +142,11 @@ TEST(SizingHandles, DragMovesTheOutlineAndCommitAppliesIt) {
     int xpos, ypos;          // report position after the commit
   } cases[] = {
       {false, DragTop, 2000, 1300, 1000, 800, 2000, 1200, 500, 300},
-      {false, DragTop, 2000, 0, 1000, 500, 2000, 2500, 500, 0},   // stops at the band's top; height follows
+      {false, DragTop, 2000, 0, 1000, 500, 2000, 1500, 500, 0},   // stops at the band's top; the bottom stays
       {false, DragBottom, 2000, 1400, 1000, 1000, 2000, 900, 500, 500},
       {false, DragRight, 2500, 1500, 1000, 1000, 2500, 1000, 500, 500},
       {false, DragLeft, 4500, 1500, 3000, 1000, 0, 1000, 2500, 500},  // past the right edge: width 0 there
+      {false, DragLeft, 0, 1500, 500, 1000, 2500, 1000, 0, 500},      // stops at the band's left; the right stays
       {false, DragMove, 1000, 1000, 500, 500, 2000, 1000, 0, 0},      // clamped at the band's corner
       {true, DragRight, 55, 40, 25, 25, 55, 25, 12, 12},
       {true, DragMove, 40, 30, 15, 15, 50, 25, 2, 2},

@@ -998,6 +998,97 @@ TEST_F(Session, TheControlsWindowFollowsThePropertiesHoweverTheyWereOpened) {
   EXPECT_TRUE(prompts.done());
 }
 
+// The controls window gives the keys back to the canvas once a face or size list closes, with a choice or
+// without one (Escape, or a click on the canvas while it is open), and once a tool is chosen, by a click or by
+// its key: the arrow keys then move the selected control and leave its font alone, and Escape ends the placing
+// of the tool chosen, so that the next click places nothing.
+TEST_F(Session, TheControlsWindowGivesTheKeysBackToTheCanvas) {
+  rt::test::ScriptedPrompts prompts;
+  ReportDesignerWindow w;
+  w.resize(1000, 700);
+  ControlsAndFieldsWindow* controls = newDesign(w);
+  ASSERT_TRUE(controls);
+  DesignCanvasView* view = w.canvasView();
+  LayoutDesigner& d = *w.session().designer();
+  const QPoint band = inBand(w.session(), SlotFirstDetail);
+  rt::test::click(controls, QStringLiteral("Tool4"));
+  rt::test::clickOn(view, view->toWidget(band.x(), band.y()).toPoint());
+  ASSERT_TRUE(d.IsControlSelected());
+  LayoutControl& text = *d.selectedControl();
+  const QString face = text.FONTNAME;
+  const qint16 size = text.FONTSIZE;
+  const int step = d.GetStep();
+  auto textAt = [&] { return view->toWidget(text.CTRL->WINXPOS + 100, text.CTRL->WINYPOS + text.CTRL->WINHEIGHT / 2).toPoint(); };
+  // A key as the user types it: to the window that is active, on whatever control has its keys.
+  auto typed = [](int key) { rt::test::press(QApplication::activeWindow(), key); };
+  auto canvasHasTheKeys = [view] { return rt::test::waitUntil([view] { return QApplication::focusWidget() == view; }, 1000); };
+  // The arrow keys move the text and nothing else of it; Escape with nothing to end leaves it so.
+  auto arrowsMoveTheText = [&] {
+    const int x = text.CTRL->XPOS, y = text.CTRL->YPOS;
+    for (int key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Escape}) typed(key);
+    EXPECT_EQ(text.CTRL->XPOS, x + step);
+    EXPECT_EQ(text.CTRL->YPOS, y);
+    EXPECT_EQ(text.FONTNAME, face);
+    EXPECT_EQ(text.FONTSIZE, size);
+    EXPECT_TRUE(d.IsControlSelected());
+  };
+
+  for (const char* name : {"Fonts", "Sizes"})
+    for (const bool escape : {true, false}) {
+      SCOPED_TRACE(std::string(name) + (escape ? " closed by Escape" : " closed by a click on the canvas"));
+      auto* list = controls->findChild<QComboBox*>(QString::fromLatin1(name));
+      rt::test::clickOn(list);
+      QWidget* open = list->view()->window();
+      ASSERT_TRUE(rt::test::waitUntil([open] { return QApplication::activePopupWidget() == open; }));
+      if (escape) {
+        rt::test::press(open, Qt::Key_Escape);
+      } else {
+        // The open list holds the pointer: the window system gives it the click on the canvas beside it.
+        const QWidget* shown = view->parentWidget();
+        const QPoint global = shown->mapToGlobal(shown->rect().bottomRight() - QPoint(20, 20));
+        ASSERT_FALSE(open->geometry().contains(global));
+        QTest::mouseClick(open->windowHandle(), Qt::LeftButton, {}, open->mapFromGlobal(global));
+      }
+      ASSERT_TRUE(rt::test::waitUntil([open] { return !open->isVisible(); }));
+      EXPECT_TRUE(canvasHasTheKeys());
+      arrowsMoveTheText();
+    }
+
+  for (const int tool : {1, 2})
+    for (const bool byKey : {false, true}) {
+      SCOPED_TRACE(std::string(tool == 1 ? "Box" : "Line") + (byKey ? " chosen by its key" : " chosen by a click"));
+      rt::test::clickOn(view, textAt());
+      ASSERT_EQ(d.selectedControl(), &text);
+      const QString button = QStringLiteral("Tool%1").arg(tool);
+      if (byKey) {
+        rt::test::activate(controls);
+        controls->findChild<QToolButton*>(button)->setFocus(Qt::TabFocusReason);  // where Tab brings the keys
+        rt::test::press(controls, Qt::Key_Space);
+      } else {
+        rt::test::click(controls, button);
+      }
+      ASSERT_EQ(controls->tool(), tool);
+      EXPECT_TRUE(canvasHasTheKeys());
+      typed(Qt::Key_Escape);
+      EXPECT_EQ(controls->tool(), 0) << "Escape ended the placing";
+      auto shown = [controls](const QString& name) { return controls->findChild<QToolButton*>(name)->isChecked(); };
+      EXPECT_TRUE(shown(QStringLiteral("Tool0")) && !shown(button)) << "the window shows the arrow again";
+      EXPECT_TRUE(shown(QStringLiteral("Align1"))) << "and the text's alignment still";
+      arrowsMoveTheText();
+      const size_t placed = d.band(SlotFirstDetail)->BANDCONTROLS.size();
+      rt::test::clickOn(view, view->toWidget(band.x() + 3000, band.y()).toPoint());
+      EXPECT_EQ(d.band(SlotFirstDetail)->BANDCONTROLS.size(), placed) << "the click placed nothing";
+      EXPECT_TRUE(d.IsBandSelected());
+    }
+
+  rt::test::trigger(&w, QStringLiteral("DesignerItemSaveLayoutAs"));
+  const std::vector<LayoutControlRecord> saved = storedControls(w.session().design().design);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].fontName, face);
+  EXPECT_EQ(saved[0].fontSize, size);
+  EXPECT_TRUE(prompts.done());
+}
+
 // Escape on the canvas ends placing a control or a drag, and in the designer nothing else: with a control
 // selected, after a change, in the step field or with no design open, the designer stays open and asks
 // nothing.
@@ -1081,6 +1172,8 @@ QPoint handle(const LayoutDesigner& d, SizingHandles::Region r) {
   return {g.WINXPOS + g.WINWIDTH / 2, g.WINYPOS + g.WINHEIGHT / 2};
 }
 QPoint middleOf(const ControlGeometry& g) { return {g.WINXPOS + g.WINWIDTH / 2, g.WINYPOS + g.WINHEIGHT / 2}; }
+// A point inside an item clear of its handles, where a click selects it.
+QPoint insideOf(const ControlGeometry& g) { return {g.WINXPOS + g.WINWIDTH / 3, g.WINYPOS + g.WINHEIGHT / 2}; }
 int bottomOf(const ControlGeometry& g) { return g.WINYPOS + g.WINHEIGHT; }
 }  // namespace
 
@@ -1144,8 +1237,7 @@ TEST_F(Session, BandsAreDraggedNoLargerThanThePage) {
   DesignCanvasView* view = w.canvasView();
   LayoutDesigner& d = *w.session().designer();
   auto selectBand = [&](qint32 slot) {  // a click on the band, where the window would be scrolled to it
-    const ControlGeometry& g = *d.band(slot)->CTRL;
-    const QPoint at(g.WINXPOS + g.WINWIDTH / 3, g.WINYPOS + g.WINHEIGHT / 2);
+    const QPoint at = insideOf(*d.band(slot)->CTRL);
     dragOnCanvas(view, at, at);
     ASSERT_TRUE(d.IsBandSelected());
     ASSERT_EQ(d.CURRENTBAND, slot);
@@ -1182,6 +1274,127 @@ TEST_F(Session, BandsAreDraggedNoLargerThanThePage) {
   LayoutDesigner& opened = *w.session().designer();
   const ControlGeometry& high = *opened.band(SlotFirstDetail)->CTRL;
   EXPECT_EQ(high.HEIGHT, opened.DETAILAREA->HEIGHT - high.YPOS);
+  EXPECT_TRUE(prompts.done());
+}
+
+// Each handle of each kind of band, and of a control, dragged a little way and far past the paper: the edges
+// it drags follow the pointer and stop at the edge of the room (the paper; the detail area for a page header
+// above it and for a stacked detail band; a control its band's), and the other edges stay where they were.
+// Saved, the design holds the places the canvas shows.
+TEST_F(Session, ADraggedHandleMovesItsOwnEdgesAndStopsAtTheRoom) {
+  rt::test::ScriptedPrompts prompts;
+  ReportDesignerWindow w;
+  w.resize(1000, 700);
+  ASSERT_TRUE(newDesign(w));
+  DesignCanvasView* view = w.canvasView();
+  LayoutDesigner& d = *w.session().designer();
+  ASSERT_EQ(d.PAPERCTRL->WIDTH, 8500);
+  ASSERT_EQ(d.PAPERCTRL->HEIGHT, 11700);
+  ASSERT_EQ(d.DETAILAREA->XPOS, 800);
+  ASSERT_EQ(d.DETAILAREA->YPOS, 1000);
+  ASSERT_EQ(d.DETAILAREA->HEIGHT, 9700);
+  LayoutBand& detail = *d.band(SlotFirstDetail);
+  LayoutControl* box = nullptr;  // placed in the page footer for its own cases
+  auto bandFrame = [&d](qint32 slot) { return [&d, slot]() -> ControlGeometry& { return *d.band(slot)->CTRL; }; };
+  const struct Item {
+    const char* what;
+    std::function<ControlGeometry&()> geometry;
+    std::function<void()> prepare;
+    BandPlace at;   // where each drag starts, from the origin of the room
+    BandRoom room;
+  } items[] = {
+      {"page header", bandFrame(SlotPageHeader), [] {}, {800, 400, 6000, 200}, {8500, 1000}},
+      {"page footer", bandFrame(SlotPageFooter), [] {}, {800, 10700, 6900, 200}, {8500, 11700}},
+      {"stacked detail band", bandFrame(SlotFirstDetail), [&] { detail.ABSOLUTE = 0; }, {400, 300, 3000, 400}, {7700, 9700}},
+      {"detail band of fixed position", bandFrame(SlotFirstDetail), [&] { detail.ABSOLUTE = 1; }, {400, 2000, 3000, 400},
+       {7700, 10700}},
+      {"box in the page footer", [&]() -> ControlGeometry& { return *box->CTRL; },
+       [&] {
+         ControlGeometry& footer = *d.band(SlotPageFooter)->CTRL;
+         footer.XPOS = 800, footer.YPOS = 10700, footer.WIDTH = 6900, footer.HEIGHT = 200;
+         d.Refresh();
+         ASSERT_TRUE(w.session().PlaceTool(1, footer.WINXPOS + 1500, footer.WINYPOS + 50));
+         box = d.selectedControl();
+       },
+       {1000, 400, 1000, 150}, {7700, 1000}},
+      {"page form", bandFrame(SlotPageForm), [&] { rt::test::trigger(&w, QStringLiteral("DesignerItemFormView")); },
+       {800, 800, 6900, 10100}, {8500, 11700}},
+  };
+  using R = SizingHandles::Region;
+  const struct Grip {
+    const char* name;
+    R region;
+    int dx, dy;
+  } grips[] = {{"NW", R::NW, -1, -1}, {"N", R::N, 0, -1}, {"NE", R::NE, 1, -1}, {"E", R::E, 1, 0},
+               {"SE", R::SE, 1, 1},   {"S", R::S, 0, 1},   {"SW", R::SW, -1, 1}, {"W", R::W, -1, 0},
+               {"moved down right", R::Box, 1, 1}, {"moved up left", R::Box, -1, -1}};
+  constexpr int kNear = 300, kFar = 20000, kPixel = 11;
+  struct Edges {
+    int left, top, right, bottom;
+  };
+  for (const Item& item : items) {
+    item.prepare();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const Grip& grip : grips)
+      for (const int distance : {kNear, kFar}) {
+        SCOPED_TRACE(std::string(item.what) + ", " + grip.name + (distance == kFar ? " past the paper" : " a little way"));
+        ControlGeometry& g = item.geometry();
+        g.XPOS = item.at.x, g.YPOS = item.at.y, g.WIDTH = item.at.width, g.HEIGHT = item.at.height;
+        d.Refresh();
+        const QPoint inside = insideOf(g);
+        dragOnCanvas(view, inside, inside);  // a click selects it
+        const LayoutBand* band = d.IsBandSelected() ? d.band(d.CURRENTBAND) : nullptr;
+        ASSERT_EQ(d.IsControlSelected() ? d.selectedControl()->CTRL.get() : band ? band->CTRL.get() : nullptr, &g);
+        const QPoint from = grip.region == R::Box ? inside : handle(d, grip.region);
+        dragOnCanvas(view, from, from + QPoint(grip.dx, grip.dy) * distance);
+
+        const Edges was{item.at.x, item.at.y, item.at.x + item.at.width, item.at.y + item.at.height};
+        Edges want = was;
+        if (grip.region == R::Box && distance == kFar) {
+          if (grip.dx) want.left = grip.dx > 0 ? item.room.width - item.at.width : 0;
+          if (grip.dy) want.top = grip.dy > 0 ? item.room.height - item.at.height : 0;
+          want.right = want.left + item.at.width, want.bottom = want.top + item.at.height;
+        } else if (grip.region == R::Box) {
+          want = {was.left + grip.dx * kNear, was.top + grip.dy * kNear, was.right + grip.dx * kNear,
+                  was.bottom + grip.dy * kNear};
+        } else {
+          auto dragged = [distance](int edge, int toward, int bound) {
+            return distance == kFar ? bound : edge + toward * kNear;
+          };
+          if (grip.dx < 0) want.left = dragged(was.left, -1, 0);
+          if (grip.dx > 0) want.right = dragged(was.right, 1, item.room.width);
+          if (grip.dy < 0) want.top = dragged(was.top, -1, 0);
+          if (grip.dy > 0) want.bottom = dragged(was.bottom, 1, item.room.height);
+        }
+        const Edges got{g.XPOS, g.YPOS, g.XPOS + g.WIDTH, g.YPOS + g.HEIGHT};
+        EXPECT_NEAR(got.left, want.left, kPixel);
+        EXPECT_NEAR(got.top, want.top, kPixel);
+        EXPECT_NEAR(got.right, want.right, kPixel);
+        EXPECT_NEAR(got.bottom, want.bottom, kPixel);
+        EXPECT_GE(got.left, 0);
+        EXPECT_GE(got.top, 0);
+        EXPECT_LE(got.right, item.room.width);
+        EXPECT_LE(got.bottom, item.room.height);
+      }
+  }
+
+  rt::test::trigger(&w, QStringLiteral("DesignerItemSaveLayoutAs"));
+  ASSERT_EQ(w.session().state(), DesignerSession::State::StoredDesign);
+  auto holds = [](const auto& record, const ControlGeometry& g) {
+    EXPECT_EQ(record.x, g.XPOS);
+    EXPECT_EQ(record.y, g.YPOS);
+    EXPECT_EQ(record.width, g.WIDTH);
+    EXPECT_EQ(record.height, g.HEIGHT);
+  };
+  for (const LayoutRecord& r : stored(w.session().design().design)) {
+    if (r.type == 'B') {
+      const LayoutBandRecord b = decodeBand(r.data);
+      SCOPED_TRACE(b.name.toStdString());
+      holds(b, *d.band(b.slot)->CTRL);
+    } else if (r.type == 'C') {
+      holds(decodeControl(r.data), *box->CTRL);
+    }
+  }
   EXPECT_TRUE(prompts.done());
 }
 
