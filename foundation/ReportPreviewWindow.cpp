@@ -58,10 +58,10 @@ struct ReportPreviewDialog::Place {
   ClickImage* image;
 };
 
-int ReportPreviewWindow(const rt::report::PageQueue& pageQueue, PreviewZoom opening) {
+int ReportPreviewWindow(const rt::report::PageQueue& pageQueue) {
   int response = rt::ResponseCancelled;
   if (!pageQueue.isEmpty()) {
-    ReportPreviewDialog window(pageQueue, QApplication::activeWindow(), opening);
+    ReportPreviewDialog window(pageQueue, QApplication::activeWindow());
     window.exec();
     if (window.printChosen()) response = rt::ResponseCompleted;
   }
@@ -69,7 +69,7 @@ int ReportPreviewWindow(const rt::report::PageQueue& pageQueue, PreviewZoom open
   return response;
 }
 
-ReportPreviewDialog::ReportPreviewDialog(const rt::report::PageQueue& pages, QWidget* parent, PreviewZoom opening)
+ReportPreviewDialog::ReportPreviewDialog(const rt::report::PageQueue& pages, QWidget* parent)
     : QDialog(parent), pages_(pages), state_(pages.count(), naturalSize(pages.page(0))) {
   setObjectName(QStringLiteral("ReportPreviewWindow"));
   setWindowTitle(QStringLiteral("Report Preview"));
@@ -109,12 +109,8 @@ ReportPreviewDialog::ReportPreviewDialog(const rt::report::PageQueue& pages, QWi
     pageSpin_->setToolTip(QStringLiteral("Enter a page number from 1 to %1").arg(state_.total()));
   }
   const QSize natural = naturalSize(pages.page(0));
-  const int width = opening == PreviewZoom::None
-                        ? natural.width() / 2 + 40
-                        : natural.width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) + 8;
-  resize(std::max(minimumWidth(), width), natural.height() / 2 + 120);
+  resize(std::max(minimumWidth(), natural.width() / 2 + 40), natural.height() / 2 + 120);
   rt::fitScreen(this);
-  state_.setZoom(opening);
   display();
 }
 

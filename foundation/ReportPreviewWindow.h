@@ -22,14 +22,12 @@ namespace tvp {
 
 // Shows the pages modally on the caller's logical thread and returns the response: 1 when the user chose
 // Print, 2 when the window was left otherwise, and leaves the same answer in the thread's ResponseCode. It
-// prints nothing itself. It opens on the thumbnail grid, or on one page at the zoom given, in a window as
-// wide as the page shows at its printed size.
-int ReportPreviewWindow(const rt::report::PageQueue& pageQueue, PreviewZoom opening = PreviewZoom::None);
+// prints nothing itself. It opens on the thumbnail grid.
+int ReportPreviewWindow(const rt::report::PageQueue& pageQueue);
 
 class ReportPreviewDialog : public QDialog {
  public:
-  explicit ReportPreviewDialog(const rt::report::PageQueue& pages, QWidget* parent = nullptr,
-                               PreviewZoom opening = PreviewZoom::None);
+  explicit ReportPreviewDialog(const rt::report::PageQueue& pages, QWidget* parent = nullptr);
   ~ReportPreviewDialog() override;
 
   const ReportPreviewState& state() const { return state_; }

@@ -20,6 +20,7 @@
 #include "runtime/report/ReportFont.h"
 #include "runtime/ui/EntryWidth.h"
 #include "runtime/ui/Help.h"
+#include "runtime/ui/Keys.h"
 #include "runtime/ui/ListFormat.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/values/Text.h"
@@ -487,6 +488,8 @@ XploreFormatBrowseBoxWindow::XploreFormatBrowseBoxWindow(XploreListControl& list
   setMinimumDesignSize(136, 196);
   for (QWidget* w : positionControls_) w->setVisible(editor_.positionShown());
   keepPosition(kSection);
+  for (QWidget* w : findChildren<QWidget*>())
+    if (w->focusPolicy() != Qt::NoFocus) w->installEventFilter(this);
   fillLists();
   showAttributes();
 }
@@ -536,24 +539,37 @@ void XploreFormatBrowseBoxWindow::showAttributes() {
   showing_ = false;
 }
 
-void XploreFormatBrowseBoxWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->modifiers() == Qt::AltModifier) {
-    switch (event->key()) {
-      case Qt::Key_Down: editor_.moveDown(); fillLists(); return;
-      case Qt::Key_Up: editor_.moveUp(); fillLists(); return;
-      case Qt::Key_Left: editor_.hide(); fillLists(); return;
-      case Qt::Key_Right: editor_.add(); fillLists(); return;
-      case Qt::Key_1: allList_->setFocus(); return;
-      case Qt::Key_2: shownList_->setFocus(); return;
-      case Qt::Key_F12: editor_.applyDefault(); fillLists(); showAttributes(); return;
-      default: break;
-    }
+bool XploreFormatBrowseBoxWindow::windowKey(const QKeyEvent& event) {
+  std::function<void()> act;
+  switch (rt::keyCode(event)) {
+    case rt::key::Alt + rt::key::Down: act = [this] { editor_.moveDown(); }; break;
+    case rt::key::Alt + rt::key::Up: act = [this] { editor_.moveUp(); }; break;
+    case rt::key::Alt + rt::key::Left: act = [this] { editor_.hide(); }; break;
+    case rt::key::Alt + rt::key::Right: act = [this] { editor_.add(); }; break;
+    case rt::key::Alt + '1': allList_->setFocus(Qt::ShortcutFocusReason); return true;
+    case rt::key::Alt + '2': shownList_->setFocus(Qt::ShortcutFocusReason); return true;
+    case rt::key::AltF12: act = [this] { editor_.applyDefault(); showAttributes(); }; break;
+    default: return false;
   }
-  rt::Window::keyPressEvent(event);
+  // A header typed and not yet accepted (its entry still has the keys) goes to its column first.
+  if (header_->isModified()) {
+    editor_.setHeader(header_->text());
+    header_->setModified(false);
+  }
+  act();
+  fillLists();
+  return true;
 }
 
-// A right click selects the row under the mouse, then shows it (all columns) or hides it (displayed).
+void XploreFormatBrowseBoxWindow::keyPressEvent(QKeyEvent* event) {
+  if (!windowKey(*event)) rt::Window::keyPressEvent(event);
+}
+
+// The window's keys act whichever control has the keys: a list, an entry, a spin box or a button would take
+// them as its own (Alt+Down steps a spin box, moves a list's highlight, moves on to the next button). A right
+// click selects the row under the mouse, then shows it (all columns) or hides it (displayed).
 bool XploreFormatBrowseBoxWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && windowKey(*static_cast<QKeyEvent*>(event))) return true;
   if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
     QListWidget* list = watched == shownList_->viewport() ? shownList_ : watched == allList_->viewport() ? allList_ : nullptr;
     if (list) {

@@ -118,6 +118,8 @@ class XploreFormatBrowseBoxWindow : public rt::Window {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The keys alerted on the window (Alt+arrows, Alt+1, Alt+2, Alt+F12); false for any other key.
+  bool windowKey(const QKeyEvent& event);
   void fillLists();
   void showColumn();
   void showAttributes();

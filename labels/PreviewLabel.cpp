@@ -33,8 +33,7 @@ void previewIn(LabelLayout layout) {
     out.print(detail);
     out.endPage();
     out.pageQueue().setCopies(report.copies);
-    // A label is small on its page: it opens at its printed size, where its text can be read.
-    result = ReportPreviewWindow(out.pageQueue(), PreviewZoom::PageWidth);
+    result = ReportPreviewWindow(out.pageQueue());
     if (result == rt::ResponseCompleted) out.sendQueuedPagesOnClose();
     out.close();
   }

@@ -18,7 +18,7 @@ class Answering : public rt::Prompts {
     std::fprintf(stderr, "answered \"%s\": %s\n", qPrintable(m.caption), qPrintable(m.text));
     return button_;
   }
-  int choose(const QString&, const QString&, rt::Icon, const QStringList&, int) override { return 0; }
+  int choose(const QString&, const QString&, rt::Icon, const QStringList&, int, bool) override { return 0; }
   QString openFile(const rt::FileRequest&) override { return {}; }
   QString saveFile(const rt::FileRequest&) override { return {}; }
   QString chooseDirectory(const QString&, const QString&) override { return {}; }

@@ -54,8 +54,8 @@ class SavingAnswers : public rt::Prompts {
     if (m.text.startsWith(QLatin1String("The pages were saved"))) return rt::ButtonOk;
     return previous_->message(m);
   }
-  int choose(const QString& c, const QString& t, rt::Icon i, const QStringList& b, int d) override {
-    return previous_->choose(c, t, i, b, d);
+  int choose(const QString& c, const QString& t, rt::Icon i, const QStringList& b, int d, bool closable) override {
+    return previous_->choose(c, t, i, b, d, closable);
   }
   QString openFile(const rt::FileRequest& r) override { return previous_->openFile(r); }
   QString saveFile(const rt::FileRequest&) override { return path_; }

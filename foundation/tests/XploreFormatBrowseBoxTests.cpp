@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -13,6 +15,7 @@
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
+#include "runtime/testsupport/UserInput.h"
 #include "runtime/ui/Help.h"
 
 using namespace tvp;
@@ -63,6 +66,24 @@ class XploreFormatTest : public ::testing::Test {
     QStringList out;
     for (int i = 1; XploreColumnHeader(list_.attributes.format, i) != QString(); ++i)
       out << XploreColumnHeader(list_.attributes.format, i);
+    return out;
+  }
+
+  // The displayed columns with everything the column controls edit, one line each.
+  QStringList columns() const {
+    QStringList out;
+    for (const XploreColumn& c : shown_)
+      out << QStringLiteral("%1 w%2 %3%4 o%5/%6 %7%8%9%10")
+                 .arg(c.header)
+                 .arg(c.width)
+                 .arg(c.headerJustification)
+                 .arg(c.fieldJustification)
+                 .arg(c.headerOffset)
+                 .arg(c.fieldOffset)
+                 .arg(int(c.fixed))
+                 .arg(int(c.underline))
+                 .arg(int(c.rightBorder))
+                 .arg(int(c.resize));
     return out;
   }
 
@@ -202,4 +223,60 @@ TEST_F(XploreFormatTest, WindowEditsTheListAndKeepsItsPosition) {
   XploreFormatBrowseBox(list_, shown_, all_, defaults_);
   EXPECT_EQ(list_.highlighted, 3);
   EXPECT_TRUE(rt::Ini::contains("XploreFormatBrowseBox", "Width", ".\\POSITION.INI"));
+}
+
+// Alt+Down, Alt+Up, Alt+Left, Alt+Right and Alt+F12 act on the columns whichever control has the keys; no
+// list takes them as a move of its highlight, no spin box as a step, no radio button as a move to the next.
+TEST_F(XploreFormatTest, WindowKeysActWhicheverControlHasTheKeys) {
+  rt::test::onNextModal([this](QDialog* d) {
+    auto* shownList = d->findChild<QListWidget*>("ShownColumns");
+    auto* allList = d->findChild<QListWidget*>("AllColumns");
+    std::vector<QWidget*> controls;
+    for (QWidget* w : d->findChildren<QWidget*>())
+      if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisibleTo(d) && w->isEnabled()) controls.push_back(w);
+    ASSERT_GE(controls.size(), 25u);
+    ASSERT_TRUE(rt::test::activate(d));
+    const QStringList design = columns();
+    QStringList down = design;
+    down.swapItemsAt(1, 2);
+    for (QWidget* control : controls) {
+      SCOPED_TRACE(control->objectName().isEmpty() ? QString::fromLatin1(control->metaObject()->className()).toStdString()
+                                                   : control->objectName().toStdString());
+      shownList->setCurrentRow(1);  // Title
+      control->setFocus(Qt::OtherFocusReason);
+      ASSERT_EQ(QApplication::focusWidget(), control);
+
+      rt::test::press(d, Qt::Key_Down, Qt::AltModifier);
+      EXPECT_EQ(columns(), down);
+      EXPECT_EQ(shownList->currentRow(), 2) << "the highlight follows the moved column";
+      rt::test::press(d, Qt::Key_Up, Qt::AltModifier);
+      EXPECT_EQ(columns(), design);
+      EXPECT_EQ(shownList->currentRow(), 1);
+      EXPECT_EQ(list_.attributes.x, defaults_.x);
+      EXPECT_EQ(list_.attributes.width, defaults_.width);
+      EXPECT_EQ(list_.attributes.lineHeight, defaults_.lineHeight);
+
+      rt::test::press(d, Qt::Key_Left, Qt::AltModifier);
+      EXPECT_EQ(headers(), QStringList({"Artist", "Time"}));
+      EXPECT_EQ(allList->item(1)->checkState(), Qt::Unchecked);
+      allList->setCurrentRow(1);
+      rt::test::press(d, Qt::Key_Right, Qt::AltModifier);
+      EXPECT_EQ(headers(), QStringList({"Artist", "Time", "Title"}));
+      EXPECT_EQ(allList->item(1)->checkState(), Qt::Checked);
+
+      rt::test::press(d, Qt::Key_F12, Qt::AltModifier);
+      EXPECT_EQ(columns(), design);
+      EXPECT_EQ(list_.attributes.format, kDesign);
+      EXPECT_EQ(QApplication::focusWidget(), control) << "the keys stay where they were";
+    }
+
+    // A header typed and not yet accepted goes with its column.
+    shownList->setCurrentRow(0);
+    rt::test::type(d, "Header", "Performer", rt::test::Leave::Stay);
+    rt::test::press(d, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(headers(), QStringList({"Title", "Performer", "Time"}));
+    EXPECT_EQ(d->findChild<QLineEdit*>("Header")->text(), "Performer");
+    rt::test::click(d, "Close");
+  });
+  XploreFormatBrowseBox(list_, shown_, all_, defaults_);
 }

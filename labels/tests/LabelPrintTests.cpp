@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QSpinBox>
@@ -139,9 +140,10 @@ class LabelPrinting : public LabelsTest {
           auto* w = static_cast<ReportPreviewDialog*>(d);
           pages = w->pages().pages();
           copies = w->pages().copies();
-          // A label is read on one page as wide as the window, not on a thumbnail of the whole sheet.
-          EXPECT_EQ(w->state().zoom(), PreviewZoom::PageWidth);
-          EXPECT_TRUE(w->findChild<QWidget*>("ZoomedPage"));
+          // The preview opens on its page whole, without zoom.
+          EXPECT_EQ(w->state().zoom(), PreviewZoom::None);
+          EXPECT_FALSE(w->findChild<QWidget*>("ZoomedPage"));
+          EXPECT_EQ(w->findChild<QLabel*>("ZoomText")->text(), "No Zoom");
           rt::test::trigger(w, print ? "Print" : "Exit");
         },
         "ReportPreviewWindow");

@@ -14,6 +14,7 @@
 
 #include "designer/DesignerStart.h"
 #include "designer/ReportDesignerWindow.h"
+#include "reportprint/About.h"
 #include "reportprint/LayoutMembers.h"
 #include "reportprint/Main.h"
 #include "reportprint/Register.h"
@@ -110,6 +111,26 @@ TEST_F(ReportTest, TheFrameKeepsItsPlaceButNotWhileMaximisedOrMinimised) {
     frame.close();
   }
   EXPECT_EQ(mainKey("Maximize"), "untouched") << "a minimised frame writes nothing";
+}
+
+// The frame shows its own icon, and the About window inside it its own, not the frame's.
+TEST_F(ReportTest, TheFrameAndTheAboutWindowInItShowTheirOwnIcons) {
+  rp::Frame frame;
+  frame.open();
+  const QIcon frameIcon = frame.window()->windowIcon();
+  EXPECT_FALSE(frameIcon.isNull());
+  rp::About(rt::Invocation::Started);
+  rp::AboutWindow* about = nullptr;
+  ASSERT_TRUE(rt::test::waitUntil([&] {
+    about = frame.window()->findChild<rp::AboutWindow*>();
+    return about && about->isVisible();
+  }));
+  auto* inFrame = qobject_cast<QMdiSubWindow*>(about->parentWidget());
+  ASSERT_TRUE(inFrame);
+  EXPECT_FALSE(about->windowIcon().isNull());
+  EXPECT_EQ(inFrame->windowIcon().cacheKey(), about->windowIcon().cacheKey());
+  EXPECT_NE(inFrame->windowIcon().cacheKey(), frameIcon.cacheKey());
+  frame.close();
 }
 
 TEST_F(ReportTest, FrameCommandsStartTheirProceduresOnThreadsOfTheirOwn) {

@@ -47,8 +47,8 @@ struct ScriptedPrompts::Impl : Prompts {
       return a.button;
     return allowUnexpected ? m.defaultButton : ((m.buttons & ButtonCancel) ? ButtonCancel : m.defaultButton);
   }
-  int choose(const QString& caption, const QString& text, Icon icon, const QStringList& buttons,
-             int defaultButton) override {
+  int choose(const QString& caption, const QString& text, Icon icon, const QStringList& buttons, int defaultButton,
+             bool) override {
     Answer a;
     if (take(Answer::Button, {QStringLiteral("choose"), caption, text, 0, defaultButton, icon, buttons}, &a))
       return a.button;
@@ -103,8 +103,8 @@ struct Forward : Prompts {
   Prompts* to;
   explicit Forward(Prompts* p) : to(p) {}
   int message(const Message& m) override { return to->message(m); }
-  int choose(const QString& c, const QString& t, Icon i, const QStringList& b, int d) override {
-    return to->choose(c, t, i, b, d);
+  int choose(const QString& c, const QString& t, Icon i, const QStringList& b, int d, bool closable) override {
+    return to->choose(c, t, i, b, d, closable);
   }
   QString openFile(const FileRequest& r) override { return to->openFile(r); }
   QString saveFile(const FileRequest& r) override { return to->saveFile(r); }

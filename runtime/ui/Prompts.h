@@ -45,9 +45,10 @@ class Prompts {
   // Shows a message; returns the Button pressed.
   virtual int message(const Message& m) = 0;
   // A message whose buttons carry the given texts; returns the 1-based number of the button pressed,
-  // 0 when the window was closed without one.
+  // 0 when the window was closed without one: as the program ends, or, when it is closable, by Escape or
+  // its close box (which otherwise do nothing).
   virtual int choose(const QString& caption, const QString& text, Icon icon, const QStringList& buttons,
-                     int defaultButton) = 0;
+                     int defaultButton, bool closable = false) = 0;
   // File dialogs; an empty result means cancelled.
   virtual QString openFile(const FileRequest& r) = 0;
   virtual QString saveFile(const FileRequest& r) = 0;

@@ -1,6 +1,7 @@
 #include "runtime/ui/QtPrompts.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -71,6 +72,32 @@ void roomForCaption(QMessageBox& box) {
                 grid->columnCount());
 }
 
+// A message box with buttons of its own has none that Escape or the close box would press, so Qt leaves it
+// open; a closable one closes without a button.
+class ChoiceBox : public QMessageBox {
+ public:
+  ChoiceBox(QMessageBox::Icon icon, const QString& caption, const QString& text, QWidget* parent, bool closable)
+      : QMessageBox(icon, caption, text, QMessageBox::NoButton, parent), closable_(closable) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (closable_ && event->matches(QKeySequence::Cancel)) {
+      reject();
+      return;
+    }
+    QMessageBox::keyPressEvent(event);
+  }
+  void closeEvent(QCloseEvent* event) override {
+    if (closable_)
+      QDialog::closeEvent(event);
+    else
+      QMessageBox::closeEvent(event);
+  }
+
+ private:
+  bool closable_;
+};
+
 }  // namespace
 
 QString qtFileFilter(const QString& filter) {
@@ -108,8 +135,8 @@ int QtPrompts::message(const Message& m) {
 }
 
 int QtPrompts::choose(const QString& caption, const QString& text, Icon icon, const QStringList& buttons,
-                      int defaultButton) {
-  QMessageBox box(qtIcon(icon), caption, lineBreaks(text), QMessageBox::NoButton, parentWindow());
+                      int defaultButton, bool closable) {
+  ChoiceBox box(qtIcon(icon), caption, lineBreaks(text), parentWindow(), closable);
   QList<QPushButton*> pushed;
   for (int i = 0; i < buttons.size(); ++i) {
     auto* b = box.addButton(buttons[i], QMessageBox::ActionRole);

@@ -8,7 +8,7 @@ class QtPrompts : public Prompts {
  public:
   int message(const Message& m) override;
   int choose(const QString& caption, const QString& text, Icon icon, const QStringList& buttons,
-             int defaultButton) override;
+             int defaultButton, bool closable) override;
   QString openFile(const FileRequest& r) override;
   QString saveFile(const FileRequest& r) override;
   QString chooseDirectory(const QString& caption, const QString& directory) override;

@@ -160,7 +160,8 @@ QString& TCQW_FileName() {
 QueryAction TC_QWPREACTION() {
   const int chosen =
       prompts().choose(queryWizardText(QwQueryWizard), queryWizardText(QwSelectOption), Icon::Question,
-                       {queryWizardText(QwCustomQuery), queryWizardText(QwQueries), queryWizardText(QwAllRecords)}, 1);
+                       {queryWizardText(QwCustomQuery), queryWizardText(QwQueries), queryWizardText(QwAllRecords)}, 1,
+                       true);
   return chosen == QueryCustom || chosen == QuerySaved ? QueryAction(chosen) : QueryAllRecords;
 }
 

@@ -342,6 +342,8 @@ int Window::run(Invocation how) {
       // A window larger than the area fits into it, down to its minimum.
       fitControls();
       QMdiSubWindow* sub = area->addSubWindow(this);
+      // Its frame in the area shows the window's own icon, where it has one, not the frame window's.
+      if (testAttribute(Qt::WA_SetWindowIcon)) sub->setWindowIcon(windowIcon());
       QSize size = sub->sizeHint();
       if (area->isVisible()) size = size.boundedTo(area->viewport()->size()).expandedTo(sub->minimumSizeHint());
       sub->resize(size);

@@ -195,7 +195,7 @@ struct WaitingPrompts : rt::Prompts {
     --depth;
     return rt::ButtonOk;
   }
-  int choose(const QString&, const QString&, rt::Icon, const QStringList&, int) override { return 0; }
+  int choose(const QString&, const QString&, rt::Icon, const QStringList&, int, bool) override { return 0; }
   QString openFile(const rt::FileRequest&) override { return {}; }
   QString saveFile(const rt::FileRequest&) override { return {}; }
   QString chooseDirectory(const QString&, const QString&) override { return {}; }

@@ -501,3 +501,40 @@ TEST(Prompts, AHeldKeyActsAfterTheAnswerAsTheUsersKeyWould) {
   EXPECT_TRUE(f.album->text().isEmpty());
   rt::installPrompts(std::move(previous));
 }
+
+// Escape and the close box close a closable choice without a button (0); on any other choice they do
+// nothing, and only a button answers it.
+TEST(Prompts, OnlyAClosableChoiceClosesOnEscapeOrItsCloseBox) {
+  auto previous = rt::installPrompts(std::make_unique<rt::QtPrompts>());
+  const struct {
+    const char* how;
+    bool closable;
+    bool escape;  // else the close box, as the window manager closes a window (Alt+F4)
+    int answer;
+  } cases[] = {
+      {"Escape, closable", true, true, 0},
+      {"close box, closable", true, false, 0},
+      {"Escape", false, true, 2},
+      {"close box", false, false, 2},
+  };
+  Typist typist;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    // Escape comes after a pause from the last key typed before the question, so that it may answer it.
+    rt::noteKeyTime(typist.time);
+    rt::test::onNextModal([&](QDialog* d) {
+      if (c.escape)
+        typist.press(Qt::Key_Escape, QStringLiteral("\x1b"), rt::TypeAheadGuard::kPause, {}, d);
+      else
+        d->close();
+      QCoreApplication::processEvents();
+      if (!d->isVisible()) return;
+      for (QPushButton* b : d->findChildren<QPushButton*>())
+        if (b->text() == "Queries") rt::test::clickOn(b);
+    });
+    EXPECT_EQ(rt::prompts().choose("Query Wizard", "Select an Option Below", rt::Icon::Question,
+                                   {"Custom Query...", "Queries", "All Records"}, 1, c.closable),
+              c.answer);
+  }
+  rt::installPrompts(std::move(previous));
+}

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <functional>
 
@@ -14,6 +15,7 @@
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
+#include "runtime/ui/QtPrompts.h"
 #include "runtime/ui/QueryWizard.h"
 #include "runtime/values/Date.h"
 
@@ -423,4 +425,13 @@ TEST(QueryWizard, PreActionChoosesBetweenAQuerySavedQueriesAndAllRecords) {
     EXPECT_EQ(TC_QWPREACTION(), result);
     EXPECT_EQ(prompts.shown().at(0).choices, QStringList({"Custom Query...", "Queries", "All Records"}));
   }
+  // The question closed by its close box (or Escape) answers none of the three: no query.
+  auto previous = installPrompts(std::make_unique<QtPrompts>());
+  test::onNextModal([](QDialog* d) {
+    d->close();
+    QApplication::processEvents();
+    if (d->isVisible()) test::clickOn(d->findChildren<QPushButton*>().value(0));
+  });
+  EXPECT_EQ(TC_QWPREACTION(), QueryAllRecords);
+  installPrompts(std::move(previous));
 }
