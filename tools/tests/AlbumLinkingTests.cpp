@@ -1,6 +1,7 @@
 #include <QDir>
 
 #include "runtime/store/Connection.h"
+#include "runtime/testsupport/HoldingProcess.h"
 #include "runtime/values/Paths.h"
 #include "tools/AlbumLinking.h"
 #include "tools/tests/JobTesting.h"
@@ -46,6 +47,57 @@ TEST_F(AlbumLinking, SongsOfOneTitleInARowShareOneVariousAlbum) {
   EXPECT_EQ(drive(tvp::AlbumsFromSongsProcess()).response, rt::ResponseCompleted);
   EXPECT_EQ(albumNames(), std::vector<QString>({"2:Various/X"}));
   EXPECT_EQ(albumIds(3), std::vector<qint32>({2, 2, 2}));
+}
+
+// The second artist's song would make the first one's album "Various", but the title has a "Various" album
+// already: the song joins that one, and the first artist's album stays the first artist's.
+TEST_F(AlbumLinking, ASecondArtistsSongJoinsTheVariousAlbumOfItsTitleWhereThereIsOne) {
+  addAlbum([](AlbumRecord& a) {
+    a.AlbumID = 2;
+    a.Artist = "Various";
+    a.Album = "Summer Fire";
+  });
+  addSongs({{"Pete", "Summer Fire"}, {"Quinn", "Summer Fire"}, {"Rex", "Summer Fire"}});
+  EXPECT_EQ(drive(tvp::AlbumsFromSongsProcess()).response, rt::ResponseCompleted);
+  EXPECT_EQ(albumNames(), std::vector<QString>({"2:Various/Summer Fire", "3:Pete/Summer Fire"}));
+  EXPECT_EQ(albumIds(3), std::vector<qint32>({3, 2, 2}));
+  EXPECT_TRUE(prompts.shown().empty());
+}
+
+// Another station (a process of its own) holds the album file for a write of its own: the first artist's album
+// cannot become "Various", and the second artist's song is left without album, not joined to the first one's,
+// which the end of the run says. Once that station has let go, a run joins it.
+TEST_F(AlbumLinking, ASongWhoseAlbumCannotBeWrittenIsLeftWithoutOneAndTheEndSaysHowMany) {
+  addAlbum([](AlbumRecord& a) {
+    a.AlbumID = 2;
+    a.Artist = "Pete";
+    a.Album = "Summer Fire";
+  });
+  addSongs({{"Pete", "Summer Fire"}, {"Quinn", "Summer Fire"}});
+  TunavistRecord joined = song(1);
+  joined.AlbumID = 2;
+  ASSERT_TRUE(tvp::Tunavist.put(joined));
+  const QString file = tvp::Album.physicalName();
+  const pid_t station = rt::test::holdingProcess([file] {
+    auto* c = rt::Connection::open(file, rt::Connection::Mode::ReadWrite).release();
+    return c && c->exec(QStringLiteral("BEGIN IMMEDIATE"));
+  });
+  ASSERT_GT(station, 0);
+  prompts.answer(rt::ButtonOk);
+  const auto run = drive(tvp::AlbumsFromSongsProcess());
+  rt::test::killProcess(station);
+  EXPECT_EQ(run.response, rt::ResponseCompleted);
+  EXPECT_EQ(albumIds(2), std::vector<qint32>({2, 0}));
+  EXPECT_EQ(albumNames(), std::vector<QString>({"2:Pete/Summer Fire"}));
+  ASSERT_EQ(prompts.shown().size(), 1u);
+  EXPECT_EQ(prompts.shown()[0].caption, "Housekeeping");
+  EXPECT_EQ(prompts.shown()[0].text,
+            "Process Completed.  1 song(s) could not be joined to an album and were left without one.");
+
+  drive(tvp::AlbumsFromSongsProcess());
+  EXPECT_EQ(albumIds(2), std::vector<qint32>({2, 2}));
+  EXPECT_EQ(albumNames(), std::vector<QString>({"2:Various/Summer Fire"}));
+  EXPECT_EQ(prompts.shown().size(), 1u);
 }
 
 TEST_F(AlbumLinking, ASongOfAnotherTitleInBetweenMakesTheSecondArtistAnAlbumOfItsOwn) {
@@ -206,12 +258,14 @@ TEST_F(AlbumLinking, AnAlbumThatCannotBeAddedIsReportedAndItsSongKeepsNoAlbum) {
   addSongs({{"A", "X"}});
   auto other = rt::Connection::open(tvp::Album.physicalName(), rt::Connection::Mode::ReadWrite);
   ASSERT_TRUE(other->exec(QStringLiteral("BEGIN IMMEDIATE")));
-  prompts.answer(rt::ButtonOk);
+  prompts.answer(rt::ButtonOk).answer(rt::ButtonOk);
   const auto run = drive(tvp::AlbumsFromSongsProcess());
   other->exec(QStringLiteral("ROLLBACK"));
-  ASSERT_EQ(prompts.shown().size(), 1u);
+  ASSERT_EQ(prompts.shown().size(), 2u);
   EXPECT_EQ(prompts.shown()[0].caption, "Error");
   EXPECT_EQ(prompts.shown()[0].text, "Error adding album A - X (2).");
+  EXPECT_EQ(prompts.shown()[1].text,
+            "Process Completed.  1 song(s) could not be joined to an album and were left without one.");
   EXPECT_EQ(run.response, rt::ResponseCompleted);
   EXPECT_EQ(song(1).AlbumID, 0);
   EXPECT_EQ(song(1).FileNumber.text(), "F1");
