@@ -91,8 +91,9 @@ class AlbumsFromSongs : public ProgressProcess {
     return id;
   }
 
+  // A run that stopped on a failed write has said so, and examined none of the songs after it.
   void ended() override {
-    if (leftWithout_ == 0) return;
+    if (leftWithout_ == 0 || failed()) return;
     rt::messageBox(QStringLiteral("Housekeeping"),
                    (response() == rt::ResponseCompleted ? QStringLiteral("Process Completed.  ") : QString()) +
                        QStringLiteral("%1 song(s) could not be joined to an album and were left without one.")
