@@ -29,6 +29,13 @@ struct AlbumLinking : tvp::test::CatalogueTest {
         r.FileNumber = QStringLiteral("F%1").arg(lastId);
       });
   }
+  static void addAlbumOf(qint32 id, const char* artist, const char* title) {
+    addAlbum([&](AlbumRecord& a) {
+      a.AlbumID = id;
+      a.Artist = artist;
+      a.Album = title;
+    });
+  }
   static std::vector<QString> albumNames() {
     std::vector<QString> out;
     for (const AlbumRecord& a : albums()) out.push_back(QStringLiteral("%1:%2/%3").arg(a.AlbumID).arg(a.Artist.text(), a.Album.text()));
@@ -52,11 +59,7 @@ TEST_F(AlbumLinking, SongsOfOneTitleInARowShareOneVariousAlbum) {
 // The second artist's song would make the first one's album "Various", but the title has a "Various" album
 // already: the song joins that one, and the first artist's album stays the first artist's.
 TEST_F(AlbumLinking, ASecondArtistsSongJoinsTheVariousAlbumOfItsTitleWhereThereIsOne) {
-  addAlbum([](AlbumRecord& a) {
-    a.AlbumID = 2;
-    a.Artist = "Various";
-    a.Album = "Summer Fire";
-  });
+  addAlbumOf(2, "Various", "Summer Fire");
   addSongs({{"Pete", "Summer Fire"}, {"Quinn", "Summer Fire"}, {"Rex", "Summer Fire"}});
   EXPECT_EQ(drive(tvp::AlbumsFromSongsProcess()).response, rt::ResponseCompleted);
   EXPECT_EQ(albumNames(), std::vector<QString>({"2:Various/Summer Fire", "3:Pete/Summer Fire"}));
@@ -68,11 +71,7 @@ TEST_F(AlbumLinking, ASecondArtistsSongJoinsTheVariousAlbumOfItsTitleWhereThereI
 // cannot become "Various", and the second artist's song is left without album, not joined to the first one's,
 // which the end of the run says. Once that station has let go, a run joins it.
 TEST_F(AlbumLinking, ASongWhoseAlbumCannotBeWrittenIsLeftWithoutOneAndTheEndSaysHowMany) {
-  addAlbum([](AlbumRecord& a) {
-    a.AlbumID = 2;
-    a.Artist = "Pete";
-    a.Album = "Summer Fire";
-  });
+  addAlbumOf(2, "Pete", "Summer Fire");
   addSongs({{"Pete", "Summer Fire"}, {"Quinn", "Summer Fire"}});
   TunavistRecord joined = song(1);
   joined.AlbumID = 2;
@@ -165,11 +164,7 @@ TEST_F(AlbumLinking, ANewAlbumIsMadeFromItsFirstSong) {
 }
 
 TEST_F(AlbumLinking, LookupsIgnoreLetterCaseAndAMissingAlbumIsReplacedOnlyByTheAlbumBuilder) {
-  addAlbum([](AlbumRecord& a) {
-    a.AlbumID = 5;
-    a.Artist = "ABC";
-    a.Album = "X";
-  });
+  addAlbumOf(5, "ABC", "X");
   addSongs({{"abc", "x"}, {"Lost", "Gone"}});
   TunavistRecord lost = song(2);
   lost.AlbumID = 99;
@@ -184,16 +179,8 @@ TEST_F(AlbumLinking, LookupsIgnoreLetterCaseAndAMissingAlbumIsReplacedOnlyByTheA
 }
 
 TEST_F(AlbumLinking, LinkTestJoinsExistingAlbumsOnlyAndNumbersSongsWithoutIdentifier) {
-  addAlbum([](AlbumRecord& a) {
-    a.AlbumID = 1;
-    a.Artist = "Various";
-    a.Album = "Hits";
-  });
-  addAlbum([](AlbumRecord& a) {
-    a.AlbumID = 2;
-    a.Artist = "A";
-    a.Album = "Solo";
-  });
+  addAlbumOf(1, "Various", "Hits");
+  addAlbumOf(2, "A", "Solo");
   addSongs({{"A", "Solo"}, {"B", "Hits"}, {"C", "Nowhere"}});
   for (const char* artist : {"A", "A"})
     addSong([&](TunavistRecord& s) {
@@ -212,11 +199,7 @@ TEST_F(AlbumLinking, LinkTestJoinsExistingAlbumsOnlyAndNumbersSongsWithoutIdenti
 }
 
 TEST_F(AlbumLinking, LinkTestChangesNothingWhenEverySongHasAnAlbum) {
-  addAlbum([](AlbumRecord& a) {
-    a.AlbumID = 1;
-    a.Artist = "A";
-    a.Album = "X";
-  });
+  addAlbumOf(1, "A", "X");
   addSongs({{"A", "X"}, {"B", "Y"}});
   for (qint32 id : {1, 2}) {
     TunavistRecord s = song(id);

@@ -44,6 +44,11 @@ struct FileManager : ::testing::Test {
     sqlite3_reset(names.get());
     ASSERT_TRUE(c->exec("DROP INDEX \"" + index + "\""));
   }
+  // What Build, Pack and Release say when they cannot have the file to themselves.
+  static QString refusal(const QString& error) {
+    return "This option requires exclusive file access.\nPlease ensure no other users are in the system. \n"
+           "An error occured trying to open the file : Error " + error;
+  }
   static FileRow row(const QString& label) {
     FileRow r;
     r.label = label;
@@ -111,9 +116,7 @@ TEST_F(FileManager, BuildPackAndReleaseNeedTheFileToThemselves) {
   ASSERT_EQ(prompts.shown().size(), 3u);
   for (const auto& shown : prompts.shown()) {
     EXPECT_EQ(shown.caption, "File Access Error");
-    EXPECT_EQ(shown.text,
-              "This option requires exclusive file access.\nPlease ensure no other users are in the system. \n"
-              "An error occured trying to open the file : Error File Already Open");
+    EXPECT_EQ(shown.text, refusal("File Already Open"));
   }
   EXPECT_FALSE(QFile::exists(box.path("tvplabel.tps")));
 }
@@ -174,9 +177,7 @@ TEST_F(FileManager, BuildPackAndReleaseWaitForAnotherStationToCloseTheTable) {
   ASSERT_EQ(prompts.shown().size(), 4u);
   for (const auto& shown : prompts.shown()) {
     EXPECT_EQ(shown.caption, "File Access Error");
-    EXPECT_EQ(shown.text,
-              "This option requires exclusive file access.\nPlease ensure no other users are in the system. \n"
-              "An error occured trying to open the file : Error File Is Already Locked");
+    EXPECT_EQ(shown.text, refusal("File Is Already Locked"));
   }
 
   station.closeIt();
