@@ -11,6 +11,7 @@
 #include "designer/PrintBinding.h"
 #include "designer/ReportDesignerWindow.h"
 #include "designer/ReportTypes.h"
+#include "runtime/store/Table.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/values/Paths.h"
 #include "runtime/values/Text.h"
@@ -51,7 +52,7 @@ bool ProvideReportTypes() {
     if (!QFile::exists(shipped) || !QFile::copy(shipped, update)) return false;
   }
   if (!ApplyReportTypeUpdate([](const QString&, int) {})) return false;
-  QFile::remove(update);
+  rt::removeDataFile(update);
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include "designer/DesignerTexts.h"
 #include "runtime/store/Connection.h"
 #include "runtime/store/Cursor.h"
+#include "runtime/store/Table.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/store/WriteTransaction.h"
 #include "runtime/ui/Prompts.h"
@@ -304,7 +305,7 @@ class UpdateWindow {
 bool WriteReportTypesFile(const QString& description, const QString& path, QString* error) {
   Description d;
   if (!parse(description, d, error)) return false;
-  QFile::remove(path);
+  rt::removeDataFile(path);
   rt::Table types(QStringLiteral("I_T"), QStringLiteral("I_T"), path + QStringLiteral("\\!LTypes"), 1, R_TypesRecord::layout());
   rt::Table offers(QStringLiteral("I_O"), QStringLiteral("I_O"), path + QStringLiteral("\\!FonTypes"), 1, FonTypesRecord::layout());
   rt::Table details(QStringLiteral("I_B"), QStringLiteral("I_B"), path + QStringLiteral("\\!BonTypes"), 1, BonTypesRecord::layout());
@@ -319,7 +320,7 @@ bool WriteReportTypesFile(const QString& description, const QString& path, QStri
   }
   if (!ok && error) *error = path + QStringLiteral(": ") + errorLine();
   for (rt::Table* t : all) t->close();
-  if (!ok) QFile::remove(path);
+  if (!ok) rt::removeDataFile(path);
   return ok;
 }
 
@@ -379,8 +380,8 @@ int UpdateNewReports() {
     if (askRestore(QStringLiteral("MsgThisImportFailed"))) restoreChecked(backup);
     return 2;
   }
-  QFile::remove(update);
-  QFile::remove(backup);
+  rt::removeDataFile(update);
+  rt::removeDataFile(backup);
   return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "tools/AlbumLinking.h"
 
 #include "foundation/Tables.h"
+#include "runtime/store/Error.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/values/Text.h"
 
@@ -31,7 +32,10 @@ class AlbumsFromSongs : public ProgressProcess {
       ALB().AlbumID = song.AlbumID;
       if (!Album.get(ALB(), AlbumRecord::KeyAlbumID)) song.AlbumID = 0;
     }
-    if (song.AlbumID == 0) song.AlbumID = findOrMake(song);
+    if (song.AlbumID == 0) {
+      song.AlbumID = findOrMake(song);
+      if (song.AlbumID == 0) ++leftWithout_;
+    }
     previousArtist_ = song.Artist;
     previousTitle_ = song.Album;
     return song.AlbumID != was;
@@ -42,18 +46,20 @@ class AlbumsFromSongs : public ProgressProcess {
     if (findAlbum(song.Artist, song.Album)) return ALB().AlbumID;
     if (!(song.Album == previousTitle_)) return make(song);
     Album.watch();
-    if (findAlbum(previousArtist_, song.Album)) return joinVarious();
+    if (findAlbum(previousArtist_, song.Album)) return joinVarious(song);
     if (findAlbum(Various, song.Album)) return ALB().AlbumID;
     return make(song);
   }
 
-  // The album in the buffer holds songs of several artists.
-  static qint32 joinVarious() {
-    if (!(ALB().Artist == Various)) {
-      ALB().Artist = Various;
-      Album.put(ALB());
-    }
-    return ALB().AlbumID;
+  // The album in the buffer holds songs of several artists. Where the title has a "Various" album already,
+  // the key refuses the new artist and the song joins that album; a song whose album cannot be written
+  // otherwise is left without one, rather than joined to another artist's album.
+  static qint32 joinVarious(const TunavistRecord& song) {
+    if (ALB().Artist == Various) return ALB().AlbumID;
+    ALB().Artist = Various;
+    if (Album.put(ALB())) return ALB().AlbumID;
+    if (rt::errorCode() == rt::err::DuplicateKey && findAlbum(Various, song.Album)) return ALB().AlbumID;
+    return 0;
   }
 
   // A song whose new album is refused keeps no album rather than the number of one never stored. An empty
@@ -85,7 +91,18 @@ class AlbumsFromSongs : public ProgressProcess {
     return id;
   }
 
+  // A run that stopped on a failed write has said so, and examined none of the songs after it.
+  void ended() override {
+    if (leftWithout_ == 0 || failed()) return;
+    rt::messageBox(QStringLiteral("Housekeeping"),
+                   (response() == rt::ResponseCompleted ? QStringLiteral("Process Completed.  ") : QString()) +
+                       QStringLiteral("%1 song(s) could not be joined to an album and were left without one.")
+                           .arg(leftWithout_),
+                   rt::Icon::Exclamation);
+  }
+
   rt::Str<50> previousArtist_, previousTitle_;
+  qint64 leftWithout_ = 0;
 };
 
 class LinkIntegrity : public ProgressProcess {

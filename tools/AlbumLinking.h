@@ -4,7 +4,8 @@
 // CreateAlbumsFromSongs asks first, then reads the songs in identifier order: a song whose album is
 // missing loses its album identifier; a song without one joins the album of its title and artist, or,
 // following a song of the same title, that song's album re-artisted to "Various" (or the "Various"
-// album of the title), or else a new album made from the song.
+// album of the title, also where it is there already), or else a new album made from the song. A song
+// whose album cannot be written stays without one, and the end of the run says how many did.
 // TestLinkIntegrity reads the songs in album-title order and joins each song without album to the album
 // of its title and artist (or the "Various" one) when it exists; a song without identifier gets the next
 // free one.

@@ -8,9 +8,9 @@
 #include "foundation/Tables.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/store/NumberRun.h"
+#include "runtime/store/Table.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/store/Upgrade.h"
-#include "runtime/store/WaitNotice.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/ui/RepeatedMessages.h"
 #include "runtime/values/Text.h"
@@ -69,14 +69,12 @@ bool openSecond(rt::Table& t, const rt::Table& own, bool create, QString& reason
   return opened;
 }
 
-// A file made for the second catalogue, with what the store leaves beside it: the journal, the file of the
-// stations that had it open, and the journal of a transaction over both files whose commit failed.
+// A file made for the second catalogue, with what the store leaves beside it (rt::removeDataFile) and the
+// journal of a transaction over both files whose commit failed.
 void removeMade(rt::Table& t) {
   t.close();
   const QFileInfo file(t.physicalName());
-  QFile::remove(file.filePath());
-  QFile::remove(file.filePath() + QStringLiteral("-journal"));
-  QFile::remove(rt::StationPresence::nameFor(file.filePath()));
+  rt::removeDataFile(file.filePath());
   for (const QFileInfo& j : file.dir().entryInfoList({file.fileName() + QStringLiteral("-mj*")}, QDir::Files))
     QFile::remove(j.filePath());
 }

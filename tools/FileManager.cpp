@@ -13,6 +13,8 @@
 #include "runtime/devices/Processes.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/store/Error.h"
+#include "runtime/store/Table.h"
+#include "runtime/store/WaitNotice.h"
 #include "runtime/ui/ListFormat.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/values/Paths.h"
@@ -72,6 +74,9 @@ void change(FileAction action, rt::Table& t, FileRow& row) {
   bool open = t.open(rt::ExclusiveAccess);
   if (!open) {
     if (rt::errorCode() == rt::err::NotFound) return;
+    // Keys that no longer match are rebuilt without the table open, so the open has not asked for the file.
+    if (rt::errorCode() == rt::err::KeysInvalid && rt::StationPresence(t.physicalName()).others())
+      rt::fail(rt::err::Locked, t.physicalName());
     if (rt::errorCode() != rt::err::KeysInvalid || action == FileAction::Release) {
       exclusiveAccessMessage();
       return;
@@ -122,7 +127,10 @@ void fix(rt::Table& t, const FileRow& row) {
   const QStringList arguments{name + QLatin1Char('?') + owner, QLatin1Char('?') + owner,
                               QStringLiteral("/E:") + examplePath(name) + QLatin1Char('?') + owner, QStringLiteral("/K")};
   const rt::ProcessOutcome started = rt::processes().startDetached(QStringLiteral("tpsfix"), arguments);
-  if (!started.started()) rt::messageBox(QStringLiteral("Error"), started.error, rt::Icon::Hand);
+  if (started.started()) return;
+  // The example is there for the repair program alone.
+  rt::removeDataFile(examplePath(t.physicalName()));
+  rt::messageBox(QStringLiteral("Error"), started.error, rt::Icon::Hand);
 }
 
 // Works through the rows one table after another, each begun when the one before has finished, and

@@ -41,13 +41,9 @@ SongTimeReading clockTime(int hours, int minutes, int seconds, int hundredths, b
     }
     return written;
   }
-  // A length of a day or more is no time of day: a sheet wrote minutes and seconds it had no other reading of.
-  if (sheet || hours >= 24) {
-    SongTimeReading r = typed;
-    if (!sheet) r.how = How::Plain;
-    return r;
-  }
-  // The export's own form: the song's length, unless the text came from a sheet that did not say so.
+  if (sheet) return typed;
+  // The export's own form, of a day and more as well: the song's length, unless the text came from a sheet
+  // that did not say so (a sheet writes a length of 25:10 typed as 25:10:00 too).
   written.how = How::Hours;
   written.typed = typed.typed;
   written.other = typed.time;
@@ -166,9 +162,10 @@ SongTimeReading readSongTime(const QString& given) {
   }
   // Two numbers are minutes and seconds; a sheet's clock time of them (3:45 AM) is named.
   if (twoParts) return minutesAndSeconds(hours, minutes, twelveHours ? How::Minutes : How::Plain);
-  if (hours > rt::kMaxHours) return unread();
   const QStringView fraction = c.fraction.left(2);
   const int hundredths = fraction.size() == 1 ? fraction.toInt() * 10 : fraction.toInt();
+  // Longer than a song time holds.
+  if (rt::timeValue(hours, minutes, seconds, hundredths) == 0) return unread();
   const bool padded = c.hours.size() > 1 && c.hours.startsWith(QLatin1Char('0'));
   return clockTime(hours, minutes, seconds, hundredths, twelveHours || padded, How::Plain);
 }

@@ -6,10 +6,11 @@
 // cell without a time format as the fraction of a day (0.15625 for 3:45).
 //
 // Where a text can be read both ways (h:mm:ss with no seconds, or a clock time), what the text shows
-// decides: seconds that are not zero, or an hour of 0, are a length as written; AM or PM, an hour written
-// with a leading zero (as sheets write hours, and the export never does), or a day and more are minutes
-// and seconds typed into a sheet; the export's own form ("1:02:00") is read as written, so that every
-// length the export writes reads back as it was. A reading the user may not expect is named (`how`).
+// decides: seconds that are not zero, or an hour of 0, are a length as written; AM or PM, or an hour
+// written with a leading zero (as sheets write hours, and the export never does), are minutes and seconds
+// typed into a sheet; the export's own form ("1:02:00", "25:10:00") is read as written, so that every
+// length the export writes reads back as it was, and named, since a sheet writes minutes and seconds typed
+// as 1:02 or 25:10 the same way. A reading the user may not expect is named (`how`).
 #include <QString>
 
 namespace tvp {

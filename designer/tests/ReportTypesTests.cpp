@@ -7,6 +7,7 @@
 #include "designer/tests/DesignerFixture.h"
 #include "runtime/store/Connection.h"
 #include "runtime/store/Cursor.h"
+#include "runtime/testsupport/HoldingProcess.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
 #include "runtime/values/Paths.h"
 
@@ -172,6 +173,42 @@ TEST_F(ReportTypes, ALeftOverBackupIsRestoredOnlyWhenTheUserWants) {
   EXPECT_FALSE(exists("RPTNEW1.TPS"));
 }
 
+// The update and its backup go with the files of the stations the store made beside them as they were opened;
+// the one of a file another station (a process of its own) still has open stays for that station, and goes with
+// the next update once that station has gone.
+TEST_F(ReportTypes, TheUpdateAndItsBackupTakeTheirFilesOfTheStationsWithThemUnlessAnotherStationHasThemOpen) {
+  install();
+  deliver();
+  {
+    rt::test::ScriptedPrompts script;
+    script.answer(rt::ButtonNo);
+    AllFields.inject(rt::Table::Op::Open, rt::err::Locked);  // a failed update leaves its backup
+    ASSERT_EQ(UpdateNewReports(), 2);
+  }
+  const QString update = rt::Paths::dataFile("RPTNEW1.TPS");
+  const pid_t station = rt::test::holdingProcess([update] {
+    return (new rt::Table("Other", "OTH", update + "\\!LTypes", 1, R_TypesRecord::layout()))->open(rt::ReadOnlyShared);
+  });
+  ASSERT_GT(station, 0);
+  {
+    rt::test::ScriptedPrompts script;
+    script.answer(rt::ButtonYes);
+    EXPECT_EQ(UpdateNewReports(), 1);  // the backup restored, then the update
+  }
+  EXPECT_FALSE(exists("RPTDES1.TPB"));
+  EXPECT_FALSE(exists("RPTDES1.TPB-stations"));
+  EXPECT_FALSE(exists("RPTNEW1.TPS"));
+  EXPECT_TRUE(exists("RPTNEW1.TPS-stations")) << "the other station has the update open";
+
+  rt::test::killProcess(station);
+  deliver();
+  rt::test::ScriptedPrompts script;
+  EXPECT_EQ(UpdateNewReports(), 1);
+  EXPECT_FALSE(exists("RPTNEW1.TPS"));
+  EXPECT_FALSE(exists("RPTNEW1.TPS-stations"));
+  EXPECT_FALSE(exists("RPTDES1.TPB-stations"));
+}
+
 TEST_F(ReportTypes, AFailedBackupStopsTheUpdateBeforeAnyTableIsTouched) {
   install();
   deliver();
@@ -202,6 +239,7 @@ TEST_F(ReportTypes, AFreshDirectoryReceivesTheShippedTypesOnItsFirstReport) {
   const QStringList shipped = types();
   EXPECT_EQ(shipped, (QStringList{"Songs", "Covers", "Albums", "Categories", "Media", "Playlist"}));
   EXPECT_FALSE(exists("RPTNEW1.TPS"));
+  EXPECT_FALSE(exists("RPTNEW1.TPS-stations"));
   const QStringList fields = rows<AllFieldsRecord>(AllFields, "FieldName");
   EXPECT_EQ(fields.size(), 54);
   for (const char* name : {"TUN:DoNotPlay", "ALB:AssociatedImage", "CAT:Category", "MED:Media", "PLD:Notes"})

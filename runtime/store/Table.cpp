@@ -475,16 +475,19 @@ bool Table::open(int access) {
   c->setWait(recoverSeconds_ > 0 ? recoverSeconds_ * 1000 : 2000);
   recoverSeconds_ = 0;
   if (!checkStored(*c)) return false;
+  auto presence = std::make_unique<StationPresence>(path);
   if ((access & 0xf0) == 0x10) {
-    // Exclusive: hold the file's lock until it closes.
+    // Exclusive: hold the file's lock until it closes, and only where no other station has the file open (one
+    // that opens it from now on meets the lock).
     if (!c->exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT"))) {
       if (errorCode() == err::Locked) return failHere(err::Locked);
       return false;
     }
+    if (presence->others()) return failHere(err::Locked);
   }
   c->setWait(5000);
   conn_ = std::move(c);
-  presence_ = std::make_unique<StationPresence>(path);
+  presence_ = std::move(presence);
   countToKeep_ = !readOnly;
   touched();
   return true;
@@ -1410,6 +1413,16 @@ bool Table::getByRow(Record& r, const Position& pos) {
   r.watched_ = watchNext_;
   watchNext_ = false;
   return true;
+}
+
+bool removeDataFile(const QString& path) {
+  QFile::remove(path);
+  const bool gone = !QFileInfo::exists(path);
+  if (gone) {
+    QFile::remove(path + QStringLiteral("-journal"));
+    StationPresence::forget(path);
+  }
+  return gone;
 }
 
 }  // namespace rt

@@ -38,7 +38,8 @@ class StationPresence;
 enum OpenAccess : int {
   ReadOnlyShared = 0x40,
   SharedAccess = 0x42,     // read/write, deny none
-  ExclusiveAccess = 0x12,  // read/write, deny all (other stations get 32 until it closes)
+  ExclusiveAccess = 0x12,  // read/write, deny all (32 while another station has the file open; other
+                           // stations get 32 until it closes)
 };
 
 // How a new record is numbered (Table::freeNumber).
@@ -96,8 +97,9 @@ class Table {
   // --- file
   bool isOpen() const { return conn_ != nullptr; }
   // Error 2 when the file (or the table in it) is missing, 52 when already open, 32 when another station
-  // holds it exclusively, 36 when it is no data file, 47 when its structure differs from the declaration,
-  // 46 when its key indexes do not match, 90 for other file-system errors.
+  // holds it exclusively (or, opening it exclusively, has it open at all), 36 when it is no data file, 47 when
+  // its structure differs from the declaration, 46 when its key indexes do not match, 90 for other
+  // file-system errors.
   bool open(int access = SharedAccess);
   // Creates the file (or adds the table to an existing file) empty; leaves it closed. True when it exists.
   bool create();
@@ -331,5 +333,9 @@ class Table {
   mutable QHash<QString, std::shared_ptr<Sql>> sql_;
   std::vector<int> shadow_;  // fields with a key column of their own
 };
+
+// Removes a data file (its path, as physicalName() gives it) with its journal, and with its file of the stations
+// where no station has it open any more. False when the file is still there.
+bool removeDataFile(const QString& path);
 
 }  // namespace rt

@@ -146,4 +146,13 @@ bool StationPresence::others() const {
   return fcntl(fd_, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
 }
 
+void StationPresence::forget(const QString& dataFile) {
+  const QByteArray path = QFile::encodeName(nameFor(dataFile));
+  const int fd = openNotice(path, O_RDONLY);
+  if (fd < 0) return;
+  struct flock l = firstByte(F_WRLCK);
+  if (fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type == F_UNLCK) ::unlink(path.constData());
+  ::close(fd);
+}
+
 }  // namespace rt

@@ -57,8 +57,8 @@ class WaitNotice {
 // any of its tables on the file is open (the tables of one process share one lock). A long batch holding the file
 // keeps its parts to what its disk writes in about a second while another station has the file open, so that the
 // first station to wait for it meets a small part; alone it holds as much as memory allows. The file is made like
-// the notice, for every account, and stays in the folder, since stations come and go; a killed station's lock
-// goes with it.
+// the notice, for every account, and stays in the folder, since stations come and go (a killed station's lock
+// goes with it), until the data file is removed while no station has it open.
 class StationPresence {
  public:
   explicit StationPresence(const QString& dataFile);
@@ -68,6 +68,9 @@ class StationPresence {
 
   // True while another station has the file open; false also where the file of the stations cannot be opened.
   bool others() const;
+  // Takes away the file of the stations of a data file that has been removed, unless a station (this one among
+  // them) still has the data file open.
+  static void forget(const QString& dataFile);
 
   static QString nameFor(const QString& dataFile) { return dataFile + QStringLiteral("-stations"); }
 

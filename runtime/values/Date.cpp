@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QTime>
+#include <limits>
 
 namespace rt {
 
@@ -70,8 +71,9 @@ int now() {
 
 int timeValue(int hours, int minutes, int seconds, int hundredths) {
   if (hours < 0 || minutes < 0 || seconds < 0 || hundredths < 0) return 0;
-  if (hours > kMaxHours || minutes > 59 || seconds > 59 || hundredths > 99) return 0;
-  return ((hours * 60 + minutes) * 60 + seconds) * 100 + hundredths + 1;
+  if (minutes > 59 || seconds > 59 || hundredths > 99) return 0;
+  const qint64 time = ((qint64(hours) * 60 + minutes) * 60 + seconds) * 100 + hundredths + 1;
+  return time > std::numeric_limits<qint32>::max() ? 0 : int(time);
 }
 
 TimeParts timeParts(int time) {

@@ -45,8 +45,7 @@ struct TimeParts {
 int now();  // the time value of the current clock time
 
 // The time value of h:m:s.cs; 0 when any part is negative, minutes or seconds exceed 59, hundredths
-// exceed 99 or hours exceed kMaxHours.
-constexpr int kMaxHours = 5000;
+// exceed 99 or the value would not fit a LONG (5965:13:56.46 is the longest time).
 int timeValue(int hours, int minutes, int seconds, int hundredths = 0);
 
 // The parts of a time value; all zero for 0 (no time) or a negative value.

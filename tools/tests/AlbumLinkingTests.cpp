@@ -1,6 +1,7 @@
 #include <QDir>
 
 #include "runtime/store/Connection.h"
+#include "runtime/testsupport/HoldingProcess.h"
 #include "runtime/values/Paths.h"
 #include "tools/AlbumLinking.h"
 #include "tools/tests/JobTesting.h"
@@ -28,6 +29,13 @@ struct AlbumLinking : tvp::test::CatalogueTest {
         r.FileNumber = QStringLiteral("F%1").arg(lastId);
       });
   }
+  static void addAlbumOf(qint32 id, const char* artist, const char* title) {
+    addAlbum([&](AlbumRecord& a) {
+      a.AlbumID = id;
+      a.Artist = artist;
+      a.Album = title;
+    });
+  }
   static std::vector<QString> albumNames() {
     std::vector<QString> out;
     for (const AlbumRecord& a : albums()) out.push_back(QStringLiteral("%1:%2/%3").arg(a.AlbumID).arg(a.Artist.text(), a.Album.text()));
@@ -46,6 +54,49 @@ TEST_F(AlbumLinking, SongsOfOneTitleInARowShareOneVariousAlbum) {
   EXPECT_EQ(drive(tvp::AlbumsFromSongsProcess()).response, rt::ResponseCompleted);
   EXPECT_EQ(albumNames(), std::vector<QString>({"2:Various/X"}));
   EXPECT_EQ(albumIds(3), std::vector<qint32>({2, 2, 2}));
+}
+
+// The second artist's song would make the first one's album "Various", but the title has a "Various" album
+// already: the song joins that one, and the first artist's album stays the first artist's.
+TEST_F(AlbumLinking, ASecondArtistsSongJoinsTheVariousAlbumOfItsTitleWhereThereIsOne) {
+  addAlbumOf(2, "Various", "Summer Fire");
+  addSongs({{"Pete", "Summer Fire"}, {"Quinn", "Summer Fire"}, {"Rex", "Summer Fire"}});
+  EXPECT_EQ(drive(tvp::AlbumsFromSongsProcess()).response, rt::ResponseCompleted);
+  EXPECT_EQ(albumNames(), std::vector<QString>({"2:Various/Summer Fire", "3:Pete/Summer Fire"}));
+  EXPECT_EQ(albumIds(3), std::vector<qint32>({3, 2, 2}));
+  EXPECT_TRUE(prompts.shown().empty());
+}
+
+// Another station (a process of its own) holds the album file for a write of its own: the first artist's album
+// cannot become "Various", and the second artist's song is left without album, not joined to the first one's,
+// which the end of the run says. Once that station has let go, a run joins it.
+TEST_F(AlbumLinking, ASongWhoseAlbumCannotBeWrittenIsLeftWithoutOneAndTheEndSaysHowMany) {
+  addAlbumOf(2, "Pete", "Summer Fire");
+  addSongs({{"Pete", "Summer Fire"}, {"Quinn", "Summer Fire"}});
+  TunavistRecord joined = song(1);
+  joined.AlbumID = 2;
+  ASSERT_TRUE(tvp::Tunavist.put(joined));
+  const QString file = tvp::Album.physicalName();
+  const pid_t station = rt::test::holdingProcess([file] {
+    auto* c = rt::Connection::open(file, rt::Connection::Mode::ReadWrite).release();
+    return c && c->exec(QStringLiteral("BEGIN IMMEDIATE"));
+  });
+  ASSERT_GT(station, 0);
+  prompts.answer(rt::ButtonOk);
+  const auto run = drive(tvp::AlbumsFromSongsProcess());
+  rt::test::killProcess(station);
+  EXPECT_EQ(run.response, rt::ResponseCompleted);
+  EXPECT_EQ(albumIds(2), std::vector<qint32>({2, 0}));
+  EXPECT_EQ(albumNames(), std::vector<QString>({"2:Pete/Summer Fire"}));
+  ASSERT_EQ(prompts.shown().size(), 1u);
+  EXPECT_EQ(prompts.shown()[0].caption, "Housekeeping");
+  EXPECT_EQ(prompts.shown()[0].text,
+            "Process Completed.  1 song(s) could not be joined to an album and were left without one.");
+
+  drive(tvp::AlbumsFromSongsProcess());
+  EXPECT_EQ(albumIds(2), std::vector<qint32>({2, 2}));
+  EXPECT_EQ(albumNames(), std::vector<QString>({"2:Various/Summer Fire"}));
+  EXPECT_EQ(prompts.shown().size(), 1u);
 }
 
 TEST_F(AlbumLinking, ASongOfAnotherTitleInBetweenMakesTheSecondArtistAnAlbumOfItsOwn) {
@@ -113,11 +164,7 @@ TEST_F(AlbumLinking, ANewAlbumIsMadeFromItsFirstSong) {
 }
 
 TEST_F(AlbumLinking, LookupsIgnoreLetterCaseAndAMissingAlbumIsReplacedOnlyByTheAlbumBuilder) {
-  addAlbum([](AlbumRecord& a) {
-    a.AlbumID = 5;
-    a.Artist = "ABC";
-    a.Album = "X";
-  });
+  addAlbumOf(5, "ABC", "X");
   addSongs({{"abc", "x"}, {"Lost", "Gone"}});
   TunavistRecord lost = song(2);
   lost.AlbumID = 99;
@@ -132,16 +179,8 @@ TEST_F(AlbumLinking, LookupsIgnoreLetterCaseAndAMissingAlbumIsReplacedOnlyByTheA
 }
 
 TEST_F(AlbumLinking, LinkTestJoinsExistingAlbumsOnlyAndNumbersSongsWithoutIdentifier) {
-  addAlbum([](AlbumRecord& a) {
-    a.AlbumID = 1;
-    a.Artist = "Various";
-    a.Album = "Hits";
-  });
-  addAlbum([](AlbumRecord& a) {
-    a.AlbumID = 2;
-    a.Artist = "A";
-    a.Album = "Solo";
-  });
+  addAlbumOf(1, "Various", "Hits");
+  addAlbumOf(2, "A", "Solo");
   addSongs({{"A", "Solo"}, {"B", "Hits"}, {"C", "Nowhere"}});
   for (const char* artist : {"A", "A"})
     addSong([&](TunavistRecord& s) {
@@ -160,11 +199,7 @@ TEST_F(AlbumLinking, LinkTestJoinsExistingAlbumsOnlyAndNumbersSongsWithoutIdenti
 }
 
 TEST_F(AlbumLinking, LinkTestChangesNothingWhenEverySongHasAnAlbum) {
-  addAlbum([](AlbumRecord& a) {
-    a.AlbumID = 1;
-    a.Artist = "A";
-    a.Album = "X";
-  });
+  addAlbumOf(1, "A", "X");
   addSongs({{"A", "X"}, {"B", "Y"}});
   for (qint32 id : {1, 2}) {
     TunavistRecord s = song(id);
@@ -206,12 +241,14 @@ TEST_F(AlbumLinking, AnAlbumThatCannotBeAddedIsReportedAndItsSongKeepsNoAlbum) {
   addSongs({{"A", "X"}});
   auto other = rt::Connection::open(tvp::Album.physicalName(), rt::Connection::Mode::ReadWrite);
   ASSERT_TRUE(other->exec(QStringLiteral("BEGIN IMMEDIATE")));
-  prompts.answer(rt::ButtonOk);
+  prompts.answer(rt::ButtonOk).answer(rt::ButtonOk);
   const auto run = drive(tvp::AlbumsFromSongsProcess());
   other->exec(QStringLiteral("ROLLBACK"));
-  ASSERT_EQ(prompts.shown().size(), 1u);
+  ASSERT_EQ(prompts.shown().size(), 2u);
   EXPECT_EQ(prompts.shown()[0].caption, "Error");
   EXPECT_EQ(prompts.shown()[0].text, "Error adding album A - X (2).");
+  EXPECT_EQ(prompts.shown()[1].text,
+            "Process Completed.  1 song(s) could not be joined to an album and were left without one.");
   EXPECT_EQ(run.response, rt::ResponseCompleted);
   EXPECT_EQ(song(1).AlbumID, 0);
   EXPECT_EQ(song(1).FileNumber.text(), "F1");

@@ -689,46 +689,63 @@ TEST_F(Exchange, DatesAndTimesAsOtherProgramsWriteThemAreReadAndWhatCannotBeRead
        {"Line 4: TUN:Time \"12:00:00 PM\" was read as minutes and seconds typed as 12:00, which a spreadsheet "
         "writes as a time of day; 0:12:00 was stored."}},
       // Song lengths typed into Calc as 3:45, 25:10 and 12:05, saved as 03:45:00 AM, 25:10:00 and 12:05:00 PM,
-      // beside lengths typed with their seconds: each comes back as typed.
+      // beside lengths typed with their seconds: each comes back as typed, but for 25:10:00, which is also how
+      // the export writes a length of a day and more: read as written, and named with the other reading.
       {"calc-song-times.csv",
        {"Artist", "Time"},
-       {"J\u00f3ga|Bj\u00f6rk|" + time(0, 3, 45), "Long mix|Se\u00f1or Coconut|" + time(0, 25, 10),
+       {"J\u00f3ga|Bj\u00f6rk|" + time(0, 3, 45), "Long mix|Se\u00f1or Coconut|" + time(25, 10, 0),
         "Twelve|Mot\u00f6rhead|" + time(0, 12, 5), "Hours|Sigur R\u00f3s|" + time(1, 2, 3),
         "Seconds|Caf\u00e9 Tacvba|" + time(0, 3, 45)},
        {"Line 2: TUN:Time \"03:45:00 AM\" was read as minutes and seconds typed as 3:45, which a spreadsheet writes "
         "as a time of day; 0:03:45 was stored.\r\rThe same for 1 more:\rLine 4: TUN:Time \"12:05:00 PM\", 0:12:05 "
-        "stored"}},
+        "stored",
+        "Line 3: TUN:Time \"25:10:00\" was read as hours, minutes and seconds; 25:10:00 was stored. Minutes and "
+        "seconds typed as 25:10 would be 0:25:10."}},
       // Song lengths typed into Calc (the title says how) and saved by it with English settings of the USA,
       // clock times with AM or PM, and of the UK, clock times of 24 hours: each that shows how it was typed
-      // comes back as typed; the export's own form of a length of ten hours and more, and a length under an
-      // hour with no seconds, read as written and are named with the other reading; a negative time and
-      // four numbers store none and are named.
+      // comes back as typed; the export's own form of a length of ten hours and more (of a day and more too),
+      // and a length under an hour with no seconds, read as written and are named with the other reading; a
+      // negative time and four numbers store none and are named.
       {"calc-typed-times.csv",
        {"Time"},
-       {"Typed 3:45|" + time(0, 3, 45), "Typed 25:10|" + time(0, 25, 10), "Typed 12:05|" + time(0, 12, 5),
+       {"Typed 3:45|" + time(0, 3, 45), "Typed 25:10|" + time(25, 10, 0), "Typed 12:05|" + time(0, 12, 5),
         "Typed 1:02:03|" + time(1, 2, 3), "Typed 0:03:45|" + time(0, 3, 45), "Typed 13:30|" + time(0, 13, 30),
-        "Typed 0:45|" + time(0, 45, 0), "Typed 125:00|" + time(2, 5, 0), "Typed -3|0", "Typed 3:45:00:00|0",
+        "Typed 0:45|" + time(0, 45, 0), "Typed 125:00|" + time(125, 0, 0), "Typed -3|0", "Typed 3:45:00:00|0",
         "Typed 5|" + time(0, 5, 0)},
        {"Line 2: TUN:Time \"03:45:00 AM\" was read as minutes and seconds typed as 3:45, which a spreadsheet writes "
         "as a time of day; 0:03:45 was stored.\r\rThe same for 2 more:\rLine 4: TUN:Time \"12:05:00 PM\", 0:12:05 "
         "stored\rLine 7: TUN:Time \"01:30:00 PM\", 0:13:30 stored",
-        "Line 8: TUN:Time \"12:45:00 AM\" was read as hours, minutes and seconds; 0:45:00 was stored. Minutes and "
-        "seconds typed as 0:45 would be 0:00:45.",
+        "Line 3: TUN:Time \"25:10:00\" was read as hours, minutes and seconds; 25:10:00 was stored. Minutes and "
+        "seconds typed as 25:10 would be 0:25:10.\r\rThe same for 2 more:\rLine 8: TUN:Time \"12:45:00 AM\", "
+        "0:45:00 stored\rLine 9: TUN:Time \"125:00:00\", 125:00:00 stored",
         "Line 10: TUN:Time \"-3\" could not be read; 0 was stored, and the rest of the record was imported.\r\rThe "
         "same for 1 more:\rLine 11: TUN:Time \"3:45:00:00\", 0 stored"}},
       {"calc-typed-times-24h.csv",
        {"Time"},
-       {"Typed 3:45|" + time(0, 3, 45), "Typed 25:10|" + time(0, 25, 10), "Typed 12:05|" + time(12, 5, 0),
+       {"Typed 3:45|" + time(0, 3, 45), "Typed 25:10|" + time(25, 10, 0), "Typed 12:05|" + time(12, 5, 0),
         "Typed 1:02:03|" + time(1, 2, 3), "Typed 0:03:45|" + time(0, 3, 45), "Typed 13:30|" + time(13, 30, 0),
-        "Typed 0:45|" + time(0, 45, 0), "Typed 125:00|" + time(2, 5, 0), "Typed -3|0", "Typed 3:45:00:00|0",
+        "Typed 0:45|" + time(0, 45, 0), "Typed 125:00|" + time(125, 0, 0), "Typed -3|0", "Typed 3:45:00:00|0",
         "Typed 5|" + time(0, 5, 0)},
        {"Line 2: TUN:Time \"03:45:00\" was read as minutes and seconds typed as 3:45, which a spreadsheet writes as "
         "a time of day; 0:03:45 was stored.",
-        "Line 4: TUN:Time \"12:05:00\" was read as hours, minutes and seconds; 12:05:00 was stored. Minutes and "
-        "seconds typed as 12:05 would be 0:12:05.\r\rThe same for 2 more:\rLine 7: TUN:Time \"13:30:00\", 13:30:00 "
-        "stored\rLine 8: TUN:Time \"00:45:00\", 0:45:00 stored",
+        "Line 3: TUN:Time \"25:10:00\" was read as hours, minutes and seconds; 25:10:00 was stored. Minutes and "
+        "seconds typed as 25:10 would be 0:25:10.\r\rThe same for 4 more:\rLine 4: TUN:Time \"12:05:00\", 12:05:00 "
+        "stored\rLine 7: TUN:Time \"13:30:00\", 13:30:00 stored\rLine 8: TUN:Time \"00:45:00\", 0:45:00 "
+        "stored\rLine 9: TUN:Time \"125:00:00\", 125:00:00 stored",
         "Line 10: TUN:Time \"-3\" could not be read; 0 was stored, and the rest of the record was imported.\r\rThe "
         "same for 1 more:\rLine 11: TUN:Time \"3:45:00:00\", 0 stored"}},
+      // Song lengths of a day and more as the export writes them, written by Python's csv module in UTF-16 (a
+      // title holding a semicolon): each comes back as written, named with the reading minutes and seconds typed
+      // into a sheet would have; one longer than a song time holds stores none and is named.
+      {"day-long-times.csv",
+       {"Time"},
+       {"Day|" + time(24, 0, 0), "Mix; long|" + time(25, 10, 0), "Days|" + time(60, 0, 0),
+        "Longest|" + time(5965, 13, 56), "Too long|0", "Afternoon|" + time(13, 2, 3), "Typed|" + time(0, 25, 10)},
+       {"Line 2: TUN:Time \"24:00:00\" was read as hours, minutes and seconds; 24:00:00 was stored. Minutes and "
+        "seconds typed as 24:00 would be 0:24:00.\r\rThe same for 2 more:\rLine 3: TUN:Time \"25:10:00\", 25:10:00 "
+        "stored\rLine 4: TUN:Time \"60:00:00\", 60:00:00 stored",
+        "Line 6: TUN:Time \"5965:13:57\" could not be read; 0 was stored, and the rest of the record was "
+        "imported."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -869,13 +886,16 @@ TEST_F(Exchange, ANulInsideALineIsLeftOutAndTheLineNamed) {
   }
 }
 
-// Every song length the export writes reads back as it was; a whole number of minutes of an hour or more,
+// Every song length the export writes reads back as it was, of a day and more too, up to the longest a song
+// holds (whose hundredths the export's picture leaves out); a whole number of minutes of an hour or more,
 // which a sheet may also have made of minutes and seconds, is named with the reading taken.
 TEST_F(Exchange, EverySongLengthTheExportWritesReadsBackAsItWas) {
-  const qint32 lengths[] = {rt::timeValue(0, 0, 1),   rt::timeValue(0, 3, 45),  rt::timeValue(0, 3, 0),
-                            rt::timeValue(0, 45, 0),  rt::timeValue(0, 59, 59), rt::timeValue(1, 2, 3),
-                            rt::timeValue(1, 2, 0),   rt::timeValue(9, 59, 0),  rt::timeValue(12, 5, 0),
-                            rt::timeValue(23, 59, 59), 0};
+  const qint32 lengths[] = {rt::timeValue(0, 0, 1),    rt::timeValue(0, 3, 45),  rt::timeValue(0, 3, 0),
+                            rt::timeValue(0, 45, 0),   rt::timeValue(0, 59, 59), rt::timeValue(1, 2, 3),
+                            rt::timeValue(1, 2, 0),    rt::timeValue(9, 59, 0),  rt::timeValue(12, 5, 0),
+                            rt::timeValue(23, 59, 59), 0,                        rt::timeValue(24, 0, 0),
+                            rt::timeValue(25, 10, 0),  rt::timeValue(60, 0, 0),  rt::timeValue(99, 59, 59),
+                            std::numeric_limits<qint32>::max()};
   qint32 id = 0;
   for (const qint32 length : lengths)
     addSong([&](TunavistRecord& s) {
@@ -890,12 +910,16 @@ TEST_F(Exchange, EverySongLengthTheExportWritesReadsBackAsItWas) {
   ASSERT_EQ(tvp::RunExport(tvp::SongExport(), chosen, true, box.path("times.csv")), rt::ResponseCompleted);
   prompts.answer(rt::ButtonOk);
   EXPECT_EQ(import(box.path("times.csv"), [](ImportAssignment& a) { a.autoAssign(); }), rt::ResponseCompleted);
-  for (qint32 i = 0; i < id; ++i) EXPECT_EQ(song(id + 1 + i).Time, song(i + 1).Time) << song(i + 1).Artist.text().toStdString();
+  const auto toWholeSeconds = [](qint32 time) { return time == 0 ? 0 : (time - 1) / 100 * 100 + 1; };
+  for (qint32 i = 0; i < id; ++i)
+    EXPECT_EQ(song(id + 1 + i).Time, toWholeSeconds(song(i + 1).Time)) << song(i + 1).Artist.text().toStdString();
   ASSERT_EQ(prompts.shown().size(), 2u);
   EXPECT_EQ(prompts.shown()[0].text, "Line 8: TUN:Time \"1:02:00\" was read as hours, minutes and seconds; 1:02:00 "
                                      "was stored. Minutes and seconds typed as 1:02 would be 0:01:02.\r\rThe same "
-                                     "for 2 more:\rLine 9: TUN:Time \"9:59:00\", 9:59:00 stored\rLine 10: TUN:Time "
-                                     "\"12:05:00\", 12:05:00 stored");
+                                     "for 5 more:\rLine 9: TUN:Time \"9:59:00\", 9:59:00 stored\rLine 10: TUN:Time "
+                                     "\"12:05:00\", 12:05:00 stored\rLine 13: TUN:Time \"24:00:00\", 24:00:00 "
+                                     "stored\rLine 14: TUN:Time \"25:10:00\", 25:10:00 stored\rLine 15: TUN:Time "
+                                     "\"60:00:00\", 60:00:00 stored");
 }
 
 TEST_F(Exchange, ACancelledImportKeepsTheSongsAddedAndAsksNothing) {

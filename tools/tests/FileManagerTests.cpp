@@ -1,9 +1,11 @@
 #include <QFile>
 #include <QTreeWidget>
+#include <unistd.h>
 
 #include "runtime/devices/ScriptedProcesses.h"
 #include "runtime/ini/IniFile.h"
 #include "runtime/store/Connection.h"
+#include "runtime/testsupport/HoldingProcess.h"
 #include "runtime/testsupport/Modal.h"
 #include "tools/FileManager.h"
 #include "tools/MakeTPE.h"
@@ -32,6 +34,20 @@ struct FileManager : ::testing::Test {
       EXPECT_TRUE(t.add(*r)) << rt::errorMessage().toStdString();
     }
     t.close();
+  }
+  // Leaves the table's keys no longer matching their declaration.
+  static void dropAnIndex(const rt::Table& t) {
+    auto c = rt::Connection::open(t.physicalName(), rt::Connection::Mode::ReadWrite);
+    rt::Statement names(*c, "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL LIMIT 1");
+    ASSERT_TRUE(names.step());
+    const QString index = names.text(0);
+    sqlite3_reset(names.get());
+    ASSERT_TRUE(c->exec("DROP INDEX \"" + index + "\""));
+  }
+  // What Build, Pack and Release say when they cannot have the file to themselves.
+  static QString refusal(const QString& error) {
+    return "This option requires exclusive file access.\nPlease ensure no other users are in the system. \n"
+           "An error occured trying to open the file : Error " + error;
   }
   static FileRow row(const QString& label) {
     FileRow r;
@@ -100,23 +116,84 @@ TEST_F(FileManager, BuildPackAndReleaseNeedTheFileToThemselves) {
   ASSERT_EQ(prompts.shown().size(), 3u);
   for (const auto& shown : prompts.shown()) {
     EXPECT_EQ(shown.caption, "File Access Error");
-    EXPECT_EQ(shown.text,
-              "This option requires exclusive file access.\nPlease ensure no other users are in the system. \n"
-              "An error occured trying to open the file : Error File Already Open");
+    EXPECT_EQ(shown.text, refusal("File Already Open"));
   }
   EXPECT_FALSE(QFile::exists(box.path("tvplabel.tps")));
 }
 
+// Another station: a process of its own that opens a table and keeps it open until it is told to close it,
+// and then goes on (a station that closed the table, not one that went).
+class OtherStation {
+ public:
+  explicit OtherStation(rt::Table& t) {
+    if (::pipe(said_) != 0 || ::pipe(told_) != 0) return;
+    process_ = ::fork();
+    if (process_ == 0) {
+      char c = t.open() ? 'o' : 'n';
+      if (::write(said_[1], &c, 1) != 1 || ::read(told_[0], &c, 1) != 1) ::_exit(1);
+      t.close();
+      c = 'c';
+      if (::write(said_[1], &c, 1) != 1) ::_exit(1);
+      for (;;) ::pause();
+    }
+    char c = 0;
+    open_ = ::read(said_[0], &c, 1) == 1 && c == 'o';
+  }
+  ~OtherStation() {
+    rt::test::killProcess(process_);
+    for (int fd : {said_[0], said_[1], told_[0], told_[1]}) ::close(fd);
+  }
+  bool hasItOpen() const { return open_; }
+  void closeIt() {
+    char c = 'x';
+    open_ = !(::write(told_[1], &c, 1) == 1 && ::read(said_[0], &c, 1) == 1 && c == 'c');
+  }
+
+ private:
+  int said_[2] = {-1, -1}, told_[2] = {-1, -1};
+  pid_t process_ = -1;
+  bool open_ = false;
+};
+
+// While another station has the albums open, Build, Pack and Release are each refused with the exclusive-access
+// message; once it has closed them, Build and Pack go ahead.
+TEST_F(FileManager, BuildPackAndReleaseWaitForAnotherStationToCloseTheTable) {
+  fill(tvp::Album, 2);
+  OtherStation station(tvp::Album);
+  ASSERT_TRUE(station.hasItOpen());
+  for (FileAction action : {FileAction::Build, FileAction::Pack, FileAction::Release}) {
+    prompts.answer(rt::ButtonOk);
+    FileRow albums = row("Album");
+    tvp::RunFileAction(action, albums);
+    EXPECT_EQ(albums.records, "?");
+    EXPECT_FALSE(tvp::Album.isOpen());
+  }
+  // Keys that no longer match, which Build rebuilds without opening the table, do not pass it by.
+  dropAnIndex(tvp::Album);
+  prompts.answer(rt::ButtonOk);
+  FileRow repair = row("Album");
+  tvp::RunFileAction(FileAction::Build, repair);
+  EXPECT_EQ(repair.records, "?");
+  ASSERT_EQ(prompts.shown().size(), 4u);
+  for (const auto& shown : prompts.shown()) {
+    EXPECT_EQ(shown.caption, "File Access Error");
+    EXPECT_EQ(shown.text, refusal("File Is Already Locked"));
+  }
+
+  station.closeIt();
+  ASSERT_FALSE(station.hasItOpen());
+  for (FileAction action : {FileAction::Build, FileAction::Pack}) {
+    FileRow albums = row("Album");
+    tvp::RunFileAction(action, albums);
+    EXPECT_EQ(albums.records, "2");
+  }
+  EXPECT_EQ(prompts.shown().size(), 4u);
+  EXPECT_TRUE(tvp::Album.open()) << "the keys rebuilt";
+}
+
 TEST_F(FileManager, BuildRepairsKeysThatNoLongerMatchButReleaseRefusesSuchAFile) {
   fill(tvp::Album, 2);
-  {
-    auto c = rt::Connection::open(tvp::Album.physicalName(), rt::Connection::Mode::ReadWrite);
-    rt::Statement names(*c, "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL LIMIT 1");
-    ASSERT_TRUE(names.step());
-    const QString index = names.text(0);
-    sqlite3_reset(names.get());
-    ASSERT_TRUE(c->exec("DROP INDEX \"" + index + "\""));
-  }
+  dropAnIndex(tvp::Album);
   ASSERT_FALSE(tvp::Album.open());
   ASSERT_EQ(rt::errorCode(), rt::err::KeysInvalid);
 
@@ -174,6 +251,7 @@ TEST_F(FileManager, FixRefusesFilesItCannotMakeAnExampleFor) {
   EXPECT_EQ(prompts.shown()[0].icon, rt::Icon::Information);
   EXPECT_EQ(prompts.shown()[1].caption, "Error");
   EXPECT_EQ(programs.starts().size(), 1u);
+  EXPECT_FALSE(QFile::exists(box.path("tvpalbum.tpe"))) << "made for a repair program that did not start";
 }
 
 TEST_F(FileManager, FixAsksBeforeWorkingOnATableInsideAFileOfSeveral) {

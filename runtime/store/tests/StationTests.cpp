@@ -719,6 +719,37 @@ TEST_F(Stations, ALongBatchKeepsItsPartsToTheDisksSecondWhileAnotherStationHasIt
   EXPECT_EQ(other.records(), 1);
 }
 
+// An exclusive open is refused while another station (a process of its own) has the file open, whatever account
+// made its file of the stations, and goes through once that station has gone. A file removed takes its file of
+// the stations with it only where no station has the file open any more.
+TEST_F(Stations, AnExclusiveOpenAndTheRemovalOfAFileHeedTheStationsThatHaveItOpen) {
+  const QString file = songs().physicalName(), stations = rt::StationPresence::nameFor(file);
+  songs().close();
+  other.close();
+  for (const bool anotherAccount : {false, true}) {
+    SCOPED_TRACE(anotherAccount ? rt::test::giveToAnotherAccount(stations).toStdString() : "the file as made");
+    const pid_t station = aStationWithTheSongsOpen();
+    ASSERT_GT(station, 0);
+    {
+      rt::test::WithoutOverride plain;
+      EXPECT_FALSE(songs().open(rt::ExclusiveAccess));
+      EXPECT_EQ(rt::errorCode(), rt::err::Locked);
+      rt::test::killProcess(station);
+      ASSERT_TRUE(songs().open(rt::ExclusiveAccess)) << rt::errorMessage().toStdString();
+    }
+    songs().close();
+  }
+
+  const pid_t station = aStationWithTheSongsOpen();
+  ASSERT_GT(station, 0);
+  EXPECT_TRUE(rt::removeDataFile(file));
+  EXPECT_FALSE(QFile::exists(file));
+  EXPECT_TRUE(QFile::exists(stations)) << "the other station has the file open";
+  rt::test::killProcess(station);
+  EXPECT_TRUE(rt::removeDataFile(file));
+  EXPECT_FALSE(QFile::exists(stations));
+}
+
 // Stations sharing a folder run as different accounts. A station waiting for the songs file (another process,
 // of no privilege) is seen by the long batch holding it whatever account made the notice and with whatever
 // mode, and a notice that a killed holder left behind holds back no one.

@@ -102,6 +102,13 @@ TYPED = [["TUN:Artist", "TUN:Title", "TUN:Time"], ["Björk", "Typed 3:45", "3:45
          ["Negative", "Typed -3", "-3"], ["Four", "Typed 3:45:00:00", "3:45:00:00"], ["Number", "Typed 5", "5"]]
 write("calc-typed-times-source.csv", TYPED, dialect="excel")
 
+# Song lengths of a day and more written as the export writes them (h:mm:ss), by Python in UTF-16 with its mark:
+# the longest a song holds and one longer, beside a clock time with PM, minutes and seconds, and a title holding
+# a semicolon.
+write("day-long-times.csv", [["TUN:Title", "TUN:Time"], ["Day", "24:00:00"], ["Mix; long", "25:10:00"],
+                             ["Days", "60:00:00"], ["Longest", "5965:13:56"], ["Too long", "5965:13:57"],
+                             ["Afternoon", "1:02:03 PM"], ["Typed", "25:10"]], encoding="utf-16", dialect="excel")
+
 # UTF-16 without a byte-order mark whose first character is no ASCII one, in both orders, with no header.
 ACCENTS = [["Émile Ørkester", "Ønske", "3"], ["Ångström", "Æble, \"rød\"", "4"]]
 write("utf16-le-unmarked-accent.csv", ACCENTS, encoding="utf-16-le", dialect="excel")
