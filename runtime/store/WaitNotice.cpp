@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -140,10 +141,18 @@ StationPresence::~StationPresence() {
   presences().erase(it);
 }
 
-bool StationPresence::others() const {
-  if (fd_ < 0) return false;
+namespace {
+// Whether another station holds its lock on the file of the stations; none where that cannot be told.
+std::optional<bool> othersHold(int fd) {
+  if (fd < 0) return std::nullopt;
   struct flock l = firstByte(F_WRLCK);
-  return fcntl(fd_, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
+  if (fcntl(fd, F_OFD_GETLK, &l) != 0) return std::nullopt;
+  return l.l_type != F_UNLCK;
 }
+}  // namespace
+
+bool StationPresence::others() const { return othersHold(fd_).value_or(false); }
+
+bool StationPresence::alone() const { return othersHold(fd_) == false; }
 
 }  // namespace rt

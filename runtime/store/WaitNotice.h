@@ -68,6 +68,9 @@ class StationPresence {
 
   // True while another station has the file open; false also where the file of the stations cannot be opened.
   bool others() const;
+  // True only when no other station has the file open, as far as this one can tell: false also where the
+  // file of the stations cannot be opened.
+  bool alone() const;
 
   static QString nameFor(const QString& dataFile) { return dataFile + QStringLiteral("-stations"); }
 
