@@ -44,6 +44,16 @@ struct AddWizardFixture : DiscFixture {
       if (r.Instance == instance) out << QStringLiteral("%1/%2 %3").arg(r.Side).arg(r.Track).arg(r.Title.text());
     return out;
   }
+  // The tracks of the instance (its rows on side 1 and above), in key order.
+  static std::vector<tvp::AddWizardRecord> tracksOf(qint64 instance) {
+    std::vector<tvp::AddWizardRecord> out;
+    tvp::AddWizardRecord r;
+    rt::Cursor c(tvp::AddWizard, tvp::AddWizardRecord::KeyInstance);
+    c.setStart();
+    while (c.next(r))
+      if (r.Instance == instance && r.Side != 0) out.push_back(r);
+    return out;
+  }
   // "id: album/track title by artist [time info1]" of every song in number order.
   static QStringList songTexts() {
     QStringList out;
