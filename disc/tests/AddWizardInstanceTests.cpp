@@ -34,17 +34,10 @@ const char* const kStationDir = "TVP_WIZARD_STATION";
 
 bool otherStation() { return qEnvironmentVariableIsSet(kStationDir); }
 
-// A wizard started as the frame starts it (F6, F4): on a logical thread of its own, without a request.
 tvp::AddWizardWindow* startWizard(const char* procedure = "AddSingleArtist") {
-  rt::Procedures::start(procedure);
-  tvp::AddWizardWindow* found = nullptr;
-  rt::test::waitUntil([&] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->objectName() == procedure && w->isVisible()) found = static_cast<tvp::AddWizardWindow*>(w);
-    return found != nullptr;
-  });
-  EXPECT_NE(found, nullptr) << procedure << " opened";
-  return found;
+  tvp::AddWizardWindow* w = disctest::startWizard(procedure);
+  EXPECT_NE(w, nullptr) << procedure << " opened";
+  return w;
 }
 
 // What the user does in the window runs on the window's thread.
@@ -228,60 +221,48 @@ TEST_F(AddWizardStations, TheTracksOfAWizardThatEndedWithoutFinishingJoinNoAlbum
     leave(w, "OK", "Second");
     EXPECT_EQ(songsOf("Second"), QStringList({"Kept"}));
   }
-  {
-    SCOPED_TRACE("its station killed");
-    StationProcess a(box.dataDir());
-    ASSERT_TRUE(a.ready());
-    a.kill();
-    tvp::AddWizardWindow* w = startWizard();
-    ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(shownTitles(w).isEmpty());
-    EXPECT_EQ(rowsTitled("FromA"), 0) << "taken away: no other station has the file open";
-    addTrack(w, "FromB");
-    leave(w, "OK", "Third");
-    EXPECT_EQ(songsOf("Third"), QStringList({"FromB"}));
-  }
-  {
-    SCOPED_TRACE("its station killed while a third station has the file open");
-    const pid_t third = rt::test::holdingProcess([] {
+  const QString stations = rt::StationPresence::nameFor(tvp::AddWizard.physicalName());
+  const struct {
+    const char* name;
+    bool thirdStation;  // another station has the file open meanwhile
+    bool cannotTell;    // no file of the stations can be opened at this station
+    const char* album;  // the next wizard's
+  } kills[] = {{"its station killed", false, false, "Killed"},
+               {"its station killed while a third station has the file open", true, false, "Killed, third open"},
+               {"its station killed, and this one cannot tell who else has the file open", false, true,
+                "Killed, cannot tell"}};
+  for (const auto& k : kills) {
+    SCOPED_TRACE(k.name);
+    const pid_t third = k.thirdStation ? rt::test::holdingProcess([] {
       auto* tracks = new rt::Table("AddWizard", "AW", "TVPAdWiz", 2, tvp::AddWizardRecord::layout());
       return tracks->open();
-    });
-    ASSERT_GT(third, 0);
+    })
+                                       : 0;
     StationProcess a(box.dataDir());
     ASSERT_TRUE(a.ready());
     a.kill();
+    if (k.cannotTell) {
+      tvp::ReleaseTable(tvp::AddWizard);
+      ASSERT_TRUE(QFile::remove(stations));
+      ASSERT_TRUE(QDir().mkdir(stations));
+    }
     tvp::AddWizardWindow* w = startWizard();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(shownTitles(w).isEmpty());
-    EXPECT_EQ(rowsTitled("FromA"), 1) << "kept while another station may be the one holding it";
-    addTrack(w, "FromC");
-    leave(w, "OK", "Fourth");
-    EXPECT_EQ(songsOf("Fourth"), QStringList({"FromC"}));
+    const bool alone = !k.thirdStation && !k.cannotTell;
+    EXPECT_EQ(rowsTitled("FromA"), alone ? 0 : 1)
+        << (alone ? "taken away: no other station has the file open" : "kept: another station may be holding it");
+    addTrack(w, "FromB");
+    leave(w, "OK", k.album);
+    EXPECT_EQ(songsOf(k.album), QStringList({"FromB"}));
     rt::test::killProcess(third);
+    if (k.cannotTell) {
+      ASSERT_TRUE(QDir().rmdir(stations));
+      tvp::UseTable(tvp::AddWizard);
+    }
     w = startWizard();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(rowsTitled("FromA"), 0) << "taken away once this station is alone with the file";
-    leave(w, "Cancel");
-  }
-  {
-    SCOPED_TRACE("its station killed, and this one cannot tell who else has the file open");
-    StationProcess a(box.dataDir());
-    ASSERT_TRUE(a.ready());
-    a.kill();
-    tvp::ReleaseTable(tvp::AddWizard);
-    const QString stations = rt::StationPresence::nameFor(tvp::AddWizard.physicalName());
-    ASSERT_TRUE(QFile::remove(stations));
-    ASSERT_TRUE(QDir().mkdir(stations)) << "no file of the stations can be opened there";
-    tvp::AddWizardWindow* w = startWizard();
-    ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(shownTitles(w).isEmpty());
-    EXPECT_EQ(rowsTitled("FromA"), 1) << "kept: another station may be the one holding it";
-    leave(w, "Cancel");
-    ASSERT_TRUE(QDir().rmdir(stations));
-    tvp::UseTable(tvp::AddWizard);
-    w = startWizard();
-    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(rowsTitled("FromA"), 0) << "taken away once this station is alone with the file and can tell";
     leave(w, "Cancel");
   }
   EXPECT_EQ(tvp::AddWizard.records(), 0);

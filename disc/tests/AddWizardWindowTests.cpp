@@ -150,18 +150,8 @@ TEST_F(AddWizardWindows, EachAddModeOpensItsOwnWizardAndCancelLeavesNoSong) {
 }
 
 TEST_F(AddWizardWindows, TwoWizardsOpenAtOnceKeepTheirOwnTracks) {
-  auto open = [](const char* procedure) -> tvp::AddWizardWindow* {
-    rt::Procedures::start(procedure);
-    tvp::AddWizardWindow* found = nullptr;
-    rt::test::waitUntil([&] {
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == procedure && w->isVisible()) found = static_cast<tvp::AddWizardWindow*>(w);
-      return found != nullptr;
-    });
-    return found;
-  };
-  tvp::AddWizardWindow* single = open("AddSingleArtist");
-  tvp::AddWizardWindow* compilation = open("AddCompilation");
+  tvp::AddWizardWindow* single = disctest::startWizard("AddSingleArtist");
+  tvp::AddWizardWindow* compilation = disctest::startWizard("AddCompilation");
   ASSERT_TRUE(single && compilation);
   EXPECT_TRUE(single->findChild<QLineEdit*>("TUN:Artist")->text().isEmpty()) << "started with a cleared song";
   EXPECT_EQ(single->findChild<QComboBox*>("TUN:Media")->currentText(), "CD");
@@ -449,13 +439,8 @@ TEST_F(AddWizardOpening, ANewCategoryIsAddedAboveTheHighestAndAChangedEntryIsCon
 // the rows the table shows whole, none under the horizontal scroll bar, after every change of the
 // window's size; the window brought back to the front reads it again.
 TEST_F(AddWizardWindows, TheTracksListHoldsTheRowsItShowsWholeAndFollowsTheWindow) {
-  rt::Procedures::start("AddCompilation");
-  tvp::AddWizardWindow* w = nullptr;
-  ASSERT_TRUE(rt::test::waitUntil([&] {
-    for (QWidget* top : QApplication::topLevelWidgets())
-      if (top->objectName() == "AddCompilation" && top->isVisible()) w = static_cast<tvp::AddWizardWindow*>(top);
-    return w != nullptr;
-  }));
+  tvp::AddWizardWindow* w = disctest::startWizard("AddCompilation");
+  ASSERT_NE(w, nullptr);
   rt::Thread::Scope scope(w->thread());
   const qint64 instance = tvp::ThreadInstance();
   for (int t = 1; t <= 30; ++t) addRow(instance, 1, t, QStringLiteral("Track %1").arg(t), 0, "Singer");
