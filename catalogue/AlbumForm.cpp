@@ -91,7 +91,6 @@ void AlbumForm::prepareInsert() {
 
 bool AlbumForm::windowOpened() {
   const AlbumRecord& alb = ALB();
-  songsThere_ = AlbumSongIds(alb.AlbumID, 0);
   followSoundFile();
   imageShown_ = alb.AssociatedImage;
   SongAlbumContext() = AlbumSong;
@@ -289,8 +288,6 @@ void AlbumForm::assignByFileNumber() {
   else if (scanned && assigned == 0 && readError.isEmpty())
     rt::messageBox(QStringLiteral("Process failed."), none);
 }
-
-void AlbumForm::stored() { SongsFollowAlbum(ALB(), dynamic_cast<const AlbumRecord&>(openingCopy()), songsThere_); }
 
 // ------------------------------------------------------------------------------------------ closing
 

@@ -79,8 +79,6 @@ class AlbumForm : public CatalogueForm {
   // A member of the album form family on a definition of its own (the album wizards).
   AlbumForm(FormDefinition definition, int request, QObject* parent);
   void prepareInsert() override;
-  // The album's songs take its title and release date (SongsFollowAlbum).
-  void stored() override;
 
  private:
   static FormDefinition albumDefinition(AlbumForm* form);
@@ -94,7 +92,6 @@ class AlbumForm : public CatalogueForm {
   QString categoryText_;
   bool categoryTyped_ = false;
   QString imageShown_;
-  std::vector<qint32> songsThere_;  // the songs on the album as the window opened
 };
 
 // The album table's unique keys in the order a clash is looked for, each named as the user is told it.

@@ -1,7 +1,6 @@
 #include "catalogue/AlbumSongList.h"
 
 #include <QGuiApplication>
-#include <algorithm>
 
 #include "catalogue/RecordSwap.h"
 #include "catalogue/SongFields.h"
@@ -256,31 +255,6 @@ std::vector<qint32> AlbumSongIds(qint32 album, quint8 fromSide) {
   c.set(r);
   while (c.next(r) && r.AlbumID == album) ids.push_back(r.ID);
   return ids;
-}
-
-bool SongsFollowAlbum(const AlbumRecord& album, const AlbumRecord& opened, const std::vector<qint32>& there) {
-  if (album.AlbumID == 0) return true;
-  const std::vector<qint32> ids = AlbumSongIds(album.AlbumID, 0);
-  if (ids.empty()) return true;
-  return StoreSongsTogether([&](rt::WriteTransaction& write) {
-    TunavistRecord s;
-    for (const qint32 id : ids) {
-      if (!readSong(s, id) || s.AlbumID != album.AlbumID) continue;
-      const bool added = std::find(there.begin(), there.end(), id) == there.end();
-      bool changed = false;
-      if (s.Album.text() != album.Album.text() &&
-          (added || s.Album.isBlank() || rt::compareFolded(s.Album, opened.Album) == 0)) {
-        s.Album = album.Album.text();
-        changed = true;
-      }
-      if (s.ReleaseDate != album.ReleaseDate && (added || s.ReleaseDate == 0 || s.ReleaseDate == opened.ReleaseDate)) {
-        s.ReleaseDate = album.ReleaseDate;
-        changed = true;
-      }
-      if (changed && !Tunavist.put(s)) return SongPutFailed(write);
-    }
-    return true;
-  });
 }
 
 // ------------------------------------------------------------------------------------------ running order

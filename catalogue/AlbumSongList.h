@@ -23,7 +23,6 @@
 
 #include "catalogue/RecordSwap.h"
 #include "foundation/PageLoadedBrowse.h"
-#include "foundation/Tables.h"
 #include "runtime/expr/Bindings.h"
 
 namespace tvp {
@@ -79,13 +78,6 @@ class AlbumSongList : public QObject {
 // The ids of album `album`'s songs from side `fromSide` on, in side and track order: taken before a loop
 // that changes them, so that a song the loop moves in the key is met once.
 std::vector<qint32> AlbumSongIds(qint32 album, quint8 fromSide);
-
-// The album's title and release date in its songs as an album form stores the album (`album`, as
-// `opened` when the form opened, `there` the songs on it then): a song put on the album since takes both,
-// however it came (the disc, its lookup, the song form, the clipboard, another list); a song that was on it
-// takes each where it held the album's from the opening, or none, and keeps one of its own. The songs
-// change together or not at all (a failure is told); false then.
-bool SongsFollowAlbum(const AlbumRecord& album, const AlbumRecord& opened, const std::vector<qint32>& there);
 
 // Runs the writes of one command on the songs table as one transaction: all are stored or none. `writes`
 // is given the transaction and tells the user about a write of its own that failed and gives false; a

@@ -76,9 +76,6 @@ bool CompilationForm::primeTry() {
   return true;
 }
 
-// Every song on the album came while it was being entered.
-void CompilationForm::stored() { SongsFollowAlbum(ALB(), dynamic_cast<const AlbumRecord&>(openingCopy()), {}); }
-
 void CompilationForm::seriesStored() {
   StartingFileNumber() = QStringLiteral("-1");
   EndingFileNumber() = QStringLiteral("-1");

@@ -35,7 +35,6 @@ class CompilationForm : public RecordForm {
  protected:
   void prepareInsert() override;
   bool primeTry() override;
-  void stored() override;
   void seriesStored() override;
 
  private:

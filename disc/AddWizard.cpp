@@ -206,13 +206,15 @@ void AddWizardWindow::accepted(const QString& name) {
 
 void AddWizardWindow::showEvent(QShowEvent* event) {
   RecordFormWindow::showEvent(event);
-  if (opened_) return;
-  opened_ = true;
+  if (opened_ || refused_) return;
   setWindowTitle(wizard().caption());
+  // A wizard that could not open reads no tracks on its way out.
   if (!wizard().windowOpened()) {
+    refused_ = true;
     QMetaObject::invokeMethod(this, [this] { done(QDialog::Rejected); }, Qt::QueuedConnection);
     return;
   }
+  opened_ = true;
   tracks_->list().windowOpened();
   refresh();
 }

@@ -59,6 +59,7 @@ class AddWizardWindow : public RecordFormWindow {
   BrowseListView* trackView_ = nullptr;
   std::vector<std::pair<QPushButton*, QString>> trackButtons_;
   bool opened_ = false;
+  bool refused_ = false;  // the wizard could not open and closes
   bool showing_ = false;
   bool checking_ = false;
 };

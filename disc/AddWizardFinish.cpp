@@ -99,10 +99,12 @@ class Finish {
     return true;
   }
 
-  // The rows are read before the first is removed, in track order.
+  // The rows are read before the first is removed, in side and track order; the row on side 0 holds the
+  // wizard's number and is no track.
   bool instanceRows(std::vector<AddWizardRecord>& rows) {
     AddWizardRecord row;
     row.Instance = ThreadInstance();
+    row.Side = 1;
     rt::Cursor c(AddWizard, AddWizardRecord::KeyInstance);
     c.set(row);
     for (;;) {

@@ -8,7 +8,6 @@
 #include "runtime/ini/IniFile.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/ui/Prompts.h"
-#include "runtime/ui/Thread.h"
 #include "runtime/values/Date.h"
 
 namespace tvp {
@@ -109,7 +108,8 @@ bool AddWizardForm::primeTry() {
 }
 
 bool AddWizardForm::windowOpened() {
-  ThreadInstance() = rt::Thread::current().number();
+  if (!instance_.take()) return false;
+  ThreadInstance() = instance_.number();
   if (!loadCategories() || !ReadMediaChoices(media_)) return false;
   TUN().Media = MediumToShow(media_, TUN().Media.text());
   emit redisplay();
@@ -180,6 +180,7 @@ bool AddWizardForm::mayClose() {
 }
 
 void AddWizardForm::ended() {
+  instance_.release();
   AppSettings.AutoAddToAlbums =
       rt::Ini::get(SettingsSection, QStringLiteral("AutoAddToAlbums"), kOn, MainIniName);
 }

@@ -24,6 +24,7 @@
 #include "catalogue/FormChoices.h"
 #include "foundation/RecordForm.h"
 #include "disc/AddWizardFinish.h"
+#include "disc/AddWizardInstance.h"
 #include "foundation/OpenDataFile.h"
 
 namespace tvp {
@@ -43,8 +44,8 @@ class AddWizardForm : public RecordForm {
   // The opening: false when the wizard is not to open (a refused request, a placeholder that could not be
   // added).
   bool start();
-  // The window has opened: the wizard's instance is this thread's, the lists are read (false after warning
-  // 35 when one could not be; the wizard closes).
+  // The window has opened: the wizard takes a number of its own for its tracks and makes it this thread's
+  // instance, and the lists are read (false, the user told, when either could not be; the wizard closes).
   bool windowOpened();
 
   const QStringList& media() const { return media_; }
@@ -66,7 +67,7 @@ class AddWizardForm : public RecordForm {
   // The window is asked to close: an insert whose entries were changed asks warning 23 first (No keeps
   // the wizard open). True when it may close.
   bool mayClose();
-  // The wizard's tables are released and the stored AutoAddToAlbums read back.
+  // The wizard's tracks go, its tables are released and the stored AutoAddToAlbums read back.
   void ended();
 
  protected:
@@ -83,6 +84,7 @@ class AddWizardForm : public RecordForm {
   int asked_;
   bool copy_;
   TableUse tables_;
+  AddWizardInstance instance_;
   std::unique_ptr<rt::Record> entry_;     // the song buffer as the caller left it
   std::unique_ptr<rt::Record> snapshot_;  // the form record when the window opened
   QStringList media_;

@@ -88,13 +88,13 @@ BrowseDefinition AddWizardTracks::definition() {
                                     }},
                                    {QStringLiteral("AW:Instance")},
                                    {QStringLiteral("AW:Side")}});
-  // Each wizard lists only its own rows: those of the instance of the thread it runs on.
+  // Each wizard lists only its own tracks: those of the instance it holds (not the row that holds it).
   BrowseSort byTrack;
   byTrack.key = QStringLiteral("AW:KeyInstance");
   byTrack.rangeField = QStringLiteral("AW:Instance");
   byTrack.rangeSource = QStringLiteral("AW:Instance");
   byTrack.rangeVariable = QStringLiteral("ThreadInstance");
-  byTrack.rangeFilter = QStringLiteral("(AW:Instance=ThreadInstance)");
+  byTrack.rangeFilter = QStringLiteral("(AW:Instance=ThreadInstance) AND (AW:Side<>0)");
   byTrack.primeRange = [] { AW().Instance = ThreadInstance(); };
   d.sorts = {byTrack};
   d.formHook = [this] { CallTrackForm(); };

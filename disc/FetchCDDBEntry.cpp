@@ -151,7 +151,11 @@ class EntryImport {
     return write(song, found);
   }
 
+  // A song the entry fills is of the album as the entry has made it so far: the disc title and year come
+  // before the tracks.
   bool write(TunavistRecord& song, bool found) {
+    song.Album = ALB().Album.text();
+    song.ReleaseDate = ALB().ReleaseDate;
     failed_ = found ? !Tunavist.put(song) : !AddNewSong(song, added_);
     if (!found && !failed_) added_ = song.ID;
     return !failed_;

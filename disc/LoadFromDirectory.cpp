@@ -46,8 +46,7 @@ int markedTrack(const QString& name) {
 }
 
 // Writes the song of the file for the track: the album's song of that track when there is one, else a new
-// song on side 1, numbered after the song added before (`added`), which carries the album's title and year
-// (lists and reports of songs show them). True when it was written.
+// song on side 1, numbered after the song added before (`added`). True when it was written.
 bool writeSong(int track, const QString& artist, const QString& title, std::optional<qint64>& added) {
   TunavistRecord& song = TUN();
   const AlbumRecord& album = ALB();
@@ -57,8 +56,6 @@ bool writeSong(int track, const QString& artist, const QString& title, std::opti
     song.AlbumID = album.AlbumID;
     song.TrackNumber = quint8(track);
     song.Side = 1;
-    song.Album = album.Album.text();
-    song.ReleaseDate = album.ReleaseDate;
   }
   song.Artist = artist;
   song.Title = title;

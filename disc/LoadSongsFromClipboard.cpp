@@ -191,8 +191,6 @@ class SongWriter {
       song.FileNumber = album_.FileNumber.text();
       song.Media = album_.Media.text();
       song.Album = album_.Album.text();
-      // A song of the album is of its year as well: lists and reports of songs show it.
-      song.ReleaseDate = album_.ReleaseDate;
     }
     const QString albumArtist = album_.Artist.text();
     const bool compilation = rt::fold(albumArtist).contains(QLatin1String("VARIOUS"));

@@ -188,7 +188,6 @@ void RecordForm::saveInsert() {
     buffer_->forget();
     written = t.add(*buffer_);
   }
-  if (written) stored();
   if (written && def_.series) {
     nextInSeries();
     return;
@@ -224,7 +223,6 @@ void RecordForm::saveChange() {
     }
     if (result == RIDone) {
       response_ = rt::ResponseCompleted;
-      stored();
       emit closeRequested();
       return;
     }

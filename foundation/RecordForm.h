@@ -149,10 +149,6 @@ class RecordForm : public QObject {
   virtual bool primeTry() { return true; }
   // OK after every control passed, before the record is written; false keeps the form open.
   virtual bool beforeSave() { return true; }
-  // OK wrote the record (it is in the buffer; openingCopy() still holds it as the form opened it).
-  virtual void stored() {}
-  // The record as the form opened it: as the caller left it for a change, as pre-added for an insert.
-  const rt::Record& openingCopy() const { return *saved_; }
   // A record of a series was stored (it is in the buffer), before the next one is started.
   virtual void seriesStored() {}
   // A cancelled insert removes the record it pre-added (read into `added`); a member removes what came with it.

@@ -1,6 +1,7 @@
 // The album form: copy and insert, its field checks, the name swaps, re-assigning songs, and a new album
 // given up after songs were put on it.
 #include <algorithm>
+#include <optional>
 #include <QApplication>
 #include <QComboBox>
 #include <QMimeData>
@@ -29,6 +30,7 @@
 #include "foundation/tests/CatalogueBuilder.h"
 #include "runtime/devices/ScriptedDesktop.h"
 #include "runtime/testsupport/Modal.h"
+#include "runtime/testsupport/TableValues.h"
 #include "runtime/testsupport/UserInput.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/values/Date.h"
@@ -597,8 +599,15 @@ TEST_F(AlbumFormTest, ASongDraggedFromTheSongListOntoTheSongsTabIsCopiedOntoTheA
 
 namespace {
 
-// Every song of album 7 with the album's title and year, but for song 12's own year and song 13's own album.
-void songsOfTheAlbumAsStored() {
+// Album 7 of 1969, and songs holding a title and a year of their own: 12 its own year, 13 its own album, the
+// rest of album 7 the album's; Taxman (album 8) and two songs of no album, of album 7's medium and file
+// number, their own.
+void songsWithTitlesAndYearsOfTheirOwn() {
+  AlbumRecord album(Album);
+  album.AlbumID = kAlbum;
+  ASSERT_TRUE(Album.get(album, AlbumRecord::KeyAlbumID));
+  album.ReleaseDate = 1969;
+  ASSERT_TRUE(Album.put(album));
   for (const qint32 id : AlbumSongIds(kAlbum, 0)) {
     TunavistRecord s(Tunavist);
     s.ID = id;
@@ -613,76 +622,93 @@ void songsOfTheAlbumAsStored() {
   taxman.Album = "Revolver";
   taxman.ReleaseDate = 1966;
   ASSERT_TRUE(Tunavist.put(taxman));
+  for (const qint32 id : {40, 41})
+    tvp::test::addSong({.id = id, .title = QStringLiteral("Loose %1").arg(id), .album = "Sky Night", .media = "CD",
+                        .fileNumber = "F7", .released = 1955});
 }
 
-// "id album year" of every song of the album, in side and track order.
-QStringList albumAndYearOfSongs(qint32 album) {
-  QStringList out;
-  for (const qint32 id : AlbumSongIds(album, 0)) {
-    TunavistRecord s(Tunavist);
-    s.ID = id;
-    if (Tunavist.get(s, TunavistRecord::KeyID)) out << QStringLiteral("%1 %2 %3").arg(id).arg(s.Album.text()).arg(s.ReleaseDate);
-  }
-  return out;
+// The song form of the Songs tab, given a title and a year of its own.
+std::function<void(QDialog*)> songWithItsOwnYear(const QString& title, const QString& year) {
+  return [=](QDialog* song) {
+    rt::test::type(song, "TUN:Title", title);
+    rt::test::type(song, "TUN:ReleaseDate", year);
+    rt::test::click(song, "OK");
+  };
 }
 
 }  // namespace
 
-// What OK stores of the album its songs carry: its title and year go into every song that held the ones
-// the album had when the form opened, and into every song put on the album meanwhile, however it came (here
-// dropped from another album); a song with a year or an album of its own keeps it. Cancel changes no song.
-// A year the date picture cannot read is refused before any of it.
-TEST_F(AlbumFormTest, OkGivesTheAlbumsSongsItsTitleAndYearAndASongKeepsItsOwn) {
+// The album's OK stores the album and no song, changed or not, however the songs came onto it: through the
+// song form (Add, the Insert key, Copy) with a year of their own, by Re-assign Songs with an album and a year
+// of their own, dragged from the song list. Every stored row of the songs, its version with it, is after OK
+// as it was just before. A year the date picture cannot read is refused before anything is stored.
+TEST_F(AlbumFormTest, OkStoresTheAlbumAndLeavesEverySongAsItHolds) {
   AppSettings.DateFormat = QStringLiteral("d2");
-  stored.ReleaseDate = 1969;
-  ALB() = stored;
-  ASSERT_TRUE(Album.get(ALB(), AlbumRecord::KeyAlbumID));
-  ALB().ReleaseDate = 1969;
-  ASSERT_TRUE(Album.put(ALB()));
-  songsOfTheAlbumAsStored();
-  const QStringList before = albumAndYearOfSongs(kAlbum);
-
-  for (const bool ok : {false, true}) {
-    SCOPED_TRACE(ok ? "OK" : "Cancel");
-    ALB().clear();
-    ALB().AlbumID = kAlbum;
-    load(ALB(), AlbumRecord::KeyAlbumID);
-    rt::RequestCode() = rt::RequestChange;
-    rt::test::onNextModal([&](QDialog* d) {
-      rt::test::type(d, "ALB:Album", "Abbey Road Remastered");
-      rt::test::type(d, "ALB:ReleaseDate", "Ella Fitzgerald");
-      QLineEdit* released = entryOf(d, "ALB:ReleaseDate");
-      EXPECT_TRUE(rt::test::waitUntil([&] { return released->hasFocus(); })) << "refused";
-      rt::test::click(d, "OK");
-      EXPECT_TRUE(d->isVisible());
-      rt::test::type(d, "ALB:ReleaseDate", "2019");
-      if (!ok) {
-        rt::test::click(d, "Cancel");
-        return;
-      }
-      rt::test::chooseTab(d, "Songs");
-      QMimeData data;
-      data.setData(dragMimeType(SongsDragId), "31");
-      EXPECT_TRUE(rt::test::dropOn(d->findChild<QTableView*>("Songs")->viewport(), data));
-      rt::test::click(d, "OK");
-    });
-    rt::Procedures::call("UpdateAlbum");
-    if (!ok) {
-      EXPECT_EQ(albumAndYearOfSongs(kAlbum), before);
-      continue;
+  struct Way {
+    const char* name;
+    std::function<void(QDialog*, UpdateAlbumWindow*, SongListSource*)> reach;
+    bool fromSongList = false;
+  };
+  const Way ways[] = {
+      {"Add", [](QDialog* d, UpdateAlbumWindow*, SongListSource*) {
+         rt::test::onNextModal(songWithItsOwnYear("Her Majesty", "1960"), "UpdateSong");
+         rt::test::click(d, "Insert");
+       }},
+      {"the Insert key", [](QDialog* d, UpdateAlbumWindow*, SongListSource*) {
+         rt::test::onNextModal(songWithItsOwnYear("Mean Mr Mustard", "1961"), "UpdateSong");
+         d->findChild<QTableView*>("Songs")->setFocus();
+         rt::test::press(d, Qt::Key_Insert);
+       }},
+      {"Copy", [](QDialog* d, UpdateAlbumWindow* w, SongListSource*) {
+         selectSong(w->songs().list(), 12);
+         rt::test::onNextModal([](QDialog* song) { rt::test::click(song, "OK"); }, "UpdateSong");
+         rt::test::click(d, "Copy");
+       }},
+      {"Re-assign Songs", [this](QDialog* d, UpdateAlbumWindow*, SongListSource*) {
+         prompts.answer(rt::ButtonYes).answer(rt::ButtonOk);
+         rt::test::click(d, "Reassign");
+       }},
+      {"dragged from the song list", [](QDialog* d, UpdateAlbumWindow*, SongListSource* songs) {
+         EXPECT_TRUE(rt::test::dropOn(d->findChild<QTableView*>("Songs")->viewport(), songs->drag("Taxman")));
+       },
+       true},
+  };
+  for (const Way& way : ways)
+    for (const bool changed : {false, true}) {
+      SCOPED_TRACE(std::string(way.name) + (changed ? ", the album changed" : ", the album as it was"));
+      fill();
+      songsWithTitlesAndYearsOfTheirOwn();
+      std::optional<SongListSource> songs;
+      if (way.fromSongList) songs.emplace(QStringLiteral("BrowseAlbums"), 12);
+      const QStringList onTheAlbum = layout();
+      ALB().clear();
+      ALB().AlbumID = kAlbum;
+      load(ALB(), AlbumRecord::KeyAlbumID);
+      rt::RequestCode() = rt::RequestChange;
+      QStringList beforeOk;
+      rt::test::onNextModal([&](QDialog* d) {
+        rt::test::chooseTab(d, "Songs");
+        way.reach(d, static_cast<UpdateAlbumWindow*>(d), songs ? &*songs : nullptr);
+        EXPECT_NE(layout(), onTheAlbum) << "the way put a song on the album";
+        if (changed) {
+          rt::test::chooseTab(d, "General");
+          rt::test::type(d, "ALB:Album", "Abbey Road Remastered");
+          rt::test::type(d, "ALB:ReleaseDate", "Ella Fitzgerald");
+          QLineEdit* released = entryOf(d, "ALB:ReleaseDate");
+          EXPECT_TRUE(rt::test::waitUntil([&] { return released->hasFocus(); })) << "refused";
+          rt::test::click(d, "OK");
+          EXPECT_TRUE(d->isVisible());
+          rt::test::type(d, "ALB:ReleaseDate", "2019");
+        }
+        beforeOk = rt::test::storedRows(Tunavist);
+        rt::test::click(d, "OK");
+      });
+      rt::Procedures::call("UpdateAlbum");
+      EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
+      EXPECT_EQ(storedAlbum(kAlbum).Album.text(), changed ? "Abbey Road Remastered" : "Abbey Road");
+      EXPECT_EQ(storedAlbum(kAlbum).ReleaseDate, changed ? 2019 : 1969);
+      EXPECT_EQ(rt::test::rowChanges(beforeOk, rt::test::storedRows(Tunavist)), QStringList());
     }
-    EXPECT_EQ(storedAlbum(kAlbum).ReleaseDate, 2019);
-    const std::vector<qint32> ids = AlbumSongIds(kAlbum, 0);
-    ASSERT_EQ(ids.size(), 10u);
-    const qint32 dropped = ids[1];  // beside song 11: its side and track are Taxman's
-    EXPECT_EQ(albumAndYearOfSongs(kAlbum),
-              QStringList({"11 Abbey Road Remastered 2019", QStringLiteral("%1 Abbey Road Remastered 2019").arg(dropped),
-                           "12 Abbey Road Remastered 1965", "13 Anthology 2019", "14 Abbey Road Remastered 2019",
-                           "15 Abbey Road Remastered 2019", "16 Abbey Road Remastered 2019",
-                           "21 Abbey Road Remastered 2019", "22 Abbey Road Remastered 2019",
-                           "23 Abbey Road Remastered 2019"}));
-    EXPECT_EQ(albumAndYearOfSongs(kOtherAlbum), QStringList({"31 Revolver 1966"})) << "the dropped song stays as it was";
-  }
 }
 
 // The album forms' songs list (the album form's here; the wizards' is the same piece): on a page shown

@@ -3,10 +3,28 @@
 // the disc procedures registered, scratch rows and albums to put in, and the songs and rows read back.
 #include <sqlite3.h>
 
+#include <QApplication>
+
+#include "disc/AddWizard.h"
 #include "disc/Register.h"
 #include "disc/tests/DiscFixture.h"
+#include "runtime/testsupport/Modal.h"
+#include "runtime/ui/Procedure.h"
 
 namespace disctest {
+
+// A wizard started as the frame starts it (F6, F4): on a logical thread of its own, without a request; null
+// when its window did not show.
+inline tvp::AddWizardWindow* startWizard(const char* procedure) {
+  rt::Procedures::start(procedure);
+  tvp::AddWizardWindow* found = nullptr;
+  rt::test::waitUntil([&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == procedure && w->isVisible()) found = static_cast<tvp::AddWizardWindow*>(w);
+    return found != nullptr;
+  });
+  return found;
+}
 
 struct AddWizardFixture : DiscFixture {
   void SetUp() override {
@@ -42,6 +60,16 @@ struct AddWizardFixture : DiscFixture {
     c.setStart();
     while (c.next(r))
       if (r.Instance == instance) out << QStringLiteral("%1/%2 %3").arg(r.Side).arg(r.Track).arg(r.Title.text());
+    return out;
+  }
+  // The tracks of the instance (its rows on side 1 and above), in key order.
+  static std::vector<tvp::AddWizardRecord> tracksOf(qint64 instance) {
+    std::vector<tvp::AddWizardRecord> out;
+    tvp::AddWizardRecord r;
+    rt::Cursor c(tvp::AddWizard, tvp::AddWizardRecord::KeyInstance);
+    c.setStart();
+    while (c.next(r))
+      if (r.Instance == instance && r.Side != 0) out.push_back(r);
     return out;
   }
   // "id: album/track title by artist [time info1]" of every song in number order.

@@ -150,18 +150,8 @@ TEST_F(AddWizardWindows, EachAddModeOpensItsOwnWizardAndCancelLeavesNoSong) {
 }
 
 TEST_F(AddWizardWindows, TwoWizardsOpenAtOnceKeepTheirOwnTracks) {
-  auto open = [](const char* procedure) -> tvp::AddWizardWindow* {
-    rt::Procedures::start(procedure);
-    tvp::AddWizardWindow* found = nullptr;
-    rt::test::waitUntil([&] {
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == procedure && w->isVisible()) found = static_cast<tvp::AddWizardWindow*>(w);
-      return found != nullptr;
-    });
-    return found;
-  };
-  tvp::AddWizardWindow* single = open("AddSingleArtist");
-  tvp::AddWizardWindow* compilation = open("AddCompilation");
+  tvp::AddWizardWindow* single = disctest::startWizard("AddSingleArtist");
+  tvp::AddWizardWindow* compilation = disctest::startWizard("AddCompilation");
   ASSERT_TRUE(single && compilation);
   EXPECT_TRUE(single->findChild<QLineEdit*>("TUN:Artist")->text().isEmpty()) << "started with a cleared song";
   EXPECT_EQ(single->findChild<QComboBox*>("TUN:Media")->currentText(), "CD");
@@ -204,11 +194,11 @@ TEST_F(AddWizardWindows, TwoWizardsOpenAtOnceKeepTheirOwnTracks) {
     single->tracks().list().refresh();
   });
   EXPECT_EQ(shownRows(single), QStringList({"1|Solo one|3:00", "2|Solo two|3:10"}));
-  EXPECT_EQ(tvp::AddWizard.records(), 2);
+  EXPECT_EQ(tvp::AddWizard.records(), 3) << "the open wizard's two tracks and the row that holds its number";
   closing = single;
   in(single, [&] { rt::test::click(single, "Cancel"); });
   ASSERT_TRUE(rt::test::waitUntil([&] { return closing.isNull(); }));
-  EXPECT_EQ(tvp::AddWizard.records(), 2) << "a wizard closed without OK leaves its tracks";
+  EXPECT_EQ(tvp::AddWizard.records(), 0) << "a wizard closed without OK takes its tracks with it";
 }
 
 TEST_F(AddWizardWindows, StartedWithoutARequestOKChecksATypedCategoryAndTheSongsGoOnSideOne) {
@@ -292,16 +282,13 @@ TEST_F(AddWizardWindows, ATrackTimeTypedAsMinutesAndSecondsIsReadSoAndListedWhol
     QStringList listed;
     for (const QString& row : shownRows(w)) listed << row.section('|', -1);
     EXPECT_EQ(listed, QStringList({"3:25", "3:25", "119:59", "120:00"}));
+    QStringList stored;
+    for (const tvp::AddWizardRecord& r : tracksOf(tvp::ThreadInstance())) stored << QString::number(r.Time);
+    EXPECT_EQ(stored, QStringList({QString::number(minutes(3, 25)), QString::number(minutes(3, 25)),
+                                   QString::number(rt::timeValue(1, 59, 59)), QString::number(rt::timeValue(2, 0, 0))}));
     rt::test::click(d, "Cancel");
   });
   ASSERT_TRUE(rt::Procedures::call("AddSingleArtist"));
-  QStringList stored;
-  tvp::AddWizardRecord r;
-  rt::Cursor rows(tvp::AddWizard, tvp::AddWizardRecord::KeyInstance);
-  rows.setStart();
-  while (rows.next(r)) stored << QString::number(r.Time);
-  EXPECT_EQ(stored, QStringList({QString::number(minutes(3, 25)), QString::number(minutes(3, 25)),
-                                 QString::number(rt::timeValue(1, 59, 59)), QString::number(rt::timeValue(2, 0, 0))}));
 }
 
 TEST_F(AddWizardWindows, TheDiscIsReadIntoTheTracksAndFinishedWithTheirTimes) {
@@ -367,11 +354,9 @@ TEST_F(AddWizardWindows, FromTheExplorerTheDiscsTracksTakeTheWizardsArtistNotThe
         rt::test::type(d, "TUN:Album", album);
         rt::test::chooseTab(d, "Songs");
         rt::test::click(d, "ReadCD");
-        EXPECT_TRUE(rt::test::waitUntil([] { return tvp::AddWizard.records() == 2; }));
-        tvp::AddWizardRecord r;
-        rt::Cursor rows(tvp::AddWizard, tvp::AddWizardRecord::KeyInstance);
-        rows.setStart();
-        while (rows.next(r)) rowArtists << r.Artist.text();
+        const qint64 instance = tvp::ThreadInstance();
+        EXPECT_TRUE(rt::test::waitUntil([instance] { return tracksOf(instance).size() == 2; }));
+        for (const tvp::AddWizardRecord& r : tracksOf(instance)) rowArtists << r.Artist.text();
         rt::test::click(d, "OK");
       });
       c.ask(list);
@@ -454,13 +439,8 @@ TEST_F(AddWizardOpening, ANewCategoryIsAddedAboveTheHighestAndAChangedEntryIsCon
 // the rows the table shows whole, none under the horizontal scroll bar, after every change of the
 // window's size; the window brought back to the front reads it again.
 TEST_F(AddWizardWindows, TheTracksListHoldsTheRowsItShowsWholeAndFollowsTheWindow) {
-  rt::Procedures::start("AddCompilation");
-  tvp::AddWizardWindow* w = nullptr;
-  ASSERT_TRUE(rt::test::waitUntil([&] {
-    for (QWidget* top : QApplication::topLevelWidgets())
-      if (top->objectName() == "AddCompilation" && top->isVisible()) w = static_cast<tvp::AddWizardWindow*>(top);
-    return w != nullptr;
-  }));
+  tvp::AddWizardWindow* w = disctest::startWizard("AddCompilation");
+  ASSERT_NE(w, nullptr);
   rt::Thread::Scope scope(w->thread());
   const qint64 instance = tvp::ThreadInstance();
   for (int t = 1; t <= 30; ++t) addRow(instance, 1, t, QStringLiteral("Track %1").arg(t), 0, "Singer");

@@ -306,11 +306,11 @@ QStringList storedSongs(qint32 album) {
   return out;
 }
 
-// The lookup as the user runs it in the form of a new album (Compact Disc tab, Get CD information): once
-// OK has stored the album, its songs carry its title and the year of the entry; and a lookup after another
-// disc went into the drive leaves the songs of that disc, none of the first disc's tracks beyond them. The
-// same disc looked up again keeps its songs.
-TEST_F(FetchCDDBEntry, TheAlbumFormsSongsCarryItsTitleAndYearAndAnotherDiscsTracksReplaceTheFirst) {
+// The lookup as the user runs it in the form of a new album (Compact Disc tab, Get CD information): the
+// songs it fills carry the entry's album title and year at once, and OK, which stores the album, leaves
+// them so; and a lookup after another disc went into the drive leaves the songs of that disc, none of the
+// first disc's tracks beyond them. The same disc looked up again keeps its songs.
+TEST_F(FetchCDDBEntry, TheSongsItFillsCarryTheEntrysTitleAndYearAndAnotherDiscsTracksReplaceTheFirst) {
   tvp::registerCatalogueProcedures();
   tvp::registerDiscProcedures();
   tvp::test::addMedium("CD");
@@ -340,6 +340,8 @@ TEST_F(FetchCDDBEntry, TheAlbumFormsSongsCarryItsTitleAndYearAndAnotherDiscsTrac
     lookUp(2, second);
     EXPECT_EQ(titles(album), QStringList({"1/1 Early by Harbour Lights", "1/2 Late by Harbour Lights"}));
     EXPECT_EQ(d->findChild<QLineEdit*>("ALB:Album")->text(), "Morning Tide");
+    EXPECT_EQ(storedSongs(album), QStringList({"Harbour Lights / Early / Morning Tide / 1996",
+                                               "Harbour Lights / Late / Morning Tide / 1996"}));
     rt::test::click(d, "OK");
   });
   rt::Procedures::call("UpdateAlbum");

@@ -495,6 +495,8 @@ bool Table::open(int access) {
 
 bool Table::othersHaveItOpen() const { return presence_ && presence_->others(); }
 
+bool Table::aloneWithIt() const { return presence_ && presence_->alone(); }
+
 bool Table::holdReads() {
   if (readsHeld_) return true;
   if (!conn_ || route().conn != conn_.get() || !sqlite3_get_autocommit(conn_->handle())) return false;

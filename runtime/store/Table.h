@@ -88,6 +88,8 @@ class Table {
   QString physicalName() const;
   // Whether another station has the file open now (see StationPresence).
   bool othersHaveItOpen() const;
+  // Whether this station can tell that no other has the file open now.
+  bool aloneWithIt() const;
   // SQL names for readers: the table in its file, the column a key compares on for a field.
   QString sqlTable() const { return sqlTable_; }
   QString keyColumn(int field) const;

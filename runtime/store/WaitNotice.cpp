@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -140,18 +141,27 @@ StationPresence::~StationPresence() {
   presences().erase(it);
 }
 
-bool StationPresence::others() const {
-  if (fd_ < 0) return false;
+namespace {
+// Whether a station other than this file description holds its lock on the file of the stations; none where
+// that cannot be told.
+std::optional<bool> othersHold(int fd) {
+  if (fd < 0) return std::nullopt;
   struct flock l = firstByte(F_WRLCK);
-  return fcntl(fd_, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
+  if (fcntl(fd, F_OFD_GETLK, &l) != 0) return std::nullopt;
+  return l.l_type != F_UNLCK;
 }
+}  // namespace
+
+bool StationPresence::others() const { return othersHold(fd_).value_or(false); }
+
+bool StationPresence::alone() const { return othersHold(fd_) == false; }
 
 void StationPresence::forget(const QString& dataFile) {
   const QByteArray path = QFile::encodeName(nameFor(dataFile));
   const int fd = openNotice(path, O_RDONLY);
   if (fd < 0) return;
-  struct flock l = firstByte(F_WRLCK);
-  if (fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type == F_UNLCK) ::unlink(path.constData());
+  // A file description of its own: this process's lock counts as any other station's.
+  if (othersHold(fd) == false) ::unlink(path.constData());
   ::close(fd);
 }
 

@@ -71,6 +71,9 @@ class StationPresence {
   // Takes away the file of the stations of a data file that has been removed, unless a station (this one among
   // them) still has the data file open.
   static void forget(const QString& dataFile);
+  // True only when no other station has the file open, as far as this one can tell: false also where the
+  // file of the stations cannot be opened.
+  bool alone() const;
 
   static QString nameFor(const QString& dataFile) { return dataFile + QStringLiteral("-stations"); }
 
