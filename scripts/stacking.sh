@@ -199,35 +199,38 @@ in_the_frame() {
   form_above "Escape in the frame"
 }
 
-for maximised in No Yes; do
-  places "$maximised"
-  [ "$maximised" = Yes ] && size="the frame maximised" || size="the frame at its own size"
+# Types the keys that open the form and sets form_id; typed once more when they were lost on the way (keys
+# typed while a window opens are not what this script checks). False when no form came.
+open_form() {
+  local attempt
+  for attempt in 1 2; do
+    xdotool windowactivate --sync "$frame_id" 2>/dev/null || true
+    # shellcheck disable=SC2086
+    for k in "$@"; do keys $k; done
+    form_id=$(window "^$form_title\$")
+    [ -n "$form_id" ] && return 0
+    echo "note: $variant: the keys that open the form were lost (attempt $attempt)"
+  done
+  check fault "$variant: no form"
+  return 1
+}
 
+album_form() {
   variant="album form, $size"
   form_title="Adding an Album Record"
   held_list=("${albums_list[@]}")
-  start_program
-  frame_id=$(window '^Tunavist Pro')
-  xdotool windowactivate --sync "$frame_id" 2>/dev/null || true
-  keys ctrl+a
-  keys alt+a
-  [ -n "$(window "^$form_title\$")" ] || check fault "$variant: no form"
+  open_form ctrl+a alt+a || return 0
   form_above "as it opens"
   in_the_frame 1
-  stop_program
+}
 
+playlist_form() {
   variant="playlist form, $size"
   form_title="Adding a Playlist Record"
   held_list=("${playlists_list[@]}")
+  local before now result i step from_x from_y to_x to_y
   before=$(entries)
-  start_program
-  frame_id=$(window '^Tunavist Pro')
-  xdotool windowactivate --sync "$frame_id" 2>/dev/null || true
-  keys ctrl+s
-  keys alt+b p
-  keys alt+a
-  form_id=$(window "^$form_title\$")
-  [ -n "$form_id" ] || check fault "$variant: no form"
+  open_form ctrl+s "alt+b p" alt+a || return 0
   form_above "as it opens"
   in_the_frame "1 2"
   # Songs dragged as a hand does: pressed in the Songs list, moved onto the form's entries in small steps.
@@ -248,11 +251,21 @@ for maximised in No Yes; do
     xdotool mouseup 1
     sleep 0.8
     now=$(entries)
-    [ "$now" -eq $((before + i)) ] && check ok "$variant, drag $i: $((now - before)) entries" ||
-      check fault "$variant, drag $i: $((now - before)) entries"
+    if [ "$now" -eq $((before + i)) ]; then result=ok; else result=fault; fi
+    check "$result" "$variant, drag $i: $((now - before)) entries"
     form_above "drag $i"
   done
-  stop_program
+}
+
+for maximised in No Yes; do
+  places "$maximised"
+  [ "$maximised" = Yes ] && size="the frame maximised" || size="the frame at its own size"
+  for form in album_form playlist_form; do
+    start_program
+    frame_id=$(window '^Tunavist Pro')
+    "$form"
+    stop_program
+  done
 done
 
 echo "stacking: $passed passed, $failed failed"
