@@ -25,25 +25,9 @@ for tool in Xvfb openbox xdotool xprop xwininfo import sqlite3; do
 done
 [ -x "$program" ] || { echo "no $program: run scripts/build.sh" >&2; exit 1; }
 
-work=$(mktemp -d)
-mkdir -p "$shots" "$work/home" "$work/catalogue"
-rm -f "$shots"/*.png
-pids=()
+# shellcheck source=scripts/virtual-display.sh
+source scripts/virtual-display.sh
 program_pid=
-finish() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap finish EXIT
-
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY="$display"
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-sleep 1
 
 passed=0 failed=0 shot_number=0
 check() {
@@ -70,15 +54,6 @@ stop_program() {
   wait "$program_pid" 2>/dev/null || true
 }
 
-# The id of the visible window whose title matches, waiting up to 5 seconds for it; empty when none came.
-window() {
-  local id
-  for _ in $(seq 50); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) || true
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-}
 # The place and size of a window's client area on the screen: CX, CY, CW, CH.
 client_area() {
   eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/ { print "CX=" $NF } /Absolute upper-left Y/ { print "CY=" $NF }
@@ -115,7 +90,7 @@ entries() {
 
 # A catalogue made by the set-up wizard, with eight songs.
 start_program
-xdotool windowactivate --sync "$(window '^Setup Wizard$')" 2>/dev/null || true
+xdotool windowactivate --sync "$(window_of '^Setup Wizard$')" 2>/dev/null || true
 for _ in 1 2 3 4; do keys alt+n; done
 keys alt+f
 sleep 1
@@ -207,7 +182,7 @@ open_form() {
     xdotool windowactivate --sync "$frame_id" 2>/dev/null || true
     # shellcheck disable=SC2086
     for k in "$@"; do keys $k; done
-    form_id=$(window "^$form_title\$")
+    form_id=$(window_of "^$form_title\$" 5)
     [ -n "$form_id" ] && return 0
     echo "note: $variant: the keys that open the form were lost (attempt $attempt)"
   done
@@ -262,7 +237,7 @@ for maximised in No Yes; do
   [ "$maximised" = Yes ] && size="the frame maximised" || size="the frame at its own size"
   for form in album_form playlist_form; do
     start_program
-    frame_id=$(window '^Tunavist Pro')
+    frame_id=$(window_of '^Tunavist Pro') || true
     "$form"
     stop_program
   done
