@@ -30,24 +30,8 @@ for tool in Xvfb openbox xdotool import compare pdfinfo sqlite3; do
 done
 [ -x "$program" ] || { echo "no $program: run scripts/build.sh" >&2; exit 1; }
 
-work=$(mktemp -d)
-mkdir -p "$shots" "$work/home" "$work/catalogue"
-rm -f "$shots"/*.png
-pids=()
-finish() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap finish EXIT
-
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY="$display"
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-sleep 1
+# shellcheck source=scripts/virtual-display.sh
+source scripts/virtual-display.sh
 
 step=0
 shot() {
@@ -60,12 +44,7 @@ note() { echo "walkthrough: $*"; }
 # The id of the visible window whose title matches the pattern, waiting up to 10 seconds for it; nothing
 # (and a screenshot) when it does not come, so that the walk goes on and the pictures show what happened.
 window() {
-  local id
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1) || true
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
+  window_of "$1" && return 0
   note "no window \"$1\""
   shot "missing-window" >&2
 }

@@ -24,6 +24,7 @@
 
 #include "runtime/ui/Help.h"
 #include "runtime/ui/TypeAhead.h"
+#include "runtime/ui/WindowOwners.h"
 
 namespace rt {
 namespace {
@@ -39,8 +40,9 @@ QPointer<QMdiArea>& frameArea() {
 
 // A form called from a list in the frame, and the lists it holds there (their frames in the area stay
 // enabled: the area can still bring one forward and make it the active list, named in the frame's title and
-// ticked in its Window menu). The form stays above the frame as the frame comes forward or goes to another
-// of its lists. A held list that is the active one keeps the keys in its frame in the area: the frame would
+// ticked in its Window menu). The form stays above the frame, whatever is clicked there: the window system
+// is told it belongs to the frame, and it is raised as the frame comes forward or goes to another of its
+// lists. A held list that is the active one keeps the keys in its frame in the area: the frame would
 // otherwise give them, as it is activated (a click on its menu bar), to the first control of another list,
 // which would then come forward.
 class HeldInFrame : public QObject {
@@ -388,8 +390,8 @@ int Window::run(Invocation how) {
   }
   // The window belongs to the one it was opened from: the window manager keeps it above that one (a click
   // on the caller's frame does not bury it), and what it opens in turn goes above it, never behind it.
-  // Held inside the frame, its caller has no window of its own: made the frame's, it would hold the frame and
-  // every list in it, the lists songs are dragged from.
+  // Held inside the frame, its caller has no window of its own: made the frame's here, it would hold the frame
+  // and every list in it, the lists songs are dragged from; only the window system is told it is the frame's.
   const bool insideFrame = holdCaller && !heldInFrame.empty();
   if (opener && !insideFrame && opener->window() != this && opener->window()->windowHandle()) {
     winId();
@@ -402,6 +404,8 @@ int Window::run(Invocation how) {
   // A window can close while it opens (its first show may wait on a disc and take a click on Cancel);
   // its event loop would then wait for a window no one can see.
   show();
+  // The toolkit told the window system otherwise as it showed the window.
+  if (insideFrame && isVisible()) WindowOwners::current().keepAbove(this, heldInFrame.front()->mdiArea()->window());
   if (isVisible()) exec();
   heldThere.reset();
   for (const auto& [w, outer] : held) {

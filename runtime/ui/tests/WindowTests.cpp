@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <utility>
+#include <vector>
 
 #include "runtime/devices/ScriptedDesktop.h"
 #include "runtime/ini/IniFile.h"
@@ -31,6 +33,7 @@
 #include "runtime/ui/QtPrompts.h"
 #include "runtime/ui/Thread.h"
 #include "runtime/ui/Window.h"
+#include "runtime/ui/WindowOwners.h"
 
 namespace {
 
@@ -331,9 +334,31 @@ TEST(Window, CalledModalToItsCallerItHoldsOnlyTheCallersWindowsStaysAboveThemAnd
   songs->reject();
 }
 
+namespace {
+
+// A window manager that notes whose each window is said to be.
+class NotedOwners : public rt::WindowOwners {
+ public:
+  NotedOwners() { use(this); }
+  ~NotedOwners() override { use(nullptr); }
+  void keepAbove(QWidget* window, QWidget* owner) override { said_.emplace_back(window, owner); }
+  QWidget* ownerOf(const QWidget* window) const {
+    for (const auto& [w, owner] : said_)
+      if (w == window) return owner;
+    return nullptr;
+  }
+
+ private:
+  std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>> said_;
+};
+
+}  // namespace
+
 // Inside the frame the caller is one list among others: the form holds that list only, so that songs can be
-// dragged to it from another list, and when it closes the keys go back to the list that called it.
-TEST(Window, CalledModalToACallerInTheFrameItLeavesTheOtherListsUsableAndReturnsToTheCaller) {
+// dragged to it from another list, and when it closes the keys go back to the list that called it. The
+// window manager is told the form is the frame's, so that no click on the frame raises the frame over it.
+TEST(Window, CalledModalToACallerInTheFrameItStaysAboveTheFrameLeavesTheOtherListsUsableAndReturnsToTheCaller) {
+  NotedOwners owners;
   QMdiArea area;
   area.resize(900, 700);
   area.show();
@@ -362,6 +387,8 @@ TEST(Window, CalledModalToACallerInTheFrameItLeavesTheOtherListsUsableAndReturns
       [&](QDialog* form) {
         checked = true;
         EXPECT_FALSE(list->isEnabled()) << "the list waits for its form";
+        EXPECT_EQ(owners.ownerOf(form), &area) << "the window manager keeps it above the frame";
+        EXPECT_EQ(form->windowHandle()->transientParent(), nullptr) << "the toolkit holds no window for it";
         QTest::mouseClick(area.windowHandle(), Qt::LeftButton, {}, songs->mapTo(&area, songs->rect().center()));
         EXPECT_EQ(pressesOnSongs, 1) << "a press on another list reaches it";
         EXPECT_EQ(area.activeSubWindow(), songsFrame) << "the click made that list the active one";
