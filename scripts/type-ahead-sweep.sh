@@ -107,7 +107,8 @@ back_to_frame() {
 # What the control that has the keys holds, read through the clipboard (Home, Shift+End, Ctrl+C: Ctrl+A is
 # the frame's Albums inside the frame).
 read_focus() {
-  xclip -selection clipboard -i /dev/null
+  # The clipboard is emptied first (xclip stays behind to hold it, away from what it was called from).
+  xclip -selection clipboard -i /dev/null >/dev/null 2>&1
   xdotool key --delay 100 Home shift+End ctrl+c
   pause 0.4
   xclip -selection clipboard -o 2>/dev/null || true

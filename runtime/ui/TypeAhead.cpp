@@ -82,6 +82,71 @@ bool takeOne(std::vector<int>& keys, int key) {
   return true;
 }
 
+// Asks the window system to give the window the keys (defined with the window system's watch below).
+void giveKeysTo(QWindow* window);
+
+// Whether a window shown takes the keys from the window that has them: a window or dialog of its own that
+// asks to be activated, not a menu, drop-down list, tool tip, tool window or splash.
+bool takesKeys(const QWidget* w) {
+  const Qt::WindowType type = w->windowType();
+  if (type != Qt::Window && type != Qt::Dialog && type != Qt::Sheet) return false;
+  return !w->testAttribute(Qt::WA_ShowWithoutActivating) &&
+         !(w->windowFlags() & (Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint));
+}
+
+// The windows shown while a window of the program had the keys, which the window system has not activated
+// yet: until it does, it still gives the keys to the window that had them (or to none), and they are held.
+// Each ends as it is activated, or as it hides without having been.
+class OpeningWindows {
+ public:
+  static OpeningWindows& instance() {
+    static OpeningWindows windows;
+    return windows;
+  }
+
+  bool any() {
+    std::erase_if(windows_, [](const Opening& o) { return !o.window; });
+    return !windows_.empty();
+  }
+  void shown(QWidget* window) {
+    if (!takesKeys(window) || !keysWindow() || window == QApplication::activeWindow()) return;
+    if (std::none_of(windows_.begin(), windows_.end(), [window](const Opening& o) { return o.window == window; }))
+      windows_.push_back({window, false});
+  }
+  // True when the window was one of them.
+  bool ended(QWidget* window) {
+    const auto size = windows_.size();
+    std::erase_if(windows_, [window](const Opening& o) { return !o.window || o.window == window; });
+    return windows_.size() != size;
+  }
+  // Keys are held for them: each that is on the screen is given the keys (once) rather than waiting for the
+  // window manager, which a busy machine makes late.
+  void askForKeys() {
+    for (Opening& o : windows_) {
+      QWindow* handle = o.window ? o.window->windowHandle() : nullptr;
+      if (o.asked || !handle || !handle->isExposed()) continue;
+      o.asked = true;
+      giveKeysTo(handle);
+    }
+  }
+
+ private:
+  struct Opening {
+    QPointer<QWidget> window;
+    bool asked;
+  };
+  std::vector<Opening> windows_;
+};
+
+// A button of the window that has the keys is down: a key pressed it, and the toolkit clicks it a moment
+// later (as it shows it pressed), or the mouse holds it. The keys typed meanwhile belong to what the click opens.
+bool clickToCome() {
+  const QWidget* window = QApplication::activeWindow();
+  if (!window) return false;
+  const auto buttons = window->findChildren<QAbstractButton*>();
+  return std::any_of(buttons.begin(), buttons.end(), [](const QAbstractButton* b) { return b->isDown(); });
+}
+
 // The keys held: each as the window system gave it, in the order typed. They go on one at a time, each once
 // the event loop has handled what the one before (or the answer before them) set off, to the window that
 // has the keys then, through the toolkit's own way in for keys (its shortcuts and menus first).
@@ -135,6 +200,11 @@ class HeldKeys : public QObject {
 
   void next() {
     if (keys_.empty() || !guards().empty() || settling_ || (handingOn_ && loopLevel() <= handingOnLevel_)) return;
+    if (OpeningWindows::instance().any()) {
+      OpeningWindows::instance().askForKeys();
+      return;
+    }
+    if (clickToCome()) return;
     QWidget* to = keysTarget();
     QWindow* window = to ? to->windowHandle() : nullptr;
     // None of the program's windows has the keys (the user is in another program): they wait for one.
@@ -386,6 +456,12 @@ ShownClock*& clockInUse() {
 
 TypeAheadGuard* waitingQuestion() { return guards().empty() ? nullptr : guards().back(); }
 
+// On X the server gives the window its input focus at once, as a window manager would once it gets to it.
+void giveKeysTo(QWindow* window) {
+  if (x11Watch()) x11Watch()->focus(window);
+  else window->requestActivate();
+}
+
 }  // namespace
 
 void noteKeyTime(quint64 time, bool autoRepeat) {
@@ -429,6 +505,7 @@ bool holdTypedKey(QObject* receiver, QEvent* event) {
     if (event->type() == QEvent::KeyPress) question->pressedHere().push_back(key->key());
     return false;
   }
+  if (OpeningWindows::instance().any() || clickToCome()) return hold(key);
   // Behind the keys held, or given to a window that has closed; but the press of a key whose shortcut check
   // went to the window while it was open (and closed it: Enter in a drop-down list) goes where it was sent.
   const bool checked = event->type() == QEvent::KeyPress && lastChecked() == std::pair(key->key(), time);
@@ -436,6 +513,20 @@ bool holdTypedKey(QObject* receiver, QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride) lastChecked() = {key->key(), time};
   if (event->type() == QEvent::KeyPress) held.passed(key->key());
   return false;
+}
+
+void followOpeningWindows(QObject* receiver, const QEvent* event) {
+  const QEvent::Type type = event->type();
+  if ((type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate) || !receiver->isWidgetType())
+    return;
+  auto* window = static_cast<QWidget*>(receiver);
+  if (!window->isWindow()) return;
+  OpeningWindows& opening = OpeningWindows::instance();
+  if (type == QEvent::Show) {
+    if (!event->spontaneous()) opening.shown(window);
+  } else if (opening.ended(window) && !opening.any()) {
+    HeldKeys::instance().settle();
+  }
 }
 
 DeliveringKey::DeliveringKey(const QObject* receiver, const QEvent* event)
