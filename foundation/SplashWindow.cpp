@@ -37,7 +37,9 @@ bool frameOffers(int control) {
 }  // namespace
 
 Splash::Splash() : Window(QStringLiteral("SplashWindow")) {
-  setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  // The frame keeps the keys: its commands work while the picture shows, and close it.
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+  setAttribute(Qt::WA_ShowWithoutActivating);
   setTopLevel(true);
   auto* picture = new QLabel(this);
   picture->setObjectName(QStringLiteral("Picture"));
