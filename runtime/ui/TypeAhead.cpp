@@ -275,18 +275,23 @@ class AfterFirstPaint : public QObject {
   std::function<void()> call_;
 };
 
-// Whether the toolkit keeps keys from a window: a modal window above it blocks it (as the toolkit decides,
-// by the modal window shown last).
-bool blocked(QWindow* window) {
-  QWindow* modal = QGuiApplication::modalWindow();
+// Whether the toolkit keeps keys from a window: a modal window of that modality blocks it (as the toolkit
+// decides).
+bool blockedBy(const QWindow* modal, Qt::WindowModality modality, const QWindow* window) {
   if (!modal || modal == window || modal->isAncestorOf(window, QWindow::IncludeTransients)) return false;
   if (window->type() == Qt::Popup || window->type() == Qt::ToolTip) return false;
-  if (modal->modality() == Qt::ApplicationModal) return true;
+  if (modality == Qt::ApplicationModal) return true;
   const auto up = [](const QWindow* w) { return w->parent() ? w->parent() : w->transientParent(); };
   for (const QWindow* w = window; w; w = up(w))
     for (const QWindow* m = modal; m; m = up(m))
       if (m == w) return true;
   return false;
+}
+
+// The same by the modal window shown last.
+bool blocked(QWindow* window) {
+  const QWindow* modal = QGuiApplication::modalWindow();
+  return modal && blockedBy(modal, modal->modality(), window);
 }
 
 // On X the keys carry the server's time. A window that has shown appends nothing to a property of its own,
@@ -296,7 +301,9 @@ bool blocked(QWindow* window) {
 // queue and sent again to the window that has the keys, which is given the server's input focus first, so
 // that the toolkit hands it on as it does the keys typed there: the question takes it as typed then, or the
 // window the keys went back to as typed after. Once one key goes round, those typed after it go round too,
-// behind it.
+// behind it. The toolkit reads the keys from the server ahead of delivering them: a key it has read and not
+// delivered yet as a modal window comes up (typed on after the Tab whose check asks a question) would go to a
+// window that window now blocks; it goes round as well.
 class X11Watch : public QAbstractNativeEventFilter, public ShownClock {
  public:
   explicit X11Watch(xcb_connection_t* connection) : c_(connection) {
@@ -320,17 +327,21 @@ class X11Watch : public QAbstractNativeEventFilter, public ShownClock {
     switch (e->response_type & 0x7f) {
       case XCB_KEY_PRESS:
       case XCB_KEY_RELEASE: {
+        auto* key = reinterpret_cast<xcb_key_press_event_t*>(e);
         if (synthetic) {
           if (sent_ > 0 && --sent_ == 0) lost_.stop();
+          handedOn(*key);
           break;
         }
-        auto* key = reinterpret_cast<xcb_key_press_event_t*>(e);
         // A key held down comes again without being let go.
         const bool press = (e->response_type & 0x7f) == XCB_KEY_PRESS;
         const bool held = press && down_.test(key->detail);
         down_.set(key->detail, press);
         noteKeyTime(key->time, held);
-        if (waiting_.empty() && sent_ == 0 && !dropped(key->event)) break;
+        if (waiting_.empty() && sent_ == 0 && !dropped(key->event)) {
+          handedOn(*key);
+          break;
+        }
         waiting_.push_back(*key);
         sendOn();
         return true;
@@ -374,6 +385,30 @@ class X11Watch : public QAbstractNativeEventFilter, public ShownClock {
     });
   }
 
+  // The toolkit delivers a key: the keys read before it and never delivered were dropped, or taken by the
+  // toolkit on the way (a compose sequence).
+  void delivered(const QKeyEvent& e) {
+    const bool press = e.type() != QEvent::KeyRelease;
+    const auto it = std::find_if(undelivered_.begin(), undelivered_.end(), [&e, press](const Undelivered& u) {
+      return u.key.time == quint32(e.timestamp()) && u.key.detail == e.nativeScanCode() &&
+             ((u.key.response_type & 0x7f) == XCB_KEY_PRESS) == press;
+    });
+    if (it != undelivered_.end()) undelivered_.erase(undelivered_.begin(), std::next(it));
+  }
+
+  // A modal window comes up: the keys read and not delivered yet that go to a window it blocks go round.
+  void takeUndelivered(const QWidget* modal) {
+    std::vector<xcb_key_press_event_t> taken;
+    std::erase_if(undelivered_, [modal, &taken](const Undelivered& u) {
+      if (u.to && !blockedBy(modal->windowHandle(), modal->windowModality(), u.to)) return false;
+      taken.push_back(u.key);
+      return true;
+    });
+    if (taken.empty()) return;
+    waiting_.insert(waiting_.begin(), taken.begin(), taken.end());
+    sendOn();
+  }
+
   // Gives the server's input focus to the window: the keys typed from now on go there.
   void focus(QWindow* window) {
     if (!window || !window->isVisible() || !window->isExposed() || !window->handle()) return;
@@ -388,6 +423,12 @@ class X11Watch : public QAbstractNativeEventFilter, public ShownClock {
     const QWindowList all = QGuiApplication::allWindows();
     const auto it = std::find_if(all.begin(), all.end(), [id](QWindow* w) { return w->handle() && w->winId() == id; });
     return it == all.end() ? nullptr : *it;
+  }
+
+  // The toolkit takes the key, for the window with the input focus (else the window it was sent to).
+  void handedOn(const xcb_key_press_event_t& key) {
+    QWindow* to = focus_ != XCB_NONE ? ours(focus_) : nullptr;
+    undelivered_.push_back({key, to ? to : ours(key.event)});
   }
 
   // Whether the toolkit would drop a key the server sent to that window: the window has gone, or the window
@@ -439,6 +480,12 @@ class X11Watch : public QAbstractNativeEventFilter, public ShownClock {
   std::multimap<xcb_window_t, std::function<void(quint64)>> shownWaiting_;
   xcb_window_t focus_ = XCB_NONE;           // the window with the server's input focus, as the toolkit sees it
   std::vector<xcb_key_press_event_t> waiting_;  // keys taken from the queue, to be sent round
+  // A key left to the toolkit that it has not delivered yet, and the window it goes to.
+  struct Undelivered {
+    xcb_key_press_event_t key;
+    QPointer<QWindow> to;
+  };
+  std::deque<Undelivered> undelivered_;
   int sent_ = 0;                            // keys sent round and not yet back
   QTimer retry_;
   QTimer lost_;
@@ -490,6 +537,7 @@ void watchWindowSystemKeys() {
 bool holdTypedKey(QObject* receiver, QEvent* event) {
   if (!isKey(event) || !receiver->isWidgetType()) return false;
   auto* key = static_cast<QKeyEvent*>(event);
+  if (x11Watch()) x11Watch()->delivered(*key);
   HeldKeys& held = HeldKeys::instance();
   if (held.handingOn() || key->timestamp() == 0) return false;
   if (!deliveringKeys().empty() && deliveringKeys().back() == loopLevel()) return false;
@@ -523,7 +571,9 @@ void followOpeningWindows(QObject* receiver, const QEvent* event) {
   if (!window->isWindow()) return;
   OpeningWindows& opening = OpeningWindows::instance();
   if (type == QEvent::Show) {
-    if (!event->spontaneous()) opening.shown(window);
+    if (event->spontaneous()) return;
+    opening.shown(window);
+    if (window->isModal() && window->windowHandle() && x11Watch()) x11Watch()->takeUndelivered(window);
   } else if (opening.ended(window) && !opening.any()) {
     HeldKeys::instance().settle();
   }
