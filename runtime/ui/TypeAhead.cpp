@@ -94,9 +94,9 @@ bool takesKeys(const QWidget* w) {
          !(w->windowFlags() & (Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint));
 }
 
-// The windows shown while a window of the program had the keys, which the window system has not activated
-// yet: until it does, it still gives the keys to the window that had them (or to none), and they are held.
-// Each ends as it is activated, or as it hides without having been.
+// The windows shown that the window system has not activated yet: until it does, it still gives the keys to
+// the window that had them (or to none), and they are held. Each ends as it is activated, as it hides without
+// having been, or as the window system activates another window of the program instead.
 class OpeningWindows {
  public:
   static OpeningWindows& instance() {
@@ -109,15 +109,21 @@ class OpeningWindows {
     return !windows_.empty();
   }
   void shown(QWidget* window) {
-    if (!takesKeys(window) || !keysWindow() || window == QApplication::activeWindow()) return;
+    if (!takesKeys(window) || window == QApplication::activeWindow()) return;
     if (std::none_of(windows_.begin(), windows_.end(), [window](const Opening& o) { return o.window == window; }))
       windows_.push_back({window, false});
   }
   // True when the window was one of them.
-  bool ended(QWidget* window) {
+  bool hidden(QWidget* window) {
     const auto size = windows_.size();
     std::erase_if(windows_, [window](const Opening& o) { return !o.window || o.window == window; });
     return windows_.size() != size;
+  }
+  // True when any ended.
+  bool activated(QWidget* window) {
+    if (!takesKeys(window) || windows_.empty()) return false;
+    windows_.clear();
+    return true;
   }
   // Keys are held for them: each that is on the screen is given the keys (once) rather than waiting for the
   // window manager, which a busy machine makes late.
@@ -137,6 +143,11 @@ class OpeningWindows {
   };
   std::vector<Opening> windows_;
 };
+
+std::vector<WindowOnItsWay*>& windowsOnTheirWay() {
+  static std::vector<WindowOnItsWay*> all;
+  return all;
+}
 
 // A button of the window that has the keys is down: a key pressed it, and the toolkit clicks it a moment
 // later (as it shows it pressed), or the mouse holds it. The keys typed meanwhile belong to what the click opens.
@@ -204,7 +215,7 @@ class HeldKeys : public QObject {
       OpeningWindows::instance().askForKeys();
       return;
     }
-    if (clickToCome()) return;
+    if (!windowsOnTheirWay().empty() || clickToCome()) return;
     QWidget* to = keysTarget();
     QWindow* window = to ? to->windowHandle() : nullptr;
     // None of the program's windows has the keys (the user is in another program): they wait for one.
@@ -406,7 +417,8 @@ class X11Watch : public QAbstractNativeEventFilter, public ShownClock {
     });
     if (taken.empty()) return;
     waiting_.insert(waiting_.begin(), taken.begin(), taken.end());
-    sendOn();
+    // Once the window is up: until it has shown, the keys would still go to the window it blocks.
+    retry_.start();
   }
 
   // Gives the server's input focus to the window: the keys typed from now on go there.
@@ -553,7 +565,7 @@ bool holdTypedKey(QObject* receiver, QEvent* event) {
     if (event->type() == QEvent::KeyPress) question->pressedHere().push_back(key->key());
     return false;
   }
-  if (OpeningWindows::instance().any() || clickToCome()) return hold(key);
+  if (OpeningWindows::instance().any() || !windowsOnTheirWay().empty() || clickToCome()) return hold(key);
   // Behind the keys held, or given to a window that has closed; but the press of a key whose shortcut check
   // went to the window while it was open (and closed it: Enter in a drop-down list) goes where it was sent.
   const bool checked = event->type() == QEvent::KeyPress && lastChecked() == std::pair(key->key(), time);
@@ -572,11 +584,18 @@ void followOpeningWindows(QObject* receiver, const QEvent* event) {
   OpeningWindows& opening = OpeningWindows::instance();
   if (type == QEvent::Show) {
     if (event->spontaneous()) return;
+    if (takesKeys(window)) windowsOnTheirWay().clear();
     opening.shown(window);
     if (window->isModal() && window->windowHandle() && x11Watch()) x11Watch()->takeUndelivered(window);
-  } else if (opening.ended(window) && !opening.any()) {
+  } else if ((type == QEvent::Hide ? opening.hidden(window) : opening.activated(window)) && !opening.any()) {
     HeldKeys::instance().settle();
   }
+}
+
+WindowOnItsWay::WindowOnItsWay() { windowsOnTheirWay().push_back(this); }
+
+WindowOnItsWay::~WindowOnItsWay() {
+  if (std::erase(windowsOnTheirWay(), this) && windowsOnTheirWay().empty()) HeldKeys::instance().settle();
 }
 
 DeliveringKey::DeliveringKey(const QObject* receiver, const QEvent* event)

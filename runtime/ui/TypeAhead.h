@@ -57,6 +57,17 @@ bool holdTypedKey(QObject* receiver, QEvent* event);
 // activated lets the keys held go to where the keys then go.
 void followOpeningWindows(QObject* receiver, const QEvent* event);
 
+// A window on its way: a procedure started now opens it once the event loop gets to it. The keys typed
+// meanwhile are held for it, until a window that takes the keys shows (see followOpeningWindows) or, when the
+// procedure opens none (or one inside the frame), until it has run.
+class WindowOnItsWay {
+ public:
+  WindowOnItsWay();
+  ~WindowOnItsWay();
+  WindowOnItsWay(const WindowOnItsWay&) = delete;
+  WindowOnItsWay& operator=(const WindowOnItsWay&) = delete;
+};
+
 // Made by the application around the delivery of each event: a key the toolkit hands from one control to
 // another while it delivers it to a control is that key still, not one typed again.
 class DeliveringKey {
