@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
 #include <QStyle>
@@ -363,4 +364,72 @@ TEST_F(FrameKeysTest, WhileAListsFormIsOpenTheFramesTitleTickAndKeysNameOneList)
   albums->reject();
   songs->reject();
   ASSERT_TRUE(rt::test::waitUntil([&] { return !albums && !songs; }));
+}
+
+// Letters typed at once after the key, click or menu entry that opens an album's or a song's form, before the
+// form is up: those typed before the button a key pressed is clicked (the toolkit clicks it a moment later),
+// and those the window system still gives the frame because it has not activated the form yet. Whichever way
+// the form is asked for, every letter goes, in the order typed, to the entry that has the keys in the form.
+TEST_F(FrameKeysTest, LettersTypedWhileAListsFormOpensGoToItsEntryInOrder) {
+  for (qint32 id = 1; id <= 3; ++id) frametest::addAlbum(id);
+  using Ask = std::function<void(tvp::BrowseWindow*)>;
+  const auto onRow = [](std::function<void(QTableView*)> then) {
+    return [then](tvp::BrowseWindow* list) {
+      rt::test::clickOn(list->table()->viewport(), firstRow(list->table()));
+      then(list->table());
+    };
+  };
+  const auto key = [&](int k, Qt::KeyboardModifiers m = {}) {
+    return onRow([k, m](QTableView* rows) { rt::test::press(rows->window(), k, m); });
+  };
+  const auto altKey = [](Qt::Key k) { return [k](tvp::BrowseWindow* l) { rt::test::press(l, k, Qt::AltModifier); }; };
+  const struct {
+    const char* what;
+    Ask ask;
+    bool clickComesLater;  // a key pressed a button: the toolkit clicks it a moment later
+  } ways[] = {
+      {"Alt+A (Add)", altKey(Qt::Key_A), true},
+      {"Alt+C (Change)", altKey(Qt::Key_C), true},
+      {"Alt+Y (Copy)", altKey(Qt::Key_Y), true},
+      {"a click on Add", [](tvp::BrowseWindow* l) { rt::test::click(l, QStringLiteral("Insert")); }, false},
+      {"the Insert key", key(Qt::Key_Insert), false},
+      {"Ctrl+Enter", key(Qt::Key_Return, Qt::ControlModifier), false},
+      {"a double click",
+       onRow([](QTableView* rows) { rt::test::doubleClickOn(rows->viewport(), firstRow(rows)); }), false},
+      {"the right-click menu's Change",
+       [](tvp::BrowseWindow* list) {
+         rt::test::onNextPopup(2);
+         rt::test::clickOn(list->table()->viewport(), firstRow(list->table()), Qt::RightButton);
+       },
+       false},
+  };
+  const struct {
+    Qt::Key open;
+    const char* name;
+  } lists[] = {{Qt::Key_A, "BrowseAlbums"}, {Qt::Key_S, "BrowseSongs"}};
+  for (const auto& l : lists) {
+    QPointer<tvp::BrowseWindow> list = openList(l.open, l.name);
+    ASSERT_TRUE(list);
+    for (const auto& way : ways) {
+      SCOPED_TRACE(std::string(l.name) + ", " + way.what);
+      const QString letters = QStringLiteral("Fa1rtist Qx");
+      const QString beforeClick = way.clickComesLater ? letters.left(4) : QString();
+      QString typed;
+      rt::test::onNextModal([&](QDialog* form) {
+        rt::test::typeAhead(frame.window(), letters.mid(beforeClick.size()));
+        auto* entry = qobject_cast<QLineEdit*>(form->focusWidget());
+        ASSERT_TRUE(entry) << "the form's keys are in no entry";
+        EXPECT_TRUE(rt::test::waitUntil([&] { return entry->text() == letters; })) << qPrintable(entry->text());
+        typed = entry->text();
+        rt::test::press(form, Qt::Key_Escape);
+      });
+      way.ask(list);
+      rt::test::typeAhead(frame.window(), beforeClick);
+      ASSERT_TRUE(rt::test::waitUntil([&] { return rt::test::pendingModalActions() == 0 && list->isEnabled(); }));
+      EXPECT_EQ(typed, letters);
+      rt::test::press(frame.window(), Qt::Key_Home);
+    }
+    list->reject();
+    ASSERT_TRUE(rt::test::waitUntil([&] { return !list; }));
+  }
 }
