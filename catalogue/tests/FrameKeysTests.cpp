@@ -433,3 +433,40 @@ TEST_F(FrameKeysTest, LettersTypedWhileAListsFormOpensGoToItsEntryInOrder) {
     ASSERT_TRUE(rt::test::waitUntil([&] { return !list; }));
   }
 }
+
+// The frame's key for a list, or its menu entry, then at once Alt+A and letters: the list opens once the event
+// loop gets to it, and what is typed meanwhile waits for it. Alt+A asks the new list for its form, and the
+// letters land in the form's entry.
+TEST_F(FrameKeysTest, KeysTypedAfterTheFramesCommandForAListGoToTheListOnceItIsUp) {
+  const struct {
+    const char* what;
+    std::function<void()> open;
+    const char* name;
+  } ways[] = {
+      {"Ctrl+S", [this] { rt::test::press(frame.window(), Qt::Key_S, Qt::ControlModifier); }, "BrowseSongs"},
+      {"Browse > Albums", [this] { rt::test::chooseMenu(frame.window(), {"&Browse", "&Albums"}); }, "BrowseAlbums"},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    QString typed;
+    rt::test::onNextModal([&](QDialog* form) {
+      auto* entry = qobject_cast<QLineEdit*>(form->focusWidget());
+      ASSERT_TRUE(entry) << "the form's keys are in no entry";
+      rt::test::waitUntil([&] { return entry->text() == "Fa1rtist"; });
+      typed = entry->text();
+      rt::test::press(form, Qt::Key_Escape);
+    });
+    way.open();
+    rt::test::press(frame.window(), Qt::Key_A, Qt::AltModifier);
+    rt::test::typeAhead(frame.window(), QStringLiteral("Fa1rtist"));
+    EXPECT_TRUE(rt::test::waitUntil([] { return rt::test::pendingModalActions() == 0; })) << "Alt+A opened no form";
+    EXPECT_EQ(typed, "Fa1rtist");
+    QPointer<QWidget> list;
+    for (QWidget* w : QApplication::allWidgets())
+      if (w->objectName() == QLatin1String(way.name) && w->isVisible()) list = w;
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(rt::test::waitUntil([&] { return list->isEnabled(); }));
+    static_cast<QDialog*>(list.data())->reject();
+    ASSERT_TRUE(rt::test::waitUntil([&] { return !list; }));
+  }
+}

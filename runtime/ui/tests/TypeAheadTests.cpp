@@ -14,6 +14,7 @@
 #include "runtime/testsupport/FrameWithLists.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/UserInput.h"
+#include "runtime/ui/Procedure.h"
 #include "runtime/ui/Thread.h"
 #include "runtime/ui/Window.h"
 
@@ -110,18 +111,35 @@ TEST(TypeAhead, KeysTypedBeforeAFormIsUpGoToItsFocusedEntryInOrder) {
   }
 }
 
-// A form that closes before the window system has activated it gives the keys typed meanwhile to where they
-// were going: the list's locator, which has the keys again.
-TEST(TypeAhead, KeysTypedWhileAWindowOpensThatClosesAtOnceGoWhereTheyWereGoing) {
-  ListWithForm f;
-  f.add->setFocusPolicy(Qt::NoFocus);
-  rt::test::onNextModal([&](QDialog* form) {
-    rt::test::typeAhead(f.frame.get(), QStringLiteral("Blue"));
-    form->reject();
-  });
-  rt::test::click(f.list, QStringLiteral("Add"));
-  ASSERT_TRUE(rt::test::waitUntil([&] { return f.artists.size() == 1; }));
-  EXPECT_TRUE(rt::test::waitUntil([&] { return f.locator->text() == "Blue"; })) << qPrintable(f.locator->text());
-  rt::test::typeKeys(f.frame.get(), QStringLiteral(" Train"));
-  EXPECT_EQ(f.locator->text(), "Blue Train");
+// Keys typed while a window is on its way go where they were going when none comes: a form that closes
+// before the window system has activated it, or a procedure started from the list that opens nothing. The
+// list's locator, which has the keys again, takes them, and the keys typed after them go behind.
+TEST(TypeAhead, KeysTypedWhileAWindowIsOnItsWayGoWhereTheyWereGoingWhenNoneComes) {
+  const rt::Procedures::Registry registered = rt::Procedures::registry();
+  rt::Procedures::add(QStringLiteral("OpensNothing"), [](rt::Invocation) {});
+  const struct {
+    const char* what;
+    bool startsAProcedure;  // else the form opens and closes at once
+  } ways[] = {{"a form closing before it is activated", false}, {"a started procedure that opens no window", true}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    ListWithForm f;
+    f.add->setFocusPolicy(Qt::NoFocus);
+    if (way.startsAProcedure) {
+      // As a list's handler starts it: it runs once the event loop gets to it.
+      rt::Procedures::start(QStringLiteral("OpensNothing"));
+      rt::test::typeAhead(f.frame.get(), QStringLiteral("Blue"));
+    } else {
+      rt::test::onNextModal([&](QDialog* form) {
+        rt::test::typeAhead(f.frame.get(), QStringLiteral("Blue"));
+        form->reject();
+      });
+      rt::test::click(f.list, QStringLiteral("Add"));
+    }
+    if (way.startsAProcedure) EXPECT_TRUE(f.locator->text().isEmpty()) << "held while the procedure waits to run";
+    EXPECT_TRUE(rt::test::waitUntil([&] { return f.locator->text() == "Blue"; })) << qPrintable(f.locator->text());
+    rt::test::typeKeys(f.frame.get(), QStringLiteral(" Train"));
+    EXPECT_EQ(f.locator->text(), "Blue Train");
+  }
+  rt::Procedures::setRegistry(registered);
 }
