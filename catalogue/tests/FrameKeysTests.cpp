@@ -230,6 +230,33 @@ QString locatorOf(const QWidget* list) {
 
 QPoint firstRow(QTableView* rows) { return rows->visualRect(rows->model()->index(0, 0)).center(); }
 
+// Ways to ask a list for its form: on the first row, clicked first.
+using Ask = std::function<void(tvp::BrowseWindow*)>;
+Ask onRow(std::function<void(QTableView*)> then) {
+  return [then](tvp::BrowseWindow* list) {
+    rt::test::clickOn(list->table()->viewport(), firstRow(list->table()));
+    then(list->table());
+  };
+}
+Ask key(int k, Qt::KeyboardModifiers m = {}) {
+  return onRow([k, m](QTableView* rows) { rt::test::press(rows->window(), k, m); });
+}
+Ask doubleClick() {
+  return onRow([](QTableView* rows) { rt::test::doubleClickOn(rows->viewport(), firstRow(rows)); });
+}
+Ask popup(int entry) {
+  return [entry](tvp::BrowseWindow* list) {
+    rt::test::onNextPopup(entry);
+    rt::test::clickOn(list->table()->viewport(), firstRow(list->table()), Qt::RightButton);
+  };
+}
+
+// The lists a frame key opens.
+const struct {
+  Qt::Key open;
+  const char* name;
+} kLists[] = {{Qt::Key_A, "BrowseAlbums"}, {Qt::Key_S, "BrowseSongs"}};
+
 }  // namespace
 
 // After each update action of the album and song lists, whichever way it was asked for (its button, its
@@ -239,22 +266,6 @@ QPoint firstRow(QTableView* rows) { return rows->visualRect(rows->model()->index
 TEST_F(FrameKeysTest, AfterEachUpdateActionTheListHasTheKeys) {
   for (qint32 id = 1; id <= 3; ++id) frametest::addAlbum(id);
   enum class Ending { Escape, OK, Refused, Confirmed };
-  using Ask = std::function<void(tvp::BrowseWindow*)>;
-  const auto onRow = [](std::function<void(QTableView*)> then) {
-    return [then](tvp::BrowseWindow* list) {
-      rt::test::clickOn(list->table()->viewport(), firstRow(list->table()));
-      then(list->table());
-    };
-  };
-  const auto popup = [](int entry) {
-    return [entry](tvp::BrowseWindow* list) {
-      rt::test::onNextPopup(entry);
-      rt::test::clickOn(list->table()->viewport(), firstRow(list->table()), Qt::RightButton);
-    };
-  };
-  const auto key = [&](int k, Qt::KeyboardModifiers m = {}) {
-    return onRow([k, m](QTableView* rows) { rt::test::press(rows->window(), k, m); });
-  };
   const struct {
     const char* what;
     Ask ask;
@@ -265,18 +276,13 @@ TEST_F(FrameKeysTest, AfterEachUpdateActionTheListHasTheKeys) {
       {"the Insert key, then Escape", key(Qt::Key_Insert), Ending::Escape},
       {"the right-click menu's Add, then Escape", popup(1), Ending::Escape},
       {"Change, then OK", [](tvp::BrowseWindow* l) { rt::test::click(l, QStringLiteral("Change")); }, Ending::OK},
-      {"a double click, then Escape",
-       onRow([](QTableView* rows) { rt::test::doubleClickOn(rows->viewport(), firstRow(rows)); }), Ending::Escape},
+      {"a double click, then Escape", doubleClick(), Ending::Escape},
       {"Ctrl+Enter, then OK", key(Qt::Key_Return, Qt::ControlModifier), Ending::OK},
       {"the right-click menu's Change, then Escape", popup(2), Ending::Escape},
       {"the Delete key, refused", key(Qt::Key_Delete), Ending::Refused},
       {"the right-click menu's Delete, confirmed", popup(3), Ending::Confirmed},
   };
-  const struct {
-    Qt::Key open;
-    const char* name;
-  } lists[] = {{Qt::Key_A, "BrowseAlbums"}, {Qt::Key_S, "BrowseSongs"}};
-  for (const auto& l : lists) {
+  for (const auto& l : kLists) {
     QPointer<tvp::BrowseWindow> list = openList(l.open, l.name);
     ASSERT_TRUE(list);
     for (const auto& way : ways) {
@@ -372,16 +378,6 @@ TEST_F(FrameKeysTest, WhileAListsFormIsOpenTheFramesTitleTickAndKeysNameOneList)
 // the form is asked for, every letter goes, in the order typed, to the entry that has the keys in the form.
 TEST_F(FrameKeysTest, LettersTypedWhileAListsFormOpensGoToItsEntryInOrder) {
   for (qint32 id = 1; id <= 3; ++id) frametest::addAlbum(id);
-  using Ask = std::function<void(tvp::BrowseWindow*)>;
-  const auto onRow = [](std::function<void(QTableView*)> then) {
-    return [then](tvp::BrowseWindow* list) {
-      rt::test::clickOn(list->table()->viewport(), firstRow(list->table()));
-      then(list->table());
-    };
-  };
-  const auto key = [&](int k, Qt::KeyboardModifiers m = {}) {
-    return onRow([k, m](QTableView* rows) { rt::test::press(rows->window(), k, m); });
-  };
   const auto altKey = [](Qt::Key k) { return [k](tvp::BrowseWindow* l) { rt::test::press(l, k, Qt::AltModifier); }; };
   const struct {
     const char* what;
@@ -394,20 +390,10 @@ TEST_F(FrameKeysTest, LettersTypedWhileAListsFormOpensGoToItsEntryInOrder) {
       {"a click on Add", [](tvp::BrowseWindow* l) { rt::test::click(l, QStringLiteral("Insert")); }, false},
       {"the Insert key", key(Qt::Key_Insert), false},
       {"Ctrl+Enter", key(Qt::Key_Return, Qt::ControlModifier), false},
-      {"a double click",
-       onRow([](QTableView* rows) { rt::test::doubleClickOn(rows->viewport(), firstRow(rows)); }), false},
-      {"the right-click menu's Change",
-       [](tvp::BrowseWindow* list) {
-         rt::test::onNextPopup(2);
-         rt::test::clickOn(list->table()->viewport(), firstRow(list->table()), Qt::RightButton);
-       },
-       false},
+      {"a double click", doubleClick(), false},
+      {"the right-click menu's Change", popup(2), false},
   };
-  const struct {
-    Qt::Key open;
-    const char* name;
-  } lists[] = {{Qt::Key_A, "BrowseAlbums"}, {Qt::Key_S, "BrowseSongs"}};
-  for (const auto& l : lists) {
+  for (const auto& l : kLists) {
     QPointer<tvp::BrowseWindow> list = openList(l.open, l.name);
     ASSERT_TRUE(list);
     for (const auto& way : ways) {

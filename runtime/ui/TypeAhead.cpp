@@ -149,13 +149,12 @@ std::vector<WindowOnItsWay*>& windowsOnTheirWay() {
   return all;
 }
 
-// A button of the window that has the keys is down: a key pressed it, and the toolkit clicks it a moment
-// later (as it shows it pressed), or the mouse holds it. The keys typed meanwhile belong to what the click opens.
+// The control that has the keys is a button that is down: its key pressed it, and the toolkit clicks it a
+// moment later (as it shows it pressed), or the mouse holds it. The keys typed meanwhile belong to what the
+// click opens. (A button shown down for good, as a view's mode, does not have the keys.)
 bool clickToCome() {
-  const QWidget* window = QApplication::activeWindow();
-  if (!window) return false;
-  const auto buttons = window->findChildren<QAbstractButton*>();
-  return std::any_of(buttons.begin(), buttons.end(), [](const QAbstractButton* b) { return b->isDown(); });
+  const auto* button = qobject_cast<const QAbstractButton*>(QApplication::focusWidget());
+  return button && button->isDown();
 }
 
 // The keys held: each as the window system gave it, in the order typed. They go on one at a time, each once
