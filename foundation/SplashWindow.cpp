@@ -37,7 +37,10 @@ bool frameOffers(int control) {
 }  // namespace
 
 Splash::Splash() : Window(QStringLiteral("SplashWindow")) {
-  setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  // The frame keeps the keys, and a menu the user has opened in it stays open (another window showing
+  // would close it): its commands work while the picture shows, and close it.
+  setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+  setAttribute(Qt::WA_ShowWithoutActivating);
   setTopLevel(true);
   auto* picture = new QLabel(this);
   picture->setObjectName(QStringLiteral("Picture"));

@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation fonts-dejavu-core
   poppler-utils xvfb xauth
-  xdotool x11-utils openbox imagemagick python3
+  xdotool x11-utils xclip openbox imagemagick python3
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
 #include <QStyle>
@@ -229,6 +230,33 @@ QString locatorOf(const QWidget* list) {
 
 QPoint firstRow(QTableView* rows) { return rows->visualRect(rows->model()->index(0, 0)).center(); }
 
+// Ways to ask a list for its form: on the first row, clicked first.
+using Ask = std::function<void(tvp::BrowseWindow*)>;
+Ask onRow(std::function<void(QTableView*)> then) {
+  return [then](tvp::BrowseWindow* list) {
+    rt::test::clickOn(list->table()->viewport(), firstRow(list->table()));
+    then(list->table());
+  };
+}
+Ask key(int k, Qt::KeyboardModifiers m = {}) {
+  return onRow([k, m](QTableView* rows) { rt::test::press(rows->window(), k, m); });
+}
+Ask doubleClick() {
+  return onRow([](QTableView* rows) { rt::test::doubleClickOn(rows->viewport(), firstRow(rows)); });
+}
+Ask popup(int entry) {
+  return [entry](tvp::BrowseWindow* list) {
+    rt::test::onNextPopup(entry);
+    rt::test::clickOn(list->table()->viewport(), firstRow(list->table()), Qt::RightButton);
+  };
+}
+
+// The lists a frame key opens.
+const struct {
+  Qt::Key open;
+  const char* name;
+} kLists[] = {{Qt::Key_A, "BrowseAlbums"}, {Qt::Key_S, "BrowseSongs"}};
+
 }  // namespace
 
 // After each update action of the album and song lists, whichever way it was asked for (its button, its
@@ -238,22 +266,6 @@ QPoint firstRow(QTableView* rows) { return rows->visualRect(rows->model()->index
 TEST_F(FrameKeysTest, AfterEachUpdateActionTheListHasTheKeys) {
   for (qint32 id = 1; id <= 3; ++id) frametest::addAlbum(id);
   enum class Ending { Escape, OK, Refused, Confirmed };
-  using Ask = std::function<void(tvp::BrowseWindow*)>;
-  const auto onRow = [](std::function<void(QTableView*)> then) {
-    return [then](tvp::BrowseWindow* list) {
-      rt::test::clickOn(list->table()->viewport(), firstRow(list->table()));
-      then(list->table());
-    };
-  };
-  const auto popup = [](int entry) {
-    return [entry](tvp::BrowseWindow* list) {
-      rt::test::onNextPopup(entry);
-      rt::test::clickOn(list->table()->viewport(), firstRow(list->table()), Qt::RightButton);
-    };
-  };
-  const auto key = [&](int k, Qt::KeyboardModifiers m = {}) {
-    return onRow([k, m](QTableView* rows) { rt::test::press(rows->window(), k, m); });
-  };
   const struct {
     const char* what;
     Ask ask;
@@ -264,18 +276,13 @@ TEST_F(FrameKeysTest, AfterEachUpdateActionTheListHasTheKeys) {
       {"the Insert key, then Escape", key(Qt::Key_Insert), Ending::Escape},
       {"the right-click menu's Add, then Escape", popup(1), Ending::Escape},
       {"Change, then OK", [](tvp::BrowseWindow* l) { rt::test::click(l, QStringLiteral("Change")); }, Ending::OK},
-      {"a double click, then Escape",
-       onRow([](QTableView* rows) { rt::test::doubleClickOn(rows->viewport(), firstRow(rows)); }), Ending::Escape},
+      {"a double click, then Escape", doubleClick(), Ending::Escape},
       {"Ctrl+Enter, then OK", key(Qt::Key_Return, Qt::ControlModifier), Ending::OK},
       {"the right-click menu's Change, then Escape", popup(2), Ending::Escape},
       {"the Delete key, refused", key(Qt::Key_Delete), Ending::Refused},
       {"the right-click menu's Delete, confirmed", popup(3), Ending::Confirmed},
   };
-  const struct {
-    Qt::Key open;
-    const char* name;
-  } lists[] = {{Qt::Key_A, "BrowseAlbums"}, {Qt::Key_S, "BrowseSongs"}};
-  for (const auto& l : lists) {
+  for (const auto& l : kLists) {
     QPointer<tvp::BrowseWindow> list = openList(l.open, l.name);
     ASSERT_TRUE(list);
     for (const auto& way : ways) {
@@ -363,4 +370,89 @@ TEST_F(FrameKeysTest, WhileAListsFormIsOpenTheFramesTitleTickAndKeysNameOneList)
   albums->reject();
   songs->reject();
   ASSERT_TRUE(rt::test::waitUntil([&] { return !albums && !songs; }));
+}
+
+// Letters typed at once after the key, click or menu entry that opens an album's or a song's form, before the
+// form is up: those typed before the button a key pressed is clicked (the toolkit clicks it a moment later),
+// and those the window system still gives the frame because it has not activated the form yet. Whichever way
+// the form is asked for, every letter goes, in the order typed, to the entry that has the keys in the form.
+TEST_F(FrameKeysTest, LettersTypedWhileAListsFormOpensGoToItsEntryInOrder) {
+  for (qint32 id = 1; id <= 3; ++id) frametest::addAlbum(id);
+  const auto altKey = [](Qt::Key k) { return [k](tvp::BrowseWindow* l) { rt::test::press(l, k, Qt::AltModifier); }; };
+  const struct {
+    const char* what;
+    Ask ask;
+    bool clickComesLater;  // a key pressed a button: the toolkit clicks it a moment later
+  } ways[] = {
+      {"Alt+A (Add)", altKey(Qt::Key_A), true},
+      {"Alt+C (Change)", altKey(Qt::Key_C), true},
+      {"Alt+Y (Copy)", altKey(Qt::Key_Y), true},
+      {"a click on Add", [](tvp::BrowseWindow* l) { rt::test::click(l, QStringLiteral("Insert")); }, false},
+      {"the Insert key", key(Qt::Key_Insert), false},
+      {"Ctrl+Enter", key(Qt::Key_Return, Qt::ControlModifier), false},
+      {"a double click", doubleClick(), false},
+      {"the right-click menu's Change", popup(2), false},
+  };
+  for (const auto& l : kLists) {
+    QPointer<tvp::BrowseWindow> list = openList(l.open, l.name);
+    ASSERT_TRUE(list);
+    for (const auto& way : ways) {
+      SCOPED_TRACE(std::string(l.name) + ", " + way.what);
+      const QString letters = QStringLiteral("Fa1rtist Qx");
+      const QString beforeClick = way.clickComesLater ? letters.left(4) : QString();
+      QString typed;
+      rt::test::onNextModal([&](QDialog* form) {
+        rt::test::typeAhead(frame.window(), letters.mid(beforeClick.size()));
+        auto* entry = qobject_cast<QLineEdit*>(form->focusWidget());
+        ASSERT_TRUE(entry) << "the form's keys are in no entry";
+        EXPECT_TRUE(rt::test::waitUntil([&] { return entry->text() == letters; })) << qPrintable(entry->text());
+        typed = entry->text();
+        rt::test::press(form, Qt::Key_Escape);
+      });
+      way.ask(list);
+      rt::test::typeAhead(frame.window(), beforeClick);
+      ASSERT_TRUE(rt::test::waitUntil([&] { return rt::test::pendingModalActions() == 0 && list->isEnabled(); }));
+      EXPECT_EQ(typed, letters);
+      rt::test::press(frame.window(), Qt::Key_Home);
+    }
+    list->reject();
+    ASSERT_TRUE(rt::test::waitUntil([&] { return !list; }));
+  }
+}
+
+// The frame's key for a list, or its menu entry, then at once Alt+A and letters: the list opens once the event
+// loop gets to it, and what is typed meanwhile waits for it. Alt+A asks the new list for its form, and the
+// letters land in the form's entry.
+TEST_F(FrameKeysTest, KeysTypedAfterTheFramesCommandForAListGoToTheListOnceItIsUp) {
+  const struct {
+    const char* what;
+    std::function<void()> open;
+    const char* name;
+  } ways[] = {
+      {"Ctrl+S", [this] { rt::test::press(frame.window(), Qt::Key_S, Qt::ControlModifier); }, "BrowseSongs"},
+      {"Browse > Albums", [this] { rt::test::chooseMenu(frame.window(), {"&Browse", "&Albums"}); }, "BrowseAlbums"},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    QString typed;
+    rt::test::onNextModal([&](QDialog* form) {
+      auto* entry = qobject_cast<QLineEdit*>(form->focusWidget());
+      ASSERT_TRUE(entry) << "the form's keys are in no entry";
+      rt::test::waitUntil([&] { return entry->text() == "Fa1rtist"; });
+      typed = entry->text();
+      rt::test::press(form, Qt::Key_Escape);
+    });
+    way.open();
+    rt::test::press(frame.window(), Qt::Key_A, Qt::AltModifier);
+    rt::test::typeAhead(frame.window(), QStringLiteral("Fa1rtist"));
+    EXPECT_TRUE(rt::test::waitUntil([] { return rt::test::pendingModalActions() == 0; })) << "Alt+A opened no form";
+    EXPECT_EQ(typed, "Fa1rtist");
+    QPointer<QWidget> list;
+    for (QWidget* w : QApplication::allWidgets())
+      if (w->objectName() == QLatin1String(way.name) && w->isVisible()) list = w;
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(rt::test::waitUntil([&] { return list->isEnabled(); }));
+    static_cast<QDialog*>(list.data())->reject();
+    ASSERT_TRUE(rt::test::waitUntil([&] { return !list; }));
+  }
 }

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -463,6 +465,27 @@ void typeKeys(QWidget* window, const QString& text) {
     sendKey(window, to, keyOf(text.at(i)), text.mid(i, units), {});
     i += units;
   }
+}
+
+void typeAhead(QWidget* window, const QString& text) {
+  QWidget* to = window ? window->window() : nullptr;
+  if (!to || !to->isVisible()) {
+    ADD_FAILURE() << "no window on the screen to type on";
+    giveUp();
+    return;
+  }
+  // Handed to the focus control as the toolkit hands on what the window system gave the window, each key with
+  // the time it was typed: not through the window system's queue, which would first deliver the activation it
+  // holds for the new window.
+  static QElapsedTimer clock;
+  if (!clock.isValid()) clock.start();
+  for (const QChar c : text)
+    for (const QEvent::Type type : {QEvent::ShortcutOverride, QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent key(type, keyOf(c), {}, QString(c));
+      key.setTimestamp(quint64(clock.elapsed()) + 1);
+      QWidget* receiver = to->focusWidget() ? to->focusWidget() : to;
+      onThreadOf(receiver, [&] { QApplication::sendEvent(receiver, &key); });
+    }
 }
 
 void type(QWidget* window, const QString& objectName, const QString& text, Leave leave) {

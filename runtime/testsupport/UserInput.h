@@ -65,6 +65,11 @@ void press(QWidget* window, int key, Qt::KeyboardModifiers modifiers = {});
 // Characters typed one by one on the window's focus control.
 void typeKeys(QWidget* window, const QString& text);
 
+// Characters typed on while the window system still gives the keys to that window: the program has opened
+// another window (or is about to) that the window system has not activated yet, as on a busy machine. They
+// go to the window's focus control as the toolkit delivers them, without activating the window.
+void typeAhead(QWidget* window, const QString& text);
+
 // How typing into an entry ends.
 enum class Leave {
   Tab,    // focus moves on: editingFinished and the form's own checks of the entry run (a text box, which

@@ -27,6 +27,7 @@ bool unansweredHelpKey(const QEvent* event) {
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   followModalWindows(receiver, event);
+  followOpeningWindows(receiver, event);
   if (holdTypedKey(receiver, event)) return true;
   if (routeWindowMnemonic(receiver, event)) return true;
   receiver = passUnmatchedMnemonic(receiver, event);

@@ -1,8 +1,10 @@
 #include "runtime/ui/Procedure.h"
 
 #include <QHash>
+#include <memory>
 
 #include "runtime/ui/Prompts.h"
+#include "runtime/ui/TypeAhead.h"
 
 namespace rt {
 namespace {
@@ -68,7 +70,7 @@ int Procedures::start(const QString& name, int request, std::function<void()> ha
     return 0;
   }
   Body body = *it;
-  return Thread::start([body, request, handOver = std::move(handOver)]() {
+  return Thread::start([body, request, handOver = std::move(handOver), coming = std::make_shared<WindowOnItsWay>()]() {
     if (handOver) handOver();
     RequestCode() = request;
     body(Invocation::Started);

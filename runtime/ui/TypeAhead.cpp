@@ -82,6 +82,81 @@ bool takeOne(std::vector<int>& keys, int key) {
   return true;
 }
 
+// Asks the window system to give the window the keys (defined with the window system's watch below).
+void giveKeysTo(QWindow* window);
+
+// Whether a window shown takes the keys from the window that has them: a window or dialog of its own that
+// asks to be activated, not a menu, drop-down list, tool tip, tool window or splash.
+bool takesKeys(const QWidget* w) {
+  const Qt::WindowType type = w->windowType();
+  if (type != Qt::Window && type != Qt::Dialog && type != Qt::Sheet) return false;
+  return !w->testAttribute(Qt::WA_ShowWithoutActivating) &&
+         !(w->windowFlags() & (Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint));
+}
+
+// The windows shown that the window system has not activated yet: until it does, it still gives the keys to
+// the window that had them (or to none), and they are held. Each ends as it is activated, as it hides without
+// having been, or as the window system activates another window of the program instead.
+class OpeningWindows {
+ public:
+  static OpeningWindows& instance() {
+    static OpeningWindows windows;
+    return windows;
+  }
+
+  bool any() {
+    std::erase_if(windows_, [](const Opening& o) { return !o.window; });
+    return !windows_.empty();
+  }
+  void shown(QWidget* window) {
+    if (!takesKeys(window) || window == QApplication::activeWindow()) return;
+    if (std::none_of(windows_.begin(), windows_.end(), [window](const Opening& o) { return o.window == window; }))
+      windows_.push_back({window, false});
+  }
+  // True when the window was one of them.
+  bool hidden(QWidget* window) {
+    const auto size = windows_.size();
+    std::erase_if(windows_, [window](const Opening& o) { return !o.window || o.window == window; });
+    return windows_.size() != size;
+  }
+  // True when any ended.
+  bool activated(QWidget* window) {
+    if (!takesKeys(window) || windows_.empty()) return false;
+    windows_.clear();
+    return true;
+  }
+  // Keys are held for them: each that is on the screen is given the keys (once) rather than waiting for the
+  // window manager, which a busy machine makes late.
+  void askForKeys() {
+    for (Opening& o : windows_) {
+      QWindow* handle = o.window ? o.window->windowHandle() : nullptr;
+      if (o.asked || !handle || !handle->isExposed()) continue;
+      o.asked = true;
+      giveKeysTo(handle);
+    }
+  }
+
+ private:
+  struct Opening {
+    QPointer<QWidget> window;
+    bool asked;
+  };
+  std::vector<Opening> windows_;
+};
+
+std::vector<WindowOnItsWay*>& windowsOnTheirWay() {
+  static std::vector<WindowOnItsWay*> all;
+  return all;
+}
+
+// The control that has the keys is a button that is down: its key pressed it, and the toolkit clicks it a
+// moment later (as it shows it pressed), or the mouse holds it. The keys typed meanwhile belong to what the
+// click opens. (A button shown down for good, as a view's mode, does not have the keys.)
+bool clickToCome() {
+  const auto* button = qobject_cast<const QAbstractButton*>(QApplication::focusWidget());
+  return button && button->isDown();
+}
+
 // The keys held: each as the window system gave it, in the order typed. They go on one at a time, each once
 // the event loop has handled what the one before (or the answer before them) set off, to the window that
 // has the keys then, through the toolkit's own way in for keys (its shortcuts and menus first).
@@ -135,6 +210,11 @@ class HeldKeys : public QObject {
 
   void next() {
     if (keys_.empty() || !guards().empty() || settling_ || (handingOn_ && loopLevel() <= handingOnLevel_)) return;
+    if (OpeningWindows::instance().any()) {
+      OpeningWindows::instance().askForKeys();
+      return;
+    }
+    if (!windowsOnTheirWay().empty() || clickToCome()) return;
     QWidget* to = keysTarget();
     QWindow* window = to ? to->windowHandle() : nullptr;
     // None of the program's windows has the keys (the user is in another program): they wait for one.
@@ -205,18 +285,23 @@ class AfterFirstPaint : public QObject {
   std::function<void()> call_;
 };
 
-// Whether the toolkit keeps keys from a window: a modal window above it blocks it (as the toolkit decides,
-// by the modal window shown last).
-bool blocked(QWindow* window) {
-  QWindow* modal = QGuiApplication::modalWindow();
+// Whether the toolkit keeps keys from a window: a modal window of that modality blocks it (as the toolkit
+// decides).
+bool blockedBy(const QWindow* modal, Qt::WindowModality modality, const QWindow* window) {
   if (!modal || modal == window || modal->isAncestorOf(window, QWindow::IncludeTransients)) return false;
   if (window->type() == Qt::Popup || window->type() == Qt::ToolTip) return false;
-  if (modal->modality() == Qt::ApplicationModal) return true;
+  if (modality == Qt::ApplicationModal) return true;
   const auto up = [](const QWindow* w) { return w->parent() ? w->parent() : w->transientParent(); };
   for (const QWindow* w = window; w; w = up(w))
     for (const QWindow* m = modal; m; m = up(m))
       if (m == w) return true;
   return false;
+}
+
+// The same by the modal window shown last.
+bool blocked(QWindow* window) {
+  const QWindow* modal = QGuiApplication::modalWindow();
+  return modal && blockedBy(modal, modal->modality(), window);
 }
 
 // On X the keys carry the server's time. A window that has shown appends nothing to a property of its own,
@@ -226,7 +311,9 @@ bool blocked(QWindow* window) {
 // queue and sent again to the window that has the keys, which is given the server's input focus first, so
 // that the toolkit hands it on as it does the keys typed there: the question takes it as typed then, or the
 // window the keys went back to as typed after. Once one key goes round, those typed after it go round too,
-// behind it.
+// behind it. The toolkit reads the keys from the server ahead of delivering them: a key it has read and not
+// delivered yet as a modal window comes up (typed on after the Tab whose check asks a question) would go to a
+// window that window now blocks; it goes round as well.
 class X11Watch : public QAbstractNativeEventFilter, public ShownClock {
  public:
   explicit X11Watch(xcb_connection_t* connection) : c_(connection) {
@@ -250,17 +337,21 @@ class X11Watch : public QAbstractNativeEventFilter, public ShownClock {
     switch (e->response_type & 0x7f) {
       case XCB_KEY_PRESS:
       case XCB_KEY_RELEASE: {
+        auto* key = reinterpret_cast<xcb_key_press_event_t*>(e);
         if (synthetic) {
           if (sent_ > 0 && --sent_ == 0) lost_.stop();
+          handedOn(*key);
           break;
         }
-        auto* key = reinterpret_cast<xcb_key_press_event_t*>(e);
         // A key held down comes again without being let go.
         const bool press = (e->response_type & 0x7f) == XCB_KEY_PRESS;
         const bool held = press && down_.test(key->detail);
         down_.set(key->detail, press);
         noteKeyTime(key->time, held);
-        if (waiting_.empty() && sent_ == 0 && !dropped(key->event)) break;
+        if (waiting_.empty() && sent_ == 0 && !dropped(key->event)) {
+          handedOn(*key);
+          break;
+        }
         waiting_.push_back(*key);
         sendOn();
         return true;
@@ -304,6 +395,31 @@ class X11Watch : public QAbstractNativeEventFilter, public ShownClock {
     });
   }
 
+  // The toolkit delivers a key: the keys read before it and never delivered were dropped, or taken by the
+  // toolkit on the way (a compose sequence).
+  void delivered(const QKeyEvent& e) {
+    const bool press = e.type() != QEvent::KeyRelease;
+    const auto it = std::find_if(undelivered_.begin(), undelivered_.end(), [&e, press](const Undelivered& u) {
+      return u.key.time == quint32(e.timestamp()) && u.key.detail == e.nativeScanCode() &&
+             ((u.key.response_type & 0x7f) == XCB_KEY_PRESS) == press;
+    });
+    if (it != undelivered_.end()) undelivered_.erase(undelivered_.begin(), std::next(it));
+  }
+
+  // A modal window comes up: the keys read and not delivered yet that go to a window it blocks go round.
+  void takeUndelivered(const QWidget* modal) {
+    std::vector<xcb_key_press_event_t> taken;
+    std::erase_if(undelivered_, [modal, &taken](const Undelivered& u) {
+      if (u.to && !blockedBy(modal->windowHandle(), modal->windowModality(), u.to)) return false;
+      taken.push_back(u.key);
+      return true;
+    });
+    if (taken.empty()) return;
+    waiting_.insert(waiting_.begin(), taken.begin(), taken.end());
+    // Once the window is up: until it has shown, the keys would still go to the window it blocks.
+    retry_.start();
+  }
+
   // Gives the server's input focus to the window: the keys typed from now on go there.
   void focus(QWindow* window) {
     if (!window || !window->isVisible() || !window->isExposed() || !window->handle()) return;
@@ -318,6 +434,12 @@ class X11Watch : public QAbstractNativeEventFilter, public ShownClock {
     const QWindowList all = QGuiApplication::allWindows();
     const auto it = std::find_if(all.begin(), all.end(), [id](QWindow* w) { return w->handle() && w->winId() == id; });
     return it == all.end() ? nullptr : *it;
+  }
+
+  // The toolkit takes the key, for the window with the input focus (else the window it was sent to).
+  void handedOn(const xcb_key_press_event_t& key) {
+    QWindow* to = focus_ != XCB_NONE ? ours(focus_) : nullptr;
+    undelivered_.push_back({key, to ? to : ours(key.event)});
   }
 
   // Whether the toolkit would drop a key the server sent to that window: the window has gone, or the window
@@ -369,6 +491,12 @@ class X11Watch : public QAbstractNativeEventFilter, public ShownClock {
   std::multimap<xcb_window_t, std::function<void(quint64)>> shownWaiting_;
   xcb_window_t focus_ = XCB_NONE;           // the window with the server's input focus, as the toolkit sees it
   std::vector<xcb_key_press_event_t> waiting_;  // keys taken from the queue, to be sent round
+  // A key left to the toolkit that it has not delivered yet, and the window it goes to.
+  struct Undelivered {
+    xcb_key_press_event_t key;
+    QPointer<QWindow> to;
+  };
+  std::deque<Undelivered> undelivered_;
   int sent_ = 0;                            // keys sent round and not yet back
   QTimer retry_;
   QTimer lost_;
@@ -385,6 +513,12 @@ ShownClock*& clockInUse() {
 }
 
 TypeAheadGuard* waitingQuestion() { return guards().empty() ? nullptr : guards().back(); }
+
+// On X the server gives the window its input focus at once, as a window manager would once it gets to it.
+void giveKeysTo(QWindow* window) {
+  if (x11Watch()) x11Watch()->focus(window);
+  else window->requestActivate();
+}
 
 }  // namespace
 
@@ -414,6 +548,7 @@ void watchWindowSystemKeys() {
 bool holdTypedKey(QObject* receiver, QEvent* event) {
   if (!isKey(event) || !receiver->isWidgetType()) return false;
   auto* key = static_cast<QKeyEvent*>(event);
+  if (x11Watch()) x11Watch()->delivered(*key);
   HeldKeys& held = HeldKeys::instance();
   if (held.handingOn() || key->timestamp() == 0) return false;
   if (!deliveringKeys().empty() && deliveringKeys().back() == loopLevel()) return false;
@@ -429,6 +564,7 @@ bool holdTypedKey(QObject* receiver, QEvent* event) {
     if (event->type() == QEvent::KeyPress) question->pressedHere().push_back(key->key());
     return false;
   }
+  if (OpeningWindows::instance().any() || !windowsOnTheirWay().empty() || clickToCome()) return hold(key);
   // Behind the keys held, or given to a window that has closed; but the press of a key whose shortcut check
   // went to the window while it was open (and closed it: Enter in a drop-down list) goes where it was sent.
   const bool checked = event->type() == QEvent::KeyPress && lastChecked() == std::pair(key->key(), time);
@@ -436,6 +572,29 @@ bool holdTypedKey(QObject* receiver, QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride) lastChecked() = {key->key(), time};
   if (event->type() == QEvent::KeyPress) held.passed(key->key());
   return false;
+}
+
+void followOpeningWindows(QObject* receiver, const QEvent* event) {
+  const QEvent::Type type = event->type();
+  if ((type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate) || !receiver->isWidgetType())
+    return;
+  auto* window = static_cast<QWidget*>(receiver);
+  if (!window->isWindow()) return;
+  OpeningWindows& opening = OpeningWindows::instance();
+  if (type == QEvent::Show) {
+    if (event->spontaneous()) return;
+    if (takesKeys(window)) windowsOnTheirWay().clear();
+    opening.shown(window);
+    if (window->isModal() && window->windowHandle() && x11Watch()) x11Watch()->takeUndelivered(window);
+  } else if ((type == QEvent::Hide ? opening.hidden(window) : opening.activated(window)) && !opening.any()) {
+    HeldKeys::instance().settle();
+  }
+}
+
+WindowOnItsWay::WindowOnItsWay() { windowsOnTheirWay().push_back(this); }
+
+WindowOnItsWay::~WindowOnItsWay() {
+  if (std::erase(windowsOnTheirWay(), this) && windowsOnTheirWay().empty()) HeldKeys::instance().settle();
 }
 
 DeliveringKey::DeliveringKey(const QObject* receiver, const QEvent* event)

@@ -1,5 +1,5 @@
 #pragma once
-// Keys typed around a question. A message that asks something may come up while the user is still typing
+// Keys typed while a window opens (see followOpeningWindows) and around a question. A message that asks something may come up while the user is still typing
 // (a check run as the user tabs out of an entry), and the user may type on at once after answering it. What
 // the user types is never lost, and never answers a question the user has not seen:
 // - a key typed before the question could be seen (by the window system's time, the time the keys carry)
@@ -49,6 +49,24 @@ void watchWindowSystemKeys();
 // The application hands every event to this before it is delivered: true when it was a key the user typed
 // that is held (to go on later, or dropped when it is part of a key held).
 bool holdTypedKey(QObject* receiver, QEvent* event);
+
+// The application hands every event to this before it is delivered. A window that shows while a window of the
+// program has the keys takes them once the window system has activated it; until then the window system still
+// gives the keys to the window that had them (or to none): every key typed meanwhile is held, and then goes, in
+// the order typed, to the control that has the keys in the new window. A window that hides before it was
+// activated lets the keys held go to where the keys then go.
+void followOpeningWindows(QObject* receiver, const QEvent* event);
+
+// A window on its way: a procedure started now opens it once the event loop gets to it. The keys typed
+// meanwhile are held for it, until a window that takes the keys shows (see followOpeningWindows) or, when the
+// procedure opens none (or one inside the frame), until it has run.
+class WindowOnItsWay {
+ public:
+  WindowOnItsWay();
+  ~WindowOnItsWay();
+  WindowOnItsWay(const WindowOnItsWay&) = delete;
+  WindowOnItsWay& operator=(const WindowOnItsWay&) = delete;
+};
 
 // Made by the application around the delivery of each event: a key the toolkit hands from one control to
 // another while it delivers it to a control is that key still, not one typed again.
