@@ -8,14 +8,14 @@
 #
 #   scripts/type-ahead-sweep.sh [program]      (default: build/bin/tvpi)
 #
-# TYPEAHEAD_DISPLAY picks the X display number (default 78); TYPEAHEAD_SPEEDS the milliseconds between two
+# TYPEAHEAD_DISPLAY picks the X display number (default 79); TYPEAHEAD_SPEEDS the milliseconds between two
 # keys (default "0 30 100"); TYPEAHEAD_LOADS "quiet", "loaded" or both (default); TYPEAHEAD_CASES a pattern
 # of the cases to run (default all); TYPEAHEAD_STARTS how often each start is tried (default 5). Needs what
 # scripts/install-deps.sh installs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=$(realpath "${1:-build/bin/tvpi}")
-display=":${TYPEAHEAD_DISPLAY:-78}"
+display=":${TYPEAHEAD_DISPLAY:-79}"
 speeds=${TYPEAHEAD_SPEEDS:-0 30 100}
 loads=${TYPEAHEAD_LOADS:-quiet loaded}
 only=${TYPEAHEAD_CASES:-.}
@@ -26,31 +26,20 @@ for tool in Xvfb openbox xdotool xclip import python3; do
 done
 [ -x "$program" ] || { echo "no $program: run scripts/build.sh" >&2; exit 1; }
 
-work=$(mktemp -d)
-mkdir -p "$work/home" "$work/catalogue"
-pids=()
+# shellcheck source=scripts/virtual-display.sh
+source scripts/virtual-display.sh
 busy=()
 program_pid=
 stop_busy() {
   for p in "${busy[@]}"; do kill "$p" 2>/dev/null || true; done
   busy=()
 }
-finish() {
+stop_all() {
   stop_busy
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
+  finish
 }
-trap finish EXIT
-
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY="$display"
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-sleep 1
+trap stop_all EXIT
 
 frame='Tunavist Pro'
 load=quiet

@@ -1,13 +1,16 @@
 # shellcheck shell=bash disable=SC2154
 # Sourced by the scripts that drive the real program on a virtual display (not run by itself): makes a
-# throw-away folder $work with home/ and catalogue/ in it, empties the screenshot folder $shots of its
-# pictures, starts a virtual X display $display with a window manager (Xvfb and openbox) and exports DISPLAY;
-# at exit it ends every process whose id is in $pids, the last started first, and takes the folder away.
+# throw-away folder $work with home/ and catalogue/ in it, empties the screenshot folder $shots (where one is
+# named) of its pictures, starts a virtual X display $display with a window manager (Xvfb and openbox) and
+# exports DISPLAY; at exit it ends every process whose id is in $pids, the last started first, and takes the folder away.
 # window_of PATTERN [SECONDS] says the id of the visible window whose title matches, waiting for it (10
 # seconds unless said), and fails when none came.
 work=$(mktemp -d)
-mkdir -p "$shots" "$work/home" "$work/catalogue"
-rm -f "$shots"/*.png
+mkdir -p "$work/home" "$work/catalogue"
+if [ -n "${shots:-}" ]; then
+  mkdir -p "$shots"
+  rm -f "$shots"/*.png
+fi
 pids=()
 finish() {
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
