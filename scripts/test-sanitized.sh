@@ -13,8 +13,8 @@ jobs=${JOBS:-3}
 dir=build-sanitized
 # The jobs over many records run several times slower under the sanitizers: a test gets TEST_LIMIT seconds
 # under ctest (300 in the usual build), a program run whole PROGRAM_LIMIT.
-test_limit=${TEST_LIMIT:-1800}
-program_limit=${PROGRAM_LIMIT:-7200}
+test_limit=${TEST_LIMIT:-3600}
+program_limit=${PROGRAM_LIMIT:-14400}
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer" -DTVP_TEST_TIMEOUT="$test_limit" >/dev/null
 cmake --build "$dir" -j "$jobs"
