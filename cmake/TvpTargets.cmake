@@ -72,6 +72,10 @@ function(tvp_folder target)
   endif()
 endfunction()
 
+# How long one test may run under ctest. A build with the sanitizers runs the jobs over many records
+# several times slower and sets more (scripts/test-sanitized.sh).
+set(TVP_TEST_TIMEOUT 300 CACHE STRING "Seconds one test may run under ctest")
+
 # tvp_test(<target> SOURCES ... [DEPS ...])
 # A GoogleTest executable; windows run headless on the offscreen platform. Fixtures under the folder's
 # tests/data are reachable through TVP_TEST_DATA, the built programs through TVP_BIN_DIR.
@@ -88,7 +92,7 @@ function(tvp_test target)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${TVP_TEST_TIMEOUT})
 endfunction()
 
 # tvp_benchmark(<target> SOURCES ... [DEPS ...])

@@ -11,10 +11,12 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 jobs=${JOBS:-3}
 dir=build-sanitized
-if [ ! -f "$dir/build.ninja" ]; then
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer"
-fi
+# The jobs over many records run several times slower under the sanitizers: a test gets TEST_LIMIT seconds
+# under ctest (300 in the usual build), a program run whole PROGRAM_LIMIT.
+test_limit=${TEST_LIMIT:-3600}
+program_limit=${PROGRAM_LIMIT:-14400}
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer" -DTVP_TEST_TIMEOUT="$test_limit" >/dev/null
 cmake --build "$dir" -j "$jobs"
 
 export QT_QPA_PLATFORM=offscreen
@@ -28,7 +30,7 @@ export LSAN_OPTIONS=suppressions=$(pwd)/scripts/lsan.supp
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan
 status=0
 (cd "$dir" && ctest --output-on-failure -j "$jobs" "$@") || status=1
-JOBS=$jobs BUILD_DIR=$dir ./scripts/test-shuffled.sh || status=1
+JOBS=$jobs BUILD_DIR=$dir PROGRAM_LIMIT=$program_limit ./scripts/test-shuffled.sh || status=1
 if [ -n "$(ls -A "$reports")" ]; then
   for report in "$reports"/*; do
     echo "=== $report"

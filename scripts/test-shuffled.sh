@@ -7,21 +7,22 @@
 #   scripts/test-shuffled.sh          # a new seed for each program
 #   scripts/test-shuffled.sh 42       # the same seed for every program
 #
-# BUILD_DIR names another build folder (build-sanitized), JOBS how many programs run at a time.
+# BUILD_DIR names another build folder (build-sanitized), JOBS how many programs run at a time, PROGRAM_LIMIT
+# the seconds one program may run (1200).
 set -uo pipefail
 cd "$(dirname "$0")/../${BUILD_DIR:-build}"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 4)}
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
-export logs seed=${1:-}
+export logs seed=${1:-} limit=${PROGRAM_LIMIT:-1200}
 
 run_shuffled() {
   local program=$1 name used log
   name=$(basename "$program")
   used=${seed:-$((RANDOM % 99999 + 1))}
   log="$logs/$name.log"
-  if timeout 1200 "$program" --gtest_shuffle --gtest_random_seed="$used" --gtest_brief=1 >"$log" 2>&1; then
+  if timeout "$limit" "$program" --gtest_shuffle --gtest_random_seed="$used" --gtest_brief=1 >"$log" 2>&1; then
     echo "PASS  $name (whole, shuffled, seed $used)"
   else
     echo "FAIL  $name (whole, shuffled): repeat with ${BUILD_DIR:-build}/bin/$name --gtest_shuffle --gtest_random_seed=$used"

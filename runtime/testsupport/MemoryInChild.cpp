@@ -7,6 +7,15 @@
 
 #include "runtime/devices/ProgramHeap.h"
 
+// What the address sanitizer itself holds is no part of a figure. It puts a heap of its own in place of the
+// C library's, which keeps freed blocks out of use for a while (its quarantine) and gives its free room back
+// to the system only now and then: it is drained before each figure. It gives calls frames of their own (to
+// catch a use after return) whose pages, once touched, stay with the process: the child makes none.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" void __sanitizer_purge_allocator();
+extern "C" int __asan_option_detect_stack_use_after_return;
+#endif
+
 namespace rt::test {
 
 std::vector<double> inChildProcess(const std::function<std::vector<double>()>& work) {
@@ -15,6 +24,9 @@ std::vector<double> inChildProcess(const std::function<std::vector<double>()>& w
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(pipe[0]);
+#if defined(__SANITIZE_ADDRESS__)
+    __asan_option_detect_stack_use_after_return = 0;
+#endif
     rt::KeepHeapForReuse();
     const std::vector<double> figures = work();
     const auto bytes = ssize_t(figures.size() * sizeof(double));
@@ -31,6 +43,9 @@ std::vector<double> inChildProcess(const std::function<std::vector<double>()>& w
 }
 
 double residentMiB() {
+#if defined(__SANITIZE_ADDRESS__)
+  __sanitizer_purge_allocator();
+#endif
   QFile f(QStringLiteral("/proc/self/status"));
   if (!f.open(QIODevice::ReadOnly)) return 0;
   for (const QByteArray& line : f.readAll().split('\n'))

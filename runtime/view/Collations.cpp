@@ -31,7 +31,9 @@ int exact(void*, int n1, const void* a, int n2, const void* b) {
   n1 = clippedLength(a, n1);
   n2 = clippedLength(b, n2);
   if (ascii(a, n1) && ascii(b, n2)) {
-    const int c = std::memcmp(a, b, size_t(qMin(n1, n2)));
+    // An empty text may come without its bytes (a null pointer), which memcmp must never be given.
+    const int n = qMin(n1, n2);
+    const int c = n > 0 ? std::memcmp(a, b, size_t(n)) : 0;
     return c != 0 ? sign(c) : (n1 > n2) - (n1 < n2);
   }
   return sign(compareExact(text(a, n1), text(b, n2)));

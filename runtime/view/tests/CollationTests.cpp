@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <sqlite3.h>
+#include <cstring>
 
 #include "runtime/values/Text.h"
 #include "runtime/view/Collations.h"
@@ -37,6 +38,27 @@ TEST(Collations, OrderTextsAsTheEvaluatorDoes) {
     }
   sqlite3_finalize(st);
   sqlite3_close(db);
+}
+
+// An ordering hands an empty text over without its bytes (a null pointer) where it holds no text at all;
+// SQLite's own calls may too. Each collation takes it as the empty text, on either side.
+TEST(Collations, TakeAnEmptyTextWithoutItsBytes) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int expected;
+  };
+  const Case cases[] = {{nullptr, nullptr, 0}, {nullptr, "", 0}, {nullptr, "  ", 0}, {nullptr, "a", -1},
+                        {"a", nullptr, 1}, {nullptr, "\xC3\xA9", -1}, {"\xC3\xA9", nullptr, 1}};
+  for (const char* name : {rt::kExactCollation, rt::kFoldedCollation}) {
+    const rt::CollationFunction collate = rt::collationFunction(QString::fromLatin1(name));
+    ASSERT_NE(collate, nullptr) << name;
+    for (const Case& c : cases) {
+      const int n1 = c.a ? int(std::strlen(c.a)) : 0, n2 = c.b ? int(std::strlen(c.b)) : 0;
+      EXPECT_EQ(sign(collate(nullptr, n1, c.a, n2, c.b)), c.expected)
+          << name << ": " << (c.a ? c.a : "(null)") << " / " << (c.b ? c.b : "(null)");
+    }
+  }
 }
 
 }  // namespace
