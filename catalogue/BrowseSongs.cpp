@@ -145,8 +145,11 @@ BrowseDefinition BrowseSongsDefinition() {
   d.formHook = [] { UpdateFreeSong(rt::RequestCode()); };
   d.insertCaption = QStringLiteral("&Add");
 
-  d.buttons.push_back({QStringLiteral("Copy"), QStringLiteral("Cop&y"), [] { UpdateFreeSong(rt::RequestCopy); },
-                       [] { return TUN().ID != 0; }});
+  d.buttons.push_back({.name = QStringLiteral("Copy"),
+                       .caption = QStringLiteral("Cop&y"),
+                       .press = [] { UpdateFreeSong(rt::RequestCopy); },
+                       .enabled = [] { return TUN().ID != 0; },
+                       .update = true});
   for (int tab = 1; tab <= int(std::size(kSorts)); ++tab)
     d.buttons.push_back(starter("Print", "&Print", kSorts[tab - 1].report, tab));
   d.buttons.push_back(starter("Import", "&Import", "AssignImportFields"));

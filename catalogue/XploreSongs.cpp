@@ -96,12 +96,15 @@ BrowseDefinition definition(XploreBrowse& self) {
   d.picture = QStringLiteral("TRUMPET.GIF");
 
   d.buttons = {
-      {QStringLiteral("Copy"), QStringLiteral("Cop&y"),
-       [&self] {
-         self.list().GetSelectedRecord();
-         UpdateFreeSong(rt::RequestCopy);
-       },
-       [&self] { return self.list().enabled(PageLoadedBrowse::ButtonChange); }},
+      {.name = QStringLiteral("Copy"),
+       .caption = QStringLiteral("Cop&y"),
+       .press =
+           [&self] {
+             self.list().GetSelectedRecord();
+             UpdateFreeSong(rt::RequestCopy);
+           },
+       .enabled = [&self] { return self.list().enabled(PageLoadedBrowse::ButtonChange); },
+       .update = true},
       starter("Import", "&Import", "AssignImportFields"),
       starter("Export", "&Export", "ChooseSongExportFields"),
       {QStringLiteral("Print"), QStringLiteral("&Print"), [&self] {

@@ -822,6 +822,7 @@ void PageLoadedBrowse::press(const QString& name) {
     GetSelectedRecord();
     own->press();
     forceRefresh_ = true;
+    if (own->update) emit focusList();
     RefreshWindow();
   });
 }

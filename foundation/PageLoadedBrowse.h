@@ -97,6 +97,7 @@ struct BrowseButton {
   std::function<bool()> visible;  // none: always shown
   bool popupOnly = false;         // an entry of the popup with no button in the window
   int tab = 0;                    // shown only on this tab (1-based); 0 on every tab
+  bool update = false;            // calls a form: the list has the keys again once it ends, as after Insert
 };
 
 struct BrowseDefinition {

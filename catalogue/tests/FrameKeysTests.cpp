@@ -260,7 +260,7 @@ const struct {
 }  // namespace
 
 // After each update action of the album and song lists, whichever way it was asked for (its button, its
-// Alt key, the Insert, Delete and Ctrl+Enter keys, a double click, the right-click menu) and however it ended
+// Alt key, the Insert, Delete and Ctrl+Enter keys, a double click, the right-click menu; Copy too) and however it ended
 // (the form cancelled with Escape, or left with OK; the deletion refused or confirmed), the list has the
 // keys: the letters typed next go to its locator, not to the button that asked for the form.
 TEST_F(FrameKeysTest, AfterEachUpdateActionTheListHasTheKeys) {
@@ -279,6 +279,8 @@ TEST_F(FrameKeysTest, AfterEachUpdateActionTheListHasTheKeys) {
       {"a double click, then Escape", doubleClick(), Ending::Escape},
       {"Ctrl+Enter, then OK", key(Qt::Key_Return, Qt::ControlModifier), Ending::OK},
       {"the right-click menu's Change, then Escape", popup(2), Ending::Escape},
+      {"Copy, then Escape", [](tvp::BrowseWindow* l) { rt::test::click(l, QStringLiteral("Copy")); }, Ending::Escape},
+      {"Alt+Y, then OK", [](tvp::BrowseWindow* l) { rt::test::press(l, Qt::Key_Y, Qt::AltModifier); }, Ending::OK},
       {"the Delete key, refused", key(Qt::Key_Delete), Ending::Refused},
       {"the right-click menu's Delete, confirmed", popup(3), Ending::Confirmed},
   };
