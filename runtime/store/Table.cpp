@@ -507,7 +507,6 @@ void Table::releaseReads() {
 
 void Table::close() {
   releaseReads();
-  TransactionState::settlePaused();
   TransactionState::abandon(*this);
   TransactionState::closing(*this);
   read_.reset();
@@ -922,7 +921,6 @@ qint64 Table::dataVersion() const {
 // ---------------------------------------------------------------------------------------------- records
 
 Table::Route Table::route() const {
-  TransactionState::settlePaused();
   if (const Route* t = TransactionState::routeFor(this)) return *t;
   return Route{conn_.get(), ownTable_};
 }

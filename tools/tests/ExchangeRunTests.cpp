@@ -26,6 +26,7 @@
 
 #include "foundation/ReferentialIntegrity.h"
 #include "runtime/store/Connection.h"
+#include "runtime/testsupport/AnotherTurn.h"
 #include "runtime/testsupport/Deadline.h"
 #include "runtime/testsupport/FileSizeLimit.h"
 #include "runtime/testsupport/FrameWithLists.h"
@@ -1051,8 +1052,8 @@ TEST_F(Exchange, AnImportKilledAnywhereIsTakenBackAtTheNextStartAndComesInOnceWh
 
 // Another station adds songs and a category between two batches of an import, which is then killed in
 // the middle of its third: the next start takes out what the import added and nothing of the other
-// station's. The importing process commits its batches when something else of it reads the songs, as a
-// list refreshed meanwhile does.
+// station's. The importing process commits its batches when something else of it takes its turn of the event
+// loop, as a list refreshed meanwhile does.
 TEST_F(Exchange, TheUndoOfAKilledImportKeepsWhatAnotherStationAddedBetweenItsBatches) {
   box.writeFile("big.csv", bigImportFile(60000));
   addKeptSong();
@@ -1068,6 +1069,7 @@ TEST_F(Exchange, TheUndoOfAKilledImportKeepsWhatAnotherStationAddedBetweenItsBat
       char go = 0;
       if (read(down[0], &go, 1) != 1) _exit(0);
       if (go == 'n') return;
+      rt::test::anotherTurn();
       if (tvp::Tunavist.records() < 0 || write(up[1], &done, sizeof done) != sizeof done) _exit(0);
     }
   });
@@ -1196,8 +1198,9 @@ TEST_F(Exchange, AnImportAtTheTopOfTheNumbersFillsTheFreeOnesBelowAndItsUndoTake
   tvp::test::closeAllTables();
   int up[2];
   ASSERT_EQ(pipe(up), 0);
-  // Each slice is committed (as a read of the songs by something else of the program does) before it is told.
+  // Each slice is committed (as something else of the program taking its turn has it) before it is told.
   const pid_t child = importInChild(box.path("big.csv"), [&](qint64 done) {
+    rt::test::anotherTurn();
     if (tvp::Tunavist.records() < 0 || write(up[1], &done, sizeof done) != sizeof done) _exit(0);
     if (done >= Bytes) pause();
   });
@@ -1295,7 +1298,8 @@ pid_t importStoppedHalfway(Exchange& t) {
   if (pipe(up) != 0) return -1;
   const pid_t a = importInChild(t.box.path("big.csv"), [&](qint64 done) {
     if (done < 3000) return;
-    // Reading the songs commits the batch with its mark; then A waits in the middle of its run.
+    // Another turn of the event loop commits the batch with its mark; then A waits in the middle of its run.
+    rt::test::anotherTurn();
     const char ready = tvp::Tunavist.records() > 1 ? 'r' : 'x';
     if (write(up[1], &ready, 1) != 1) _exit(0);
     for (;;) pause();
@@ -1501,7 +1505,8 @@ void importUntilFull(Exchange& t, const QString& csv, const std::function<void()
     ASSERT_TRUE(job.begin());
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(job.tick());
     job.pause()();
-    ASSERT_EQ(tvp::Tunavist.records(), 101) << "reading the songs commits the batch going on";
+    rt::test::anotherTurn();
+    ASSERT_EQ(tvp::Tunavist.records(), 101) << "another turn of the event loop commits the batch going on";
     fill();
     while (job.tick()) {
     }

@@ -2,7 +2,10 @@
 // and structure upgrades.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QObject>
 #include <QProcess>
 #include <QFile>
 #include <QFileInfo>
@@ -569,6 +572,137 @@ pid_t aStationWaitingForTheSongs() {
     new rt::WaitNotice::Waiting({songs().physicalName()});
     return true;
   });
+}
+
+// Another window of this process: what its event handler does, as it does it.
+struct AnotherWindow : QObject {
+  std::function<void()> handler;
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::User) return QObject::event(e);
+    handler();
+    return true;
+  }
+};
+
+void sendTo(QObject& receiver) {
+  QEvent e(QEvent::User);
+  QCoreApplication::sendEvent(&receiver, &e);
+}
+
+// A paused batch is settled by its owner alone: the first event of the loop for anything but the owner's objects
+// has it committed before that event is handled (its callback then runs before the other window's read, not in
+// it), and nothing reaches it without an event. The owner's own code, and its own events, read the files as
+// another station does, without the batch; a write there meets them locked at once, with no wait that no one could
+// end.
+TEST_F(Stations, APausedBatchIsCommittedByItsOwnerBeforeAnotherWindowsEventAndNeverInsideARead) {
+  rt::test::StepClock clock;
+  QStringList said;
+  for (const auto span : {rt::WriteBatch::Span::Timed, rt::WriteBatch::Span::Long}) {
+    SCOPED_TRACE(span == rt::WriteBatch::Span::Long ? "a long batch" : "a timed batch");
+    said.clear();
+    const qint64 before = other.records();
+    QObject owner;
+    QObject* ownControl = new QObject(&owner);
+    rt::WriteBatch batch({&songs()}, span);
+    batch.inEachTransaction({}, {}, [&] { said << "committed"; });
+    for (int id = 1; id <= 10; ++id) {
+      ASSERT_TRUE(batch.record());
+      SongRec s = songNumber(int(before) + id);
+      ASSERT_TRUE(songs().add(s));
+    }
+    ASSERT_TRUE(batch.pause(&owner));
+    ASSERT_TRUE(batch.open());
+
+    sendTo(*ownControl);
+    EXPECT_TRUE(said.isEmpty()) << "the owner's own events leave it paused";
+    EXPECT_EQ(other.records(), before) << "read without an event, as another station reads";
+    SongRec late = songNumber(int(before) + 100, other);
+    EXPECT_FALSE(other.add(late));
+    EXPECT_EQ(rt::errorCode(), rt::err::Locked);
+    EXPECT_EQ(clock.now(), 0) << "no wait for a lock this process holds";
+    EXPECT_TRUE(said.isEmpty());
+    EXPECT_TRUE(batch.open());
+
+    AnotherWindow another;
+    another.handler = [&] {
+      said << "read";
+      said << QString::number(other.records() - before);
+    };
+    sendTo(another);
+    EXPECT_EQ(said, QStringList({"committed", "read", "10"}));
+    EXPECT_FALSE(batch.open());
+    EXPECT_TRUE(other.add(late)) << "the file is free once the batch is in";
+    ASSERT_TRUE(batch.settle());
+  }
+}
+
+// A long batch's commit that another station's read holds up becomes a wait at a pause as at a settle, which is
+// no failure of the job's; a part whose `closing` then refuses it is rolled back whole, and the batch is idle
+// after, however often it is settled.
+TEST_F(Stations, ALongBatchWhoseCommitWaitsAtAPauseGoesOnWaitingAndAPartItsClosingRefusesEndsIt) {
+  rt::test::StepClock clock;
+  const pid_t reader = readerOf(songs().physicalName());
+  ASSERT_GT(reader, 0);
+  const auto reaped = qScopeGuard([reader] { rt::test::killProcess(reader); });
+  rt::WriteBatch batch({&songs()}, rt::WriteBatch::Span::Long);
+  bool refuse = false;
+  int closings = 0;
+  batch.inEachTransaction({}, [&] {
+    ++closings;
+    if (refuse) rt::fail(rt::err::InvalidFile, songs().physicalName());
+    return !refuse;
+  });
+  ASSERT_TRUE(batch.record());
+  SongRec s = songNumber(1);
+  ASSERT_TRUE(songs().add(s));
+  const pid_t waiter = aStationWaitingForTheSongs();
+  ASSERT_GT(waiter, 0);
+  EXPECT_TRUE(batch.pause()) << "a commit that waits for a reader is no failure";
+  rt::test::killProcess(waiter);
+  EXPECT_TRUE(batch.waiting());
+  EXPECT_TRUE(batch.held());
+  EXPECT_EQ(closings, 1);
+
+  // The job adds to the part that waits; its `closing` runs again as the part is tried again, and refuses it.
+  ASSERT_TRUE(batch.record());
+  SongRec t = songNumber(2);
+  ASSERT_TRUE(songs().add(t));
+  refuse = true;
+  EXPECT_FALSE(batch.settle());
+  EXPECT_EQ(rt::errorCode(), rt::err::InvalidFile);
+  EXPECT_EQ(closings, 2);
+  EXPECT_FALSE(batch.waiting());
+  EXPECT_FALSE(batch.open());
+  EXPECT_TRUE(batch.settle()) << "nothing is left to commit";
+  EXPECT_TRUE(batch.pause());
+  rt::test::killProcess(reader);
+  EXPECT_EQ(other.records(), 0) << "the part refused is rolled back whole";
+}
+
+// A table of a paused batch that closes (its last user gone) ends the batch's transaction as it ends any other:
+// rolled back, nothing of the job's `closing` written on its own, and the job told at its next settle, naming the
+// file.
+TEST_F(Stations, APausedBatchWhoseTableClosesIsRolledBackAndItsJobToldAtItsNextSettle) {
+  int closings = 0;
+  rt::WriteBatch batch({&notes(), &songs()}, rt::WriteBatch::Span::Long);
+  batch.inEachTransaction({}, [&] {
+    ++closings;
+    NoteRec mark(notes());
+    mark.Key = "mark";
+    return notes().add(mark);
+  });
+  ASSERT_TRUE(batch.record());
+  SongRec s = songNumber(1);
+  ASSERT_TRUE(songs().add(s));
+  ASSERT_TRUE(batch.pause());
+  songs().close();
+  EXPECT_FALSE(batch.settle());
+  EXPECT_EQ(rt::errorCode(), rt::err::NotOpen);
+  EXPECT_EQ(rt::lastError().file, songs().physicalName());
+  EXPECT_EQ(closings, 0);
+  EXPECT_FALSE(batch.open());
+  EXPECT_EQ(notes().records(), 0) << "nothing of the job's written on its own";
+  EXPECT_EQ(other.records(), 0);
 }
 
 // A clock on which every reading is `step` ms (ten seconds) after the one before: a commit looks as slow as on a
