@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QStringEncoder>
+#include <QTest>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -1384,10 +1385,15 @@ TEST_F(Exchange, TheLockOfAKilledImportOfAnotherAccountIsTakenOverAndADirectoryI
 }
 
 // Another process reading the songs file in a read transaction of its own until it is killed, as a long report at
-// another station does. The tables of this process hold no lock as it starts.
-pid_t readerOfTheSongs() {
+// another station does; under another account of the machine where asked. The tables of this process hold no
+// lock as it starts.
+pid_t readerOfTheSongs(bool anotherAccount = false) {
   const QString file = tvp::Tunavist.physicalName();
-  return rt::test::holdingProcess([file] {
+  // Stations sharing a folder pass through the folders above it.
+  const QString sandbox = QFileInfo(QFileInfo(file).absolutePath()).absolutePath();
+  if (anotherAccount) QFile::setPermissions(sandbox, QFile::permissions(sandbox) | QFile::ExeOther);
+  return rt::test::holdingProcess([file, anotherAccount] {
+    if (anotherAccount && (setgid(rt::test::kAnotherAccount) != 0 || setuid(rt::test::kAnotherAccount) != 0)) return false;
     auto* c = rt::Connection::open(file, rt::Connection::Mode::ReadOnly).release();
     return c && c->exec(QStringLiteral("BEGIN")) && rt::Statement(*c, QStringLiteral("SELECT count(*) FROM records")).step();
   });
@@ -1395,37 +1401,46 @@ pid_t readerOfTheSongs() {
 
 const QString WaitingForAReader = QStringLiteral("Waiting for another station to finish reading");
 
+// The lock an import holds beside the songs, which a removal of its mark in the background holds too.
+QString importLock() { return tvp::Tunavist.physicalName() + QStringLiteral(".import"); }
+
+// The event loop turns until the removal of an import's mark in the background has ended (its lock gone).
+bool markTakenAwayInTheBackground() {
+  return QTest::qWaitFor([] { return !QFileInfo::exists(importLock()); }, 60000);
+}
+
 // Another station reads the songs file in one read transaction across the import's commit. The import's window
 // says that it waits for that station to finish reading, and nothing is rolled back for the reader: once it is
 // done every song is stored and the question asked. Cancel in the wait ends the import as Cancel does, without
 // the question, and tells what is stored and what is not, truly: the songs read since the last part committed
-// are not, and when the reader still keeps the import from taking its mark away, the parts committed before go
-// at the next start.
-TEST_F(Exchange, AnImportWhoseCommitAnotherStationsReadHoldsUpWaitsForItAndCancelTellsWhatIsStored) {
+// are not; those of the parts committed before stay, also while the reader keeps the import from taking its mark
+// away (which it does once the reader is done, and no start takes them back), and the next import waits for that.
+TEST_F(Exchange, AnImportWhoseCommitAnotherStationsReadHoldsUpWaitsForItAndCancelKeepsWhatIsStored) {
   constexpr int Songs = 3000;
   box.writeFile("big.csv", bigImportFile(Songs));
+  box.writeFile("small.csv", "\"B1\"\r\n");
   const QString file = QDir::toNativeSeparators(box.path("big.csv"));
+  const QString parts = "1000 song(s) of " + file + " are stored, up to its line 1001; the songs of the lines after "
+                        "it are not.";
   struct Case {
     const char* what;
     bool cancel;           // Cancel is pressed in the wait; else the reader ends
     qint64 partFirst;      // a part of that many songs is committed before the reader comes; 0: it is there before
-    QStringList captions;  // what the import shows
-    QString told;          // in its message
+    bool anotherAccount;   // the reader runs under another account
+    QString told;          // in the message the import ends with
     qint64 stored;         // songs of the import in the file once the reader has gone and the next start is over
   };
   const Case cases[] = {
-      {"the reader is done", false, 0, {"Import Complete"}, {}, Songs},
-      {"Cancel in the wait", true, 0, {"Import File"}, "None of the songs of " + file + " is stored.", 0},
-      {"Cancel in the wait, a part committed before", true, 1000, {"Import File", "Import File"},
-       "1000 song(s) of " + file + " are stored, up to its line 1001; the songs of the lines after it are not.\r"
-       "The import could not take its mark away from the songs file (Error #32 - File Is Already Locked): the next "
-       "start of the program takes these songs out again, as those of an import that did not end.", 0},
+      {"the reader is done", false, 0, false, {}, Songs},
+      {"Cancel in the wait", true, 0, false, "None of the songs of " + file + " is stored.", 0},
+      {"Cancel in the wait, a part committed before", true, 1000, false, parts, 1000},
+      {"Cancel in the wait, a part committed before, the reader of another account", true, 1000, true, parts, 1000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     rt::test::ScriptedPrompts prompts;
     addKeptSong();
-    pid_t reader = c.partFirst == 0 ? readerOfTheSongs() : -1;
+    pid_t reader = c.partFirst == 0 ? readerOfTheSongs(c.anotherAccount) : -1;
     const auto reaped = qScopeGuard([&reader] { rt::test::killProcess(reader); });
     bool saidSo = false;
     rt::test::onNextModal(
@@ -1433,12 +1448,14 @@ TEST_F(Exchange, AnImportWhoseCommitAnotherStationsReadHoldsUpWaitsForItAndCance
           auto* w = dynamic_cast<rt::ProgressWindow*>(d);
           ASSERT_NE(w, nullptr);
           w->runInSlices(0);
-          auto* look = new QTimer(w);
+          // Something else of this program, not the import's window: each of its turns has the part so far
+          // committed first.
+          auto* look = new QTimer;
+          QObject::connect(w, &QObject::destroyed, look, &QObject::deleteLater);
           QObject::connect(look, &QTimer::timeout, w, [&, w, look] {
             if (reader < 0 && w->job().processed() > c.partFirst) {
-              // Something else of this program reads the songs: the part so far is committed first.
-              EXPECT_TRUE(rt::inTransaction() == false);
-              reader = readerOfTheSongs();
+              EXPECT_FALSE(rt::inTransaction());
+              reader = readerOfTheSongs(c.anotherAccount);
               ASSERT_GT(reader, 0);
             }
             if (w->findChild<QLabel*>(QStringLiteral("Line"))->text() != WaitingForAReader) return;
@@ -1452,27 +1469,125 @@ TEST_F(Exchange, AnImportWhoseCommitAnotherStationsReadHoldsUpWaitsForItAndCance
           look->start(0);
         },
         QStringLiteral("AssignImportFields"));
-    if (c.cancel)
-      for (int i = 0; i < c.captions.size(); ++i) prompts.answer(rt::ButtonOk);
-    else
-      prompts.answer(rt::ButtonNo);
+    prompts.answer(c.cancel ? rt::ButtonOk : rt::ButtonNo);
     const int response = import(box.path("big.csv"), [](ImportAssignment& a) { a.autoAssign(); }, false);
     EXPECT_TRUE(saidSo) << "the window said what it waited for";
     EXPECT_EQ(response, c.cancel ? rt::ResponseCancelled : rt::ResponseCompleted);
-    const qint64 storedAtTheEnd = tvp::Tunavist.records() - 1;
-    rt::test::killProcess(std::exchange(reader, -1));
-    // The next start of the program.
-    tvp::UndoUnfinishedImport();
-    EXPECT_EQ(prompts.captions(), c.captions);
-    if (!c.told.isEmpty()) {
-      ASSERT_FALSE(prompts.shown().empty());
-      EXPECT_TRUE(prompts.shown()[0].text.endsWith(c.told)) << prompts.shown()[0].text.toStdString();
-      EXPECT_TRUE(prompts.shown()[0].text.startsWith("The import was cancelled while another station was reading"))
-          << prompts.shown()[0].text.toStdString();
+    ASSERT_EQ(prompts.captions(), QStringList(c.cancel ? "Import File" : "Import Complete"));
+    if (c.cancel) {
+      EXPECT_EQ(prompts.shown()[0].text, "The import was cancelled while another station was reading the songs "
+                                         "file: the songs read since the last ones stored could not be stored.\r" + c.told);
     }
-    if (c.partFirst > 0) EXPECT_EQ(storedAtTheEnd, c.partFirst) << "as the message said";
-    EXPECT_EQ(tvp::Tunavist.records() - 1, c.stored);
+    EXPECT_EQ(tvp::Tunavist.records() - 1, c.stored) << "as the message said";
+    if (c.partFirst > 0) {
+      // While the reader reads on, the import's mark stays in the songs file, and the next import waits.
+      EXPECT_TRUE(QFileInfo::exists(importLock()));
+      prompts.answer(rt::ButtonOk);
+      EXPECT_EQ(import(box.path("small.csv"), inOrder({"TUN:Title"}), false), rt::ResponseCancelled);
+      ASSERT_EQ(prompts.shown().size(), 2u);
+      EXPECT_TRUE(prompts.shown()[1].text.startsWith("An import of songs that ended while another station was reading"))
+          << prompts.shown()[1].text.toStdString();
+      EXPECT_EQ(tvp::Tunavist.records() - 1, c.stored);
+    }
+    rt::test::killProcess(std::exchange(reader, -1));
+    EXPECT_TRUE(markTakenAwayInTheBackground());
+    // The next start of the program.
     EXPECT_FALSE(tvp::UndoUnfinishedImport());
+    EXPECT_EQ(prompts.shown().size(), c.partFirst > 0 ? 2u : 1u) << "nothing more to tell";
+    EXPECT_EQ(tvp::Tunavist.records() - 1, c.stored);
+    tvp::test::closeAllTables();
+    QFile::remove(box.path("tvpdata.tps"));
+    QFile::remove(box.path("TVPCAT.tps"));
+    SetUp();
+  }
+}
+
+// An import cancelled while another station's read held up its commit keeps the parts committed before, and the
+// program is killed before the reader is done, its mark still in the songs file. The next start takes none of
+// those songs back, whether the reader is done by then or reads on (the mark then taken away once it is done, in
+// the background), and under whichever account the start runs.
+TEST_F(Exchange, SongsAnImportKeptWhenCancelledStayWhenTheProgramIsKilledBeforeItsMarkIsTakenAway) {
+  box.writeFile("big.csv", bigImportFile(3000));
+  struct Case {
+    const char* what;
+    bool readsOn;         // the reader is still there as the program starts again
+    bool anotherAccount;  // the lock left behind is another account's, and the start runs as a plain account
+  };
+  for (const Case c : {Case{"the reader done before the start", false, false},
+                       Case{"the reader reading on past the start", true, false},
+                       Case{"the start under another account", false, true}}) {
+    SCOPED_TRACE(c.what);
+    addKeptSong();
+    tvp::test::closeAllTables();
+    int up[2], down[2];
+    ASSERT_EQ(pipe(up), 0);
+    ASSERT_EQ(pipe(down), 0);
+    // The importing station: once a part is committed the reader comes, and at the end Cancel is pressed in the
+    // wait; then it says how many songs it told the user are stored, and waits to be killed.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      prompts.answer(rt::ButtonOk);
+      tvp::UseTable(tvp::Categories);
+      tvp::UseTable(tvp::Tunavist);
+      tvp::CsvImport in;
+      const qint64 size = in.ImportOpenFile(box.path("big.csv"));
+      ImportAssignment a;
+      a.load(in);
+      a.autoAssign();
+      tvp::SongImport run(in, a, size);
+      rt::TickedJob job;
+      run.attach(job);
+      char word = 'p';
+      if (job.begin())
+        while (job.slice(50)) {
+          if (word == 'p' && job.processed() > 1000) {
+            rt::test::anotherTurn();
+            if (write(up[1], &word, 1) != 1 || read(down[0], &word, 1) != 1) _exit(1);
+          }
+          if (!job.waiting().isEmpty()) job.cancel();
+        }
+      run.end();
+      const qint64 stored = prompts.shown().size() == 1 && prompts.shown()[0].text.startsWith("The import was cancelled")
+                                ? run.stored() : -1;
+      if (write(up[1], &stored, sizeof stored) != sizeof stored) _exit(1);
+      for (;;) pause();
+    }
+    pid_t reader = -1;
+    const auto reaped = qScopeGuard([&] {
+      rt::test::killProcess(reader);
+      rt::test::killProcess(child);
+      for (int fd : {up[0], up[1], down[0], down[1]}) close(fd);
+    });
+    char word = 0;
+    ASSERT_EQ(read(up[0], &word, 1), 1);
+    reader = readerOfTheSongs();
+    ASSERT_GT(reader, 0);
+    word = 'r';
+    ASSERT_EQ(write(down[1], &word, 1), 1);
+    qint64 stored = 0;
+    ASSERT_EQ(read(up[0], &stored, sizeof stored), qint64(sizeof stored));
+    ASSERT_GE(stored, 1000) << "the import told that the part committed before the reader came is stored";
+    ASSERT_LT(stored, 3000);
+    ASSERT_TRUE(QFileInfo::exists(importLock())) << "its mark is left to the background";
+    rt::test::killProcess(child);
+    if (!c.readsOn) rt::test::killProcess(std::exchange(reader, -1));
+    SCOPED_TRACE(c.anotherAccount ? rt::test::giveToAnotherAccount(importLock()).toStdString() : "");
+    std::optional<rt::test::WithoutOverride> plain;
+    if (c.anotherAccount) plain.emplace();
+
+    // The next start of the program.
+    SetUp();
+    EXPECT_EQ(tvp::Tunavist.records(), stored + 1);
+    EXPECT_FALSE(tvp::UndoUnfinishedImport());
+    EXPECT_TRUE(prompts.shown().empty()) << "the user was told as the import ended";
+    EXPECT_EQ(tvp::Tunavist.records(), stored + 1) << "none of the songs kept is taken back";
+    EXPECT_EQ(QFileInfo::exists(importLock()), c.readsOn) << "the mark is taken away once the songs file lets it";
+    rt::test::killProcess(std::exchange(reader, -1));
+    EXPECT_TRUE(markTakenAwayInTheBackground());
+    EXPECT_FALSE(tvp::UndoUnfinishedImport());
+    EXPECT_EQ(tvp::Tunavist.records(), stored + 1);
+    plain.reset();
     tvp::test::closeAllTables();
     QFile::remove(box.path("tvpdata.tps"));
     QFile::remove(box.path("TVPCAT.tps"));
