@@ -1257,6 +1257,8 @@ TEST_F(Stations, TheFileKeepsItsNumberOfRecordsThatDoNotFitTheirFields) {
 // number, by row id and by a unique text key, a damaged record replaced or replacing, a change of key that
 // replaces nothing, writes that replace nothing after one noted what it would have replaced, plain deletes,
 // inserts and changes after a replace, many rows at once, an empty table, and a writer for which the deletes do fire their triggers.
+// A record at row id -1 is one an insert without a row id may replace or not (such an insert has -1 there as
+// its triggers see it): it stays beside inserts, and goes when a REPLACE names its row id or its key.
 TEST_F(Stations, TheKeptNumbersStayTrueWhenAnotherProgramWritesWithReplace) {
   const QString table = rt::quoted(songs().sqlTable());
   struct Case {
@@ -1288,6 +1290,26 @@ TEST_F(Stations, TheKeptNumbersStayTrueWhenAnotherProgramWritesWithReplace) {
        "PRAGMA recursive_triggers = ON; INSERT OR REPLACE INTO %1(ID, Title, _f_Title) VALUES(1, '4', '4'); "
        "UPDATE OR REPLACE %1 SET ID = 2 WHERE ID = 3",
        2, 0},
+      {"the record of the highest row id replaced", "REPLACE INTO %1(_id, ID) SELECT max(_id), 80 FROM %1", 4, 0},
+      {"an insert at row id -1, then a REPLACE there",
+       "INSERT INTO %1(_id, ID) VALUES(-1, 70); REPLACE INTO %1(_id, ID) VALUES(-1, 71)", 5, 1},
+      {"inserts without a row id beside the record at -1",
+       "INSERT INTO %1(_id, ID) VALUES(-1, 70); INSERT INTO %1(ID) VALUES(72); INSERT OR REPLACE INTO %1(ID) VALUES(73)",
+       7, 1},
+      {"a REPLACE onto the key of the record at -1",
+       "INSERT INTO %1(_id, ID) VALUES(-1, 70); INSERT OR REPLACE INTO %1(ID) VALUES(70)", 5, 1},
+      {"a key changed onto that of the record at -1, and a row id onto its",
+       "INSERT INTO %1(_id, ID) VALUES(-1, 70); UPDATE OR REPLACE %1 SET ID = 70 WHERE ID = 1; "
+       "INSERT INTO %1(_id, ID) VALUES(-1, 75); UPDATE OR REPLACE %1 SET _id = -1 WHERE ID = 2",
+       4, 1},
+      {"a damaged record at -1 beside an insert, then replaced there",
+       "INSERT INTO %1(_id, ID, Side) VALUES(-1, 70, 300); INSERT INTO %1(ID) VALUES(72); "
+       "REPLACE INTO %1(_id, ID) VALUES(-1, 71)",
+       6, 1},
+      {"the record at -1 replaced by a writer that turned recursive triggers on",
+       "PRAGMA recursive_triggers = ON; INSERT INTO %1(_id, ID, Side) VALUES(-1, 70, 300); "
+       "REPLACE INTO %1(_id, ID) VALUES(-1, 71); INSERT INTO %1(ID) VALUES(72)",
+       6, 1},
   };
   const auto reset = [&] {
     otherProgram(QStringLiteral("DELETE FROM %1").arg(table));
@@ -1337,4 +1359,49 @@ TEST_F(Stations, TheKeptNumbersStayTrueWhenAnotherProgramWritesWithReplace) {
   ASSERT_TRUE(writeAsAnotherProgram(SqlWriter::Python, QStringLiteral("INSERT OR REPLACE INTO %1(ID) VALUES(3)").arg(table)));
   EXPECT_EQ(songs().records(), 4) << "mended";
   EXPECT_EQ(otherProgram(kept), 4);
+}
+
+// A file made with the count's triggers of an earlier version (the same names): they still count the record at
+// -1 that a REPLACE there removes, and they build temporary trees for every other writer's insert. Where the
+// station may not write the file is counted; at its first count where it may, it gets the present triggers and
+// its numbers counted afresh, and they stay true.
+TEST_F(Stations, AFileWithTheCountsTriggersOfAnEarlierVersionIsCountedAndGivenThePresentOnes) {
+  for (int id = 1; id <= 4; ++id) {
+    SongRec r = songNumber(id);
+    ASSERT_TRUE(songs().add(r));
+  }
+  songs().close();
+  other.close();
+  const QString name = songs().sqlTable(), table = rt::quoted(name);
+  otherProgram(QStringLiteral("DROP TRIGGER %1").arg(rt::quoted(name + "_replacing")));
+  otherProgram(QStringLiteral("DROP TRIGGER %1").arg(rt::quoted(name + "_added")));
+  otherProgram(QStringLiteral(
+      "CREATE TRIGGER \"%1_replacing\" BEFORE INSERT ON %2 BEGIN UPDATE _tables SET (replaced, replaced_damaged) = "
+      "(SELECT count(*), 0 FROM %2 WHERE \"_id\" IN (SELECT \"_id\" FROM %2 WHERE \"_id\" = NEW.\"_id\" AND "
+      "NEW.\"_id\" <> -1 UNION SELECT \"_id\" FROM %2 WHERE \"ID\" = coalesce(NEW.\"ID\", 0) AND (NEW.\"ID\" <> 0) AND "
+      "(\"ID\" <> 0) UNION SELECT \"_id\" FROM %2 WHERE \"_f_Title\" = coalesce(NEW.\"_f_Title\", '') AND "
+      "(NEW.\"_f_Title\" <> '') AND (\"_f_Title\" <> ''))) WHERE name = '%1'; END")
+                   .arg(name, table));
+  otherProgram(QStringLiteral("CREATE TRIGGER \"%1_added\" AFTER INSERT ON %2 BEGIN UPDATE _tables SET row_count = "
+                              "row_count + 1 - replaced, damaged = damaged - replaced_damaged WHERE name = '%1'; END")
+                   .arg(name, table));
+  ASSERT_TRUE(writeAsAnotherProgram(SqlWriter::Shell, QStringLiteral("INSERT INTO %1(_id, ID) VALUES(-1, 70); "
+                                                                  "REPLACE INTO %1(_id, ID) VALUES(-1, 71)")
+                                                       .arg(table)));
+  const QString kept = QStringLiteral("SELECT row_count FROM _tables WHERE name = '%1'").arg(name);
+  ASSERT_EQ(otherProgram(kept), 6) << "kept 6, real 5";
+
+  ASSERT_TRUE(songs().open(rt::ReadOnlyShared));
+  EXPECT_EQ(songs().records(), 5) << "read only: counted";
+  songs().close();
+  ASSERT_TRUE(songs().open());
+  EXPECT_EQ(songs().records(), 5) << "at the first count";
+  EXPECT_EQ(otherProgram(kept), 5);
+  EXPECT_EQ(otherProgram(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND sql LIKE '%UNION%'")), 0);
+  ASSERT_TRUE(writeAsAnotherProgram(SqlWriter::Shell, QStringLiteral("REPLACE INTO %1(_id, ID) VALUES(-1, 72); "
+                                                                  "INSERT INTO %1(ID) VALUES(73)")
+                                                       .arg(table)));
+  EXPECT_EQ(songs().records(), 6);
+  EXPECT_EQ(otherProgram(kept), 6);
+  EXPECT_EQ(songs().damagedRecords(), 0);
 }
