@@ -8,7 +8,6 @@
 // that the count the file keeps is theirs.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 
@@ -31,6 +30,7 @@ QString programsFile() {
     QDir(dir).removeRecursively();
     QDir().mkpath(dir);
     rt::Paths::setDataDir(dir);
+    tvp::RegisterTables();
     return tvp::Tunavist.create() ? tvp::Tunavist.physicalName() : QString();
   }();
   return made;
@@ -80,13 +80,3 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(OtherWriterInserts_Store)->Apply(sizes);
 BENCHMARK(OtherWriterInserts_Raw)->Apply(sizes);
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  tvp::RegisterTables();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -937,17 +937,10 @@ QByteArray bigImportFile(int songs) {
 // A second process importing the file in slices as its window runs them, calling `afterSlice` with the
 // records read so far after each slice; with `addressSpace`, in no more address space than it had at its start
 // and that many bytes (ulimit -v). The tables of this process are to be closed before.
-pid_t importInChild(const QString& path, const std::function<void(qint64 done)>& afterSlice, qint64 addressSpace = 0) {
-  const pid_t child = fork();
-  if (child != 0) return child;
-  if (addressSpace > 0) {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    statm.open(QIODevice::ReadOnly);
-    rlimit l{};
-    getrlimit(RLIMIT_AS, &l);
-    l.rlim_cur = rlim_t(statm.readLine().split(' ').value(0).toLongLong() * sysconf(_SC_PAGESIZE) + addressSpace);
-    setrlimit(RLIMIT_AS, &l);
-  }
+// Runs the import of the file in this process, its fields assigned by its header line, slice by slice as its
+// window does, `afterSlice` after each; then `ended` with the run ended.
+void importHere(const QString& path, const std::function<void(rt::TickedJob&)>& afterSlice,
+                const std::function<void(tvp::SongImport&)>& ended = {}) {
   tvp::UseTable(tvp::Categories);
   tvp::UseTable(tvp::Tunavist);
   tvp::CsvImport in;
@@ -961,9 +954,24 @@ pid_t importInChild(const QString& path, const std::function<void(qint64 done)>&
   if (job.begin())
     for (bool more = true; more;) {
       more = job.slice(50);
-      afterSlice(job.processed());
+      afterSlice(job);
     }
   run.end();
+  if (ended) ended(run);
+}
+
+pid_t importInChild(const QString& path, const std::function<void(qint64 done)>& afterSlice, qint64 addressSpace = 0) {
+  const pid_t child = fork();
+  if (child != 0) return child;
+  if (addressSpace > 0) {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    statm.open(QIODevice::ReadOnly);
+    rlimit l{};
+    getrlimit(RLIMIT_AS, &l);
+    l.rlim_cur = rlim_t(statm.readLine().split(' ').value(0).toLongLong() * sysconf(_SC_PAGESIZE) + addressSpace);
+    setrlimit(RLIMIT_AS, &l);
+  }
+  importHere(path, [&](rt::TickedJob& job) { afterSlice(job.processed()); });
   _exit(0);
 }
 
@@ -1528,28 +1536,21 @@ TEST_F(Exchange, SongsAnImportKeptWhenCancelledStayWhenTheProgramIsKilledBeforeI
     ASSERT_GE(child, 0);
     if (child == 0) {
       prompts.answer(rt::ButtonOk);
-      tvp::UseTable(tvp::Categories);
-      tvp::UseTable(tvp::Tunavist);
-      tvp::CsvImport in;
-      const qint64 size = in.ImportOpenFile(box.path("big.csv"));
-      ImportAssignment a;
-      a.load(in);
-      a.autoAssign();
-      tvp::SongImport run(in, a, size);
-      rt::TickedJob job;
-      run.attach(job);
       char word = 'p';
-      if (job.begin())
-        while (job.slice(50)) {
-          if (word == 'p' && job.processed() > 1000) {
-            rt::test::anotherTurn();
-            if (write(up[1], &word, 1) != 1 || read(down[0], &word, 1) != 1) _exit(1);
-          }
-          if (!job.waiting().isEmpty()) job.cancel();
-        }
-      run.end();
-      const qint64 stored = prompts.shown().size() == 1 && prompts.shown()[0].text.startsWith("The import was cancelled")
-                                ? run.stored() : -1;
+      qint64 stored = -1;
+      importHere(
+          box.path("big.csv"),
+          [&](rt::TickedJob& job) {
+            if (word == 'p' && job.processed() > 1000) {
+              rt::test::anotherTurn();
+              if (write(up[1], &word, 1) != 1 || read(down[0], &word, 1) != 1) _exit(1);
+            }
+            if (!job.waiting().isEmpty()) job.cancel();
+          },
+          [&](tvp::SongImport& run) {
+            if (prompts.shown().size() == 1 && prompts.shown()[0].text.startsWith("The import was cancelled"))
+              stored = run.stored();
+          });
       if (write(up[1], &stored, sizeof stored) != sizeof stored) _exit(1);
       for (;;) pause();
     }
