@@ -26,7 +26,7 @@ ArtistDatabaseBuild::~ArtistDatabaseBuild() {
 
 void ArtistDatabaseBuild::attach(rt::TickedJob& job) {
   job.setup(qMax<qint64>(0, Tunavist.records()), SongsPerTick, [this] { return next(); }, [this] { add(); });
-  job.setPause([this] { batch_.pause(); });
+  job.setPause([this, &job] { batch_.pause(job.window()); });
   job.setHold([this] { return batch_.held(); });
 }
 

@@ -1,12 +1,14 @@
 #include "tools/AssignImportFields.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QTreeWidget>
 #include <cmath>
 #include <limits>
@@ -136,10 +138,23 @@ const QString ImportMark = QStringLiteral("unfinished import");
 
 QString runningLock() { return Tunavist.physicalName() + QStringLiteral(".import"); }
 
+// Why a run cannot begin while an import that ended keeping its songs waits to take its mark away.
+void tellMarkPending() {
+  rt::messageBox(QStringLiteral("Import File"),
+                 QStringLiteral("An import of songs that ended while another station was reading the songs file "
+                                "finishes its work on that file once the reading is over; only then can the next "
+                                "import begin. Import this file when the other station has finished reading."),
+                 rt::Icon::Exclamation);
+}
+
 // Takes the lock of a run, or says why the run cannot begin.
 bool takeRunningLock(rt::StationLock& lock) {
   const rt::StationLock::Outcome taken = lock.take();
   if (taken == rt::StationLock::Outcome::Taken) return true;
+  if (taken == rt::StationLock::Outcome::Held && !lock.noteFound().isEmpty()) {
+    tellMarkPending();
+    return false;
+  }
   rt::messageBox(QStringLiteral("Import File"),
                  taken == rt::StationLock::Outcome::Held
                      ? QStringLiteral("Another import of songs is going on, at this station or another. Only one "
@@ -191,7 +206,7 @@ struct Mark {
   }
 };
 
-bool UndoMarkedImport();
+bool UndoMarkedImport(std::unique_ptr<rt::StationLock>& lock);
 
 bool plainWholeNumber(const QString& text, qint64& value) {
   bool number = false;
@@ -226,12 +241,17 @@ SongImport::SongImport(CsvImport& in, const ImportAssignment& assignment, qint64
   UseTable(Categories);
   UseTable(Tunavist);
   running_ = std::make_unique<rt::StationLock>(runningLock());
-  // An import killed before it ended left its mark: its songs go before this one's come.
+  // An import killed before it ended left its mark: its songs go before this one's come. One that ended
+  // keeping its songs, its mark left while another station read, may still be unable to take the mark away.
   refused_ = !takeRunningLock(*running_);
-  if (refused_)
-    stop_ = true;
-  else
-    UndoMarkedImport();
+  if (!refused_) {
+    UndoMarkedImport(running_);
+    if (!running_) {
+      tellMarkPending();
+      refused_ = true;
+    }
+  }
+  stop_ = refused_;
   // Each batch takes the identifiers above the highest there is when it begins, which another station
   // may have raised since the batch before; the mark committed with the batch's songs names them.
   batch_.inEachTransaction(
@@ -244,12 +264,15 @@ SongImport::SongImport(CsvImport& in, const ImportAssignment& assignment, qint64
         batchSongs_.clear();
       },
       [this] {
+        markWritten_.clear();
         if (!marked_) return true;
         Mark mark{songs_, added_, rt::clip(in_.fileName())};
         for (const auto& [first, last] : batchSongs_) mark.add(first, last);
-        return Tunavist.setNote(ImportMark, mark.text());
+        markWritten_ = mark.text();
+        return Tunavist.setNote(ImportMark, markWritten_);
       },
       [this] {
+        markInFile_ = markWritten_;
         Mark mark{songs_, {}, {}};
         for (const auto& [first, last] : batchSongs_) mark.add(first, last);
         songs_ = mark.songs;
@@ -369,7 +392,7 @@ void SongImport::turn() {
     finish(true);
     return;
   }
-  if (batch_.pause()) return;
+  if (batch_.pause(job_->window())) return;
   // A part that could not be committed is lost: the run stops there.
   commitError_ = rt::lastError();
   stop_ = true;
@@ -380,10 +403,10 @@ SongImport::Commit SongImport::commitPart() {
   return batch_.waiting() ? Commit::Waits : Commit::Failed;
 }
 
-// Commits what is pending with the mark taken away. When that cannot be committed it is rolled back, mark
-// and all, and the mark is then taken away on its own, so that the songs of the parts committed before stay.
-// While another station's read keeps a commit waiting it returns, to be called again at the next turn; one
-// that may not wait (the run has ended, or the user gave the wait up) is rolled back instead.
+// Commits what is pending with the mark taken away. While another station's read keeps that commit waiting it
+// returns, to be called again at the next turn; one that may not wait (the run has ended, or the user gave the
+// wait up) is rolled back instead. When what was pending could not be committed, the songs of the parts
+// committed before stay all the same.
 void SongImport::finish(bool canWait) {
   if (ending_ == Ending::Done) return;
   if (ending_ == Ending::Running) {
@@ -394,29 +417,25 @@ void SongImport::finish(bool canWait) {
       Tunavist.setNote(ImportMark, QString());
     }
   }
-  for (;;) {
-    const Commit c = commitPart();
-    if (c == Commit::Done) {
-      ending_ = Ending::Done;
-      return;
-    }
-    if (c == Commit::Waits) {
-      if (canWait && !(job_ && job_->gaveUp())) return;
-      batch_.abandon();
-    }
-    if (ending_ == Ending::MarkAlone) {
-      markLeft_ = rt::lastError();
-      ending_ = Ending::Done;
-      return;
-    }
-    if (c == Commit::Failed)
-      commitError_ = rt::lastError();
-    else
-      readerKept_ = true;
-    ending_ = Ending::MarkAlone;
-    batch_.record();
-    Tunavist.setNote(ImportMark, QString());
+  const Commit c = commitPart();
+  if (c == Commit::Waits && canWait && !(job_ && job_->gaveUp())) return;
+  ending_ = Ending::Done;
+  if (c == Commit::Done) return;
+  if (c == Commit::Waits) {
+    batch_.abandon();
+    readerKept_ = true;
+  } else {
+    commitError_ = rt::lastError();
   }
+  keepMarked();
+}
+
+// The parts committed keep their mark in the songs file: the lock notes that their songs stay before the mark
+// is taken away, now or in the background, so that no start takes them back, however the program ends.
+void SongImport::keepMarked() {
+  if (markInFile_.isEmpty()) return;
+  if (!running_->leaveNote(markInFile_.toUtf8())) keptUnnoted_ = running_->whyNotMade();
+  if (ImportMarkRemoval::takeAway(running_, markInFile_)) keptUnnoted_.reset();
 }
 
 namespace {
@@ -436,10 +455,11 @@ QString SongImport::storedText() const {
                            .arg(stored_.songs)
                            .arg(file)
                            .arg(stored_.line);
-  if (markLeft_ && stored_.songs > 0)
-    text += QStringLiteral("\rThe import could not take its mark away from the songs file (%1): the next start of "
-                           "the program takes these songs out again, as those of an import that did not end.")
-                .arg(errorLineOf(*markLeft_));
+  if (keptUnnoted_ && stored_.songs > 0)
+    text += QStringLiteral("\rThe import could not note in %1 that these songs stay (%2): should the program end "
+                           "before the import has taken its mark away from the songs file, the next start takes "
+                           "them out again, as those of an import that did not end.")
+                .arg(QDir::toNativeSeparators(runningLock()), *keptUnnoted_);
   return text;
 }
 
@@ -622,7 +642,7 @@ int SongImport::end() {
     finish(false);
     batch_.release();
     tell();
-    running_->release();
+    if (running_) running_->release();
     ReleaseTable(Tunavist);
     ReleaseTable(Categories);
   }
@@ -657,12 +677,20 @@ void tellNotUndone(const Mark& mark, const QString& why) {
                  rt::Icon::Exclamation);
 }
 
-// Takes back the import the mark names, for the holder of the lock.
-bool UndoMarkedImport() {
-  UseTable(Album);
-  UseTable(Categories);
-  UseTable(Tunavist);
-  const Mark mark = Mark::read(Tunavist.note(ImportMark));
+// Takes back the import the mark names, for the holder of the lock. A mark the lock notes is that of an import
+// that ended keeping its songs: it goes alone, now or, when the songs file does not let it, in the background,
+// which then holds the lock (gone from `lock`). True when an import was taken back.
+bool UndoMarkedImport(std::unique_ptr<rt::StationLock>& lock) {
+  const TableUse tables{&Tunavist, &Categories, &Album};
+  const QString text = Tunavist.note(ImportMark);
+  const QString kept = QString::fromUtf8(lock->noteFound());
+  if (!kept.isEmpty() && text == kept) {
+    ImportMarkRemoval::takeAway(lock, text);
+    return false;
+  }
+  // A note of a mark that is gone, or that a later import's killed run replaced, says nothing of this one.
+  if (!kept.isEmpty()) lock->leaveNote({});
+  const Mark mark = Mark::read(text);
   bool undone = false;
   if (mark.any()) {
     qint64 songs = 0;
@@ -698,18 +726,57 @@ bool UndoMarkedImport() {
     else
       tellNotUndone(mark, errorLine());
   }
-  ReleaseTable(Tunavist);
-  ReleaseTable(Categories);
-  ReleaseTable(Album);
   return undone;
+}
+
+// Takes the mark of an import whose songs stay away, when the songs file lets it now.
+bool RemoveKeptMark(const QString& mark) {
+  const TableUse songs{&Tunavist};
+  // Its commit waits for another station's read a moment at most.
+  rt::WriteBatch batch({&Tunavist}, rt::WriteBatch::Span::Long);
+  if (!batch.record()) return false;
+  if (Tunavist.note(ImportMark) == mark && !Tunavist.setNote(ImportMark, QString())) {
+    batch.abandon();
+    return false;
+  }
+  if (batch.settle()) return true;
+  batch.abandon();
+  return false;
 }
 }  // namespace
 
+bool ImportMarkRemoval::takeAway(std::unique_ptr<rt::StationLock>& lock, const QString& mark) {
+  if (RemoveKeptMark(mark)) {
+    lock->leaveNote({});
+    return true;
+  }
+  new ImportMarkRemoval(std::move(lock), mark);
+  return false;
+}
+
+ImportMarkRemoval::ImportMarkRemoval(std::unique_ptr<rt::StationLock> lock, QString mark)
+    : QObject(QCoreApplication::instance()), lock_(std::move(lock)), mark_(std::move(mark)) {
+  setObjectName(QStringLiteral("ImportMarkRemoval"));
+  UseTable(Tunavist);
+  auto* timer = new QTimer(this);
+  connect(timer, &QTimer::timeout, this, &ImportMarkRemoval::retry);
+  timer->start(RetryMs);
+}
+
+ImportMarkRemoval::~ImportMarkRemoval() { ReleaseTable(Tunavist); }
+
+void ImportMarkRemoval::retry() {
+  if (!lock_ || !RemoveKeptMark(mark_)) return;
+  lock_->leaveNote({});
+  lock_.reset();
+  deleteLater();
+}
+
 bool UndoUnfinishedImport() {
   // An import going on at another station holds the lock: its mark is no unfinished import's.
-  rt::StationLock running(runningLock());
-  const rt::StationLock::Outcome taken = running.take();
-  if (taken == rt::StationLock::Outcome::Taken) return UndoMarkedImport();
+  auto lock = std::make_unique<rt::StationLock>(runningLock());
+  const rt::StationLock::Outcome taken = lock->take();
+  if (taken == rt::StationLock::Outcome::Taken) return UndoMarkedImport(lock);
   if (taken == rt::StationLock::Outcome::Held) return false;
   // Without the lock nothing is taken out; a mark found is told, with why.
   UseTable(Tunavist);
@@ -717,7 +784,7 @@ bool UndoUnfinishedImport() {
   ReleaseTable(Tunavist);
   if (mark.any())
     tellNotUndone(mark, QStringLiteral("%1 cannot be created: %2")
-                            .arg(QDir::toNativeSeparators(runningLock()), running.whyNotMade()));
+                            .arg(QDir::toNativeSeparators(runningLock()), lock->whyNotMade()));
   return false;
 }
 

@@ -85,8 +85,9 @@ class ImportAssignment {
 // commit. Records the line cannot hold are left out and told at the
 // end. Until the run ends the songs file carries a mark, committed with each batch of songs and naming
 // the songs and categories the run has added, by which a run that was killed is taken back at the next
-// start (UndoUnfinishedImport) or by the next import, and nothing another station added meanwhile. One
-// import runs at a time over the songs, at whichever station.
+// start (UndoUnfinishedImport) or by the next import, and nothing another station added meanwhile. A run that
+// ends (cancelled, or stopped by a failed commit) keeps the songs it committed, whether or not its mark can be
+// taken away at once (ImportMarkRemoval). One import runs at a time over the songs, at whichever station.
 class SongImport {
  public:
   SongImport(CsvImport& in, const ImportAssignment& assignment, qint64 fileSize);
@@ -116,6 +117,7 @@ class SongImport {
   enum class Commit { Done, Waits, Failed };
   Commit commitPart();
   void finish(bool canWait);
+  void keepMarked();
   QString storedText() const;
   void tell();
   struct Target {
@@ -156,11 +158,13 @@ class SongImport {
   };
   Count pending_, stored_;  // the songs of the part going on, and those committed
   bool marked_ = false;    // the run has songs in the file (or its batch going on)
-  // How the run ends: what is pending goes in with the mark taken away, or the mark goes on its own.
-  enum class Ending { Running, Pending, MarkAlone, Done } ending_ = Ending::Running;
+  QString markWritten_;    // the mark the part going on writes
+  QString markInFile_;     // and the one the parts committed wrote
+  // How the run ends: what is pending goes in with the mark taken away.
+  enum class Ending { Running, Pending, Done } ending_ = Ending::Running;
   std::optional<rt::StoreError> addError_;     // the song that could not be added
   std::optional<rt::StoreError> commitError_;  // the commit that failed, its part lost
-  std::optional<rt::StoreError> markLeft_;     // why the mark could not be taken away
+  std::optional<QString> keptUnnoted_;         // why the lock could not note that the songs of the mark stay
   bool readerKept_ = false;  // the user gave up waiting for another station's read, the part waiting lost
   bool started_ = false;
   bool refused_ = false;
@@ -173,8 +177,33 @@ class SongImport {
 int RunImport(CsvImport& in, const ImportAssignment& assignment, qint64 fileSize);
 
 // Takes back the songs and categories of an import the program did not live to end, and says so. At the
-// start of the program, before anything reads the songs. True when there was one and it was undone.
+// start of the program, before anything reads the songs. True when there was one and it was undone. The
+// mark of an import that ended keeping its songs is taken away alone.
 bool UndoUnfinishedImport();
+
+// The mark of an import whose songs stay, taken away once the songs file lets it (another station's read
+// holds up the commit, or the write failed): tried at once, then every RetryMs in the background for as long
+// as the program runs. Meanwhile it holds the import's lock, the mark as its note, so that no import begins
+// before the mark is gone; once the program has ended, the start or import that takes the lock over finds the
+// note and takes the mark away alone, keeping the songs, however the program ended.
+class ImportMarkRemoval : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr int RetryMs = 1000;
+  // Takes the mark away now with the lock held, its note then taken away; or leaves it, and the lock, to a
+  // removal in the background (the lock then gone from `lock`). True when the mark is gone.
+  static bool takeAway(std::unique_ptr<rt::StationLock>& lock, const QString& mark);
+  // At the program's end: the lock stays with its note.
+  ~ImportMarkRemoval() override;
+
+ private:
+  ImportMarkRemoval(std::unique_ptr<rt::StationLock> lock, QString mark);
+  void retry();
+
+  std::unique_ptr<rt::StationLock> lock_;
+  QString mark_;
+};
 
 class AssignImportFieldsWindow : public rt::Window {
   Q_OBJECT

@@ -56,7 +56,7 @@ void ProgressProcess::attach(rt::TickedJob& job) {
   job.setPause([this] {
     if (pass_ && !pass_->flush())
       writeBackFailed();
-    else if (batch_ && !(s_.freeBetweenSlices ? batch_->settle() : batch_->pause()))
+    else if (batch_ && !(s_.freeBetweenSlices ? batch_->settle() : batch_->pause(job_->window())))
       writeFailed();
   });
   job.setHold([this] { return batch_ && batch_->held(); });

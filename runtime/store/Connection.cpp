@@ -135,9 +135,9 @@ std::unique_ptr<Connection> Connection::open(const QString& path, Mode mode) {
 }
 
 int Connection::onBusy(void* p, int count) {
-  // The lock may be a paused job's of this very process, which no wait would see end.
-  if (TransactionState::settlePaused()) return 1;
   auto* self = static_cast<Connection*>(p);
+  // The lock may be a paused job's of this very process, which no wait here would see end.
+  if (TransactionState::heldByPausedBatch(self->files_)) return 0;
   WaitClock& clock = WaitClock::current();
   const qint64 now = clock.now();
   if (count == 0) self->busySince_ = now;

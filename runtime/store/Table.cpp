@@ -39,10 +39,6 @@ QString removedTrigger(const QString& table) { return table + QStringLiteral("_r
 QString replacingTrigger(const QString& table) { return table + QStringLiteral("_replacing"); }
 QString replacingChangeTrigger(const QString& table) { return table + QStringLiteral("_replacing_change"); }
 QString replacedTrigger(const QString& table) { return table + QStringLiteral("_replaced"); }
-QStringList countTriggers(const QString& table) {
-  return {addedTrigger(table), removedTrigger(table), replacingTrigger(table), replacingChangeTrigger(table),
-          replacedTrigger(table)};
-}
 // And those keeping the number of its records that do not fit their fields.
 const char* const kDamageEvents[] = {"INSERT", "DELETE", "UPDATE"};
 QString damageTrigger(const QString& table, const char* event) {
@@ -297,20 +293,21 @@ bool Table::checkStored(Connection& c) {
   for (const QString& s : indexSql(sqlTable_, sqlTable_)) expected.insert(s);
   if (stored != expected) return failHere(err::KeysInvalid);
   if (!keyEdgesRead(c)) return lastError().damaged ? failHere(err::KeysInvalid) : false;
-  const QStringList counting = countTriggers(sqlTable_);
-  Statement kept(c, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 AND name IN (?2, ?3, ?4, ?5, ?6)"));
-  if (!kept.ok()) return false;
-  kept.bind(1, sqlTable_);
-  for (int i = 0; i < int(counting.size()); ++i) kept.bind(i + 2, counting[i]);
-  if (!kept.step()) return false;
-  countKept_ = kept.integer(0) == counting.size();
-  Statement damage(c, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 AND name IN (?2, ?3, ?4)"));
-  if (!damage.ok()) return false;
-  damage.bind(1, sqlTable_);
-  for (int i = 0; i < 3; ++i) damage.bind(i + 2, damageTrigger(sqlTable_, kDamageEvents[i]));
-  if (!damage.step()) return false;
+  // The numbers are kept where the file holds the triggers as this program makes them. A file with those of an
+  // earlier version (their count drifting, or slow for other writers) is counted, and given them anew at its first
+  // count where the station may write (startKeepingCount).
+  QHash<QString, QString> held;
+  Statement triggers(c, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1"));
+  if (!triggers.ok()) return false;
+  triggers.bind(1, sqlTable_);
+  while (triggers.step()) held.insert(triggers.text(0), triggers.text(1));
+  if (!triggers.done()) return false;
+  const auto kept = [&held](const std::vector<Trigger>& wanted) {
+    return std::all_of(wanted.begin(), wanted.end(), [&held](const Trigger& t) { return held.value(t.name) == t.sql; });
+  };
+  countKept_ = kept(countTriggers());
   // The damaged records a REPLACE removes are taken off by the count's triggers.
-  damageKept_ = !encrypted() && countKept_ && damage.integer(0) == 3;
+  damageKept_ = !encrypted() && countKept_ && kept(damageTriggers());
   return true;
 }
 
@@ -322,14 +319,18 @@ QString Table::damagedSql(const QString& prefix) const {
   return QStringLiteral("NOT (") + fits.join(QStringLiteral(" AND ")) + QLatin1Char(')');
 }
 
-// The records a write of the row named "NEW." would replace (REPLACE, INSERT OR REPLACE, UPDATE OR REPLACE):
-// those holding its row id, or its values of a unique key, beside the row itself when it is changed. A
-// column NULL in NEW is taken as its default, as REPLACE stores it; an insert without a row id has -1 there.
+// The records a write of the row named "NEW." would replace (REPLACE, INSERT OR REPLACE, UPDATE OR REPLACE), as a
+// condition on the table's rows: those holding its row id, or its values of a unique key, beside the row itself
+// when it is changed. Each term is looked up through its own index, the rows found at once kept apart in memory; a
+// UNION of the same lookups builds a temporary tree for each, in a file for every writer that keeps them there (the
+// default), which made another program's inserts a hundred times slower. A column NULL in NEW is taken as its
+// default, as REPLACE stores it. An insert without a row id has -1 there, which a record may also hold: the record
+// at -1 is among those an insert notes, and the count after the insert takes it back while it is still there.
 QString Table::replacedSql(bool change) const {
-  const QString table = quoted(sqlTable_), id = QStringLiteral("\"_id\"");
+  const QString id = QStringLiteral("\"_id\"");
   const QString other = change ? QStringLiteral(" AND ") + id + QStringLiteral(" <> OLD.") + id : QString();
-  QStringList rows{QStringLiteral("SELECT ") + id + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + id +
-                   QStringLiteral(" = NEW.") + id + (change ? other : QStringLiteral(" AND NEW.") + id + QStringLiteral(" <> -1"))};
+  QStringList terms{QLatin1Char('(') + id + QStringLiteral(" = NEW.") + id + other + QLatin1Char(')')};
+  if (!change) terms << QLatin1Char('(') + id + QStringLiteral(" = -1)");
   for (const KeyDef& k : layout_.keys()) {
     if (!k.unique()) continue;
     QStringList same;
@@ -340,10 +341,9 @@ QString Table::replacedSql(bool change) const {
     }
     // The key's index holds no empty value: the test on the record's own columns lets the search use it.
     if (k.noEmpty()) same << emptyTest(k, QStringLiteral("NEW.")) << emptyTest(k, QString());
-    rows << QStringLiteral("SELECT ") + id + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") +
-                same.join(QStringLiteral(" AND ")) + other;
+    terms << QLatin1Char('(') + same.join(QStringLiteral(" AND ")) + other + QLatin1Char(')');
   }
-  return rows.join(QStringLiteral(" UNION "));
+  return terms.join(QStringLiteral(" OR "));
 }
 
 // Counting a table's records reads a whole key, 50 MB at a million songs and most of a second when the file
@@ -352,41 +352,37 @@ QString Table::replacedSql(bool change) const {
 //
 // SQLite fires no delete trigger for the rows a REPLACE removes to make room (unless the writer turned
 // recursive triggers on, which another program will not), so the count cannot follow deletes alone. Before
-// each insert, and each change of a row id or a unique key, a trigger notes in the table list how many
-// records the write would replace (and how many of those do not fit their fields); after the write,
-// the count takes them off. A write that fails, or is ignored, never reaches its after-trigger, and the
-// next write notes its own number afresh, so nothing noted is ever taken off twice or by another write.
-// Where a writer did turn recursive triggers on, each delete a REPLACE makes is taken off the number noted
-// as it is counted, so that it is not taken off again.
-bool Table::keepCount(Connection& c) {
-  // A file made before a column of the table list was kept gets it.
-  auto column = [&c](const QString& name) {
-    bool has = false;
-    Statement st(c, QStringLiteral("PRAGMA table_info(_tables)"));
-    if (!st.ok()) return false;
-    while (st.step()) has = has || st.text(1) == name;
-    if (!st.done()) return false;
-    return has || c.exec(QStringLiteral("ALTER TABLE _tables ADD COLUMN ") + name + QStringLiteral(" INTEGER"));
-  };
-  // Records another program wrote that do not fit their fields are left out of every list: the file keeps
-  // their number beside the count, by three more triggers that any writer fires, so that a list's title
-  // counts what the list can show without reading every record.
+// each insert, and each change of a row id or a unique key, a trigger notes in the table list how many records
+// the write would replace (and how many of those do not fit their fields); after the write, the count takes
+// them off. A write that fails, or is ignored, never reaches its after-trigger, and the next write notes its own
+// number afresh, so nothing noted is ever taken off twice or by another write. Where a writer did turn recursive
+// triggers on, each delete a REPLACE makes is taken off the number noted as it is counted, so that it is not
+// taken off again.
+std::vector<Table::Trigger> Table::countTriggers() const {
   const bool damage = !encrypted();
-  if (!column(QStringLiteral("row_count")) || !column(QStringLiteral("replaced"))) return false;
-  if (damage && (!column(QStringLiteral("damaged")) || !column(QStringLiteral("replaced_damaged")))) return false;
   const QString table = quoted(sqlTable_), entry = QStringLiteral(" WHERE name = ") + literal(sqlTable_);
   const auto trigger = [&](const QString& name, const QString& event, const QString& when, const QString& body) {
-    return c.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + quoted(name)) &&
-           c.exec(QStringLiteral("CREATE TRIGGER ") + quoted(name) + QLatin1Char(' ') + event + QStringLiteral(" ON ") + table +
-                  (when.isEmpty() ? QString() : QStringLiteral(" WHEN ") + when) + QStringLiteral(" BEGIN UPDATE _tables SET ") +
-                  body + entry + QStringLiteral("; END"));
+    return Trigger{name, QStringLiteral("CREATE TRIGGER ") + quoted(name) + QLatin1Char(' ') + event + QStringLiteral(" ON ") +
+                             table + (when.isEmpty() ? QString() : QStringLiteral(" WHEN ") + when) +
+                             QStringLiteral(" BEGIN UPDATE _tables SET ") + body + entry + QStringLiteral("; END")};
   };
+  // An insert notes the record at -1 among those it may replace (replacedSql), and once more in the high half of
+  // each number (`weight`): after the insert, that record is taken back on while it is still there and is not the
+  // new one. Weighing it so keeps the test of a damaged record to one copy in the trigger, which every statement
+  // that writes the table compiles anew in a writer that does not keep its statements.
   const auto noting = [&](bool change) {
-    const QString rows = QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE \"_id\" IN (") + replacedSql(change) + QLatin1Char(')');
-    return damage ? QStringLiteral("(replaced, replaced_damaged) = (SELECT count(*), coalesce(sum(") + damagedSql(QString()) +
+    const QString rows = QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + replacedSql(change);
+    const QString weight = change ? QString() : QStringLiteral(" * (1 + (\"_id\" = -1) * 4294967296)");
+    return damage ? QStringLiteral("(replaced, replaced_damaged) = (SELECT coalesce(sum(1") + weight +
+                        QStringLiteral("), 0), coalesce(sum((") + damagedSql(QString()) + QLatin1Char(')') + weight +
                         QStringLiteral("), 0)") + rows + QLatin1Char(')')
-                  : QStringLiteral("replaced = (SELECT count(*)") + rows + QLatin1Char(')');
+                  : QStringLiteral("replaced = (SELECT coalesce(sum(1") + weight + QStringLiteral("), 0)") + rows + QLatin1Char(')');
   };
+  const QString still = QStringLiteral(" * (NEW.\"_id\" <> -1 AND EXISTS (SELECT 1 FROM ") + table +
+                        QStringLiteral(" WHERE \"_id\" = -1))");
+  QString added = QStringLiteral("row_count = row_count + 1 - (replaced & 4294967295) + (replaced >> 32)") + still;
+  if (damage)
+    added += QStringLiteral(", damaged = damaged - (replaced_damaged & 4294967295) + (replaced_damaged >> 32)") + still;
   const QString takenOff = damage ? QStringLiteral(" - replaced, damaged = damaged - replaced_damaged") : QStringLiteral(" - replaced");
   // The columns whose change may replace another record, and whether the change touches them.
   QStringList keyed{QStringLiteral("\"_id\"")}, changed;
@@ -397,26 +393,63 @@ bool Table::keepCount(Connection& c) {
   for (const QString& col : keyed) changed << QStringLiteral("NEW.") + col + QStringLiteral(" IS NOT OLD.") + col;
   const QString keyChange = QStringLiteral("UPDATE OF ") + keyed.join(QStringLiteral(", "));
   const QString keyChanged = changed.join(QStringLiteral(" OR "));
-  Connection::LongRead every;
-  every.begin(c);
-  if (!trigger(replacingTrigger(sqlTable_), QStringLiteral("BEFORE INSERT"), {}, noting(false)) ||
-      !trigger(addedTrigger(sqlTable_), QStringLiteral("AFTER INSERT"), {}, QStringLiteral("row_count = row_count + 1") + takenOff) ||
-      !trigger(removedTrigger(sqlTable_), QStringLiteral("AFTER DELETE"), {}, QStringLiteral("row_count = row_count - 1, replaced = replaced - 1")) ||
-      !trigger(replacingChangeTrigger(sqlTable_), QStringLiteral("BEFORE ") + keyChange, keyChanged, noting(true)) ||
-      !trigger(replacedTrigger(sqlTable_), QStringLiteral("AFTER ") + keyChange, keyChanged, QStringLiteral("row_count = row_count") + takenOff) ||
-      !c.exec(QStringLiteral("UPDATE _tables SET replaced = 0, row_count = (SELECT count(*) FROM ") + table + QLatin1Char(')') + entry))
-    return false;
-  if (!damage) return true;
+  return {trigger(replacingTrigger(sqlTable_), QStringLiteral("BEFORE INSERT"), {}, noting(false)),
+          trigger(addedTrigger(sqlTable_), QStringLiteral("AFTER INSERT"), {}, added),
+          trigger(removedTrigger(sqlTable_), QStringLiteral("AFTER DELETE"), {},
+                  QStringLiteral("row_count = row_count - 1, replaced = replaced - 1")),
+          trigger(replacingChangeTrigger(sqlTable_), QStringLiteral("BEFORE ") + keyChange, keyChanged, noting(true)),
+          trigger(replacedTrigger(sqlTable_), QStringLiteral("AFTER ") + keyChange, keyChanged,
+                  QStringLiteral("row_count = row_count") + takenOff)};
+}
+
+// Records another program wrote that do not fit their fields are left out of every list: the file keeps their
+// number beside the count, by three more triggers that any writer fires, so that a list's title counts what the
+// list can show without reading every record.
+std::vector<Table::Trigger> Table::damageTriggers() const {
+  const QString table = quoted(sqlTable_), entry = QStringLiteral(" WHERE name = ") + literal(sqlTable_);
   const QString added = damagedSql(QStringLiteral("NEW.")), removed = damagedSql(QStringLiteral("OLD."));
   const QString change[] = {QStringLiteral("damaged = damaged + 1"),
                             QStringLiteral("damaged = damaged - 1, replaced_damaged = replaced_damaged - 1"),
                             QStringLiteral("damaged = damaged + (") + added + QStringLiteral(") - (") + removed + QLatin1Char(')')};
   const QString when[] = {added, removed, QLatin1Char('(') + added + QStringLiteral(") <> (") + removed + QLatin1Char(')')};
-  for (int i = 0; i < 3; ++i)
-    if (!trigger(damageTrigger(sqlTable_, kDamageEvents[i]), QStringLiteral("AFTER ") + QString::fromLatin1(kDamageEvents[i]),
-                 when[i], change[i]))
-      return false;
-  return c.exec(QStringLiteral("UPDATE _tables SET replaced_damaged = 0, damaged = (SELECT count(*) FROM ") + table +
+  std::vector<Trigger> triggers;
+  for (int i = 0; i < 3; ++i) {
+    const QString name = damageTrigger(sqlTable_, kDamageEvents[i]);
+    triggers.push_back({name, QStringLiteral("CREATE TRIGGER ") + quoted(name) + QStringLiteral(" AFTER ") +
+                                  QString::fromLatin1(kDamageEvents[i]) + QStringLiteral(" ON ") + table + QStringLiteral(" WHEN ") +
+                                  when[i] + QStringLiteral(" BEGIN UPDATE _tables SET ") + change[i] + entry + QStringLiteral("; END")});
+  }
+  return triggers;
+}
+
+// Gives the file the triggers and counts the numbers afresh.
+bool Table::keepCount(Connection& c) {
+  // A file made before a column of the table list was kept gets it.
+  auto column = [&c](const QString& name) {
+    bool has = false;
+    Statement st(c, QStringLiteral("PRAGMA table_info(_tables)"));
+    if (!st.ok()) return false;
+    while (st.step()) has = has || st.text(1) == name;
+    if (!st.done()) return false;
+    return has || c.exec(QStringLiteral("ALTER TABLE _tables ADD COLUMN ") + name + QStringLiteral(" INTEGER"));
+  };
+  const bool damage = !encrypted();
+  if (!column(QStringLiteral("row_count")) || !column(QStringLiteral("replaced"))) return false;
+  if (damage && (!column(QStringLiteral("damaged")) || !column(QStringLiteral("replaced_damaged")))) return false;
+  const auto make = [&c](const std::vector<Trigger>& triggers) {
+    return std::all_of(triggers.begin(), triggers.end(), [&c](const Trigger& t) {
+      return c.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + quoted(t.name)) && c.exec(t.sql);
+    });
+  };
+  const QString table = quoted(sqlTable_), entry = QStringLiteral(" WHERE name = ") + literal(sqlTable_);
+  Connection::LongRead every;
+  every.begin(c);
+  if (!make(countTriggers()) ||
+      !c.exec(QStringLiteral("UPDATE _tables SET replaced = 0, row_count = (SELECT count(*) FROM ") + table + QLatin1Char(')') + entry))
+    return false;
+  if (!damage) return true;
+  return make(damageTriggers()) &&
+         c.exec(QStringLiteral("UPDATE _tables SET replaced_damaged = 0, damaged = (SELECT count(*) FROM ") + table +
                 QStringLiteral(" WHERE ") + damagedSql(QString()) + QLatin1Char(')') + entry);
 }
 
@@ -512,7 +545,6 @@ void Table::releaseReads() {
 
 void Table::close() {
   releaseReads();
-  TransactionState::settlePaused();
   TransactionState::abandon(*this);
   TransactionState::closing(*this);
   read_.reset();
@@ -927,7 +959,6 @@ qint64 Table::dataVersion() const {
 // ---------------------------------------------------------------------------------------------- records
 
 Table::Route Table::route() const {
-  TransactionState::settlePaused();
   if (const Route* t = TransactionState::routeFor(this)) return *t;
   return Route{conn_.get(), ownTable_};
 }

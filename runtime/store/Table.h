@@ -257,6 +257,12 @@ class Table {
   // Gives the file the triggers keeping the number of records in its table list, and the number of those
   // that do not fit their fields, and counts them there; inside a write transaction on c.
   bool keepCount(Connection& c);
+  // A trigger as the file is to hold it: its name and the statement that makes it.
+  struct Trigger {
+    QString name, sql;
+  };
+  std::vector<Trigger> countTriggers() const;
+  std::vector<Trigger> damageTriggers() const;
   QString damagedSql(const QString& prefix) const;
   QString replacedSql(bool change) const;
   // Tries keepCount on the table's own connection, once an open, when it may write and no other station

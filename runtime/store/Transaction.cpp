@@ -2,6 +2,7 @@
 #include "runtime/store/WaitNotice.h"
 #include "runtime/store/WriteTransaction.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
 #include <malloc.h>
@@ -42,7 +43,8 @@ Running*& running() {
   return r;
 }
 
-// The batch whose transaction stays open while its job has handed the event loop its turn.
+// The batch whose transaction stays open while its job has handed the event loop its turn, or whose commit
+// waits for another station's read.
 WriteBatch*& paused() {
   static WriteBatch* b = nullptr;
   return b;
@@ -138,13 +140,13 @@ void TransactionState::closing(const Table& t) {
     it = it->files.contains(file) ? pool.erase(it) : it + 1;
 }
 
-bool TransactionState::settlePaused() {
-  WriteBatch* b = paused();
-  if (!b) return false;
-  const StoreError e = lastError();
-  if (!b->settle() && !b->waiting()) b->failed_ = lastError();
-  setError(e);
-  return !b->waiting();
+bool TransactionState::heldByPausedBatch(const QStringList& files) {
+  Running* r = running();
+  if (!r || !paused()) return false;
+  return std::any_of(files.begin(), files.end(), [r](const QString& f) {
+    return std::any_of(r->session.files.begin(), r->session.files.end(),
+                       [&f](const QString& held) { return QFileInfo(held) == QFileInfo(f); });
+  });
 }
 
 Connection* TransactionState::connection(const WriteTransaction& owner) {
@@ -165,7 +167,6 @@ void TransactionState::endLongBatch(const std::vector<Table*>& tables) {
 
 bool TransactionState::begin(WriteTransaction& owner, const std::vector<Table*>& tables, int waitMs,
                              qint64 longCacheBytes) {
-  settlePaused();
   clearError();
   // A batch whose commit waits for another station's read holds its files as another station would.
   if (Running* r = running()) return paused() ? fail(err::Locked, r->session.files.front()) : fail(err::TransactionActive);
@@ -222,7 +223,9 @@ void TransactionState::rollback(const WriteTransaction& owner) {
 
 void TransactionState::abandon(const Table& t) {
   Running* r = running();
-  if (!r || !routeFor(&t)) return;
+  // A paused batch's transaction too: it is not the table's route then, but holds its file.
+  if (!r || std::none_of(r->routes.begin(), r->routes.end(), [&t](const auto& route) { return route.first == &t; }))
+    return;
   WriteTransaction* owner = r->owner;
   owner->open_ = false;
   owner->ended_ = StoreError{err::NotOpen, errorText(err::NotOpen), {}, {}, t.physicalName(), {}};
@@ -230,9 +233,36 @@ void TransactionState::abandon(const Table& t) {
   finish(true);
 }
 
-bool inTransaction() {
-  TransactionState::settlePaused();
-  return running() != nullptr;
+bool inTransaction() { return running() != nullptr; }
+
+namespace {
+// Has a paused batch committed before the event loop hands an event to anything but its owner's objects.
+class PausedBatchWatch : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* receiver, QEvent*) override {
+    TransactionState::beforeEvent(receiver);
+    return false;
+  }
+};
+
+void watchEvents(bool on) {
+  static QPointer<PausedBatchWatch> watch;
+  static bool watching = false;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || on == (watching && watch)) return;
+  if (on && !watch) watch = new PausedBatchWatch(app);
+  if (on)
+    app->installEventFilter(watch);
+  else if (watch)
+    app->removeEventFilter(watch);
+  watching = on;
+}
+}  // namespace
+
+void TransactionState::beforeEvent(const QObject* receiver) {
+  WriteBatch* b = paused();
+  if (b && b->state_ == WriteBatch::State::Paused && !b->owns(receiver)) b->go(WriteBatch::Step::Away);
 }
 
 WriteBatch::WriteBatch(std::vector<Table*> tables, Span span) : tables_(std::move(tables)), span_(span) {}
@@ -249,43 +279,130 @@ void WriteBatch::inEachTransaction(std::function<void()> begun, std::function<bo
   committed_ = std::move(committed);
 }
 
-void WriteBatch::resume() {
+bool WriteBatch::record() { return go(Step::Record); }
+
+void WriteBatch::resume() { go(Step::Resume); }
+
+bool WriteBatch::settle() { return go(Step::Settle); }
+
+bool WriteBatch::pause(const QObject* owner) { return go(Step::Pause, owner); }
+
+void WriteBatch::abandon() { go(Step::Abandon); }
+
+bool WriteBatch::go(Step step, const QObject* owner) {
+  // While a step runs the batch is its job's: what it writes (its `closing`, say) goes into its transaction.
   if (paused() == this) paused() = nullptr;
-}
-
-bool WriteBatch::record() {
-  resume();
-  // What the job adds to a transaction whose commit waits is named again by its `closing`.
-  if (waiting_) closed_ = false;
-  // A failed commit is told at the next pause or settle, where the job can stop.
-  if (due() && !settle()) failed_ = lastError();
-  if (!going_) {
-    going_ = true;
-    closed_ = false;
-    records_ = 0;
-    clock_.start();
-    // Half of what the process can still take, as the batch first begins: the rest is the program's.
-    if (span_ == Span::Long && cacheBytes_ == 0) cacheBytes_ = qMax(MinimumCache, memoryRoom() / 2);
-    write_ = span_ == Span::Long ? std::unique_ptr<WriteTransaction>(new WriteTransaction(tables_, cacheBytes_))
-                                 : std::make_unique<WriteTransaction>(tables_);
-    open_ = write_->begun();
-    if (!open_) write_.reset();
-    if (open_ && span_ == Span::Long) {
-      startBytes_ = fileBytes(*TransactionState::connection(*write_));
-      if (notices_.empty())
-        for (Table* t : tables_) notices_.push_back(std::make_unique<WaitNotice>(t->physicalName()));
-    }
-    if (open_ && begun_) begun_();
+  // A commit ends in one of two states; a failure of one made while paused, not yet told, is told with it.
+  const auto settled = [this](Outcome outcome) {
+    state_ = outcome == Outcome::Busy ? State::Waiting : State::Idle;
+    if (outcome == Outcome::Busy) return false;
+    if (!failed_) return outcome == Outcome::Committed;
+    if (outcome == Outcome::Committed) setError(*failed_);
+    failed_.reset();
+    return false;
+  };
+  bool result = true;
+  switch (step) {
+    case Step::Resume:
+      if (state_ == State::Paused) state_ = State::Open;
+      break;
+    case Step::Record:
+      // What the job adds to a transaction whose commit waits is named again by its `closing`.
+      if (state_ == State::Waiting) closed_ = false;
+      if (state_ == State::Paused || state_ == State::Waiting) state_ = State::Open;
+      // A failed commit is told at the next pause or settle, where the job can stop.
+      if (due() && !settled(open() ? commitPart() : Outcome::Committed)) failed_ = lastError();
+      if (state_ == State::Idle) state_ = beginPart() ? State::Open : State::Direct;
+      ++records_;
+      result = state_ == State::Open;
+      break;
+    case Step::Pause:
+      if (state_ == State::Waiting || due() || failed_ || (open() && (waitedFor() || blind() || full()))) {
+        result = settled(open() ? commitPart() : Outcome::Committed) || state_ == State::Waiting;
+      } else if (open()) {
+        state_ = State::Paused;
+        owner_ = owner;
+      }
+      break;
+    case Step::Settle:
+      result = settled(open() ? commitPart() : Outcome::Committed);
+      break;
+    case Step::Abandon:
+      if (state_ == State::Waiting) {
+        const StoreError e = lastError();
+        write_.reset();
+        setError(e);
+        state_ = State::Idle;
+      }
+      break;
+    case Step::Away:
+      if (state_ == State::Paused) {
+        // Told at the job's next pause or settle, as the event's handler goes on with the error it had.
+        const StoreError e = lastError();
+        const Outcome outcome = commitPart();
+        if (outcome == Outcome::Failed) failed_ = lastError();
+        state_ = outcome == Outcome::Busy ? State::Waiting : State::Idle;
+        setError(e);
+      }
+      break;
   }
-  ++records_;
-  return open_;
+  if (state_ != State::Paused) owner_ = nullptr;
+  if (state_ == State::Paused || state_ == State::Waiting) paused() = this;
+  watchEvents(paused() && paused()->state_ == State::Paused);
+  return result;
 }
 
-bool WriteBatch::pause() {
-  if (waiting_) return settle() || waiting_;
-  if (due() || failed_ || (open_ && (waitedFor() || blind() || full()))) return settle();
-  if (open_) paused() = this;
+bool WriteBatch::owns(const QObject* receiver) const {
+  // A window of the window system hands its events on to its widgets, each of which is looked at here.
+  if (receiver->isWindowType()) return true;
+  for (const QObject* o = receiver; o; o = o->parent())
+    if (o == owner_) return true;
+  return false;
+}
+
+bool WriteBatch::beginPart() {
+  closed_ = false;
+  records_ = 0;
+  clock_.start();
+  // Half of what the process can still take, as the batch first begins: the rest is the program's.
+  if (span_ == Span::Long && cacheBytes_ == 0) cacheBytes_ = qMax(MinimumCache, memoryRoom() / 2);
+  write_ = span_ == Span::Long ? std::unique_ptr<WriteTransaction>(new WriteTransaction(tables_, cacheBytes_))
+                               : std::make_unique<WriteTransaction>(tables_);
+  if (!write_->begun()) {
+    write_.reset();
+    return false;
+  }
+  if (span_ == Span::Long) {
+    startBytes_ = fileBytes(*TransactionState::connection(*write_));
+    if (notices_.empty())
+      for (Table* t : tables_) notices_.push_back(std::make_unique<WaitNotice>(t->physicalName()));
+  }
+  if (begun_) begun_();
   return true;
+}
+
+WriteBatch::Outcome WriteBatch::commitPart() {
+  // A transaction that ended under the batch (a table of it closed) takes nothing more of the job's: its
+  // commit tells why it ended.
+  if (write_->begun() && closing_ && !std::exchange(closed_, true) && !closing_()) {
+    write_.reset();
+    return Outcome::Failed;
+  }
+  Connection* c = TransactionState::connection(*write_);
+  WaitClock& clock = WaitClock::current();
+  const qint64 writtenBefore = c && span_ == Span::Long ? writtenBytes(*c) : 0, started = clock.now();
+  if (write_->commit()) {
+    write_.reset();
+    // The rate of a commit that wrote enough for its syncs to count little.
+    const qint64 written = c && span_ == Span::Long ? writtenBytes(*c) - writtenBefore : 0, ms = clock.now() - started;
+    if (written >= MinimumPart && ms > 0) diskRate_ = rateAfter(diskRate_, written * 1000 / ms);
+    if (committed_) committed_();
+    return Outcome::Committed;
+  }
+  // Refused as busy, a long batch's transaction stays whole for the next try; any other is rolled back.
+  if (span_ == Span::Long && write_->begun()) return Outcome::Busy;
+  write_.reset();
+  return Outcome::Failed;
 }
 
 bool WriteBatch::waitedFor() const {
@@ -318,58 +435,11 @@ bool WriteBatch::full() const {
 }
 
 bool WriteBatch::held() const {
-  return waiting_ || (!open_ && ((running() && !paused()) || waitedFor()));
-}
-
-bool WriteBatch::settle() {
-  if (paused() == this) paused() = nullptr;
-  const bool committed = !open_ || commit();
-  if (waiting_) {
-    paused() = this;
-    return false;
-  }
-  going_ = false;
-  open_ = false;
-  if (!failed_) return committed;
-  if (committed) setError(*failed_);
-  failed_.reset();
-  return false;
-}
-
-bool WriteBatch::commit() {
-  if (closing_ && !std::exchange(closed_, true) && !closing_()) {
-    write_.reset();
-    return false;
-  }
-  Connection* c = TransactionState::connection(*write_);
-  WaitClock& clock = WaitClock::current();
-  const qint64 writtenBefore = c && span_ == Span::Long ? writtenBytes(*c) : 0, started = clock.now();
-  if (write_->commit()) {
-    waiting_ = false;
-    write_.reset();
-    // The rate of a commit that wrote enough for its syncs to count little.
-    const qint64 written = c && span_ == Span::Long ? writtenBytes(*c) - writtenBefore : 0, ms = clock.now() - started;
-    if (written >= MinimumPart && ms > 0) diskRate_ = rateAfter(diskRate_, written * 1000 / ms);
-    if (committed_) committed_();
-    return true;
-  }
-  // Refused as busy, a long batch's transaction stays whole for the next try; any other is rolled back.
-  waiting_ = span_ == Span::Long && write_->begun();
-  if (!waiting_) write_.reset();
-  return false;
-}
-
-void WriteBatch::abandon() {
-  if (!waiting_) return;
-  if (paused() == this) paused() = nullptr;
-  const StoreError e = lastError();
-  write_.reset();
-  setError(e);
-  waiting_ = open_ = going_ = false;
+  return state_ == State::Waiting || (!open() && ((running() && !paused()) || waitedFor()));
 }
 
 void WriteBatch::release() {
-  if (span_ != Span::Long || open_) return;
+  if (span_ != Span::Long || open()) return;
   notices_.clear();
   TransactionState::endLongBatch(tables_);
 }

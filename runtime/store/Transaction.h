@@ -10,6 +10,8 @@
 // itself (a full disk, an I/O error) stays its owner's to end: until then every operation on its tables
 // fails with the error that ended it, and its commit gives that error.
 #include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,7 +28,7 @@ inline constexpr int LongBatchCommitWaitMs = 100;
 
 class WriteTransaction;
 
-// True while a transaction is open. A paused batch (below) is committed first.
+// True while a transaction of this process is open, a paused batch's (below) included.
 bool inTransaction();
 
 // A job's writes grouped into transactions of many records: one commit, with its syncs, serves up to
@@ -53,14 +55,17 @@ bool inTransaction();
 //
 //   rt::WriteBatch batch({&songs});
 //   for each record:  batch.record();  ... songs.put(r) ...
-//   batch.pause();    // between the slices of a progress window
-//   batch.settle();   // before asking the user anything, at the end
+//   batch.pause(window);   // between the slices of a progress window
+//   batch.settle();        // before asking the user anything, at the end
 //
-// Between two slices the batch's transaction may stay open while the event loop turns. Whatever else in
-// this process reaches the store meanwhile (another window's OK, a timer, a list being drawn, another
-// job) has the batch committed first: it never meets a transaction going (56), nor waits for the batch's
-// lock, and its own writes go to the files at once. The job goes on with a new transaction. While a long
-// batch waits for a reader, what else reaches its files meets them locked (32) as at another station.
+// Between two slices the batch's transaction may stay open while the event loop turns (paused). Its owner
+// (the window whose slices run the job) settles it: the first event the loop takes up for anything but the
+// owner's objects (another window's click or paint, a timer, a posted call, a message box) has the batch
+// committed before that event is handled, so no other window, timer or notice meets it and its own writes go
+// to the files at once. The job goes on with a new transaction. Whatever reaches the store while the batch is
+// paused without an event (the owner's own code) reads the files as another station does, without the batch,
+// and meets them locked for writing; so does everything else of the process while a long batch's commit waits
+// for a reader.
 class WaitNotice;
 
 class WriteBatch {
@@ -93,19 +98,20 @@ class WriteBatch {
   // Commits what is pending; false (the error set) when a commit of the batch failed and it was rolled back,
   // here or while it was paused, or when a long batch's commit was refused as busy and waits (waiting()).
   bool settle();
-  // Between two slices of a job whose window only paints and takes Cancel meanwhile: commits the batch
-  // once it has run MaxMs (a long batch: once another station waits for its files or its part is full), and
-  // tries a waiting commit again, so that a commit serves several slices while the window answers between
-  // them. False as settle() is, but for a commit that still waits.
-  bool pause();
+  // Between two slices of a job whose window (`owner`) only paints and takes Cancel meanwhile: commits the
+  // batch once it has run MaxMs (a long batch: once another station waits for its files or its part is full),
+  // and tries a waiting commit again, so that a commit serves several slices while the window answers between
+  // them; else leaves it paused until the job's next record or resume, or an event for anything but the
+  // owner's objects (none: for anything at all). False as settle() is, but for a commit that waits.
+  bool pause(const QObject* owner = nullptr);
   // Gives up the commit the batch waits to make: what it holds is rolled back.
   void abandon();
   // The job is over: what the long batch's cache took goes back to the system.
   void release();
   // True while the batch's transaction is open.
-  bool open() const { return open_; }
+  bool open() const { return state_ == State::Open || state_ == State::Paused || state_ == State::Waiting; }
   // True while a long batch's commit, refused as busy, waits for another station to end its read.
-  bool waiting() const { return waiting_; }
+  bool waiting() const { return state_ == State::Waiting; }
   // True when a commit of the batch failed and is not told yet (the next pause or settle tells it).
   bool failed() const { return failed_.has_value(); }
   // True while another transaction of this process is open and is no paused batch: a window waiting for
@@ -123,13 +129,37 @@ class WriteBatch {
 
  private:
   friend class TransactionState;
+  enum class State {
+    Idle,     // no part going
+    Direct,   // a part going without its transaction (refused): its records are written one by one
+    Open,     // its transaction open, the job at work in it
+    Paused,   // its transaction open while the event loop turns
+    Waiting,  // its commit refused as busy, its transaction kept whole for the next try
+  };
+  enum class Step {
+    Record,  // before a record's writes
+    Resume,  // the job's turn again
+    Pause,   // between two slices
+    Settle,  // commit what is pending
+    Abandon, // give up a waiting commit
+    Away,    // the event loop takes up an event of another owner's while the batch is paused
+  };
+  enum class Outcome { Committed, Busy, Failed };
+  // Every change of the batch's state: what the step does from the state it is in. Returns as the public
+  // function of the step says.
+  bool go(Step step, const QObject* owner = nullptr);
+  // The part's transaction; false (the error set) when it could not begin.
+  bool beginPart();
+  // Commits the part; Busy leaves a long batch's transaction whole, any other failure has rolled it back.
+  Outcome commitPart();
   bool due() const {
-    return going_ && span_ == Span::Timed && (records_ >= MaxRecords || clock_.elapsed() >= MaxMs);
+    return state_ != State::Idle && span_ == Span::Timed && (records_ >= MaxRecords || clock_.elapsed() >= MaxMs);
   }
+  // An event for the receiver, while the batch is paused, is its owner's.
+  bool owns(const QObject* receiver) const;
   bool waitedFor() const;
   bool blind() const;
   bool full() const;
-  bool commit();
   // The disk's rate as a part is bounded: `was` after a commit that wrote at `rate`.
   static qint64 rateAfter(qint64 was, qint64 rate) { return was <= 0 || rate < was ? rate : was + (rate - was) / 2; }
 
@@ -140,10 +170,9 @@ class WriteBatch {
   std::function<void()> begun_;
   std::function<bool()> closing_;
   std::function<void()> committed_;
-  bool going_ = false;  // a batch has begun, with or without its transaction
-  bool open_ = false;
+  State state_ = State::Idle;
+  QPointer<const QObject> owner_;  // while paused: the window whose events are the job's
   bool closed_ = false;   // `closing` has run for the transaction open
-  bool waiting_ = false;
   int records_ = 0;
   QElapsedTimer clock_;
   std::optional<StoreError> failed_;  // a commit made while paused that failed, not yet told
@@ -160,9 +189,12 @@ class TransactionState {
   static void touch(Table& t) { t.touched(); }
   // A table is closing: no connection kept for later transactions may hold its file open any longer.
   static void closing(const Table& t);
-  // Something other than the job of a paused batch reaches the store: the batch is committed first (the
-  // current error kept). True when there was one.
-  static bool settlePaused();
+  // True when one of the files is held by a batch of this process that is paused or waits for a reader: no
+  // wait for its lock sees that end, since the batch goes on only as the event loop turns.
+  static bool heldByPausedBatch(const QStringList& files);
+  // The event loop is about to hand an event to the receiver: a paused batch whose owner it is not is
+  // committed first.
+  static void beforeEvent(const QObject* receiver);
   // The connection of the owner's transaction while it runs; null otherwise.
   static Connection* connection(const WriteTransaction& owner);
   // A long batch over the tables has ended: its connection returns to the write settings and what its cache

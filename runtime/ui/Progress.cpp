@@ -78,6 +78,7 @@ QString TickedJob::percentText(const QString& suffix) const {
 
 ProgressWindow::ProgressWindow(const QString& procedure, const QString& title, const QString& line)
     : Window(procedure), lineText_(line) {
+  job_.setWindow(this);
   setWindowTitle(title);
   setDesignSize(162, 64);
   line_ = new QLabel(line, this);
@@ -143,9 +144,9 @@ void ProgressWindow::tick() {
   // Work that waits for the user (a message) turns the event loop: no other tick may start under it.
   timer_->stop();
   const int before = job_.percent();
-  const QString waitedBefore = job_.waiting();
   const bool more = sliced_ ? job_.slice(sliceMs_) : job_.tick();
-  if (job_.percent() != before || job_.waiting() != waitedBefore) showPercent();
+  // What the job waits for may have come between two ticks (a commit another window's turn had it make).
+  if (job_.percent() != before || job_.waiting() != shownWaiting_) showPercent();
   if (!more) {
     finish();
     return;
@@ -157,8 +158,8 @@ void ProgressWindow::tick() {
 void ProgressWindow::showPercent() {
   bar_->setValue(job_.percent());
   percentLine_->setText(percentLineText_ ? percentLineText_() : job_.percentText(suffix_));
-  const QString waiting = job_.waiting();
-  line_->setText(waiting.isEmpty() ? lineText_ : waiting);
+  shownWaiting_ = job_.waiting();
+  line_->setText(shownWaiting_.isEmpty() ? lineText_ : shownWaiting_);
 }
 
 void ProgressWindow::finish() {

@@ -48,6 +48,10 @@ class TickedJob {
   // the job is not over: each slice only calls the pause, which tries again.
   void setWaiting(std::function<QString()> waiting) { waiting_ = std::move(waiting); }
   QString waiting() const { return waiting_ ? waiting_() : QString(); }
+  // The window whose slices run the job (null for none): the events of its objects are the job's own, and
+  // what the job holds open between slices may stay open while they come in (rt::WriteBatch::pause).
+  const QObject* window() const { return window_; }
+  void setWindow(const QObject* window) { window_ = window; }
 
   // Fetches the first record; false (state Empty) when there is none.
   bool begin();
@@ -79,6 +83,7 @@ class TickedJob {
   std::function<void()> pause_;
   std::function<bool()> hold_;
   std::function<QString()> waiting_;
+  const QObject* window_ = nullptr;
   qint64 toProcess_ = 0;
   int perTick_ = 1;
   bool withinTicks_ = false;
@@ -121,6 +126,7 @@ class ProgressWindow : public Window {
 
   TickedJob job_;
   QString lineText_;
+  QString shownWaiting_;  // what the line says the job waits for
   QLabel* line_;
   QProgressBar* bar_;
   QLabel* percentLine_;

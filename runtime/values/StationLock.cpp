@@ -33,21 +33,36 @@ QByteArray holderText() {
 struct Holder {
   qint64 pid = 0;
   QString host;
+  QByteArray note;  // what follows the three lines
 };
 
 // Empty until the holder has written its name.
 std::optional<Holder> holderOf(int fd) {
-  char text[1024];
-  ssize_t n;
-  while ((n = ::read(fd, text, sizeof text)) < 0 && errno == EINTR) {
+  QByteArray text;
+  char block[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(block, n);
   }
-  if (n <= 0) return std::nullopt;
-  const QList<QByteArray> lines = QByteArray(text, n).split('\n');
+  const QList<QByteArray> lines = text.split('\n');
   if (lines.size() < 3) return std::nullopt;
   bool number = false;
   const qint64 pid = lines[0].toLongLong(&number);
   if (!number || pid <= 0) return std::nullopt;
-  return Holder{pid, QString::fromUtf8(lines[2])};
+  const qsizetype named = lines[0].size() + lines[1].size() + lines[2].size() + 3;
+  return Holder{pid, QString::fromUtf8(lines[2]), text.mid(named)};
+}
+
+// Writes the whole of what a lock holds over what it held; a note through to the disk, since it outlives the
+// holder.
+bool writeLock(int fd, const QByteArray& text, bool note) {
+  if (::pwrite(fd, text.constData(), size_t(text.size()), 0) != text.size()) {
+    if (errno == 0) errno = ENOSPC;
+    return false;
+  }
+  return ::ftruncate(fd, text.size()) == 0 && (!note || ::fdatasync(fd) == 0);
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -62,8 +77,9 @@ StationLock::Outcome StationLock::take() {
   if (held()) return Outcome::Taken;
   // A lock removed as abandoned may be taken by another station first; then that one holds it.
   why_ = 0;
+  found_.clear();
   for (int attempt = 0; attempt < 3; ++attempt) {
-    if (make()) return Outcome::Taken;
+    if (make(found_)) return Outcome::Taken;
     if (errno != EEXIST) {
       why_ = errno;
       return Outcome::CannotMake;
@@ -72,14 +88,14 @@ StationLock::Outcome StationLock::take() {
       case Found::Live: return Outcome::Held;
       case Found::HeldInPlace: return Outcome::Taken;
       case Found::Foreign: return Outcome::CannotMake;
-      case Found::Gone:
-      case Found::Vanished: break;
+      case Found::Vanished: found_.clear(); break;
+      case Found::Gone: break;
     }
   }
   return Outcome::Held;
 }
 
-bool StationLock::make() {
+bool StationLock::make(const QByteArray& note) {
   const QByteArray name = QFile::encodeName(path_);
   const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return false;
@@ -89,8 +105,8 @@ bool StationLock::make() {
   }
   // Every account reads who holds it, whatever this one's file mode mask.
   ::fchmod(fd, 0644);
-  const QByteArray text = holderText();
-  if (::write(fd, text.constData(), size_t(text.size())) != text.size()) {
+  errno = 0;
+  if (!writeLock(fd, holderText() + note, !note.isEmpty())) {
     const int why = errno == 0 ? ENOSPC : errno;
     ::unlink(name.constData());
     ::close(fd);
@@ -98,6 +114,7 @@ bool StationLock::make() {
     return false;
   }
   fd_ = fd;
+  note_ = note;
   return true;
 }
 
@@ -121,12 +138,14 @@ StationLock::Found StationLock::clearAbandoned() {
   int locked;
   while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
   }
-  if (locked != 0 && errno == EWOULDBLOCK) {
+  const bool live = locked != 0 && errno == EWOULDBLOCK;
+  const std::optional<Holder> holder = holderOf(fd);
+  found_ = holder ? holder->note : QByteArray();
+  if (live) {
     ::close(fd);
     return Found::Live;
   }
   const bool systemLocks = locked == 0;
-  const std::optional<Holder> holder = holderOf(fd);
   const bool here = holder && (holder->host.isEmpty() || holder->host == QSysInfo::machineHostName());
   const qint64 age = qint64(std::time(nullptr)) - qint64(file.st_mtime);
   bool gone;
@@ -148,8 +167,10 @@ StationLock::Found StationLock::clearAbandoned() {
       found = Found::Gone;
     } else if ((errno == EPERM || errno == EACCES) && systemLocks && here) {
       // A folder where only a file's owner may remove it: the abandoned lock is held where it stands, by
-      // the system's lock this station already has on it, which every station here looks at first.
+      // the system's lock this station already has on it, which every station here looks at first. Its note
+      // stays in it.
       fd_ = fd;
+      note_ = found_;
       return Found::HeldInPlace;
     } else {
       found = foreign(errno);
@@ -166,10 +187,22 @@ void StationLock::release() {
   // Removed while still held, so that no station takes a newer lock for this one.
   const QByteArray name = QFile::encodeName(path_);
   struct stat mine {}, there {};
-  if (::fstat(fd_, &mine) == 0 && ::lstat(name.constData(), &there) == 0 && sameFile(mine, there))
+  if (note_.isEmpty() && ::fstat(fd_, &mine) == 0 && ::lstat(name.constData(), &there) == 0 && sameFile(mine, there))
     ::unlink(name.constData());
   ::close(fd_);
   fd_ = -1;
+  note_.clear();
+}
+
+bool StationLock::leaveNote(const QByteArray& note) {
+  if (fd_ < 0) return false;
+  errno = 0;
+  if (!writeLock(fd_, holderText() + note, true)) {
+    why_ = errno == 0 ? ENOSPC : errno;
+    return false;
+  }
+  note_ = note;
+  return true;
 }
 
 }  // namespace rt

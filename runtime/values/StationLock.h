@@ -11,6 +11,9 @@
 // system shares the system's locks between hosts, a live holder there keeps it held). Where the folder lets
 // only a file's owner remove it, an abandoned lock made at this host is held where it stands.
 //
+// A holder may leave a note in the lock for whoever takes it over once the holder is gone: a lock carrying a
+// note is not removed when released, and the next holder finds the note and keeps it until it changes it.
+//
 //   rt::StationLock lock(songs + ".import");
 //   if (lock.take() != rt::StationLock::Outcome::Taken) ... refuse
 //   ...                                // released when the object ends, or by release()
@@ -32,16 +35,23 @@ class StationLock {
   StationLock& operator=(const StationLock&) = delete;
 
   Outcome take();
-  // After CannotMake: what the system said (a full disk, a folder without the right to write in it), or
-  // that something else stands in the lock's place.
+  // After CannotMake, or a note that could not be left: what the system said (a full disk, a folder without
+  // the right to write in it), or that something else stands in the lock's place.
   QString whyNotMade() const;
+  // Removes the lock, or, while it carries a note, leaves it where it stands for the next holder.
   void release();
+  // Leaves a note in the lock, beside the holder's name, written through to the disk; an empty one takes the
+  // note away. False when the lock is not held or its file could not take it.
+  bool leaveNote(const QByteArray& note);
+  // The note of the lock found in the way at the last take(): its live holder's (Held), or the one a holder
+  // that is gone left (Taken), which the lock now taken carries on.
+  const QByteArray& noteFound() const { return found_; }
   bool held() const { return fd_ >= 0; }
   const QString& path() const { return path_; }
 
  private:
   enum class Found { Gone, HeldInPlace, Live, Foreign, Vanished };
-  bool make();
+  bool make(const QByteArray& note);
   // Looks at the lock in the way; removes it when its holder is gone, or holds it where it stands when it
   // may not be removed.
   Found clearAbandoned();
@@ -49,6 +59,8 @@ class StationLock {
   QString path_;
   int fd_ = -1;
   int why_ = 0;  // the system's error of the last CannotMake
+  QByteArray note_;   // the note the lock carries
+  QByteArray found_;  // the note of the lock in the way
 };
 
 }  // namespace rt

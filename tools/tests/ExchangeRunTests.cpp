@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QStringEncoder>
+#include <QTest>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -26,6 +27,7 @@
 
 #include "foundation/ReferentialIntegrity.h"
 #include "runtime/store/Connection.h"
+#include "runtime/testsupport/AnotherTurn.h"
 #include "runtime/testsupport/Deadline.h"
 #include "runtime/testsupport/FileSizeLimit.h"
 #include "runtime/testsupport/FrameWithLists.h"
@@ -959,17 +961,10 @@ QByteArray bigImportFile(int songs) {
 // A second process importing the file in slices as its window runs them, calling `afterSlice` with the
 // records read so far after each slice; with `addressSpace`, in no more address space than it had at its start
 // and that many bytes (ulimit -v). The tables of this process are to be closed before.
-pid_t importInChild(const QString& path, const std::function<void(qint64 done)>& afterSlice, qint64 addressSpace = 0) {
-  const pid_t child = fork();
-  if (child != 0) return child;
-  if (addressSpace > 0) {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    statm.open(QIODevice::ReadOnly);
-    rlimit l{};
-    getrlimit(RLIMIT_AS, &l);
-    l.rlim_cur = rlim_t(statm.readLine().split(' ').value(0).toLongLong() * sysconf(_SC_PAGESIZE) + addressSpace);
-    setrlimit(RLIMIT_AS, &l);
-  }
+// Runs the import of the file in this process, its fields assigned by its header line, slice by slice as its
+// window does, `afterSlice` after each; then `ended` with the run ended.
+void importHere(const QString& path, const std::function<void(rt::TickedJob&)>& afterSlice,
+                const std::function<void(tvp::SongImport&)>& ended = {}) {
   tvp::UseTable(tvp::Categories);
   tvp::UseTable(tvp::Tunavist);
   tvp::CsvImport in;
@@ -983,9 +978,24 @@ pid_t importInChild(const QString& path, const std::function<void(qint64 done)>&
   if (job.begin())
     for (bool more = true; more;) {
       more = job.slice(50);
-      afterSlice(job.processed());
+      afterSlice(job);
     }
   run.end();
+  if (ended) ended(run);
+}
+
+pid_t importInChild(const QString& path, const std::function<void(qint64 done)>& afterSlice, qint64 addressSpace = 0) {
+  const pid_t child = fork();
+  if (child != 0) return child;
+  if (addressSpace > 0) {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    statm.open(QIODevice::ReadOnly);
+    rlimit l{};
+    getrlimit(RLIMIT_AS, &l);
+    l.rlim_cur = rlim_t(statm.readLine().split(' ').value(0).toLongLong() * sysconf(_SC_PAGESIZE) + addressSpace);
+    setrlimit(RLIMIT_AS, &l);
+  }
+  importHere(path, [&](rt::TickedJob& job) { afterSlice(job.processed()); });
   _exit(0);
 }
 
@@ -1075,8 +1085,8 @@ TEST_F(Exchange, AnImportKilledAnywhereIsTakenBackAtTheNextStartAndComesInOnceWh
 
 // Another station adds songs and a category between two batches of an import, which is then killed in
 // the middle of its third: the next start takes out what the import added and nothing of the other
-// station's. The importing process commits its batches when something else of it reads the songs, as a
-// list refreshed meanwhile does.
+// station's. The importing process commits its batches when something else of it takes its turn of the event
+// loop, as a list refreshed meanwhile does.
 TEST_F(Exchange, TheUndoOfAKilledImportKeepsWhatAnotherStationAddedBetweenItsBatches) {
   box.writeFile("big.csv", bigImportFile(60000));
   addKeptSong();
@@ -1092,6 +1102,7 @@ TEST_F(Exchange, TheUndoOfAKilledImportKeepsWhatAnotherStationAddedBetweenItsBat
       char go = 0;
       if (read(down[0], &go, 1) != 1) _exit(0);
       if (go == 'n') return;
+      rt::test::anotherTurn();
       if (tvp::Tunavist.records() < 0 || write(up[1], &done, sizeof done) != sizeof done) _exit(0);
     }
   });
@@ -1220,8 +1231,9 @@ TEST_F(Exchange, AnImportAtTheTopOfTheNumbersFillsTheFreeOnesBelowAndItsUndoTake
   tvp::test::closeAllTables();
   int up[2];
   ASSERT_EQ(pipe(up), 0);
-  // Each slice is committed (as a read of the songs by something else of the program does) before it is told.
+  // Each slice is committed (as something else of the program taking its turn has it) before it is told.
   const pid_t child = importInChild(box.path("big.csv"), [&](qint64 done) {
+    rt::test::anotherTurn();
     if (tvp::Tunavist.records() < 0 || write(up[1], &done, sizeof done) != sizeof done) _exit(0);
     if (done >= Bytes) pause();
   });
@@ -1319,7 +1331,8 @@ pid_t importStoppedHalfway(Exchange& t) {
   if (pipe(up) != 0) return -1;
   const pid_t a = importInChild(t.box.path("big.csv"), [&](qint64 done) {
     if (done < 3000) return;
-    // Reading the songs commits the batch with its mark; then A waits in the middle of its run.
+    // Another turn of the event loop commits the batch with its mark; then A waits in the middle of its run.
+    rt::test::anotherTurn();
     const char ready = tvp::Tunavist.records() > 1 ? 'r' : 'x';
     if (write(up[1], &ready, 1) != 1) _exit(0);
     for (;;) pause();
@@ -1404,10 +1417,15 @@ TEST_F(Exchange, TheLockOfAKilledImportOfAnotherAccountIsTakenOverAndADirectoryI
 }
 
 // Another process reading the songs file in a read transaction of its own until it is killed, as a long report at
-// another station does. The tables of this process hold no lock as it starts.
-pid_t readerOfTheSongs() {
+// another station does; under another account of the machine where asked. The tables of this process hold no
+// lock as it starts.
+pid_t readerOfTheSongs(bool anotherAccount = false) {
   const QString file = tvp::Tunavist.physicalName();
-  return rt::test::holdingProcess([file] {
+  // Stations sharing a folder pass through the folders above it.
+  const QString sandbox = QFileInfo(QFileInfo(file).absolutePath()).absolutePath();
+  if (anotherAccount) QFile::setPermissions(sandbox, QFile::permissions(sandbox) | QFile::ExeOther);
+  return rt::test::holdingProcess([file, anotherAccount] {
+    if (anotherAccount && (setgid(rt::test::kAnotherAccount) != 0 || setuid(rt::test::kAnotherAccount) != 0)) return false;
     auto* c = rt::Connection::open(file, rt::Connection::Mode::ReadOnly).release();
     return c && c->exec(QStringLiteral("BEGIN")) && rt::Statement(*c, QStringLiteral("SELECT count(*) FROM records")).step();
   });
@@ -1415,37 +1433,46 @@ pid_t readerOfTheSongs() {
 
 const QString WaitingForAReader = QStringLiteral("Waiting for another station to finish reading");
 
+// The lock an import holds beside the songs, which a removal of its mark in the background holds too.
+QString importLock() { return tvp::Tunavist.physicalName() + QStringLiteral(".import"); }
+
+// The event loop turns until the removal of an import's mark in the background has ended (its lock gone).
+bool markTakenAwayInTheBackground() {
+  return QTest::qWaitFor([] { return !QFileInfo::exists(importLock()); }, 60000);
+}
+
 // Another station reads the songs file in one read transaction across the import's commit. The import's window
 // says that it waits for that station to finish reading, and nothing is rolled back for the reader: once it is
 // done every song is stored and the question asked. Cancel in the wait ends the import as Cancel does, without
 // the question, and tells what is stored and what is not, truly: the songs read since the last part committed
-// are not, and when the reader still keeps the import from taking its mark away, the parts committed before go
-// at the next start.
-TEST_F(Exchange, AnImportWhoseCommitAnotherStationsReadHoldsUpWaitsForItAndCancelTellsWhatIsStored) {
+// are not; those of the parts committed before stay, also while the reader keeps the import from taking its mark
+// away (which it does once the reader is done, and no start takes them back), and the next import waits for that.
+TEST_F(Exchange, AnImportWhoseCommitAnotherStationsReadHoldsUpWaitsForItAndCancelKeepsWhatIsStored) {
   constexpr int Songs = 3000;
   box.writeFile("big.csv", bigImportFile(Songs));
+  box.writeFile("small.csv", "\"B1\"\r\n");
   const QString file = QDir::toNativeSeparators(box.path("big.csv"));
+  const QString parts = "1000 song(s) of " + file + " are stored, up to its line 1001; the songs of the lines after "
+                        "it are not.";
   struct Case {
     const char* what;
     bool cancel;           // Cancel is pressed in the wait; else the reader ends
     qint64 partFirst;      // a part of that many songs is committed before the reader comes; 0: it is there before
-    QStringList captions;  // what the import shows
-    QString told;          // in its message
+    bool anotherAccount;   // the reader runs under another account
+    QString told;          // in the message the import ends with
     qint64 stored;         // songs of the import in the file once the reader has gone and the next start is over
   };
   const Case cases[] = {
-      {"the reader is done", false, 0, {"Import Complete"}, {}, Songs},
-      {"Cancel in the wait", true, 0, {"Import File"}, "None of the songs of " + file + " is stored.", 0},
-      {"Cancel in the wait, a part committed before", true, 1000, {"Import File", "Import File"},
-       "1000 song(s) of " + file + " are stored, up to its line 1001; the songs of the lines after it are not.\r"
-       "The import could not take its mark away from the songs file (Error #32 - File Is Already Locked): the next "
-       "start of the program takes these songs out again, as those of an import that did not end.", 0},
+      {"the reader is done", false, 0, false, {}, Songs},
+      {"Cancel in the wait", true, 0, false, "None of the songs of " + file + " is stored.", 0},
+      {"Cancel in the wait, a part committed before", true, 1000, false, parts, 1000},
+      {"Cancel in the wait, a part committed before, the reader of another account", true, 1000, true, parts, 1000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     rt::test::ScriptedPrompts prompts;
     addKeptSong();
-    pid_t reader = c.partFirst == 0 ? readerOfTheSongs() : -1;
+    pid_t reader = c.partFirst == 0 ? readerOfTheSongs(c.anotherAccount) : -1;
     const auto reaped = qScopeGuard([&reader] { rt::test::killProcess(reader); });
     bool saidSo = false;
     rt::test::onNextModal(
@@ -1453,12 +1480,14 @@ TEST_F(Exchange, AnImportWhoseCommitAnotherStationsReadHoldsUpWaitsForItAndCance
           auto* w = dynamic_cast<rt::ProgressWindow*>(d);
           ASSERT_NE(w, nullptr);
           w->runInSlices(0);
-          auto* look = new QTimer(w);
+          // Something else of this program, not the import's window: each of its turns has the part so far
+          // committed first.
+          auto* look = new QTimer;
+          QObject::connect(w, &QObject::destroyed, look, &QObject::deleteLater);
           QObject::connect(look, &QTimer::timeout, w, [&, w, look] {
             if (reader < 0 && w->job().processed() > c.partFirst) {
-              // Something else of this program reads the songs: the part so far is committed first.
-              EXPECT_TRUE(rt::inTransaction() == false);
-              reader = readerOfTheSongs();
+              EXPECT_FALSE(rt::inTransaction());
+              reader = readerOfTheSongs(c.anotherAccount);
               ASSERT_GT(reader, 0);
             }
             if (w->findChild<QLabel*>(QStringLiteral("Line"))->text() != WaitingForAReader) return;
@@ -1472,27 +1501,118 @@ TEST_F(Exchange, AnImportWhoseCommitAnotherStationsReadHoldsUpWaitsForItAndCance
           look->start(0);
         },
         QStringLiteral("AssignImportFields"));
-    if (c.cancel)
-      for (int i = 0; i < c.captions.size(); ++i) prompts.answer(rt::ButtonOk);
-    else
-      prompts.answer(rt::ButtonNo);
+    prompts.answer(c.cancel ? rt::ButtonOk : rt::ButtonNo);
     const int response = import(box.path("big.csv"), [](ImportAssignment& a) { a.autoAssign(); }, false);
     EXPECT_TRUE(saidSo) << "the window said what it waited for";
     EXPECT_EQ(response, c.cancel ? rt::ResponseCancelled : rt::ResponseCompleted);
-    const qint64 storedAtTheEnd = tvp::Tunavist.records() - 1;
-    rt::test::killProcess(std::exchange(reader, -1));
-    // The next start of the program.
-    tvp::UndoUnfinishedImport();
-    EXPECT_EQ(prompts.captions(), c.captions);
-    if (!c.told.isEmpty()) {
-      ASSERT_FALSE(prompts.shown().empty());
-      EXPECT_TRUE(prompts.shown()[0].text.endsWith(c.told)) << prompts.shown()[0].text.toStdString();
-      EXPECT_TRUE(prompts.shown()[0].text.startsWith("The import was cancelled while another station was reading"))
-          << prompts.shown()[0].text.toStdString();
+    ASSERT_EQ(prompts.captions(), QStringList(c.cancel ? "Import File" : "Import Complete"));
+    if (c.cancel) {
+      EXPECT_EQ(prompts.shown()[0].text, "The import was cancelled while another station was reading the songs "
+                                         "file: the songs read since the last ones stored could not be stored.\r" + c.told);
     }
-    if (c.partFirst > 0) EXPECT_EQ(storedAtTheEnd, c.partFirst) << "as the message said";
-    EXPECT_EQ(tvp::Tunavist.records() - 1, c.stored);
+    EXPECT_EQ(tvp::Tunavist.records() - 1, c.stored) << "as the message said";
+    if (c.partFirst > 0) {
+      // While the reader reads on, the import's mark stays in the songs file, and the next import waits.
+      EXPECT_TRUE(QFileInfo::exists(importLock()));
+      prompts.answer(rt::ButtonOk);
+      EXPECT_EQ(import(box.path("small.csv"), inOrder({"TUN:Title"}), false), rt::ResponseCancelled);
+      ASSERT_EQ(prompts.shown().size(), 2u);
+      EXPECT_TRUE(prompts.shown()[1].text.startsWith("An import of songs that ended while another station was reading"))
+          << prompts.shown()[1].text.toStdString();
+      EXPECT_EQ(tvp::Tunavist.records() - 1, c.stored);
+    }
+    rt::test::killProcess(std::exchange(reader, -1));
+    EXPECT_TRUE(markTakenAwayInTheBackground());
+    // The next start of the program.
     EXPECT_FALSE(tvp::UndoUnfinishedImport());
+    EXPECT_EQ(prompts.shown().size(), c.partFirst > 0 ? 2u : 1u) << "nothing more to tell";
+    EXPECT_EQ(tvp::Tunavist.records() - 1, c.stored);
+    tvp::test::closeAllTables();
+    QFile::remove(box.path("tvpdata.tps"));
+    QFile::remove(box.path("TVPCAT.tps"));
+    SetUp();
+  }
+}
+
+// An import cancelled while another station's read held up its commit keeps the parts committed before, and the
+// program is killed before the reader is done, its mark still in the songs file. The next start takes none of
+// those songs back, whether the reader is done by then or reads on (the mark then taken away once it is done, in
+// the background), and under whichever account the start runs.
+TEST_F(Exchange, SongsAnImportKeptWhenCancelledStayWhenTheProgramIsKilledBeforeItsMarkIsTakenAway) {
+  box.writeFile("big.csv", bigImportFile(3000));
+  struct Case {
+    const char* what;
+    bool readsOn;         // the reader is still there as the program starts again
+    bool anotherAccount;  // the lock left behind is another account's, and the start runs as a plain account
+  };
+  for (const Case c : {Case{"the reader done before the start", false, false},
+                       Case{"the reader reading on past the start", true, false},
+                       Case{"the start under another account", false, true}}) {
+    SCOPED_TRACE(c.what);
+    addKeptSong();
+    tvp::test::closeAllTables();
+    int up[2], down[2];
+    ASSERT_EQ(pipe(up), 0);
+    ASSERT_EQ(pipe(down), 0);
+    // The importing station: once a part is committed the reader comes, and at the end Cancel is pressed in the
+    // wait; then it says how many songs it told the user are stored, and waits to be killed.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      prompts.answer(rt::ButtonOk);
+      char word = 'p';
+      qint64 stored = -1;
+      importHere(
+          box.path("big.csv"),
+          [&](rt::TickedJob& job) {
+            if (word == 'p' && job.processed() > 1000) {
+              rt::test::anotherTurn();
+              if (write(up[1], &word, 1) != 1 || read(down[0], &word, 1) != 1) _exit(1);
+            }
+            if (!job.waiting().isEmpty()) job.cancel();
+          },
+          [&](tvp::SongImport& run) {
+            if (prompts.shown().size() == 1 && prompts.shown()[0].text.startsWith("The import was cancelled"))
+              stored = run.stored();
+          });
+      if (write(up[1], &stored, sizeof stored) != sizeof stored) _exit(1);
+      for (;;) pause();
+    }
+    pid_t reader = -1;
+    const auto reaped = qScopeGuard([&] {
+      rt::test::killProcess(reader);
+      rt::test::killProcess(child);
+      for (int fd : {up[0], up[1], down[0], down[1]}) close(fd);
+    });
+    char word = 0;
+    ASSERT_EQ(read(up[0], &word, 1), 1);
+    reader = readerOfTheSongs();
+    ASSERT_GT(reader, 0);
+    word = 'r';
+    ASSERT_EQ(write(down[1], &word, 1), 1);
+    qint64 stored = 0;
+    ASSERT_EQ(read(up[0], &stored, sizeof stored), qint64(sizeof stored));
+    ASSERT_GE(stored, 1000) << "the import told that the part committed before the reader came is stored";
+    ASSERT_LT(stored, 3000);
+    ASSERT_TRUE(QFileInfo::exists(importLock())) << "its mark is left to the background";
+    rt::test::killProcess(child);
+    if (!c.readsOn) rt::test::killProcess(std::exchange(reader, -1));
+    SCOPED_TRACE(c.anotherAccount ? rt::test::giveToAnotherAccount(importLock()).toStdString() : "");
+    std::optional<rt::test::WithoutOverride> plain;
+    if (c.anotherAccount) plain.emplace();
+
+    // The next start of the program.
+    SetUp();
+    EXPECT_EQ(tvp::Tunavist.records(), stored + 1);
+    EXPECT_FALSE(tvp::UndoUnfinishedImport());
+    EXPECT_TRUE(prompts.shown().empty()) << "the user was told as the import ended";
+    EXPECT_EQ(tvp::Tunavist.records(), stored + 1) << "none of the songs kept is taken back";
+    EXPECT_EQ(QFileInfo::exists(importLock()), c.readsOn) << "the mark is taken away once the songs file lets it";
+    rt::test::killProcess(std::exchange(reader, -1));
+    EXPECT_TRUE(markTakenAwayInTheBackground());
+    EXPECT_FALSE(tvp::UndoUnfinishedImport());
+    EXPECT_EQ(tvp::Tunavist.records(), stored + 1);
+    plain.reset();
     tvp::test::closeAllTables();
     QFile::remove(box.path("tvpdata.tps"));
     QFile::remove(box.path("TVPCAT.tps"));
@@ -1525,7 +1645,8 @@ void importUntilFull(Exchange& t, const QString& csv, const std::function<void()
     ASSERT_TRUE(job.begin());
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(job.tick());
     job.pause()();
-    ASSERT_EQ(tvp::Tunavist.records(), 101) << "reading the songs commits the batch going on";
+    rt::test::anotherTurn();
+    ASSERT_EQ(tvp::Tunavist.records(), 101) << "another turn of the event loop commits the batch going on";
     fill();
     while (job.tick()) {
     }

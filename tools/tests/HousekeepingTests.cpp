@@ -5,6 +5,7 @@
 
 #include "runtime/store/Connection.h"
 #include "runtime/store/WriteTransaction.h"
+#include "runtime/testsupport/AnotherTurn.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/values/Date.h"
 #include "tools/AlbumLinking.h"
@@ -326,6 +327,8 @@ TEST_F(Housekeeping, AJobWaitsWhileAnotherWindowHoldsATransactionOpen) {
   ASSERT_TRUE(job.begin());
   ASSERT_TRUE(job.slice(0));
   const qint64 before = job.processed();
+  // The other window's turn of the event loop (the click that saves) has the job's batch committed first.
+  rt::test::anotherTurn();
   rt::WriteTransaction write({&tvp::Album});
   ASSERT_TRUE(write.begun());
   tvp::test::addAlbum({.id = 9, .title = "Rolled back"});

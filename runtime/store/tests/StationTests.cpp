@@ -2,7 +2,10 @@
 // and structure upgrades.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QObject>
 #include <QProcess>
 #include <QFile>
 #include <QFileInfo>
@@ -569,6 +572,137 @@ pid_t aStationWaitingForTheSongs() {
     new rt::WaitNotice::Waiting({songs().physicalName()});
     return true;
   });
+}
+
+// Another window of this process: what its event handler does, as it does it.
+struct AnotherWindow : QObject {
+  std::function<void()> handler;
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::User) return QObject::event(e);
+    handler();
+    return true;
+  }
+};
+
+void sendTo(QObject& receiver) {
+  QEvent e(QEvent::User);
+  QCoreApplication::sendEvent(&receiver, &e);
+}
+
+// A paused batch is settled by its owner alone: the first event of the loop for anything but the owner's objects
+// has it committed before that event is handled (its callback then runs before the other window's read, not in
+// it), and nothing reaches it without an event. The owner's own code, and its own events, read the files as
+// another station does, without the batch; a write there meets them locked at once, with no wait that no one could
+// end.
+TEST_F(Stations, APausedBatchIsCommittedByItsOwnerBeforeAnotherWindowsEventAndNeverInsideARead) {
+  rt::test::StepClock clock;
+  QStringList said;
+  for (const auto span : {rt::WriteBatch::Span::Timed, rt::WriteBatch::Span::Long}) {
+    SCOPED_TRACE(span == rt::WriteBatch::Span::Long ? "a long batch" : "a timed batch");
+    said.clear();
+    const qint64 before = other.records();
+    QObject owner;
+    QObject* ownControl = new QObject(&owner);
+    rt::WriteBatch batch({&songs()}, span);
+    batch.inEachTransaction({}, {}, [&] { said << "committed"; });
+    for (int id = 1; id <= 10; ++id) {
+      ASSERT_TRUE(batch.record());
+      SongRec s = songNumber(int(before) + id);
+      ASSERT_TRUE(songs().add(s));
+    }
+    ASSERT_TRUE(batch.pause(&owner));
+    ASSERT_TRUE(batch.open());
+
+    sendTo(*ownControl);
+    EXPECT_TRUE(said.isEmpty()) << "the owner's own events leave it paused";
+    EXPECT_EQ(other.records(), before) << "read without an event, as another station reads";
+    SongRec late = songNumber(int(before) + 100, other);
+    EXPECT_FALSE(other.add(late));
+    EXPECT_EQ(rt::errorCode(), rt::err::Locked);
+    EXPECT_EQ(clock.now(), 0) << "no wait for a lock this process holds";
+    EXPECT_TRUE(said.isEmpty());
+    EXPECT_TRUE(batch.open());
+
+    AnotherWindow another;
+    another.handler = [&] {
+      said << "read";
+      said << QString::number(other.records() - before);
+    };
+    sendTo(another);
+    EXPECT_EQ(said, QStringList({"committed", "read", "10"}));
+    EXPECT_FALSE(batch.open());
+    EXPECT_TRUE(other.add(late)) << "the file is free once the batch is in";
+    ASSERT_TRUE(batch.settle());
+  }
+}
+
+// A long batch's commit that another station's read holds up becomes a wait at a pause as at a settle, which is
+// no failure of the job's; a part whose `closing` then refuses it is rolled back whole, and the batch is idle
+// after, however often it is settled.
+TEST_F(Stations, ALongBatchWhoseCommitWaitsAtAPauseGoesOnWaitingAndAPartItsClosingRefusesEndsIt) {
+  rt::test::StepClock clock;
+  const pid_t reader = readerOf(songs().physicalName());
+  ASSERT_GT(reader, 0);
+  const auto reaped = qScopeGuard([reader] { rt::test::killProcess(reader); });
+  rt::WriteBatch batch({&songs()}, rt::WriteBatch::Span::Long);
+  bool refuse = false;
+  int closings = 0;
+  batch.inEachTransaction({}, [&] {
+    ++closings;
+    if (refuse) rt::fail(rt::err::InvalidFile, songs().physicalName());
+    return !refuse;
+  });
+  ASSERT_TRUE(batch.record());
+  SongRec s = songNumber(1);
+  ASSERT_TRUE(songs().add(s));
+  const pid_t waiter = aStationWaitingForTheSongs();
+  ASSERT_GT(waiter, 0);
+  EXPECT_TRUE(batch.pause()) << "a commit that waits for a reader is no failure";
+  rt::test::killProcess(waiter);
+  EXPECT_TRUE(batch.waiting());
+  EXPECT_TRUE(batch.held());
+  EXPECT_EQ(closings, 1);
+
+  // The job adds to the part that waits; its `closing` runs again as the part is tried again, and refuses it.
+  ASSERT_TRUE(batch.record());
+  SongRec t = songNumber(2);
+  ASSERT_TRUE(songs().add(t));
+  refuse = true;
+  EXPECT_FALSE(batch.settle());
+  EXPECT_EQ(rt::errorCode(), rt::err::InvalidFile);
+  EXPECT_EQ(closings, 2);
+  EXPECT_FALSE(batch.waiting());
+  EXPECT_FALSE(batch.open());
+  EXPECT_TRUE(batch.settle()) << "nothing is left to commit";
+  EXPECT_TRUE(batch.pause());
+  rt::test::killProcess(reader);
+  EXPECT_EQ(other.records(), 0) << "the part refused is rolled back whole";
+}
+
+// A table of a paused batch that closes (its last user gone) ends the batch's transaction as it ends any other:
+// rolled back, nothing of the job's `closing` written on its own, and the job told at its next settle, naming the
+// file.
+TEST_F(Stations, APausedBatchWhoseTableClosesIsRolledBackAndItsJobToldAtItsNextSettle) {
+  int closings = 0;
+  rt::WriteBatch batch({&notes(), &songs()}, rt::WriteBatch::Span::Long);
+  batch.inEachTransaction({}, [&] {
+    ++closings;
+    NoteRec mark(notes());
+    mark.Key = "mark";
+    return notes().add(mark);
+  });
+  ASSERT_TRUE(batch.record());
+  SongRec s = songNumber(1);
+  ASSERT_TRUE(songs().add(s));
+  ASSERT_TRUE(batch.pause());
+  songs().close();
+  EXPECT_FALSE(batch.settle());
+  EXPECT_EQ(rt::errorCode(), rt::err::NotOpen);
+  EXPECT_EQ(rt::lastError().file, songs().physicalName());
+  EXPECT_EQ(closings, 0);
+  EXPECT_FALSE(batch.open());
+  EXPECT_EQ(notes().records(), 0) << "nothing of the job's written on its own";
+  EXPECT_EQ(other.records(), 0);
 }
 
 // A clock on which every reading is `step` ms (ten seconds) after the one before: a commit looks as slow as on a
@@ -1154,6 +1288,8 @@ TEST_F(Stations, TheFileKeepsItsNumberOfRecordsThatDoNotFitTheirFields) {
 // number, by row id and by a unique text key, a damaged record replaced or replacing, a change of key that
 // replaces nothing, writes that replace nothing after one noted what it would have replaced, plain deletes,
 // inserts and changes after a replace, many rows at once, an empty table, and a writer for which the deletes do fire their triggers.
+// A record at row id -1 is one an insert without a row id may replace or not (such an insert has -1 there as
+// its triggers see it): it stays beside inserts, and goes when a REPLACE names its row id or its key.
 TEST_F(Stations, TheKeptNumbersStayTrueWhenAnotherProgramWritesWithReplace) {
   const QString table = rt::quoted(songs().sqlTable());
   struct Case {
@@ -1185,6 +1321,26 @@ TEST_F(Stations, TheKeptNumbersStayTrueWhenAnotherProgramWritesWithReplace) {
        "PRAGMA recursive_triggers = ON; INSERT OR REPLACE INTO %1(ID, Title, _f_Title) VALUES(1, '4', '4'); "
        "UPDATE OR REPLACE %1 SET ID = 2 WHERE ID = 3",
        2, 0},
+      {"the record of the highest row id replaced", "REPLACE INTO %1(_id, ID) SELECT max(_id), 80 FROM %1", 4, 0},
+      {"an insert at row id -1, then a REPLACE there",
+       "INSERT INTO %1(_id, ID) VALUES(-1, 70); REPLACE INTO %1(_id, ID) VALUES(-1, 71)", 5, 1},
+      {"inserts without a row id beside the record at -1",
+       "INSERT INTO %1(_id, ID) VALUES(-1, 70); INSERT INTO %1(ID) VALUES(72); INSERT OR REPLACE INTO %1(ID) VALUES(73)",
+       7, 1},
+      {"a REPLACE onto the key of the record at -1",
+       "INSERT INTO %1(_id, ID) VALUES(-1, 70); INSERT OR REPLACE INTO %1(ID) VALUES(70)", 5, 1},
+      {"a key changed onto that of the record at -1, and a row id onto its",
+       "INSERT INTO %1(_id, ID) VALUES(-1, 70); UPDATE OR REPLACE %1 SET ID = 70 WHERE ID = 1; "
+       "INSERT INTO %1(_id, ID) VALUES(-1, 75); UPDATE OR REPLACE %1 SET _id = -1 WHERE ID = 2",
+       4, 1},
+      {"a damaged record at -1 beside an insert, then replaced there",
+       "INSERT INTO %1(_id, ID, Side) VALUES(-1, 70, 300); INSERT INTO %1(ID) VALUES(72); "
+       "REPLACE INTO %1(_id, ID) VALUES(-1, 71)",
+       6, 1},
+      {"the record at -1 replaced by a writer that turned recursive triggers on",
+       "PRAGMA recursive_triggers = ON; INSERT INTO %1(_id, ID, Side) VALUES(-1, 70, 300); "
+       "REPLACE INTO %1(_id, ID) VALUES(-1, 71); INSERT INTO %1(ID) VALUES(72)",
+       6, 1},
   };
   const auto reset = [&] {
     otherProgram(QStringLiteral("DELETE FROM %1").arg(table));
@@ -1234,4 +1390,49 @@ TEST_F(Stations, TheKeptNumbersStayTrueWhenAnotherProgramWritesWithReplace) {
   ASSERT_TRUE(writeAsAnotherProgram(SqlWriter::Python, QStringLiteral("INSERT OR REPLACE INTO %1(ID) VALUES(3)").arg(table)));
   EXPECT_EQ(songs().records(), 4) << "mended";
   EXPECT_EQ(otherProgram(kept), 4);
+}
+
+// A file made with the count's triggers of an earlier version (the same names): they still count the record at
+// -1 that a REPLACE there removes, and they build temporary trees for every other writer's insert. Where the
+// station may not write the file is counted; at its first count where it may, it gets the present triggers and
+// its numbers counted afresh, and they stay true.
+TEST_F(Stations, AFileWithTheCountsTriggersOfAnEarlierVersionIsCountedAndGivenThePresentOnes) {
+  for (int id = 1; id <= 4; ++id) {
+    SongRec r = songNumber(id);
+    ASSERT_TRUE(songs().add(r));
+  }
+  songs().close();
+  other.close();
+  const QString name = songs().sqlTable(), table = rt::quoted(name);
+  otherProgram(QStringLiteral("DROP TRIGGER %1").arg(rt::quoted(name + "_replacing")));
+  otherProgram(QStringLiteral("DROP TRIGGER %1").arg(rt::quoted(name + "_added")));
+  otherProgram(QStringLiteral(
+      "CREATE TRIGGER \"%1_replacing\" BEFORE INSERT ON %2 BEGIN UPDATE _tables SET (replaced, replaced_damaged) = "
+      "(SELECT count(*), 0 FROM %2 WHERE \"_id\" IN (SELECT \"_id\" FROM %2 WHERE \"_id\" = NEW.\"_id\" AND "
+      "NEW.\"_id\" <> -1 UNION SELECT \"_id\" FROM %2 WHERE \"ID\" = coalesce(NEW.\"ID\", 0) AND (NEW.\"ID\" <> 0) AND "
+      "(\"ID\" <> 0) UNION SELECT \"_id\" FROM %2 WHERE \"_f_Title\" = coalesce(NEW.\"_f_Title\", '') AND "
+      "(NEW.\"_f_Title\" <> '') AND (\"_f_Title\" <> ''))) WHERE name = '%1'; END")
+                   .arg(name, table));
+  otherProgram(QStringLiteral("CREATE TRIGGER \"%1_added\" AFTER INSERT ON %2 BEGIN UPDATE _tables SET row_count = "
+                              "row_count + 1 - replaced, damaged = damaged - replaced_damaged WHERE name = '%1'; END")
+                   .arg(name, table));
+  ASSERT_TRUE(writeAsAnotherProgram(SqlWriter::Shell, QStringLiteral("INSERT INTO %1(_id, ID) VALUES(-1, 70); "
+                                                                  "REPLACE INTO %1(_id, ID) VALUES(-1, 71)")
+                                                       .arg(table)));
+  const QString kept = QStringLiteral("SELECT row_count FROM _tables WHERE name = '%1'").arg(name);
+  ASSERT_EQ(otherProgram(kept), 6) << "kept 6, real 5";
+
+  ASSERT_TRUE(songs().open(rt::ReadOnlyShared));
+  EXPECT_EQ(songs().records(), 5) << "read only: counted";
+  songs().close();
+  ASSERT_TRUE(songs().open());
+  EXPECT_EQ(songs().records(), 5) << "at the first count";
+  EXPECT_EQ(otherProgram(kept), 5);
+  EXPECT_EQ(otherProgram(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND sql LIKE '%UNION%'")), 0);
+  ASSERT_TRUE(writeAsAnotherProgram(SqlWriter::Shell, QStringLiteral("REPLACE INTO %1(_id, ID) VALUES(-1, 72); "
+                                                                  "INSERT INTO %1(ID) VALUES(73)")
+                                                       .arg(table)));
+  EXPECT_EQ(songs().records(), 6);
+  EXPECT_EQ(otherProgram(kept), 6);
+  EXPECT_EQ(songs().damagedRecords(), 0);
 }

@@ -121,6 +121,62 @@ TEST(StationLock, ALockIsTakenOverOnceItsHolderIsGoneWhoeverMadeItAndNeverWhileI
   ::umask(mask);
 }
 
+// A holder may leave a note for whoever takes the lock over once it is gone. Killed, or released with its note,
+// it leaves the lock where it stands; the next holder finds the note, whatever account made the lock, and carries
+// it on in the lock it takes until it takes the note away, after which its release removes the lock. A station
+// refused while a holder lives sees that holder's note.
+TEST(StationLock, ANoteLeftInTheLockGoesToWhoeverTakesItOverAndStaysUntilTakenAway) {
+  const struct {
+    const char* name;
+    bool killed;
+    bool anotherAccount;
+  } cases[] = {
+      {"the note of a holder killed", true, false},
+      {"a note released with the lock", false, false},
+      {"the note of a holder killed, the lock another account's", true, true},
+  };
+  const QByteArray note = "2-1001,1203-1450\t2,3\tsongs.csv";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt::test::Sandbox box;
+    const QString path = box.path("songs.tps.import");
+    if (c.killed) {
+      const pid_t holder = rt::test::holdingProcess([&] {
+        auto* lock = new rt::StationLock(path);
+        return lock->take() == Outcome::Taken && lock->leaveNote(note);
+      });
+      ASSERT_GT(holder, 0);
+      rt::StationLock refused(path);
+      EXPECT_EQ(refused.take(), Outcome::Held);
+      EXPECT_EQ(refused.noteFound(), note) << "the live holder's";
+      killProcess(holder);
+    } else {
+      rt::StationLock first(path);
+      ASSERT_EQ(first.take(), Outcome::Taken);
+      EXPECT_TRUE(first.noteFound().isEmpty());
+      ASSERT_TRUE(first.leaveNote(note));
+      first.release();
+    }
+    EXPECT_TRUE(QFileInfo::exists(path)) << "the lock stays with its note";
+    const std::string whose = c.anotherAccount ? rt::test::giveToAnotherAccount(path).toStdString() : "";
+    SCOPED_TRACE(whose);
+    rt::test::WithoutOverride plain;
+    {
+      rt::StationLock next(path);
+      ASSERT_EQ(next.take(), Outcome::Taken);
+      EXPECT_EQ(next.noteFound(), note);
+      EXPECT_TRUE(contents(path).endsWith("\n" + note)) << "carried on in the lock taken";
+    }
+    EXPECT_TRUE(QFileInfo::exists(path));
+    rt::StationLock last(path);
+    ASSERT_EQ(last.take(), Outcome::Taken);
+    EXPECT_EQ(last.noteFound(), note);
+    ASSERT_TRUE(last.leaveNote({}));
+    last.release();
+    EXPECT_FALSE(QFileInfo::exists(path)) << "without its note the lock goes";
+  }
+}
+
 // Something else in the lock's place is no lock and stays as it is; the lock then cannot be made, as in a
 // folder that takes no new files.
 TEST(StationLock, WhatStandsInTheLocksPlaceOrAFolderThatRefusesItMeansTheLockCannotBeMade) {
