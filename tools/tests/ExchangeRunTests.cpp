@@ -958,9 +958,6 @@ QByteArray bigImportFile(int songs) {
   return file;
 }
 
-// A second process importing the file in slices as its window runs them, calling `afterSlice` with the
-// records read so far after each slice; with `addressSpace`, in no more address space than it had at its start
-// and that many bytes (ulimit -v). The tables of this process are to be closed before.
 // Runs the import of the file in this process, its fields assigned by its header line, slice by slice as its
 // window does, `afterSlice` after each; then `ended` with the run ended.
 void importHere(const QString& path, const std::function<void(rt::TickedJob&)>& afterSlice,
@@ -984,6 +981,9 @@ void importHere(const QString& path, const std::function<void(rt::TickedJob&)>& 
   if (ended) ended(run);
 }
 
+// A second process importing the file in slices as its window runs them, calling `afterSlice` with the
+// records read so far after each slice; with `addressSpace`, in no more address space than it had at its start
+// and that many bytes (ulimit -v). The tables of this process are to be closed before.
 pid_t importInChild(const QString& path, const std::function<void(qint64 done)>& afterSlice, qint64 addressSpace = 0) {
   const pid_t child = fork();
   if (child != 0) return child;
