@@ -1628,10 +1628,13 @@ QByteArray noisyImportFile(int songs) {
 }
 
 // Imports such a file: the first batch of songs is committed, then `fill` takes the room the rest would
-// need, and the import runs on until it stops. Then the room comes back (`free`): what is told, what stays
-// and what the catalogue takes afterwards.
+// need, and the import runs on until it stops. A second import then meets the disk as full, `fillRest` taking
+// whatever room the first left (the part it rolled back gives some back, and a part of the second, smaller on a
+// busy machine, could fit there). Then the room comes back (`free`): what is told, what stays and what the
+// catalogue takes afterwards.
 void importUntilFull(Exchange& t, const QString& csv, const std::function<void()>& fill,
-                     const std::function<void()>& free, const QString& systemText) {
+                     const std::function<void()>& free, const QString& systemText,
+                     const std::function<void()>& fillRest = {}) {
   tvp::CsvImport in;
   const qint64 size = in.ImportOpenFile(csv);
   ImportAssignment a;
@@ -1671,6 +1674,7 @@ void importUntilFull(Exchange& t, const QString& csv, const std::function<void()
 
   // Through the window, onto the disk still full: nothing stored is said, and the catalogue is not called
   // updated.
+  if (fillRest) fillRest();
   {
     t.prompts.answer(rt::ButtonOk);
     tvp::CsvImport full;
@@ -1742,8 +1746,15 @@ TEST_F(Exchange, AnImportOntoAFullDiskSaysSoAndTheCatalogueTakesSongsOnceThereIs
   SetUp();
   addKeptSong();
   // What the system says of a full disk.
-  importUntilFull(*this, box.path("big.csv"), [] {}, [&] { ASSERT_TRUE(small.grow("64m")); },
-                  QString::fromLocal8Bit(std::strerror(ENOSPC)));
+  importUntilFull(
+      *this, box.path("big.csv"), [] {},
+      [&] {
+        small.empty();
+        ASSERT_TRUE(small.grow("64m"));
+      },
+      QString::fromLocal8Bit(std::strerror(ENOSPC)),
+      // The room for the import's lock file, less than a part's journal needs.
+      [&] { small.fill(8192); });
   rt::Paths::setDataDir(box.dataDir());
 }
 
