@@ -107,7 +107,7 @@ read_focus() {
 highlighted_row() {
   eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --name "^$frame\$" | head -1)")"
   local x
-  for x in $(seq $((X + 150)) 100 $((X + WIDTH - 50))); do
+  for x in $(seq $((X + 60)) 90 $((X + WIDTH - 50))); do
     import -window root -crop "1x${HEIGHT}+${x}+${Y}" txt:- 2>/dev/null | awk -v x="$x" -v y0="$Y" '
       BEGIN { start = -1 }
       NR == 1 { split($NF, h, ","); max = h[3]; next }
