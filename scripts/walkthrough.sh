@@ -892,7 +892,7 @@ keys_block() {
     focus "$frame"
     keys alt+a
     focus '^Adding an Album Record$'
-    sqlite3 "$artists" "DELETE FROM records WHERE Artist = 'Miles Davis'" 2>/dev/null || true
+    sqlite3 "$artists" "DELETE FROM records WHERE Artist LIKE 'Miles Davis%'" 2>/dev/null || true
     xdotool type --delay 30 "Miles Davis"
     if [ "$how" = full-speed ]; then
       xdotool type --delay 30 $'\tHalf Typed so far'
