@@ -981,13 +981,21 @@ void importHere(const QString& path, const std::function<void(rt::TickedJob&)>& 
   if (ended) ended(run);
 }
 
+// Under the address sanitizer a limit on the address space would measure its shadow and its quarantine of freed
+// memory, not the import: there the child runs without one.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSpaceLimited = false;
+#else
+constexpr bool AddressSpaceLimited = true;
+#endif
+
 // A second process importing the file in slices as its window runs them, calling `afterSlice` with the
 // records read so far after each slice; with `addressSpace`, in no more address space than it had at its start
 // and that many bytes (ulimit -v). The tables of this process are to be closed before.
 pid_t importInChild(const QString& path, const std::function<void(qint64 done)>& afterSlice, qint64 addressSpace = 0) {
   const pid_t child = fork();
   if (child != 0) return child;
-  if (addressSpace > 0) {
+  if (AddressSpaceLimited && addressSpace > 0) {
     QFile statm(QStringLiteral("/proc/self/statm"));
     statm.open(QIODevice::ReadOnly);
     rlimit l{};
@@ -1061,7 +1069,7 @@ TEST_F(Exchange, AnImportKilledAnywhereIsTakenBackAtTheNextStartAndComesInOnceWh
     SetUp();
     const qint64 left = tvp::Tunavist.records() - 1;
     const bool ended = left == Songs;
-    if (r.addressSpace > 0 && killAt >= 20000) EXPECT_GT(left, 0) << "parts of the songs were in the file";
+    if (AddressSpaceLimited && r.addressSpace > 0 && killAt >= 20000) EXPECT_GT(left, 0) << "parts of the songs were in the file";
     const size_t shownBefore = prompts.shown().size();
     if (left > 0 && !ended) prompts.answer(rt::ButtonOk);
     EXPECT_EQ(tvp::UndoUnfinishedImport(), left > 0 && !ended) << left << " songs were left";
