@@ -20,6 +20,15 @@ void storeErrorMessage(const QString& caption) {
   rt::messageBox(caption, QStringLiteral("Error ") + QString::number(rt::errorCode()) + QLatin1Char('=') +
                               rt::errorMessage(), rt::Icon::Exclamation);
 }
+
+// The design's row as it is stored now, read with change detection armed; null when there is none.
+std::unique_ptr<R_DesignRecord> storedRow(qint32 design) {
+  auto row = std::make_unique<R_DesignRecord>(R_Design);
+  row->DesignNumber = design;
+  R_Design.watch();
+  if (design && R_Design.get(*row, R_DesignRecord::DesignNumberKey)) return row;
+  return nullptr;
+}
 }  // namespace
 
 DesignerSession::DesignerSession(DesignCanvas& canvas) : canvas_(&canvas) {}
@@ -58,6 +67,7 @@ void DesignerSession::makeDesigner(const DesignChoice& c) {
 void DesignerSession::noDesign() {
   designer_.reset();
   open_ = {};
+  row_.reset();
   canvas_->setSize(0, 0);
   canvas_->setStatus(StatusPosition, QString());
   canvas_->setStatus(StatusSelection, QString());
@@ -80,6 +90,7 @@ void DesignerSession::New() {
   if (runSelectReportDialog(c)) {
     c.design = 0;
     c.designName.clear();
+    row_.reset();
     makeDesigner(c);
     designer_->ShowAllBands();
   }
@@ -91,6 +102,9 @@ void DesignerSession::Open() {
   // The dialog opens at the design that is open.
   DesignChoice c = open_;
   if (runSaveOpenDesignDialog(false, c)) {
+    // Read before the records, so that a save another station makes while they are read is seen at the
+    // next save here.
+    row_ = storedRow(c.design);
     makeDesigner(c);
     if (!designer_->LoadDesign(c.design)) noDesign();
   }
@@ -100,7 +114,7 @@ void DesignerSession::Open() {
 bool DesignerSession::Save() {
   if (!designer_) return false;
   if (!open_.design) return SaveAs();
-  return write(open_);
+  return write(open_, Over::AsOpened);
 }
 
 bool DesignerSession::SaveAs() {
@@ -110,14 +124,35 @@ bool DesignerSession::SaveAs() {
   DesignChoice to = open_;
   to.design = c.design;
   to.designName = c.designName;
-  return write(to);
+  return write(to, Over::AsStored);
 }
 
-bool DesignerSession::write(const DesignChoice& to) {
-  if (designer_->SaveDesign(to.design, &R_Design)) {
+bool DesignerSession::write(const DesignChoice& to, Over over) {
+  std::unique_ptr<R_DesignRecord> row;
+  if (over == Over::AsOpened && to.design == open_.design)
+    row = row_ ? std::make_unique<R_DesignRecord>(*row_) : nullptr;
+  else
+    row = storedRow(to.design);
+  if (!row) rt::fail(rt::err::RecordNotFound, R_Design.physicalName());
+  if (row && designer_->SaveDesign(to.design, row.get())) {
     open_ = to;
+    row_ = std::move(row);
     notify();
     return true;
+  }
+  if (rt::errorCode() == rt::err::ChangedByOther) {
+    // Nothing is written until the user chooses; Cancel leaves the design open and changed.
+    const int choice = rt::prompts().choose(
+        QStringLiteral("Design Changed by Another Station"),
+        rt::clip(to.designName) +
+            QStringLiteral("\nThis design was saved by another station since you opened or last saved it.  Do "
+                           "you want to save your layout as a new design, or replace the design the other station "
+                           "saved?"),
+        rt::Icon::Exclamation,
+        {QStringLiteral("Save As"), QStringLiteral("Replace"), DesignerTextOr("TextButtonCancel", "Cancel")}, 1, true);
+    if (choice == 1) return SaveAs();
+    if (choice == 2) return write(to, Over::AsStored);
+    return false;
   }
   if (rt::errorCode() != rt::err::RecordNotFound) {
     storeErrorMessage(DesignerTextOr("MsgCapSaveError", "Layout not saved"));
@@ -130,6 +165,7 @@ bool DesignerSession::write(const DesignChoice& to) {
   if (open_.design == to.design) {
     open_.design = 0;
     open_.designName.clear();
+    row_.reset();
   }
   notify();
   const int answer = rt::messageBox(

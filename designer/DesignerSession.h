@@ -49,9 +49,14 @@ class DesignerSession {
 
  private:
   bool askToSave();  // the save question before New and Open; false when the user cancelled
+  // What a save writes over: the open design as this station last read or saved it (Save), or whatever the
+  // design chosen holds now (Save As, and Replace after another station's save).
+  enum class Over { AsOpened, AsStored };
   // Saves the design as `to`, which then is the design open. A design deleted meanwhile is said so, and
-  // offered Save As; it is open as a design not saved from then on.
-  bool write(const DesignChoice& to);
+  // offered Save As; it is open as a design not saved from then on. A design another station saved since
+  // it was opened or saved here is not written over unasked: the user may save it under a new name or
+  // replace what the other station saved, or leave it unsaved.
+  bool write(const DesignChoice& to, Over over);
   void makeDesigner(const DesignChoice& c);
   void noDesign();
   void notify() const { if (changed) changed(); }
@@ -59,6 +64,9 @@ class DesignerSession {
   DesignCanvas* canvas_;
   std::unique_ptr<LayoutDesigner> designer_;
   DesignChoice open_;
+  // The open design's row as it was read when the design was opened, or as this station last saved it; a
+  // save by another station since raises its version.
+  std::unique_ptr<R_DesignRecord> row_;
 };
 
 }  // namespace bandlay

@@ -912,7 +912,7 @@ QString ControlName(int kind, const LayoutControlRecord& r) {
 
 // --- load and save -------------------------------------------------------------------------------------
 
-bool LayoutDesigner::SaveDesign(qint32 designNumber, rt::Table* designs) {
+bool LayoutDesigner::SaveDesign(qint32 designNumber, R_DesignRecord* row) {
   DesignLayout d;
   d.report.scale = PAPERSCALE;
   d.report.orientation = ORIENTATION;
@@ -931,7 +931,7 @@ bool LayoutDesigner::SaveDesign(qint32 designNumber, rt::Table* designs) {
     d.bands.push_back(std::move(db));
   }
   d.kept = keptRecords;
-  if (!WriteDesignRecords(Contents, designNumber, MakeRun(d), designs)) return false;
+  if (!WriteDesignRecords(Contents, designNumber, MakeRun(d), row)) return false;
   DESIGNCHANGED = 0;
   return true;
 }

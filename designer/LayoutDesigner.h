@@ -93,10 +93,10 @@ class LayoutDesigner {
   void KeepPageBandsOffDetailArea();
   // The design's records. A design too large to lay out at once is laid out under a progress window;
   // false when the user cancelled it there (the design is then partly laid out). A failed save (false, with
-  // the store's error) leaves the stored design as it was and the design marked changed; with `designs`
-  // the design is written only while it is there (WriteDesignRecords).
+  // the store's error) leaves the stored design as it was and the design marked changed; with the design's
+  // `row` the design is written only over what that row was read as (WriteDesignRecords).
   bool LoadDesign(qint32 designNumber);
-  bool SaveDesign(qint32 designNumber, rt::Table* designs = nullptr);
+  bool SaveDesign(qint32 designNumber, R_DesignRecord* row = nullptr);
   int HandleEvent(const CanvasEvent& e);
   int HitTest(qint32& control, qint32& band) const;
   void ResetState(int flags);

@@ -2,10 +2,12 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <optional>
 #include <type_traits>
 #include <variant>
 
 #include "runtime/store/Cursor.h"
+#include "runtime/store/Error.h"
 #include "runtime/store/Transaction.h"
 #include "runtime/store/WriteTransaction.h"
 #include "runtime/values/Text.h"
@@ -174,13 +176,21 @@ std::vector<std::unique_ptr<ContentsRecord>> storedRun(rt::Table& contents, qint
 }  // namespace
 
 bool WriteDesignRecords(rt::Table& contents, qint32 designNumber, const std::vector<LayoutRecord>& run,
-                        rt::Table* designs) {
-  rt::WriteTransaction write(designs ? std::vector<rt::Table*>{&contents, designs} : std::vector<rt::Table*>{&contents});
+                        R_DesignRecord* row) {
+  rt::WriteTransaction write(row ? std::vector<rt::Table*>{&contents, &row->table()} : std::vector<rt::Table*>{&contents});
   if (!write.begun()) return false;
-  if (designs) {
-    R_DesignRecord design(*designs);
-    design.DesignNumber = designNumber;
-    if (!designs->get(design, R_DesignRecord::DesignNumberKey)) return false;
+  // The row is written on a copy, which the caller's takes only once the whole save is committed.
+  std::optional<R_DesignRecord> written;
+  if (row) {
+    R_DesignRecord now(row->table());
+    now.DesignNumber = designNumber;
+    if (!row->table().get(now, R_DesignRecord::DesignNumberKey)) return false;
+    // A design of another type or name under that number is another station's, made after ours went.
+    if (now.position() != row->position() || now.TypeNumber != row->TypeNumber ||
+        rt::fold(now.DesignName.text()) != rt::fold(row->DesignName.text()))
+      return rt::fail(rt::err::RecordNotFound, row->table().physicalName());
+    written.emplace(*row);
+    if (!row->table().put(*written)) return false;
   }
   auto old = storedRun(contents, designNumber, ContentsRecord::DesignNumberSeq);
   size_t i = 0;
@@ -197,7 +207,9 @@ bool WriteDesignRecords(rt::Table& contents, qint32 designNumber, const std::vec
   }
   for (; i < old.size(); ++i)
     if (!contents.remove(*old[i])) return false;
-  return write.commit();
+  if (!write.commit()) return false;
+  if (written) *row = *written;
+  return true;
 }
 
 std::vector<LayoutRecord> ReadDesignRecords(rt::Table& contents, qint32 designNumber) {

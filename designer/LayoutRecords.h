@@ -113,11 +113,14 @@ std::vector<LayoutRecord> MakeRun(const DesignLayout& design);
 // Rewrites the stored records of a design in place with `run`, numbered 1, 2, 3 ...: existing records are
 // overwritten in sequence order, missing ones added, left-over ones deleted; in one transaction, so a
 // failure leaves the stored design as it was. The table must be open. False with the store's error set.
-// With `designs` (the open table of the designs) the records are written only while the design's row is
-// there, read in the same transaction: a design another station deleted gets no records, which nothing
-// could reach (false with error 35, Record Not Found).
+// With `row` (the design's row in its open table, read with change detection armed) the records are written
+// only while that row is there and unchanged, and the row is written with them, its version raised, so that
+// a station that read it before this save is told: a design another station deleted meanwhile (also one
+// whose number another design has taken since) gets no records, which nothing could reach (error 35, Record
+// Not Found); one another station saved meanwhile is not written over (error 89, changed by another station).
+// On success `row` holds the version written.
 bool WriteDesignRecords(rt::Table& contents, qint32 designNumber, const std::vector<LayoutRecord>& run,
-                        rt::Table* designs = nullptr);
+                        R_DesignRecord* row = nullptr);
 
 // The records of a design in R_C:DesignNumberKey order (report record, band records by band type,
 // control records by control kind), as every reader meets them. The table must be open.
