@@ -23,16 +23,25 @@ qint32 BandHeight(int bandType, bool mm, qint32 storedHeight, qint32 contentBott
   return std::max(own, contentBottom);
 }
 
-BandRoom RoomOfBand(int type, bool absolute, qint32 bandY, qint32 paperWidth, qint32 paperHeight, qint32 detailX,
-                    qint32 detailY, qint32 detailHeight) {
-  if (type == BandPageHeader && bandY < detailY) return {paperWidth, std::min(paperHeight, detailY)};
-  if (type != BandDetail) return {paperWidth, paperHeight};
-  const qint32 width = std::max(0, paperWidth - detailX);
-  return {width, absolute ? std::max(0, paperHeight - detailY) : std::max(0, detailHeight)};
+qint32 FooterTop(qint32 detailY, qint32 detailHeight, qint32 headerBottom, qint32 recordReach) {
+  return std::min(std::max(clampedSum(detailY, recordReach), headerBottom), clampedSum(detailY, std::max(detailHeight, 0)));
+}
+
+BandRoom RoomOfBand(int type, bool absolute, qint32 bandY, qint32 bandBottom, const PageRoom& page) {
+  if (type == BandPageHeader && bandY < page.detailY) return {page.paperWidth, std::min(page.paperHeight, page.detailY)};
+  if (type == BandPageFooter && bandBottom > page.detailY)
+    return {page.paperWidth, page.paperHeight, std::clamp(page.footerTop, 0, std::max(0, page.paperHeight))};
+  if (type != BandDetail) return {page.paperWidth, page.paperHeight};
+  const qint32 width = std::max(0, page.paperWidth - page.detailX);
+  return {width, absolute ? std::max(0, page.paperHeight - page.detailY) : std::max(0, page.detailHeight)};
 }
 
 BandPlace KeptInRoom(BandPlace b, BandRoom room) {
   b.x = std::clamp(b.x, 0, std::max(0, room.width));
+  if (b.y < room.top) {
+    if (b.height >= 0 && clampedSum(b.y, b.height) > room.top) b.height = clampedSum(b.y, b.height) - room.top;
+    b.y = room.top;
+  }
   b.y = std::clamp(b.y, 0, std::max(0, room.height));
   if (b.width >= 0) b.width = std::min(b.width, std::max(0, room.width - b.x));
   if (b.height >= 0) b.height = std::min(b.height, std::max(0, room.height - b.y));

@@ -30,18 +30,33 @@ struct BandPlace {
 BandPlace PageBandOnPaper(int bandType, BandPlace band, qint32 detailWidth, qint32 paperWidth, qint32 paperHeight,
                           bool millimetres);
 
+// The page a band lies on, in the design's unit: the paper, the detail area, and the highest place of the
+// top of a page footer that reaches into the detail area (FooterTop).
+struct PageRoom {
+  qint32 paperWidth = 0, paperHeight = 0;
+  qint32 detailX = 0, detailY = 0, detailHeight = 0;
+  qint32 footerTop = 0;
+};
+// Where the top of a page footer that reaches into the detail area stops: below the page header (its
+// bottom, `headerBottom`) and below one record's bands (`recordReach`: the design's stacked detail bands, each
+// its place and height, from the detail area's top), so that every page has room for a record; the detail
+// area's bottom at the lowest, where the footer takes no room from the records.
+qint32 FooterTop(qint32 detailY, qint32 detailHeight, qint32 headerBottom, qint32 recordReach);
+
 // The room a band has from its origin (the paper's corner for a page band, the detail area's for a detail
 // band of fixed position, its place in the stack for a stacked one): the paper; for a stacked detail band
 // the detail area's height, as a page holds no more of it; for a page header above the detail area the
-// paper down to the detail area, which it would print over. Its controls have the same room, since the
-// band grows to hold them.
+// paper down to the detail area, which it would print over; for a page footer reaching below the detail
+// area's top (its bottom at `bandBottom`) the paper from the footer top down, as the footer ends the page's
+// records where it starts. Its controls have the same room, since the band grows to hold them.
 struct BandRoom {
   qint32 width = 0, height = 0;
+  qint32 top = 0;  // the highest place of the band's top
 };
-BandRoom RoomOfBand(int bandType, bool absolute, qint32 bandY, qint32 paperWidth, qint32 paperHeight, qint32 detailX,
-                    qint32 detailY, qint32 detailHeight);
+BandRoom RoomOfBand(int bandType, bool absolute, qint32 bandY, qint32 bandBottom, const PageRoom& page);
 // A band's place and size (or a control's within its band's room) kept within the room: a place at most
-// the room's edge, a size at most what is left of it from there. Default sizes (negative) stay.
+// the room's edge, a size at most what is left of it from there; a top above the room's is brought down to
+// it, the bottom staying where it was while it lies below it. Default sizes (negative) stay.
 BandPlace KeptInRoom(BandPlace place, BandRoom room);
 
 // A paper of landscape orientation lies with its long side across, as it prints: one given higher than wide

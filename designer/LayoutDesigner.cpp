@@ -126,23 +126,48 @@ void LayoutDesigner::KeepPageBandsOffDetailArea() {
 }
 
 void LayoutDesigner::BringBandsOntoPaper() {
-  for (auto& b : BANDS) {
-    ControlGeometry& g = *b->CTRL;
-    BandPlace on{g.XPOS, g.YPOS, g.WIDTH, g.HEIGHT};
-    if (b->pageBand())
-      on = PageBandOnPaper(b->BANDTYPE, on, DETAILAREA->WIDTH, PAPERCTRL->WIDTH, PAPERCTRL->HEIGHT, millimetres());
-    on = KeptInRoom(on, roomOf(*b));
-    g.XPOS = on.x, g.YPOS = on.y, g.WIDTH = on.width, g.HEIGHT = on.height;
+  auto bring = [this](LayoutBand& b) {
+    ControlGeometry& g = *b.CTRL;
+    if (b.pageBand()) {
+      const BandPlace on = PageBandOnPaper(b.BANDTYPE, {g.XPOS, g.YPOS, g.WIDTH, g.HEIGHT}, DETAILAREA->WIDTH,
+                                           PAPERCTRL->WIDTH, PAPERCTRL->HEIGHT, millimetres());
+      g.XPOS = on.x, g.YPOS = on.y, g.WIDTH = on.width, g.HEIGHT = on.height;
+    }
+    keepInRoom(b);
+  };
+  // The page footer's room follows from where the others end.
+  for (auto& b : BANDS)
+    if (b->BANDTYPE != BandPageFooter) bring(*b);
+  for (auto& b : BANDS)
+    if (b->BANDTYPE == BandPageFooter) bring(*b);
+}
+
+PageRoom LayoutDesigner::pageRoom() const {
+  PageRoom page{PAPERCTRL->WIDTH, PAPERCTRL->HEIGHT, DETAILAREA->XPOS, DETAILAREA->YPOS, DETAILAREA->HEIGHT, 0};
+  qint32 headerBottom = 0, recordReach = 0;
+  for (const auto& b : BANDS) {
+    if (!b->PRESENT) continue;
+    if (b->BANDTYPE == BandPageHeader) headerBottom = clampedSum(b->CTRL->YPOS, bandHeight(*b));
+    if (b->BANDTYPE == BandDetail && !b->ABSOLUTE)
+      recordReach = clampedSum(recordReach, rt::report::flowPast(b->CTRL->YPOS, bandHeight(*b)));
   }
+  page.footerTop = FooterTop(page.detailY, page.detailHeight, headerBottom, recordReach);
+  return page;
 }
 
 BandRoom LayoutDesigner::roomOf(const LayoutBand& b) const {
-  return RoomOfBand(b.BANDTYPE, b.ABSOLUTE != 0, b.CTRL->YPOS, PAPERCTRL->WIDTH, PAPERCTRL->HEIGHT, DETAILAREA->XPOS,
-                    DETAILAREA->YPOS, DETAILAREA->HEIGHT);
+  return RoomOfBand(b.BANDTYPE, b.ABSOLUTE != 0, b.CTRL->YPOS, clampedSum(b.CTRL->YPOS, bandHeight(b)), pageRoom());
+}
+
+void LayoutDesigner::keepInRoom(LayoutBand& b) const {
+  ControlGeometry& g = *b.CTRL;
+  const BandPlace on = KeptInRoom({g.XPOS, g.YPOS, g.WIDTH, g.HEIGHT}, roomOf(b));
+  g.XPOS = on.x, g.YPOS = on.y, g.WIDTH = on.width, g.HEIGHT = on.height;
 }
 
 void LayoutDesigner::setRoom(SizingHandles& handles, int kind, qint32 slot) const {
   handles.roomRight = handles.roomBottom = INT_MAX;
+  handles.roomTop = INT_MIN;
   if (kind == SelectDetailArea) {
     handles.roomRight = PAPERCTRL->WINXPOS + PAPERCTRL->WINWIDTH;
     handles.roomBottom = PAPERCTRL->WINYPOS + PAPERCTRL->WINHEIGHT;
@@ -150,6 +175,7 @@ void LayoutDesigner::setRoom(SizingHandles& handles, int kind, qint32 slot) cons
     const BandRoom room = roomOf(*b);
     handles.roomRight = clampedSum(b->originX, room.width);
     handles.roomBottom = clampedSum(b->originY, room.height);
+    if (kind == SelectBand) handles.roomTop = clampedSum(b->originY, room.top);
   }
 }
 
@@ -820,6 +846,9 @@ void LayoutDesigner::Refresh() {
     canvas_->setFont(font);
     ResetState(ResetControls);
   }
+
+  // However the bands above it grew, the page footer starts below them, as it prints.
+  if (LayoutBand* footer = band(SlotPageFooter)) keepInRoom(*footer);
 
   const bool formView = CURRENTVIEW == QLatin1String("F");
   PAPERCTRL->SetPosition(0, 0, 0, 0, PAPERCTRL->WIDTH, PAPERCTRL->HEIGHT, 0, 0);

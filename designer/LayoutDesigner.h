@@ -85,7 +85,7 @@ class LayoutDesigner {
   void Kill();
   void ShowAllBands();
   // The bands are brought onto the paper as printing brings them: the page bands inside its margins
-  // (PageBandOnPaper), and every band within its room (KeptInRoom).
+  // (PageBandOnPaper), and every band within its room (KeptInRoom), the page footer's after the others.
   void BringBandsOntoPaper();
   // The page header is moved to end above the detail area and the page footer to start below it when
   // either lies on it, so that neither prints over the detail rows of the page it is for; the footer only
@@ -163,7 +163,11 @@ class LayoutDesigner {
   void dragMove(int mx, int my);
   void dragEnd();
   int bandHeight(const LayoutBand& b) const;
+  // The page as the bands lie on it now: the paper, the detail area and the page footer's top (FooterTop).
+  PageRoom pageRoom() const;
   BandRoom roomOf(const LayoutBand& b) const;
+  // A band's place and size kept within its room (KeptInRoom).
+  void keepInRoom(LayoutBand& b) const;
   // The drag room of handles round the paper, the detail area, a band or a control in a band.
   void setRoom(SizingHandles& handles, int kind, qint32 slot) const;
   // A control's place and size kept within its band's room, as a drag keeps them: moved back into it

@@ -32,6 +32,11 @@ MilRect defaultSize(int kind, const LayoutControlRecord& c, const ReportFont& fo
   return {Mils(0), Mils(0), size.w, size.h};
 }
 
+// The font a control prints in: its own over the design's, for the kinds that have one.
+ReportFont fontOf(const Report& report, int kind, const LayoutControlRecord& c) {
+  return kind >= KindGroup ? ControlFont(report.font, c.fontName, c.fontStyle, c.fontSize, c.fontColour) : report.font;
+}
+
 Control::Kind createdAs(int kind) {
   switch (kind) {
     case KindImage: return Control::Kind::Image;
@@ -60,8 +65,9 @@ void PrintBinding::select(const QString& typeName, const QString& designName) {
   records_.clear();
   next_ = 0;
   millimetres_ = false;
-  paper_ = {};
-  detailX_ = detailY_ = detailWidth_ = detailHeight_ = 0;
+  page_ = {};
+  detailWidth_ = 0;
+  reach_.clear();
   R_TypesRecord t(R_Types);
   t.TypeName = typeName.left(32);
   if (R_Types.get(t, R_TypesRecord::TypeNameKey)) type_ = t.TypeNumber;
@@ -74,6 +80,10 @@ void PrintBinding::select(const QString& typeName, const QString& designName) {
 
 Mils PrintBinding::distance(qint32 v) const { return millimetres_ && v > 0 ? Mils::fromMillimetres(v) : Mils(v); }
 
+qint32 PrintBinding::designUnits(Mils m) const {
+  return millimetres_ ? qint32(std::lround(m.toMillimetres())) : m.value();
+}
+
 int PrintBinding::read(Report& report, ReadPart what, int detail, Band* band, qint32& controlNumber, QString& fieldName) {
   if (what == ReadSettings) {
     controlNumber = 100;
@@ -81,6 +91,7 @@ int PrintBinding::read(Report& report, ReadPart what, int detail, Band* band, qi
     for (const LayoutRecord& r : records_)
       if (r.type == 'A') {
         applyReport(report, decodeReport(r.data));
+        measure(report);
         break;
       }
     return 0;
@@ -114,8 +125,7 @@ void PrintBinding::finishBand(Band& band) {
   laying_ = nullptr;
   Mils content(0);
   for (const Control& c : band.controls()) content = std::max(content, c.rect.bottom());
-  const qint32 bottom = millimetres_ ? qint32(std::lround(content.toMillimetres())) : content.value();
-  band.rect.h = distance(BandHeight(layingType_, millimetres_, layingHeight_, bottom));
+  band.rect.h = distance(BandHeight(layingType_, millimetres_, layingHeight_, designUnits(content)));
 }
 
 void PrintBinding::applyReport(Report& report, const LayoutReportRecord& stored) {
@@ -123,8 +133,8 @@ void PrintBinding::applyReport(Report& report, const LayoutReportRecord& stored)
   ClampToPage(a);
   LayPaper(a);
   millimetres_ = a.millimetres();
-  paper_ = {0, 0, a.paperWidth, a.paperHeight};
-  detailX_ = a.detailX, detailY_ = a.detailY, detailWidth_ = a.detailWidth, detailHeight_ = a.detailHeight;
+  page_ = {a.paperWidth, a.paperHeight, a.detailX, a.detailY, a.detailHeight, 0};
+  detailWidth_ = a.detailWidth;
   if (a.orientation.startsWith(QLatin1Char('L'))) report.landscape = true;
   // The pages are the design's paper, as the designer draws it.
   if (a.paperWidth > 0 && a.paperHeight > 0) report.setPaperSize({distance(a.paperWidth), distance(a.paperHeight)});
@@ -132,15 +142,48 @@ void PrintBinding::applyReport(Report& report, const LayoutReportRecord& stored)
   report.font = DesignFont(a.fontName, a.fontStyle, a.fontSize, a.fontColour);
 }
 
+void PrintBinding::measure(const Report& report) {
+  reach_.clear();
+  for (const LayoutRecord& r : records_) {
+    if (r.type != 'C' || r.data.isEmpty() || r.bcType < KindImage || r.bcType > KindTextField) continue;
+    LayoutControlRecord c = decodeControl(r.data);
+    ClampToPage(c, millimetres_);
+    // As finishBand measures the controls made.
+    const Mils height = c.height >= 0 ? distance(c.height) : defaultSize(r.bcType, c, fontOf(report, r.bcType, c)).h;
+    qint32& reach = reach_[quint8(r.data[0])];
+    reach = std::max(reach, designUnits(distance(c.y) + height));
+  }
+  qint32 headerBottom = 0, recordReach = 0;
+  for (const LayoutRecord& r : records_) {
+    if (r.type != 'B' || (r.bcType != BandPageHeader && r.bcType != BandDetail)) continue;
+    LayoutBandRecord b = decodeBand(r.data);
+    ClampToPage(b, millimetres_);
+    if (r.bcType == BandDetail && b.absolute) continue;
+    const BandPlace on = placed(r.bcType, b, false);
+    const qint32 height = BandHeight(r.bcType, millimetres_, on.height, reachOf(b.slot));
+    if (r.bcType == BandPageHeader) headerBottom = clampedSum(on.y, height);
+    else recordReach = clampedSum(recordReach, rt::report::flowPast(on.y, height));
+  }
+  page_.footerTop = FooterTop(page_.detailY, page_.detailHeight, headerBottom, recordReach);
+}
+
+BandPlace PrintBinding::placed(int type, const LayoutBandRecord& b, bool absolute) const {
+  BandPlace on{b.x, b.y, b.width, b.height};
+  if (page_.paperWidth <= 0 || page_.paperHeight <= 0) return on;
+  if (type != BandDetail) on = PageBandOnPaper(type, on, detailWidth_, page_.paperWidth, page_.paperHeight, millimetres_);
+  const qint32 bottom = clampedSum(on.y, BandHeight(type, millimetres_, on.height, reachOf(b.slot)));
+  return KeptInRoom(on, RoomOfBand(type, absolute, on.y, bottom, page_));
+}
+
+qint32 PrintBinding::reachOf(int slot) const {
+  const auto reach = reach_.find(slot);
+  return reach == reach_.end() ? 0 : reach->second;
+}
+
 void PrintBinding::applyBand(const Report& report, Band& band, int type, const LayoutBandRecord& stored) {
   LayoutBandRecord b = stored;
-  if (paper_.width > 0 && paper_.height > 0) {
-    BandPlace on{b.x, b.y, b.width, b.height};
-    if (type != BandDetail) on = PageBandOnPaper(type, on, detailWidth_, paper_.width, paper_.height, millimetres_);
-    const bool absolute = type == BandDetail && (b.absolute || band.absolute);
-    on = KeptInRoom(on, RoomOfBand(type, absolute, on.y, paper_.width, paper_.height, detailX_, detailY_, detailHeight_));
-    b.x = on.x, b.y = on.y, b.width = on.width, b.height = on.height;
-  }
+  const BandPlace on = placed(type, b, type == BandDetail && (b.absolute || band.absolute));
+  b.x = on.x, b.y = on.y, b.width = on.width, b.height = on.height;
   if (type == BandDetail) {
     if (b.absolute) band.absolute = true;
     if (b.pageBefore) band.pageBefore = true;
@@ -200,9 +243,8 @@ bool PrintBinding::createControl(const Report& report, Band& band, int kind, con
       break;
   }
   if (kind == KindTextField) showsData = true;
-  ReportFont font = report.font;
+  const ReportFont font = fontOf(report, kind, c);
   if (kind >= KindGroup) {
-    font = ControlFont(report.font, c.fontName, c.fontStyle, c.fontSize, c.fontColour);
     ctl.font = font;
     if (c.justification == QLatin1String("L")) ctl.align = Align::Left;
     else if (c.justification == QLatin1String("R")) ctl.align = Align::Right;

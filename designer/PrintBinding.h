@@ -7,6 +7,7 @@
 // controls, handing back each control that shows data. It keeps its own selection and scan position, so
 // a designer window running meanwhile cannot move them.
 #include <QString>
+#include <map>
 #include <vector>
 
 #include "designer/Bandlay.h"
@@ -32,6 +33,12 @@ class PrintBinding {
 
  private:
   void applyReport(rt::report::Report& report, const LayoutReportRecord& a);
+  // How far each band's controls reach (by slot, in the design's unit), and from there the page footer's
+  // top: as the designer finds them on its canvas.
+  void measure(const rt::report::Report& report);
+  // A band as it prints: on the paper and within its room.
+  BandPlace placed(int type, const LayoutBandRecord& b, bool absolute) const;
+  qint32 reachOf(int slot) const;
   void applyBand(const rt::report::Report& report, rt::report::Band& band, int type, const LayoutBandRecord& b);
   // A band gets its height once its controls are made: its own or the default one, as high as they reach.
   void finishBand(rt::report::Band& band);
@@ -39,13 +46,15 @@ class PrintBinding {
   bool createControl(const rt::report::Report& report, rt::report::Band& band, int kind, const LayoutControlRecord& c,
                      qint32& controlNumber, QString& fieldName) const;
   rt::report::Mils distance(qint32 v) const;
+  qint32 designUnits(rt::report::Mils m) const;
 
   qint32 type_ = 0, design_ = 0;
   std::vector<LayoutRecord> records_;
   size_t next_ = 0;
   bool millimetres_ = false;
-  BandPlace paper_;         // the design's paper, in its unit (0 wide: none)
-  qint32 detailX_ = 0, detailY_ = 0, detailWidth_ = 0, detailHeight_ = 0;
+  PageRoom page_;           // the design's paper (0 wide: none) and detail area, in its unit
+  qint32 detailWidth_ = 0;
+  std::map<int, qint32> reach_;  // how far the controls of each band slot reach
   rt::report::Band* laying_ = nullptr;  // the band being laid, until its height is set
   bool bandFound_ = false;              // the band being laid is one of the design's
   int layingType_ = 0;

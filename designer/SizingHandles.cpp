@@ -122,6 +122,7 @@ void SizingHandles::Drag(int startX, int startY, int flags) {
     h = std::max(H + (startY - my), 0);
     y = Y + H - h;
     if (CTRL->YPOS + (y - Y) < 0) y = Y - CTRL->YPOS, h = Y + H - y;
+    if (y < roomTop) y = roomTop, h = std::max(Y + H - y, 0);
   }
   if (flags & DragBottom) h = std::max(H + (my - startY), 0);
   if (flags & DragRight) w = std::max(W + (mx - startX), 0);
@@ -133,7 +134,7 @@ void SizingHandles::Drag(int startX, int startY, int flags) {
   if (flags & DragMove) {
     y = std::min(Y + (my - startY), roomBottom - h);
     if (CTRL->YPOS + (y - Y) < 0) y = Y - CTRL->YPOS;
-    y = std::max(y, 0);
+    y = std::max({y, roomTop, 0});
     x = std::min(X + (mx - startX), roomRight - w);
     if (CTRL->XPOS + (x - X) < 0) x = X - CTRL->XPOS;
     x = std::max(x, 0);

@@ -21,8 +21,8 @@ class SizingHandles {
   ~SizingHandles() { Kill(); }
 
   ControlGeometry* CTRL = nullptr;  // the item the handles belong to (not owned)
-  // The window values a drag keeps the item's right and bottom edges within.
-  int roomRight = INT_MAX, roomBottom = INT_MAX;
+  // The window values a drag keeps the item's right and bottom edges within, and its top edge below.
+  int roomRight = INT_MAX, roomBottom = INT_MAX, roomTop = INT_MIN;
 
   // Squares in this order: NW, NE, SW, SE, N, S, E, W; then the box.
   enum Region { NW, NE, SW, SE, N, S, E, W, Box, RegionCount };

@@ -87,6 +87,12 @@ class Session : public ::testing::Test {
       t->close();
   }
   std::vector<LayoutRecord> stored(qint32 design) { return ReadDesignRecords(Contents, design); }
+  // A further detail band of the report type "Songs".
+  static void addDetailBand(int number, const char* name) {
+    BonTypesRecord b(BonTypes);
+    b.TypeNumber = 1, b.DetailNumber = quint8(number), b.DetailName = name;
+    ASSERT_TRUE(BonTypes.add(b));
+  }
   // Empty songs designs of these numbers and names, for the real Open Design dialog (the scripted one put away).
   static void addEmptyDesigns(std::initializer_list<std::pair<int, const char*>> designs) {
     for (auto [number, name] : designs) {
@@ -1181,9 +1187,7 @@ int bottomOf(const ControlGeometry& g) { return g.WINYPOS + g.WINHEIGHT; }
 // detail band of a fixed height grows to hold it and the band below moves down; a page header holds it
 // down to the detail area, where its room ends, and no further.
 TEST_F(Session, ATallFieldStaysWithinItsBand) {
-  BonTypesRecord total(BonTypes);
-  total.TypeNumber = 1, total.DetailNumber = 2, total.DetailName = "Total";
-  ASSERT_TRUE(BonTypes.add(total));
+  addDetailBand(2, "Total");
   rt::test::ScriptedPrompts prompts;
   ReportDesignerWindow w;
   w.resize(1000, 700);
@@ -1279,8 +1283,9 @@ TEST_F(Session, BandsAreDraggedNoLargerThanThePage) {
 
 // Each handle of each kind of band, and of a control, dragged a little way and far past the paper: the edges
 // it drags follow the pointer and stop at the edge of the room (the paper; the detail area for a page header
-// above it and for a stacked detail band; a control its band's), and the other edges stay where they were.
-// Saved, the design holds the places the canvas shows.
+// above it and for a stacked detail band; for the page footer, up where the page header and the detail band
+// end; a control its band's), and the other edges stay where they were. Saved, the design holds the places
+// the canvas shows.
 TEST_F(Session, ADraggedHandleMovesItsOwnEdgesAndStopsAtTheRoom) {
   rt::test::ScriptedPrompts prompts;
   ReportDesignerWindow w;
@@ -1301,10 +1306,12 @@ TEST_F(Session, ADraggedHandleMovesItsOwnEdgesAndStopsAtTheRoom) {
     std::function<ControlGeometry&()> geometry;
     std::function<void()> prepare;
     BandPlace at;   // where each drag starts, from the origin of the room
-    BandRoom room;
+    struct {
+      int width, height, top = 0;  // top: the highest the item's top goes
+    } room;
   } items[] = {
       {"page header", bandFrame(SlotPageHeader), [] {}, {800, 400, 6000, 200}, {8500, 1000}},
-      {"page footer", bandFrame(SlotPageFooter), [] {}, {800, 10700, 6900, 200}, {8500, 11700}},
+      {"page footer", bandFrame(SlotPageFooter), [] {}, {800, 10700, 6900, 200}, {8500, 11700, 1000 + 200}},
       {"stacked detail band", bandFrame(SlotFirstDetail), [&] { detail.ABSOLUTE = 0; }, {400, 300, 3000, 400}, {7700, 9700}},
       {"detail band of fixed position", bandFrame(SlotFirstDetail), [&] { detail.ABSOLUTE = 1; }, {400, 2000, 3000, 400},
        {7700, 10700}},
@@ -1352,7 +1359,7 @@ TEST_F(Session, ADraggedHandleMovesItsOwnEdgesAndStopsAtTheRoom) {
         Edges want = was;
         if (grip.region == R::Box && distance == kFar) {
           if (grip.dx) want.left = grip.dx > 0 ? item.room.width - item.at.width : 0;
-          if (grip.dy) want.top = grip.dy > 0 ? item.room.height - item.at.height : 0;
+          if (grip.dy) want.top = grip.dy > 0 ? item.room.height - item.at.height : item.room.top;
           want.right = want.left + item.at.width, want.bottom = want.top + item.at.height;
         } else if (grip.region == R::Box) {
           want = {was.left + grip.dx * kNear, was.top + grip.dy * kNear, was.right + grip.dx * kNear,
@@ -1363,7 +1370,7 @@ TEST_F(Session, ADraggedHandleMovesItsOwnEdgesAndStopsAtTheRoom) {
           };
           if (grip.dx < 0) want.left = dragged(was.left, -1, 0);
           if (grip.dx > 0) want.right = dragged(was.right, 1, item.room.width);
-          if (grip.dy < 0) want.top = dragged(was.top, -1, 0);
+          if (grip.dy < 0) want.top = dragged(was.top, -1, item.room.top);
           if (grip.dy > 0) want.bottom = dragged(was.bottom, 1, item.room.height);
         }
         const Edges got{g.XPOS, g.YPOS, g.XPOS + g.WIDTH, g.YPOS + g.HEIGHT};
@@ -1372,7 +1379,7 @@ TEST_F(Session, ADraggedHandleMovesItsOwnEdgesAndStopsAtTheRoom) {
         EXPECT_NEAR(got.right, want.right, kPixel);
         EXPECT_NEAR(got.bottom, want.bottom, kPixel);
         EXPECT_GE(got.left, 0);
-        EXPECT_GE(got.top, 0);
+        EXPECT_GE(got.top, item.room.top);
         EXPECT_LE(got.right, item.room.width);
         EXPECT_LE(got.bottom, item.room.height);
       }
@@ -1395,6 +1402,76 @@ TEST_F(Session, ADraggedHandleMovesItsOwnEdgesAndStopsAtTheRoom) {
       holds(decodeControl(r.data), *box->CTRL);
     }
   }
+  EXPECT_TRUE(prompts.done());
+}
+
+// The page footer's top dragged up into the detail area, by its top handles or by its outline, stops where the
+// page header and the detail bands of one record end, its bottom staying where it was; so it stays as those
+// bands grow, saved and opened again. A footer stored reaching up over the records opens so too.
+TEST_F(Session, APageFooterDraggedUpStopsBelowThePageHeaderAndTheDetailBands) {
+  addDetailBand(2, "Title header");
+  addDetailBand(3, "Title footer");
+  rt::test::ScriptedPrompts prompts;
+  ReportDesignerWindow w;
+  w.resize(1000, 700);
+  ASSERT_TRUE(newDesign(w));
+  DesignCanvasView* view = w.canvasView();
+  LayoutDesigner& d = *w.session().designer();
+  const QPoint detail = inBand(w.session(), SlotFirstDetail);
+  w.session().DropField(11, detail.x(), detail.y());
+  ASSERT_TRUE(d.IsControlSelected());
+  const ControlGeometry& footer = *d.band(SlotPageFooter)->CTRL;
+  const ControlGeometry& lastDetail = *d.band(SlotFirstDetail + 2)->CTRL;
+  const int tolerance = 11;  // a pixel of the window's grid
+  auto recordsEnd = [&] { return bottomOf(lastDetail); };
+  ASSERT_GT(recordsEnd(), d.DETAILAREA->YPOS + 600) << "three detail bands, one holding a field";
+  ASSERT_GE(d.DETAILAREA->YPOS, bottomOf(*d.band(SlotPageHeader)->CTRL));
+
+  using R = SizingHandles::Region;
+  for (const R grip : {R::N, R::NW, R::NE, R::Box}) {
+    SCOPED_TRACE(grip == R::Box ? "moved by its outline" : "dragged by a top handle");
+    ControlGeometry& g = *d.band(SlotPageFooter)->CTRL;
+    g.XPOS = 800, g.YPOS = 10700, g.WIDTH = 6900, g.HEIGHT = 200;
+    d.Refresh();
+    const QPoint inside = insideOf(footer);
+    dragOnCanvas(view, inside, inside);
+    ASSERT_TRUE(d.IsBandSelected());
+    ASSERT_EQ(d.CURRENTBAND, SlotPageFooter);
+    const QPoint from = grip == R::Box ? inside : handle(d, grip);
+    dragOnCanvas(view, from, QPoint(from.x(), 0));
+    EXPECT_NEAR(footer.YPOS, recordsEnd(), tolerance);
+    EXPECT_GE(footer.WINYPOS, recordsEnd() - tolerance) << "over no detail band";
+    EXPECT_NEAR(footer.YPOS + footer.HEIGHT, grip == R::Box ? recordsEnd() + 200 : 10900, tolerance);
+  }
+  // The detail band made higher by its bottom handle: the footer goes down with the bands above it.
+  const ControlGeometry& rows = *d.band(SlotFirstDetail)->CTRL;
+  const QPoint inRows(rows.WINXPOS + rows.WINWIDTH * 9 / 10, rows.WINYPOS + rows.WINHEIGHT / 2);  // beside the field
+  dragOnCanvas(view, inRows, inRows);
+  ASSERT_TRUE(d.IsBandSelected());
+  dragOnCanvas(view, handle(d, R::S), handle(d, R::S) + QPoint(0, 1000));
+  EXPECT_NEAR(footer.YPOS, recordsEnd(), tolerance);
+  const qint32 top = footer.YPOS, height = footer.HEIGHT;
+
+  ASSERT_TRUE(w.session().SaveAs());
+  rt::test::trigger(&w, QStringLiteral("DesignerItemOpenLayout"));
+  LayoutDesigner& opened = *w.session().designer();
+  EXPECT_EQ(opened.band(SlotPageFooter)->CTRL->YPOS, top);
+  EXPECT_EQ(opened.band(SlotPageFooter)->CTRL->HEIGHT, height);
+
+  // Stored so by an earlier version: the footer's top dragged up to the paper's top.
+  std::vector<LayoutRecord> run = stored(7);
+  for (LayoutRecord& r : run)
+    if (r.type == 'B' && quint8(r.data[0]) == SlotPageFooter) {
+      LayoutBandRecord b = decodeBand(r.data);
+      b.y = 0, b.height = 10900;
+      r.data = encode(b);
+    }
+  ASSERT_TRUE(WriteDesignRecords(Contents, 7, run));
+  rt::test::trigger(&w, QStringLiteral("DesignerItemOpenLayout"));
+  const ControlGeometry& reopened = *w.session().designer()->band(SlotPageFooter)->CTRL;
+  EXPECT_NEAR(reopened.YPOS, bottomOf(*w.session().designer()->band(SlotFirstDetail + 2)->CTRL), tolerance);
+  EXPECT_EQ(reopened.YPOS + reopened.HEIGHT, 10900);
+  EXPECT_FALSE(w.session().designer()->IsChanged());
   EXPECT_TRUE(prompts.done());
 }
 

@@ -212,27 +212,41 @@ TEST(PageBandOnPaper, BandsPastThePaperComeBackInsideItsMargins) {
 }
 
 // The room a band lies in, and a band or control kept within it: a size at most what is left from its place,
-// never turned into the default size; default sizes stay.
+// never turned into the default size; default sizes stay. A page footer reaching into the detail area starts
+// no higher than where the page header and one record's bands end, its bottom staying where it was.
 TEST(KeptInRoom, PlacesAndSizesStayWithinTheRoomOfTheirBand) {
   const struct {
     const char* what;
     int type;
     bool absolute;
-    qint32 bandY;
     BandPlace band;
     BandPlace expected;
   } cases[] = {
-      // A Letter paper with the detail area at 800, 1000, 6900 x 9700.
-      {"a stacked detail band higher than the detail area", BandDetail, false, 200, {0, 200, 8000, 50000}, {0, 200, 7700, 9500}},
-      {"a stacked band of default size", BandDetail, false, 0, {0, 0, -1, -1}, {0, 0, -1, -1}},
-      {"a fixed detail band past the paper's bottom", BandDetail, true, 9000, {100, 9000, 500, 9000}, {100, 9000, 500, 1700}},
-      {"a band below its room", BandDetail, false, 12000, {0, 12000, 100, 300}, {0, 9700, 100, 0}},
-      {"a page header reaching into the detail area", BandPageHeader, false, 800, {800, 800, 6900, 900}, {800, 800, 6900, 200}},
-      {"a page footer past the paper's bottom", BandPageFooter, false, 10700, {800, 10700, 6900, 5000}, {800, 10700, 6900, 1000}},
+      // A Letter paper with the detail area at 800, 1000, 6900 x 9700, whose page footer starts at 1600 at
+      // the highest.
+      {"a stacked detail band higher than the detail area", BandDetail, false, {0, 200, 8000, 50000}, {0, 200, 7700, 9500}},
+      {"a stacked band of default size", BandDetail, false, {0, 0, -1, -1}, {0, 0, -1, -1}},
+      {"a fixed detail band past the paper's bottom", BandDetail, true, {100, 9000, 500, 9000}, {100, 9000, 500, 1700}},
+      {"a band below its room", BandDetail, false, {0, 12000, 100, 300}, {0, 9700, 100, 0}},
+      {"a page header reaching into the detail area", BandPageHeader, false, {800, 800, 6900, 900}, {800, 800, 6900, 200}},
+      {"a page footer past the paper's bottom", BandPageFooter, false, {800, 10700, 6900, 5000}, {800, 10700, 6900, 1000}},
+      {"a page footer reaching up into the records", BandPageFooter, false, {800, 1211, 6900, 9687}, {800, 1600, 6900, 9298}},
+      {"a page footer from the paper's top down", BandPageFooter, false, {800, 0, 6900, 10900}, {800, 1600, 6900, 9300}},
+      {"a page footer wholly among the records", BandPageFooter, false, {800, 1100, 6900, 200}, {800, 1600, 6900, 200}},
+      {"a page footer of default height among the records", BandPageFooter, false, {800, 1100, 6900, -1}, {800, 1600, 6900, -1}},
+      {"a page footer below the records", BandPageFooter, false, {800, 1600, 6900, 9100}, {800, 1600, 6900, 9100}},
+      {"a page footer above the detail area", BandPageFooter, false, {800, 100, 6900, 900}, {800, 100, 6900, 900}},
   };
+  const PageRoom page{8500, 11700, 800, 1000, 9700, 1600};
   for (const auto& c : cases) {
-    const BandRoom room = RoomOfBand(c.type, c.absolute, c.bandY, 8500, 11700, 800, 1000, 9700);
+    const qint32 bottom = c.band.height < 0 ? c.band.y + 200 : c.band.y + c.band.height;
+    const BandRoom room = RoomOfBand(c.type, c.absolute, c.band.y, bottom, page);
     const BandPlace got = KeptInRoom(c.band, room);
     EXPECT_EQ(got, c.expected) << c.what << ": " << got.x << "," << got.y << " " << got.width << "x" << got.height;
   }
+  // Where that top is: below one record's bands and the page header, and no lower than the detail area's end.
+  EXPECT_EQ(FooterTop(1000, 9700, 1000, 600), 1600) << "the header above the detail area";
+  EXPECT_EQ(FooterTop(1000, 9700, 2000, 600), 2000) << "the header among the records";
+  EXPECT_EQ(FooterTop(1000, 9700, 800, 12000), 10700) << "records higher than the detail area";
+  EXPECT_EQ(FooterTop(1000, 9700, 0, 0), 1000) << "no header, no detail band";
 }

@@ -170,6 +170,17 @@ struct LayoutPrintTest : ReportTest {
     }
   }
 
+  // Songs "Song 001", "Song 002" ... of numbers from 1001 on.
+  static void addSongs(int count) {
+    tvp::TableUse use{&tvp::Tunavist};
+    for (int i = 1; i <= count; ++i) {
+      tvp::TunavistRecord r;
+      r.ID = 1000 + i;
+      r.Title = QStringLiteral("Song %1").arg(i, 3, 10, QLatin1Char('0'));
+      ASSERT_TRUE(tvp::Tunavist.add(r));
+    }
+  }
+
   // Album 1 names that picture file.
   static void albumPicture(const QString& path) {
     tvp::TableUse use{&tvp::Album};
@@ -602,6 +613,97 @@ TEST_F(LayoutPrintTest, OnAShortPaperThePageFooterAndTheRecordsNeverShareSpace) 
   EXPECT_GE(records, 60 * 2) << "every song's title and artist";
 }
 
+// Songs by Title through a design whose page footer reaches up into the records, as an earlier version
+// stored it when its top was dragged there or up to the paper's top: the footer starts where the page header
+// and one record's bands end, where the designer draws it, so that each of the 300 songs prints, below the
+// header and above the footer, one to a page; none of the pages is without a record. The footer as the designer
+// first placed it leaves its records where they were.
+TEST_F(LayoutPrintTest, APageFooterReachingUpIntoTheRecordsLeavesEveryPageARecord) {
+  using namespace bandlay;
+  constexpr int kSongs = 300;
+  addSongs(kSongs);
+  constexpr int kRecords = kSongs + 4;  // and the catalogue's own four, two of one title
+  const qint32 number = rptest::addDesign(1, "Songs", "Tall footer");
+  {
+    DesignCanvas canvas;
+    LayoutDesigner d(canvas);
+    startDesign(d);
+    ASSERT_TRUE(placeControl(d, canvas, SlotPageHeader, KindString, QStringLiteral("Header"), {}));
+    ASSERT_TRUE(placeControl(d, canvas, SlotPageFooter, KindField, QStringLiteral("@pPage <<#p"), QStringLiteral("Pagenumber")));
+    ASSERT_TRUE(placeControl(d, canvas, SlotFirstDetail, KindField, QStringLiteral("@s20"), QStringLiteral("TUN:TITLE")));
+    tvp::TableUse use{&Contents};
+    ASSERT_TRUE(d.SaveDesign(number));
+  }
+  std::vector<LayoutRecord> saved;
+  {
+    tvp::TableUse use{&Contents};
+    saved = ReadDesignRecords(Contents, number);
+  }
+  const struct {
+    const char* what;
+    qint32 footerTop;  // negative: where the designer placed it
+  } cases[] = {{"as placed", -1}, {"its top dragged into the first record", 1211}, {"its top dragged to the paper's top", 0}};
+  static const QRegularExpression pageNumber(QStringLiteral("^Page +\\d+$"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<LayoutRecord> run = saved;
+    for (LayoutRecord& r : run)
+      if (r.type == 'B' && quint8(r.data[0]) == SlotPageFooter && c.footerTop >= 0) {
+        LayoutBandRecord b = decodeBand(r.data);
+        b.height = b.y + b.height - c.footerTop, b.y = c.footerTop;
+        r.data = encode(b);
+      }
+    {
+      tvp::TableUse use{&Contents};
+      ASSERT_TRUE(WriteDesignRecords(Contents, number, run));
+    }
+    // As the designer opens it.
+    DesignCanvas canvas;
+    LayoutDesigner shown(canvas);
+    shown.Init(1, {{1, QStringLiteral("Detail"), {}}, {2, QStringLiteral("Group header"), {}}, {3, QStringLiteral("Group footer"), {}}});
+    {
+      tvp::TableUse use{&Contents};
+      ASSERT_TRUE(shown.LoadDesign(number));
+    }
+    const rt::report::MilRect drawnNumber = milsOf(canvas, *shown.band(SlotPageFooter)->BANDCONTROLS.at(0)->CTRL->item());
+    const rt::report::MilRect drawnFooter = milsOf(canvas, *shown.band(SlotPageFooter)->CTRL->item());
+    const rt::report::MilRect drawnRecords = milsOf(canvas, *shown.band(SlotFirstDetail + 2)->CTRL->item());
+    EXPECT_GE(drawnFooter.y + rt::report::Mils(11), drawnRecords.bottom()) << "the footer drawn below the records";
+
+    printDesign(number, QString());
+    ASSERT_EQ(int(pages.size()), pageCount);
+    if (c.footerTop >= 0) EXPECT_EQ(pageCount, kRecords) << "one record a page, where the footer leaves room for one";
+    else EXPECT_LT(pageCount, kRecords / 10);
+    int records = 0;
+    for (const rt::report::Page& p : pages) {
+      SCOPED_TRACE("page " + std::to_string(p.number));
+      const std::vector<const rt::report::TextItem*> header = p.find(QStringLiteral("Header"));
+      ASSERT_EQ(header.size(), 1u);
+      const rt::report::TextItem* footer = nullptr;
+      int onPage = 0;
+      for (const rt::report::Item& item : p.items) {
+        const auto* t = std::get_if<rt::report::TextItem>(&item);
+        if (!t || t == header[0] || rt::isBlank(t->text)) continue;
+        if (pageNumber.match(t->text).hasMatch()) {
+          footer = t;
+          continue;
+        }
+        ++onPage;
+        EXPECT_GE(t->rect.y, header[0]->rect.bottom()) << t->text.toStdString() << " below the header";
+        EXPECT_FALSE(t->clip) << t->text.toStdString() << " whole";
+      }
+      ASSERT_TRUE(footer);
+      EXPECT_GE(onPage, 1) << "a record on every page";
+      records += onPage;
+      EXPECT_NEAR(footer->rect.y.value(), drawnNumber.y.value(), 40) << "the page number where the designer draws it";
+      for (const rt::report::Item& item : p.items)
+        if (const auto* t = std::get_if<rt::report::TextItem>(&item); t && t != footer && t != header[0])
+          EXPECT_LE(t->rect.bottom(), footer->rect.y) << t->text.toStdString() << " above the footer";
+    }
+    EXPECT_EQ(records, kRecords);
+  }
+}
+
 namespace {
 // The memory the process holds, in kilobytes.
 // The memory the process has in use (VmRSS), or the most it has had (VmHWM), in kB.
@@ -688,15 +790,7 @@ TEST_F(LayoutPrintTest, AHundredThousandControlsPreviewOverManyRecordsInBoundedM
     return;
   }
   constexpr int kSongs = 300;
-  {
-    tvp::TableUse use{&tvp::Tunavist};
-    for (int i = 1; i <= kSongs; ++i) {
-      tvp::TunavistRecord r;
-      r.ID = 1000 + i;
-      r.Title = QStringLiteral("Song %1").arg(i, 3, 10, QLatin1Char('0'));
-      ASSERT_TRUE(tvp::Tunavist.add(r));
-    }
-  }
+  addSongs(kSongs);
   const qint32 number = rptest::addDesign(1, "Songs", "Huge");
   storeDesign(number, hundredThousandControls());
   printDesign(number, QString(), true);
