@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -21,6 +22,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Thread.h"
@@ -416,6 +418,26 @@ void chooseMenu(QWidget* window, const QStringList& captions) {
     in = menu;
   }
   closePopups();
+}
+
+void closeBox(QWidget* window) {
+  window = window ? window->window() : nullptr;
+  if (!window || !window->isVisible() || !window->windowHandle()) {
+    ADD_FAILURE() << "no window on the screen to close";
+    giveUp();
+    return;
+  }
+  if (QWidget* modal = QApplication::activeModalWidget();
+      modal && modal != window && !modal->isAncestorOf(window) && holds(modal, window)) {
+    ADD_FAILURE() << describe(window) << " is blocked by the modal window " << describe(modal)
+                  << ": a user could not close it";
+    giveUp();
+    return;
+  }
+  QCloseEvent close;
+  QSpontaneKeyEvent::setSpontaneous(&close);
+  QPointer<QWindow> handle = window->windowHandle();
+  onThreadOf(window, [&] { qApp->notify(handle, &close); });
 }
 
 bool activate(QWidget* window) {

@@ -12,6 +12,7 @@
 //   rt::test::choose(d, "Within", "Title");            // the drop-down list's entry, by the keyboard
 //   rt::test::trigger(w, "Close");                     // its tool bar button, or its menu entry
 //   rt::test::chooseMenu(frame, {"&Window", "Tile"});   // through the menu bar, as captioned
+//   rt::test::closeBox(question);                      // its close box, or Alt+F4
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -54,6 +55,10 @@ void trigger(QWidget* window, QAction* action);
 // Chooses an entry of the window's menu bar by the captions a user reads on the way ("&Window", "Tile"; an
 // ampersand that marks a key may be left out).
 void chooseMenu(QWidget* window, const QStringList& captions);
+
+// Asks the window to close as its close box and Alt+F4 do: the window system's request, which the window
+// may refuse. The test fails on a window a user could not close so (hidden, or blocked by a modal window).
+void closeBox(QWidget* window);
 
 // Makes the window the active one, as a user's click on it does (input functions do this themselves);
 // false when it does not become so.
