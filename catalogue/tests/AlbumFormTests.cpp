@@ -32,6 +32,7 @@
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/TableValues.h"
 #include "runtime/testsupport/UserInput.h"
+#include "runtime/ui/TypeAhead.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/values/Date.h"
 
@@ -255,6 +256,53 @@ TEST_F(AlbumFormTest, ReassignTakesEverySongOfTheFileNumberAndMediaWhateverTheir
   EXPECT_EQ(requests, std::vector<int>({rt::RequestSelect, rt::RequestSelect}));
   EXPECT_EQ(albumOf(43), 0);
   EXPECT_EQ(albumOf(31), kOtherAlbum);
+}
+
+// The questions of the Songs tab that offer Cancel, in the program's own question window: Cascade's
+// "&Single Artist|&Compilation|Cancel" and Re-assign's Yes, No and Cancel. Escape, or the question's close
+// box as the window manager closes it (Alt+F4), answers Cancel: no song or album is written, and the form
+// stays open on its songs.
+TEST_F(AlbumFormTest, EscapeOrTheCloseBoxOnTheSongsTabsQuestionsChangesNothing) {
+  addLooseSong(41, "CD", "F7");  // Re-assign's Yes would take it
+  ALB().clear();
+  ALB().AlbumID = kAlbum;
+  load(ALB(), AlbumRecord::KeyAlbumID);
+  rt::RequestCode() = rt::RequestChange;
+  prompts.useSystemQuestions();
+  const QStringList songs = rt::test::storedRows(Tunavist), albums = rt::test::storedRows(Album);
+  rt::test::onNextModal([&](QDialog* d) {
+    rt::test::chooseTab(d, "Songs");
+    for (const char* button : {"Cascade", "Reassign"})
+      for (const bool escape : {true, false}) {
+        SCOPED_TRACE(std::string(button) + (escape ? ", Escape" : ", the close box"));
+        bool closed = false;
+        rt::test::onNextModal([&](QDialog* question) {
+          if (escape) {
+            // The user reads the question before answering it: the key comes after a pause.
+            QTest::qWait(rt::TypeAheadGuard::kPause + 50);
+            rt::test::press(question, Qt::Key_Escape);
+          } else {
+            rt::test::closeBox(question);
+          }
+          closed = rt::test::waitUntil([question] { return !question->isVisible(); }, 1000);
+          if (!closed)
+            for (QPushButton* b : question->findChildren<QPushButton*>())
+              if (b->text() == QLatin1String("Cancel")) rt::test::clickOn(b);
+        });
+        rt::test::click(d, button);
+        EXPECT_TRUE(closed) << "the question answered";
+        EXPECT_TRUE(rt::test::rowChanges(songs, rt::test::storedRows(Tunavist)).isEmpty());
+        EXPECT_TRUE(rt::test::rowChanges(albums, rt::test::storedRows(Album)).isEmpty());
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE(d->findChild<QTableView*>("Songs")->isVisible());
+      }
+    rt::test::click(d, "Cancel");
+  });
+  rt::Procedures::call("UpdateAlbum");
+  EXPECT_EQ(prompts.captions(), QStringList({"Cascade Album Changes to Songs", "Cascade Album Changes to Songs",
+                                             "Assign Songs To Album", "Assign Songs To Album"}));
+  EXPECT_EQ(albumOf(41), 0);
+  EXPECT_TRUE(rt::test::rowChanges(songs, rt::test::storedRows(Tunavist)).isEmpty());
 }
 
 // Another station edits a song while this one assigns it to the album, whichever comes first: the later

@@ -109,6 +109,16 @@ class Session : public ::testing::Test {
     rt::test::trigger(&w, QStringLiteral("DesignerItemNewLayout"));
     return ControlsAndFieldsWindow::running();
   }
+  // A text placed in the first detail band with the controls window's String tool, and selected; null when
+  // none was.
+  static LayoutControl* placeText(ReportDesignerWindow& w, ControlsAndFieldsWindow* controls) {
+    DesignCanvasView* view = w.canvasView();
+    const QPoint band = inBand(w.session(), SlotFirstDetail);
+    rt::test::click(controls, QStringLiteral("Tool4"));
+    rt::test::clickOn(view, view->toWidget(band.x(), band.y()).toPoint());
+    LayoutDesigner& d = *w.session().designer();
+    return d.IsControlSelected() ? d.selectedControl() : nullptr;
+  }
   static QPoint inBand(DesignerSession& in, qint32 slot) {
     const ControlGeometry& g = *in.designer()->band(slot)->CTRL;
     return {g.WINXPOS + 100, g.WINYPOS + g.WINHEIGHT / 2};
@@ -1017,9 +1027,7 @@ TEST_F(Session, TheControlsWindowGivesTheKeysBackToTheCanvas) {
   DesignCanvasView* view = w.canvasView();
   LayoutDesigner& d = *w.session().designer();
   const QPoint band = inBand(w.session(), SlotFirstDetail);
-  rt::test::click(controls, QStringLiteral("Tool4"));
-  rt::test::clickOn(view, view->toWidget(band.x(), band.y()).toPoint());
-  ASSERT_TRUE(d.IsControlSelected());
+  ASSERT_TRUE(placeText(w, controls));
   LayoutControl& text = *d.selectedControl();
   const QString face = text.FONTNAME;
   const qint16 size = text.FONTSIZE;
@@ -1092,6 +1100,46 @@ TEST_F(Session, TheControlsWindowGivesTheKeysBackToTheCanvas) {
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_EQ(saved[0].fontName, face);
   EXPECT_EQ(saved[0].fontSize, size);
+  EXPECT_TRUE(prompts.done());
+}
+
+// The pointer resting on the controls window's face or size list, or on the tool bar's step, while the wheel
+// turns, without a click: the selected text (Arial 12) keeps its face and size, the lists go on showing them,
+// the design stays as saved and the canvas keeps the keys.
+TEST_F(Session, TheWheelOverTheDesignersListsChangesNothing) {
+  rt::test::ScriptedPrompts prompts;
+  ReportDesignerWindow w;
+  w.resize(1000, 700);
+  ControlsAndFieldsWindow* controls = newDesign(w);
+  ASSERT_TRUE(controls);
+  LayoutDesigner& d = *w.session().designer();
+  ASSERT_TRUE(placeText(w, controls));
+  rt::test::choose(controls, QStringLiteral("Sizes"), QStringLiteral("12"));
+  const LayoutControl& text = *d.selectedControl();
+  ASSERT_EQ(text.FONTSIZE, 12);
+  rt::test::trigger(&w, QStringLiteral("DesignerItemSaveLayoutAs"));
+  ASSERT_FALSE(d.IsChanged());
+  const LayoutControlRecord saved = text.toRecord(SlotFirstDetail);
+  ASSERT_EQ(FormatOf(text).fontName, QStringLiteral("Arial"));
+  const int step = d.GetStep();
+  auto* stepBox = w.findChild<QSpinBox*>(QStringLiteral("Step"));
+  ASSERT_TRUE(stepBox);
+  const int stepShown = stepBox->value();
+
+  for (QWidget* list : std::initializer_list<QWidget*>{controls->findChild<QComboBox*>(QStringLiteral("Fonts")),
+                                                       controls->findChild<QComboBox*>(QStringLiteral("Sizes")), stepBox})
+    for (const int notches : {-2, 2}) {
+      SCOPED_TRACE(list->objectName().toStdString() + (notches < 0 ? ", two notches down" : ", two notches up"));
+      rt::test::wheel(list, notches);
+      EXPECT_TRUE(text.toRecord(SlotFirstDetail) == saved)
+          << "the text as saved, byte for byte; it is " << text.FONTNAME.toStdString() << " " << text.FONTSIZE;
+      EXPECT_FALSE(d.IsChanged());
+      EXPECT_EQ(d.GetStep(), step);
+      EXPECT_EQ(stepBox->value(), stepShown);
+      EXPECT_EQ(controls->findChild<QComboBox*>(QStringLiteral("Fonts"))->currentText().toStdString(), "Arial");
+      EXPECT_EQ(controls->findChild<QComboBox*>(QStringLiteral("Sizes"))->currentText().toStdString(), "12");
+      EXPECT_EQ(QApplication::focusWidget(), w.canvasView()) << "the canvas keeps the keys";
+    }
   EXPECT_TRUE(prompts.done());
 }
 

@@ -25,6 +25,7 @@ struct ScriptedPrompts::Impl : Prompts {
   bool allowUnexpected = false;
   std::function<void(const Shown&)> look;
   bool systemFontPrompt = false;
+  bool systemQuestions = false;
 
   bool take(Answer::Kind kind, const Shown& s, Answer* out) {
     shown.push_back(s);
@@ -41,6 +42,11 @@ struct ScriptedPrompts::Impl : Prompts {
   }
 
   int message(const Message& m) override {
+    if (systemQuestions) {
+      shown.push_back({QStringLiteral("message"), m.caption, m.text, m.buttons, m.defaultButton, m.icon, {}, m.details});
+      if (look) look(shown.back());
+      return QtPrompts().message(m);
+    }
     Answer a;
     if (take(Answer::Button,
              {QStringLiteral("message"), m.caption, m.text, m.buttons, m.defaultButton, m.icon, {}, m.details}, &a))
@@ -48,7 +54,12 @@ struct ScriptedPrompts::Impl : Prompts {
     return allowUnexpected ? m.defaultButton : ((m.buttons & ButtonCancel) ? ButtonCancel : m.defaultButton);
   }
   int choose(const QString& caption, const QString& text, Icon icon, const QStringList& buttons, int defaultButton,
-             bool) override {
+             bool closable) override {
+    if (systemQuestions) {
+      shown.push_back({QStringLiteral("choose"), caption, text, 0, defaultButton, icon, buttons});
+      if (look) look(shown.back());
+      return QtPrompts().choose(caption, text, icon, buttons, defaultButton, closable);
+    }
     Answer a;
     if (take(Answer::Button, {QStringLiteral("choose"), caption, text, 0, defaultButton, icon, buttons}, &a))
       return a.button;
@@ -160,6 +171,7 @@ QStringList ScriptedPrompts::captions() const {
 bool ScriptedPrompts::done() const { return impl_->answers.empty(); }
 void ScriptedPrompts::allowUnexpected(bool allow) { impl_->allowUnexpected = allow; }
 void ScriptedPrompts::useSystemFontPrompt(bool use) { impl_->systemFontPrompt = use; }
+void ScriptedPrompts::useSystemQuestions(bool use) { impl_->systemQuestions = use; }
 
 void ScriptedPrompts::whileShown(std::function<void(const Shown&)> look) { impl_->look = std::move(look); }
 

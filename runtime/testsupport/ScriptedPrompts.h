@@ -59,6 +59,9 @@ class ScriptedPrompts {
   // Font prompts are the system's own dialog, which the test drives as the user does (onNextModal); they
   // take no scripted answer.
   void useSystemFontPrompt(bool use = true);
+  // Messages and choices show the program's own question window, which the test answers as the user does
+  // (onNextModal: its keys, its buttons, its close box); they are recorded and take no scripted answer.
+  void useSystemQuestions(bool use = true);
 
   struct Impl;
 

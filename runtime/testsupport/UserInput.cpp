@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -20,7 +21,10 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
+#include <cstdlib>
 
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Thread.h"
@@ -416,6 +420,41 @@ void chooseMenu(QWidget* window, const QStringList& captions) {
     in = menu;
   }
   closePopups();
+}
+
+void wheel(QWidget* control, int notches, QPoint at) {
+  if (!reachable(control, at)) return;
+  QWidget* window = control->window();
+  const QPoint inWindow = control->mapTo(window, centreOr(control, at));
+  const QPoint global = window->mapToGlobal(inWindow);
+  QPointer<QWindow> handle = window->windowHandle();
+  for (int i = 0; i < std::abs(notches) && handle; ++i) {
+    QWheelEvent turn(inWindow, global, QPoint(), QPoint(0, notches > 0 ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    // Spontaneous, as the window system's: the toolkit passes it on from a control that does not use it.
+    QSpontaneKeyEvent::setSpontaneous(&turn);
+    onThreadOf(control, [&] { qApp->notify(handle, &turn); });
+  }
+}
+
+void closeBox(QWidget* window) {
+  window = window ? window->window() : nullptr;
+  if (!window || !window->isVisible() || !window->windowHandle()) {
+    ADD_FAILURE() << "no window on the screen to close";
+    giveUp();
+    return;
+  }
+  if (QWidget* modal = QApplication::activeModalWidget();
+      modal && modal != window && !modal->isAncestorOf(window) && holds(modal, window)) {
+    ADD_FAILURE() << describe(window) << " is blocked by the modal window " << describe(modal)
+                  << ": a user could not close it";
+    giveUp();
+    return;
+  }
+  QCloseEvent close;
+  QSpontaneKeyEvent::setSpontaneous(&close);
+  QPointer<QWindow> handle = window->windowHandle();
+  onThreadOf(window, [&] { qApp->notify(handle, &close); });
 }
 
 bool activate(QWidget* window) {

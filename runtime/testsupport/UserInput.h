@@ -12,6 +12,8 @@
 //   rt::test::choose(d, "Within", "Title");            // the drop-down list's entry, by the keyboard
 //   rt::test::trigger(w, "Close");                     // its tool bar button, or its menu entry
 //   rt::test::chooseMenu(frame, {"&Window", "Tile"});   // through the menu bar, as captioned
+//   rt::test::wheel(w->findChild<QWidget*>("Fonts"), -2); // two notches of the wheel, the pointer resting there
+//   rt::test::closeBox(question);                      // its close box, or Alt+F4
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -54,6 +56,16 @@ void trigger(QWidget* window, QAction* action);
 // Chooses an entry of the window's menu bar by the captions a user reads on the way ("&Window", "Tile"; an
 // ampersand that marks a key may be left out).
 void chooseMenu(QWidget* window, const QStringList& captions);
+
+// The mouse wheel turned by that many notches (more than 0: away from the user, up; less: towards) with the
+// pointer resting on the control at a point of its own (its centre when null), without a click, one event a
+// notch: as the window system gives it, to the window under the pointer, whose control there takes it or
+// passes it on to what lies beneath.
+void wheel(QWidget* control, int notches, QPoint at = {});
+
+// Asks the window to close as its close box and Alt+F4 do: the window system's request, which the window
+// may refuse. The test fails on a window a user could not close so (hidden, or blocked by a modal window).
+void closeBox(QWidget* window);
 
 // Makes the window the active one, as a user's click on it does (input functions do this themselves);
 // false when it does not become so.

@@ -8,11 +8,15 @@
 #include "runtime/ui/Mnemonics.h"
 #include "runtime/ui/Thread.h"
 #include "runtime/ui/TypeAhead.h"
+#include "runtime/ui/Wheel.h"
 #include "runtime/ui/Window.h"
 
 namespace rt {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) { watchWindowSystemKeys(); }
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  watchWindowSystemKeys();
+  holdWheelFromUnfocusedLists();
+}
 
 namespace {
 

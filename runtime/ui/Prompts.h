@@ -42,11 +42,13 @@ class Prompts {
  public:
   virtual ~Prompts() = default;
 
-  // Shows a message; returns the Button pressed.
+  // Shows a message; returns the Button pressed. Escape and the close box answer Cancel where it is one of
+  // its buttons; otherwise No where that is one, OK on a message of OK alone, and nothing on the rest.
   virtual int message(const Message& m) = 0;
-  // A message whose buttons carry the given texts; returns the 1-based number of the button pressed,
-  // 0 when the window was closed without one: as the program ends, or, when it is closable, by Escape or
-  // its close box (which otherwise do nothing).
+  // A message whose buttons carry the given texts; returns the 1-based number of the button pressed.
+  // Escape and the close box press its Cancel button (the one captioned "Cancel"). Without one they do
+  // nothing, unless it is closable: then they close it without a button, and it returns 0, as it does when
+  // the program ends while it is shown.
   virtual int choose(const QString& caption, const QString& text, Icon icon, const QStringList& buttons,
                      int defaultButton, bool closable = false) = 0;
   // File dialogs; an empty result means cancelled.

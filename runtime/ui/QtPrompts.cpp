@@ -72,29 +72,36 @@ void roomForCaption(QMessageBox& box) {
                 grid->columnCount());
 }
 
-// A message box with buttons of its own has none that Escape or the close box would press, so Qt leaves it
-// open; a closable one closes without a button.
+// A message box with buttons of its own: its Cancel button (one captioned "Cancel", with or without its key
+// marked) is the one Escape and the close box press. Without one, Qt leaves the box open on either, unless it
+// is closable: then it closes without a button.
 class ChoiceBox : public QMessageBox {
  public:
   ChoiceBox(QMessageBox::Icon icon, const QString& caption, const QString& text, QWidget* parent, bool closable)
       : QMessageBox(icon, caption, text, QMessageBox::NoButton, parent), closable_(closable) {}
 
+  static bool isCancel(const QString& caption) {
+    return QString(caption).remove(QLatin1Char('&')).compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0;
+  }
+
  protected:
   void keyPressEvent(QKeyEvent* event) override {
-    if (closable_ && event->matches(QKeySequence::Cancel)) {
+    if (closesWithoutButton() && event->matches(QKeySequence::Cancel)) {
       reject();
       return;
     }
     QMessageBox::keyPressEvent(event);
   }
   void closeEvent(QCloseEvent* event) override {
-    if (closable_)
+    if (closesWithoutButton())
       QDialog::closeEvent(event);
     else
       QMessageBox::closeEvent(event);
   }
 
  private:
+  bool closesWithoutButton() const { return closable_ && !escapeButton(); }
+
   bool closable_;
 };
 
@@ -142,6 +149,7 @@ int QtPrompts::choose(const QString& caption, const QString& text, Icon icon, co
     auto* b = box.addButton(buttons[i], QMessageBox::ActionRole);
     pushed << b;
     if (i + 1 == defaultButton) box.setDefaultButton(b);
+    if (ChoiceBox::isCancel(buttons[i]) && !box.escapeButton()) box.setEscapeButton(b);
   }
   roomForCaption(box);
   const TypeAheadGuard typedAhead(&box);

@@ -502,39 +502,137 @@ TEST(Prompts, AHeldKeyActsAfterTheAnswerAsTheUsersKeyWould) {
   rt::installPrompts(std::move(previous));
 }
 
-// Escape and the close box close a closable choice without a button (0); on any other choice they do
-// nothing, and only a button answers it.
-TEST(Prompts, OnlyAClosableChoiceClosesOnEscapeOrItsCloseBox) {
+// The questions the program asks, by their buttons: Escape, and the close box as the window manager closes a
+// window (its close box, Alt+F4), answer Cancel on every question that offers it, whether its buttons are the
+// standard ones or its own, and whichever button is the default; a closable choice closes without a button
+// (0); any other choice of buttons of its own keeps waiting, and only a button answers it. A message without
+// Cancel answers as it always did.
+TEST(Prompts, EscapeAndTheCloseBoxAnswerCancelWhereTheQuestionOffersIt) {
   auto previous = rt::installPrompts(std::make_unique<rt::QtPrompts>());
+  auto choice = [](QStringList buttons, int defaultButton, bool closable = false) {
+    return [=] { return rt::prompts().choose("Question", "Which?", rt::Icon::Question, buttons, defaultButton, closable); };
+  };
+  auto message = [](int buttons, int defaultButton) {
+    return [=] { return rt::messageBox("Question", "Sure?", rt::Icon::Exclamation, buttons, defaultButton); };
+  };
   const struct {
-    const char* how;
-    bool closable;
-    bool escape;  // else the close box, as the window manager closes a window (Alt+F4)
-    int answer;
-  } cases[] = {
-      {"Escape, closable", true, true, 0},
-      {"close box, closable", true, false, 0},
-      {"Escape", false, true, 2},
-      {"close box", false, false, 2},
+    const char* what;
+    std::function<int()> ask;
+    int answer;             // on Escape and on the close box
+    const char* stillOpen;  // where the question waits: the button then clicked, which answers it
+  } questions[] = {
+      {"Cascade", choice({"&Single Artist", "&Compilation", "Cancel"}, 3), 3, nullptr},
+      {"Housekeeping", choice({"&Proceed", "Cancel"}, 2), 2, nullptr},
+      {"Mass Modifications, the first the default", choice({"Side/Disc", "File Number", "Cancel"}, 1), 3, nullptr},
+      {"Query Wizard, closable", choice({"Custom Query...", "Queries", "All Records"}, 1, true), 0, nullptr},
+      {"New CD Found, no Cancel", choice({"&Yes", "&CDDB", "&No"}, 1), 2, "&CDDB"},
+      {"Cannot ADD, no Cancel", choice({"&Abort", "&Retry"}, 1), 2, "&Retry"},
+      {"Yes, No and Cancel, Yes the default", message(rt::ButtonYes | rt::ButtonNo | rt::ButtonCancel, rt::ButtonYes),
+       rt::ButtonCancel, nullptr},
+      {"Yes, No and Cancel, No the default", message(rt::ButtonYes | rt::ButtonNo | rt::ButtonCancel, rt::ButtonNo),
+       rt::ButtonCancel, nullptr},
+      {"OK and Cancel, OK the default", message(rt::ButtonOk | rt::ButtonCancel, rt::ButtonOk), rt::ButtonCancel, nullptr},
+      {"OK and Cancel, Cancel the default", message(rt::ButtonOk | rt::ButtonCancel, rt::ButtonCancel), rt::ButtonCancel,
+       nullptr},
+      {"Retry and Cancel", message(rt::ButtonRetry | rt::ButtonCancel, rt::ButtonCancel), rt::ButtonCancel, nullptr},
+      // Without Cancel, as before: the box of Yes and No answers No, the note of OK alone OK.
+      {"Yes and No, Yes the default", message(rt::ButtonYes | rt::ButtonNo, rt::ButtonYes), rt::ButtonNo, nullptr},
+      {"OK alone", message(rt::ButtonOk, rt::ButtonOk), rt::ButtonOk, nullptr},
   };
   Typist typist;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.how);
-    // Escape comes after a pause from the last key typed before the question, so that it may answer it.
-    rt::noteKeyTime(typist.time);
-    rt::test::onNextModal([&](QDialog* d) {
-      if (c.escape)
-        typist.press(Qt::Key_Escape, QStringLiteral("\x1b"), rt::TypeAheadGuard::kPause, {}, d);
-      else
-        d->close();
-      QCoreApplication::processEvents();
-      if (!d->isVisible()) return;
-      for (QPushButton* b : d->findChildren<QPushButton*>())
-        if (b->text() == "Queries") rt::test::clickOn(b);
-    });
-    EXPECT_EQ(rt::prompts().choose("Query Wizard", "Select an Option Below", rt::Icon::Question,
-                                   {"Custom Query...", "Queries", "All Records"}, 1, c.closable),
-              c.answer);
+  for (const auto& q : questions)
+    for (const bool escape : {true, false}) {
+      SCOPED_TRACE(std::string(q.what) + (escape ? ", Escape" : ", its close box"));
+      // Escape comes after a pause from the last key typed before the question, so that it may answer it.
+      rt::noteKeyTime(typist.time);
+      bool closed = false;
+      rt::test::onNextModal([&](QDialog* d) {
+        if (escape)
+          typist.press(Qt::Key_Escape, QStringLiteral("\x1b"), rt::TypeAheadGuard::kPause, {}, d);
+        else
+          rt::test::closeBox(d);
+        QCoreApplication::processEvents();
+        closed = !d->isVisible();
+        if (closed) return;
+        // The button named, or (where the question should have closed) any, so that the test goes on.
+        QPushButton* answer = d->findChildren<QPushButton*>().value(0);
+        for (QPushButton* b : d->findChildren<QPushButton*>())
+          if (q.stillOpen && b->text() == QLatin1String(q.stillOpen)) answer = b;
+        rt::test::clickOn(answer);
+      });
+      EXPECT_EQ(q.ask(), q.answer);
+      EXPECT_EQ(closed, !q.stillOpen);
+    }
+  EXPECT_EQ(rt::test::pendingModalActions(), 0);
+  rt::installPrompts(std::move(previous));
+}
+
+namespace {
+// A window that counts the Escapes it is given.
+struct EscapeCounter : QWidget {
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->key() == Qt::Key_Escape) ++escapes;
+    QWidget::keyPressEvent(e);
   }
+  int escapes = 0;
+};
+}  // namespace
+
+// The Escape that a question offering Cancel takes as Cancel is one typed once it showed, after a pause: an
+// Escape typed on in the run of typing the question interrupted, or after a pause but before the question
+// was on the screen, does not answer it (it goes, once the question is answered, to the window behind);
+// the next one does.
+TEST(Prompts, AnEscapeTypedBeforeTheQuestionShowedDoesNotCancelIt) {
+  auto previous = rt::installPrompts(std::make_unique<rt::QtPrompts>());
+  const struct {
+    const char* what;
+    quint64 gap;  // from the key typed before the question was asked
+  } typed[] = {{"on in the run of typing", 30}, {"after a pause, before it showed", 700}};
+  const struct {
+    const char* what;
+    std::function<int()> ask;
+    int cancel;
+  } questions[] = {
+      {"Cascade",
+       [] {
+         return rt::prompts().choose("Cascade Album Changes to Songs", "Which process would you like to apply?",
+                                     rt::Icon::Question, {"&Single Artist", "&Compilation", "Cancel"}, 3);
+       },
+       3},
+      {"Yes, No and Cancel",
+       [] {
+         return rt::messageBox("Assign Songs To Album", "Assign them all?", rt::Icon::Question,
+                               rt::ButtonYes | rt::ButtonNo | rt::ButtonCancel, rt::ButtonNo);
+       },
+       rt::ButtonCancel},
+  };
+  for (const auto& q : questions)
+    for (const auto& t : typed) {
+      SCOPED_TRACE(std::string(q.what) + ", Escape typed " + t.what);
+      SlowScreen screen;
+      EscapeCounter form;
+      form.resize(200, 100);
+      form.show();
+      form.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+      Typist typist;
+      typist.press(Qt::Key_Tab, QString(), 0, {}, &form);
+      bool waitedOn = false;
+      rt::test::onNextModal([&](QDialog* d) {
+        // Typed before the question was on the screen, and given to it once it is.
+        typist.press(Qt::Key_Escape, QStringLiteral("\x1b"), t.gap, {}, d);
+        screen.show(typist.time + 10);
+        QCoreApplication::processEvents();
+        waitedOn = d->isVisible();
+        typist.press(Qt::Key_Escape, QStringLiteral("\x1b"), rt::TypeAheadGuard::kPause + 100, {}, d);
+        QCoreApplication::processEvents();
+        if (d->isVisible()) rt::test::clickOn(d->findChildren<QPushButton*>().value(0));  // the test goes on
+      });
+      EXPECT_EQ(q.ask(), q.cancel);
+      EXPECT_TRUE(waitedOn) << "the Escape typed ahead left the question waiting";
+      EXPECT_FALSE(QApplication::activeModalWidget());
+      EXPECT_TRUE(rt::test::waitUntil([&form] { return form.escapes == 1; })) << form.escapes;
+    }
+  EXPECT_EQ(rt::test::pendingModalActions(), 0);
   rt::installPrompts(std::move(previous));
 }
