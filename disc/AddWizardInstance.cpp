@@ -1,10 +1,13 @@
 #include "disc/AddWizardInstance.h"
 
+#include <QSysInfo>
 #include <algorithm>
 #include <limits>
 #include <optional>
 #include <set>
 #include <vector>
+
+#include <unistd.h>
 
 #include "disc/AlbumSongs.h"
 #include "foundation/Tables.h"
@@ -18,33 +21,62 @@ namespace {
 
 constexpr qint64 kLastInstance = std::numeric_limits<qint32>::max();
 
+// The track of the row that holds a number: whether the wizard holding it says by its sign that it is open.
+constexpr qint64 kSigned = 0;
+constexpr qint64 kUnsigned = 1;
+
 // The numbers the open wizards of this process hold.
 std::set<qint32>& held() {
   static std::set<qint32> numbers;
   return numbers;
 }
 
-// The rows of the number (none: of every number no wizard of this process holds), in key order.
-bool rowsOf(std::optional<qint32> number, std::vector<AddWizardRecord>& rows) {
+// This station, as the row that holds a number names it.
+AddWizardRecord stationRow(qint32 number) {
+  AddWizardRecord row;
+  row.Instance = number;
+  row.Side = 0;
+  QString machine = QSysInfo::machineHostName();
+  if (machine.isEmpty()) machine = QStringLiteral("localhost");
+  row.Artist = machine;
+  row.Title = QString::number(::geteuid());
+  return row;
+}
+
+bool ofThisStation(const AddWizardRecord& holder) {
+  const AddWizardRecord here = stationRow(0);
+  return holder.Artist.text() == here.Artist.text() && holder.Title.text() == here.Title.text();
+}
+
+// The rows of one number: the row that holds it (where there is one) and its tracks.
+struct Number {
+  qint64 number = 0;
+  std::optional<AddWizardRecord> holder;
+  std::vector<AddWizardRecord> rows;
+  bool hasTracks() const { return std::any_of(rows.begin(), rows.end(), [](const auto& r) { return r.Side != 0; }); }
+};
+
+// Every number's rows (only that number's where one is given), in key order.
+bool numbers(std::vector<Number>& out, std::optional<qint32> only = std::nullopt) {
   AddWizardRecord row;
   rt::Cursor c(AddWizard, AddWizardRecord::KeyInstance);
-  if (number) {
-    row.Instance = *number;
+  if (only) {
+    row.Instance = *only;
     c.set(row);
   } else {
     c.setStart();
   }
   while (c.next(row)) {
-    if (number && row.Instance != *number) return true;
-    if (number || !held().contains(qint32(row.Instance))) rows.push_back(row);
+    if (only && row.Instance != *only) return true;
+    if (out.empty() || out.back().number != row.Instance) out.push_back({.number = row.Instance});
+    if (row.Side == 0) out.back().holder = row;
+    out.back().rows.push_back(row);
   }
   return rt::errorCode() == rt::err::NoRecord;
 }
 
-bool removeRows(std::optional<qint32> number) {
-  std::vector<AddWizardRecord> rows;
-  if (!rowsOf(number, rows)) return false;
-  for (AddWizardRecord& row : rows)
+bool removeRows(Number& n) {
+  for (AddWizardRecord& row : n.rows)
     if (!AddWizard.remove(row)) return false;
   return true;
 }
@@ -72,32 +104,81 @@ bool freeNumber(qint32& number) {
   return true;
 }
 
+// Looks over the numbers no wizard of this process holds: this station's whose wizard is gone are left to
+// take (the lowest with tracks; those without go), and, alone with the table, the rows naming no station go.
+bool leftForThisStation(std::optional<qint32>& left) {
+  std::vector<Number> all;
+  if (!numbers(all)) return false;
+  const bool alone = AddWizard.aloneWithIt();
+  for (Number& n : all) {
+    const bool ours = n.number >= 1 && n.number <= kLastInstance;
+    if (ours && held().contains(qint32(n.number))) continue;
+    if (!n.holder || n.holder->Artist.isBlank()) {
+      if (alone && !removeRows(n)) return false;
+      continue;
+    }
+    // Open at another program of this station, or it cannot be told: not to be touched.
+    if (!ours || !ofThisStation(*n.holder) || n.holder->Track != kSigned ||
+        AddWizard.signHeldByAnother(n.number) != false)
+      continue;
+    if (!n.hasTracks()) {
+      if (!removeRows(n)) return false;
+    } else if (!left) {
+      left = qint32(n.number);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool AddWizardInstance::take() {
   release();
   qint32 number = 0;
-  const bool taken = WriteBatch(AddWizard, [&number] {
-    // Alone with the table, this station knows that every row no wizard of its own holds is left over.
-    if (AddWizard.aloneWithIt() && !removeRows(std::nullopt)) return false;
-    if (!freeNumber(number)) return false;
-    AddWizardRecord mark;
-    mark.Instance = number;
-    return AddWizard.add(mark);
+  bool signedIt = false;
+  const bool taken = WriteBatch(AddWizard, [&] {
+    std::optional<qint32> left;
+    if (!leftForThisStation(left)) return false;
+    number = left.value_or(0);
+    if (!left && !freeNumber(number)) return false;
+    signedIt = AddWizard.holdSign(number);
+    AddWizardRecord holder = stationRow(number);
+    if (!left) {
+      holder.Track = signedIt ? kSigned : kUnsigned;
+      return AddWizard.add(holder);
+    }
+    if (signedIt) return true;
+    if (!AddWizard.get(holder, AddWizardRecord::KeyInstance)) return false;
+    holder.Track = kUnsigned;
+    return AddWizard.put(holder);
   });
-  if (!taken) return false;
+  if (!taken) {
+    if (signedIt) AddWizard.dropSign(number);
+    return false;
+  }
   number_ = number;
   held().insert(number_);
   return true;
 }
 
-// A removal that cannot be written is not told: the rows stay under a number no new wizard takes, and go
-// with the next wizard started alone with the table.
+// A change that cannot be written is not told: the rows stay as they were, the tracks the station's.
 void AddWizardInstance::release() {
   if (number_ == 0) return;
   held().erase(number_);
   rt::WriteTransaction write({&AddWizard});
-  if (write.begun() && removeRows(number_)) write.commit();
+  std::vector<Number> mine;
+  if (write.begun() && numbers(mine, number_) && !mine.empty()) {
+    Number& n = mine.front();
+    bool written = true;
+    if (!n.hasTracks()) {
+      written = removeRows(n);
+    } else if (n.holder && n.holder->Track != kSigned) {
+      n.holder->Track = kSigned;
+      written = AddWizard.put(*n.holder);
+    }
+    if (written) write.commit();
+  }
+  AddWizard.dropSign(number_);
   number_ = 0;
 }
 

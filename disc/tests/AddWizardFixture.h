@@ -14,13 +14,15 @@
 namespace disctest {
 
 // A wizard started as the frame starts it (F6, F4): on a logical thread of its own, without a request; null
-// when its window did not show.
+// when its window did not show. Wizards open before it are not it.
 inline tvp::AddWizardWindow* startWizard(const char* procedure) {
+  const QWidgetList before = QApplication::topLevelWidgets();
   rt::Procedures::start(procedure);
   tvp::AddWizardWindow* found = nullptr;
   rt::test::waitUntil([&] {
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->objectName() == procedure && w->isVisible()) found = static_cast<tvp::AddWizardWindow*>(w);
+      if (w->objectName() == procedure && w->isVisible() && !before.contains(w))
+        found = static_cast<tvp::AddWizardWindow*>(w);
     return found != nullptr;
   });
   return found;

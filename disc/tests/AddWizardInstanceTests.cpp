@@ -1,19 +1,30 @@
-// Each add wizard's tracks are its own: a wizard of another station, one run again in this process and one
-// started after a station was killed neither show nor take them, and the tracks of a wizard that ended
-// without finishing join no album. A wizard that cannot take a number of its own says so and closes.
+// The tracks of an add wizard are its station's: the same account on the same machine. Two wizards open at
+// once never share them, at one station or two; a wizard that ended without finishing (cancelled, its
+// program ended or killed, also while its OK was storing the album) leaves them to the next wizard its
+// station starts, here or in another program, which lists and stores them; another account's or another
+// machine's wizard never does. A wizard that cannot take a number of its own says so and closes.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QTest>
 #include <iostream>
 #include <limits>
 #include <sqlite3.h>
 #include <string>
+
+#include <grp.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "catalogue/Register.h"
 #include "disc/AddWizard.h"
@@ -21,6 +32,7 @@
 #include "runtime/store/WaitNotice.h"
 #include "runtime/testsupport/HoldingProcess.h"
 #include "runtime/testsupport/Modal.h"
+#include "runtime/testsupport/OtherAccount.h"
 #include "runtime/testsupport/StepClock.h"
 #include "runtime/testsupport/UserInput.h"
 #include "runtime/ui/Procedure.h"
@@ -70,17 +82,20 @@ QStringList shownTitles(tvp::AddWizardWindow* w) {
   return out;
 }
 
-// The window's OK (with the album titled) or Cancel; returns once the window has gone.
-void leave(tvp::AddWizardWindow* w, const char* button, const QString& album = {}) {
+// The window's OK (with the album titled), its Cancel or Escape; returns once the window has gone.
+void leave(tvp::AddWizardWindow* w, const QString& how, const QString& album = {}) {
   QPointer<QWidget> closing = w;
   in(w, [&] {
     if (!album.isEmpty()) {
       rt::test::chooseTab(w, "General");
       rt::test::type(w, "TUN:Album", album);
     }
-    rt::test::click(w, QString::fromLatin1(button));
+    if (how == QLatin1String("Escape"))
+      rt::test::press(w, Qt::Key_Escape);
+    else
+      rt::test::click(w, how);
   });
-  EXPECT_TRUE(rt::test::waitUntil([&] { return closing.isNull(); })) << button;
+  EXPECT_TRUE(rt::test::waitUntil([&] { return closing.isNull(); })) << how.toStdString();
 }
 
 // The titles of the songs of the album with that title, in track order.
@@ -110,47 +125,131 @@ qint64 rowsTitled(const QString& title) {
   return n;
 }
 
-// The other station plays this: a wizard with the track "FromA", then, when told, its OK as "Album A".
-// Its own track is still in its list then, whatever the test's station did meanwhile.
+const QStringList kTheirs = {"A1", "A2", "A3"};
+
+// The other station plays what the test tells it, a line at a time, and answers each with a line
+// "station: " and what its wizard lists (titles joined by "|"):
+//   start            its wizard opens
+//   add TITLE        a track typed on the Songs tab
+//   cancel           its Cancel
+//   ok ALBUM         its OK with the album so titled (the answer: the album's songs)
+//   end              its program ends, its wizard open or not
 void playTheOtherStation() {
-  tvp::AddWizardWindow* w = startWizard();
-  if (!w) return;
-  addTrack(w, "FromA");
-  std::cout << "station: ready" << std::endl;
-  std::string told;
-  std::getline(std::cin, told);
-  EXPECT_EQ(shownTitles(w), QStringList({"FromA"}));
-  if (told == "finish") leave(w, "OK", "Album A");
+  tvp::AddWizardWindow* w = nullptr;
+  auto answer = [](const QStringList& said) { std::cout << "station: " << said.join('|').toStdString() << std::endl; };
+  for (std::string line; std::getline(std::cin, line);) {
+    const QString told = QString::fromStdString(line);
+    if (told == "start") {
+      w = startWizard();
+      if (!w) return;
+      answer(shownTitles(w));
+    } else if (told.startsWith("add ") && w) {
+      addTrack(w, told.mid(4));
+      answer(shownTitles(w));
+    } else if (told == "cancel" && w) {
+      leave(w, "Cancel");
+      w = nullptr;
+      answer({});
+    } else if (told.startsWith("ok ") && w) {
+      leave(w, "OK", told.mid(3));
+      w = nullptr;
+      answer(songsOf(told.mid(3)));
+    } else if (told == "end") {
+      return;
+    } else {
+      ADD_FAILURE() << "told " << line;
+      return;
+    }
+  }
+}
+
+// Who the other station is.
+enum class Station {
+  ThisOne,         // another program of this station: the same account on the same machine
+  AnotherAccount,  // another account on this machine
+  AnotherMachine,  // the same account on a machine of another name
+};
+
+const char* nameOf(Station s) {
+  switch (s) {
+    case Station::ThisOne: return "another program of this station";
+    case Station::AnotherAccount: return "another account of this machine";
+    case Station::AnotherMachine: return "the same account on another machine";
+  }
+  return "";
+}
+
+// Whether a process can be made to run on a machine of another name here (a name space of its own for it,
+// which takes privileges).
+bool machinesCanBePlayed() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(::unshare(CLONE_NEWUTS) == 0 && ::sethostname("another-machine", 15) == 0 ? 0 : 1);
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Why the station cannot be played here; empty when it can.
+QString cannotPlay(Station s) {
+  if (s == Station::AnotherAccount && !rt::test::filesCanBeGivenAway())
+    return QStringLiteral("no process can run as another account here");
+  if (s == Station::AnotherMachine && !machinesCanBePlayed())
+    return QStringLiteral("no process can run under another machine's name here");
+  return {};
+}
+
+// The data folder and what it holds, open to another account, as a folder that stations of several accounts
+// share is.
+void shareWithEveryAccount(const QString& dataDir) {
+  ::chmod(QFile::encodeName(QFileInfo(dataDir).absolutePath()).constData(), 0755);
+  ::chmod(QFile::encodeName(dataDir).constData(), 0777);
+  QDirIterator files(dataDir, QDir::Files | QDir::Hidden);
+  while (files.hasNext()) ::chmod(QFile::encodeName(files.next()).constData(), 0666);
 }
 
 // This same test run again as a process of its own on the test's files, playing the other station.
 class StationProcess {
  public:
-  explicit StationProcess(const QString& dataDir) {
+  explicit StationProcess(const QString& dataDir, Station as = Station::ThisOne) {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kStationDir), dataDir);
+    if (as == Station::AnotherAccount) {
+      shareWithEveryAccount(dataDir);
+      // Its own folders, not this account's.
+      for (const char* name : {"HOME", "TMPDIR"}) env.insert(QString::fromLatin1(name), QStringLiteral("/tmp"));
+      env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    }
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.setChildProcessModifier([as] {
+      if (as == Station::AnotherAccount &&
+          (::setgroups(0, nullptr) != 0 || ::setgid(rt::test::kAnotherAccount) != 0 ||
+           ::setuid(rt::test::kAnotherAccount) != 0))
+        ::_exit(3);
+      if (as == Station::AnotherMachine && (::unshare(CLONE_NEWUTS) != 0 || ::sethostname("another-machine", 15) != 0))
+        ::_exit(3);
+    });
     process_.start(QStringLiteral("/proc/self/exe"),
                    {QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
   }
   ~StationProcess() { kill(); }
 
-  // True once its wizard holds its track.
-  bool ready() {
-    while (process_.waitForReadyRead(60000))
+  // Tells it what to do (see playTheOtherStation) and gives its answer.
+  QString ask(const QString& what) {
+    tell(what);
+    while (process_.canReadLine() || process_.waitForReadyRead(60000))
       while (process_.canReadLine()) {
         const QByteArray line = process_.readLine();
         output_ += line;
-        if (line.startsWith("station: ready")) return true;
+        if (line.startsWith("station: ")) return QString::fromUtf8(line.mid(9)).trimmed();
       }
-    ADD_FAILURE() << "the other station did not get ready:\n" << output_.toStdString();
-    return false;
+    ADD_FAILURE() << "the other station did not answer " << what.toStdString() << ":\n" << output_.toStdString();
+    return QStringLiteral("<no answer>");
   }
-  // Its wizard's OK; true when it ended with every expectation of its own met.
-  bool finish() {
-    process_.write("finish\n");
+  void tell(const QString& what) { process_.write(what.toUtf8() + '\n'); }
+  // Its program ends; true when it did with every expectation of its own met.
+  bool end() {
+    tell(QStringLiteral("end"));
     const bool ended = process_.waitForFinished(60000);
     output_ += process_.readAll();
     EXPECT_TRUE(ended && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0)
@@ -168,6 +267,15 @@ class StationProcess {
   QByteArray output_;
 };
 
+// The album stored by a wizard started here, which lists those tracks.
+void storeHere(const QString& album, const QStringList& listed) {
+  tvp::AddWizardWindow* w = startWizard();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(shownTitles(w), listed);
+  leave(w, "OK", album);
+  EXPECT_EQ(songsOf(album), listed);
+}
+
 class AddWizardStations : public disctest::DiscFixture {
  protected:
   void SetUp() override {
@@ -184,88 +292,177 @@ class AddWizardStations : public disctest::DiscFixture {
 
 // Station A has a wizard open with its track "FromA" when station B, on the same files, enters and finishes
 // "Album B": B's wizard never shows A's track, "Album B" holds B's track alone, and A's track is still in
-// A's list, to be stored with "Album A". No track is left behind.
+// A's list, to be stored with "Album A". A is another program of this station, another account or another
+// machine. No track is left behind.
 TEST_F(AddWizardStations, AnotherStationsWizardNeitherShowsNorTakesThisOnesTracks) {
   if (otherStation()) return playTheOtherStation();
-  StationProcess a(box.dataDir());
-  ASSERT_TRUE(a.ready());
-  tvp::AddWizardWindow* b = startWizard();
-  ASSERT_NE(b, nullptr);
-  EXPECT_TRUE(shownTitles(b).isEmpty());
-  addTrack(b, "FromB");
-  EXPECT_EQ(shownTitles(b), QStringList({"FromB"}));
-  leave(b, "OK", "Album B");
-  EXPECT_EQ(songsOf("Album B"), QStringList({"FromB"}));
-  EXPECT_TRUE(a.finish());
-  EXPECT_EQ(songsOf("Album A"), QStringList({"FromA"}));
-  EXPECT_EQ(tvp::AddWizard.records(), 0);
+  for (const Station as : {Station::ThisOne, Station::AnotherAccount, Station::AnotherMachine}) {
+    SCOPED_TRACE(nameOf(as));
+    if (const QString why = cannotPlay(as); !why.isEmpty()) {
+      std::cout << nameOf(as) << " not played: " << why.toStdString() << std::endl;
+      continue;
+    }
+    const QString albumA = QStringLiteral("Album A %1").arg(int(as)), albumB = QStringLiteral("Album B %1").arg(int(as));
+    StationProcess a(box.dataDir(), as);
+    EXPECT_EQ(a.ask("start"), "");
+    EXPECT_EQ(a.ask("add FromA"), "FromA");
+    tvp::AddWizardWindow* b = startWizard();
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(shownTitles(b).isEmpty());
+    addTrack(b, "FromB");
+    EXPECT_EQ(shownTitles(b), QStringList({"FromB"}));
+    leave(b, "OK", albumB);
+    EXPECT_EQ(songsOf(albumB), QStringList({"FromB"}));
+    EXPECT_EQ(a.ask("add FromA2"), "FromA|FromA2") << "its own tracks, whatever this station did meanwhile";
+    EXPECT_EQ(a.ask("ok " + albumA), "FromA|FromA2");
+    EXPECT_TRUE(a.end());
+    EXPECT_EQ(songsOf(albumA), QStringList({"FromA", "FromA2"}));
+    EXPECT_EQ(tvp::AddWizard.records(), 0);
+  }
 }
 
-// A wizard that ends without finishing, cancelled here or its station killed, leaves no track for another
-// wizard to show or store, also when it is run again in this process. Its tracks go with it when it is
-// cancelled; a killed station's are taken away by the next wizard started while no other station has the
-// tracks' file open, and until then they stay where no wizard reaches them.
-TEST_F(AddWizardStations, TheTracksOfAWizardThatEndedWithoutFinishingJoinNoAlbum) {
+// The tracks of a wizard of this station that ended without finishing are listed by the next wizard the
+// station starts and stored with its album: cancelled here, and in another program of this station that
+// cancelled it, ended with it open or was killed (also while OK was storing the album, which stores nothing
+// of it then, and while a third station has the file open). Where this station cannot tell whether the other
+// program's wizard is still open, its tracks are kept and listed by none until it can.
+TEST_F(AddWizardStations, TheTracksOfAWizardThatEndedWithoutFinishingAreItsStationsNextWizards) {
   if (otherStation()) return playTheOtherStation();
   {
-    SCOPED_TRACE("cancelled, and run again in this process");
+    SCOPED_TRACE("cancelled here, then cancelled again with one more");
     tvp::AddWizardWindow* w = startWizard();
     ASSERT_NE(w, nullptr);
-    addTrack(w, "Left");
+    for (const QString& t : kTheirs) addTrack(w, t);
     leave(w, "Cancel");
-    EXPECT_EQ(tvp::AddWizard.records(), 0) << "its tracks went with it";
+    EXPECT_EQ(tvp::AddWizard.records(), 4) << "three tracks and the row that holds their number";
     w = startWizard();
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(shownTitles(w).isEmpty());
-    addTrack(w, "Kept");
-    leave(w, "OK", "Second");
-    EXPECT_EQ(songsOf("Second"), QStringList({"Kept"}));
+    EXPECT_EQ(shownTitles(w), kTheirs);
+    addTrack(w, "A4");
+    leave(w, "Escape");
+    storeHere("Here", kTheirs + QStringList{"A4"});
+    EXPECT_EQ(tvp::AddWizard.records(), 0);
   }
+  const QString journal = tvp::Tunavist.physicalName() + QStringLiteral("-journal");
   const QString stations = rt::StationPresence::nameFor(tvp::AddWizard.physicalName());
+  const QByteArray songsFile = QFile::encodeName(tvp::Tunavist.physicalName());
   const struct {
     const char* name;
+    const char* last;   // what it was told after its tracks: "kill" has it killed
+    bool storing;       // its OK is storing the album as it is killed
     bool thirdStation;  // another station has the file open meanwhile
-    bool cannotTell;    // no file of the stations can be opened at this station
-    const char* album;  // the next wizard's
-  } kills[] = {{"its station killed", false, false, "Killed"},
-               {"its station killed while a third station has the file open", true, false, "Killed, third open"},
-               {"its station killed, and this one cannot tell who else has the file open", false, true,
-                "Killed, cannot tell"}};
-  for (const auto& k : kills) {
-    SCOPED_TRACE(k.name);
-    const pid_t third = k.thirdStation ? rt::test::holdingProcess([] {
+    bool cannotTell;    // no file of the stations can be opened at this station at first
+  } endings[] = {
+      {"cancelled, then its program ended", "cancel", false, false, false},
+      {"its program ended with the wizard open", "end", false, false, false},
+      {"its program killed", "kill", false, false, false},
+      {"its program killed while its OK was storing the album", "kill", true, false, false},
+      {"its program killed while a third station has the file open", "kill", false, true, false},
+      {"its program killed, and this station cannot tell at first whether it is", "kill", false, false, true},
+  };
+  int n = 0;
+  for (const auto& e : endings) {
+    SCOPED_TRACE(e.name);
+    const QString album = QStringLiteral("Album %1").arg(++n);
+    const pid_t third = e.thirdStation ? rt::test::holdingProcess([] {
       auto* tracks = new rt::Table("AddWizard", "AW", "TVPAdWiz", 2, tvp::AddWizardRecord::layout());
       return tracks->open();
     })
                                        : 0;
-    StationProcess a(box.dataDir());
-    ASSERT_TRUE(a.ready());
-    a.kill();
-    if (k.cannotTell) {
+    {
+      StationProcess a(box.dataDir());
+      EXPECT_EQ(a.ask("start"), "");
+      QString listed;
+      for (const QString& t : kTheirs) listed = a.ask("add " + t);
+      EXPECT_EQ(listed, kTheirs.join('|'));
+      if (e.storing) {
+        // Its songs come slowly: it is killed with the album and the first song written, not committed.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(songsFile.constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db,
+                               "CREATE TRIGGER slow AFTER INSERT ON records BEGIN SELECT count(*) FROM (WITH RECURSIVE "
+                               "c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000000000000) SELECT x FROM c); END",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+        a.tell("ok " + album);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(journal); }, 60000)) << "its OK began storing";
+      }
+      if (QString(e.last) == "kill")
+        a.kill();
+      else if (QString(e.last) == "cancel")
+        EXPECT_EQ(a.ask("cancel"), "");
+      if (QString(e.last) != "kill") EXPECT_TRUE(a.end());
+    }
+    if (e.storing) {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(songsFile.constData(), &db), SQLITE_OK);
+      EXPECT_EQ(sqlite3_exec(db, "DROP TRIGGER slow", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+      sqlite3_close(db);
+      EXPECT_EQ(songsOf(album), QStringList({"<no album " + album + ">"})) << "nothing of its OK is stored";
+    }
+    if (e.cannotTell) {
       tvp::ReleaseTable(tvp::AddWizard);
       ASSERT_TRUE(QFile::remove(stations));
       ASSERT_TRUE(QDir().mkdir(stations));
-    }
-    tvp::AddWizardWindow* w = startWizard();
-    ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(shownTitles(w).isEmpty());
-    const bool alone = !k.thirdStation && !k.cannotTell;
-    EXPECT_EQ(rowsTitled("FromA"), alone ? 0 : 1)
-        << (alone ? "taken away: no other station has the file open" : "kept: another station may be holding it");
-    addTrack(w, "FromB");
-    leave(w, "OK", k.album);
-    EXPECT_EQ(songsOf(k.album), QStringList({"FromB"}));
-    rt::test::killProcess(third);
-    if (k.cannotTell) {
+      tvp::UseTable(tvp::AddWizard);
+      tvp::AddWizardWindow* w = startWizard();
+      ASSERT_NE(w, nullptr);
+      EXPECT_TRUE(shownTitles(w).isEmpty());
+      leave(w, "Cancel");
+      EXPECT_EQ(rowsTitled("A1"), 1) << "kept: the wizard it belongs to may be open";
+      tvp::ReleaseTable(tvp::AddWizard);
       ASSERT_TRUE(QDir().rmdir(stations));
       tvp::UseTable(tvp::AddWizard);
     }
-    w = startWizard();
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(rowsTitled("FromA"), 0) << "taken away once this station is alone with the file and can tell";
-    leave(w, "Cancel");
+    storeHere(album, kTheirs);
+    rt::test::killProcess(third);
+    EXPECT_EQ(tvp::AddWizard.records(), 0);
   }
-  EXPECT_EQ(tvp::AddWizard.records(), 0);
+}
+
+// Another account's or another machine's wizard that ended without finishing (cancelled, or its program
+// killed) leaves its tracks to its own station: this one's wizards list none of them, take none away, also
+// once alone with the file, and that station's next wizard lists and stores them. Nor does its wizard list
+// the tracks this station left.
+TEST_F(AddWizardStations, AnotherStationsLeftTracksAreNeverListedHereNorThisStationsThere) {
+  if (otherStation()) return playTheOtherStation();
+  for (const Station as : {Station::AnotherAccount, Station::AnotherMachine}) {
+    SCOPED_TRACE(nameOf(as));
+    if (const QString why = cannotPlay(as); !why.isEmpty()) {
+      std::cout << nameOf(as) << " not played: " << why.toStdString() << std::endl;
+      continue;
+    }
+    const QString theirs = QStringLiteral("Theirs %1").arg(int(as)), ours = QStringLiteral("Ours %1").arg(int(as));
+    {
+      tvp::AddWizardWindow* w = startWizard();
+      ASSERT_NE(w, nullptr);
+      addTrack(w, "Mine");
+      leave(w, "Escape");
+    }
+    {
+      StationProcess a(box.dataDir(), as);
+      EXPECT_EQ(a.ask("start"), "") << "this station's tracks are not its";
+      for (const QString& t : kTheirs) a.ask("add " + t);
+      EXPECT_EQ(a.ask("cancel"), "");
+      EXPECT_EQ(a.ask("start"), kTheirs.join('|'));
+      EXPECT_EQ(a.ask("cancel"), "");
+      storeHere(ours, {"Mine"});
+      EXPECT_EQ(rowsTitled("A1"), 1);
+      EXPECT_EQ(a.ask("start"), kTheirs.join('|')) << "its station's next wizard, this station's in between";
+      EXPECT_EQ(a.ask("add A4"), (kTheirs + QStringList{"A4"}).join('|'));
+      a.kill();
+    }
+    EXPECT_TRUE(tvp::AddWizard.aloneWithIt());
+    storeHere(ours + " again", {});
+    EXPECT_EQ(rowsTitled("A4"), 1) << "kept for its station, also with no other station about";
+    StationProcess a(box.dataDir(), as);
+    EXPECT_EQ(a.ask("start"), (kTheirs + QStringList{"A4"}).join('|'));
+    EXPECT_EQ(a.ask("ok " + theirs), (kTheirs + QStringList{"A4"}).join('|'));
+    EXPECT_TRUE(a.end());
+    EXPECT_EQ(songsOf(theirs), kTheirs + QStringList{"A4"});
+    EXPECT_EQ(tvp::AddWizard.records(), 0);
+  }
 }
 
 // A wizard's number is one no row holds: above the highest, and where that is past what ThreadInstance (a
@@ -301,40 +498,87 @@ TEST_F(AddWizardStations, ANewNumberIsAboveEveryRowsOrPastTheTopTheLowestFree) {
   rt::test::killProcess(other);
 }
 
+// What keeps a wizard from writing the tracks' file: another station holding it past the wait, or a disk that
+// refuses every write (the file's triggers play it). Made on a connection of its own, ended as it goes.
+class TracksFileHeld {
+ public:
+  enum How { ByAnotherStation, ByAFullDisk };
+  static constexpr How kHows[] = {ByAnotherStation, ByAFullDisk};
+  static const char* nameOf(How how) {
+    return how == ByAnotherStation ? "another station holds the file" : "the disk refuses";
+  }
+
+  explicit TracksFileHeld(How how) : how_(how) {
+    EXPECT_EQ(sqlite3_open(tvp::AddWizard.physicalName().toUtf8().constData(), &db_), SQLITE_OK);
+    QByteArray sql = "BEGIN EXCLUSIVE";
+    if (how == ByAFullDisk) {
+      sql.clear();
+      for (const char* write : {"INSERT", "UPDATE", "DELETE"})
+        sql += QByteArray("CREATE TRIGGER full") + write + " BEFORE " + write +
+               " ON records BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;";
+    }
+    EXPECT_EQ(sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
+  }
+  ~TracksFileHeld() {
+    const char* sql = how_ == ByAnotherStation ? "ROLLBACK"
+                                               : "DROP TRIGGER fullINSERT; DROP TRIGGER fullUPDATE; DROP TRIGGER fullDELETE";
+    EXPECT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
+    sqlite3_close(db_);
+  }
+  TracksFileHeld(const TracksFileHeld&) = delete;
+  TracksFileHeld& operator=(const TracksFileHeld&) = delete;
+
+ private:
+  How how_;
+  sqlite3* db_ = nullptr;
+};
+
 // The wizard takes its number as its window opens. When another station holds the tracks' file past the
 // wait, or the file refuses the row that holds the number (a full disk), the user is told and the wizard
 // closes, leaving nothing behind.
 TEST_F(AddWizardStations, AWizardThatCannotTakeItsNumberSaysSoAndCloses) {
-  const QByteArray file = tvp::AddWizard.physicalName().toUtf8();
-  const struct {
-    const char* name;
-    const char* hold;     // run on another connection to the tracks' file while the wizard opens
-    const char* release;  // run there afterwards
-    const char* caption;
-  } cases[] = {
-      {"another station holds the file", "BEGIN EXCLUSIVE", "ROLLBACK", "Transaction Framing Error"},
-      {"the disk refuses the row",
-       "CREATE TRIGGER full BEFORE INSERT ON records BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END",
-       "DROP TRIGGER full", "Process PUT Error"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    sqlite3* station = nullptr;
-    ASSERT_EQ(sqlite3_open(file.constData(), &station), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(station, c.hold, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(station);
+  for (const TracksFileHeld::How how : TracksFileHeld::kHows) {
+    SCOPED_TRACE(TracksFileHeld::nameOf(how));
     const size_t shown = prompts.shown().size();
-    prompts.answer(rt::ButtonOk);
     {
+      TracksFileHeld held(how);
+      prompts.answer(rt::ButtonOk);
       rt::test::StepClock clock;
       rt::RequestCode() = 0;
       rt::test::onNextModal([](QDialog*) {});
       EXPECT_EQ(tvp::AddSingleArtist(rt::Invocation::Called), rt::ResponseCancelled);
     }
     ASSERT_EQ(prompts.shown().size(), shown + 1);
-    EXPECT_EQ(prompts.shown().back().caption, c.caption);
-    EXPECT_EQ(sqlite3_exec(station, c.release, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(station);
-    sqlite3_close(station);
+    EXPECT_EQ(prompts.shown().back().caption,
+              how == TracksFileHeld::ByAnotherStation ? "Transaction Framing Error" : "Process PUT Error");
     EXPECT_EQ(tvp::AddWizard.records(), 0);
     EXPECT_EQ(tvp::Tunavist.records(), 0);
+  }
+}
+
+// A wizard whose close cannot write (another station holds the tracks' file past the wait, or the disk refuses)
+// leaves its tracks to its station all the same, and says nothing: the next wizard lists and stores them. One
+// closed so with none leaves its row, which lists nothing and goes with the next wizard started.
+TEST_F(AddWizardStations, AWizardWhoseCloseCannotWriteLeavesItsTracksToItsStationAllTheSame) {
+  int n = 0;
+  for (const TracksFileHeld::How how : TracksFileHeld::kHows) {
+    for (const bool tracks : {false, true}) {
+      SCOPED_TRACE(QStringLiteral("%1, with %2")
+                       .arg(QString::fromLatin1(TracksFileHeld::nameOf(how)), tracks ? "a track" : "none")
+                       .toStdString());
+      tvp::AddWizardWindow* w = startWizard();
+      ASSERT_NE(w, nullptr);
+      if (tracks) addTrack(w, "Kept");
+      const size_t shown = prompts.shown().size();
+      {
+        TracksFileHeld held(how);
+        rt::test::StepClock clock;
+        leave(w, "Cancel");
+      }
+      EXPECT_EQ(prompts.shown().size(), shown);
+      EXPECT_EQ(tvp::AddWizard.records(), tracks ? 2 : 1);
+      storeHere(QStringLiteral("Album %1").arg(++n), tracks ? QStringList{"Kept"} : QStringList{});
+      EXPECT_EQ(tvp::AddWizard.records(), 0);
+    }
   }
 }

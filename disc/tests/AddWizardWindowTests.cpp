@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
@@ -49,6 +50,21 @@ class AddWizardWindows : public disctest::AddWizardFixture {
     };
   }
   static void cancel(QDialog* d) { rt::test::click(d, "Cancel"); }
+  // What the user does in a window runs on that window's thread.
+  static void in(tvp::AddWizardWindow* w, const std::function<void()>& act) {
+    rt::Thread::Scope scope(w->thread());
+    act();
+  }
+  // Songs tab, Add: a track form filled in for each track, then Cancel in the one after.
+  static void enterTracks(tvp::AddWizardWindow* w, const std::vector<std::function<void(QDialog*)>>& tracks) {
+    for (const auto& t : tracks) rt::test::onNextModal(t);
+    rt::test::onNextModal(cancel);
+    in(w, [&] {
+      rt::test::chooseTab(w, "Songs");
+      rt::test::click(w, "Insert");
+    });
+    ASSERT_TRUE(rt::test::waitUntil([] { return rt::test::pendingModalActions() == 0; }));
+  }
   static QStringList shownRows(tvp::AddWizardWindow* w) {
     QStringList out;
     for (const tvp::BrowseRow& r : w->tracks().list().rows()) {
@@ -156,26 +172,8 @@ TEST_F(AddWizardWindows, TwoWizardsOpenAtOnceKeepTheirOwnTracks) {
   EXPECT_TRUE(single->findChild<QLineEdit*>("TUN:Artist")->text().isEmpty()) << "started with a cleared song";
   EXPECT_EQ(single->findChild<QComboBox*>("TUN:Media")->currentText(), "CD");
 
-  // What the user does in a window runs on that window's thread.
-  auto in = [](tvp::AddWizardWindow* w, const std::function<void()>& act) {
-    rt::Thread::Scope scope(w->thread());
-    act();
-  };
-  rt::test::onNextModal(track("Solo one", "0:03:00"));
-  rt::test::onNextModal(track("Solo two", "0:03:10"));
-  rt::test::onNextModal(cancel);
-  in(single, [&] {
-    rt::test::chooseTab(single, "Songs");
-    rt::test::click(single, "Insert");
-  });
-  ASSERT_TRUE(rt::test::waitUntil([] { return rt::test::pendingModalActions() == 0; }));
-  rt::test::onNextModal(track("Hit", "0:02:30", "Singer"));
-  rt::test::onNextModal(cancel);
-  in(compilation, [&] {
-    rt::test::chooseTab(compilation, "Songs");
-    rt::test::click(compilation, "Insert");
-  });
-  ASSERT_TRUE(rt::test::waitUntil([] { return rt::test::pendingModalActions() == 0; }));
+  enterTracks(single, {track("Solo one", "0:03:00"), track("Solo two", "0:03:10")});
+  enterTracks(compilation, {track("Hit", "0:02:30", "Singer")});
   EXPECT_EQ(shownRows(single), QStringList({"1|Solo one|3:00", "2|Solo two|3:10"}));
   EXPECT_EQ(shownRows(compilation), QStringList({"1|Singer|Hit|2:30"}));
 
@@ -195,10 +193,87 @@ TEST_F(AddWizardWindows, TwoWizardsOpenAtOnceKeepTheirOwnTracks) {
   });
   EXPECT_EQ(shownRows(single), QStringList({"1|Solo one|3:00", "2|Solo two|3:10"}));
   EXPECT_EQ(tvp::AddWizard.records(), 3) << "the open wizard's two tracks and the row that holds its number";
-  closing = single;
-  in(single, [&] { rt::test::click(single, "Cancel"); });
+
+  // A third wizard started while the first is open lists none of its tracks; closed without any of its own,
+  // it leaves nothing.
+  tvp::AddWizardWindow* third = disctest::startWizard("AddSingleArtist");
+  ASSERT_NE(third, nullptr);
+  rt::test::chooseTab(third, "Songs");
+  EXPECT_TRUE(shownRows(third).isEmpty());
+  closing = third;
+  rt::test::click(third, "Cancel");
   ASSERT_TRUE(rt::test::waitUntil([&] { return closing.isNull(); }));
-  EXPECT_EQ(tvp::AddWizard.records(), 0) << "a wizard closed without OK takes its tracks with it";
+  EXPECT_EQ(tvp::AddWizard.records(), 3);
+  closing = single;
+  rt::test::click(single, "Cancel");
+  ASSERT_TRUE(rt::test::waitUntil([&] { return closing.isNull(); }));
+  EXPECT_EQ(tvp::AddWizard.records(), 3) << "a wizard closed without OK leaves its tracks";
+  tvp::AddWizardWindow* next = disctest::startWizard("AddSingleArtist");
+  ASSERT_NE(next, nullptr);
+  rt::test::chooseTab(next, "Songs");
+  EXPECT_EQ(shownRows(next), QStringList({"1|Solo one|3:00", "2|Solo two|3:10"})) << "the next wizard lists them";
+  closing = next;
+  rt::test::press(next, Qt::Key_Escape);
+  ASSERT_TRUE(rt::test::waitUntil([&] { return closing.isNull(); }));
+}
+
+// F6 or F4, three tracks typed on the Songs tab, and the wizard closed without OK (Escape, Cancel, its close
+// box): the tracks stay, and the next wizard started lists them, takes the next track after them and stores
+// them all with its album.
+TEST_F(AddWizardWindows, TheTracksOfAWizardClosedWithoutOKAreListedAndStoredByTheNextOne) {
+  const struct {
+    const char* procedure;
+    const char* how;
+  } cases[] = {{"AddSingleArtist", "Escape"}, {"AddSingleArtist", "Cancel"}, {"AddSingleArtist", "close box"},
+               {"AddCompilation", "Escape"},  {"AddCompilation", "Cancel"},  {"AddCompilation", "close box"}};
+  auto leave = [&](tvp::AddWizardWindow* w, const QString& how) {
+    QPointer<QWidget> closing = w;
+    in(w, [&] {
+      if (how == "Escape") {
+        rt::test::press(w, Qt::Key_Escape);
+      } else if (how == "close box") {
+        // The window manager's close box: a close event on the wizard's window.
+        QCloseEvent close;
+        QApplication::sendEvent(w->windowHandle(), &close);
+      } else {
+        rt::test::click(w, how);
+      }
+    });
+    EXPECT_TRUE(rt::test::waitUntil([&] { return closing.isNull(); })) << how.toStdString();
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.procedure) + ", " + c.how);
+    const bool compilation = QString(c.procedure) == "AddCompilation";
+    tvp::AddWizardWindow* w = disctest::startWizard(c.procedure);
+    ASSERT_NE(w, nullptr);
+    enterTracks(w, {track("One", "0:03:00", "Ann"), track("Two", "0:03:10", "Bob"), track("Three", "", "Cy")});
+    const QStringList typed = compilation ? QStringList({"1|Ann|One|3:00", "2|Bob|Two|3:10", "3|Cy|Three|"})
+                                          : QStringList({"1|One|3:00", "2|Two|3:10", "3|Three|"});
+    EXPECT_EQ(shownRows(w), typed);
+    leave(w, c.how);
+    EXPECT_EQ(tvp::AddWizard.records(), 4) << "three tracks and the row that holds their number";
+
+    w = disctest::startWizard(c.procedure);
+    ASSERT_NE(w, nullptr);
+    rt::test::chooseTab(w, "Songs");
+    EXPECT_EQ(shownRows(w), typed);
+    enterTracks(w, {track("Four", "0:01:00", "Di")});
+    const QString album = QStringLiteral("Left %1").arg(++n);
+    QPointer<QWidget> closing = w;
+    in(w, [&] {
+      rt::test::chooseTab(w, "General");
+      rt::test::type(w, "TUN:Album", album);
+      rt::test::click(w, "OK");
+    });
+    ASSERT_TRUE(rt::test::waitUntil([&] { return closing.isNull(); }));
+    QStringList stored;
+    for (const tvp::TunavistRecord& s : songs())
+      if (s.Album.text() == album) stored << QStringLiteral("%1 %2 %3").arg(s.TrackNumber).arg(s.Title.text(), s.Artist.text());
+    EXPECT_EQ(stored, compilation ? QStringList({"1 One Ann", "2 Two Bob", "3 Three Cy", "4 Four Di"})
+                                  : QStringList({"1 One ", "2 Two ", "3 Three ", "4 Four "}));
+    EXPECT_EQ(tvp::AddWizard.records(), 0);
+  }
 }
 
 TEST_F(AddWizardWindows, StartedWithoutARequestOKChecksATypedCategoryAndTheSongsGoOnSideOne) {

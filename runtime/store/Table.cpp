@@ -530,6 +530,17 @@ bool Table::othersHaveItOpen() const { return presence_ && presence_->others(); 
 
 bool Table::aloneWithIt() const { return presence_ && presence_->alone(); }
 
+bool Table::holdSign(qint64 sign) { return presence_ && presence_->holdSign(sign); }
+
+void Table::dropSign(qint64 sign) {
+  if (presence_) presence_->dropSign(sign);
+}
+
+std::optional<bool> Table::signHeldByAnother(qint64 sign) const {
+  if (!presence_) return std::nullopt;
+  return presence_->signHeldByAnother(sign);
+}
+
 bool Table::holdReads() {
   if (readsHeld_) return true;
   if (!conn_ || route().conn != conn_.get() || !sqlite3_get_autocommit(conn_->handle())) return false;

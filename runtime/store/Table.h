@@ -90,6 +90,12 @@ class Table {
   bool othersHaveItOpen() const;
   // Whether this station can tell that no other has the file open now.
   bool aloneWithIt() const;
+  // Signs this station holds on the file while it has it open, which every other station sees (see
+  // StationPresence): false, and none where that cannot be told, where the file is not open or its file of the
+  // stations cannot be.
+  bool holdSign(qint64 sign);
+  void dropSign(qint64 sign);
+  std::optional<bool> signHeldByAnother(qint64 sign) const;
   // SQL names for readers: the table in its file, the column a key compares on for a field.
   QString sqlTable() const { return sqlTable_; }
   QString keyColumn(int field) const;

@@ -154,6 +154,33 @@ std::optional<bool> othersHold(int fd) {
 
 bool StationPresence::others() const { return othersHold(fd_).value_or(false); }
 
+namespace {
+struct flock signByte(short type, qint64 sign) {
+  struct flock l = firstByte(type);
+  l.l_start = off_t(sign);
+  return l;
+}
+}  // namespace
+
+bool StationPresence::holdSign(qint64 sign) {
+  if (fd_ < 0 || sign < 1) return false;
+  struct flock l = signByte(F_RDLCK, sign);
+  return fcntl(fd_, F_OFD_SETLK, &l) == 0;
+}
+
+void StationPresence::dropSign(qint64 sign) {
+  if (fd_ < 0 || sign < 1) return;
+  struct flock l = signByte(F_UNLCK, sign);
+  fcntl(fd_, F_OFD_SETLK, &l);
+}
+
+std::optional<bool> StationPresence::signHeldByAnother(qint64 sign) const {
+  if (fd_ < 0 || sign < 1) return std::nullopt;
+  struct flock l = signByte(F_WRLCK, sign);
+  if (fcntl(fd_, F_OFD_GETLK, &l) != 0) return std::nullopt;
+  return l.l_type != F_UNLCK;
+}
+
 bool StationPresence::alone() const { return othersHold(fd_) == false; }
 
 void StationPresence::forget(const QString& dataFile) {

@@ -13,6 +13,7 @@
 //   rt::WaitNotice::Waiting w(files);              // a waiter, for its wait
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace rt {
@@ -74,6 +75,16 @@ class StationPresence {
   // True only when no other station has the file open, as far as this one can tell: false also where the
   // file of the stations cannot be opened.
   bool alone() const;
+
+  // A station may also hold signs on the file, each a number of its own (1 and above, the first byte being its
+  // presence): a read lock on that byte, held until it lets go of it or the last of its tables on the file
+  // closes, and gone with a killed station. Every other station sees it meanwhile, so that a sign tells whether
+  // what a station marked with it in a file is still in use. Holding one sign twice is holding it once. False
+  // where the file of the stations cannot be opened.
+  bool holdSign(qint64 sign);
+  void dropSign(qint64 sign);
+  // Whether a station other than this one holds the sign; none where that cannot be told.
+  std::optional<bool> signHeldByAnother(qint64 sign) const;
 
   static QString nameFor(const QString& dataFile) { return dataFile + QStringLiteral("-stations"); }
 

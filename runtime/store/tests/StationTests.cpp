@@ -7,12 +7,14 @@
 #include <QEvent>
 #include <QObject>
 #include <QProcess>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QThread>
 #include <sys/stat.h>
 #include <functional>
+#include <optional>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -851,6 +853,64 @@ TEST_F(Stations, ALongBatchKeepsItsPartsToTheDisksSecondWhileAnotherStationHasIt
   EXPECT_FALSE(batch.shared()) << "no station waited";
   ASSERT_TRUE(batch.settle());
   EXPECT_EQ(other.records(), 1);
+}
+
+// Whether a process of its own on the songs file sees another station hold the sign: 1 it does, 0 it does not, -1
+// it cannot tell.
+int seenByAnotherProcess(qint64 sign) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    auto* songs = new rt::Table("Songs", "SNG", "songs", 2, SongRec::layout());
+    if (!songs->open()) ::_exit(3);
+    const std::optional<bool> seen = songs->signHeldByAnother(sign);
+    ::_exit(!seen ? 2 : *seen ? 1 : 0);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -2;
+  return WEXITSTATUS(status) == 2 ? -1 : WEXITSTATUS(status);
+}
+
+// A station's signs on a file are seen by every other station while it holds them, whatever account made the file
+// of the stations: not once it lets go of one, nor once it is killed. This station's own tables share its signs and
+// see none of them as another's. Where the file of the stations cannot be opened none is held, and whether another
+// holds one cannot be told.
+TEST_F(Stations, AStationsSignIsSeenByTheOthersWhileItHoldsIt) {
+  const QString stations = rt::StationPresence::nameFor(songs().physicalName());
+  for (const bool anotherAccount : {false, true}) {
+    SCOPED_TRACE(anotherAccount ? rt::test::giveToAnotherAccount(stations).toStdString() : "the file as made");
+    const pid_t station = rt::test::holdingProcess([] {
+      rt::test::WithoutOverride plain;
+      auto* songs = new rt::Table("Songs", "SNG", "songs", 2, SongRec::layout());
+      if (!songs->open() || !songs->holdSign(5) || !songs->holdSign(7) || !songs->holdSign(7)) return false;
+      songs->dropSign(5);
+      return true;
+    });
+    ASSERT_GT(station, 0);
+    EXPECT_EQ(songs().signHeldByAnother(7), true);
+    EXPECT_EQ(songs().signHeldByAnother(5), false) << "let go of";
+    EXPECT_EQ(songs().signHeldByAnother(6), false);
+    EXPECT_EQ(songs().signHeldByAnother(1), false);
+    rt::test::killProcess(station);
+    EXPECT_EQ(songs().signHeldByAnother(7), false) << "a killed station's signs go with it";
+  }
+
+  ASSERT_TRUE(songs().holdSign(3));
+  EXPECT_EQ(songs().signHeldByAnother(3), false);
+  EXPECT_EQ(other.signHeldByAnother(3), false) << "this station's other table on the file";
+  EXPECT_EQ(seenByAnotherProcess(3), 1);
+  songs().dropSign(3);
+  EXPECT_EQ(seenByAnotherProcess(3), 0);
+  ASSERT_TRUE(songs().holdSign(3));
+  for (rt::Table* t : {&songs(), &other}) t->close();
+  EXPECT_EQ(seenByAnotherProcess(3), 0) << "its tables on the file closed";
+
+  ASSERT_TRUE(QFile::remove(stations));
+  ASSERT_TRUE(QDir().mkdir(stations));
+  ASSERT_TRUE(songs().open());
+  EXPECT_FALSE(songs().holdSign(3));
+  EXPECT_EQ(songs().signHeldByAnother(3), std::nullopt);
+  songs().close();
+  ASSERT_TRUE(QDir().rmdir(stations));
 }
 
 // An exclusive open is refused while another station (a process of its own) has the file open, whatever account
