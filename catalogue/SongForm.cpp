@@ -21,6 +21,13 @@ namespace {
 
 quint8 albumSide() { return GLOSide() ? GLOSide() : 1; }
 
+// The time is read as the import reads one: h:mm:ss as written, minutes and seconds typed as hours and
+// minutes as such.
+FormControl songTime(FormControl time) {
+  time.reader = SongTimeReader(time.picture);
+  return time;
+}
+
 CatalogueEntries songEntries() {
   TunavistRecord& tun = TUN();
   return {tun.Artist, tun.Title, tun.Media, tun.AssociatedWAVFile, tun.Rating};
@@ -57,7 +64,7 @@ FormDefinition SongForm::songDefinition(SongForm* form) {
       fieldControl("TUN:Title", "@s50"),
       fieldControl("TUN:Album", "@s50"),
       fieldControl("TUN:Media", "@s20", check(form, &SongForm::acceptMedia)),
-      fieldControl("TUN:Time", "@t4", check(form, &SongForm::acceptTime)),
+      songTime(fieldControl("TUN:Time", "@t4")),
       fieldControl("TUN:FileNumber", "@s20"),
       fieldControl("TUN:ReleaseDate", "@d17"),
       FormControl{QStringLiteral("CAT:Category"), {}, QStringLiteral("@s30"), check(form, &SongForm::acceptCategory)},
@@ -160,7 +167,7 @@ void SongForm::applyAlbumDefaults(const AlbumRecord& album) {
 bool SongForm::windowOpened() {
   SongFormResult().clear();
   if (artistFixed()) TUN().Artist = ALB().Artist;
-  opened_ = {TUN().AlbumID, TUN().Album.text(), TUN().TrackNumber, TUN().Time};
+  opened_ = {TUN().AlbumID, TUN().Album.text(), TUN().TrackNumber};
   followSoundFile();
   if (!loadCategories() || !loadMedia()) return false;
   emit redisplay();
@@ -176,14 +183,6 @@ bool SongForm::loadCategories() {
 void SongForm::showSongCategory() { categoryText_ = CategoryChoiceName(categories_, TUN().CategoryID); }
 
 // ------------------------------------------------------------------------------------------ checks
-
-bool SongForm::acceptTime() {
-  // A time over two hours is read as minutes and seconds typed as hours and minutes; a stored time the
-  // user left as it was (a long recording) is no typing, and OK keeps it.
-  if (validatingAll() && TUN().Time == opened_.time) return true;
-  if (ReadTypedSongTime(TUN().Time)) emit redisplay();
-  return true;
-}
 
 bool SongForm::acceptCategory() {
   TunavistRecord& tun = TUN();

@@ -52,7 +52,6 @@ class SongForm : public CatalogueForm {
   void showSongCategory();
 
   // Each control's check when it is accepted; false refuses and keeps the focus on the control.
-  bool acceptTime();
   bool acceptCategory();
   bool acceptTrack();
   bool acceptChart();
@@ -79,12 +78,11 @@ class SongForm : public CatalogueForm {
   std::unique_ptr<rt::Record> entry_;
   std::vector<CategoryChoice> categories_;
   QString categoryText_;
-  // The song's album, track and time when the window opened.
+  // The song's album and track when the window opened.
   struct Opened {
     qint32 albumID = 0;
     QString album;
     quint8 track = 0;
-    qint32 time = 0;
   } opened_;
 };
 

@@ -106,9 +106,8 @@ void XploreBrowse::placeInOrder(rt::View& view, const QString& locator) {
   if (picture.typeLetter() == QLatin1Char('S')) {
     locateValue_ = text.left(kLocateSize);
   } else if (picture.kind() == rt::Picture::Kind::Time) {
-    // A time is typed as the song form takes it: 3:30 is three minutes and a half.
-    qint32 time = qint32(picture.deformat(text).toInt());
-    ReadTypedSongTime(time);
+    // A time is typed as the song form takes it: 3:30 is three minutes and a half, 25:10:00 a day and more.
+    const qint32 time = ReadTypedSongTime(text, row.picture).value_or(0);
     locateValue_ = QString::number(time).left(kLocateSize);
   } else {
     locateValue_ = picture.deformat(text).toText().left(kLocateSize);

@@ -78,7 +78,7 @@ int runTrackForm(AddWizardTrackForm::Kind kind) {
 
 }  // namespace
 
-FormDefinition AddWizardTrackForm::trackDefinition(Kind kind, AddWizardTrackForm* form) {
+FormDefinition AddWizardTrackForm::trackDefinition(Kind kind) {
   FormDefinition d;
   d.procedure = procedureOf(kind);
   d.table = &AddWizard;
@@ -88,25 +88,22 @@ FormDefinition AddWizardTrackForm::trackDefinition(Kind kind, AddWizardTrackForm
   d.identifierField = QStringLiteral("AW:Track");
   d.uniqueKeys = {{QStringLiteral("AW:KeyInstance"), QStringLiteral("Instance Side Track")}};
   d.recallKey = rt::key::CtrlBackquote;
-  auto field = [](const char* name, const char* picture, std::function<bool()> accepted = {}) {
-    return FormControl{QString::fromLatin1(name), QString::fromLatin1(name), QString::fromLatin1(picture),
-                       std::move(accepted)};
+  auto field = [](const char* name, const char* picture) {
+    return FormControl{QString::fromLatin1(name), QString::fromLatin1(name), QString::fromLatin1(picture)};
   };
   if (kind == WithArtist) d.controls.push_back(field("AW:Artist", "@s50"));
   d.controls.push_back(field("AW:Title", "@s50"));
-  d.controls.push_back(field("AW:Time", "@t4", [form] { return form->acceptTime(); }));
+  // Blank when the track has no time; read as the song form reads a time.
+  FormControl time = field("AW:Time", "@t4b");
+  time.reader = SongTimeReader(time.picture);
+  d.controls.push_back(time);
   d.controls.push_back(field("AW:Track", "@n3"));
   return d;
 }
 
 AddWizardTrackForm::AddWizardTrackForm(Kind kind, int request, QObject* parent)
-    : RecordForm(trackDefinition(kind, this), request, parent) {
+    : RecordForm(trackDefinition(kind), request, parent) {
   SongFormResult() = QStringLiteral("Cancel");
-}
-
-bool AddWizardTrackForm::acceptTime() {
-  if (ReadTypedSongTime(AW().Time)) emit redisplay();
-  return true;
 }
 
 void AddWizardTrackForm::prepareInsert() {

@@ -7,7 +7,7 @@
 // again when the form is cancelled; a change (2) writes only when something changed; a delete (3) asks
 // and deletes without opening the window. ResponseCode is 1 when the track was stored or deleted;
 // SongFormResult is "OK" once OK was pressed, whatever followed, and "Cancel" until then. A time is read
-// as the song form reads it: "3:25" is 3 minutes 25 seconds.
+// as the song form reads it: "3:25" is 3 minutes 25 seconds, "25:10:00" 25 hours 10 minutes.
 //
 //   tvp::AW().clear();
 //   rt::RequestCode() = rt::RequestInsert;
@@ -24,15 +24,12 @@ class AddWizardTrackForm : public RecordForm {
 
   AddWizardTrackForm(Kind kind, int request, QObject* parent = nullptr);
 
-  // The time entry was left, or OK checks it.
-  bool acceptTime();
-
  protected:
   void prepareInsert() override;
   bool beforeSave() override;
 
  private:
-  static FormDefinition trackDefinition(Kind kind, AddWizardTrackForm* form);
+  static FormDefinition trackDefinition(Kind kind);
 };
 
 int UpdateAddWizard();

@@ -51,6 +51,11 @@ struct FormControl {
   // The control's own check when it is accepted, in the OK pass as well; false refuses (after its own
   // message), and the pass stops on this control.
   std::function<bool()> accepted;
+  // How the entry reads what is typed where its picture alone does not say (a song's time): the value of a
+  // text, none for a text it does not read (refused as any text its picture cannot read). The entry shows
+  // its field through the picture, and again so once it is left; a text left as the window showed it keeps
+  // the value shown, which the picture may show only in part (the hundredths of a time).
+  std::function<std::optional<rt::Value>(const QString& text)> reader;
 };
 
 // A unique key tested after an insert or change met a duplicate, and the text warning 24 shows for it.

@@ -68,7 +68,7 @@ std::optional<RecordFormWindow::Bound> RecordFormWindow::binding(QWidget* w) con
   if (!c) throw rt::UnknownName(w->objectName(), objectName());
   if (c->field.isEmpty()) return std::nullopt;
   FieldNamed(c->field);
-  return Bound{w, c->field, c->picture, HoldsStoredDate(c->field)};
+  return Bound{w, c->field, c->picture, HoldsStoredDate(c->field), c->reader};
 }
 
 QString RecordFormWindow::Bound::text(const rt::Value& value) const {
@@ -76,10 +76,12 @@ QString RecordFormWindow::Bound::text(const rt::Value& value) const {
 }
 
 rt::Value RecordFormWindow::Bound::value(const QString& text) const {
+  if (reader) return reader(text).value_or(rt::Value(0));
   return storedDate ? StoredDateValue(text, picture) : rt::deformatPicture(text, picture);
 }
 
 bool RecordFormWindow::Bound::reads(const QString& text) const {
+  if (reader) return reader(text).has_value();
   if (storedDate) return rt::isBlank(text) || value(text).toInt() != 0;
   return rt::fitsPicture(text, picture);
 }
@@ -98,7 +100,9 @@ void RecordFormWindow::store(Bound& b, const QString& text) {
     return;
   }
   b.kept.reset();
-  buffer->set(b.field, b.value(text));
+  // The text as the window showed it: the value it showed, whatever of it the picture leaves out.
+  const bool asShown = b.reader && b.shownValue && text == b.text(*b.shownValue);
+  buffer->set(b.field, asShown ? *b.shownValue : b.value(text));
 }
 
 RecordFormWindow::Bound* RecordFormWindow::bound(const QObject* control) {
@@ -250,12 +254,26 @@ void RecordFormWindow::redisplay() {
     const QString shown = e ? e->text() : t->toPlainText();
     if (b.kept && rt::compareValues(*b.kept, value) == 0) continue;
     b.kept.reset();
-    if (rt::compareValues(b.value(shown), value) == 0 && b.reads(shown)) continue;
     const QString text = b.text(value);
+    if (b.reader && text == shown) b.shownValue = value;
+    if (rt::compareValues(b.value(shown), value) == 0 && b.reads(shown)) continue;
     if (text == shown) continue;
     if (e) e->setText(text);
     else t->setPlainText(text);
+    if (b.reader) b.shownValue = value;
   }
+  showing_ = false;
+}
+
+void RecordFormWindow::showRead(Bound& b) {
+  auto* e = qobject_cast<QLineEdit*>(b.control);
+  if (!e || rt::isBlank(e->text()) || !b.reads(e->text())) return;
+  const rt::Value value = bufferOf(b.field)->get(b.field);
+  const QString text = b.text(value);
+  b.shownValue = value;
+  if (text == e->text()) return;
+  showing_ = true;
+  e->setText(text);
   showing_ = false;
 }
 
@@ -269,10 +287,14 @@ bool RecordFormWindow::leftForAnotherControl() const {
 }
 
 bool RecordFormWindow::checkControlLeft(const QString& name) {
+  auto* entry = findChild<QLineEdit*>(name);
+  Bound* b = entry ? bound(entry) : nullptr;
+  // Left for another of this window's controls, OK among them: the entry shows what it read.
+  const QWidget* to = QApplication::focusWidget();
+  if (b && b->reader && opened_ && !checking_ && to && to != entry && isAncestorOf(to)) showRead(*b);
   if (!leftForAnotherControl()) return false;
   // A text that does not read is refused as the entry is left; its check waits for a value.
-  if (auto* entry = findChild<QLineEdit*>(name))
-    if (const Bound* b = bound(entry); b && !b->reads(entry->text())) return false;
+  if (b && !b->reads(entry->text())) return false;
   const FormControl* c = control(name);
   if (!c || !c->accepted) return false;
   checking_ = true;

@@ -20,7 +20,8 @@
 // A text that an entry's picture cannot read (a time "2:110", a date "Ella", a number "ten") goes into no
 // field: the field keeps the last value typed that read. Leaving the entry for another control of the
 // window, or OK, refuses it as a rejected entry is refused: a beep, and the entry has the focus again with
-// its text selected (its tab brought forward); an empty entry is no value and passes.
+// its text selected (its tab brought forward); an empty entry is no value and passes. A control may read
+// its entry its own way (FormControl::reader; a song's time).
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -99,8 +100,11 @@ class RecordFormWindow : public rt::Window {
     QString field;              // "CAT:Category"
     QString picture;
     bool storedDate = false;    // the field holds a year or a day number
+    std::function<std::optional<rt::Value>(const QString&)> reader;  // FormControl::reader
     // While the entry's text does not read: the value the field kept, which a redisplay leaves to the text.
     std::optional<rt::Value> kept;
+    // An entry with a reader: the value whose text the window last showed in it.
+    std::optional<rt::Value> shownValue;
     QString text(const rt::Value& value) const;
     rt::Value value(const QString& text) const;
     bool reads(const QString& text) const;
@@ -117,6 +121,8 @@ class RecordFormWindow : public rt::Window {
   // False, after the beep, when the entry of that name holds a text its picture cannot read.
   bool typedTextReads(const QString& name);
   void redisplay();
+  // An entry with a reader that was left shows what it read, through its picture.
+  void showRead(Bound& b);
   void focus(const QString& control);
   bool validatingAll() const;
 

@@ -30,11 +30,28 @@ void SetFormattedTime(qint32 time, bool useSongTime) {
   FormattedTime() = rt::cut(TimeToMinutesText(useSongTime ? TUN().Time : time), 8);
 }
 
-bool ReadTypedSongTime(qint32& time) {
-  static const qint32 longestSong = rt::timeValue(2, 0, 0);
-  if (time <= longestSong) return false;
-  time = time / 60 + 1;
-  return true;
+std::optional<qint32> ReadTypedSongTime(const QString& text, const QString& picture) {
+  static const qint32 twoHours = rt::timeValue(2, 0, 0);
+  const QString typed = text.trimmed();
+  if (typed.isEmpty()) return 0;
+  qint32 time = rt::lengthValue(typed);
+  if (time == 0) {
+    // Written h:mm:ss and yet no length (minutes or seconds above 59, or longer than a song holds): no
+    // time, nor minutes and seconds either.
+    if (rt::WrittenTime w; rt::readWrittenTime(typed, w) && w.withSeconds && w.half.isNull()) return std::nullopt;
+    if (!rt::fitsPicture(typed, picture)) return std::nullopt;
+    time = qint32(rt::deformatPicture(typed, picture).toInt());
+    if (time > twoHours) time = time / 60 + 1;
+  }
+  return time == 1 ? 0 : time;
+}
+
+std::function<std::optional<rt::Value>(const QString&)> SongTimeReader(const QString& picture) {
+  return [picture](const QString& text) -> std::optional<rt::Value> {
+    const std::optional<qint32> time = ReadTypedSongTime(text, picture);
+    if (!time) return std::nullopt;
+    return rt::Value(qint64(*time));
+  };
 }
 
 QString TrimTimeText(qint32 time) {

@@ -3,6 +3,10 @@
 // counts hundredths of a second from 1 for zero; 0 is no time.
 #include <QString>
 #include <QtGlobal>
+#include <functional>
+#include <optional>
+
+#include "runtime/values/Value.h"
 
 namespace tvp {
 
@@ -21,9 +25,15 @@ void SetFormattedTime(qint32 time, bool useSongTime);
 // empty for no time.
 QString TrimTimeText(qint32 time);
 
-// A song time as typed into an hours-minutes-seconds entry, read in place: above two hours it was minutes
-// and seconds typed into the hours and minutes ("3:25" reads as 3 hours 25 minutes) and is taken as such;
-// any other time stands. True when the time was changed.
-bool ReadTypedSongTime(qint32& time);
+// A song time typed into an entry of an hours-minutes-seconds picture (`picture`, "@t4"), read as the
+// import reads it: h:mm:ss (or h:mm:ss.ff) is the length as written, of a day and more too ("25:10:00"), up
+// to the longest a song holds (5965:13:56.46). Any other text is read by the picture, and above two hours it
+// was minutes and seconds typed into the hours and minutes ("4:30" is 4 minutes 30 seconds); up to two
+// hours it stands ("1:30" is an hour and a half). A length of nothing (0:00:00) is no time, as blank text
+// is. None for a text that does not read, or that is longer than a song holds.
+std::optional<qint32> ReadTypedSongTime(const QString& text, const QString& picture);
+
+// How a form's entry of a song time reads what is typed (FormControl::reader): as ReadTypedSongTime.
+std::function<std::optional<rt::Value>(const QString& text)> SongTimeReader(const QString& picture);
 
 }  // namespace tvp

@@ -57,9 +57,6 @@ qsizetype digitsFrom(QStringView t, qsizetype at) {
   while (at + n < t.size() && isDigit(t[at + n])) ++n;
   return n;
 }
-bool isBlank(QChar c) {
-  return c == QLatin1Char(' ') || (c >= QLatin1Char('\t') && c <= QLatin1Char('\r'));
-}
 
 // A plain number: a sign, digits, and a point with digits. `fraction` when it has the point.
 bool plainNumber(QStringView t, bool& fraction) {
@@ -72,45 +69,6 @@ bool plainNumber(QStringView t, bool& fraction) {
   if (t[i] != QLatin1Char('.')) return false;
   const qsizetype part = digitsFrom(t, i + 1);
   return part > 0 && i + 1 + part == t.size();
-}
-
-// A clock time: h:mm, h:mm:ss or h:mm:ss.ff (or ,ff), the hour of at most five digits, minutes and seconds of
-// one or two, then perhaps AM or PM (a.m., p.m., with or without a blank, in either case).
-struct Clock {
-  QStringView hours, minutes, seconds, fraction;  // seconds null for h:mm
-  QChar half;                                     // A or P, null for none
-};
-bool clockOf(QStringView t, Clock& c) {
-  qsizetype i = 0;
-  const auto part = [&](qsizetype least, qsizetype most, QStringView& into) {
-    const qsizetype n = digitsFrom(t, i);
-    if (n < least || n > most) return false;
-    into = t.mid(i, n);
-    i += n;
-    return true;
-  };
-  const auto at = [&](char ch) { return i < t.size() && t[i] == QLatin1Char(ch); };
-  if (!part(1, 5, c.hours) || !at(':')) return false;
-  ++i;
-  if (!part(1, 2, c.minutes)) return false;
-  if (at(':')) {
-    ++i;
-    if (!part(1, 2, c.seconds)) return false;
-    if (at('.') || at(',')) {
-      ++i;
-      if (!part(1, t.size(), c.fraction)) return false;
-    }
-  }
-  if (i == t.size()) return true;
-  while (i < t.size() && isBlank(t[i])) ++i;
-  if (i == t.size() || !QStringLiteral("AaPp").contains(t[i])) return false;
-  c.half = t[i++].toUpper();
-  if (at('.')) ++i;
-  while (i < t.size() && isBlank(t[i])) ++i;
-  if (!at('M') && !at('m')) return false;
-  ++i;
-  if (at('.')) ++i;
-  return i == t.size();
 }
 
 SongTimeReading unread(qint32 time = 0) {
@@ -148,12 +106,12 @@ SongTimeReading readSongTime(const QString& given) {
                                 : rt::Value(text).toInt()));
   }
 
-  Clock c;
-  if (!clockOf(text, c)) return unread();
-  int hours = c.hours.toInt();
-  const int minutes = c.minutes.toInt();
-  const bool twoParts = c.seconds.isNull();
-  const int seconds = twoParts ? 0 : c.seconds.toInt();
+  rt::WrittenTime c;
+  if (!rt::readWrittenTime(text, c)) return unread();
+  int hours = c.hours;
+  const int minutes = c.minutes;
+  const bool twoParts = !c.withSeconds;
+  const int seconds = c.seconds;
   if (minutes > 59 || seconds > 59) return unread();
   const bool twelveHours = !c.half.isNull();
   if (twelveHours) {
@@ -162,12 +120,10 @@ SongTimeReading readSongTime(const QString& given) {
   }
   // Two numbers are minutes and seconds; a sheet's clock time of them (3:45 AM) is named.
   if (twoParts) return minutesAndSeconds(hours, minutes, twelveHours ? How::Minutes : How::Plain);
-  const QStringView fraction = c.fraction.left(2);
-  const int hundredths = fraction.size() == 1 ? fraction.toInt() * 10 : fraction.toInt();
+  const int hundredths = c.hundredths;
   // Longer than a song time holds.
   if (rt::timeValue(hours, minutes, seconds, hundredths) == 0) return unread();
-  const bool padded = c.hours.size() > 1 && c.hours.startsWith(QLatin1Char('0'));
-  return clockTime(hours, minutes, seconds, hundredths, twelveHours || padded, How::Plain);
+  return clockTime(hours, minutes, seconds, hundredths, twelveHours || c.paddedHour, How::Plain);
 }
 
 }  // namespace tvp

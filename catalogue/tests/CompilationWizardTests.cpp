@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QLineEdit>
+#include <QStringList>
 
 #include "catalogue/ToolMultiCompilationWizard.h"
 #include "catalogue/FileNumberRange.h"
@@ -12,6 +13,9 @@
 #include "foundation/FrameCommandTable.h"
 #include "runtime/store/Cursor.h"
 #include "runtime/testsupport/Modal.h"
+#include "runtime/testsupport/TableValues.h"
+#include "runtime/testsupport/UserInput.h"
+#include "catalogue/UpdateSong.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/values/Date.h"
 
@@ -160,6 +164,49 @@ TEST_F(CompilationWizardTest, StartedOnAVariousAlbumItBeginsUntitledAndCancelLea
   EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
   EXPECT_EQ(Album.records(), 3);
   EXPECT_TRUE(printed.isEmpty());
+}
+
+// A compilation's song is entered through the song form, whose time entry reads a time of a day and more as
+// written; Edit with the time touched and put back as it was keeps it, and the song is not written again.
+TEST_F(CompilationWizardTest, ASongsTimeOfADayAndMoreStaysAsTypedAndAsShown) {
+  rt::Procedures::add(QStringLiteral("UpdateSong"), [](rt::Invocation) { UpdateSong(); });
+  other->addMedium(QStringLiteral("CD"));
+  qint32 album = 0;
+  QStringList beforeEdit;
+  rt::test::onNextModal([&](QDialog* d) {
+    album = ALB().AlbumID;
+    type(d, "ALB:Album", "Long Hits");
+    rt::test::onNextModal([](QDialog* song) {
+      rt::test::type(song, QStringLiteral("TUN:Title"), QStringLiteral("Long"));
+      rt::test::type(song, QStringLiteral("TUN:Time"), QStringLiteral("25:10:00"));
+      EXPECT_EQ(song->findChild<QLineEdit*>("TUN:Time")->text(), QStringLiteral("25:10:00"));
+      rt::test::click(song, "OK");
+    });
+    rt::test::click(d, "Insert");
+    ASSERT_EQ(layout(album).size(), 1);
+    beforeEdit = rt::test::storedRows(Tunavist);
+    rt::test::onNextModal([](QDialog* song) {
+      auto* time = song->findChild<QLineEdit*>("TUN:Time");
+      EXPECT_EQ(time->text(), QStringLiteral("25:10:00"));
+      rt::test::clickOn(time);
+      rt::test::press(song, Qt::Key_End);
+      rt::test::typeKeys(song, QStringLiteral(" "));
+      rt::test::press(song, Qt::Key_Backspace);
+      rt::test::click(song, "OK");
+    });
+    rt::test::click(d, "Change");  // captioned Edit
+    EXPECT_EQ(rt::test::rowChanges(beforeEdit, rt::test::storedRows(Tunavist)), QStringList()) << "not written";
+    rt::test::click(d, "OK");
+    rt::test::click(d, "Cancel");
+  });
+  rt::Procedures::call("ToolMultiCompilationWizard");
+  TunavistRecord s(Tunavist);
+  rt::Cursor c(Tunavist, TunavistRecord::KeyAlbumID);
+  c.setStart();
+  qint32 time = -1;
+  while (c.next(s))
+    if (s.AlbumID == album) time = s.Time;
+  EXPECT_EQ(time, 9060001);
 }
 
 TEST_F(CompilationWizardTest, TheFrameStartsTheWizardOnAThreadOfItsOwn) {

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <limits>
 
 #include "catalogue/SongFields.h"
 #include "catalogue/SongForm.h"
@@ -28,6 +29,7 @@
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/UserInput.h"
 #include "runtime/testsupport/PageDamage.h"
+#include "runtime/testsupport/TableValues.h"
 #include "runtime/ui/Help.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/values/Date.h"
@@ -164,18 +166,123 @@ TEST_F(SongFormTest, ACopyTakesEverythingButTheNumberAndAnAlbumsCopyTakesTheAlbu
   EXPECT_EQ(s.Side, 3);
 }
 
-TEST_F(SongFormTest, ATimeTypedAsHoursAndMinutesIsTakenAsMinutesAndSeconds) {
+// The time entry reads a song time as the import reads one: h:mm:ss as written, a day and more too, up to
+// the longest a song holds; minutes and seconds typed as hours and minutes (above two hours) as such. A time
+// the window showed and the user left as it was (not touched, tabbed through, touched and put back, typed
+// again) is stored as it was: the song's row is not written at all.
+TEST_F(SongFormTest, ATimeIsReadAsTheImportReadsItAndOneShownAndLeftAsItWasStaysAsStored) {
+  enum Action { Untouched, TabbedThrough, Touched, TouchedAndLeft, Typed };
+  constexpr qint32 longest = std::numeric_limits<qint32>::max();  // 5965:13:56.46
+  const qint32 fourMinutes = rt::timeValue(0, 4, 0);
   struct Case {
-    const char* typed;
-    int h, m, s;
+    qint32 stored;
+    Action action;
+    const char* typed;  // Typed: the text typed over the entry's
+    qint32 kept;        // the song's time after OK
+    const char* shown;  // the entry once left
   } const cases[] = {
-      {"4:30", 0, 4, 30}, {"1:59:59", 1, 59, 59}, {"2:00", 2, 0, 0}, {"2:01", 0, 2, 1}, {"0:03:20", 0, 3, 20}};
-  SongForm form(rt::RequestChange, false, TUN().clone());
+      {9060001, Untouched, nullptr, 9060001, "25:10:00"},
+      {9060001, TabbedThrough, nullptr, 9060001, "25:10:00"},
+      {9060001, Touched, nullptr, 9060001, "25:10:00"},
+      {9060001, TouchedAndLeft, nullptr, 9060001, "25:10:00"},
+      {9060001, Typed, "25:10:00", 9060001, "25:10:00"},
+      {longest, Untouched, nullptr, longest, "5965:13:56"},
+      {longest, TabbedThrough, nullptr, longest, "5965:13:56"},
+      {longest, Touched, nullptr, longest, "5965:13:56"},
+      {longest, TouchedAndLeft, nullptr, longest, "5965:13:56"},
+      {longest, Typed, "5965:13:56", longest, "5965:13:56"},
+      {rt::timeValue(24, 0, 0), Typed, "24:00:00", rt::timeValue(24, 0, 0), "24:00:00"},
+      {rt::timeValue(2, 30, 0), TabbedThrough, nullptr, rt::timeValue(2, 30, 0), "2:30:00"},
+      {rt::timeValue(0, 3, 45, 50), TouchedAndLeft, nullptr, rt::timeValue(0, 3, 45, 50), "0:03:45"},
+      {1, TouchedAndLeft, nullptr, 1, "0:00:00"},
+      // Typed over a song of four minutes: h:mm:ss as written, hundredths as well.
+      {fourMinutes, Typed, "25:10:00", 9060001, "25:10:00"},
+      {fourMinutes, Typed, "23:59:59", rt::timeValue(23, 59, 59), "23:59:59"},
+      {fourMinutes, Typed, "24:00:00", rt::timeValue(24, 0, 0), "24:00:00"},
+      {fourMinutes, Typed, "99:59:59", rt::timeValue(99, 59, 59), "99:59:59"},
+      {fourMinutes, Typed, "100:00:00", rt::timeValue(100, 0, 0), "100:00:00"},
+      {fourMinutes, Typed, "5965:13:56", rt::timeValue(5965, 13, 56), "5965:13:56"},
+      {fourMinutes, Typed, "5965:13:56.46", longest, "5965:13:56"},
+      {fourMinutes, Typed, "0:03:45.5", rt::timeValue(0, 3, 45, 50), "0:03:45"},
+      {fourMinutes, Typed, "1:59:59", rt::timeValue(1, 59, 59), "1:59:59"},
+      {fourMinutes, Typed, " 2:00:00 ", rt::timeValue(2, 0, 0), "2:00:00"},
+      {fourMinutes, Typed, "0:00:00", 0, "0:00:00"},
+      {fourMinutes, Typed, "", 0, ""},
+      // Minutes and seconds typed as hours and minutes, above two hours; up to two hours as typed.
+      {fourMinutes, Typed, "4:30", rt::timeValue(0, 4, 30), "0:04:30"},
+      {fourMinutes, Typed, "25:10", rt::timeValue(0, 25, 10), "0:25:10"},
+      {fourMinutes, Typed, "5965:13", rt::timeValue(99, 25, 13), "99:25:13"},
+      {fourMinutes, Typed, "345", rt::timeValue(0, 3, 45), "0:03:45"},
+      {fourMinutes, Typed, "2:01", rt::timeValue(0, 2, 1), "0:02:01"},
+      {fourMinutes, Typed, "2:00", rt::timeValue(2, 0, 0), "2:00:00"},
+  };
+  addSong(1, [](TunavistRecord& s) { s.Title = "Long"; });
   for (const Case& c : cases) {
-    TUN().Time = qint32(rt::deformatPicture(QString::fromLatin1(c.typed), QStringLiteral("@t4")).toInt());
-    EXPECT_TRUE(form.acceptTime());
-    EXPECT_EQ(TUN().Time, rt::timeValue(c.h, c.m, c.s)) << c.typed;
+    SCOPED_TRACE(QStringLiteral("stored %1, action %2, typed \"%3\"")
+                     .arg(c.stored)
+                     .arg(int(c.action))
+                     .arg(QString::fromLatin1(c.typed ? c.typed : ""))
+                     .toStdString());
+    TunavistRecord s = song(1);
+    s.Time = c.stored;
+    ASSERT_TRUE(Tunavist.put(s));
+    const QStringList before = rt::test::storedRows(Tunavist);
+    TUN().clear();
+    TUN().ID = 1;
+    load(TUN(), TunavistRecord::KeyID);
+    rt::test::onNextModal([&](QDialog* d) {
+      auto* e = control<QLineEdit>(d, "TUN:Time");
+      switch (c.action) {
+        case Untouched: break;
+        case TabbedThrough:
+          rt::test::clickOn(e);
+          rt::test::press(d, Qt::Key_Tab);
+          break;
+        case Touched:
+        case TouchedAndLeft:
+          rt::test::clickOn(e);
+          rt::test::press(d, Qt::Key_End);
+          rt::test::typeKeys(d, QStringLiteral(" "));
+          rt::test::press(d, Qt::Key_Backspace);
+          if (c.action == TouchedAndLeft) rt::test::press(d, Qt::Key_Tab);
+          break;
+        case Typed: rt::test::type(d, QStringLiteral("TUN:Time"), QString::fromLatin1(c.typed)); break;
+      }
+      EXPECT_EQ(e->text(), QString::fromLatin1(c.shown));
+      rt::test::click(d, "OK");
+    });
+    rt::RequestCode() = rt::RequestChange;
+    EXPECT_EQ(UpdateSong(), rt::ResponseCompleted);
+    EXPECT_EQ(song(1).Time, c.kept);
+    if (c.kept == c.stored)
+      EXPECT_EQ(rt::test::rowChanges(before, rt::test::storedRows(Tunavist)), QStringList()) << "not written";
   }
+}
+
+// A time touched and put back as it was is no change of the song: a time another station stored meanwhile
+// stays, and nothing is said of a change by another station.
+TEST_F(SongFormTest, ATimeTouchedAndPutBackLeavesWhatAnotherStationStoredMeanwhile) {
+  addSong(1, [](TunavistRecord& s) { s.Time = 9060001; });
+  TUN().clear();
+  TUN().ID = 1;
+  load(TUN(), TunavistRecord::KeyID);
+  rt::test::onNextModal([&](QDialog* d) {
+    TunavistRecord theirs(other->songs);
+    theirs.ID = 1;
+    ASSERT_TRUE(other->songs.get(theirs, TunavistRecord::KeyID));
+    theirs.Time = rt::timeValue(0, 3, 45);
+    ASSERT_TRUE(other->songs.put(theirs));
+    rt::test::clickOn(control<QLineEdit>(d, "TUN:Time"));
+    rt::test::press(d, Qt::Key_End);
+    rt::test::typeKeys(d, QStringLiteral(" "));
+    rt::test::press(d, Qt::Key_Backspace);
+    rt::test::press(d, Qt::Key_Tab);
+    rt::test::click(d, "OK");
+  });
+  rt::RequestCode() = rt::RequestChange;
+  EXPECT_EQ(UpdateSong(), rt::ResponseCompleted);
+  EXPECT_EQ(song(1).Time, rt::timeValue(0, 3, 45));
+  EXPECT_EQ(prompts.captions(), QStringList());
 }
 
 TEST_F(SongFormTest, TrackChartAndRatingOutsideTheirRangesAreRefusedNamingTheField) {
@@ -840,6 +947,8 @@ TEST_F(SongFormTest, ATextThePictureCannotReadIsRefusedOnTabAndOkAndNeverStoredA
       {"TUN:Time", "1994", true, rt::timeValue(0, 3, 25), "3:25"},  // a year, which the date entry reads
       {"TUN:Time", "", false, 0, nullptr},
       {"TUN:Time", "2:00:00", false, rt::timeValue(2, 0, 0), nullptr},  // the longest time kept as typed
+      {"TUN:Time", "5965:13:57", true, rt::timeValue(5965, 13, 56), "5965:13:56"},  // longer than a song holds
+      {"TUN:Time", "3:75:00", true, rt::timeValue(0, 3, 25), "3:25"},
       {"TUN:ReleaseDate", "Ella Fitzgerald", true, 1994, "1994"},
       {"TUN:ReleaseDate", "23:59", true, 1994, "1994"},  // a time, which the time entry reads
       {"TUN:ReleaseDate", "", false, 0, nullptr},

@@ -6,11 +6,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest/QTest>
+#include <limits>
+#include <string>
 
 #include "disc/AddWizardTracks.h"
 #include "disc/UpdateAddWizard.h"
 #include "disc/tests/AddWizardFixture.h"
 #include "runtime/testsupport/Modal.h"
+#include "runtime/testsupport/TableValues.h"
+#include "runtime/testsupport/UserInput.h"
+#include "runtime/ui/Help.h"
+#include "runtime/values/Date.h"
 #include "runtime/ui/Procedure.h"
 
 namespace {
@@ -138,6 +144,82 @@ TEST_F(AddWizardTrackForms, TheTracksWindowAddsWithItsEntriesAndRecallsTheLastTr
   ASSERT_TRUE(rt::Procedures::call("UpdateAddWizard"));
   EXPECT_EQ(rt::ResponseCode(), rt::ResponseCancelled);
   EXPECT_EQ(rowsOf(kInstance), QStringList({"1/1 One", "1/2 Two"}));
+}
+
+// The time entry reads a track's time as the song form does (h:mm:ss as written, a day and more too; minutes
+// and seconds typed as hours and minutes above two hours as such), shows no time blank, and a time shown
+// and left as it was changes nothing: the row is not written. One longer than a song holds is refused.
+TEST_F(AddWizardTrackForms, TheTimeIsReadAsTheSongFormReadsItAndOneLeftAsShownStaysAsStored) {
+  constexpr qint32 longest = std::numeric_limits<qint32>::max();
+  struct Case {
+    qint32 stored;
+    const char* typed;  // null: touched (a blank and Backspace) and put back as it was
+    qint32 kept;
+    const char* shown;
+  } const cases[] = {
+      {9060001, nullptr, 9060001, "25:10:00"},
+      {longest, nullptr, longest, "5965:13:56"},
+      {longest, "5965:13:56", longest, "5965:13:56"},
+      {minutes(4, 0), "25:10:00", 9060001, "25:10:00"},
+      {minutes(4, 0), "5965:13:56.46", longest, "5965:13:56"},
+      {minutes(4, 0), "100:00:00", rt::timeValue(100, 0, 0), "100:00:00"},
+      {minutes(4, 0), "4:30", minutes(4, 30), "0:04:30"},
+      {minutes(4, 0), "25:10", minutes(25, 10), "0:25:10"},
+      {minutes(4, 0), "0:00:00", 0, ""},
+      {minutes(4, 0), "", 0, ""},
+      {0, nullptr, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stored) + " \"" + (c.typed ? c.typed : "(touched)") + "\"");
+    addRow(kInstance, 1, 3, "Three", c.stored);
+    load(3);
+    const QStringList before = rt::test::storedRows(tvp::AddWizard);
+    rt::RequestCode() = rt::RequestChange;
+    rt::test::onNextModal([&](QDialog* d) {
+      auto* time = d->findChild<QLineEdit*>("AW:Time");
+      if (c.typed) {
+        rt::test::type(d, QStringLiteral("AW:Time"), QString::fromLatin1(c.typed));
+      } else {
+        rt::test::clickOn(time);
+        rt::test::press(d, Qt::Key_End);
+        rt::test::typeKeys(d, QStringLiteral(" "));
+        rt::test::press(d, Qt::Key_Backspace);
+        rt::test::press(d, Qt::Key_Tab);
+      }
+      EXPECT_EQ(time->text(), QString::fromLatin1(c.shown));
+      rt::test::click(d, "OK");
+    });
+    ASSERT_TRUE(rt::Procedures::call("UpdateAddWizardNoArtist"));
+    EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
+    ASSERT_EQ(tracksOf(kInstance).size(), 1u);
+    EXPECT_EQ(tracksOf(kInstance)[0].Time, c.kept);
+    if (c.kept == c.stored)
+      EXPECT_EQ(rt::test::rowChanges(before, rt::test::storedRows(tvp::AddWizard)), QStringList()) << "not written";
+    tvp::AddWizardRecord r = tracksOf(kInstance)[0];
+    ASSERT_TRUE(tvp::AddWizard.remove(r));
+  }
+
+  // Longer than a song holds: refused as the picture refuses what it cannot read, and nothing is stored.
+  tvp::AW().clear();
+  rt::RequestCode() = rt::RequestInsert;
+  rt::test::onNextModal([](QDialog* d) {
+    auto* time = d->findChild<QLineEdit*>("AW:Time");
+    rt::test::type(d, QStringLiteral("AW:Title"), QStringLiteral("Too long"));
+    const int beeps = rt::beeps();
+    rt::test::type(d, QStringLiteral("AW:Time"), QStringLiteral("5965:13:57"));
+    EXPECT_TRUE(rt::test::waitUntil([&] { return time->hasFocus(); })) << "the keys are back on the entry";
+    EXPECT_EQ(time->selectedText(), QStringLiteral("5965:13:57"));
+    EXPECT_EQ(rt::beeps(), beeps + 1);
+    rt::test::click(d, "OK");
+    EXPECT_TRUE(d->isVisible()) << "OK is refused as well";
+    EXPECT_EQ(rt::beeps(), beeps + 2);
+    rt::test::type(d, QStringLiteral("AW:Time"), QStringLiteral("5965:13:56.46"));
+    rt::test::click(d, "OK");
+  });
+  ASSERT_TRUE(rt::Procedures::call("UpdateAddWizardNoArtist"));
+  EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
+  ASSERT_EQ(tracksOf(kInstance).size(), 1u);
+  EXPECT_EQ(tracksOf(kInstance)[0].Time, longest);
 }
 
 }  // namespace

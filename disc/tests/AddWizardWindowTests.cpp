@@ -338,8 +338,8 @@ TEST_F(AddWizardWindows, StartedWithoutARequestOKChecksATypedCategoryAndTheSongs
 TEST_F(AddWizardWindows, ATrackTimeTypedAsMinutesAndSecondsIsReadSoAndListedWhole) {
   struct Case {
     const char* typed;
-    const char* shown;  // in the entry once it is left for the title
-  } const cases[] = {{"3:25", "0:03:25"}, {"0:03:25", "0:03:25"}, {"1:59:59", "1:59:59"}, {"2:00", "2:00"}};
+    const char* shown;  // in the entry once it is left for the title: what it read, as hours, minutes and seconds
+  } const cases[] = {{"3:25", "0:03:25"}, {"0:03:25", "0:03:25"}, {"1:59:59", "1:59:59"}, {"2:00", "2:00:00"}};
   rt::test::onNextModal([&](QDialog* d) {
     auto* w = static_cast<tvp::AddWizardWindow*>(d);
     for (const Case& c : cases)

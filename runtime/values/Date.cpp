@@ -76,6 +76,64 @@ int timeValue(int hours, int minutes, int seconds, int hundredths) {
   return time > std::numeric_limits<qint32>::max() ? 0 : int(time);
 }
 
+namespace {
+
+bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool isBlankChar(QChar c) { return c == QLatin1Char(' ') || (c >= QLatin1Char('\t') && c <= QLatin1Char('\r')); }
+
+}  // namespace
+
+bool readWrittenTime(QStringView t, WrittenTime& time) {
+  WrittenTime w;
+  qsizetype i = 0;
+  QStringView hours, fraction;
+  const auto at = [&](char ch) { return i < t.size() && t[i] == QLatin1Char(ch); };
+  // A run of least to most digits from i, read into `into`.
+  const auto part = [&](qsizetype least, qsizetype most, int* into, QStringView* digits = nullptr) {
+    qsizetype n = 0;
+    while (i + n < t.size() && isAsciiDigit(t[i + n])) ++n;
+    if (n < least || n > most) return false;
+    if (into) *into = t.mid(i, n).toInt();
+    if (digits) *digits = t.mid(i, n);
+    i += n;
+    return true;
+  };
+  if (!part(1, 5, &w.hours, &hours) || !at(':')) return false;
+  ++i;
+  if (!part(1, 2, &w.minutes)) return false;
+  if (at(':')) {
+    ++i;
+    if (!part(1, 2, &w.seconds)) return false;
+    w.withSeconds = true;
+    if (at('.') || at(',')) {
+      ++i;
+      if (!part(1, t.size(), nullptr, &fraction)) return false;
+      const QStringView cs = fraction.left(2);
+      w.hundredths = cs.size() == 1 ? cs.toInt() * 10 : cs.toInt();
+    }
+  }
+  if (i < t.size()) {
+    while (i < t.size() && isBlankChar(t[i])) ++i;
+    if (i == t.size() || !QStringView(u"AaPp").contains(t[i])) return false;
+    w.half = t[i++].toUpper();
+    if (at('.')) ++i;
+    while (i < t.size() && isBlankChar(t[i])) ++i;
+    if (!at('M') && !at('m')) return false;
+    ++i;
+    if (at('.')) ++i;
+    if (i != t.size()) return false;
+  }
+  w.paddedHour = hours.size() > 1 && hours.startsWith(QLatin1Char('0'));
+  time = w;
+  return true;
+}
+
+int lengthValue(QStringView text) {
+  WrittenTime w;
+  if (!readWrittenTime(text, w) || !w.withSeconds || !w.half.isNull()) return 0;
+  return timeValue(w.hours, w.minutes, w.seconds, w.hundredths);
+}
+
 TimeParts timeParts(int time) {
   TimeParts p;
   if (time <= 0) return p;

@@ -8,6 +8,7 @@
 // A time value is hundredths of a second since midnight plus 1, so midnight is 1 and 0 means "no time".
 // Song lengths and their sums are time values too, which is why hours are not wrapped at 24.
 #include <QDate>
+#include <QStringView>
 
 namespace rt {
 
@@ -50,5 +51,25 @@ int timeValue(int hours, int minutes, int seconds, int hundredths = 0);
 
 // The parts of a time value; all zero for 0 (no time) or a negative value.
 TimeParts timeParts(int time);
+
+// A time written as a clock or a length shows it: h:mm, h:mm:ss or h:mm:ss.ff (or ,ff), the hours of one
+// to five digits and not wrapped at 24, minutes and seconds of one or two digits, then perhaps AM or PM
+// (a.m., p.m., with or without a blank, in either case). Only ASCII digits; no blanks around it.
+struct WrittenTime {
+  int hours = 0;
+  int minutes = 0;  // as written, 75 too: whether it is a time is the reader's to judge
+  int seconds = 0;
+  int hundredths = 0;       // the first two digits after the point: ".5" is fifty, ".05" five
+  bool withSeconds = false; // h:mm:ss rather than h:mm
+  bool paddedHour = false;  // the hour written with a leading zero ("03"), as spreadsheets write it
+  QChar half;               // 'A' or 'P' for AM or PM; null for none
+};
+// False, leaving `time` as it was, for a text of any other form.
+bool readWrittenTime(QStringView text, WrittenTime& time);
+
+// The length a text written h:mm:ss or h:mm:ss.ff states, hours and all ("25:10:00" is 25 hours 10 minutes):
+// its time value. 0 for a text of any other form (h:mm, AM or PM among them), for minutes or seconds
+// above 59, and for a length longer than the longest time value (5965:13:56.46).
+int lengthValue(QStringView text);
 
 }  // namespace rt

@@ -82,6 +82,41 @@ TEST(TimeValue, HundredthsSinceMidnightPlusOne) {
   }
 }
 
+// A length written h:mm:ss states its hours as written, a day and more too, up to the longest time value;
+// anything else written as a clock (h:mm, AM or PM) is a length only to a reader that knows more.
+TEST(TimeValue, ALengthWrittenAsHoursMinutesAndSecondsIsReadAsWritten) {
+  struct Case { const char* text; int length; };
+  const Case cases[] = {
+      {"0:03:45", timeValue(0, 3, 45)},       {"23:59:59", timeValue(23, 59, 59)},
+      {"24:00:00", timeValue(24, 0, 0)},      {"25:10:00", 9060001},
+      {"100:00:00", timeValue(100, 0, 0)},    {"0:00:00", 1},
+      {"5965:13:56", timeValue(5965, 13, 56)}, {"5965:13:56.46", INT_MAX},
+      {"5965:13:56,46", INT_MAX},            {"0:03:45.5", timeValue(0, 3, 45, 50)},
+      {"0:03:45.057", timeValue(0, 3, 45, 5)}, {"5965:13:56.47", 0},
+      {"5965:13:57", 0},                      {"99999:00:00", 0},
+      {"3:45", 0},                            {"3:45:00 PM", 0},
+      {"3:75:00", 0},                         {"3:45:75", 0},
+      {"100000:00:00", 0},                    {" 0:03:45", 0},
+      {"3.45.00", 0},                         {"3:45:", 0},
+      {"", 0},                                {"\u0663:45:00", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(lengthValue(QString::fromUtf8(c.text)), c.length) << c.text;
+
+  WrittenTime w;
+  ASSERT_TRUE(readWrittenTime(u"03:45:00 a.m.", w));
+  EXPECT_EQ(w.hours, 3);
+  EXPECT_EQ(w.minutes, 45);
+  EXPECT_TRUE(w.withSeconds);
+  EXPECT_TRUE(w.paddedHour);
+  EXPECT_EQ(w.half, QLatin1Char('A'));
+  ASSERT_TRUE(readWrittenTime(u"12:5PM", w));
+  EXPECT_FALSE(w.withSeconds);
+  EXPECT_FALSE(w.paddedHour);
+  EXPECT_EQ(w.half, QLatin1Char('P'));
+  EXPECT_FALSE(readWrittenTime(u"3:45 min", w));
+  EXPECT_EQ(w.hours, 12) << "left as it was";
+}
+
 TEST(TimeValue, NowIsTheClockOfToday) {
   const QTime before = QTime::currentTime();
   const int t = now();
