@@ -359,7 +359,9 @@ bool Printout::close() {
 void Printout::drop() {
   queue_.clear();
   sendQueue_ = false;
-  if (printer_ && spooled_.isEmpty() && saving_.isEmpty() && printedTo_.isEmpty()) {
+  // Pages gone to the printer, or into the file chosen in the printer dialog, stay printed: the file is made
+  // whole with them.
+  if (printer_ && spooled_.isEmpty() && saving_.isEmpty()) {
     close();
     return;
   }

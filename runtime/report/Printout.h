@@ -62,8 +62,8 @@ class Printout {
   // were neither printed nor saved.
   bool close();
   // Closes the report dropping what was not yet printed: the queued pages, or the file being written (kept
-  // aside, or under a name the user gave, which keeps what it held). Pages gone straight to a printer stay
-  // printed, the last one completed.
+  // aside, or under a name the user gave before the pages were made, which keeps what it held). Pages gone
+  // straight to a printer, or into the file chosen in the printer dialog, stay printed, the last one completed.
   void drop();
 
  private:
