@@ -2,6 +2,7 @@
 
 #include "foundation/Tables.h"
 #include "runtime/store/Error.h"
+#include "runtime/store/RowPass.h"
 #include "runtime/ui/Prompts.h"
 #include "runtime/values/Text.h"
 
@@ -91,14 +92,43 @@ class AlbumsFromSongs : public ProgressProcess {
     return id;
   }
 
-  // A run that stopped on a failed write has said so, and examined none of the songs after it.
+  // A run that stopped on a failed write has said why, and examined none of the songs after it; what it
+  // joined before stays (but the batch the failed commit took back): the songs without an album are counted
+  // as the files hold them now.
   void ended() override {
-    if (leftWithout_ == 0 || failed()) return;
+    if (failed()) {
+      rt::messageBox(QStringLiteral("Housekeeping"),
+                     QStringLiteral("The album database was not completed: %1 song(s) are left without an album.")
+                         .arg(songsWithoutAlbum()),
+                     rt::Icon::Exclamation);
+      return;
+    }
+    if (leftWithout_ == 0) return;
     rt::messageBox(QStringLiteral("Housekeeping"),
                    (response() == rt::ResponseCompleted ? QStringLiteral("Process Completed.  ") : QString()) +
                        QStringLiteral("%1 song(s) could not be joined to an album and were left without one.")
                            .arg(leftWithout_),
                    rt::Icon::Exclamation);
+  }
+
+  // The songs that name no album, or one that is not there: those the album key leaves out (blank in all
+  // its parts), and those it holds in the order of their album, so that each album is looked up once (the
+  // songs without one come first).
+  static qint64 songsWithoutAlbum() {
+    qint64 without = Tunavist.records() - Tunavist.records(TunavistRecord::KeyAlbumID);
+    TunavistRecord song;
+    AlbumRecord album;
+    rt::RowPass pass(Tunavist, TunavistRecord::KeyAlbumID, {Tunavist.field(QStringLiteral("AlbumID"))});
+    qint32 last = 0;
+    bool there = false;
+    while (pass.next(song)) {
+      if (song.AlbumID != last) {
+        last = album.AlbumID = song.AlbumID;
+        there = Album.get(album, AlbumRecord::KeyAlbumID);
+      }
+      without += !there;
+    }
+    return without;
   }
 
   rt::Str<50> previousArtist_, previousTitle_;

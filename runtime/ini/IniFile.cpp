@@ -7,12 +7,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
-#include <QSaveFile>
 #include <QThread>
 #include <algorithm>
 #include <memory>
 #include <optional>
 
+#include "runtime/values/FileAside.h"
 #include "runtime/values/Paths.h"
 #include "runtime/values/RegularFile.h"
 #include "runtime/values/StationLock.h"
@@ -241,13 +241,15 @@ bool modify(const QString& path, const QString& section, const std::vector<Chang
       usual = line.end;
       break;
     }
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly)) return false;
+  // Written whole beside the file before it takes its place: a disk that takes only a part of it leaves the
+  // file as it was.
+  FileAside out(path);
+  if (!out.open()) return false;
   for (const Line& line : *lines) {
-    out.write(line.raw);
-    out.write(line.end.isEmpty() ? usual : line.end);
+    out.file().write(line.raw);
+    out.file().write(line.end.isEmpty() ? usual : line.end);
   }
-  if (!out.commit()) return false;
+  if (!out.keep()) return false;
 
   QMutexLocker cl(&cacheMutex);
   cache().remove(path);

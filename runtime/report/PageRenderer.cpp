@@ -4,7 +4,7 @@
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
+#include <cstring>
 #include <vector>
 
 #include "runtime/ui/PictureFile.h"
@@ -231,18 +231,20 @@ PrinterSink::PrinterSink(QPrinter& printer) : PaintedSink(printer) { printer.set
 
 PdfFileSink::PdfFileSink(const QString& path, Kind kind)
     : PaintedSink(writer_),
-      file_(kind == Kind::Aside ? std::unique_ptr<QFileDevice>(std::make_unique<QFile>(path))
-                                : std::make_unique<QSaveFile>(path)),
-      writer_(file_.get()) {
+      named_(kind == Kind::Replacing ? std::make_unique<rt::FileAside>(path) : nullptr),
+      aside_(kind == Kind::Aside ? std::make_unique<rt::CheckedFile>(path) : nullptr),
+      writer_(named_ ? static_cast<QIODevice*>(&named_->file()) : aside_.get()) {
   writer_.setResolution(int(kPdfDpi));
   writer_.setCreator(QStringLiteral("Tunavist"));
-  if (kind == Kind::Replacing) {
-    failed_ = !file_->open(QIODevice::WriteOnly);
+  if (named_) {
+    failed_ = !named_->open(rt::FileAside::Writes::Buffered);
+    if (failed_) reason_ = named_->errorText();
     return;
   }
   // Opened without truncating: the file system pushes a file that was truncated and written again out to
   // the disk when it is closed, which a file written aside has no need of. Only what it held before is cut.
-  failed_ = !file_->open(QIODevice::ReadWrite) || (file_->size() > 0 && !file_->resize(0));
+  failed_ = !aside_->open(QIODevice::ReadWrite) || (aside_->size() > 0 && !aside_->resize(0));
+  if (failed_) reason_ = aside_->errorString();
 }
 
 PdfFileSink::~PdfFileSink() { discard(); }
@@ -256,25 +258,23 @@ bool PdfFileSink::finish() {
     failed_ = !painter_.begin(&writer_);
   }
   ok_ = PaintedSink::finish();
-  QString reason;
-  if (auto* replacing = qobject_cast<QSaveFile*>(file_.get())) {
-    // A job that failed leaves the file it was to replace as it was.
-    if (replacing->error() != QFileDevice::NoError) reason = replacing->errorString();
-    if (!ok_) replacing->cancelWriting();
-    const bool committed = replacing->commit();
-    if (ok_ && !committed) {
-      ok_ = false;
-      if (reason.isEmpty()) reason = replacing->errorString();
-    }
-  } else {
-    ok_ = file_->flush() && ok_;
-    if (file_->error() != QFileDevice::NoError) reason = file_->errorString();
-    file_->close();
-    ok_ = ok_ && file_->error() == QFileDevice::NoError;
+  rt::CheckedFile& file = named_ ? named_->file() : *aside_;
+  if (!file.writeOut() && reason_.isEmpty()) reason_ = QString::fromLocal8Bit(std::strerror(file.error()));
+  if (named_) {
+    // A file a write failed on is not kept: the file under the name stays as it was.
+    if (ok_)
+      ok_ = named_->keep();
+    else
+      named_->giveUp();
+    if (!ok_ && reason_.isEmpty() && named_->error() != 0) reason_ = named_->errorText();
+    return ok_;
   }
-  if (!ok_)
-    error_ = reason.isEmpty() ? QStringLiteral("Cannot write %1").arg(file_->fileName())
-                              : QStringLiteral("Cannot write %1: %2").arg(file_->fileName(), reason);
+  ok_ = ok_ && !file.failed();
+  file.close();
+  if (file.error() != QFileDevice::NoError) {
+    ok_ = false;
+    if (reason_.isEmpty()) reason_ = file.errorString();
+  }
   return ok_;
 }
 
@@ -282,20 +282,17 @@ void PdfFileSink::discard() {
   if (done_) return;
   done_ = true;
   PaintedSink::finish();
-  // A file replacing another is given up by committing it cancelled: the other stays as it was.
-  if (auto* replacing = qobject_cast<QSaveFile*>(file_.get())) {
-    replacing->cancelWriting();
-    replacing->commit();
-  } else {
-    file_->close();
-  }
+  if (named_)
+    named_->giveUp();
+  else
+    aside_->close();
 }
 
-bool writePdf(const PageQueue& pages, const QString& path, QString* error) {
+bool writePdf(const PageQueue& pages, const QString& path, QString* reason) {
   PdfFileSink sink(path);
   for (int index : printedOrder(pages)) sink.paint(pages.page(index));
   if (sink.finish()) return true;
-  if (error) *error = sink.error();
+  if (reason) *reason = sink.reason();
   return false;
 }
 

@@ -3,11 +3,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QString>
 #include <memory>
 
 #include "runtime/report/Page.h"
+#include "runtime/values/FileAside.h"
 
 class QPrinter;
 
@@ -19,8 +19,9 @@ void paintPage(QPainter& painter, const Page& page, double dpi);
 // The page as an image on white paper at the given resolution.
 QImage renderPage(const Page& page, double dpi);
 
-// Writes the pages to a PDF file in the queue's copies; false (with the reason) when the file cannot be written.
-bool writePdf(const PageQueue& pages, const QString& path, QString* error = nullptr);
+// Writes the pages to a PDF file in the queue's copies, which takes the name only once it is whole; false
+// when it cannot be written, with the system's reason where it gave one. The file there stays as it was.
+bool writePdf(const PageQueue& pages, const QString& path, QString* reason = nullptr);
 
 // Prints the queued pages in the queue's copies, collated or page by page as the queue says.
 bool printPages(const PageQueue& pages, QPrinter& printer);
@@ -55,9 +56,10 @@ class PrinterSink : public PaintedSink {
   explicit PrinterSink(QPrinter& printer);
 };
 
-// Writes pages into a PDF file as they come. The file appears whole when the job finishes, on the disk, and
-// is left as it was when the job is discarded or fails. A file written aside (a temporary file of the
-// program's own, which it moves or removes afterwards) is written in place, without waiting for the disk.
+// Writes pages into a PDF file as they come, every write checked. A file the user named is made beside its
+// name and takes it when the job finishes whole, once it is on the disk (rt::FileAside): a job that fails
+// or is discarded leaves the file under the name as it was. A file written aside (a temporary file of the
+// program's own, which it copies or removes afterwards) is written in place, without waiting for the disk.
 class PdfFileSink : public PaintedSink {
  public:
   enum class Kind { Replacing, Aside };
@@ -65,14 +67,16 @@ class PdfFileSink : public PaintedSink {
   ~PdfFileSink() override;
   bool finish() override;
   void discard() override;
-  QString error() const { return error_; }
+  // Why the file could not be written, in the system's words where it gave them.
+  const QString& reason() const { return reason_; }
 
  private:
-  std::unique_ptr<QFileDevice> file_;
+  std::unique_ptr<rt::FileAside> named_;
+  std::unique_ptr<rt::CheckedFile> aside_;
   QPdfWriter writer_;
   bool done_ = false;
   bool ok_ = false;
-  QString error_;
+  QString reason_;
 };
 
 // The printer settings for the next print job, shared by the whole program (the printer set-up command and

@@ -1,62 +1,60 @@
 #include "runtime/report/PrintOrSave.h"
 
 #include <QDir>
-#include <QSaveFile>
-#include <filesystem>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <sys/stat.h>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 #include "runtime/report/PageRenderer.h"
 #include "runtime/ui/Prompts.h"
+#include "runtime/values/FileAside.h"
 
 namespace rt::report {
 namespace {
 
 const QString kCaption = QStringLiteral("Print");
 
+// Writes the pages into the file; says why not where they could not be.
+bool savePdf(const PageQueue& pages, const QString& path) {
+  QString reason;
+  if (writePdf(pages, path, &reason)) return true;
+  tellNotSavedPdf(path, reason);
+  return false;
+}
+
 bool saveAsPdf(const PageQueue& pages) {
   const QString path = askPdfFile();
-  if (path.isEmpty()) return false;
-  QString error;
-  if (!writePdf(pages, path, &error)) {
-    messageBox(kCaption, error, Icon::Exclamation);
-    return false;
-  }
+  if (path.isEmpty() || !savePdf(pages, path)) return false;
   tellSavedPdf(path);
   return true;
 }
 
-// The mask the user's new files are made with.
-mode_t creationMask() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (status.open(QIODevice::ReadOnly))
-    for (const QByteArray& line : status.readAll().split('\n'))
-      if (line.startsWith("Umask:")) return mode_t(line.mid(6).trimmed().toUInt(nullptr, 8));
-  return 022;
-}
-
-// Moves a file over the one the user chose to replace, which stays as it was when the move fails. The file
-// moved was the program's alone; it takes the permissions of the file it replaces, or those of a new file.
-bool moveReplacing(const QString& from, const QString& to) {
-  const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
-  struct stat replaced;
-  const mode_t mode = ::stat(target.constData(), &replaced) == 0 ? replaced.st_mode & 0777 : 0666 & ~creationMask();
-  std::error_code error;
-  if (::chmod(source.constData(), mode) == 0) {
-    std::filesystem::rename(source.toStdString(), target.toStdString(), error);
-    if (!error) return true;
-  }
-  // On another file system: copied into a file that takes the old one's place only once it is whole.
+// Copies the pages written aside into the file the user chose, which takes its name only once it is whole
+// on the disk; the file there stays as it was when it cannot be. False with the reason.
+bool copyInto(const QString& from, const QString& to, QString& reason) {
   QFile in(from);
-  QSaveFile out(to);
-  if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) return false;
-  while (!in.atEnd())
-    if (out.write(in.read(1 << 20)) < 0) return false;
-  return out.commit();
+  if (!in.open(QIODevice::ReadOnly)) {
+    reason = QStringLiteral("%1: %2").arg(from, in.errorString());
+    return false;
+  }
+  FileAside out(to);
+  if (!out.open()) {
+    reason = out.errorText();
+    return false;
+  }
+  while (!in.atEnd()) {
+    const QByteArray block = in.read(1 << 20);
+    if (block.isEmpty()) {
+      reason = QStringLiteral("%1: %2").arg(from, in.errorString());
+      return false;
+    }
+    if (out.file().write(block) < 0) break;
+  }
+  if (out.keep()) return true;
+  reason = out.errorText();
+  return false;
 }
 
 }  // namespace
@@ -81,34 +79,40 @@ void tellSavedPdf(const QString& path) {
              Icon::Information);
 }
 
-bool saveSpooledPdf(const QString& spooled, bool written, const QString& error) {
+void tellNotSavedPdf(const QString& path, const QString& reason) {
+  QString text = QStringLiteral("The pages could not be saved as a PDF file:\n\n%1").arg(QDir::toNativeSeparators(path));
+  if (!reason.isEmpty()) text += QStringLiteral("\n\n") + reason;
+  if (QFileInfo(path).isFile()) text += QStringLiteral("\n\nThe file that was there keeps what it held.");
+  messageBox(kCaption, text, Icon::Exclamation);
+}
+
+bool saveSpooledPdf(const QString& spooled, bool written, const QString& reason) {
   if (!written) {
     QFile::remove(spooled);
-    QString text = QStringLiteral("The pages could not be written to %1, so they cannot be saved.").arg(spooled);
-    if (!error.isEmpty()) text += QStringLiteral("\n\n") + error;
+    QString text = QStringLiteral("The pages could not be written to the temporary file %1, so they cannot be saved.")
+                       .arg(QDir::toNativeSeparators(spooled));
+    if (!reason.isEmpty()) text += QStringLiteral("\n\n") + reason;
     messageBox(kCaption, text, Icon::Exclamation);
     return false;
   }
   const QString path = askPdfFile();
-  if (path.isEmpty()) {
-    QFile::remove(spooled);
-    return false;
-  }
-  const bool moved = moveReplacing(spooled, path);
+  QString why;
+  const bool saved = !path.isEmpty() && copyInto(spooled, path, why);
   QFile::remove(spooled);
-  if (!moved) {
-    messageBox(kCaption, QStringLiteral("Cannot write %1").arg(path), Icon::Exclamation);
+  if (path.isEmpty()) return false;
+  if (!saved) {
+    tellNotSavedPdf(path, why);
     return false;
   }
   tellSavedPdf(path);
   return true;
 }
 
-void tellSavingPdf(const QString& path, bool written, const QString& error) {
+void tellSavingPdf(const QString& path, bool written, const QString& reason) {
   if (written)
     tellSavedPdf(path);
   else
-    messageBox(kCaption, error.isEmpty() ? QStringLiteral("Cannot write %1").arg(path) : error, Icon::Exclamation);
+    tellNotSavedPdf(path, reason);
 }
 
 void tellHeldInMemory(const QString& error, qint64 heldBytes) {
@@ -129,10 +133,11 @@ bool printerAvailable(const QPrinter& printer) {
 
 bool printOrSaveAsPdf(const PageQueue& pages, QPrinter& printer) {
   if (!printerAvailable(printer)) return saveAsPdf(pages);
+  // A file chosen in the printer dialog is written as every PDF file the user names is.
+  if (!printer.outputFileName().isEmpty()) return savePdf(pages, printer.outputFileName());
   if (printPages(pages, printer)) return true;
-  const QString target = printer.outputFileName().isEmpty() ? QStringLiteral("The printer \"%1\"").arg(printer.printerName())
-                                                              : QStringLiteral("The file \"%1\"").arg(printer.outputFileName());
-  messageBox(kCaption, target + QStringLiteral(" did not take the pages."), Icon::Exclamation);
+  messageBox(kCaption, QStringLiteral("The printer \"%1\" did not take the pages.").arg(printer.printerName()),
+             Icon::Exclamation);
   return false;
 }
 

@@ -56,6 +56,12 @@ void Printout::printStraight(QPrinter& printer) {
       printer_ = std::make_unique<PdfFileSink>(saving_);
     return;
   }
+  // A file chosen in the printer dialog is written as every PDF file the user names is.
+  if (!printer.outputFileName().isEmpty()) {
+    printedTo_ = printer.outputFileName();
+    printer_ = std::make_unique<PdfFileSink>(printedTo_);
+    return;
+  }
   // Straight output leaves the report's copies to the printer, which makes them itself.
   printer.setCopyCount(std::max(1, report_.copies));
   printer.setCollateCopies(report_.collate);
@@ -332,7 +338,7 @@ bool Printout::close() {
   endPage();
   if (declined_) return false;
   // A run that made no page leaves the file the user chose as it was.
-  if (!saving_.isEmpty() && printer_->pages() == 0) {
+  if ((!saving_.isEmpty() || !printedTo_.isEmpty()) && printer_->pages() == 0) {
     printer_->discard();
     return true;
   }
@@ -340,11 +346,12 @@ bool Printout::close() {
   if (printer_) ok = printer_->finish();
   if (!spooled_.isEmpty()) {
     if (printer_->pages() > 0)
-      ok = saveSpooledPdf(spooled_, ok, static_cast<PdfFileSink&>(*printer_).error());
+      ok = saveSpooledPdf(spooled_, ok, static_cast<PdfFileSink&>(*printer_).reason());
     else
       QFile::remove(spooled_);
   }
-  if (!saving_.isEmpty()) tellSavingPdf(saving_, ok, static_cast<PdfFileSink&>(*printer_).error());
+  if (!saving_.isEmpty()) tellSavingPdf(saving_, ok, static_cast<PdfFileSink&>(*printer_).reason());
+  if (!printedTo_.isEmpty() && !ok) tellNotSavedPdf(printedTo_, static_cast<PdfFileSink&>(*printer_).reason());
   if (sendQueue_ && !queue_.isEmpty()) ok = printOrSaveAsPdf(queue_, target_ ? *target_ : printer()) && ok;
   return ok;
 }
@@ -352,6 +359,8 @@ bool Printout::close() {
 void Printout::drop() {
   queue_.clear();
   sendQueue_ = false;
+  // Pages gone to the printer, or into the file chosen in the printer dialog, stay printed: the file is made
+  // whole with them.
   if (printer_ && spooled_.isEmpty() && saving_.isEmpty()) {
     close();
     return;

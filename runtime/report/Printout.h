@@ -35,9 +35,10 @@ class Printout {
   Printout& operator=(const Printout&) = delete;
 
   // Pages go straight to the printer as they end instead of into the page queue; the printer is given the
-  // report's copies and collation. With no printer to print on they go as they end into a PDF file kept
-  // aside, which close() offers to save; where the temporary directory cannot take it, the user is asked
-  // for the file at once and they go into it.
+  // report's copies and collation; into the file chosen in the printer dialog, made whole before it takes
+  // the name. With no printer to print on they go as they end into a PDF file kept aside, which close()
+  // offers to save; where the temporary directory cannot take it, the user is asked for the file at once and
+  // they go into it.
   void printStraight(QPrinter& printer);
 
   // Places a band. A detail band first closes the groups whose key changed (their footers) and opens the
@@ -60,8 +61,9 @@ class Printout {
   // asked to; with no printer the user may save them as a PDF file instead. Returns false when the pages
   // were neither printed nor saved.
   bool close();
-  // Closes the report dropping what was not yet printed: the queued pages, or the file kept aside with the
-  // page being laid out. Pages gone straight to a printer stay printed, the last one completed.
+  // Closes the report dropping what was not yet printed: the queued pages, or the file being written (kept
+  // aside, or under a name the user gave before the pages were made, which keeps what it held). Pages gone
+  // straight to a printer, or into the file chosen in the printer dialog, stay printed, the last one completed.
   void drop();
 
  private:
@@ -96,6 +98,7 @@ class Printout {
   QPrinter* target_ = nullptr;
   QString spooled_;
   QString saving_;          // the PDF file the user chose before the pages were made
+  QString printedTo_;       // the file chosen in the printer dialog
   bool declined_ = false;   // the user would not save them: they go nowhere
   bool toldHeld_ = false;
   std::optional<Page> page_;

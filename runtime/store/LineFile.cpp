@@ -1,15 +1,10 @@
 #include "runtime/store/LineFile.h"
 
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <iterator>
 
 #include "runtime/store/Error.h"
@@ -21,6 +16,12 @@ namespace {
 bool failFile(const QFile& f, const QString& path) {
   if (f.error() == QFileDevice::PermissionsError) return fail(err::AccessDenied, path);
   return failDriver(QString::number(int(f.error())), f.errorString(), path);
+}
+
+bool failAside(const FileAside& aside) {
+  if (aside.noRegularFile()) return fail(err::InvalidFile, aside.target());
+  if (aside.error() == EACCES) return fail(err::AccessDenied, aside.target());
+  return failDriver(QString::number(aside.error()), aside.errorText(), aside.target());
 }
 
 }  // namespace
@@ -44,16 +45,10 @@ bool LineFile::create() {
 bool LineFile::createAside() {
   clearError();
   close();
-  const QFileInfo named(physicalName());
-  target_ = !named.isSymLink() ? named.absoluteFilePath() : named.exists() ? named.canonicalFilePath() : named.symLinkTarget();
-  const QFileInfo target(target_);
-  if (target.exists() && !target.isFile()) return fail(err::InvalidFile, target_);
-  if (target.exists() && !target.isWritable()) return fail(err::AccessDenied, target_);
-  const QString made = target_ + QStringLiteral(".new-") + QString::number(QRandomGenerator::system()->generate64(), 36);
-  auto f = std::make_unique<QFile>(made);
-  if (!f->open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered)) return failFile(*f, target_);
-  file_ = std::move(f);
-  aside_ = made;
+  auto aside = std::make_unique<FileAside>(physicalName());
+  if (!aside->open()) return failAside(*aside);
+  aside_ = std::move(aside);
+  file_ = &aside_->file();
   encoding_ = Encoding::Utf8;
   start_ = 0;
   text_ = true;
@@ -62,25 +57,10 @@ bool LineFile::createAside() {
 
 bool LineFile::keep() {
   clearError();
-  if (aside_.isEmpty()) return fail(err::NotOpen, physicalName());
-  // The file replaced keeps who may read and write it, and what was written is on the disk before the name
-  // moves to it: a crash then leaves the old file or the new one, never an empty one under the name.
-  const int fd = file_ ? file_->handle() : -1;
-  struct stat old {};
-  if (fd >= 0 && ::stat(QFile::encodeName(target_).constData(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-  if (fd >= 0 && ::fsync(fd) != 0) {
-    const int why = errno;
-    close();
-    return failDriver(QString::number(why), QString::fromLocal8Bit(std::strerror(why)), target_);
-  }
-  file_.reset();
-  if (::rename(QFile::encodeName(aside_).constData(), QFile::encodeName(target_).constData()) == 0) {
-    aside_.clear();
-    return true;
-  }
-  const int why = errno;
-  close();
-  return failDriver(QString::number(why), QString::fromLocal8Bit(std::strerror(why)), target_);
+  if (!aside_) return fail(err::NotOpen, physicalName());
+  file_ = nullptr;
+  const std::unique_ptr<FileAside> aside = std::move(aside_);
+  return aside->keep() || failAside(*aside);
 }
 
 bool LineFile::open(bool readOnly, qint64 maxBytes) {
@@ -94,7 +74,8 @@ bool LineFile::open(bool readOnly, qint64 maxBytes) {
   // written later.
   if (!RegularFile::open(*f, path, maxBytes, (readOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite) | QIODevice::Unbuffered))
     return fail(info.isFile() && info.size() <= maxBytes ? err::AccessDenied : err::InvalidFile, path);
-  file_ = std::move(f);
+  owned_ = std::move(f);
+  file_ = owned_.get();
   readHead();
   setStart();
   return true;
@@ -152,11 +133,11 @@ void LineFile::readHead() {
 }
 
 void LineFile::close() {
-  file_.reset();
+  file_ = nullptr;
+  owned_.reset();
+  aside_.reset();
   block_.clear();
   at_ = 0;
-  if (!aside_.isEmpty()) QFile::remove(aside_);
-  aside_.clear();
 }
 
 bool LineFile::remove() {

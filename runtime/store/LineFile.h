@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "runtime/values/FileAside.h"
 #include "runtime/values/RegularFile.h"
 
 namespace rt {
@@ -76,15 +77,15 @@ class LineFile {
 
   QString name_;
   int width_;
-  std::unique_ptr<QFile> file_;
+  QFile* file_ = nullptr;  // the file open, owned or made aside
+  std::unique_ptr<QFile> owned_;
+  std::unique_ptr<FileAside> aside_;  // the file being made by createAside(), until kept or closed
   QByteArray block_;  // read from the file and not yet taken, from at_ on
   qsizetype at_ = 0;
   std::function<void(QByteArrayView)> seen_;
   bool crEnds_ = false;
   Encoding encoding_ = Encoding::Utf8;
   qint64 start_ = 0;  // of the first line, past a byte-order mark
-  QString aside_;     // the file being made by createAside(), until kept or closed
-  QString target_;    // the name it takes
   bool text_ = true;
 };
 

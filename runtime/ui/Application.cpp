@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QThread>
+#include <csignal>
 
 #include "runtime/ui/Help.h"
 #include "runtime/ui/Mnemonics.h"
@@ -14,6 +15,9 @@
 namespace rt {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  // A write past the size the system allows this process's files (ulimit -f) fails with EFBIG and is told as
+  // any failed write is, instead of the system ending the program there.
+  std::signal(SIGXFSZ, SIG_IGN);
   watchWindowSystemKeys();
   holdWheelFromUnfocusedLists();
 }

@@ -1,6 +1,7 @@
 #include <QDir>
 
 #include "runtime/store/Connection.h"
+#include "runtime/testsupport/AnotherTurn.h"
 #include "runtime/testsupport/HoldingProcess.h"
 #include "runtime/values/Paths.h"
 #include "tools/AlbumLinking.h"
@@ -97,6 +98,81 @@ TEST_F(AlbumLinking, ASongWhoseAlbumCannotBeWrittenIsLeftWithoutOneAndTheEndSays
   EXPECT_EQ(albumIds(2), std::vector<qint32>({2, 2}));
   EXPECT_EQ(albumNames(), std::vector<QString>({"2:Various/Summer Fire"}));
   EXPECT_EQ(prompts.shown().size(), 1u);
+}
+
+// Another station holds the songs file for a write of its own: no song can be joined, which the job tells
+// (the file and why) and its end counts. Once that station has let go, a run joins every song, each to one
+// album of its own title.
+TEST_F(AlbumLinking, ASongsFileAnotherStationHoldsStopsTheRunWhichSaysHowManySongsAreLeft) {
+  addSongs({{"A", "X"}, {"B", "Y"}, {"C", "Z"}});
+  const QString file = tvp::Tunavist.physicalName();
+  const pid_t station = rt::test::holdingProcess([file] {
+    auto* c = rt::Connection::open(file, rt::Connection::Mode::ReadWrite).release();
+    return c && c->exec(QStringLiteral("BEGIN IMMEDIATE"));
+  });
+  ASSERT_GT(station, 0);
+  prompts.answer(rt::ButtonOk).answer(rt::ButtonOk);
+  drive(tvp::AlbumsFromSongsProcess());
+  rt::test::killProcess(station);
+  ASSERT_EQ(prompts.shown().size(), 2u) << prompts.captions().join(", ").toStdString();
+  EXPECT_EQ(prompts.shown()[0].caption, "Process PUT Error");
+  EXPECT_TRUE(prompts.shown()[0].text.contains(QDir::toNativeSeparators(file))) << prompts.shown()[0].text.toStdString();
+  EXPECT_EQ(prompts.shown()[1].text, "The album database was not completed: 3 song(s) are left without an album.");
+  EXPECT_EQ(albumIds(3), std::vector<qint32>({0, 0, 0}));
+
+  drive(tvp::AlbumsFromSongsProcess());
+  EXPECT_EQ(prompts.shown().size(), 2u);
+  EXPECT_EQ(albumNames(), std::vector<QString>({"2:A/X", "3:B/Y", "4:C/Z"}));
+  EXPECT_EQ(albumIds(3), std::vector<qint32>({2, 3, 4}));
+}
+
+// Cancel after the first batch of 25 songs: those stay joined, the others are as they were, and nothing is
+// said. An empty songs table ends the job at once, saying nothing and writing nothing.
+TEST_F(AlbumLinking, CancelKeepsTheSongsJoinedAndAnEmptySongsTableEndsAtOnce) {
+  EXPECT_EQ(drive(tvp::AlbumsFromSongsProcess()).response, rt::ResponseCancelled);
+  EXPECT_TRUE(albums().empty());
+  EXPECT_TRUE(prompts.shown().empty());
+
+  std::vector<std::string> names;
+  for (int i = 0; i < 60; ++i) names.push_back(QStringLiteral("Album %1").arg(i / 2).toStdString());
+  for (const std::string& name : names) addSongs({{"A", name.c_str()}});
+  EXPECT_EQ(drive(tvp::AlbumsFromSongsProcess(), 1).response, rt::ResponseCancelled);
+  const std::vector<qint32> ids = albumIds(60);
+  for (int i = 0; i < 60; ++i) EXPECT_EQ(ids[size_t(i)], i < 25 ? i / 2 + 2 : 0) << i;
+  EXPECT_EQ(albums().size(), 13u);
+  EXPECT_TRUE(prompts.shown().empty());
+}
+
+// The job killed with a batch not yet written out: the songs of the batches written before keep their albums,
+// nothing of the batch that was going is left (no album without its songs, no song joined to an album that is
+// not there), and the next run joins the rest to albums of their own, one each.
+TEST_F(AlbumLinking, AJobKilledPartWayLeavesWhatItWroteOutWholeAndTheNextRunJoinsTheRest) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 60; ++i) names.push_back(QStringLiteral("Album %1").arg(i / 2).toStdString());
+  for (const std::string& name : names) addSongs({{"A", name.c_str()}});
+  tvp::test::closeAllTables();
+  const pid_t job = rt::test::holdingProcess([] {
+    tvp::UseTable(tvp::Tunavist);
+    tvp::UseTable(tvp::Album);
+    auto* process = tvp::AlbumsFromSongsProcess().release();
+    auto* ticks = new rt::TickedJob;
+    process->attach(*ticks);
+    if (!ticks->begin() || !ticks->slice(0)) return false;
+    rt::test::anotherTurn();
+    return ticks->slice(0);
+  });
+  ASSERT_GT(job, 0);
+  rt::test::killProcess(job);
+  SetUp();
+  const std::vector<qint32> ids = albumIds(60);
+  for (int i = 0; i < 60; ++i) EXPECT_EQ(ids[size_t(i)], i < 25 ? i / 2 + 2 : 0) << i;
+  EXPECT_EQ(albums().size(), 13u);
+
+  drive(tvp::AlbumsFromSongsProcess());
+  const std::vector<qint32> after = albumIds(60);
+  for (int i = 0; i < 60; ++i) EXPECT_EQ(after[size_t(i)], i / 2 + 2) << i;
+  EXPECT_EQ(albums().size(), 30u);
+  EXPECT_TRUE(prompts.shown().empty());
 }
 
 TEST_F(AlbumLinking, ASongOfAnotherTitleInBetweenMakesTheSecondArtistAnAlbumOfItsOwn) {

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "runtime/store/WriteTransaction.h"
+#include "runtime/testsupport/AnotherTurn.h"
 #include "runtime/testsupport/FullDisk.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
 #include "runtime/ui/Progress.h"
@@ -84,11 +85,13 @@ TEST_P(OnAFullDisk, AHousekeepingJobNamesTheFileAndTheSystemsErrorOnceAndChanges
     std::function<void()> run;
     rt::Table* written;
     const char* question;  // asked before the job, answered Proceed
+    const char* end;       // what the job says after the warning
   };
   const Job jobs[] = {
-      {"Set All Side/Disc 0 to 1", [] { tvp::FixSongSides(); }, &tvp::Tunavist, nullptr},
-      {"the song file numbers, then the album ones", [] { tvp::FixSongFileNumbers(); }, &tvp::Tunavist, nullptr},
-      {"Create Album Database from Song Database", [] { tvp::CreateAlbumsFromSongs(); }, &tvp::Album, "Housekeeping"},
+      {"Set All Side/Disc 0 to 1", [] { tvp::FixSongSides(); }, &tvp::Tunavist, nullptr, nullptr},
+      {"the song file numbers, then the album ones", [] { tvp::FixSongFileNumbers(); }, &tvp::Tunavist, nullptr, nullptr},
+      {"Create Album Database from Song Database", [] { tvp::CreateAlbumsFromSongs(); }, &tvp::Album, "Housekeeping",
+       "The album database was not completed: 60 song(s) are left without an album."},
   };
   addUnfixedSongs(30);
   tvp::test::addAlbum({.more = [](AlbumRecord& a) {
@@ -109,11 +112,14 @@ TEST_P(OnAFullDisk, AHousekeepingJobNamesTheFileAndTheSystemsErrorOnceAndChanges
     rt::test::ScriptedPrompts prompts;
     if (job.question) prompts.answer(1);
     prompts.answer(rt::ButtonOk);
+    if (job.end) prompts.answer(rt::ButtonOk);
     disk().fill();
     job.run();
     disk().makeRoom();
-    ASSERT_EQ(prompts.shown().size(), job.question ? 2u : 1u) << prompts.captions().join(", ").toStdString();
-    expectPutError(prompts.shown().back(), job.written->physicalName());
+    ASSERT_EQ(prompts.shown().size(), 1u + (job.question != nullptr) + (job.end != nullptr))
+        << prompts.captions().join(", ").toStdString();
+    expectPutError(prompts.shown()[job.question ? 1 : 0], job.written->physicalName());
+    if (job.end) EXPECT_EQ(prompts.shown().back().text, job.end);
     EXPECT_EQ(stored(), before) << "nothing of the job is written";
   }
 
@@ -122,6 +128,76 @@ TEST_P(OnAFullDisk, AHousekeepingJobNamesTheFileAndTheSystemsErrorOnceAndChanges
   tvp::FixSongSides();
   EXPECT_TRUE(prompts.shown().empty());
   for (const TunavistRecord& s : songs()) EXPECT_EQ(s.Side, 1);
+}
+
+// Create Album Database on a disk that fills up part way: before the first song's album, in the middle, or
+// at the last song. The failed write is told (the file and the system's words), the songs joined before stay
+// joined to albums that are there, and the end says how many songs the files hold without an album. With room
+// again the job joins them, saying nothing.
+TEST_P(OnAFullDisk, AlbumLinkingThatTheDiskStopsPartWayKeepsWhatItJoinedAndCountsTheSongsLeft) {
+  const struct {
+    const char* what;
+    int slicesBefore;  // of 25 songs, written out before the disk is full
+    int joined;
+  } cases[] = {{"at the first song", 0, 0}, {"in the middle", 1, 25}, {"at the last song", 2, 50}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tvp::test::closeAllTables();
+    for (const QFileInfo& f : QDir(disk().directory()).entryInfoList({"*.tps*"}, QDir::Files)) QFile::remove(f.filePath());
+    CatalogueTest::SetUp();
+    {
+      rt::WriteTransaction write({&tvp::Tunavist});
+      for (int i = 1; i <= 51; ++i)
+        tvp::test::addSong({.id = i, .title = QStringLiteral("Song %1").arg(i), .more = [i](TunavistRecord& s) {
+                              s.Artist = QStringLiteral("Artist %1").arg(i);
+                              s.Album = QStringLiteral("Album %1").arg(i);
+                              s.Notes = QString(2000, QLatin1Char('n'));
+                            }});
+      ASSERT_TRUE(write.commit());
+    }
+    rt::test::ScriptedPrompts prompts;
+    auto job = tvp::AlbumsFromSongsProcess();
+    rt::TickedJob ticks;
+    job->attach(ticks);
+    ASSERT_TRUE(ticks.begin());
+    for (int i = 0; i < c.slicesBefore; ++i) {
+      ASSERT_TRUE(ticks.slice(0));
+      rt::test::anotherTurn();
+    }
+    prompts.answer(rt::ButtonOk).answer(rt::ButtonOk);
+    disk().fill();
+    while (ticks.slice(0)) {
+    }
+    job->end();
+    disk().makeRoom();
+    job.reset();
+
+    ASSERT_EQ(prompts.shown().size(), 2u) << prompts.captions().join(", ").toStdString();
+    expectPutError(prompts.shown()[0], tvp::Album.physicalName());
+    EXPECT_EQ(prompts.shown()[1].caption, "Housekeeping");
+    EXPECT_EQ(prompts.shown()[1].text, QStringLiteral("The album database was not completed: %1 song(s) are left "
+                                                      "without an album.")
+                                           .arg(51 - c.joined));
+    const auto joinedSongs = [] {
+      int n = 0;
+      for (const TunavistRecord& s : songs()) {
+        if (s.AlbumID == 0) continue;
+        AlbumRecord a;
+        a.AlbumID = s.AlbumID;
+        EXPECT_TRUE(tvp::Album.get(a, AlbumRecord::KeyAlbumID)) << "song " << s.ID << " joins an album that is there";
+        EXPECT_EQ(a.Album.text(), s.Album.text());
+        ++n;
+      }
+      return n;
+    };
+    EXPECT_EQ(joinedSongs(), c.joined);
+    EXPECT_EQ(qint64(albums().size()), c.joined);
+
+    rt::test::ScriptedPrompts again;
+    tvp::test::drive(tvp::AlbumsFromSongsProcess());
+    EXPECT_TRUE(again.shown().empty());
+    EXPECT_EQ(joinedSongs(), 51);
+  }
 }
 
 // The albums of the range go to a second catalogue on the full disk: the first slice of 25 was stored

@@ -11,6 +11,7 @@
 
 #include "runtime/ini/IniFile.h"
 #include "runtime/testsupport/Deadline.h"
+#include "runtime/testsupport/FullDisk.h"
 #include "runtime/testsupport/HoldingProcess.h"
 #include "runtime/testsupport/OtherAccount.h"
 #include "runtime/testsupport/Sandbox.h"
@@ -194,6 +195,29 @@ TEST(Ini, AWriteTakesOverTheLockOfAWriterThatIsGoneWhoeverMadeItAndOtherwiseSays
     ::chmod(dir.constData(), 0755);
     if (::chown(dir.constData(), ::geteuid(), ::getegid()) != 0) ADD_FAILURE() << "the folder stays another account's";
   }
+}
+
+// A write the disk takes only a part of (a full file system, a file size limit) fails, and the file keeps
+// what it held, with nothing of the write left beside it.
+TEST(Ini, AWriteTheDiskCannotTakeWholeFailsAndLeavesTheFileAsItWas) {
+  rt::test::Sandbox box;
+  rt::test::FullDisk::eachKind(box.path("disk"), [&](rt::test::FullDisk& disk) {
+    const QString file = disk.directory() + "/settings.ini";
+    ASSERT_TRUE(Ini::put("Settings", "Kept", "as it was", file));
+    const auto bytes = [&file] {
+      QFile f(file);
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    // Room for the lock, not for the file written again.
+    disk.fill(8 * 1024);
+    EXPECT_FALSE(Ini::put("Settings", "Added", QString(10000, QLatin1Char('x')), file));
+    disk.makeRoom();
+    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(Ini::get("Settings", "Added", "none", file), "none");
+    EXPECT_EQ(Ini::get("Settings", "Kept", "none", file), "as it was");
+    EXPECT_EQ(QDir(disk.directory()).entryList({"settings.ini*"}, QDir::Files | QDir::Hidden), QStringList{"settings.ini"});
+  });
 }
 
 TEST(Ini, UnreadableOrDamagedFileReadsAsDefaults) {

@@ -3,12 +3,16 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
+#include <optional>
 
 #include "runtime/report/PageRenderer.h"
 #include "runtime/report/PrintOrSave.h"
 #include "runtime/report/Printout.h"
+#include "runtime/testsupport/FullDisk.h"
 #include "runtime/testsupport/PdfText.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
 #include "runtime/testsupport/SmallFileSystem.h"
@@ -94,7 +98,7 @@ TEST(Renderer, PagesWrittenAsideFailWhenTheDiskIsFull) {
   for (const Page& page : list.print(out, 30).pages()) sink.paint(page);
   EXPECT_EQ(sink.pages(), 2);
   EXPECT_FALSE(sink.finish());
-  EXPECT_FALSE(sink.error().isEmpty());
+  EXPECT_FALSE(sink.reason().isEmpty());
 }
 
 // A file written aside over one that held more keeps nothing of it: the file ends where the PDF does.
@@ -110,7 +114,7 @@ TEST(Renderer, PagesWrittenAsideOverALongerFileLeaveNothingOfIt) {
   Printout out(list.report);
   PdfFileSink sink(path, PdfFileSink::Kind::Aside);
   for (const Page& page : list.print(out, 30).pages()) sink.paint(page);
-  ASSERT_TRUE(sink.finish()) << sink.error().toStdString();
+  ASSERT_TRUE(sink.finish()) << sink.reason().toStdString();
   QFile written(path);
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
   const QByteArray bytes = written.readAll();
@@ -305,7 +309,8 @@ TEST(PrintOrSave, AFileChosenInThePrinterDialogIsPrintedWithoutAQuestionAndAFail
   script.answer(rt::ButtonOk);
   EXPECT_FALSE(printOrSaveAsPdf(out.pageQueue(), printer)) << "a failure is not reported as success";
   ASSERT_EQ(script.shown().size(), 1u);
-  EXPECT_EQ(script.shown()[0].text, "The file \"/nonexistent-dir/printed.pdf\" did not take the pages.");
+  EXPECT_EQ(script.shown()[0].text,
+            "The pages could not be saved as a PDF file:\n\n/nonexistent-dir/printed.pdf\n\nNo such file or directory");
 }
 
 // With no printer the pages are written aside as they are made, not held; the user then saves them, over
@@ -438,6 +443,107 @@ TEST(PrintOrSave, PagesSavedFromAsideHaveThePermissionsOfTheFileTheyReplaceOrOfA
                                            QFile::ExeOther;
     EXPECT_EQ(QFile::permissions(target) & modeBits, (replacing ? kept : newFile) & modeBits);
   }
+}
+
+// A PDF file the disk cannot take whole, whichever way the pages go into it: the disk full from the start,
+// or full at the file's last bytes (which a writer may hold back until it closes the file); a file system
+// that is full, or a file size limit. The user is told, with the file and the system's words; the file that
+// stood under the name keeps what it held (or none is made), and nothing of the pages is left beside it.
+// Where the limit keeps the temporary file from taking the pages printed with no printer, that is what the
+// user is told.
+TEST(PrintOrSave, APdfFileTheDiskCannotTakeWholeIsToldAndTheFileUnderItsNameStaysAsItWas) {
+  QTemporaryDir dir;
+  enum class Way { Previewed, PrinterDialogFile, StraightIntoPrinterDialogFile, StraightAsMade, StraightThroughTemporary };
+  const struct {
+    const char* what;
+    Way way;
+  } ways[] = {
+      {"the previewed pages saved with no printer", Way::Previewed},
+      {"the pages sent to the file chosen in the printer dialog", Way::PrinterDialogFile},
+      {"printed straight into the file chosen in the printer dialog", Way::StraightIntoPrinterDialogFile},
+      {"printed straight with no printer and no temporary directory", Way::StraightAsMade},
+      {"printed straight with no printer, saved from the temporary file", Way::StraightThroughTemporary},
+  };
+  qint64 whole = 0;
+  {
+    SongList list;
+    Printout out(list.report);
+    ASSERT_TRUE(writePdf(list.print(out, 200), dir.filePath("whole.pdf")));
+    whole = QFileInfo(dir.filePath("whole.pdf")).size();
+    ASSERT_GT(whole, 16 * 1024);
+  }
+  // Prints the songs into `target` the way given, `during` run once the output is set up and before the pages
+  // are made; true when the run says the pages went there.
+  const auto printInto = [&](Way way, const QString& target, const std::function<void()>& during) {
+    Nowhere printer;
+    if (way == Way::PrinterDialogFile || way == Way::StraightIntoPrinterDialogFile) printer.setOutputFileName(target);
+    std::optional<rt::test::TemporaryDirectoryIs> temporary;
+    if (way == Way::StraightAsMade) temporary.emplace(dir.filePath("gone"));
+    SongList list;
+    Printout out(list.report);
+    const bool straight = way != Way::Previewed && way != Way::PrinterDialogFile;
+    if (straight) out.printStraight(printer);
+    during();
+    list.print(out, 200);
+    return straight ? out.close() : printOrSaveAsPdf(out.pageQueue(), printer);
+  };
+  // Where the user is asked whether to save the pages and where.
+  const auto asks = [](Way way) { return way != Way::PrinterDialogFile && way != Way::StraightIntoPrinterDialogFile; };
+  rt::test::FullDisk::eachKind(dir.filePath("disk"), [&](rt::test::FullDisk& disk) {
+    const QString target = disk.directory() + "/songs.pdf";
+    for (const auto& w : ways)
+      for (const qint64 room : {qint64(0), whole - 2048})
+        for (const bool existing : {true, false}) {
+          SCOPED_TRACE(testing::Message() << w.what << ", room " << room << (existing ? ", over a file" : ", a new file"));
+          QFile::remove(target);
+          if (existing) {
+            QFile older(target);
+            ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+            older.write("older");
+          }
+          // The limit holds for the temporary file too: the pages are not offered to be saved.
+          const bool temporaryFull =
+              w.way == Way::StraightThroughTemporary && disk.kind() == rt::test::FullDisk::FileSizeLimit;
+          const bool asked = asks(w.way) && !temporaryFull;
+          rt::test::ScriptedPrompts script;
+          if (asked) script.answer(rt::ButtonYes).answerFile(target);
+          script.answer(rt::ButtonOk);
+          const bool done = printInto(w.way, target, [&] { disk.fill(room); });
+          disk.makeRoom();
+          EXPECT_FALSE(done) << "a failure is not reported as success";
+          EXPECT_TRUE(script.done());
+          EXPECT_FALSE(script.shown().empty()) << "the user is told";
+          const QString told = script.shown().empty() ? QString() : script.shown().back().text;
+          EXPECT_EQ(script.shown().size(), asked ? 3u : 1u);
+          if (temporaryFull) {
+            EXPECT_TRUE(told.startsWith("The pages could not be written to the temporary file " + QDir::tempPath()))
+                << told.toStdString();
+          } else {
+            EXPECT_TRUE(told.startsWith("The pages could not be saved as a PDF file:\n\n" + target + "\n\n"))
+                << told.toStdString();
+            EXPECT_EQ(told.endsWith("The file that was there keeps what it held."), existing) << told.toStdString();
+          }
+          EXPECT_TRUE(told.contains(disk.systemText())) << told.toStdString();
+          if (existing) {
+            QFile kept(target);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), "older");
+          }
+          EXPECT_EQ(QDir(disk.directory()).entryList(QDir::Files | QDir::Hidden),
+                    existing ? QStringList{"songs.pdf"} : QStringList())
+              << "nothing of the pages is left beside it";
+        }
+    // With room again, the same ways save the pages whole.
+    for (const auto& w : ways) {
+      SCOPED_TRACE(w.what);
+      QFile::remove(target);
+      rt::test::ScriptedPrompts script;
+      if (asks(w.way)) script.answer(rt::ButtonYes).answerFile(target).answer(rt::ButtonOk);
+      EXPECT_TRUE(printInto(w.way, target, [] {}));
+      EXPECT_TRUE(script.done());
+      EXPECT_EQ(rt::test::pdfPages(target).size(), 10);
+    }
+  });
 }
 
 TEST(Renderer, LinesOfATextStandInsideTheMarginsOfTheirBoxAndNoneIsCutAcross) {
