@@ -13,6 +13,9 @@
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTextEdit>
+#include <optional>
+
+#include "runtime/ui/Thread.h"
 
 namespace rt {
 namespace {
@@ -46,8 +49,12 @@ Target targetIn(QWidget* window, const QKeySequence& pressed) {
   return t;
 }
 
+// The key comes before its window's logical thread is made current: what the window does on a change of tab
+// (which the tab bar tells at once, by no event) runs on its own thread, as after a click on the tab.
 void activate(const Target& t) {
   if (auto* tabs = qobject_cast<QTabBar*>(t.widget)) {
+    std::optional<Thread::Scope> in;
+    if (Thread* owner = Thread::owner(tabs)) in.emplace(*owner);
     tabs->setCurrentIndex(t.tab);
     return;
   }

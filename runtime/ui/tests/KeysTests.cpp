@@ -4,11 +4,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
+#include <memory>
 
 #include "runtime/ui/Keys.h"
+#include "runtime/ui/Thread.h"
 #include "runtime/ui/Window.h"
 
 namespace {
@@ -114,4 +119,36 @@ TEST(Keys, AnAltLetterThatMatchesNothingChangesNoText) {
   name->end(false);
   QTest::keyClick(w.windowHandle(), Qt::Key_S);
   EXPECT_EQ(name->text(), "Yon Trios") << "a letter without Alt is typed";
+}
+
+// An Alt+letter that chooses a tab of a window inside the frame runs what the window does on the change on the
+// window's own logical thread, as a click on the tab does, whichever thread was current as the key came.
+TEST(Keys, AnAltLetterThatChoosesATabOfAWindowInTheFrameActsOnTheWindowsThread) {
+  QMdiArea area;
+  auto* window = new QWidget;
+  auto* tabs = new QTabWidget(window);
+  tabs->addTab(new QLineEdit, QStringLiteral("&General"));
+  tabs->addTab(new QWidget, QStringLiteral("&Songs"));
+  const std::shared_ptr<rt::Thread> thread = rt::Thread::create();
+  thread->attachWindow(window);
+  int ranOn = 0;
+  QObject::connect(tabs, &QTabWidget::currentChanged, [&] { ranOn = rt::Thread::current().number(); });
+  QMdiSubWindow* sub = area.addSubWindow(window);
+  area.resize(400, 300);
+  area.show();
+  sub->show();
+  area.activateWindow();
+  area.setActiveSubWindow(sub);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+  ASSERT_NE(thread->number(), rt::Thread::current().number());
+
+  tabs->widget(0)->setFocus();
+  QTest::keyClick(area.windowHandle(), Qt::Key_S, Qt::AltModifier);
+  EXPECT_EQ(tabs->currentIndex(), 1);
+  EXPECT_EQ(ranOn, thread->number()) << "Alt+S";
+  ranOn = 0;
+  QTest::keyClick(area.windowHandle(), Qt::Key_G, Qt::AltModifier);
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  EXPECT_EQ(ranOn, thread->number()) << "Alt+G";
+  thread->detachWindow(window);
 }
