@@ -483,11 +483,36 @@ void PageLoadedBrowse::flush() {
   newSelection_ = false;
 }
 
+// A command that comes while another command of the list waits in a window it called (its form, a wizard,
+// a picker) runs once that command has ended, in the order they came: a list waits for its form as a
+// procedure does, and its page, view and window stay what the waiting command goes on with (none of them is
+// read again, reopened or closed under it). A key the window system still gave the list, a posted choice, a
+// click the form's window lets through are such commands.
 void PageLoadedBrowse::runAction(const std::function<void()>& action) {
+  if (calling_ > 0) {
+    waiting_.push_back(action);
+    return;
+  }
   ++depth_;
   action();
   --depth_;
-  if (depth_ == 0) flush();
+  if (depth_ > 0) return;
+  flush();
+  while (!waiting_.empty() && calling_ == 0 && !closing_) {
+    const std::function<void()> next = std::move(waiting_.front());
+    waiting_.pop_front();
+    ++depth_;
+    next();
+    --depth_;
+    flush();
+  }
+  if (closing_) waiting_.clear();
+}
+
+void PageLoadedBrowse::callWindow(const std::function<void()>& call) {
+  ++calling_;
+  call();
+  --calling_;
 }
 
 void PageLoadedBrowse::RefreshWindow() {
@@ -680,7 +705,7 @@ void PageLoadedBrowse::stepLocate(const QString& c) {
 }
 
 void PageLoadedBrowse::key(int code, const QString& text) {
-  runAction([&] {
+  runAction([this, code, text] {
     switch (code) {
       case rt::key::Insert: press(ButtonInsert); PostNewSelection(); return;
       case rt::key::Delete: press(ButtonDelete); PostNewSelection(); return;
@@ -818,9 +843,12 @@ void PageLoadedBrowse::press(const QString& name) {
     if (name == QLatin1String(kButtonNames[b])) return press(Button(b));
   const BrowseButton* own = ownButton(name);
   if (!own || !enabled(name) || closing_) return;
-  runAction([this, own] {
+  runAction([this, name] {
+    // Asked for while another command waited, the button is looked at as it stands when its turn comes.
+    const BrowseButton* own = ownButton(name);
+    if (!own || !enabled(name) || closing_) return;
     GetSelectedRecord();
-    own->press();
+    callWindow(own->press);
     forceRefresh_ = true;
     if (own->update) emit focusList();
     RefreshWindow();
@@ -834,12 +862,15 @@ QString PageLoadedBrowse::dragText() {
 
 void PageLoadedBrowse::copy(int request) {
   if (!changeEnabled_ || closing_) return;
-  runAction([this, request] { updateAction(request, false); });
+  runAction([this, request] {
+    if (changeEnabled_ && !closing_) updateAction(request, false);
+  });
 }
 
 void PageLoadedBrowse::press(Button b) {
   if (!enabled(b) || closing_) return;
   runAction([this, b] {
+    if (!enabled(b) || closing_) return;
     switch (b) {
       case ButtonInsert: updateAction(rt::RequestInsert); break;
       case ButtonChange: updateAction(rt::RequestChange); break;
@@ -866,10 +897,12 @@ void PageLoadedBrowse::CallUpdate(int request) {
   lastValid_ = false;
   updateRequest_ = request;
   rt::RequestCode() = request;
-  if (def_.formHook)
-    def_.formHook();
-  else
-    rt::Procedures::call(def_.form);
+  callWindow([this] {
+    if (def_.formHook)
+      def_.formHook();
+    else
+      rt::Procedures::call(def_.form);
+  });
   response_ = rt::ResponseCode();
   ResetView();
 }
@@ -904,7 +937,9 @@ void PageLoadedBrowse::afterUpdate() {
 
 void PageLoadedBrowse::runQuery() {
   GetSelectedRecord();
-  if (rt::TC_QWIZARD(queryQueue_, def_.queryWord, query_)) {
+  bool accepted = false;
+  callWindow([this, &accepted] { accepted = rt::TC_QWIZARD(queryQueue_, def_.queryWord, query_); });
+  if (accepted) {
     forceRefresh_ = true;
     RefreshWindow();
   }

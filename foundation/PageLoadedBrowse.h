@@ -329,6 +329,8 @@ class PageLoadedBrowse : public QObject {
   void readFailed();
   void applySavedFormat();
   void runAction(const std::function<void()>& action);
+  // Runs a call that opens a window and waits for it (a form, a wizard, a picker).
+  void callWindow(const std::function<void()>& call);
   QString ownOrder() const { return def_.order ? def_.order() : QString(); }
   bool approximateThumb() const { return current().approximateThumb || (!viewOrder_.isEmpty() && !def_.orderField); }
   void noteTables();
@@ -367,6 +369,8 @@ class PageLoadedBrowse : public QObject {
   bool resetEnabled_ = false;
   bool closing_ = false;
   int depth_ = 0;
+  int calling_ = 0;                                // commands waiting in a window they called
+  std::deque<std::function<void()>> waiting_;      // commands that came meanwhile, to run after them
   QString positionIni_;
   QString format_;
   QString query_;

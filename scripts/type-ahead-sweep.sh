@@ -4,13 +4,19 @@
 # lists and wizards, the menus, the start of the program, a question that comes up while the user types) and
 # types letters at once behind the key that opens it, at each speed, quiet and with eight busy loops. It
 # reads back what the control that has the keys once the window is up holds, and reports per window and per
-# speed every letter that did not land.
+# speed every letter that did not land. Then, on every list with Add or Insert, bursts with no pause between
+# the keys that open the form, fill it and close it with its OK key (several one after another in one run,
+# two forms in one burst too), checking that each record is stored as typed once; and letters typed at once
+# after a form's OK key, which belong to the list and must not be stored with the record. Every time the
+# program ends by itself (a crash) is counted with its exit status.
 #
 #   scripts/type-ahead-sweep.sh [program]      (default: build/bin/tvpi)
 #
 # TYPEAHEAD_DISPLAY picks the X display number (default 79); TYPEAHEAD_SPEEDS the milliseconds between two
 # keys (default "0 30 100"); TYPEAHEAD_LOADS "quiet", "loaded" or both (default); TYPEAHEAD_CASES a pattern
-# of the cases to run (default all); TYPEAHEAD_STARTS how often each start is tried (default 5). Needs what
+# of the cases to run (default all); TYPEAHEAD_STARTS how often each start is tried (default 5);
+# TYPEAHEAD_BURST_RUNS the program runs of bursts per list (default 4, five forms each); TYPEAHEAD_CLOSE_SPEEDS
+# the milliseconds between the keys around a form's OK key (default "0 30 60"). Needs what
 # scripts/install-deps.sh installs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,8 +26,10 @@ speeds=${TYPEAHEAD_SPEEDS:-0 30 100}
 loads=${TYPEAHEAD_LOADS:-quiet loaded}
 only=${TYPEAHEAD_CASES:-.}
 starts=${TYPEAHEAD_STARTS:-5}
+burst_runs=${TYPEAHEAD_BURST_RUNS:-4}
+close_speeds=${TYPEAHEAD_CLOSE_SPEEDS:-0 30 60}
 
-for tool in Xvfb openbox xdotool xclip import python3; do
+for tool in Xvfb openbox xdotool xclip import python3 sqlite3; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps.sh" >&2; exit 1; }
 done
 [ -x "$program" ] || { echo "no $program: run scripts/build.sh" >&2; exit 1; }
@@ -63,7 +71,25 @@ start_program() {
   HOME="$work/home" bash -c 'cd "$1" && exec "$2"' _ "$work/catalogue" "$program" >>"$work/tvpi.log" 2>&1 &
   program_pid=$!
 }
+# The times the program ended by itself, each with its exit status (139: a segmentation fault).
+ends=()
+# False, once its end is counted, when the program has ended by itself.
+still_running() {
+  [ -n "$program_pid" ] || return 0
+  kill -0 "$program_pid" 2>/dev/null && return 0
+  local status=0
+  wait "$program_pid" 2>/dev/null || status=$?
+  program_pid=
+  ends+=("$status")
+  if [ "$status" -gt 128 ]; then
+    echo "  THE PROGRAM ENDED: exit status $status (signal $((status - 128)))"
+  else
+    echo "  THE PROGRAM ENDED: exit status $status"
+  fi
+  return 1
+}
 stop_program() {
+  still_running || return 0
   [ -n "$program_pid" ] || return 0
   kill "$program_pid" 2>/dev/null || true
   wait "$program_pid" 2>/dev/null || true
@@ -81,6 +107,7 @@ fresh_program() {
 # Whatever is up over the frame is closed with Escape (forms, questions) and the lists with their Close key.
 back_to_frame() {
   local closing=${1:-}
+  still_running || { fresh_program; return; }
   for _ in 1 2 3 4 5; do
     [ "$(active)" = "$frame" ] && break
     xdotool key Escape
@@ -240,6 +267,136 @@ start_case() {
   done
 }
 
+# The key names that type a text (xdotool's key command, which goes on with further keys in one burst).
+keys_of() {
+  local text=$1 i c out=()
+  for ((i = 0; i < ${#text}; i++)); do
+    c=${text:i:1}
+    [ "$c" = " " ] && c=space
+    out+=("$c")
+  done
+  echo "${out[@]}"
+}
+
+# What each list with Add or Insert needs for the bursts: the keys from the frame that open it, the two keys
+# that open its form (used by turns), the keys that fill the form for record n, the file and the condition
+# that finds record n stored as typed.
+burst_list() {
+  local n=${2:-0}
+  case $1 in
+    songs) prep="ctrl+s"; opens=(Insert alt+a); file=tvpdata
+      fields="$(keys_of "Aq${n}z") Tab $(keys_of "Tk${n}x")"; where="Artist = 'Aq${n}z' AND Title = 'Tk${n}x'" ;;
+    albums) prep="ctrl+a"; opens=(Insert alt+a); file=tvpalbum
+      fields="$(keys_of "Ann Artist") Tab $(keys_of "Bk${n}x")"; where="Artist = 'Ann Artist' AND Album = 'Bk${n}x'" ;;
+    categories) prep="alt+b c"; opens=(Insert alt+i); file=TVPCAT
+      fields=$(keys_of "Cq${n}z"); where="Category = 'Cq${n}z'" ;;
+    media) prep="alt+b m"; opens=(Insert alt+a); file=tvpmedia
+      fields=$(keys_of "Mq${n}z"); where="Media = 'Mq${n}z'" ;;
+    artists) prep="alt+f t o Up Return"; opens=(Insert alt+n); file=TVPARTST
+      fields=$(keys_of "Rq${n}z"); where="Artist = 'Rq${n}z'" ;;
+    playlists) prep="alt+b p"; opens=(Insert alt+a); file=tvpplist
+      fields=$(keys_of "Pq${n}z"); where="PlaylistDescription = 'Pq${n}z'" ;;
+    labels) prep="alt+b l"; opens=(Insert alt+a); file=tvplabel
+      fields="alt+d $(keys_of "Lq${n}z")"; where="LabelDescription = 'Lq${n}z'" ;;
+  esac
+}
+
+# How many records of the list's file the condition finds.
+stored_count() {
+  sqlite3 -readonly "$work/catalogue/$1.tps" "SELECT count(*) FROM records WHERE $2" 2>/dev/null || echo "?"
+}
+
+# Waits until the form a burst opened has gone and the list is back in front; false when the program ended.
+after_burst() {
+  for _ in $(seq 60); do
+    still_running || return 1
+    [ "$(active)" = "$frame" ] && break
+    sleep 0.1
+  done
+  pause 1.2
+  still_running
+}
+
+# The bursts on one list: in each of TYPEAHEAD_BURST_RUNS runs of the program, three forms one after another
+# (each burst the key that opens the form, its fields and Alt+O, with no pause between them), then two
+# forms in one burst. Afterwards every record must be stored once, as typed.
+burst_case() {
+  local list=$1 run b k n burst typed=() missing=() count
+  [[ "burst: $list" =~ $only ]] || return 0
+  burst_list "$list"
+  for run in $(seq "$burst_runs"); do
+    fresh_program
+    slowly $prep
+    for b in 1 2 3; do
+      n=$((n_burst += 1))
+      burst_list "$list" "$n"
+      # shellcheck disable=SC2086
+      xdotool key --delay 0 ${opens[$(((n - 1) % 2))]} $fields alt+o
+      typed+=("$n")
+      after_burst || { fresh_program; slowly $prep; }
+    done
+    burst=()
+    for k in 1 2; do
+      n=$((n_burst += 1))
+      burst_list "$list" "$n"
+      # shellcheck disable=SC2206
+      burst+=(${opens[$((k - 1))]} $fields alt+o)
+      typed+=("$n")
+    done
+    xdotool key --delay 0 "${burst[@]}"
+    after_burst || true
+    back_to_frame alt+o
+  done
+  stop_program
+  for n in "${typed[@]}"; do
+    burst_list "$list" "$n"
+    count=$(stored_count "$file" "$where")
+    [ "$count" = 1 ] || missing+=("$n:$count")
+  done
+  total=$((total + 1))
+  if [ ${#missing[@]} -eq 0 ]; then
+    printf '  %-34s   0 ms  %d of %d records stored as typed\n' "burst: $list" "${#typed[@]}" "${#typed[@]}"
+  else
+    failed=$((failed + 1))
+    printf '  %-34s   0 ms  NOT STORED ONCE AS TYPED: %d of %d (record:count %s)\n' "burst: $list" "${#missing[@]}" \
+      "${#typed[@]}" "${missing[*]}"
+  fi
+}
+
+# Letters typed at once after the key that closes a form (Alt+O), at each speed: they belong to the list and
+# its locator, and the record is stored as typed, without them.
+close_case() {
+  local list=$1 delay n field open fields title got
+  [[ "close: $list" =~ $only ]] || return 0
+  for delay in $close_speeds; do
+    fresh_program
+    burst_list "$list"
+    slowly $prep
+    n=$((n_burst += 1))
+    case $list in
+      songs) title="Solo${delay}n$n" field=Title open=alt+a fields="$(keys_of "Ann Artist") Tab" ;;
+      albums) title="Alb${delay}n$n" field=Album open=alt+a fields="$(keys_of "Ann Artist") Tab" ;;
+      categories) title="Cat${delay}n$n" field=Category open=alt+i fields= ;;
+      media) title="Med${delay}n$n" field=Media open=alt+a fields= ;;
+    esac
+    # shellcheck disable=SC2086
+    xdotool key --delay "$delay" $open $fields $(keys_of "$title") alt+o r o
+    after_burst || true
+    stop_program
+    got=$(sqlite3 -readonly "$work/catalogue/$file.tps" "SELECT $field FROM records WHERE $field LIKE '$title%'" \
+      2>/dev/null | paste -sd,)
+    total=$((total + 1))
+    if [ "$got" = "$title" ]; then
+      printf '  %-34s %3s ms  stored "%s" as typed\n' "close: $list, Alt+O and ro" "$delay" "$got"
+    else
+      failed=$((failed + 1))
+      printf '  %-34s %3s ms  STORED "%s" (typed "%s", then Alt+O and "ro")\n' "close: $list, Alt+O and ro" "$delay" \
+        "$got" "$title"
+    fi
+  done
+}
+n_burst=0
+
 # The catalogue: the set-up wizard's first start, then a song, an album and a category to change.
 start_program
 wait_active = "Setup Wizard" || true
@@ -293,7 +450,13 @@ for load in $loads; do
   sweep_case "menu: Browse > Media Formats, Ins" "" "alt+b m Insert" form alt+o
   question_case
   start_case
+  for list in songs albums categories media artists playlists labels; do burst_case "$list"; done
+  for list in songs albums categories media; do close_case "$list"; done
   stop_busy
 done
 stop_program
-echo "type-ahead sweep: $((total - failed)) passed, $failed failed"
+echo "type-ahead sweep: $((total - failed)) passed, $failed failed; the program ended by itself ${#ends[@]} times${ends[*]:+ (exit status ${ends[*]})}"
+if grep -q 'ERROR: AddressSanitizer' "$work/tvpi.log"; then
+  echo "the address sanitizer reported:"
+  grep -A12 'ERROR: AddressSanitizer' "$work/tvpi.log" | head -40
+fi

@@ -13,16 +13,21 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTableView>
+#include <QPushButton>
 #include <QToolButton>
 
 #include "catalogue/Register.h"
 #include "foundation/BrowseWindow.h"
 #include "foundation/FrameWindow.h"
 #include "foundation/Main.h"
+#include "foundation/Tables.h"
+#include "catalogue/tests/FormFixture.h"
 #include "foundation/tests/FrameTestSupport.h"
 #include "runtime/ini/IniFile.h"
+#include "runtime/store/Cursor.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/UserInput.h"
+#include "runtime/values/Text.h"
 
 namespace {
 
@@ -457,4 +462,165 @@ TEST_F(FrameKeysTest, KeysTypedAfterTheFramesCommandForAListGoToTheListOnceItIsU
     static_cast<QDialog*>(list.data())->reject();
     ASSERT_TRUE(rt::test::waitUntil([&] { return !list; }));
   }
+}
+
+namespace {
+
+// The titles of the stored songs and albums.
+QStringList storedTitles() {
+  QStringList titles;
+  tvp::TunavistRecord song;
+  rt::Cursor songs(tvp::Tunavist, tvp::TunavistRecord::KeyID);
+  songs.setStart();
+  while (songs.next(song)) titles << rt::clip(song.Title.text());
+  tvp::AlbumRecord album;
+  rt::Cursor albums(tvp::Album, tvp::AlbumRecord::KeyAlbumID);
+  albums.setStart();
+  while (albums.next(album)) titles << rt::clip(album.Album.text());
+  return titles;
+}
+
+}  // namespace
+
+// The keys typed at once after a list's Insert reach the frame until the window system has activated the form,
+// and the toolkit matches each with the shortcuts of the window it still holds active before it looks whether
+// a modal window blocks the window the key came to: the form's Alt+O would press the list's "Cl&ose" while the
+// list waits for its form, and the list would close under the command that called the form. A shortcut of the
+// window the form blocks does not act: the list stays, waits for its form, and has the keys again once the
+// form has closed.
+TEST_F(FrameKeysTest, AKeyForTheFormGivenToTheFrameBeforeTheFormIsActivatedPressesNothingInTheListThatWaits) {
+  QPointer<tvp::BrowseWindow> list = openList(Qt::Key_S, "BrowseSongs");
+  ASSERT_TRUE(list);
+  QPointer<QPushButton> close = list->findChild<QPushButton*>(QStringLiteral("Close"));
+  ASSERT_TRUE(close);
+  bool closePressed = true;
+  bool formWasActive = true;
+  rt::test::onNextModal(
+      [&](QDialog* form) {
+        formWasActive = QApplication::activeWindow() == form;
+        rt::test::pressAhead(frame.window(), Qt::Key_O, Qt::AltModifier);
+        closePressed = close && close->isDown();
+        // The key goes round to the form, whose OK it presses; a key typed after it would be the list's.
+        if (!rt::test::waitUntil([&] { return !form->isVisible(); }, 1000)) rt::test::press(form, Qt::Key_Escape);
+      },
+      QStringLiteral("UpdateSong"));
+  rt::test::press(list, Qt::Key_Insert);
+  ASSERT_TRUE(rt::test::waitUntil([&] { return rt::test::pendingModalActions() == 0 && list && list->isEnabled(); }));
+  EXPECT_FALSE(formWasActive) << "the form was active before the test typed: it types after the window system";
+  EXPECT_FALSE(closePressed) << "the list's Close was pressed while the list waited for its form";
+  // Had it been pressed, the toolkit would click it a moment later.
+  rt::test::waitUntil([&] { return !list; }, 300);
+  ASSERT_TRUE(list && list->isVisible()) << "the list closed";
+  EXPECT_EQ(list->window()->focusWidget(), list->table());
+  const QString before = locatorOf(list);
+  rt::test::typeKeys(frame.window(), QStringLiteral("so"));
+  EXPECT_EQ(locatorOf(list), before + "so");
+  list->reject();
+  ASSERT_TRUE(rt::test::waitUntil([&] { return !list; }));
+}
+
+// Letters typed at once after the key that closes a list's form (Alt+O, whose button the toolkit clicks a
+// moment later, or Enter) belong to what comes after it, the list and its locator: the record is stored as
+// typed, without them, and the locator has them. Two forms typed in one run, the second list's Insert right
+// after the first form's Alt+O, store both records.
+TEST_F(FrameKeysTest, KeysTypedRightAfterTheKeyThatClosesAListsFormGoToTheListNotIntoTheRecord) {
+  const struct {
+    Qt::Key open;
+    const char* name;
+    const char* form;
+    const char* title;  // the entry of the title typed
+  } lists[] = {{Qt::Key_S, "BrowseSongs", "UpdateSong", "TUN:Title"}, {Qt::Key_A, "BrowseAlbums", "UpdateAlbum", "ALB:Album"}};
+  const struct {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } closings[] = {{"Alt+O", Qt::Key_O, Qt::AltModifier}, {"Enter", Qt::Key_Return, {}}};
+  int n = 0;
+  for (const auto& l : lists) {
+    QPointer<tvp::BrowseWindow> list = openList(l.open, l.name);
+    ASSERT_TRUE(list);
+    for (const auto& closing : closings) {
+      SCOPED_TRACE(std::string(l.name) + ", " + closing.what);
+      const QString title = QStringLiteral("Solo%1").arg(++n);
+      rt::test::onNextModal(
+          [&](QDialog* form) {
+            rt::test::type(form, QString::fromLatin1(l.title), title, rt::test::Leave::Stay);
+            rt::test::press(form, closing.key, closing.modifiers);
+            // Typed on as the window system gives them: to the form while it is up, else to the frame.
+            rt::test::typeKeys(form->isVisible() ? static_cast<QWidget*>(form) : frame.window(), QStringLiteral("ro"));
+          },
+          QString::fromLatin1(l.form));
+      rt::test::press(list, Qt::Key_Home);
+      rt::test::press(list, Qt::Key_Insert);
+      ASSERT_TRUE(rt::test::waitUntil([&] { return rt::test::pendingModalActions() == 0 && list->isEnabled(); }));
+      EXPECT_TRUE(rt::test::waitUntil([&] { return locatorOf(list) == "ro"; })) << qPrintable(locatorOf(list));
+      EXPECT_TRUE(storedTitles().contains(title)) << qPrintable(storedTitles().join(", "));
+    }
+
+    SCOPED_TRACE(std::string(l.name) + ", two forms in one run");
+    const QString first = QStringLiteral("First%1").arg(++n), second = QStringLiteral("Second%1").arg(n);
+    rt::test::onNextModal(
+        [&](QDialog* form) {
+          rt::test::type(form, QString::fromLatin1(l.title), first, rt::test::Leave::Stay);
+          rt::test::press(form, Qt::Key_O, Qt::AltModifier);
+          rt::test::press(form, Qt::Key_Insert);
+        },
+        QString::fromLatin1(l.form));
+    rt::test::onNextModal(
+        [&](QDialog* form) {
+          rt::test::type(form, QString::fromLatin1(l.title), second, rt::test::Leave::Stay);
+          rt::test::press(form, Qt::Key_O, Qt::AltModifier);
+        },
+        QString::fromLatin1(l.form));
+    rt::test::press(list, Qt::Key_Insert);
+    EXPECT_TRUE(rt::test::waitUntil([&] { return rt::test::pendingModalActions() == 0 && list->isEnabled(); }))
+        << "the second form did not open";
+    rt::test::clearModalActions();
+    EXPECT_TRUE(storedTitles().contains(first)) << qPrintable(storedTitles().join(", "));
+    EXPECT_TRUE(storedTitles().contains(second)) << qPrintable(storedTitles().join(", "));
+    list->reject();
+    ASSERT_TRUE(rt::test::waitUntil([&] { return !list; }));
+  }
+}
+
+// With a second station's change of the song pending, the form's OK meets the question of the refused write. Letters
+// typed at once after Alt+O belong to that question: none of them is in the Title as the question comes up,
+// whatever the form then reads back.
+TEST_F(FrameKeysTest, KeysTypedRightAfterAnOkThatMeetsAnotherStationsChangeStayOutOfTheRecord) {
+  QPointer<tvp::BrowseWindow> list = openList(Qt::Key_S, "BrowseSongs");
+  ASSERT_TRUE(list);
+  QPointer<QLineEdit> title;
+  QString titleAsAsked = QStringLiteral("(no question)");
+  prompts.whileShown([&](const rt::test::ScriptedPrompts::Shown&) { titleAsAsked = title ? title->text() : QString(); });
+  prompts.answer(rt::ButtonOk);
+  bool formStayed = false;
+  rt::test::onNextModal(
+      [&](QDialog* form) {
+        title = form->findChild<QLineEdit*>(QStringLiteral("TUN:Title"));
+        rt::test::type(form, QStringLiteral("TUN:Title"), QStringLiteral("Solo"), rt::test::Leave::Stay);
+        {
+          tvp::test::OtherStation other;
+          tvp::TunavistRecord song(other.songs);
+          song.ID = 1;
+          ASSERT_TRUE(other.songs.get(song, tvp::TunavistRecord::KeyID));
+          song.Title = QStringLiteral("Elsewhere");
+          ASSERT_TRUE(other.songs.put(song));
+        }
+        rt::test::press(form, Qt::Key_O, Qt::AltModifier);
+        rt::test::typeKeys(form->isVisible() ? static_cast<QWidget*>(form) : frame.window(), QStringLiteral("ro"));
+        ASSERT_TRUE(rt::test::waitUntil([&] { return prompts.done(); })) << "no question came";
+        formStayed = form->isVisible();
+        if (formStayed) rt::test::press(form, Qt::Key_Escape);
+      },
+      QStringLiteral("UpdateSong"));
+  rt::test::press(list, Qt::Key_Home);
+  rt::test::press(list, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_TRUE(rt::test::waitUntil([&] { return rt::test::pendingModalActions() == 0 && list && list->isEnabled(); }))
+      << (QApplication::activeModalWidget() ? qPrintable(QApplication::activeModalWidget()->objectName()) : "no window")
+      << " " << rt::test::pendingModalActions();
+  EXPECT_EQ(prompts.captions().size(), 1) << "the refused write's question";
+  EXPECT_EQ(titleAsAsked, "Solo") << "the letters went into the record before its question";
+  EXPECT_TRUE(formStayed);
+  list->reject();
+  ASSERT_TRUE(rt::test::waitUntil([&] { return !list; }));
 }

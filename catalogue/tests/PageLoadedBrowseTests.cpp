@@ -11,6 +11,7 @@
 #include "foundation/OpenDataFile.h"
 #include "foundation/Settings.h"
 #include "runtime/ini/IniFile.h"
+#include "runtime/store/Cursor.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/Sandbox.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
@@ -472,4 +473,31 @@ TEST_F(Browse, QueryAndRangeCombineAndTheSavedTabReturns) {
   EXPECT_EQ(rt::Ini::getNumber(SettingsSection, "TestSongTab", 0, MainIniName), 2);
   AppSettings.SaveLastTab = 0;
   EXPECT_EQ(std::make_unique<List>(testSongList(), 0)->tab(), 1);
+}
+
+// Commands asked of the list while it waits for its form (a key the window system still gave the list, its
+// Close pressed) run once the form has returned, in the order asked: the waiting command finishes on the page
+// and view it opened the form from, each insert stores its own record, and the list closes last.
+TEST_F(Browse, CommandsAskedWhileTheListWaitsForItsFormRunAfterItInOrder) {
+  addSongs(3);
+  auto list = open();
+  std::vector<QString> events;
+  QObject::connect(list.get(), &List::closeRequested, [&] { events.push_back(QStringLiteral("closed")); });
+  testForm().prime = [&](TunavistRecord& t) {
+    t.Title = events.empty() ? QStringLiteral("First") : QStringLiteral("Second");
+    events.push_back(t.Title.text());
+    if (events.size() > 1) return;
+    list->key(rt::key::Insert);
+    list->press(List::ButtonClose);
+    EXPECT_EQ(events, std::vector<QString>{"First"}) << "nothing ran while the form was open";
+  };
+  list->key(rt::key::Insert);
+  EXPECT_EQ(events, (std::vector<QString>{"First", "Second", "closed"}));
+  EXPECT_EQ(testForm().requests, (std::vector<int>{rt::RequestInsert, rt::RequestInsert}));
+  QStringList stored;
+  TunavistRecord song;
+  rt::Cursor c(Tunavist, TunavistRecord::KeyID);
+  c.setStart();
+  while (c.next(song)) stored << rt::clip(song.Title.text());
+  EXPECT_TRUE(stored.contains("First") && stored.contains("Second")) << qPrintable(stored.join(", "));
 }

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -546,5 +547,56 @@ TEST_F(AddWizardWindows, TheTracksListHoldsTheRowsItShowsWholeAndFollowsTheWindo
   }
   QPointer<QWidget> closing = w;
   rt::test::click(w, "Cancel");
+  ASSERT_TRUE(rt::test::waitUntil([&] { return closing.isNull(); }));
+}
+
+// Two wizards open at once, one track added in each through the keys, the second finished with OK: Alt+G in
+// the first (the General tab's letter, and the Edit All Songs button's on the Songs tab) shows its General tab
+// whatever was pressed in the second, so that Alt+A then goes to its Artist entry and the artist typed is the
+// album's, not a track's. Each wizard's letters act in that wizard.
+TEST_F(AddWizardWindows, EachWizardsLettersActInItWhateverWasPressedInAnother) {
+  tvp::AddWizardWindow* first = disctest::startWizard("AddSingleArtist");
+  ASSERT_TRUE(first);
+  tvp::AddWizardWindow* second = nullptr;
+  rt::Procedures::start("AddSingleArtist");
+  ASSERT_TRUE(rt::test::waitUntil([&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w != first && w->objectName() == "AddSingleArtist" && w->isVisible()) second = static_cast<tvp::AddWizardWindow*>(w);
+    return second != nullptr;
+  }));
+  auto in = [](tvp::AddWizardWindow* w, const std::function<void()>& act) {
+    rt::Thread::Scope scope(w->thread());
+    act();
+  };
+  auto sheet = [](tvp::AddWizardWindow* w) { return w->findChild<QTabWidget*>("Sheet"); };
+  for (tvp::AddWizardWindow* w : {first, second}) {
+    rt::test::onNextModal(track(w == first ? "One" : "Two", "0:03:00"));
+    rt::test::onNextModal(cancel);
+    in(w, [&] {
+      rt::test::press(w, Qt::Key_S, Qt::AltModifier);
+      rt::test::press(w, Qt::Key_A, Qt::AltModifier);
+    });
+    ASSERT_TRUE(rt::test::waitUntil([] { return rt::test::pendingModalActions() == 0; }));
+  }
+  QPointer<QWidget> closing = second;
+  in(second, [&] {
+    rt::test::press(second, Qt::Key_G, Qt::AltModifier);
+    EXPECT_EQ(sheet(second)->currentIndex(), 0);
+    rt::test::type(second, "TUN:Album", "Second Album");
+    rt::test::press(second, Qt::Key_O, Qt::AltModifier);
+  });
+  ASSERT_TRUE(rt::test::waitUntil([&] { return closing.isNull(); }));
+
+  in(first, [&] {
+    rt::test::press(first, Qt::Key_G, Qt::AltModifier);
+    EXPECT_EQ(sheet(first)->currentIndex(), 0) << "the Songs tab stayed";
+    rt::test::press(first, Qt::Key_A, Qt::AltModifier);
+    rt::test::typeKeys(first, "The Band");
+  });
+  EXPECT_EQ(first->findChild<QLineEdit*>("TUN:Artist")->text(), "The Band");
+  EXPECT_EQ(rt::test::pendingModalActions(), 0) << "no track form opened";
+  closing = first;
+  prompts.answer(rt::ButtonYes);  // the entry changed: close all the same
+  in(first, [&] { rt::test::press(first, Qt::Key_Escape); });
   ASSERT_TRUE(rt::test::waitUntil([&] { return closing.isNull(); }));
 }

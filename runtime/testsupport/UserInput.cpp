@@ -527,6 +527,17 @@ void typeAhead(QWidget* window, const QString& text) {
     }
 }
 
+void pressAhead(QWidget* window, int key, Qt::KeyboardModifiers modifiers) {
+  QWidget* to = window ? window->window() : nullptr;
+  if (!to || !to->isVisible() || !to->windowHandle()) {
+    ADD_FAILURE() << "no window on the screen to type on";
+    giveUp();
+    return;
+  }
+  const char ascii = QTest::keyToAscii(Qt::Key(key));
+  sendKey(window, to, Qt::Key(key), ascii ? QString(QLatin1Char(ascii)) : QString(), modifiers);
+}
+
 void type(QWidget* window, const QString& objectName, const QString& text, Leave leave) {
   QWidget* entry = reach(window, objectName);
   if (!entry) return;

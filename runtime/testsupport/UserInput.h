@@ -81,6 +81,10 @@ void typeKeys(QWidget* window, const QString& text);
 // another window (or is about to) that the window system has not activated yet, as on a busy machine. They
 // go to the window's focus control as the toolkit delivers them, without activating the window.
 void typeAhead(QWidget* window, const QString& text);
+// A key typed on so, taken in as the toolkit takes in a key the window system gives that window: matched with
+// the shortcuts of the window the toolkit holds active first (the window system has not activated the new
+// one yet), then handed to the window's focus control unless a modal window blocks the window.
+void pressAhead(QWidget* window, int key, Qt::KeyboardModifiers modifiers = {});
 
 // How typing into an entry ends.
 enum class Leave {

@@ -1,6 +1,7 @@
 #include "runtime/ui/TypeAhead.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -149,12 +150,62 @@ std::vector<WindowOnItsWay*>& windowsOnTheirWay() {
   return all;
 }
 
-// The control that has the keys is a button that is down: its key pressed it, and the toolkit clicks it a
-// moment later (as it shows it pressed), or the mouse holds it. The keys typed meanwhile belong to what the
-// click opens. (A button shown down for good, as a view's mode, does not have the keys.)
+void settleHeldKeys();
+
+// The button a key pressed (its mnemonic, a shortcut), from the press until the toolkit has clicked it a
+// moment later (it shows it down meanwhile).
+struct PressedByKey {
+  QPointer<QAbstractButton> button;
+  bool pressed = false;
+};
+PressedByKey& pressedByKey() {
+  static PressedByKey pressed;
+  return pressed;
+}
+
+// A button is to be clicked: a key pressed it (its mnemonic or shortcut, with the keys left in the entry they
+// were in, or Space on it), or the mouse holds it. The keys typed meanwhile belong to what the click sets off
+// (a window it opens or closes); once it has been clicked they wait until that has been handled. (A button
+// shown down for good, as a view's mode, is no click to come.)
 bool clickToCome() {
-  const auto* button = qobject_cast<const QAbstractButton*>(QApplication::focusWidget());
-  return button && button->isDown();
+  PressedByKey& key = pressedByKey();
+  if (key.button && key.button->isDown()) return true;
+  if (std::exchange(key.pressed, false)) {
+    key.button = nullptr;
+    settleHeldKeys();
+    return true;
+  }
+  const auto* focus = qobject_cast<const QAbstractButton*>(QApplication::focusWidget());
+  return focus && focus->isDown();
+}
+
+// The event loops of the modal windows that run one (see ModalLoop), innermost last: each window and the
+// level of its loop.
+std::vector<std::pair<QPointer<QWidget>, int>>& modalLoops() {
+  static std::vector<std::pair<QPointer<QWidget>, int>> loops;
+  return loops;
+}
+
+// The loop turning now is that of a window that has closed: its caller has not got control back yet. (A
+// window the closed one's caller opened meanwhile turns a loop of its own, deeper, and has the keys.)
+bool closingLoop() {
+  const auto& loops = modalLoops();
+  if (loops.empty() || loops.back().second != loopLevel()) return false;
+  const QPointer<QWidget>& window = loops.back().first;
+  return !window || !window->isVisible();
+}
+
+// Why the keys typed now wait rather than go to the window that has the keys: the one place that says so, for
+// each key as it comes and for the keys held as they go on (a question that waits for its answer has rules of
+// its own, see TypeAheadGuard).
+enum class Wait { None, OpeningWindow, WindowOnItsWay, Click, ClosingLoop };
+
+Wait keysWait() {
+  if (OpeningWindows::instance().any()) return Wait::OpeningWindow;
+  if (!windowsOnTheirWay().empty()) return Wait::WindowOnItsWay;
+  if (clickToCome()) return Wait::Click;
+  if (closingLoop()) return Wait::ClosingLoop;
+  return Wait::None;
 }
 
 // The keys held: each as the window system gave it, in the order typed. They go on one at a time, each once
@@ -210,11 +261,11 @@ class HeldKeys : public QObject {
 
   void next() {
     if (keys_.empty() || !guards().empty() || settling_ || (handingOn_ && loopLevel() <= handingOnLevel_)) return;
-    if (OpeningWindows::instance().any()) {
-      OpeningWindows::instance().askForKeys();
-      return;
+    switch (keysWait()) {
+      case Wait::None: break;
+      case Wait::OpeningWindow: OpeningWindows::instance().askForKeys(); return;
+      default: return;
     }
-    if (!windowsOnTheirWay().empty() || clickToCome()) return;
     QWidget* to = keysTarget();
     QWindow* window = to ? to->windowHandle() : nullptr;
     // None of the program's windows has the keys (the user is in another program): they wait for one.
@@ -240,6 +291,8 @@ class HeldKeys : public QObject {
   bool handingOn_ = false;
   int handingOnLevel_ = -1;
 };
+
+void settleHeldKeys() { HeldKeys::instance().settle(); }
 
 bool hold(QKeyEvent* key) {
   // Its press follows; held, it must not act as a shortcut meanwhile.
@@ -545,7 +598,35 @@ void watchWindowSystemKeys() {
   qApp->installNativeEventFilter(x11Watch());
 }
 
+namespace {
+
+// The widget a shortcut belongs to: the control itself, the window of a menu entry or a tool button.
+const QWidget* ownerOfShortcut(const QObject* receiver) {
+  if (const auto* action = qobject_cast<const QAction*>(receiver)) {
+    const QList<QObject*> shown = action->associatedObjects();
+    const auto it = std::find_if(shown.begin(), shown.end(), [](const QObject* o) { return o->isWidgetType(); });
+    return it == shown.end() ? nullptr : static_cast<const QWidget*>(*it);
+  }
+  for (const QObject* o = receiver; o; o = o->parent())
+    if (o->isWidgetType()) return static_cast<const QWidget*>(o);
+  return nullptr;
+}
+
+// The toolkit matches a key with the shortcuts of the window it holds active before it looks whether the
+// window the key came to is blocked: a key the window system gave a window before the modal window that came
+// up over it was activated (on a busy machine, or typed at once) would act on that window, though no user
+// could reach it there (the list's Close pressed by the form's Alt+O, while the list waits for the form).
+// Such a shortcut does not act; on X the key itself goes round to the modal window.
+bool blockedShortcut(const QObject* receiver) {
+  const QWidget* owner = ownerOfShortcut(receiver);
+  QWindow* window = owner ? owner->window()->windowHandle() : nullptr;
+  return window && blocked(window);
+}
+
+}  // namespace
+
 bool holdTypedKey(QObject* receiver, QEvent* event) {
+  if (event->type() == QEvent::Shortcut) return blockedShortcut(receiver);
   if (!isKey(event) || !receiver->isWidgetType()) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   if (x11Watch()) x11Watch()->delivered(*key);
@@ -564,7 +645,7 @@ bool holdTypedKey(QObject* receiver, QEvent* event) {
     if (event->type() == QEvent::KeyPress) question->pressedHere().push_back(key->key());
     return false;
   }
-  if (OpeningWindows::instance().any() || !windowsOnTheirWay().empty() || clickToCome()) return hold(key);
+  if (keysWait() != Wait::None) return hold(key);
   // Behind the keys held, or given to a window that has closed; but the press of a key whose shortcut check
   // went to the window while it was open (and closed it: Enter in a drop-down list) goes where it was sent.
   const bool checked = event->type() == QEvent::KeyPress && lastChecked() == std::pair(key->key(), time);
@@ -597,13 +678,28 @@ WindowOnItsWay::~WindowOnItsWay() {
   if (std::erase(windowsOnTheirWay(), this) && windowsOnTheirWay().empty()) HeldKeys::instance().settle();
 }
 
-DeliveringKey::DeliveringKey(const QObject* receiver, const QEvent* event)
-    : key_(receiver->isWidgetType() && isKey(event)) {
+DeliveringKey::DeliveringKey(QObject* receiver, const QEvent* event)
+    : key_(receiver->isWidgetType() && isKey(event)),
+      shortcut_(event->type() == QEvent::Shortcut ? qobject_cast<QAbstractButton*>(receiver) : nullptr) {
   if (key_) deliveringKeys().push_back(loopLevel());
 }
 
+// A button a shortcut pressed is clicked a moment later (one the shortcut only gave the keys to is not down).
 DeliveringKey::~DeliveringKey() {
   if (key_) deliveringKeys().pop_back();
+  if (shortcut_ && shortcut_->isDown()) keyPressedButton(shortcut_);
+}
+
+ModalLoop::ModalLoop(QWidget* window) : window_(window) { modalLoops().emplace_back(window, loopLevel() + 1); }
+
+ModalLoop::~ModalLoop() {
+  modalLoops().pop_back();
+  if (!window_ || !window_->isVisible()) HeldKeys::instance().settle();
+}
+
+void keyPressedButton(QAbstractButton* button) {
+  pressedByKey().button = button;
+  pressedByKey().pressed = true;
 }
 
 void keysNowGoTo(QWidget* to) {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <vector>
 
+class QAbstractButton;
 class QEvent;
 class QWidget;
 
@@ -47,7 +48,8 @@ class ShownClock {
 void watchWindowSystemKeys();
 
 // The application hands every event to this before it is delivered: true when it was a key the user typed
-// that is held (to go on later, or dropped when it is part of a key held).
+// that is held (to go on later, or dropped when it is part of a key held), or a shortcut of a window a modal
+// window blocks, which does not act.
 bool holdTypedKey(QObject* receiver, QEvent* event);
 
 // The application hands every event to this before it is delivered. A window that shows while a window of the
@@ -68,17 +70,40 @@ class WindowOnItsWay {
   WindowOnItsWay& operator=(const WindowOnItsWay&) = delete;
 };
 
+// A modal window's own event loop runs (QDialog::exec) for as long as this lives. Once the window has closed,
+// its loop still turns until its caller gets control back: the caller's command still waits for it (a list
+// for its form's answer), and no key acts on the window that has the keys back before that command has
+// ended. The keys typed meanwhile wait, and then go in their order.
+class ModalLoop {
+ public:
+  explicit ModalLoop(QWidget* window);
+  ~ModalLoop();
+  ModalLoop(const ModalLoop&) = delete;
+  ModalLoop& operator=(const ModalLoop&) = delete;
+
+ private:
+  QPointer<QWidget> window_;
+};
+
+// A key pressed the button (its mnemonic, a shortcut): the toolkit shows it down and clicks it a moment later.
+// The keys typed from then on belong to what the click sets off (the window it opens, the list a form it
+// closes returns to, the question it brings up), never to the control that had the keys: they wait until
+// the click has been handled and go in their order to the control that has the keys then.
+void keyPressedButton(QAbstractButton* button);
+
 // Made by the application around the delivery of each event: a key the toolkit hands from one control to
-// another while it delivers it to a control is that key still, not one typed again.
+// another while it delivers it to a control is that key still, not one typed again; a shortcut that presses
+// a button is noted as keyPressedButton.
 class DeliveringKey {
  public:
-  DeliveringKey(const QObject* receiver, const QEvent* event);
+  DeliveringKey(QObject* receiver, const QEvent* event);
   ~DeliveringKey();
   DeliveringKey(const DeliveringKey&) = delete;
   DeliveringKey& operator=(const DeliveringKey&) = delete;
 
  private:
   bool key_;
+  QPointer<QAbstractButton> shortcut_;
 };
 
 // A modal window closes: the keys typed from now on go to the window of `to`, where it gives them back, and

@@ -406,7 +406,10 @@ int Window::run(Invocation how) {
   show();
   // The toolkit told the window system otherwise as it showed the window.
   if (insideFrame && isVisible()) WindowOwners::current().keepAbove(this, heldInFrame.front()->mdiArea()->window());
-  if (isVisible()) exec();
+  if (isVisible()) {
+    const ModalLoop loop(this);
+    exec();
+  }
   heldThere.reset();
   for (const auto& [w, outer] : held) {
     if (outer) outer->removeEventFilter(&refuseClose);

@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <memory>
+#include <tuple>
 
+#include "runtime/testsupport/UserInput.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/Thread.h"
 #include "runtime/ui/Window.h"
@@ -151,4 +156,87 @@ TEST(Keys, AnAltLetterThatChoosesATabOfAWindowInTheFrameActsOnTheWindowsThread) 
   EXPECT_EQ(tabs->currentIndex(), 0);
   EXPECT_EQ(ranOn, thread->number()) << "Alt+G";
   thread->detachWindow(window);
+}
+
+namespace {
+
+// A window of the add wizards' kind: a "&General" tab with an "&Artist:" entry, and a "&Songs" tab whose
+// "Edit All Son&gs" button shares the General tab's letter and whose "&Add" button shares the Artist's.
+struct SheetWindow : rt::Window {
+  SheetWindow() : rt::Window(QStringLiteral("SheetWindow")) {
+    setDesignSize(200, 110);
+    sheet = new QTabWidget(this);
+    place(sheet, 4, 4, 192, 100);
+    auto* general = new QWidget(sheet);
+    sheet->addTab(general, QStringLiteral("&General"));
+    artist = new QLineEdit(general);
+    artist->setObjectName(QStringLiteral("Artist"));
+    place(artist, 50, 6, 100, 12);
+    auto* prompt = new QLabel(QStringLiteral("&Artist:"), general);
+    prompt->setBuddy(artist);
+    place(prompt, 4, 8, 0, 10);
+    auto* songs = new QWidget(sheet);
+    sheet->addTab(songs, QStringLiteral("&Songs"));
+    track = new QLineEdit(songs);
+    track->setObjectName(QStringLiteral("Track"));
+    place(track, 4, 6, 100, 12);
+    for (const auto& [name, caption, x] : {std::tuple{"EditAll", "Edit All Son&gs", 4}, std::tuple{"Add", "&Add", 90}}) {
+      auto* b = new QPushButton(QString::fromLatin1(caption), songs);
+      b->setObjectName(QString::fromLatin1(name));
+      place(b, x, 24, 80, 14);
+      QObject::connect(b, &QPushButton::clicked, this, [this, n = QString::fromLatin1(name)] { clicked << n; });
+    }
+  }
+  QTabWidget* sheet;
+  QLineEdit* artist;
+  QLineEdit* track;
+  QStringList clicked;
+};
+
+}  // namespace
+
+// Alt+G names both the General tab and, while the Songs tab shows, the Edit All Songs button. Pressed on the
+// Songs tab it shows the General tab in whichever window it is pressed, whatever was pressed in another window
+// of that kind before, top-level or inside a frame (the toolkit's own turn-taking counts the presses in all
+// windows together); pressed again with the keys on the button, it goes on to the next: the tab. Alt+A then
+// names the Artist alone and takes the keys there, adding no track.
+TEST(Keys, ALetterThatNamesSeveralControlsOfAWindowActsInThatWindowAlone) {
+  for (const bool inFrame : {false, true}) {
+    SCOPED_TRACE(inFrame ? "inside a frame" : "windows of their own");
+    QMainWindow frame;
+    auto* area = new QMdiArea(&frame);
+    frame.setCentralWidget(area);
+    frame.resize(1000, 600);
+    SheetWindow first, second;
+    int x = 0;
+    for (SheetWindow* w : {&first, &second}) {
+      if (inFrame) {
+        QMdiSubWindow* sub = area->addSubWindow(w);
+        sub->setGeometry(x, 0, 480, 320);
+        sub->show();
+        x += 490;
+      } else {
+        w->show();
+      }
+    }
+    if (inFrame) frame.show();
+    for (SheetWindow* w : {&second, &first}) {
+      SCOPED_TRACE(w == &first ? "the first window" : "the second window");
+      rt::test::chooseTab(w, QStringLiteral("Songs"));
+      rt::test::clickOn(w->track);
+      rt::test::press(w, Qt::Key_G, Qt::AltModifier);
+      EXPECT_EQ(w->sheet->currentIndex(), 0) << "the Songs tab stayed, the keys on "
+                                             << qPrintable(QApplication::focusWidget()->objectName());
+    }
+    rt::test::chooseTab(&first, QStringLiteral("Songs"));
+    rt::test::clickOn(first.findChild<QWidget*>(QStringLiteral("EditAll")));
+    first.clicked.clear();
+    rt::test::press(&first, Qt::Key_G, Qt::AltModifier);
+    EXPECT_EQ(first.sheet->currentIndex(), 0) << "from the button to the tab";
+    rt::test::press(&first, Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), first.artist);
+    rt::test::typeKeys(&first, QStringLiteral("Yon"));
+    EXPECT_EQ(first.artist->text(), "Yon");
+    EXPECT_TRUE(first.clicked.isEmpty()) << qPrintable(first.clicked.join(", "));
+  }
 }
