@@ -1,5 +1,6 @@
 #include "tools/AlbumTransfer.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -119,6 +120,12 @@ class Transfer : public ProgressProcess {
   // An album goes into the target with all its songs or not at all: a song refused takes back what of its
   // album was added before it.
   bool step(rt::Record& record) override {
+    // A commit that failed within the slice (one that ran past the batch's time) took its albums back: the
+    // run stops there, before the albums after them go into the next transaction.
+    if (commitFailing()) {
+      stop();
+      return false;
+    }
     const auto& source = static_cast<const AlbumRecord&>(record);
     album_.assign(source);
     added_.clear();
@@ -140,21 +147,19 @@ class Transfer : public ProgressProcess {
       if (rt::errorCode() != rt::err::None && rt::errorCode() != rt::err::NoRecord)
         return failed(QStringLiteral("song"), 0);
     }
-    ++copied_;
+    copied_.push_back(albumId);
     return false;
   }
 
-  // What the run did before each transaction of the target began is in the target. Between two of them
-  // another station may have added records: the numbers are counted on from the highest there now.
+  // Between two transactions of the target another station may have added records: the numbers are
+  // counted on from the highest there now.
   void batchBegun() override {
-    kept_ = copied_;
     albumIds_.start();
     songIds_.start();
   }
 
-  // A commit the target refused takes back the albums of its slice; the run stops.
+  // A commit the target refused takes back the albums of its transaction; the run stops.
   void tellWriteFailed() override {
-    commitFailed_ = true;
     if (!stopped_) stopped_ = Stop{QString(), 0, rt::lastError(), QString()};
   }
 
@@ -162,7 +167,8 @@ class Transfer : public ProgressProcess {
   // A second catalogue made for a run that stopped before it kept an album is taken away again, rather than
   // left as one the user never had.
   void ended() override {
-    if (stopped_ && made_ && kept() == 0) {
+    if (stopped_) kept_ = kept();
+    if (stopped_ && made_ && kept_ == 0 && targetAlbums_.records() == 0) {
       removeMade(targetAlbums_);
       removeMade(targetSongs_);
       removed_ = true;
@@ -197,9 +203,25 @@ class Transfer : public ProgressProcess {
     return false;
   }
 
-  // Names the target's file, and the albums in the target once the run has ended: those of a slice whose
-  // commit failed are not.
-  int kept() const { return commitFailed_ ? kept_ : copied_; }
+  // The albums the run copied that the target holds once the run has ended, as the target has them: a commit
+  // that failed took back the albums of its transaction, however many slices it spanned. A number the run
+  // gave twice (once in a transaction taken back) is looked for once. -1 when the target could not be read.
+  int kept() {
+    std::sort(copied_.begin(), copied_.end());
+    copied_.erase(std::unique(copied_.begin(), copied_.end()), copied_.end());
+    AlbumRecord there(targetAlbums_);
+    int held = 0;
+    for (const qint32 id : copied_) {
+      there.AlbumID = id;
+      if (targetAlbums_.get(there, AlbumRecord::KeyAlbumID))
+        ++held;
+      else if (rt::errorCode() != rt::err::RecordNotFound) {
+        keptError_ = rt::lastError();
+        return -1;
+      }
+    }
+    return held;
+  }
 
   QString stopText() const {
     const Stop& s = *stopped_;
@@ -211,15 +233,19 @@ class Transfer : public ProgressProcess {
                                            "were removed.");
     if (s.what.isEmpty())
       return QStringLiteral("The copied albums could not be stored in %1:\r%2.\r\r").arg(file, writeError(s.error)) +
-             (removed_ ? removed
-                       : QStringLiteral("The transfer was stopped; the %1 album(s) copied before were kept.").arg(kept()));
+             (removed_ ? removed : QStringLiteral("The transfer was stopped; ") + keptText(QStringLiteral("before")));
     // A record that could not be numbered, or songs that could not be read, have no number to name.
     const QString record = s.id ? QStringLiteral(", database record #%1").arg(s.id) : QString();
     return QStringLiteral("Error adding %1%2 to %3:\r%4.\r\r").arg(s.what, record, file, writeError(s.error)) +
            (removed_ ? removed
-                     : QStringLiteral("The transfer was stopped. This album was not copied; the %1 album(s) copied "
-                                      "before it were kept.")
-                           .arg(kept()));
+                     : QStringLiteral("The transfer was stopped. This album was not copied; ") +
+                           keptText(QStringLiteral("before it")));
+  }
+
+  QString keptText(const QString& before) const {
+    if (kept_ >= 0) return QStringLiteral("the %1 album(s) copied %2 were kept.").arg(kept_).arg(before);
+    return QStringLiteral("how many of the albums copied %1 were kept could not be read from %2:\r%3.")
+        .arg(before, QDir::toNativeSeparators(targetAlbums_.physicalName()), writeError(keptError_));
   }
 
   // Takes back the album in hand and the songs of it added so far; false when that failed too.
@@ -246,9 +272,9 @@ class Transfer : public ProgressProcess {
   rt::RepeatedMessages messages_;
   rt::NumberRun albumIds_{targetAlbums_, AlbumRecord::KeyAlbumID};
   rt::NumberRun songIds_{targetSongs_, TunavistRecord::KeyID};
-  int copied_ = 0;
-  int kept_ = 0;  // copied and committed
-  bool commitFailed_ = false;
+  std::vector<qint32> copied_;  // the numbers the target gave the albums copied whole
+  int kept_ = 0;                 // of them, those the target holds once the run stopped; -1: not read
+  rt::StoreError keptError_;
   std::optional<Stop> stopped_;
 };
 

@@ -111,6 +111,9 @@ class ProgressProcess {
   bool settle();
   // Ends the run after the current record, as a failed write-back does.
   void stop() { stop_ = true; }
+  // True when a commit of the streamed tables failed within the slice going on (the records written before
+  // it are taken back) and is not told yet: the next pause or settle tells it.
+  bool commitFailing() const { return batch_ && batch_->failed(); }
   // Ends the run on a write that failed (the error set), told once the batch so far is written out.
   void writeBackFailed();
 

@@ -19,9 +19,21 @@ rlim_t addressSpace() {
 }
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under the address sanitizer a job over many records runs tens of times slower than in the usual build:
+// each statement that changes a record takes a block of 4 MiB for its journal (the store keeps a record's
+// changed pages in memory), which the C library's heap hands out again at no cost but the sanitizer maps,
+// marks and unmaps whole every time. A deadline stands against a hang, not for a time: there it is ten times
+// as long (within the hour the sanitized run gives each test).
+constexpr int SanitizedSlowdown = 10;
+#else
+constexpr int SanitizedSlowdown = 1;
+#endif
+
 }  // namespace
 
 bool completesWithin(int seconds, const std::function<bool()>& body, long long memory) {
+  seconds *= SanitizedSlowdown;
   std::fflush(nullptr);
   const pid_t child = ::fork();
   if (child < 0) return false;

@@ -14,7 +14,12 @@
 namespace rt::test {
 
 std::vector<double> inChildProcess(const std::function<std::vector<double>()>& work);
-// The process's resident memory now, in MiB.
+// The process's resident memory now, in MiB. Under the address sanitizer: without what the sanitizer holds
+// for itself, its heap counted by the bytes the program holds in it (MemoryInChild.cpp).
 double residentMiB();
+// What the program holds in its heap, in MiB, for work whose memory is all there: its resident memory, and
+// under the address sanitizer the bytes it has allocated and not freed (the sanitizer's heap is its own, as
+// are the pages of its bookkeeping that every new call path into the allocator adds).
+double heldMiB();
 
 }  // namespace rt::test

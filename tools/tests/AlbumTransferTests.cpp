@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QtEndian>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "catalogue/FileNumberRange.h"
 #include "foundation/FrameCommandTable.h"
+#include "runtime/store/Transaction.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/ui/Progress.h"
 #include "runtime/values/Paths.h"
@@ -284,7 +286,11 @@ TEST_F(Transfer, TheTargetIsWrittenInATransactionASliceAndIsFreeBetweenSlices) {
       },
       "RunAlbumExport");
   range("001", "060");
+  QElapsedTimer clock;
+  clock.start();
   tvp::RunAlbumExport();
+  // A slice that runs past the batch's time (a slow or busy machine) is committed within it as well.
+  const quint32 commits = 3 + quint32(clock.elapsed() / rt::WriteBatch::MaxMs);
   EXPECT_EQ(rt::ResponseCode(), rt::ResponseCompleted);
   EXPECT_EQ(secondAlbums().size(), 60u);
   EXPECT_EQ(secondSongs().size(), 120u);
@@ -292,7 +298,7 @@ TEST_F(Transfer, TheTargetIsWrittenInATransactionASliceAndIsFreeBetweenSlices) {
   EXPECT_EQ(refused, 0);
   for (sqlite3* db : stations) sqlite3_close(db);
   for (qsizetype i = 0; i < files.size(); ++i)
-    EXPECT_LE(commitsTo(files[i]) - before[size_t(i)], 3u) << files[i].toStdString() << ": 60 albums, 3 slices";
+    EXPECT_LE(commitsTo(files[i]) - before[size_t(i)], commits) << files[i].toStdString() << ": 60 albums, 3 slices";
 }
 
 // Another station adding albums and songs between two slices of an import, each under the highest number

@@ -32,6 +32,7 @@
 #include "runtime/testsupport/FileSizeLimit.h"
 #include "runtime/testsupport/FrameWithLists.h"
 #include "runtime/testsupport/HoldingProcess.h"
+#include "runtime/testsupport/MemoryInChild.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/OtherAccount.h"
 #include "runtime/testsupport/UserInput.h"
@@ -1766,12 +1767,14 @@ TEST_F(Exchange, AnImportOntoAFullDiskSaysSoAndTheCatalogueTakesSongsOnceThereIs
   rt::Paths::setDataDir(box.dataDir());
 }
 
-// This process's resident memory now ("VmRSS:") or at its peak ("VmHWM:"), in bytes.
-qint64 residentMemory(const QByteArray& which = "VmRSS:") {
+// What this process holds now (its resident memory; under the address sanitizer its heap, which holds all
+// an import takes: rt::test::heldMiB) or its resident memory at its peak, in bytes.
+qint64 residentMemory() { return qint64(rt::test::heldMiB() * (1 << 20)); }
+qint64 peakMemory() {
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return -1;
   for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith(which)) return line.mid(which.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
   return -1;
 }
 
@@ -1811,7 +1814,7 @@ TEST_F(Exchange, AnImportStoresEverySongInTheMemoryItHasAndGivesTheCacheBack) {
         importInSlices(box.path("small.csv"), targets);
         const qint64 before = residentMemory();
         const qint64 stored = importInSlices(box.path("big.csv"), targets);
-        const qint64 after = residentMemory(), peak = residentMemory("VmHWM:");
+        const qint64 after = residentMemory(), peak = peakMemory();
         const qint64 file = QFileInfo(tvp::Tunavist.physicalName()).size();
         std::fprintf(stderr, "songs file %lld MiB; resident %lld MiB before, %lld MiB at the peak, %lld MiB after\n",
                      file / MiB, before / MiB, peak / MiB, after / MiB);

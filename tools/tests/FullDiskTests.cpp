@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <functional>
 
+#include "runtime/store/Transaction.h"
 #include "runtime/store/WriteTransaction.h"
 #include "runtime/testsupport/AnotherTurn.h"
 #include "runtime/testsupport/FullDisk.h"
@@ -202,8 +204,10 @@ TEST_P(OnAFullDisk, AlbumLinkingThatTheDiskStopsPartWayKeepsWhatItJoinedAndCount
 
 // The albums of the range go to a second catalogue on the full disk: the first slice of 25 was stored
 // before the disk filled up, the rest not. Without room at all the first album of the next slice fails;
-// with room for what a slice changes of the files but not for what it adds, its commit does. The message
-// names the target's file and the albums the target holds.
+// with room for what a slice changes of the files but not for what it adds, a commit does: at the slice's
+// end, or within a slice that ran past the batch's time (a slow or busy machine), after which the run copies
+// nothing more. The message names the target's file and the albums the target holds, the first of the
+// range, each whole.
 TEST_P(OnAFullDisk, AnExportToAFullTargetNamesTheTargetAndTheAlbumsItKept) {
   rt::Paths::setDataDir(box.dataDir());
   tvp::test::closeAllTables();
@@ -227,13 +231,17 @@ TEST_P(OnAFullDisk, AnExportToAFullTargetNamesTheTargetAndTheAlbumsItKept) {
   const struct {
     const char* what;
     qint64 room;
+    bool slow;  // the second slice runs past the batch's time: its transaction is committed within the third
     QString begins, ends;
   } cases[] = {
-      {"no room", 0, "Error adding album, database record #26 to " + file + ":\r",
-       "The transfer was stopped. This album was not copied; the 25 album(s) copied before it were kept."},
-      {"room for what a slice changes, not for what it adds", 160 * 1024,
+      {"no room", 0, false, "Error adding album, database record #26 to " + file + ":\r",
+       "The transfer was stopped. This album was not copied; the %1 album(s) copied before it were kept."},
+      {"room for what a slice changes, not for what it adds", 160 * 1024, false,
        "The copied albums could not be stored in " + file + ":\r",
-       "The transfer was stopped; the 25 album(s) copied before were kept."},
+       "The transfer was stopped; the %1 album(s) copied before were kept."},
+      {"the same, a slice running past the batch's time", 160 * 1024, true,
+       "The copied albums could not be stored in " + file + ":\r",
+       "The transfer was stopped; the %1 album(s) copied before were kept."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -246,21 +254,38 @@ TEST_P(OnAFullDisk, AnExportToAFullTargetNamesTheTargetAndTheAlbumsItKept) {
     ASSERT_TRUE(job.begin());
     ASSERT_TRUE(job.slice(0));
     disk().fill(c.room);
-    while (job.slice(0)) {
+    bool more = true;
+    if (c.slow) {
+      // (On a slow machine the run may already end within this slice.)
+      const auto pause = job.pause();
+      job.setPause([] { QThread::msleep(rt::WriteBatch::MaxMs + 50); });
+      more = job.slice(0);
+      job.setPause(pause);
+    }
+    while (more && job.slice(0)) {
     }
     prompts.answer(rt::ButtonOk);
     transfer->end();
     disk().makeRoom();
     transfer.reset();
 
+    ASSERT_TRUE(tvp::ImportAlbums.open() && tvp::ImportSongs.open());
+    const auto kept = all<AlbumRecord>(tvp::ImportAlbums, AlbumRecord::KeyAlbumID);
+    const qint64 keptSongs = tvp::ImportSongs.records();
+    tvp::ImportAlbums.close();
+    tvp::ImportSongs.close();
     ASSERT_EQ(prompts.shown().size(), 1u) << prompts.captions().join(", ").toStdString();
     const QString text = prompts.shown()[0].text;
     EXPECT_TRUE(text.startsWith(c.begins)) << text.toStdString();
     EXPECT_TRUE(text.contains(disk().systemText())) << text.toStdString();
-    EXPECT_TRUE(text.endsWith(c.ends)) << text.toStdString();
-    ASSERT_TRUE(tvp::ImportAlbums.open());
-    EXPECT_EQ(tvp::ImportAlbums.records(), 25);
-    tvp::ImportAlbums.close();
+    EXPECT_TRUE(text.endsWith(c.ends.arg(kept.size()))) << text.toStdString() << "\nthe target holds " << kept.size();
+    // The slice stored before the disk filled up, and on a slow machine what of the next went in before it
+    // did: the first albums of the range, each with its songs.
+    EXPECT_GE(kept.size(), 25u);
+    EXPECT_EQ(keptSongs, 4 * qint64(kept.size()));
+    for (size_t i = 0; i < kept.size(); ++i)
+      EXPECT_EQ(kept[i].FileNumber.text(), QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+    if (c.room == 0) EXPECT_EQ(kept.size(), 25u) << "nothing went in after the disk filled up";
     for (const char* name : {"tvpalbum.tps", "tvpdata.tps"}) QFile::remove(target + "/" + name);
   }
   tvp::SetImportAlbumsName(QString());
