@@ -3,10 +3,7 @@
 // files, under this account or another.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -19,8 +16,8 @@
 #include "designer/tests/DesignerBuilder.h"
 #include "runtime/store/Connection.h"
 #include "runtime/testsupport/HoldingProcess.h"
-#include "runtime/testsupport/OtherAccount.h"
 #include "runtime/testsupport/Sandbox.h"
+#include "runtime/testsupport/StationProcess.h"
 #include "runtime/testsupport/ScriptedPrompts.h"
 #include "runtime/values/Paths.h"
 
@@ -32,7 +29,6 @@ namespace {
 // Set in the process that plays the other station: the data directory it shares with the test, and whether
 // it runs under another account.
 const char* const kStationDir = "TVP_DESIGN_STATION";
-const char* const kStationAccount = "TVP_DESIGN_STATION_ACCOUNT";
 
 bool otherStation() { return qEnvironmentVariableIsSet(kStationDir); }
 
@@ -46,7 +42,6 @@ class DesignStations : public ::testing::Test {
  protected:
   void SetUp() override {
     if (otherStation()) {
-      if (qEnvironmentVariableIsSet(kStationAccount)) ASSERT_EQ(::geteuid(), rt::test::kAnotherAccount);
       rt::Paths::setDataDir(qEnvironmentVariable(kStationDir));
     }
     setRptDes1Name(QStringLiteral("rptdes1.tps"));
@@ -133,70 +128,6 @@ void playTheOtherStation(DesignerSession& session, const std::function<bool()>& 
   EXPECT_TRUE(prompts.done());
 }
 
-// The other station, this test run again in a process of its own.
-class StationProcess {
- public:
-  StationProcess(const QString& dataDir, bool anotherAccount) {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kStationDir), dataDir);
-    if (anotherAccount) {
-      // The whole process is the other account's, with temporary folders of its own.
-      env.insert(QString::fromLatin1(kStationAccount), QStringLiteral("1"));
-      env.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp"));
-      env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-      process_.setChildProcessModifier([] {
-        if (::setgid(rt::test::kAnotherAccount) != 0 || ::setuid(rt::test::kAnotherAccount) != 0) ::_exit(101);
-      });
-    }
-    process_.setProcessEnvironment(env);
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(QStringLiteral("/proc/self/exe"),
-                   {QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
-  }
-  ~StationProcess() {
-    if (process_.state() == QProcess::NotRunning) return;
-    process_.kill();
-    process_.waitForFinished(60000);
-  }
-
-  // True once it has the design open with its line placed.
-  bool ready() {
-    while (process_.waitForReadyRead(60000))
-      while (process_.canReadLine()) {
-        const QByteArray line = process_.readLine();
-        output_ += line;
-        if (line.startsWith("station: ready")) return true;
-      }
-    ADD_FAILURE() << "the other station did not get ready:\n" << output_.toStdString();
-    return false;
-  }
-  // Its save, "save" or "save-cancel"; true when it ended with every expectation of its own met.
-  bool save(const char* how) {
-    process_.write(QByteArray(how) + '\n');
-    const bool ended = process_.waitForFinished(60000);
-    output_ += process_.readAll();
-    EXPECT_TRUE(ended && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0)
-        << output_.toStdString();
-    return ended && process_.exitCode() == 0;
-  }
-
- private:
-  QProcess process_;
-  QByteArray output_;
-};
-
-// Stations of other accounts share the folder: its files are open to every account, and the folders above
-// it let them through.
-void shareWithEveryAccount(const QString& dir) {
-  QFile::setPermissions(dir, QFile::permissions(dir) | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
-  for (const QString& f : QDir(dir).entryList(QDir::Files))
-    QFile::setPermissions(dir + QLatin1Char('/') + f,
-                          QFile::permissions(dir + QLatin1Char('/') + f) | QFile::ReadOther | QFile::WriteOther);
-  const QString above = QFileInfo(dir).absolutePath();
-  QFile::setPermissions(above, QFile::permissions(above) | QFile::ExeOther);
-}
-
 }  // namespace
 
 // "Chart" holds a box. This station opens it and places a second box; the other station, which opened it too,
@@ -228,22 +159,22 @@ TEST_F(DesignStations, ASaveOverAnotherStationsSaveAsksFirst) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(WriteDesignRecords(Contents, 7, seeded));
     session.Open();
-    if (c.anotherAccount) {
-      if (!rt::test::filesCanBeGivenAway()) GTEST_SKIP() << "no other account can be taken here";
-      shareWithEveryAccount(sandbox.dataDir());
-    }
-    StationProcess other(sandbox.dataDir(), c.anotherAccount);
-    ASSERT_TRUE(other.ready());
+    const rt::test::Station as = c.anotherAccount ? rt::test::Station::AnotherAccount : rt::test::Station::ThisOne;
+    if (const QString why = rt::test::cannotPlay(as); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    rt::test::StationProcess other(kStationDir, sandbox.dataDir(), as);
+    ASSERT_EQ(other.answer(), QStringLiteral("ready"));
     ASSERT_TRUE(place(Box));
     rt::test::ScriptedPrompts prompts;
     if (!c.otherFirst) {
       ASSERT_TRUE(session.Save());
       EXPECT_TRUE(prompts.shown().empty());
-      EXPECT_TRUE(other.save("save-cancel"));
+      other.tell(QStringLiteral("save-cancel"));
+      EXPECT_TRUE(other.finished());
       EXPECT_EQ(controls(7), mine);
       continue;
     }
-    ASSERT_TRUE(other.save("save"));
+    other.tell(QStringLiteral("save"));
+    ASSERT_TRUE(other.finished());
     ASSERT_EQ(controls(7), theirs);
     prompts.answer(c.choice);
     EXPECT_EQ(session.Save(), c.choice == Replace || c.choice == SaveAsNew);

@@ -8,22 +8,16 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QTest>
 #include <iostream>
 #include <limits>
 #include <sqlite3.h>
 #include <string>
 
-#include <grp.h>
-#include <sched.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "catalogue/Register.h"
@@ -32,7 +26,7 @@
 #include "runtime/store/WaitNotice.h"
 #include "runtime/testsupport/HoldingProcess.h"
 #include "runtime/testsupport/Modal.h"
-#include "runtime/testsupport/OtherAccount.h"
+#include "runtime/testsupport/StationProcess.h"
 #include "runtime/testsupport/StepClock.h"
 #include "runtime/testsupport/UserInput.h"
 #include "runtime/ui/Procedure.h"
@@ -163,108 +157,15 @@ void playTheOtherStation() {
   }
 }
 
-// Who the other station is.
-enum class Station {
-  ThisOne,         // another program of this station: the same account on the same machine
-  AnotherAccount,  // another account on this machine
-  AnotherMachine,  // the same account on a machine of another name
-};
-
-const char* nameOf(Station s) {
-  switch (s) {
-    case Station::ThisOne: return "another program of this station";
-    case Station::AnotherAccount: return "another account of this machine";
-    case Station::AnotherMachine: return "the same account on another machine";
-  }
-  return "";
-}
-
-// Whether a process can be made to run on a machine of another name here (a name space of its own for it,
-// which takes privileges).
-bool machinesCanBePlayed() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(::unshare(CLONE_NEWUTS) == 0 && ::sethostname("another-machine", 15) == 0 ? 0 : 1);
-  int status = 0;
-  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// Why the station cannot be played here; empty when it can.
-QString cannotPlay(Station s) {
-  if (s == Station::AnotherAccount && !rt::test::filesCanBeGivenAway())
-    return QStringLiteral("no process can run as another account here");
-  if (s == Station::AnotherMachine && !machinesCanBePlayed())
-    return QStringLiteral("no process can run under another machine's name here");
-  return {};
-}
-
-// The data folder and what it holds, open to another account, as a folder that stations of several accounts
-// share is.
-void shareWithEveryAccount(const QString& dataDir) {
-  ::chmod(QFile::encodeName(QFileInfo(dataDir).absolutePath()).constData(), 0755);
-  ::chmod(QFile::encodeName(dataDir).constData(), 0777);
-  QDirIterator files(dataDir, QDir::Files | QDir::Hidden);
-  while (files.hasNext()) ::chmod(QFile::encodeName(files.next()).constData(), 0666);
-}
+using rt::test::cannotPlay;
+using rt::test::nameOf;
+using rt::test::Station;
 
 // This same test run again as a process of its own on the test's files, playing the other station.
-class StationProcess {
+class StationProcess : public rt::test::StationProcess {
  public:
-  explicit StationProcess(const QString& dataDir, Station as = Station::ThisOne) {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kStationDir), dataDir);
-    if (as == Station::AnotherAccount) {
-      shareWithEveryAccount(dataDir);
-      // Its own folders, not this account's.
-      for (const char* name : {"HOME", "TMPDIR"}) env.insert(QString::fromLatin1(name), QStringLiteral("/tmp"));
-      env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-    }
-    process_.setProcessEnvironment(env);
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.setChildProcessModifier([as] {
-      if (as == Station::AnotherAccount &&
-          (::setgroups(0, nullptr) != 0 || ::setgid(rt::test::kAnotherAccount) != 0 ||
-           ::setuid(rt::test::kAnotherAccount) != 0))
-        ::_exit(3);
-      if (as == Station::AnotherMachine && (::unshare(CLONE_NEWUTS) != 0 || ::sethostname("another-machine", 15) != 0))
-        ::_exit(3);
-    });
-    process_.start(QStringLiteral("/proc/self/exe"),
-                   {QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
-  }
-  ~StationProcess() { kill(); }
-
-  // Tells it what to do (see playTheOtherStation) and gives its answer.
-  QString ask(const QString& what) {
-    tell(what);
-    while (process_.canReadLine() || process_.waitForReadyRead(60000))
-      while (process_.canReadLine()) {
-        const QByteArray line = process_.readLine();
-        output_ += line;
-        if (line.startsWith("station: ")) return QString::fromUtf8(line.mid(9)).trimmed();
-      }
-    ADD_FAILURE() << "the other station did not answer " << what.toStdString() << ":\n" << output_.toStdString();
-    return QStringLiteral("<no answer>");
-  }
-  void tell(const QString& what) { process_.write(what.toUtf8() + '\n'); }
-  // Its program ends; true when it did with every expectation of its own met.
-  bool end() {
-    tell(QStringLiteral("end"));
-    const bool ended = process_.waitForFinished(60000);
-    output_ += process_.readAll();
-    EXPECT_TRUE(ended && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0)
-        << output_.toStdString();
-    return ended && process_.exitCode() == 0;
-  }
-  void kill() {
-    if (process_.state() == QProcess::NotRunning) return;
-    process_.kill();
-    process_.waitForFinished(60000);
-  }
-
- private:
-  QProcess process_;
-  QByteArray output_;
+  explicit StationProcess(const QString& dataDir, Station as = Station::ThisOne)
+      : rt::test::StationProcess(kStationDir, dataDir, as) {}
 };
 
 // The album stored by a wizard started here, which lists those tracks.
