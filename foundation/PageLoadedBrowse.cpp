@@ -1,6 +1,8 @@
 #include "foundation/PageLoadedBrowse.h"
 
+#include <QThread>
 #include <algorithm>
+#include <utility>
 
 #include "foundation/CatalogueNames.h"
 #include "foundation/DateTexts.h"
@@ -489,7 +491,9 @@ void PageLoadedBrowse::flush() {
 // read again, reopened or closed under it). A key the window system still gave the list, a posted choice, a
 // click the form's window lets through are such commands.
 void PageLoadedBrowse::runAction(const std::function<void()>& action) {
-  if (calling_ > 0) {
+  // Only what comes through the event loop of the window called waits; a command that the running one asks
+  // for itself (a button of the list's own that copies or edits through the list) runs at once, as part of it.
+  if (calling_ > 0 && QThread::currentThread()->loopLevel() > callingLevel_) {
     waiting_.push_back(action);
     return;
   }
@@ -510,9 +514,11 @@ void PageLoadedBrowse::runAction(const std::function<void()>& action) {
 }
 
 void PageLoadedBrowse::callWindow(const std::function<void()>& call) {
+  const int outerLevel = std::exchange(callingLevel_, QThread::currentThread()->loopLevel());
   ++calling_;
   call();
   --calling_;
+  callingLevel_ = outerLevel;
 }
 
 void PageLoadedBrowse::RefreshWindow() {

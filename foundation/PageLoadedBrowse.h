@@ -370,6 +370,7 @@ class PageLoadedBrowse : public QObject {
   bool closing_ = false;
   int depth_ = 0;
   int calling_ = 0;                                // commands waiting in a window they called
+  int callingLevel_ = 0;                           // the event loop level the innermost of them called from
   std::deque<std::function<void()>> waiting_;      // commands that came meanwhile, to run after them
   QString positionIni_;
   QString format_;

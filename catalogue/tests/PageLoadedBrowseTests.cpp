@@ -2,8 +2,10 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <algorithm>
 
 #include "catalogue/tests/ListTyping.h"
@@ -487,8 +489,14 @@ TEST_F(Browse, CommandsAskedWhileTheListWaitsForItsFormRunAfterItInOrder) {
     t.Title = events.empty() ? QStringLiteral("First") : QStringLiteral("Second");
     events.push_back(t.Title.text());
     if (events.size() > 1) return;
-    list->key(rt::key::Insert);
-    list->press(List::ButtonClose);
+    // They come through the form's own event loop, as a key the window system still gives the list does.
+    QEventLoop formLoop;
+    QTimer::singleShot(0, &formLoop, [&] {
+      list->key(rt::key::Insert);
+      list->press(List::ButtonClose);
+      formLoop.quit();
+    });
+    formLoop.exec();
     EXPECT_EQ(events, std::vector<QString>{"First"}) << "nothing ran while the form was open";
   };
   list->key(rt::key::Insert);
