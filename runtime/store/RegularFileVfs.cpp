@@ -11,7 +11,16 @@
 namespace rt {
 namespace {
 
+// A statement's journal is kept in memory in one block of this size. Under the address sanitizer every block
+// above 128 KiB is mapped, marked and unmapped on its own each time it is taken and given back: for 4 MiB that
+// costs tens of milliseconds at every add of a record, hundreds of times what the add itself does. There the
+// journal stays in memory up to 120 KiB, which still holds a record's pages; a statement that changes more
+// spills to a temporary file sooner than in the usual build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kStatementJournalInMemory = 120 << 10;
+#else
 constexpr int kStatementJournalInMemory = 4 << 20;
+#endif
 
 thread_local QString refused;
 thread_local int refusedWrite = 0;

@@ -20,11 +20,9 @@ rlim_t addressSpace() {
 #endif
 
 #if defined(__SANITIZE_ADDRESS__)
-// Under the address sanitizer a job over many records runs tens of times slower than in the usual build:
-// each statement that changes a record takes a block of 4 MiB for its journal (the store keeps a record's
-// changed pages in memory), which the C library's heap hands out again at no cost but the sanitizer maps,
-// marks and unmaps whole every time. A deadline stands against a hang, not for a time: there it is ten times
-// as long (within the hour the sanitized run gives each test).
+// Under the address sanitizer a job over many records runs several times slower than in the usual build
+// (every block taken and given back is marked, and on a loaded machine more so). A deadline stands against a
+// hang, not for a time: there it is ten times as long (within the hour the sanitized run gives each test).
 constexpr int SanitizedSlowdown = 10;
 #else
 constexpr int SanitizedSlowdown = 1;

@@ -1,6 +1,10 @@
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <algorithm>
 
 #include "runtime/store/Connection.h"
+#include "runtime/store/Transaction.h"
 #include "runtime/testsupport/AnotherTurn.h"
 #include "runtime/testsupport/HoldingProcess.h"
 #include "runtime/values/Paths.h"
@@ -145,13 +149,16 @@ TEST_F(AlbumLinking, CancelKeepsTheSongsJoinedAndAnEmptySongsTableEndsAtOnce) {
 
 // The job killed with a batch not yet written out: the songs of the batches written before keep their albums,
 // nothing of the batch that was going is left (no album without its songs, no song joined to an album that is
-// not there), and the next run joins the rest to albums of their own, one each.
+// not there), and the next run joins the rest to albums of their own, one each. The second batch is written out
+// part way only where its slice ran past a batch's time (a slow or busy machine): then the songs up to there
+// keep their albums, and nothing after.
 TEST_F(AlbumLinking, AJobKilledPartWayLeavesWhatItWroteOutWholeAndTheNextRunJoinsTheRest) {
   std::vector<std::string> names;
   for (int i = 0; i < 60; ++i) names.push_back(QStringLiteral("Album %1").arg(i / 2).toStdString());
   for (const std::string& name : names) addSongs({{"A", name.c_str()}});
   tvp::test::closeAllTables();
-  const pid_t job = rt::test::holdingProcess([] {
+  const QString slow = box.path(QStringLiteral("slow"));
+  const pid_t job = rt::test::holdingProcess([&slow] {
     tvp::UseTable(tvp::Tunavist);
     tvp::UseTable(tvp::Album);
     auto* process = tvp::AlbumsFromSongsProcess().release();
@@ -159,14 +166,24 @@ TEST_F(AlbumLinking, AJobKilledPartWayLeavesWhatItWroteOutWholeAndTheNextRunJoin
     process->attach(*ticks);
     if (!ticks->begin() || !ticks->slice(0)) return false;
     rt::test::anotherTurn();
-    return ticks->slice(0);
+    QElapsedTimer took;
+    took.start();
+    const bool going = ticks->slice(0);
+    if (took.elapsed() >= rt::WriteBatch::MaxMs) QFile(slow).open(QIODevice::WriteOnly);
+    return going;
   });
   ASSERT_GT(job, 0);
   rt::test::killProcess(job);
   SetUp();
   const std::vector<qint32> ids = albumIds(60);
-  for (int i = 0; i < 60; ++i) EXPECT_EQ(ids[size_t(i)], i < 25 ? i / 2 + 2 : 0) << i;
-  EXPECT_EQ(albums().size(), 13u);
+  const int kept = int(std::find(ids.begin(), ids.end(), 0) - ids.begin());
+  if (QFile::exists(slow)) {
+    EXPECT_GE(kept, 25);
+  } else {
+    EXPECT_EQ(kept, 25);
+  }
+  for (int i = 0; i < 60; ++i) EXPECT_EQ(ids[size_t(i)], i < kept ? i / 2 + 2 : 0) << i;
+  EXPECT_EQ(albums().size(), size_t(kept + 1) / 2);
 
   drive(tvp::AlbumsFromSongsProcess());
   const std::vector<qint32> after = albumIds(60);
