@@ -450,7 +450,9 @@ TEST_F(FrameKeysTest, KeysTypedAfterTheFramesCommandForAListGoToTheListOnceItIsU
       rt::test::press(form, Qt::Key_Escape);
     });
     way.open();
-    rt::test::press(frame.window(), Qt::Key_A, Qt::AltModifier);
+    // Alt+A and the letters come before the program has a turn, as on a busy machine: the button Alt+A
+    // presses is clicked a moment later, and the letters wait for the form.
+    rt::test::pressAhead(frame.window(), Qt::Key_A, Qt::AltModifier);
     rt::test::typeAhead(frame.window(), QStringLiteral("Fa1rtist"));
     EXPECT_TRUE(rt::test::waitUntil([] { return rt::test::pendingModalActions() == 0; })) << "Alt+A opened no form";
     EXPECT_EQ(typed, "Fa1rtist");

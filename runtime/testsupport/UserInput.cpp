@@ -535,7 +535,15 @@ void pressAhead(QWidget* window, int key, Qt::KeyboardModifiers modifiers) {
     return;
   }
   const char ascii = QTest::keyToAscii(Qt::Key(key));
-  sendKey(window, to, Qt::Key(key), ascii ? QString(QLatin1Char(ascii)) : QString(), modifiers);
+  const QString text = ascii ? QString(QLatin1Char(ascii)) : QString();
+  // Through the toolkit's own way in for a key the window system gives a window (its shortcuts first), which
+  // the test library's keys take too; but no turn of the event loop follows: what the key sets off (a click a
+  // moment later) comes once the test lets the loop run, after the keys it types on.
+  QPointer<QWindow> handle = to->windowHandle();
+  onThreadOf(window, [&] {
+    qt_handleKeyEvent(handle, QEvent::KeyPress, key, modifiers, text);
+    if (handle) qt_handleKeyEvent(handle, QEvent::KeyRelease, key, modifiers, text);
+  });
 }
 
 void type(QWidget* window, const QString& objectName, const QString& text, Leave leave) {

@@ -83,7 +83,8 @@ void typeKeys(QWidget* window, const QString& text);
 void typeAhead(QWidget* window, const QString& text);
 // A key typed on so, taken in as the toolkit takes in a key the window system gives that window: matched with
 // the shortcuts of the window the toolkit holds active first (the window system has not activated the new
-// one yet), then handed to the window's focus control unless a modal window blocks the window.
+// one yet), then handed to the window's focus control unless a modal window blocks the window. The program
+// gets no turn of the event loop for it: keys typed on after it come before what it sets off.
 void pressAhead(QWidget* window, int key, Qt::KeyboardModifiers modifiers = {});
 
 // How typing into an entry ends.
