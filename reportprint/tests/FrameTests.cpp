@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -270,7 +271,16 @@ TEST(ReportProgram, StartedInACatalogueDirectoryItOpensItsFrameAndWritesItsPlace
   ASSERT_TRUE(program.waitForStarted());
   const QString layouts = box.path("r_layout.tps");
   ASSERT_TRUE(rt::test::waitUntil([&] { return QFileInfo(layouts).isFile(); }, 20000));
-  QTest::qWait(500);
+  // Its frame is up once it takes the session's end to close down (it catches the signal): before then the
+  // signal ends it as it ends any program, however long after its files it comes on a slow machine.
+  const auto catchesSessionEnd = [pid = program.processId()] {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+      if (line.startsWith("SigCgt:")) return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1) != 0;
+    return false;
+  };
+  ASSERT_TRUE(rt::test::waitUntil(catchesSessionEnd, 20000)) << "the program never took the session's end";
   ::kill(program.processId(), SIGTERM);
   ASSERT_TRUE(program.waitForFinished(20000));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
