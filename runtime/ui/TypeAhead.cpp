@@ -625,6 +625,8 @@ bool blockedShortcut(const QObject* receiver) {
 
 }  // namespace
 
+bool typedKeysHeld() { return !HeldKeys::instance().empty(); }
+
 bool holdTypedKey(QObject* receiver, QEvent* event) {
   if (event->type() == QEvent::Shortcut) return blockedShortcut(receiver);
   if (!isKey(event) || !receiver->isWidgetType()) return false;

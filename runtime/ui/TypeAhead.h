@@ -52,6 +52,9 @@ void watchWindowSystemKeys();
 // window blocks, which does not act.
 bool holdTypedKey(QObject* receiver, QEvent* event);
 
+// Whether keys the user typed are held now, waiting to go on.
+bool typedKeysHeld();
+
 // The application hands every event to this before it is delivered. A window that shows while a window of the
 // program has the keys takes them once the window system has activated it; until then the window system still
 // gives the keys to the window that had them (or to none): every key typed meanwhile is held, and then goes, in

@@ -280,8 +280,11 @@ TEST(Thread, PerThreadDataIsSeparateAndScopesNest) {
 namespace {
 
 // Keys as the window system gives them: each with the time it was typed, to the focus window's focused
-// control at the moment it is delivered (the question, once it is up), or to the window named.
+// control at the moment it is delivered (the question, once it is up), or to the window named. Every key
+// typed has gone somewhere before the typist goes (the windows typed on outlive it): none is left to reach
+// the next test's windows.
 struct Typist {
+  ~Typist() { EXPECT_TRUE(rt::test::waitUntil([] { return !rt::typedKeysHeld(); })) << "keys typed are still held"; }
   quint64 time = 100000;
   static QWidget* focused() {
     if (QWidget* modal = QApplication::activeModalWidget()) return modal->focusWidget() ? modal->focusWidget() : modal;
@@ -305,10 +308,20 @@ struct Typist {
   }
 };
 
+// Counts the keys pressed in a control.
+struct KeysPressed : QObject {
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress) ++count;
+    return false;
+  }
+  int count = 0;
+};
+
 // An artist entry whose leaving asks whether to add the artist (No brings the keys back to it a moment later,
 // as the album form does), the album entry Tab leads to, and a button of the form's own.
 struct ArtistForm {
   ArtistForm() : artist(new QLineEdit(&form)), album(new QLineEdit(&form)), browse(new QPushButton("&Browse", &form)) {
+    artist->installEventFilter(&artistKeys);
     artist->move(10, 10);
     album->move(10, 40);
     browse->move(10, 70);
@@ -329,6 +342,7 @@ struct ArtistForm {
   QPushButton* browse;
   int answer = 0;
   int browsed = 0;
+  KeysPressed artistKeys;
 };
 
 // The window system's word of when a window shows, given by the test: a slow machine puts the question on
@@ -402,6 +416,7 @@ TEST(Prompts, KeysTypedBeforeAQuestionShowsNeverAnswerIt) {
     f.artist->setFocus();
     typist.type("Miles Davis", 30);
     rt::test::onNextModal([&](QDialog* question) {
+      f.artistKeys.count = 0;
       // A pause after Tab: the keys that follow start a run of their own before the question shows.
       quint64 at = typist.time + 700;
       for ([[maybe_unused]] const QChar key : c.ahead) {
@@ -425,7 +440,10 @@ TEST(Prompts, KeysTypedBeforeAQuestionShowsNeverAnswerIt) {
     });
     typist.press(Qt::Key_Tab, "", 30);
     EXPECT_EQ(f.answer, rt::ButtonNo) << "answered by the key typed after a pause";
-    EXPECT_TRUE(rt::test::waitUntil([&] { return f.artist->text() == c.artist; })) << qPrintable(f.artist->text());
+    // Every key held goes there, also one that changes no text (Enter): none is left for the next case's form.
+    const int held = int(c.ahead.size() + c.after.size());
+    EXPECT_TRUE(rt::test::waitUntil([&] { return f.artist->text() == c.artist && f.artistKeys.count == held; }))
+        << qPrintable(f.artist->text()) << ", " << f.artistKeys.count << " of " << held << " keys";
     EXPECT_TRUE(f.album->text().isEmpty()) << qPrintable(f.album->text());
     EXPECT_FALSE(QApplication::activeModalWidget());
   }
