@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -152,15 +153,33 @@ std::vector<WindowOnItsWay*>& windowsOnTheirWay() {
 
 void settleHeldKeys();
 
+// Calls `call` once the event loop has handled what is queued now and what that queues in turn.
+void afterTwoTurns(std::function<void()> call) {
+  QMetaObject::invokeMethod(qApp, [call = std::move(call)]() mutable {
+    QMetaObject::invokeMethod(qApp, std::move(call), Qt::QueuedConnection);
+  }, Qt::QueuedConnection);
+}
+
 // The button a key pressed (its mnemonic, a shortcut), from the press until the toolkit has clicked it a
-// moment later (it shows it down meanwhile).
+// moment later (it shows it down meanwhile) and what the click set off has been handled. Its release ends
+// the wait whenever it comes, so nothing of it is left over for a key typed long after.
 struct PressedByKey {
   QPointer<QAbstractButton> button;
-  bool pressed = false;
+  int settling = 0;
 };
 PressedByKey& pressedByKey() {
   static PressedByKey pressed;
   return pressed;
+}
+
+void clicked() {
+  PressedByKey& key = pressedByKey();
+  key.button = nullptr;
+  ++key.settling;
+  afterTwoTurns([] {
+    --pressedByKey().settling;
+    settleHeldKeys();
+  });
 }
 
 // A button is to be clicked: a key pressed it (its mnemonic or shortcut, with the keys left in the entry they
@@ -168,13 +187,8 @@ PressedByKey& pressedByKey() {
 // (a window it opens or closes); once it has been clicked they wait until that has been handled. (A button
 // shown down for good, as a view's mode, is no click to come.)
 bool clickToCome() {
-  PressedByKey& key = pressedByKey();
-  if (key.button && key.button->isDown()) return true;
-  if (std::exchange(key.pressed, false)) {
-    key.button = nullptr;
-    settleHeldKeys();
-    return true;
-  }
+  const PressedByKey& key = pressedByKey();
+  if ((key.button && key.button->isDown()) || key.settling > 0) return true;
   const auto* focus = qobject_cast<const QAbstractButton*>(QApplication::focusWidget());
   return focus && focus->isDown();
 }
@@ -270,6 +284,9 @@ class HeldKeys : public QObject {
     QWindow* window = to ? to->windowHandle() : nullptr;
     // None of the program's windows has the keys (the user is in another program): they wait for one.
     if (!window) return;
+    // The window a closed one gave the keys back to, before the window system has activated any: its
+    // shortcuts act on a key only once it is the active window.
+    if (!QApplication::activeWindow() && to->isWindow() && to->isVisible()) QApplication::setActiveWindow(to);
     const Key key = keys_.front();
     keys_.pop_front();
     const bool outer = std::exchange(handingOn_, true);
@@ -294,10 +311,33 @@ class HeldKeys : public QObject {
 
 void settleHeldKeys() { HeldKeys::instance().settle(); }
 
+// The keys whose shortcut check was held, each by its code and time: their press is held too, whatever has
+// changed in between (a click that came meanwhile), or the key would act neither as a shortcut nor as held.
+std::vector<std::pair<int, quint64>>& checksHeld() {
+  static std::vector<std::pair<int, quint64>> keys;
+  return keys;
+}
+
 bool hold(QKeyEvent* key) {
-  // Its press follows; held, it must not act as a shortcut meanwhile.
-  if (key->type() != QEvent::ShortcutOverride && !HeldKeys::instance().hold(*key)) return false;
+  if (key->type() == QEvent::ShortcutOverride) {
+    // Its press follows; held, it must not act as a shortcut meanwhile.
+    std::vector<std::pair<int, quint64>>& checks = checksHeld();
+    if (checks.size() > 16) checks.erase(checks.begin());
+    checks.emplace_back(key->key(), key->timestamp());
+  } else if (!HeldKeys::instance().hold(*key)) {
+    return false;
+  }
   key->accept();
+  return true;
+}
+
+// Whether the key is the press of a key whose shortcut check was held.
+bool checkWasHeld(const QKeyEvent& key) {
+  if (key.type() != QEvent::KeyPress) return false;
+  std::vector<std::pair<int, quint64>>& checks = checksHeld();
+  const auto it = std::find(checks.begin(), checks.end(), std::pair(key.key(), quint64(key.timestamp())));
+  if (it == checks.end()) return false;
+  checks.erase(it);
   return true;
 }
 
@@ -637,6 +677,7 @@ bool holdTypedKey(QObject* receiver, QEvent* event) {
   if (!deliveringKeys().empty() && deliveringKeys().back() == loopLevel()) return false;
   const quint64 time = key->timestamp();
   noteKeyTime(time, key->isAutoRepeat());
+  if (checkWasHeld(*key)) return hold(key);
   QWidget* window = static_cast<QWidget*>(receiver)->window();
   const bool release = event->type() == QEvent::KeyRelease;
   if (TypeAheadGuard* question = waitingQuestion()) {
@@ -701,7 +742,8 @@ ModalLoop::~ModalLoop() {
 
 void keyPressedButton(QAbstractButton* button) {
   pressedByKey().button = button;
-  pressedByKey().pressed = true;
+  // Released as it is clicked.
+  QObject::connect(button, &QAbstractButton::released, qApp, &clicked, Qt::SingleShotConnection);
 }
 
 void keysNowGoTo(QWidget* to) {

@@ -1,6 +1,7 @@
 // Keys typed at once after the key or click that opens a window, before the window is up.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -55,6 +56,11 @@ struct ListWithForm {
     auto* artist = new QLineEdit(&form);
     artist->setObjectName(QStringLiteral("Artist"));
     form.place(artist, 5, 5, 100, 12);
+    auto* ok = new QPushButton(QStringLiteral("&OK"), &form);
+    ok->setObjectName(QStringLiteral("OK"));
+    ok->setDefault(true);
+    form.place(ok, 5, 25, 40, 14);
+    QObject::connect(ok, &QPushButton::clicked, &form, [&form] { form.accept(); });
     artist->setFocus();
     form.run(rt::Invocation::Called);
     artists << artist->text();
@@ -142,4 +148,38 @@ TEST(TypeAhead, KeysTypedWhileAWindowIsOnItsWayGoWhereTheyWereGoingWhenNoneComes
     EXPECT_EQ(f.locator->text(), "Blue Train");
   }
   rt::Procedures::setRegistry(registered);
+}
+
+// A command key of the frame typed once a window has closed acts, however that window was closed: by its button's
+// Alt+letter (which the toolkit clicks a moment later), by Enter, by Escape. The key is typed after a pause, once
+// the list has the keys again, and typed again it acts again.
+TEST(TypeAhead, AFrameCommandKeyActsAfterAWindowClosedByItsMnemonic) {
+  const struct {
+    const char* what;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+  } closes[] = {{"Alt+O", Qt::Key_O, Qt::AltModifier}, {"Enter", Qt::Key_Return, {}}, {"Escape", Qt::Key_Escape, {}}};
+  for (const auto& close : closes) {
+    SCOPED_TRACE(close.what);
+    ListWithForm f;
+    f.add->setFocusPolicy(Qt::NoFocus);
+    auto* command = new QAction(f.frame.get());
+    command->setShortcut(Qt::Key_F4);
+    f.frame->addAction(command);
+    int acted = 0;
+    QObject::connect(command, &QAction::triggered, command, [&acted] { ++acted; });
+    rt::test::onNextModal([&](QDialog* form) {
+      rt::test::typeKeys(form, QStringLiteral("Walk"));
+      rt::test::press(form, close.key, close.modifiers);
+    });
+    rt::test::press(f.list, Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(rt::test::waitUntil([&] { return f.artists.size() == 1; }));
+    QTest::qWait(300);
+    ASSERT_TRUE(f.locator->hasFocus());
+    rt::test::press(f.list, Qt::Key_F4);
+    EXPECT_TRUE(rt::test::waitUntil([&] { return acted == 1; })) << "the first F4 did nothing";
+    rt::test::press(f.list, Qt::Key_F4);
+    EXPECT_TRUE(rt::test::waitUntil([&] { return acted == 2; }));
+    EXPECT_TRUE(f.locator->text().isEmpty()) << qPrintable(f.locator->text());
+  }
 }
