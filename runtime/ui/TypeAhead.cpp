@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cstdlib>
 #include <cstring>
@@ -436,10 +437,13 @@ class X11Watch : public QAbstractNativeEventFilter, public ShownClock {
           handedOn(*key);
           break;
         }
-        // A key held down comes again without being let go.
+        // A key held down comes again without being let go, soon after it came before. A key whose release
+        // went to no window of the program (the window it was pressed in went meanwhile, as a question closed by
+        // Alt+F4 does) is down no more when it is pressed again later.
         const bool press = (e->response_type & 0x7f) == XCB_KEY_PRESS;
-        const bool held = press && down_.test(key->detail);
+        const bool held = press && down_.test(key->detail) && since(key->time, pressedAt_[key->detail]) < kRepeatDelay;
         down_.set(key->detail, press);
+        if (press) pressedAt_[key->detail] = key->time;
         noteKeyTime(key->time, held);
         if (waiting_.empty() && sent_ == 0 && !dropped(key->event)) {
           handedOn(*key);
@@ -580,7 +584,10 @@ class X11Watch : public QAbstractNativeEventFilter, public ShownClock {
 
   xcb_connection_t* c_;
   xcb_atom_t atom_ = 0;
+  // Longer than the wait before a key held down repeats, as the window system sets it.
+  static constexpr qint64 kRepeatDelay = 1000;
   std::bitset<256> down_;
+  std::array<quint32, 256> pressedAt_{};
   std::multimap<xcb_window_t, std::function<void(quint64)>> shownWaiting_;
   xcb_window_t focus_ = XCB_NONE;           // the window with the server's input focus, as the toolkit sees it
   std::vector<xcb_key_press_event_t> waiting_;  // keys taken from the queue, to be sent round
