@@ -241,8 +241,9 @@ void UpdateAlbumWindow::buildSongs(QWidget* songsPage) {
                                    80, [&form] { form.ReadCDInformation(); }),
                             &AlbumForm::canReadDisc);
   button(QStringLiteral("Cascade"), QStringLiteral("Cascade"), songsPage, 88, 158, 50, [&form] { form.Cascade(); });
+  // The picker leaves its song in the song buffer, the one the songs list reads its highlighted song into.
   button(QStringLiteral("Reassign"), QStringLiteral("Re-assign Songs"), songsPage, 142, 158, 64,
-         [&form] { form.ReassignSongs(); });
+         [this, &form] { songs_->list().runCommand([&form] { form.ReassignSongs(); }); });
   auto* sideLabel = new QLabel(QStringLiteral("Side/Disc:"), songsPage);
   QFont bold = sideLabel->font();
   bold.setBold(true);

@@ -513,6 +513,11 @@ void PageLoadedBrowse::runAction(const std::function<void()>& action) {
   if (closing_) waiting_.clear();
 }
 
+void PageLoadedBrowse::runCommand(const std::function<void()>& command) {
+  if (closing_) return;
+  runAction([this, command] { callWindow(command); });
+}
+
 void PageLoadedBrowse::callWindow(const std::function<void()>& call) {
   const int outerLevel = std::exchange(callingLevel_, QThread::currentThread()->loopLevel());
   ++calling_;

@@ -251,6 +251,12 @@ class PageLoadedBrowse : public QObject {
   const QString& query() const { return query_; }
   rt::QueryFieldsQueue& queryFields() { return queryQueue_; }
 
+  // A command of the window the list is in that calls a window (a picker) and then works with what that
+  // window left in the buffers: run as one of the list's own, so that a refresh asked for while it runs (the
+  // window's return of focus as the called window closes) waits until it has ended rather than read the
+  // list's record over what was handed back.
+  void runCommand(const std::function<void()>& command);
+
   // The member's own: re-reads the selected record, copies a row into the buffers, rebuilds the page.
   void GetSelectedRecord();
   void RestoreRecord(int row);

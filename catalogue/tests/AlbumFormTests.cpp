@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QPointer>
@@ -19,6 +20,7 @@
 #include <QtTest/QTest>
 
 #include "catalogue/AlbumForm.h"
+#include "catalogue/BrowseAlbums.h"
 #include "foundation/BrowseWindow.h"
 #include "catalogue/SongFields.h"
 #include "catalogue/UpdateAlbum.h"
@@ -29,7 +31,9 @@
 #include "foundation/StandardWarning.h"
 #include "foundation/tests/CatalogueBuilder.h"
 #include "runtime/devices/ScriptedDesktop.h"
+#include "runtime/store/Connection.h"
 #include "runtime/testsupport/Modal.h"
+#include "runtime/testsupport/StepClock.h"
 #include "runtime/testsupport/TableValues.h"
 #include "runtime/testsupport/UserInput.h"
 #include "runtime/ui/TypeAhead.h"
@@ -367,6 +371,130 @@ TEST_F(AlbumFormTest, ReassignAndAnotherStationsEditOfTheSameSongOverwriteNothin
   whilePicking = {};
   EXPECT_EQ(albumOf(id), kAlbum);
   EXPECT_EQ(title(id), "Stored there");
+}
+
+namespace {
+
+// The middle of the first row that shows the text in one of its columns; null (and the test failed) when
+// none does.
+QPoint rowShowing(QTableView* table, const QString& text) {
+  for (int row = 0; row < table->model()->rowCount(); ++row)
+    for (int column = 0; column < table->model()->columnCount(); ++column)
+      if (table->model()->index(row, column).data().toString().trimmed() == text)
+        return table->visualRect(table->model()->index(row, 0)).center();
+  ADD_FAILURE() << "no row shows " << text.toStdString();
+  return {};
+}
+
+// A stored row (rt::test::storedRows) without the columns named.
+QString withoutColumns(QString row, const QStringList& names) {
+  QStringList columns = row.split(QLatin1Char('|'));
+  columns.removeIf([&](const QString& c) { return names.contains(c.section(QLatin1Char(':'), 0, 0)); });
+  return columns.join(QLatin1Char('|'));
+}
+
+void clickAnswer(QDialog* question, QMessageBox::StandardButton answer) {
+  auto* box = qobject_cast<QMessageBox*>(question);
+  ASSERT_TRUE(box && box->button(answer));
+  rt::test::clickOn(box->button(answer));
+}
+
+}  // namespace
+
+// Re-assign Songs by hand, as a user reaches it: the album list's Change, the form's Songs tab with a song
+// of the album highlighted, Re-assign Songs, No to "Assign Songs To Album" (asked only when the album has a
+// file number), and a song of another album picked in the picker by its Select or a double click on its row.
+// The song picked, and no other, goes onto the album, whatever the album's songs list reads again as the
+// form gets the focus back: its row changes in its album number and version alone, and every other row is
+// as it was, its version with it, also after the album's OK. The picker closed, or the song's write refused
+// (another station holds the songs file), leaves every song where it was.
+TEST_F(AlbumFormTest, ReassignThroughThePickerWritesTheSongPickedAndNoOther) {
+  enum class Pick { Select, DoubleClick, Close };
+  const struct {
+    const char* name;
+    const char* fileNumber;  // the album's
+    Pick pick;
+    bool locked = false;  // another station holds the songs file as the song is written
+  } cases[] = {
+      {"No, then Select", "F7", Pick::Select},
+      {"No, then a double click on the row", "F7", Pick::DoubleClick},
+      {"a blank file number: straight to the picker", "", Pick::Select},
+      {"the picker closed", "F7", Pick::Close},
+      {"the write refused", "", Pick::Select, true},
+  };
+  constexpr qint32 kPicked = 41;
+  prompts.useSystemQuestions();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fill();
+    tvp::test::addSong({.id = kPicked, .albumId = kOtherAlbum, .side = 1, .track = 2, .artist = "Beatles",
+                        .title = "Octopus's Garden", .album = "Revolver", .media = "CD", .fileNumber = "R8"});
+    AlbumRecord album = storedAlbum(kAlbum);
+    album.FileNumber = QString::fromLatin1(c.fileNumber);
+    ASSERT_TRUE(Album.put(album));
+    ALB().clear();
+    const size_t shown = prompts.shown().size();
+    rt::test::StepClock clock;
+    std::unique_ptr<rt::Connection> holder;
+    QStringList before, assigned;
+    rt::test::onNextModal([&](QDialog* list) {
+      QTableView* albums = static_cast<BrowseWindow*>(list)->table();
+      rt::test::clickOn(albums->viewport(), rowShowing(albums, "Abbey Road"));
+      rt::test::onNextModal([&](QDialog* d) {
+        rt::test::chooseTab(d, "Songs");
+        QTableView* songs = d->findChild<QTableView*>("Songs");
+        rt::test::clickOn(songs->viewport(), rowShowing(songs, "Two"));
+        before = rt::test::storedRows(Tunavist);
+        if (!QString::fromLatin1(c.fileNumber).isEmpty())
+          rt::test::onNextModal([](QDialog* question) { clickAnswer(question, QMessageBox::No); });
+        rt::test::onNextModal(
+            [&](QDialog* picker) {
+              QTableView* t = static_cast<BrowseWindow*>(picker)->table();
+              const QPoint row = rowShowing(t, "Octopus's Garden");
+              if (c.locked) {
+                holder = rt::Connection::open(Tunavist.physicalName(), rt::Connection::Mode::ReadWrite);
+                ASSERT_TRUE(holder && holder->exec(QStringLiteral("BEGIN IMMEDIATE")));
+              }
+              if (c.pick == Pick::DoubleClick) {
+                rt::test::doubleClickOn(t->viewport(), row);
+                return;
+              }
+              rt::test::clickOn(t->viewport(), row);
+              rt::test::click(picker, c.pick == Pick::Close ? "Close" : "Select");
+            },
+            "SelectFileNumber");
+        if (c.locked) rt::test::onNextModal([](QDialog* warning) { clickAnswer(warning, QMessageBox::Ok); });
+        rt::test::click(d, "Reassign");
+        holder.reset();
+        assigned = rt::test::storedRows(Tunavist);
+        rt::test::click(d, "OK");
+      });
+      rt::test::click(list, "Change");
+      rt::test::click(list, "Close");
+    });
+    rt::openWindow<BrowseAlbumsWindow>(rt::Invocation::Called);
+
+    const QStringList changes = rt::test::rowChanges(before, assigned);
+    const bool picked = c.pick != Pick::Close && !c.locked;
+    EXPECT_EQ(albumOf(kPicked), picked ? kAlbum : kOtherAlbum);
+    EXPECT_EQ(albumOf(12), kAlbum);
+    if (picked) {
+      ASSERT_EQ(changes.size(), 2) << changes.join('\n').toStdString();
+      EXPECT_TRUE(changes[0].contains("Octopus's Garden")) << "the song picked is written: " << changes[0].toStdString();
+      const QStringList changedColumns{"_version", "AlbumID"};
+      EXPECT_EQ(withoutColumns(changes[0].mid(2), changedColumns), withoutColumns(changes[1].mid(2), changedColumns))
+          << "only the album number of the song picked";
+      EXPECT_TRUE(changes[1].contains(QStringLiteral("|AlbumID:1=%1|").arg(kAlbum))) << changes[1].toStdString();
+    } else {
+      EXPECT_EQ(changes, QStringList());
+    }
+    EXPECT_EQ(rt::test::rowChanges(assigned, rt::test::storedRows(Tunavist)), QStringList()) << "the album's OK";
+    QStringList asked, expected;
+    for (size_t i = shown; i < prompts.shown().size(); ++i) asked << prompts.shown()[i].caption;
+    if (!QString::fromLatin1(c.fileNumber).isEmpty()) expected << "Assign Songs To Album";
+    if (c.locked) expected << "Transaction Framing Error";
+    EXPECT_EQ(asked, expected);
+  }
 }
 
 TEST_F(AlbumFormTest, ANewAlbumGivenUpWithSongsAsksBeforeItDeletesAnything) {
