@@ -11,12 +11,12 @@ letters typed after the key that closes a form never reach that form's record (w
 its OK was refused or met another station's change, they are dropped or go to the list, never into the record);
 a question is never answered by a key typed before it showed.
 
-  scripts/key-matrix.py PROGRAM [LIBDIR] [--only REGEX] [--jobs N] [--speeds "0 30 100"] [--busy-speeds "0 100"]
-                        [--loads "quiet busy"] [--wms "openbox none"] [--out key-matrix.tsv] [--summary FILE]
-                        [--shots DIR]
+  scripts/key-matrix.py PROGRAM [LIBDIR] [--only REGEX] [--speeds "0 30 100"] [--busy-speeds "0 100"]
+                        [--loads "quiet busy"] [--wms "openbox none"] [--jobs N] [--first-display 81]
+                        [--out key-matrix.tsv] [--summary FILE] [--shots DIR]
 
 LIBDIR is put on LD_LIBRARY_PATH. The cells of each window manager run on displays of their own (:81 openbox and
-:82 none; --jobs 2 adds :83 and :84), at the same time; the busy cells run once every quiet one has, with eight
+:82 none; --jobs 2 adds :83 and :84; --first-display moves them), at the same time; the busy cells run once every quiet one has, with eight
 busy shell loops going. --only keeps the cells whose name (kind/open/close/next/speed/load/wm) the pattern finds.
 --shots keeps a screenshot of every failed cell. A line per cell goes to the TSV as it ends, and the summary (per
 kind and close way, by window manager and load) is printed at the end.
@@ -199,10 +199,15 @@ class Run:
             self.pause(0.5)
 
     def geometry(self, title=FRAME):
-        wid = self.x('search', '--onlyvisible', '--name', f'^{re.escape(title)}$').split('\n')[0]
-        out = self.x('getwindowgeometry', '--shell', wid)
-        g = dict(line.split('=') for line in out.split('\n') if '=' in line)
-        return int(g['X']), int(g['Y']), int(g['WIDTH']), int(g['HEIGHT'])
+        # On a busy machine the window may take a moment to be found.
+        for _ in range(50):
+            wid = self.x('search', '--onlyvisible', '--name', f'^{re.escape(title)}$').split('\n')[0]
+            out = self.x('getwindowgeometry', '--shell', wid) if wid else ''
+            g = dict(line.split('=') for line in out.split('\n') if '=' in line)
+            if 'X' in g:
+                return int(g['X']), int(g['Y']), int(g['WIDTH']), int(g['HEIGHT'])
+            time.sleep(0.1)
+        raise RuntimeError(f'no window "{title}" to click in')
 
     def at(self, dx, dy):
         """A click at a place of the frame, as one piece of a burst."""
@@ -698,7 +703,7 @@ def single_artist_again():
         if stored(r, 'tvpalbum', "Album = 'Second Album'") != 1:
             reasons.append('the album was not stored')
         got = r.read_focus()
-        if got != 'Ann':
+        if got not in ('Ann', 'Ann Artist'):  # the artist's entry completes a name it knows
             reasons.append(f'F6 again and "Ann": the focus holds "{got}"')
         return not reasons, '; '.join(reasons)
     return Cell('single-artist wizard', 'F6', 'Alt+O-after-question', 'F6', run=run)
@@ -846,6 +851,7 @@ def main():
     ap.add_argument('libdir', nargs='?', default='')
     ap.add_argument('--only', default='.')
     ap.add_argument('--jobs', type=int, default=1, help='displays per window manager')
+    ap.add_argument('--first-display', type=int, default=81)
     ap.add_argument('--speeds', default='0 30 100')
     ap.add_argument('--busy-speeds', default='0 100', help='the speeds of the busy cells')
     ap.add_argument('--loads', default='quiet busy')
@@ -864,7 +870,7 @@ def main():
     root = tempfile.mkdtemp(prefix='key-matrix-')
     wms = a.wms.split()
     displays = []
-    numbers = iter([81, 82, 83, 84, 85, 86])
+    numbers = iter(range(a.first_display, a.first_display + 8))
     for j in range(a.jobs):
         for wm in wms:
             displays.append(Display(next(numbers), wm))
@@ -908,7 +914,10 @@ def main():
                     except queue.Empty:
                         return
                     t0 = time.time()
-                    ok, reason = run_cell(d, program, libdir, templates[d.number], root, cell, speed, load, a.shots)
+                    try:
+                        ok, reason = run_cell(d, program, libdir, templates[d.number], root, cell, speed, load, a.shots)
+                    except Exception as e:  # the harness's own fault, never counted as the program's
+                        ok, reason = False, f'HARNESS: {e!r}'
                     line = [cell.kind, cell.open, cell.close, cell.next, str(speed), load, d.wm,
                             'PASS' if ok else 'FAIL', reason.replace('\t', ' ').replace('\n', ' ')]
                     with lock:
