@@ -233,6 +233,15 @@ class Run:
                            capture_output=True, text=True)
         return r.stdout.strip()
 
+    def frame_area_used(self):
+        """Whether a window shows inside the frame: its window area, between the tool bar and the status bar, holds
+        more than its own plain colour (a wizard inside the frame has no window of its own to look for)."""
+        x, y, w, h = self.geometry()
+        crop = f'{w - 40}x{h - 160}+{x + 20}+{y + 110}'
+        out = subprocess.run(['import', '-window', 'root', '-crop', crop, '-format', '%k', 'info:'], env=self.d.env,
+                             capture_output=True, text=True).stdout.strip()
+        return out.isdigit() and int(out) > 2
+
     def shot(self, path):
         subprocess.run(['import', '-window', 'root', path], env=self.d.env, capture_output=True)
 
@@ -540,7 +549,8 @@ def about_cell(close, nxt):
         if base(nxt) == 'F10':
             return (True, '') if r.active() == 'Preferences' else (False, f'F10 opened nothing ({r.active()} active)')
         if base(nxt) == 'F2':
-            return (True, '') if r.active() != FRAME else (False, 'F2 opened nothing')
+            # The album wizard opens inside the frame.
+            return (True, '') if r.active() != FRAME or r.frame_area_used() else (False, 'F2 opened nothing')
         ok, got = wizard_named(r, 'Nc')
         return (True, '') if ok else (False, f'F4 and "Nc": the focus holds "{got}" ({r.active()} active)')
     return Cell('about', 'menu', close, nxt, run=run)
