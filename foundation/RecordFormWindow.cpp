@@ -168,7 +168,12 @@ QPushButton* RecordFormWindow::okButton(int x, int y, int width, int height) {
   return ok;
 }
 
+// OK is the default button whatever has the keys. A button that becomes the default as it gets the keys (a
+// dialog's, unless told otherwise) stops being it as they leave; a window of its own then makes OK the default
+// again, but inside the frame the toolkit finds no dialog to do so, and Return would do nothing after OK had
+// the keys (its letter gives them to it there).
 void RecordFormWindow::setOkButton(QPushButton* ok) {
+  ok->setAutoDefault(false);
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, form_.get(), &RecordForm::ok);
   ok_ = ok;

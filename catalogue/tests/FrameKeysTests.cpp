@@ -626,3 +626,23 @@ TEST_F(FrameKeysTest, KeysTypedRightAfterAnOkThatMeetsAnotherStationsChangeStayO
   list->reject();
   ASSERT_TRUE(rt::test::waitUntil([&] { return !list; }));
 }
+
+// A window inside the frame whose OK its letter pressed, which gives OK the keys there: OK stays the default
+// button once they leave it. The multi-compilation wizard stores one album with Alt+O and the next with Return.
+TEST_F(FrameKeysTest, AfterAnAlbumStoredWithAltOReturnStoresTheNextInTheMultiCompilationWizard) {
+  rt::test::press(frame.window(), Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+  QPointer<QDialog> wizard;
+  ASSERT_TRUE(rt::test::waitUntil([&] {
+    for (QWidget* w : QApplication::allWidgets())
+      if (w->objectName() == QLatin1String("ToolMultiCompilationWizard") && w->isVisible()) wizard = qobject_cast<QDialog*>(w);
+    return wizard != nullptr;
+  }));
+  rt::test::typeKeys(frame.window(), QStringLiteral("Hits A"));
+  rt::test::press(frame.window(), Qt::Key_O, Qt::AltModifier);
+  ASSERT_TRUE(rt::test::waitUntil([] { return storedTitles().contains("Hits A"); }));
+  rt::test::typeKeys(frame.window(), QStringLiteral("Hits B"));
+  rt::test::press(frame.window(), Qt::Key_Return);
+  EXPECT_TRUE(rt::test::waitUntil([] { return storedTitles().contains("Hits B"); })) << qPrintable(storedTitles().join(", "));
+  rt::test::click(wizard, QStringLiteral("Cancel"));
+  ASSERT_TRUE(rt::test::waitUntil([&] { return !wizard; }));
+}

@@ -77,6 +77,10 @@ QWidget* keysTarget() {
   return held ? modal : window;
 }
 
+bool modifierKey(int key) {
+  return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta || key == Qt::Key_AltGr;
+}
+
 // Takes the key from the list; false when it was not there.
 bool takeOne(std::vector<int>& keys, int key) {
   const auto it = std::find(keys.begin(), keys.end(), key);
@@ -238,6 +242,9 @@ class HeldKeys : public QObject {
   bool hold(const QKeyEvent& e) {
     if (e.type() == QEvent::KeyRelease) return takeOne(pressed_, e.key());
     pressed_.push_back(e.key());
+    // A modifier goes on with the keys typed while it is down, which carry it. On its own, going on and let go
+    // at once, it would be Alt pressed alone, which the frame's menu bar takes as the key into its menus.
+    if (modifierKey(e.key())) return true;
     keys_.push_back({e.key(), e.modifiers(), e.text(), e.isAutoRepeat(), ushort(std::max(1, e.count()))});
     if (connected_) return true;
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(qApp->thread())) {
