@@ -19,6 +19,7 @@
 #include "runtime/ui/Help.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/TabOrder.h"
+#include "runtime/ui/TypeAhead.h"
 #include "runtime/values/Picture.h"
 #include "runtime/values/UnknownName.h"
 
@@ -175,8 +176,18 @@ QPushButton* RecordFormWindow::okButton(int x, int y, int width, int height) {
 void RecordFormWindow::setOkButton(QPushButton* ok) {
   ok->setAutoDefault(false);
   ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, form_.get(), &RecordForm::ok);
+  // On the form, so that a window whose OK does something else takes it away with the form's (the add wizard).
+  connect(ok, &QPushButton::clicked, form_.get(), [this] { okPressed(); });
   ok_ = ok;
+}
+
+// What is typed at once after OK is meant for where closing the form leads (the list), never for this record:
+// when OK neither closes the form nor stores a record of a series, the keys held since are dropped, as the
+// message that said why would have taken them.
+void RecordFormWindow::okPressed() {
+  const int stored = form_->stored();
+  form_->ok();
+  if (isVisible() && form_->stored() == stored && rt::dropHeldKeys()) rt::beep();
 }
 
 QPushButton* RecordFormWindow::cancelButton(int x, int y, int width, int height) {

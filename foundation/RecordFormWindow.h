@@ -121,6 +121,7 @@ class RecordFormWindow : public rt::Window {
   // False, after the beep, when the entry of that name holds a text its picture cannot read.
   bool typedTextReads(const QString& name);
   void redisplay();
+  void okPressed();
   // An entry with a reader that was left shows what it read, through its picture.
   void showRead(Bound& b);
   void focus(const QString& control);

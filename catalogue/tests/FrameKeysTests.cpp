@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QPushButton>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 #include "catalogue/Register.h"
 #include "foundation/BrowseWindow.h"
@@ -27,6 +28,8 @@
 #include "runtime/store/Cursor.h"
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/UserInput.h"
+#include "runtime/ui/Help.h"
+#include "runtime/ui/TypeAhead.h"
 #include "runtime/values/Text.h"
 
 namespace {
@@ -645,4 +648,118 @@ TEST_F(FrameKeysTest, AfterAnAlbumStoredWithAltOReturnStoresTheNextInTheMultiCom
   EXPECT_TRUE(rt::test::waitUntil([] { return storedTitles().contains("Hits B"); })) << qPrintable(storedTitles().join(", "));
   rt::test::click(wizard, QStringLiteral("Cancel"));
   ASSERT_TRUE(rt::test::waitUntil([&] { return !wizard; }));
+}
+
+namespace {
+
+// Every stored song's and album's artist and title, "artist/title".
+QStringList storedArtistsAndTitles() {
+  QStringList records;
+  tvp::TunavistRecord song;
+  rt::Cursor songs(tvp::Tunavist, tvp::TunavistRecord::KeyID);
+  songs.setStart();
+  while (songs.next(song)) records << rt::clip(song.Artist.text()) + "/" + rt::clip(song.Title.text());
+  tvp::AlbumRecord album;
+  rt::Cursor albums(tvp::Album, tvp::AlbumRecord::KeyAlbumID);
+  albums.setStart();
+  while (albums.next(album)) records << rt::clip(album.Artist.text()) + "/" + rt::clip(album.Album.text());
+  return records;
+}
+
+}  // namespace
+
+// A form's OK that does not close it (another station changed the record meanwhile, or the form refuses what
+// was typed) brings up its question, and the form stays with its first entry selected. Letters typed at once
+// after the key that was to close it (Alt+O, or Enter), before the question could be read, were meant for
+// the list: they never reach the record, neither the entry selected once the question is answered nor what
+// the next OK stores. They are dropped with a beep, as the question would have taken them.
+TEST_F(FrameKeysTest, KeysTypedRightAfterAnOkThatDoesNotCloseTheFormNeverReachItsRecord) {
+  for (qint32 id = 1; id <= 3; ++id) frametest::addAlbum(id);
+  prompts.useSystemQuestions();
+  const struct {
+    const char* why;
+    Qt::Key open;
+    const char* list;
+    const char* form;
+    const char* title;   // the entry of the title typed
+    const char* artist;  // the entry selected once the question is answered
+    const char* typed;
+    bool otherStation;   // else the title typed is another album's
+  } causes[] = {
+      {"another station's change", Qt::Key_S, "BrowseSongs", "UpdateSong", "TUN:Title", "TUN:Artist", "Solo", true},
+      {"a duplicate album", Qt::Key_A, "BrowseAlbums", "UpdateAlbum", "ALB:Album", "ALB:Artist", "Album 3", false},
+  };
+  const struct {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } closings[] = {{"Alt+O", Qt::Key_O, Qt::AltModifier}, {"Enter", Qt::Key_Return, {}}};
+  int n = 0;
+  for (const auto& c : causes) {
+    QPointer<tvp::BrowseWindow> list = openList(c.open, c.list);
+    ASSERT_TRUE(list);
+    for (const auto& closing : closings) {
+      SCOPED_TRACE(std::string(c.why) + ", " + closing.what);
+      // Their title (another station's change), or the one typed anew (a duplicate's).
+      const QString kept = QString::fromLatin1(c.otherStation ? "Elsewhere%1" : "Kept%1").arg(++n);
+      QStringList questions;
+      QString artistAfter = QStringLiteral("(form closed)"), titleAfter;
+      int beepsAfter = 0;
+      rt::test::onNextModal(
+          [&](QDialog* form) {
+            const QString opened = form->findChild<QLineEdit*>(QString::fromLatin1(c.title))->text();
+            rt::test::type(form, QString::fromLatin1(c.title), QString::fromLatin1(c.typed), rt::test::Leave::Stay);
+            if (c.otherStation) {
+              tvp::test::OtherStation other;
+              tvp::TunavistRecord song(other.songs);
+              song.ID = 1;
+              ASSERT_TRUE(other.songs.get(song, tvp::TunavistRecord::KeyID));
+              if (opened != rt::clip(song.Title.text())) {
+                ADD_FAILURE() << "the form is on another song: " << qPrintable(opened);
+                rt::test::press(form, Qt::Key_Escape);
+                return;
+              }
+              song.Title = kept;
+              song.Media = QStringLiteral("CD");
+              ASSERT_TRUE(other.songs.put(song));
+            }
+            const int beepsBefore = rt::beeps();
+            // Alt+O's button is clicked a moment later, and the letters come before it; Enter clicks OK at once,
+            // and the letters come while its question is up, before the window system has activated it.
+            const bool clickLater = closing.modifiers == Qt::AltModifier;
+            rt::test::onNextModal([&](QDialog* question) {
+              questions << question->windowTitle();
+              if (!clickLater) rt::test::typeAhead(form, QStringLiteral("ro"));
+              // The user reads the question before answering it.
+              QTest::qWait(rt::TypeAheadGuard::kPause + 50);
+              rt::test::press(question, Qt::Key_Return);
+            });
+            rt::test::pressAhead(form, closing.key, closing.modifiers);
+            if (clickLater) rt::test::typeAhead(form, QStringLiteral("ro"));
+            ASSERT_TRUE(rt::test::waitUntil([&] { return !questions.isEmpty() && !rt::typedKeysHeld(); }))
+                << "no question came";
+            QApplication::processEvents();
+            ASSERT_TRUE(form->isVisible());
+            artistAfter = form->findChild<QLineEdit*>(QString::fromLatin1(c.artist))->text();
+            titleAfter = form->findChild<QLineEdit*>(QString::fromLatin1(c.title))->text();
+            beepsAfter = rt::beeps() - beepsBefore;
+            if (!c.otherStation) rt::test::type(form, QString::fromLatin1(c.title), kept, rt::test::Leave::Stay);
+            rt::test::press(form, Qt::Key_O, Qt::AltModifier);
+          },
+          QString::fromLatin1(c.form));
+      rt::test::press(list, Qt::Key_Home);
+      rt::test::press(list, Qt::Key_Return, Qt::ControlModifier);
+      ASSERT_TRUE(rt::test::waitUntil([&] { return rt::test::pendingModalActions() == 0 && list && list->isEnabled(); }));
+      EXPECT_EQ(questions.size(), 1) << qPrintable(questions.join(", "));
+      EXPECT_EQ(artistAfter, "Artist") << "the letters went into the record the form stayed on";
+      EXPECT_EQ(titleAfter, c.otherStation ? kept : QString::fromLatin1(c.typed));
+      EXPECT_GE(beepsAfter, 1) << "the letters were dropped without a beep";
+      const QStringList stored = storedArtistsAndTitles();
+      EXPECT_TRUE(stored.contains("Artist/" + kept)) << qPrintable(stored.join(", "));
+      EXPECT_TRUE(stored.filter(QStringLiteral("ro")).isEmpty()) << qPrintable(stored.join(", "));
+      EXPECT_EQ(locatorOf(list), "") << "the letters were dropped, not kept for the list";
+    }
+    list->reject();
+    ASSERT_TRUE(rt::test::waitUntil([&] { return !list; }));
+  }
 }

@@ -255,6 +255,7 @@ class HeldKeys : public QObject {
     return true;
   }
   bool empty() const { return keys_.empty(); }
+  bool drop() { return !std::exchange(keys_, {}).empty(); }
   // A question has been answered: the keys wait until what the answer set off has been handled, also what
   // its caller left for the event loop (the keys given back to a control a moment later).
   void settle() {
@@ -680,6 +681,8 @@ bool blockedShortcut(const QObject* receiver) {
 }  // namespace
 
 bool typedKeysHeld() { return !HeldKeys::instance().empty(); }
+
+bool dropHeldKeys() { return HeldKeys::instance().drop(); }
 
 bool holdTypedKey(QObject* receiver, QEvent* event) {
   if (event->type() == QEvent::Shortcut) return blockedShortcut(receiver);

@@ -55,6 +55,10 @@ bool holdTypedKey(QObject* receiver, QEvent* event);
 // Whether keys the user typed are held now, waiting to go on.
 bool typedKeysHeld();
 
+// The keys held now followed a key that was to close a window that stays open (its OK was refused): they were
+// meant for where closing it leads, never for the window, and are dropped. True when any were.
+bool dropHeldKeys();
+
 // The application hands every event to this before it is delivered. A window that shows while a window of the
 // program has the keys takes them once the window system has activated it; until then the window system still
 // gives the keys to the window that had them (or to none): every key typed meanwhile is held, and then goes, in
