@@ -84,6 +84,8 @@ class HeldInFrame : public QObject {
 };
 
 const char* const kFollowsFrame = "rtFollowsFrame";
+// Whether a window had the keys as it was closed (the control with them was in it).
+const char* const kHadKeysAsItClosed = "rtHadKeysAsItClosed";
 const QString kMaximisedFollow = QStringLiteral("rtMaximisedFollow");
 
 // Inside the frame the maximised state goes with the user from window to window: a window gone to or opened
@@ -461,6 +463,7 @@ void Window::done(int result) {
   // Closed while the user is in another program (no window of ours active, none just closed), the keys
   // wait in the control for the user's return.
   const bool userHere = QApplication::activeWindow() || givenBack();
+  setProperty(kHadKeysAsItClosed, hadKeys);
   QDialog::done(result);
   if (started_ && hadKeys && startedFrom_ && startedFrom_->window() != this) startedFrom_->giveBack(userHere);
   if (sub) QMetaObject::invokeMethod(sub, &QWidget::close, Qt::QueuedConnection);
@@ -735,8 +738,12 @@ void followModalWindows(QObject* receiver, const QEvent* event) {
     return;
   }
   if (it == open.end()) return;
-  const std::optional<KeysReturn> back = it->back;
+  std::optional<KeysReturn> back = it->back;
   open.erase(it);
+  // Opened while no window of the program had the keys (at start, where no window manager gives them to the
+  // frame), it had them as it closed: they go to the frame, which every window of the program is opened from.
+  if (!back && modal->property(kHadKeysAsItClosed).toBool() && frameArea() && frameArea()->window()->isVisible())
+    back.emplace(frameArea()->window());
   if (!back) return;
   givenBack() = back;
   back->giveBack();

@@ -183,3 +183,31 @@ TEST(TypeAhead, AFrameCommandKeyActsAfterAWindowClosedByItsMnemonic) {
     EXPECT_TRUE(f.locator->text().isEmpty()) << qPrintable(f.locator->text());
   }
 }
+
+// A window called while no window of the program has the keys (at start, with no window manager to give them
+// to the frame) has them once it is up; closed by its OK, it gives them to the frame, whose command keys act.
+TEST(TypeAhead, AWindowCalledWhileNoneHadTheKeysGivesThemToTheFrameAsItCloses) {
+  ListWithForm f;
+  f.list->reject();
+  ASSERT_TRUE(rt::test::waitUntil([&] { return !f.list; }));
+  auto* command = new QAction(f.frame.get());
+  command->setShortcut(Qt::Key_F4);
+  f.frame->addAction(command);
+  int acted = 0;
+  QObject::connect(command, &QAction::triggered, command, [&acted] { ++acted; });
+  QApplication::setActiveWindow(nullptr);
+  ASSERT_EQ(QApplication::activeWindow(), nullptr);
+  bool closed = false;
+  rt::test::onNextModal([&](QDialog* form) {
+    rt::test::typeKeys(form, QStringLiteral("Walk"));
+    rt::test::press(form, Qt::Key_O, Qt::AltModifier);
+    closed = true;
+  });
+  QMetaObject::invokeMethod(f.frame.get(), [&f] { f.openForm(); }, Qt::QueuedConnection);
+  ASSERT_TRUE(rt::test::waitUntil([&] { return closed && f.artists.size() == 1; }));
+  EXPECT_EQ(f.artists.front(), "Walk");
+  EXPECT_TRUE(rt::test::waitUntil([&] { return QApplication::activeWindow() == f.frame.get(); }))
+      << "the keys went to no window";
+  rt::test::press(f.frame.get(), Qt::Key_F4);
+  EXPECT_TRUE(rt::test::waitUntil([&] { return acted == 1; }));
+}
