@@ -82,6 +82,13 @@ struct FrameKeysTest : frametest::FrameTest {
   tvp::Frame frame;
 };
 
+// The keys that close a form with its OK: its letter, whose button the toolkit clicks a moment later, and Enter.
+const struct {
+  const char* what;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+} kClosingKeys[] = {{"Alt+O", Qt::Key_O, Qt::AltModifier}, {"Enter", Qt::Key_Return, {}}};
+
 }  // namespace
 
 // Alt+F opens the File menu from the song list on every one of its tabs, with the keys on its rows (where a
@@ -535,16 +542,11 @@ TEST_F(FrameKeysTest, KeysTypedRightAfterTheKeyThatClosesAListsFormGoToTheListNo
     const char* form;
     const char* title;  // the entry of the title typed
   } lists[] = {{Qt::Key_S, "BrowseSongs", "UpdateSong", "TUN:Title"}, {Qt::Key_A, "BrowseAlbums", "UpdateAlbum", "ALB:Album"}};
-  const struct {
-    const char* what;
-    Qt::Key key;
-    Qt::KeyboardModifiers modifiers;
-  } closings[] = {{"Alt+O", Qt::Key_O, Qt::AltModifier}, {"Enter", Qt::Key_Return, {}}};
   int n = 0;
   for (const auto& l : lists) {
     QPointer<tvp::BrowseWindow> list = openList(l.open, l.name);
     ASSERT_TRUE(list);
-    for (const auto& closing : closings) {
+    for (const auto& closing : kClosingKeys) {
       SCOPED_TRACE(std::string(l.name) + ", " + closing.what);
       const QString title = QStringLiteral("Solo%1").arg(++n);
       rt::test::onNextModal(
@@ -689,16 +691,11 @@ TEST_F(FrameKeysTest, KeysTypedRightAfterAnOkThatDoesNotCloseTheFormNeverReachIt
       {"another station's change", Qt::Key_S, "BrowseSongs", "UpdateSong", "TUN:Title", "TUN:Artist", "Solo", true},
       {"a duplicate album", Qt::Key_A, "BrowseAlbums", "UpdateAlbum", "ALB:Album", "ALB:Artist", "Album 3", false},
   };
-  const struct {
-    const char* what;
-    Qt::Key key;
-    Qt::KeyboardModifiers modifiers;
-  } closings[] = {{"Alt+O", Qt::Key_O, Qt::AltModifier}, {"Enter", Qt::Key_Return, {}}};
   int n = 0;
   for (const auto& c : causes) {
     QPointer<tvp::BrowseWindow> list = openList(c.open, c.list);
     ASSERT_TRUE(list);
-    for (const auto& closing : closings) {
+    for (const auto& closing : kClosingKeys) {
       SCOPED_TRACE(std::string(c.why) + ", " + closing.what);
       // Their title (another station's change), or the one typed anew (a duplicate's).
       const QString kept = QString::fromLatin1(c.otherStation ? "Elsewhere%1" : "Kept%1").arg(++n);
