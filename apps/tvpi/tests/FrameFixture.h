@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QTest>
 
 #include "apps/tvpi/Procedures.h"
 #include "foundation/FrameWindow.h"
@@ -49,11 +50,15 @@ struct FrameTest : ::testing::Test {
     frame.open();
     frame.window()->resize(1280, 960);
     addAlbumWithSongs();
-    ASSERT_TRUE(rt::test::waitUntil([] {
+    // The splash opens at the frame's first event; the user clicks it away before starting.
+    const auto splash = [] {
       for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("SplashWindow") && w->isVisible()) return false;
-      return true;
-    }));
+        if (w->objectName() == QLatin1String("SplashWindow") && w->isVisible()) return w;
+      return static_cast<QWidget*>(nullptr);
+    };
+    ASSERT_TRUE(rt::test::waitUntil([&] { return splash() != nullptr; }));
+    QTest::mouseClick(splash(), Qt::LeftButton);
+    ASSERT_TRUE(rt::test::waitUntil([&] { return splash() == nullptr; }));
   }
 
   void TearDown() override {
