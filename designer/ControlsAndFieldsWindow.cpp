@@ -30,7 +30,7 @@
 #include "runtime/store/Cursor.h"
 #include "runtime/ui/DialogUnits.h"
 #include "runtime/ui/Prompts.h"
-#include "runtime/ui/TypeAhead.h"
+#include "runtime/ui/KeyRouter.h"
 #include "runtime/ui/Window.h"
 #include "runtime/ui/WindowPosition.h"
 #include "runtime/values/Picture.h"

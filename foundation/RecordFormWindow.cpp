@@ -19,7 +19,7 @@
 #include "runtime/ui/Help.h"
 #include "runtime/ui/Keys.h"
 #include "runtime/ui/TabOrder.h"
-#include "runtime/ui/TypeAhead.h"
+#include "runtime/ui/KeyRouter.h"
 #include "runtime/values/Picture.h"
 #include "runtime/values/UnknownName.h"
 

@@ -36,7 +36,7 @@
 #include "runtime/testsupport/StepClock.h"
 #include "runtime/testsupport/TableValues.h"
 #include "runtime/testsupport/UserInput.h"
-#include "runtime/ui/TypeAhead.h"
+#include "runtime/ui/KeyRouter.h"
 #include "runtime/ui/Procedure.h"
 #include "runtime/values/Date.h"
 

@@ -29,7 +29,7 @@
 #include "runtime/testsupport/Modal.h"
 #include "runtime/testsupport/UserInput.h"
 #include "runtime/ui/Help.h"
-#include "runtime/ui/TypeAhead.h"
+#include "runtime/ui/KeyRouter.h"
 #include "runtime/values/Text.h"
 
 namespace {

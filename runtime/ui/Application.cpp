@@ -8,7 +8,7 @@
 #include "runtime/ui/Help.h"
 #include "runtime/ui/Mnemonics.h"
 #include "runtime/ui/Thread.h"
-#include "runtime/ui/TypeAhead.h"
+#include "runtime/ui/KeyRouter.h"
 #include "runtime/ui/Wheel.h"
 #include "runtime/ui/Window.h"
 
@@ -35,8 +35,7 @@ bool unansweredHelpKey(const QEvent* event) {
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   followModalWindows(receiver, event);
-  followOpeningWindows(receiver, event);
-  if (holdTypedKey(receiver, event)) return true;
+  if (routeKey(receiver, event)) return true;
   if (routeWindowMnemonic(receiver, event)) return true;
   receiver = passUnmatchedMnemonic(receiver, event);
   if (!receiver) return true;

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "runtime/ui/Thread.h"
-#include "runtime/ui/TypeAhead.h"
+#include "runtime/ui/KeyRouter.h"
 
 namespace rt {
 namespace {

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "runtime/ui/Prompts.h"
-#include "runtime/ui/TypeAhead.h"
+#include "runtime/ui/KeyRouter.h"
 
 namespace rt {
 namespace {

@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 
-#include "runtime/ui/TypeAhead.h"
+#include "runtime/ui/KeyRouter.h"
 #include "runtime/ui/Window.h"
 #include "runtime/values/Paths.h"
 

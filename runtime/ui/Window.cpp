@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "runtime/ui/Help.h"
-#include "runtime/ui/TypeAhead.h"
+#include "runtime/ui/KeyRouter.h"
 #include "runtime/ui/WindowOwners.h"
 
 namespace rt {

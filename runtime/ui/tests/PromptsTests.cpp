@@ -28,7 +28,7 @@
 #include "runtime/ui/QtPrompts.h"
 #include "runtime/ui/RepeatedMessages.h"
 #include "runtime/ui/Thread.h"
-#include "runtime/ui/TypeAhead.h"
+#include "runtime/ui/KeyRouter.h"
 
 TEST(Prompts, ScriptAnswersInOrderAndRecordsWhatWasShown) {
   rt::test::ScriptedPrompts script;

@@ -1,7 +1,14 @@
 #pragma once
-// Keys typed while a window opens (see followOpeningWindows) and around a question. A message that asks something may come up while the user is still typing
-// (a check run as the user tabs out of an entry), and the user may type on at once after answering it. What
-// the user types is never lost, and never answers a question the user has not seen:
+// The key router: one object (in KeyRouter.cpp) that owns the keys the user types while the program opens and
+// closes windows, and around a question. What the user types is never lost, and never answers a question the
+// user has not seen. Every key goes, in the order typed, to the control that has the keys once what the keys
+// before it set off has been handled (a procedure a key started has run, a window it opened is shown and has
+// the keys, one it closed has given control back to its caller); until then it is held, in one queue. Why keys
+// are held is the router's state, one of a few, each with the event that ends it (the table is in
+// KeyRouter.cpp and in DESIGN.md); the functions below are the events the rest of the program tells it of.
+//
+// A question (a message that asks something) may come up while the user is still typing (a check run as the
+// user tabs out of an entry), and the user may type on at once after answering it:
 // - a key typed before the question could be seen (by the window system's time, the time the keys carry)
 //   does not answer it, however long before it the previous key was typed; nor does a key that goes on the
 //   run of typing the question interrupted (less than a pause after the key before it), nor any key of that
@@ -47,10 +54,10 @@ class ShownClock {
 // window shows; the application starts it once.
 void watchWindowSystemKeys();
 
-// The application hands every event to this before it is delivered: true when it was a key the user typed
-// that is held (to go on later, or dropped when it is part of a key held), or a shortcut of a window a modal
-// window blocks, which does not act.
-bool holdTypedKey(QObject* receiver, QEvent* event);
+// The application hands every event to this before it is delivered: the windows shown, hidden, exposed and
+// activated, and the keys. True when it was a key the user typed that is held (to go on later, or dropped
+// when it is part of a key held), or a shortcut of a window a modal window blocks, which does not act.
+bool routeKey(QObject* receiver, QEvent* event);
 
 // Whether keys the user typed are held now, waiting to go on.
 bool typedKeysHeld();
@@ -59,16 +66,9 @@ bool typedKeysHeld();
 // meant for where closing it leads, never for the window, and are dropped. True when any were.
 bool dropHeldKeys();
 
-// The application hands every event to this before it is delivered. A window that shows while a window of the
-// program has the keys takes them once the window system has activated it; until then the window system still
-// gives the keys to the window that had them (or to none): every key typed meanwhile is held, and then goes, in
-// the order typed, to the control that has the keys in the new window. A window that hides before it was
-// activated lets the keys held go to where the keys then go.
-void followOpeningWindows(QObject* receiver, const QEvent* event);
-
 // A window on its way: a procedure started now opens it once the event loop gets to it. The keys typed
-// meanwhile are held for it, until a window that takes the keys shows (see followOpeningWindows) or, when the
-// procedure opens none (or one inside the frame), until it has run.
+// meanwhile are held for it, until a window that takes the keys shows or, when the procedure opens none (or
+// one inside the frame), until it has run.
 class WindowOnItsWay {
  public:
   WindowOnItsWay();
@@ -95,12 +95,13 @@ class ModalLoop {
 // A key pressed the button (its mnemonic, a shortcut): the toolkit shows it down and clicks it a moment later.
 // The keys typed from then on belong to what the click sets off (the window it opens, the list a form it
 // closes returns to, the question it brings up), never to the control that had the keys: they wait until
-// the click has been handled and go in their order to the control that has the keys then.
+// the click has been handled and go in their order to the control that has the keys then. A button the
+// mouse or Space holds down is told the router by the application as it delivers the press.
 void keyPressedButton(QAbstractButton* button);
 
 // Made by the application around the delivery of each event: a key the toolkit hands from one control to
-// another while it delivers it to a control is that key still, not one typed again; a shortcut that presses
-// a button is noted as keyPressedButton.
+// another while it delivers it to a control is that key still, not one typed again; a button an event
+// pressed (a shortcut, the mouse, Space) is noted as keyPressedButton.
 class DeliveringKey {
  public:
   DeliveringKey(QObject* receiver, const QEvent* event);
@@ -110,12 +111,14 @@ class DeliveringKey {
 
  private:
   bool key_;
-  QPointer<QAbstractButton> shortcut_;
+  QPointer<QAbstractButton> button_;  // a button the event may press, when it was not down before
+  bool held_;                        // the mouse or Space holds it down (a shortcut clicks it a moment later)
 };
 
-// A modal window closes: the keys typed from now on go to the window of `to`, where it gives them back, and
-// not to whichever window the window system would give them meanwhile, or to none (the window system's input
-// focus goes there before the closing window hides).
+// The program gives the keys to the window of `to` (a modal window closes and gives them back there, a tool
+// window hands them to the window it works on): the keys typed from now on go there, and not to whichever
+// window the window system would give them meanwhile, or to none (on X the server's input focus goes there
+// at once).
 void keysNowGoTo(QWidget* to);
 
 // Guards a question's window for as long as it lives.
