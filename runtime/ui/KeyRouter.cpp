@@ -409,6 +409,7 @@ class X11Watch : public QAbstractNativeEventFilter, public ShownClock {
     if (!window || !window->isVisible() || !window->isExposed() || !window->handle()) return;
     const auto id = xcb_window_t(window->winId());
     if (id == focus_) return;
+    qCDebug(keysLog) << "input focus to" << window;
     xcb_set_input_focus(c_, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
     xcb_flush(c_);
   }
