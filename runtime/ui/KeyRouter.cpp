@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLoggingCategory>
-#include <QMouseEvent>
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
