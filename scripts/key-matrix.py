@@ -31,7 +31,8 @@ Left out, and why:
   default, Cancel), Escape and the close box; About closes by its button's mnemonic (Alt+R), Enter or Escape.
 - The close box is the window manager's: without one there is none, so those cells run with openbox only. It
   is pressed (as Alt+F4, which openbox turns into the same request) once the window is there, as a close box is
-  clicked; typed ahead, openbox would close the frame. The close boxes of the windows inside the frame are
+  clicked; typed ahead, openbox would close the frame. One cell stops openbox as its Alt+F4 is typed, so that it
+  takes the key and does nothing with it for a while. The close boxes of the windows inside the frame are
   drawn by the program itself and are left out.
 - Not every open way is crossed with every close way and every next: each open way is tried with OK by its
   mnemonic and the locator's letters behind it, each close way with every kind of next keys. Where the keys go
@@ -781,6 +782,41 @@ def toolbar_cell(button):
     return Cell('list', f'toolbar-{button}', 'none', 'Alt+A+letters', run=run)
 
 
+def stopped_manager_cell():
+    """The close box's key taken by a window manager that never gets to act on it (stopped): the letters typed
+    behind it wait for it only until a key comes a second later, and then go, in order, to the form, which is
+    still open; once the window manager goes on, it closes the form and the program goes on."""
+    def run(r, delay):
+        r.slowly('ctrl+s')
+        r.pause(1)
+        r.keys(['alt+a'] + text_keys('Ann Artist') + ['Tab'] + text_keys('Tq'), delay)
+        if not r.wait_active(FRAME, 5, negate=True):
+            return False, 'Alt+A opened no form'
+        r.pause(0.3)
+        manager = r.d.procs[-1]
+        os.kill(manager.pid, signal.SIGSTOP)
+        try:
+            r.keys(['alt+F4', 'r', 'o'], delay)
+            time.sleep(1.5)
+            r.keys(['x'], delay)
+            r.wait_quiet()
+            got = r.read_focus()
+        finally:
+            os.kill(manager.pid, signal.SIGCONT)
+        r.wait_quiet()
+        if not r.running():
+            return False, 'the program ended'
+        reasons = []
+        if got != 'Tqrox':
+            reasons.append(f'the form title holds "{got}" while the window manager is stopped')
+        if r.active() != FRAME:
+            reasons.append(f'"{r.active()}" is active once the window manager has closed the form')
+        if stored(r, 'tvpdata', "Title LIKE 'Tq%'"):
+            reasons.append('the song closed by its close box was stored')
+        return not reasons, '; '.join(reasons)
+    return Cell('song form', 'Alt+A', 'close-box', 'manager-stopped', wms=('openbox',), run=run)
+
+
 def cells():
     out = []
     for close in SONG_CLOSES:
@@ -788,6 +824,7 @@ def cells():
             out.append(song_cell('Alt+A', close, nxt))
     for open_ in ('Insert', 'Alt+C', 'Ctrl+Enter', 'double-click'):
         out.append(song_cell(open_, 'Alt+O', 'letters'))
+    out.append(stopped_manager_cell())
     out += [category_refused('letters'), category_refused('F4'), song_station('letters'), song_station('F4')]
     for close in ('Alt+O', 'Enter', 'Escape'):
         for nxt in ('F4-burst', 'F4-ahead', 'F4-after', 'F6-after'):

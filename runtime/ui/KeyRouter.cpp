@@ -123,6 +123,10 @@ ShownClock*& clockInUse() {
 // state (`state()`), worked out from what the events below have told it and nothing else:
 //
 //   state      a key typed now                   because                          ends with
+//   Managed    held (on X the watch keeps it     the window manager took a key    its answer to a question asked
+//              from the toolkit until then)      (its close key) and may not      as the grab ended (then
+//                                                have done what it does with it   Settling); a key typed a second
+//                                                yet (closed the window)          after the first held
 //   Asking     goes to the question if it        a question waits for its answer  QuestionClosed (then Settling)
 //              answers it (typed after it
 //              showed, after a pause), else held
@@ -150,7 +154,8 @@ ShownClock*& clockInUse() {
 //              goes behind them) or its window
 //              has gone (held)
 //
-// The events, each handled in `on()`, the one place the router changes: WindowShown, WindowHidden,
+// The events, each handled in `on()`, the one place the router changes: KeysTaken (the window manager took a key
+// while a window of the program had the keys), ManagerAnswered, ManagerSilent; WindowShown, WindowHidden,
 // WindowActivated, WindowExposed; ProcedureStarted, ProcedureRan; ButtonPressed (by a shortcut), ButtonHeld (by
 // the mouse or Space), ButtonReleased, ButtonLetGo (the held one's), ClickHandled; LoopEntered, LoopLeft (a called window's
 // loop); QuestionShown, QuestionClosed; Settled; KeysGiven (the program gives the keys to a window); LoopTurn
@@ -164,9 +169,9 @@ ShownClock*& clockInUse() {
 // ------------------------------------------------------------------------------------------------------------
 class KeyRouter : public QObject {
  public:
-  enum class State { Passing, Asking, HandingOn, Opening, OnItsWay, Clicking, Resuming, Settling };
+  enum class State { Passing, Managed, Asking, HandingOn, Opening, OnItsWay, Clicking, Resuming, Settling };
   enum class Event {
-    WindowShown, WindowHidden, WindowActivated, WindowExposed, ProcedureStarted, ProcedureRan, ButtonPressed,
+    KeysTaken, ManagerAnswered, ManagerSilent, WindowShown, WindowHidden, WindowActivated, WindowExposed, ProcedureStarted, ProcedureRan, ButtonPressed,
     ButtonHeld, ButtonReleased, ButtonLetGo, ClickHandled, LoopEntered, LoopLeft, QuestionShown, QuestionClosed, Settled, KeysGiven, LoopTurn
   };
 
@@ -176,6 +181,7 @@ class KeyRouter : public QObject {
   }
 
   State state() const {
+    if (managed_ > 0) return State::Managed;
     if (!questions_.empty()) return State::Asking;
     if (handingOn()) return State::HandingOn;
     if (std::any_of(opening_.begin(), opening_.end(), [](const Opening& o) { return o.window; })) return State::Opening;
@@ -192,6 +198,9 @@ class KeyRouter : public QObject {
   bool decide(QObject* receiver, QKeyEvent* key);
 
   TypeAheadGuard* question() const { return questions_.empty() ? nullptr : questions_.back(); }
+  // The window manager took a key and has not answered yet; `since` is the time of the first key typed after.
+  bool managed() const { return managed_ > 0; }
+  quint64& managedSince() { return managedSince_; }
   bool anyHeld() const { return !keys_.empty(); }
   bool dropHeld() { return !std::exchange(keys_, {}).empty(); }
   // A key handed on now, in the loop it was handed on in (a window it opens waits in a loop of its own, where
@@ -237,6 +246,8 @@ class KeyRouter : public QObject {
   void askForKeys();
   void wake();
 
+  int managed_ = 0;              // questions to the window manager not answered yet
+  quint64 managedSince_ = 0;
   std::vector<TypeAheadGuard*> questions_;
   std::vector<Opening> opening_;
   std::vector<const void*> onItsWay_;
@@ -302,14 +313,30 @@ class AfterFirstPaint : public QObject {
 // toolkit reads the keys from the server ahead of delivering them: a key it has read and not delivered yet as
 // a modal window comes up (typed on after the Tab whose check asks a question) would go to a window that
 // window now blocks; it goes round as well.
+//
+// The window manager takes the keys it acts on (its close key, Alt+F4) from the server before any window gets
+// them: the server tells the window that has the keys that they were taken (a grab) and when they are back.
+// What the window manager does with such a key (a request to close the window) may reach the program after
+// the keys typed behind it, which would go to the window it closes. So once the keys are back, the watch asks
+// the window manager a question (the frame a window of the watch's own would get) and keeps the keys typed
+// from then on until the answer has come: the window manager answers in its turn, after what it did with the
+// key it took, which the program has handled by then. A window manager that cannot be asked holds no key; one
+// that does not answer holds them no longer than a key typed a second after the first it held.
 class X11Watch : public QAbstractNativeEventFilter, public ShownClock {
  public:
   explicit X11Watch(xcb_connection_t* connection) : c_(connection) {
-    static const char name[] = "_TVP_SHOWN";
-    if (xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, sizeof name - 1, name), nullptr)) {
-      atom_ = r->atom;
-      std::free(r);
-    }
+    atom_ = intern("_TVP_SHOWN");
+    requestFrame_ = intern("_NET_REQUEST_FRAME_EXTENTS");
+    frame_ = intern("_NET_FRAME_EXTENTS");
+    supported_ = intern("_NET_SUPPORTED");
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    root_ = screen->root;
+    // Never shown: the window the window manager is asked about.
+    asked_ = xcb_generate_id(c_);
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(c_, 0, asked_, root_, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                      XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c_);
   }
 
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
@@ -320,6 +347,8 @@ class X11Watch : public QAbstractNativeEventFilter, public ShownClock {
       case XCB_KEY_PRESS:
       case XCB_KEY_RELEASE: {
         auto* key = reinterpret_cast<xcb_key_press_event_t*>(e);
+        qCDebug(keysLog) << "server key" << (e->response_type & 0x7f) << key->detail << key->time << (synthetic ? "sent round" : "typed")
+                         << "to" << key->event;
         if (synthetic) {
           if (sent_ > 0) --sent_;
           handedOn(*key);
@@ -333,7 +362,12 @@ class X11Watch : public QAbstractNativeEventFilter, public ShownClock {
         down_.set(key->detail, press);
         if (press) pressedAt_[key->detail] = key->time;
         noteKeyTime(key->time, held);
-        if (waiting_.empty() && sent_ == 0 && !dropped(key->event)) {
+        KeyRouter& router = KeyRouter::instance();
+        if (router.managed()) {
+          if (!router.managedSince()) router.managedSince() = key->time;
+          else if (since(key->time, router.managedSince()) >= kManagerSilent) router.on(KeyRouter::Event::ManagerSilent);
+        }
+        if (waiting_.empty() && sent_ == 0 && !router.managed() && !dropped(key->event)) {
           handedOn(*key);
           break;
         }
@@ -343,16 +377,30 @@ class X11Watch : public QAbstractNativeEventFilter, public ShownClock {
       }
       case XCB_FOCUS_IN: {
         const auto* f = reinterpret_cast<const xcb_focus_in_event_t*>(e);
-        if (f->detail != XCB_NOTIFY_DETAIL_POINTER) focus_ = f->event;
+        qCDebug(keysLog) << "server focus in" << f->event << "mode" << f->mode << "detail" << f->detail;
+        if (f->detail == XCB_NOTIFY_DETAIL_POINTER) break;
+        focus_ = f->event;
+        if (std::exchange(taken_, false) && f->mode == XCB_NOTIFY_MODE_UNGRAB) askManager();
         break;
       }
       case XCB_FOCUS_OUT: {
         const auto* f = reinterpret_cast<const xcb_focus_out_event_t*>(e);
-        if (f->detail != XCB_NOTIFY_DETAIL_POINTER && f->event == focus_) focus_ = XCB_NONE;
+        qCDebug(keysLog) << "server focus out" << f->event << "mode" << f->mode << "detail" << f->detail;
+        if (f->detail == XCB_NOTIFY_DETAIL_POINTER || f->event != focus_) break;
+        focus_ = XCB_NONE;
+        // The keys were taken by another program (the program's own menus and drop-down lists take them too).
+        taken_ = f->mode == XCB_NOTIFY_MODE_GRAB && !QApplication::activePopupWidget();
         break;
       }
       case XCB_PROPERTY_NOTIFY: {
         const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+        if (p->window == asked_ && p->atom == frame_ && askedNow_ > 0) {
+          --askedNow_;
+          // What the window manager did before it answered (a close request) is handled by the toolkit in the
+          // turns after this one.
+          afterTurns(2, [] { KeyRouter::instance().on(KeyRouter::Event::ManagerAnswered); });
+          break;
+        }
         if (p->atom != atom_) break;
         const auto [from, to] = shownWaiting_.equal_range(p->window);
         std::vector<std::function<void(quint64)>> calls;
@@ -413,11 +461,11 @@ class X11Watch : public QAbstractNativeEventFilter, public ShownClock {
     xcb_flush(c_);
   }
 
-  // The keys waiting go round to the window that has the keys, once there is one on the screen. The router
-  // calls this at each of its events (a window exposed, shown, activated, ...), as the window that has the
-  // keys may have come.
+  // The keys waiting go round to the window that has the keys, once there is one on the screen and the window
+  // manager has done what it does with a key it took. The router calls this at each of its events (a window
+  // exposed, shown, activated, ...), as the window that has the keys may have come.
   void sendOn() {
-    if (waiting_.empty()) return;
+    if (waiting_.empty() || KeyRouter::instance().managed()) return;
     QWindow* to = keysGoTo();
     if (!to || !to->isExposed() || !to->handle()) return;
     focus(to);
@@ -446,6 +494,44 @@ class X11Watch : public QAbstractNativeEventFilter, public ShownClock {
   }
 
  private:
+  xcb_atom_t intern(const char* name) {
+    xcb_atom_t atom = 0;
+    if (xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, std::strlen(name), name), nullptr)) {
+      atom = r->atom;
+      std::free(r);
+    }
+    return atom;
+  }
+
+  // Whether the window manager running now answers the question the watch asks it.
+  bool managerAnswers() {
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c_, xcb_get_property(c_, 0, root_, supported_, XCB_ATOM_ATOM, 0, 4096), nullptr);
+    if (!r) return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+    const bool answers = std::find(atoms, atoms + xcb_get_property_value_length(r) / sizeof(xcb_atom_t), requestFrame_) !=
+                         atoms + xcb_get_property_value_length(r) / sizeof(xcb_atom_t);
+    std::free(r);
+    return answers;
+  }
+
+  // The keys are back from the window manager: it is asked for the frame of the watch's window, and the keys
+  // wait for its answer.
+  void askManager() {
+    if (!requestFrame_ || !frame_ || !managerAnswers()) return;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = asked_;
+    message.type = requestFrame_;
+    xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c_);
+    ++askedNow_;
+    qCDebug(keysLog) << "the window manager took keys: asked";
+    KeyRouter::instance().on(KeyRouter::Event::KeysTaken);
+  }
+
   static QWindow* ours(xcb_window_t id) {
     const QWindowList all = QGuiApplication::allWindows();
     const auto it = std::find_if(all.begin(), all.end(), [id](QWindow* w) { return w->handle() && w->winId() == id; });
@@ -476,8 +562,17 @@ class X11Watch : public QAbstractNativeEventFilter, public ShownClock {
 
   xcb_connection_t* c_;
   xcb_atom_t atom_ = 0;
+  xcb_atom_t requestFrame_ = 0;
+  xcb_atom_t frame_ = 0;
+  xcb_atom_t supported_ = 0;
+  xcb_window_t root_ = XCB_NONE;
+  xcb_window_t asked_ = XCB_NONE;  // the window the window manager is asked about
+  bool taken_ = false;             // the window manager has taken the keys
+  int askedNow_ = 0;               // questions to it not answered yet
   // Longer than the wait before a key held down repeats, as the window system sets it.
   static constexpr qint64 kRepeatDelay = 1000;
+  // A window manager that has not answered by a key typed this long after the first it held will not.
+  static constexpr qint64 kManagerSilent = 1000;
   std::bitset<256> down_;
   std::array<quint32, 256> pressedAt_{};
   std::multimap<xcb_window_t, std::function<void(quint64)>> shownWaiting_;
@@ -503,6 +598,15 @@ void giveKeysTo(QWindow* window) {
 void KeyRouter::on(Event event, QObject* subject, int level, const void* token) {
   auto* widget = subject && subject->isWidgetType() ? static_cast<QWidget*>(subject) : nullptr;
   switch (event) {
+    case Event::KeysTaken:
+      if (managed_++ == 0) managedSince_ = 0;
+      break;
+    case Event::ManagerAnswered:
+      if (managed_ > 0 && --managed_ == 0) settle(2);
+      break;
+    case Event::ManagerSilent:
+      if (std::exchange(managed_, 0) > 0) settle(2);
+      break;
     case Event::WindowShown:
       // A window that takes the keys is what a procedure on its way was to open.
       if (takesKeys(widget)) onItsWay_.clear();
@@ -683,7 +787,9 @@ bool KeyRouter::decide(QObject* receiver, QKeyEvent* key) {
   QWidget* window = static_cast<QWidget*>(receiver)->window();
   const bool release = key->type() == QEvent::KeyRelease;
   bool held;
-  if (TypeAheadGuard* asked = question()) {
+  if (managed()) {
+    held = true;
+  } else if (TypeAheadGuard* asked = question()) {
     if (window != asked->question()) {
       held = true;
     } else if (release && takeOne(asked->pressedHere(), key->key())) {
