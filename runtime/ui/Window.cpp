@@ -464,6 +464,9 @@ void Window::done(int result) {
   // wait in the control for the user's return.
   const bool userHere = QApplication::activeWindow() || givenBack();
   setProperty(kHadKeysAsItClosed, hadKeys);
+  // The keys typed from here on go where it gives them back, also while it hides (the window system would
+  // give them to no window of the program meanwhile).
+  modalWindowClosing(this);
   QDialog::done(result);
   if (started_ && hadKeys && startedFrom_ && startedFrom_->window() != this) startedFrom_->giveBack(userHere);
   if (sub) QMetaObject::invokeMethod(sub, &QWidget::close, Qt::QueuedConnection);
@@ -754,7 +757,14 @@ void modalWindowClosing(QWidget* window) {
   if (!window->isVisible() || !isModalWindow(window)) return;
   const std::vector<OpenModal>& open = openModals();
   const auto it = std::find_if(open.begin(), open.end(), [window](const OpenModal& o) { return o.modal == window; });
-  if (it != open.end() && it->back && it->back->window()) keysNowGoTo(it->back->window());
+  if (it == open.end()) return;
+  if (it->back && it->back->window()) {
+    keysNowGoTo(it->back->window());
+    return;
+  }
+  // As where it hides: opened while no window of the program had the keys, one that has them goes to the frame.
+  const bool hasKeys = QApplication::activeWindow() == window || window->isAncestorOf(QApplication::focusWidget());
+  if (hasKeys && frameArea() && frameArea()->window()->isVisible()) keysNowGoTo(frameArea()->window());
 }
 
 void KeysReturn::giveBack(bool activate) const {

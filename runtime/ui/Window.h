@@ -228,8 +228,9 @@ bool followsFrame(const QWidget* window);
 // when a window closes, or none, or activate the caller before the window returned: the keys are back
 // whichever it does. The application calls this for every event.
 void followModalWindows(QObject* receiver, const QEvent* event);
-// A modal window took its close and hides next: the keys typed from now on go to the window it gives them back
-// to (see keysNowGoTo), not to the window system's choice meanwhile. The application calls this.
+// A modal window took its close, or is done, and hides next: the keys typed from now on go to the window it gives
+// them back to (see keysNowGoTo), not to the window system's choice meanwhile. The application and a window's
+// done() call this.
 void modalWindowClosing(QWidget* window);
 
 // The window that has the keys: the active window, or while the window system has activated none since a
