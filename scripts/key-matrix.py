@@ -38,8 +38,9 @@ Left out, and why:
   mnemonic and the locator's letters behind it, each close way with every kind of next keys. Where the keys go
   after a window closes does not depend on how it was opened.
 - A toolbar click opens a list, not a form: it is a list's open way, with the song or album form's Alt+A and
-  letters typed behind it. The file dialog is not in the matrix yet: it is reached through a submenu whose
-  entries have no mnemonic, and which cells it needs is still to be worked out.
+  letters typed behind it.
+- The file dialog is the one Preferences' Browse (Alt+B) opens. Its Open wants a file that is there, which the
+  cells do not pick; it closes by Escape and by its close box.
 - A question's answer is typed once it shows and a pause of more than half a second ends the run of typing it
   interrupted (keys on in that run are held for after the question, by design); one cell types the answer
   ahead, before the question shows, where it must not answer it.
@@ -782,6 +783,32 @@ def toolbar_cell(button):
     return Cell('list', f'toolbar-{button}', 'none', 'Alt+A+letters', run=run)
 
 
+def file_dialog_cell(close, nxt):
+    """The file dialog: Browse (Alt+B) on the Preferences' Logo page. Closed by Escape or its close box, the keys
+    go back to Preferences: an Escape typed next closes it, and F4 and a name open the compilation wizard with
+    that name, typed at once behind the closing key (ahead) or once all is quiet (after)."""
+    def run(r, delay):
+        r.slowly('F10')
+        if not r.wait_active('Preferences', 5):
+            return False, f'F10 opened no preferences ({r.active()} active)'
+        r.pause(0.5)
+        r.slowly('ctrl+shift+Tab')  # the last page, Logo
+        r.pause(0.5)
+        r.keys(['alt+b'], delay)
+        if not r.wait_active('Choose a File', 5):
+            return False, f'Alt+B opened no file dialog ({r.active()} active)'
+        r.pause(0.5)
+        closes = {'Escape': ['Escape'], 'close-box': ['alt+F4']}[close]
+        send(r, closes, ['Escape', 'F4'] + text_keys('Nc'), nxt.endswith('after'), delay)
+        r.wait_quiet()
+        if not r.running():
+            return False, 'the program ended'
+        ok, got = wizard_named(r, 'Nc')
+        return (True, '') if ok else (False, f'Escape, F4 and "Nc": the focus holds "{got}" ({r.active()} active)')
+    return Cell('file dialog', 'Alt+B', close, nxt, wms=('openbox',) if close == 'close-box' else ('openbox', 'none'),
+                run=run)
+
+
 def stopped_manager_cell():
     """The close box's key taken by a window manager that never gets to act on it (stopped): the letters typed
     behind it wait for it only until a key comes a second later, and then go, in order, to the form, which is
@@ -834,6 +861,9 @@ def cells():
         for nxt in ('F10-after', 'F4-after', 'F4-ahead'):
             out.append(preferences_cell('F10', close, nxt))
     out.append(preferences_cell('menu', 'Alt+O', 'F10-after'))
+    for close in ('Escape', 'close-box'):
+        for nxt in ('Escape+F4-ahead', 'Escape+F4-after'):
+            out.append(file_dialog_cell(close, nxt))
     for close in ('Alt+R', 'Enter', 'Escape'):
         for nxt in ('F10-after', 'F4-after', 'F4-ahead'):
             out.append(about_cell(close, nxt))
